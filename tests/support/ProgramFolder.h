@@ -1,0 +1,37 @@
+#pragma once
+// A fresh copy of the program folder (build/bin) per test, so tests never write into the build.
+#include <windows.h>
+#include <string>
+
+namespace testsupport {
+
+// The folder holding the running test executable.
+std::wstring ThisExecutableFolder();
+// The build's program folder: "bin" beside the test executables' folder.
+std::wstring BuildProgramFolder();
+
+// Recursive helpers (they skip directory links).
+bool CopyFolder(const std::wstring& from, const std::wstring& to);
+bool DeleteFolder(const std::wstring& path);
+std::wstring MakeTempFolder(const wchar_t* prefix);
+std::string ReadFileBytes(const std::wstring& path);
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+bool FileExists(const std::wstring& path);
+
+class TempProgramFolder {
+public:
+    TempProgramFolder();          // copies the build's program folder
+    ~TempProgramFolder();         // deletes the copy (processes started from it must have ended)
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    const std::wstring& Path() const { return m_path; }
+    std::wstring File(const std::wstring& relative) const { return m_path + L"\\" + relative; }
+    bool Valid() const { return m_valid; }
+
+private:
+    std::wstring m_path;
+    bool m_valid = false;
+};
+
+} // namespace testsupport
