@@ -1,0 +1,181 @@
+// The log viewer process: its window, its two events, the log file it writes and its own end.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "app/LogRecord.h"
+#include "support/ExternalProcess.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::wstring& path)
+{
+    std::string bytes = ReadFileBytes(path);
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(pos));
+            break;
+        }
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+// "<level>\t<time>\t<text>" -> level and text.
+bool SplitLine(const std::string& line, int& level, std::string& text)
+{
+    size_t first = line.find('\t');
+    size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    if (second == std::string::npos)
+        return false;
+    level = atoi(line.substr(0, first).c_str());
+    text = line.substr(second + 1);
+    return line.substr(first + 1, second - first - 1).size() == 23;   // yyyy-mm-dd hh:mm:ss.mmm
+}
+
+struct ViewerFixture : ::testing::Test {
+    TempProgramFolder folder;
+    HANDLE initEvent = nullptr;
+    HANDLE endEvent = nullptr;
+    ExternalProcess viewer;
+    HWND window = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.Valid());
+        initEvent = CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
+        endEvent = CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_END_EVENT);
+        ASSERT_TRUE(initEvent && endEvent);
+    }
+    void TearDown() override
+    {
+        viewer.Terminate();
+        if (initEvent) CloseHandle(initEvent);
+        if (endEvent) CloseHandle(endEvent);
+    }
+    void StartViewer()
+    {
+        ASSERT_TRUE(viewer.Start(folder.File(L"VQLog.exe")));
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, 10000)) << "no init signal";
+        WindowQuery query;
+        query.processId = viewer.Id();
+        query.title = LOG_VIEWER_WINDOW_TEXT;
+        std::vector<HWND> windows = FindTopWindows(query);
+        ASSERT_EQ(1u, windows.size());
+        window = windows[0];
+        EXPECT_FALSE(IsWindowVisible(window));
+    }
+    LRESULT Send(int level, const std::wstring& text, DWORD bytes = sizeof(struCLogRecord), ULONG_PTR tag = 0)
+    {
+        static struCLogRecord record;
+        memset(&record, 0, sizeof(record));
+        record.m_nLevel = level;
+        wcsncpy(record.m_szText, text.c_str(), LOG_TEXT_MAX_LENGTH);
+        COPYDATASTRUCT data = { tag, bytes, &record };
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &result);
+        return static_cast<LRESULT>(result);
+    }
+};
+
+} // namespace
+
+TEST_F(ViewerFixture, WritesOneLinePerRecordAndConfirmsTheClosingLine)
+{
+    StartViewer();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_INFO, L"Add File:C:\\clip.avi Successful, filetype:1, codec:mpeg4\n"));
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_ERROR, L"Get valid encoder task error!\n"));
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_ENCODER, L"first\r\nsecond \u00e9\u4e2d"));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(endEvent, 0)) << "only a closing line signals the end";
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_CLOSING, L"Abort Normal"));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(endEvent, 5000));
+
+    std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
+    struct Expected { int level; const char* text; };
+    const Expected expected[] = {
+        { 0, "Add File:C:\\clip.avi Successful, filetype:1, codec:mpeg4" },
+        { 1, "Get valid encoder task error!" },
+        { 3, "first\\nsecond \xc3\xa9\xe4\xb8\xad" },
+        { 2, "Abort Normal" },
+    };
+    ASSERT_EQ(std::size(expected), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int level = -1;
+        std::string text;
+        ASSERT_TRUE(SplitLine(lines[i], level, text)) << lines[i];
+        EXPECT_EQ(expected[i].level, level);
+        EXPECT_EQ(expected[i].text, text);
+    }
+}
+
+TEST_F(ViewerFixture, RefusesRecordsOfAnotherShape)
+{
+    StartViewer();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(FALSE, Send(LOG_LEVEL_INFO, L"short", 100));
+    EXPECT_EQ(FALSE, Send(LOG_LEVEL_INFO, L"tagged", sizeof(struCLogRecord), 7));
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_INFO, L"kept"));
+    std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\tkept"));
+}
+
+TEST_F(ViewerFixture, LongestTextArrivesWhole)
+{
+    StartViewer();
+    ASSERT_TRUE(window);
+    std::wstring text(LOG_TEXT_MAX_LENGTH, L'x');
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_INFO, text));
+    std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
+    ASSERT_EQ(1u, lines.size());
+    int level = -1;
+    std::string got;
+    ASSERT_TRUE(SplitLine(lines[0], level, got));
+    EXPECT_EQ(std::string(LOG_TEXT_MAX_LENGTH, 'x'), got);
+}
+
+TEST_F(ViewerFixture, EndsWhenTheProgramThatStartedItIsGone)
+{
+    // cmd starts the viewer and ends at once: the viewer's program is gone.
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    ExternalProcess shell;
+    ASSERT_TRUE(shell.Start(std::wstring(system) + L"\\cmd.exe", L"/c start VQLog.exe",
+                            folder.Path()));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, 10000));
+    ASSERT_TRUE(shell.WaitForExit(10000));
+    // Find our viewer: the window titled "VQLogAPP" whose process runs from the temporary folder.
+    WindowQuery query;
+    query.title = LOG_VIEWER_WINDOW_TEXT;
+    HANDLE process = nullptr;
+    for (HWND candidate : FindTopWindows(query)) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(candidate, &id);
+        HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        if (!handle)
+            continue;
+        wchar_t image[MAX_PATH * 2];
+        DWORD size = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(handle, 0, image, &size) &&
+            _wcsicmp(image, folder.File(L"VQLog.exe").c_str()) == 0) {
+            process = handle;
+            break;
+        }
+        CloseHandle(handle);
+    }
+    if (!process)   // it may already have ended
+        return;
+    DWORD wait = WaitForSingleObject(process, 10000);
+    if (wait != WAIT_OBJECT_0)
+        TerminateProcess(process, 1);
+    CloseHandle(process);
+    EXPECT_EQ(WAIT_OBJECT_0, wait);
+}
