@@ -1,0 +1,158 @@
+#include "dvd/AuthorFile.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+bool AuthorFile::Open(const std::string& path, OpenMode mode)
+{
+    Close();
+    DWORD access = mode == READ ? GENERIC_READ : GENERIC_WRITE;
+    DWORD share = FILE_SHARE_READ | (mode == READ ? FILE_SHARE_WRITE : 0);
+    DWORD disposition = mode == READ ? OPEN_EXISTING : mode == CREATE_TRUNCATE ? CREATE_ALWAYS : OPEN_EXISTING;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == READ ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
+    HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    m_handle = handle;
+    m_path = path;
+    return true;
+}
+
+void AuthorFile::Close()
+{
+    if (m_handle)
+        ::CloseHandle(static_cast<HANDLE>(m_handle));
+    m_handle = nullptr;
+}
+
+long long AuthorFile::Read(void* buffer, size_t bytes)
+{
+    size_t total = 0;
+    while (total < bytes) {
+        DWORD chunk = static_cast<DWORD>(bytes - total > 0x40000000 ? 0x40000000 : bytes - total);
+        DWORD done = 0;
+        if (!::ReadFile(static_cast<HANDLE>(m_handle), static_cast<char*>(buffer) + total, chunk, &done, nullptr))
+            return total ? static_cast<long long>(total) : -1;
+        if (done == 0)
+            break;
+        total += done;
+    }
+    return static_cast<long long>(total);
+}
+
+bool AuthorFile::Write(const void* buffer, size_t bytes)
+{
+    size_t total = 0;
+    while (total < bytes) {
+        DWORD chunk = static_cast<DWORD>(bytes - total > 0x40000000 ? 0x40000000 : bytes - total);
+        DWORD done = 0;
+        if (!::WriteFile(static_cast<HANDLE>(m_handle), static_cast<const char*>(buffer) + total, chunk, &done,
+                         nullptr) ||
+            done == 0)
+            return false;
+        total += done;
+    }
+    return true;
+}
+
+bool AuthorFile::Seek(long long offset)
+{
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    return ::SetFilePointerEx(static_cast<HANDLE>(m_handle), distance, nullptr, FILE_BEGIN) != 0;
+}
+
+long long AuthorFile::Size() const
+{
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(static_cast<HANDLE>(m_handle), &size))
+        return -1;
+    return size.QuadPart;
+}
+
+std::string AuthorFile::LastErrorText()
+{
+    DWORD code = ::GetLastError();
+    char text[256] = "";
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                    text, sizeof(text), nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
+        text[--length] = 0;
+    if (length == 0)
+        std::snprintf(text, sizeof(text), "error %lu", static_cast<unsigned long>(code));
+    return text;
+}
+
+bool AuthorFile::Exists(const std::string& path)
+{
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+long long AuthorFile::SizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void AuthorFile::CreateFolder(const std::string& path)
+{
+    ::CreateDirectoryA(path.c_str(), nullptr); // an existing folder is fine
+}
+
+AuthorSectorReader::AuthorSectorReader() : m_buffer(1 << 20) {}
+
+bool AuthorSectorReader::Open(const std::string& path)
+{
+    m_position = m_length = 0;
+    m_ended = false;
+    return m_file.Open(path, AuthorFile::READ);
+}
+
+void AuthorSectorReader::Close()
+{
+    m_file.Close();
+    m_position = m_length = 0;
+    m_ended = true;
+}
+
+int AuthorSectorReader::ReadSector(uint8_t* sector)
+{
+    int copied = 0;
+    while (copied < 2048) {
+        if (m_position == m_length) {
+            if (m_ended || !m_file.IsOpen())
+                break;
+            long long got = m_file.Read(m_buffer.data(), m_buffer.size());
+            m_position = 0;
+            m_length = got > 0 ? static_cast<size_t>(got) : 0;
+            if (got < static_cast<long long>(m_buffer.size()))
+                m_ended = true;
+            if (m_length == 0)
+                break;
+        }
+        size_t take = m_length - m_position;
+        if (take > static_cast<size_t>(2048 - copied))
+            take = 2048 - copied;
+        std::memcpy(sector + copied, m_buffer.data() + m_position, take);
+        m_position += take;
+        copied += static_cast<int>(take);
+    }
+    return copied;
+}
+
+std::string AuthorFormat(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}

@@ -1,0 +1,42 @@
+// Self-consistency checks of an authored VIDEO_TS folder: backups, VOBU map, navigation packs,
+// cell addresses, time maps, sizes and the VOB file limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DvdFolderChecker
+{
+public:
+    explicit DvdFolderChecker(const std::string& outputFolder);
+    // One line per problem; empty when the folder is consistent.
+    std::vector<std::string> Check();
+
+    int TitleCount() const { return m_titleCount; }
+    int VobuCount() const { return static_cast<int>(m_vobus.size()); }
+    const std::vector<uint32_t>& VobuSectors() const { return m_vobus; }
+    // The 2048-byte sector `sector` of the title VOBs (empty when out of range).
+    std::vector<uint8_t> ReadVobSector(uint32_t sector) const;
+    static std::vector<uint8_t> ReadFile(const std::string& path);
+
+private:
+    void Problem(const char* format, ...);
+    void CheckVmg();
+    void CheckVts();
+    void CheckNavigationPacks(const std::vector<uint8_t>& ifo);
+
+    std::string m_videoTs;
+    std::vector<std::string> m_problems;
+    std::vector<std::string> m_vobFiles;
+    std::vector<long long> m_vobSizes;
+    long long m_totalVobSectors = 0;
+    std::vector<uint32_t> m_vobus;
+    struct Cell
+    {
+        int vob, cell;
+        uint32_t first, last;
+    };
+    std::vector<Cell> m_cells;
+    int m_titleCount = 0;
+};
