@@ -1,0 +1,36 @@
+// EncoderProxy.exe: the encoder process that the program starts hidden, one per parallel task.
+// It does the media work (probe, convert, grab, preview) with ffmpeg and ffprobe.
+#include "companions/encoder/ProxyService.h"
+#include "companions/encoder/ToolProcess.h"
+
+#include <windows.h>
+
+namespace {
+// A process that the system never attaches to (its window was never found) ends by itself.
+const UINT_PTR kAttachTimer = 1;
+const UINT kAttachBoundMs = 120000;
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    CToolHost::Initialise();
+    int exitCode = 0;
+    {
+        CProxyService service(LoadProxySettings());
+        if (!service.Create(instance)) {
+            CToolHost::Shutdown();
+            return 1;
+        }
+        service.SignalStarted();
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        exitCode = static_cast<int>(message.wParam);
+        service.Shutdown();
+    }
+    CToolHost::Shutdown();
+    (void)kAttachTimer;
+    (void)kAttachBoundMs;
+    return exitCode;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Preview playback (PROXY_PLAY): the decoder writes scaled frames as numbered bitmaps into a
+// work folder at the stream's pace; this player draws each into the given window at its time,
+// reports the position, and obeys seek, pause, stop and capture.
+#include "app/EncoderProxyProtocol.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CProxyService;
+class CToolProcess;
+
+class CPreviewPlayer {
+public:
+    explicit CPreviewPlayer(CProxyService& service);
+    ~CPreviewPlayer();
+    CPreviewPlayer(const CPreviewPlayer&) = delete;
+    CPreviewPlayer& operator=(const CPreviewPlayer&) = delete;
+
+    void Start(const struCPlayRecord& play);
+    void Control(int code, float seconds);
+
+private:
+    enum class Request { None, Seek, Stop, Pause, Capture };
+
+    void Run();
+    bool StartDecoder(double position);
+    void StopDecoder();
+    bool DrawFrame(const std::string& bitmap);
+    void Report(int result, double position, const std::wstring& path = std::wstring());
+    std::wstring FramePath(int number) const;
+    void SaveSnapshot(double position);
+
+    CProxyService& m_service;
+    std::wstring m_media;
+    std::wstring m_snapshotFolder;
+    HWND m_window = nullptr;
+    int m_audioTrack = -1;
+    double m_duration = 0;
+    double m_rate = 25;
+    bool m_hasVideo = false;
+    int m_frameWidth = 0, m_frameHeight = 0;
+
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::vector<std::pair<Request, float>> m_requests;
+    std::atomic<bool> m_quit{false};
+
+    std::unique_ptr<CToolProcess> m_decoder;
+    std::wstring m_frames;        // work folder of the current decoder run
+    std::string m_shownFrame;     // the bitmap on screen, for captures
+};

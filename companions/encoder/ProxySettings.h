@@ -1,0 +1,19 @@
+#pragma once
+// The encoder process's own settings, read from "EncoderProxy.ini" beside its executable.
+#include <string>
+
+struct ProxySettings {
+    std::wstring ffmpeg;     // [Tools] FFmpeg
+    std::wstring ffprobe;    // [Tools] FFprobe
+    // [Limits] VobSplitBytes: size at which a DVD stream continues in ".part1"/".part2" files
+    // (just under 4 GiB, the most a FAT volume can hold in one file, by default).
+    long long vobSplitBytes = 0;
+};
+
+// The folder of this executable, with a trailing backslash.
+std::wstring ExecutableFolder();
+
+// Reads the ini beside the executable; missing keys take the platform's defaults
+// (Debian's /usr/bin tools under Wine, ffmpeg.exe and ffprobe.exe beside the program on Windows).
+ProxySettings LoadProxySettings();
+ProxySettings LoadProxySettings(const std::wstring& iniPath);

@@ -1,0 +1,70 @@
+#pragma once
+// Running the media tools (ffmpeg, ffprobe) as child processes.
+//
+// Two ways, chosen once per process:
+// - Under Wine the tools are Linux programs. Wine starts them by absolute path but hands them no
+//   standard handles and returns no usable process handle, so each run is a small shell script
+//   whose output, process id and exit status land in files of its own work folder, polled here.
+//   A watchdog in the script ends the tool when this process stops touching its heartbeat file,
+//   so a terminated encoder process never leaves a tool running.
+// - On Windows the tool is an ordinary executable started with pipes for its output.
+#include <windows.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CToolProcess {
+public:
+    virtual ~CToolProcess() = default;
+
+    // Starts `tool` with `args` (paths inside them already converted by ToolPath). False when
+    // the tool could not be started.
+    virtual bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) = 0;
+    // Non-blocking: the tool has ended (or never started).
+    virtual bool Finished() = 0;
+    // The tool's exit status once Finished(); -1 when it is unknown.
+    virtual int ExitCode() = 0;
+    // Everything the tool wrote to its standard output and error so far.
+    virtual std::string Output() = 0;
+    virtual void Suspend() = 0;
+    virtual void Resume() = 0;
+    // Ends the tool (asks first, then forces); Finished() turns true soon after.
+    virtual void Kill() = 0;
+
+    // Polls until the tool ends, at most `timeoutMs`; `cancel` (when given) ends the wait early.
+    bool WaitFor(DWORD timeoutMs, const volatile LONG* cancel = nullptr);
+};
+
+class CToolHost {
+public:
+    // Creates the process-wide work root (under the temporary folder) and, under Wine, starts
+    // the heartbeat. Call once at start-up.
+    static bool Initialise();
+    // Stops the heartbeat and deletes the work root.
+    static void Shutdown();
+
+    static bool UnderWine();
+    // A fresh, empty folder for one run or one job inside the work root (Windows path, with a
+    // trailing backslash).
+    static std::wstring NewWorkFolder(const wchar_t* prefix);
+    static const std::wstring& WorkRoot();
+
+    // `windowsPath` as the tools see it (a Linux path under Wine).
+    static std::wstring ToolPath(const std::wstring& windowsPath);
+
+    // A tool process of the right kind for this platform.
+    static std::unique_ptr<CToolProcess> Create();
+
+    // Runs a tool to its end (at most `timeoutMs`); true when it exited with status 0.
+    static bool RunToEnd(const std::wstring& tool, const std::vector<std::wstring>& args, DWORD timeoutMs,
+                         std::string* output = nullptr, const volatile LONG* cancel = nullptr);
+};
+
+// Small file helpers shared by the encoder process.
+bool DeleteFolderTree(const std::wstring& folder);
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+bool PathExists(const std::wstring& path);
+LONGLONG FileSizeOf(const std::wstring& path);
+std::wstring FolderOf(const std::wstring& path);        // up to and including the last backslash
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
