@@ -14,6 +14,11 @@
 #include <wchar.h>
 #include <new>
 
+// winbase.h maps GetCurrentTime() to GetTickCount(); here it names CTime's member.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Basic macros and types
 // ---------------------------------------------------------------------------------------------
@@ -306,3 +311,277 @@ class CFileException : public CException {
 [[noreturn]] void AFXAPI AfxThrowUserException();
 [[noreturn]] void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = NULL);
 
+
+// ---------------------------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------------------------
+#include <time.h>
+
+class CTimeSpan {
+ public:
+  CTimeSpan() : m_timeSpan(0) {}
+  CTimeSpan(__time64_t time) : m_timeSpan(time) {}
+  CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs);
+
+  LONGLONG GetDays() const { return m_timeSpan / (24 * 3600); }
+  LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }
+  LONG GetHours() const { return static_cast<LONG>(GetTotalHours() - GetDays() * 24); }
+  LONGLONG GetTotalMinutes() const { return m_timeSpan / 60; }
+  LONG GetMinutes() const { return static_cast<LONG>(GetTotalMinutes() - GetTotalHours() * 60); }
+  LONGLONG GetTotalSeconds() const { return m_timeSpan; }
+  LONG GetSeconds() const { return static_cast<LONG>(GetTotalSeconds() - GetTotalMinutes() * 60); }
+  __time64_t GetTimeSpan() const { return m_timeSpan; }
+
+  CTimeSpan operator+(CTimeSpan span) const { return CTimeSpan(m_timeSpan + span.m_timeSpan); }
+  CTimeSpan operator-(CTimeSpan span) const { return CTimeSpan(m_timeSpan - span.m_timeSpan); }
+  CTimeSpan& operator+=(CTimeSpan span) {
+    m_timeSpan += span.m_timeSpan;
+    return *this;
+  }
+  CTimeSpan& operator-=(CTimeSpan span) {
+    m_timeSpan -= span.m_timeSpan;
+    return *this;
+  }
+  bool operator==(CTimeSpan span) const { return m_timeSpan == span.m_timeSpan; }
+  bool operator!=(CTimeSpan span) const { return m_timeSpan != span.m_timeSpan; }
+  bool operator<(CTimeSpan span) const { return m_timeSpan < span.m_timeSpan; }
+  bool operator>(CTimeSpan span) const { return m_timeSpan > span.m_timeSpan; }
+  bool operator<=(CTimeSpan span) const { return m_timeSpan <= span.m_timeSpan; }
+  bool operator>=(CTimeSpan span) const { return m_timeSpan >= span.m_timeSpan; }
+
+  // %D total days, %H hours (00-23), %M minutes, %S seconds, %% a percent sign.
+  CString Format(LPCTSTR pFormat) const;
+  CString Format(UINT nFormatID) const;
+
+ private:
+  __time64_t m_timeSpan;
+};
+
+// A point in time in seconds since 1970-01-01 UTC; the members read it as local time.
+class CTime {
+ public:
+  static CTime WINAPI GetCurrentTime();
+  static BOOL WINAPI IsValidFILETIME(const FILETIME& ft);
+
+  CTime() : m_time(0) {}
+  CTime(__time64_t time) : m_time(time) {}
+  // Local time; nDST < 0 lets the runtime decide daylight saving. Invalid fields throw
+  // CInvalidArgException.
+  CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
+  CTime(WORD wDosDate, WORD wDosTime, int nDST = -1);
+  CTime(const SYSTEMTIME& st, int nDST = -1);
+  CTime(const FILETIME& ft, int nDST = -1);
+
+  CTime& operator=(__time64_t time) {
+    m_time = time;
+    return *this;
+  }
+  CTime& operator+=(CTimeSpan span) {
+    m_time += span.GetTimeSpan();
+    return *this;
+  }
+  CTime& operator-=(CTimeSpan span) {
+    m_time -= span.GetTimeSpan();
+    return *this;
+  }
+  CTimeSpan operator-(CTime time) const { return CTimeSpan(m_time - time.m_time); }
+  CTime operator-(CTimeSpan span) const { return CTime(m_time - span.GetTimeSpan()); }
+  CTime operator+(CTimeSpan span) const { return CTime(m_time + span.GetTimeSpan()); }
+  bool operator==(CTime time) const { return m_time == time.m_time; }
+  bool operator!=(CTime time) const { return m_time != time.m_time; }
+  bool operator<(CTime time) const { return m_time < time.m_time; }
+  bool operator>(CTime time) const { return m_time > time.m_time; }
+  bool operator<=(CTime time) const { return m_time <= time.m_time; }
+  bool operator>=(CTime time) const { return m_time >= time.m_time; }
+
+  struct tm* GetGmtTm(struct tm* ptm) const;
+  struct tm* GetLocalTm(struct tm* ptm) const;
+  bool GetAsSystemTime(SYSTEMTIME& st) const;
+  __time64_t GetTime() const { return m_time; }
+
+  int GetYear() const;
+  int GetMonth() const;
+  int GetDay() const;
+  int GetHour() const;
+  int GetMinute() const;
+  int GetSecond() const;
+  int GetDayOfWeek() const;  // 1 = Sunday
+
+  // strftime formats (with Microsoft's '#' flag), local time or UTC.
+  CString Format(LPCTSTR pszFormat) const;
+  CString FormatGmt(LPCTSTR pszFormat) const;
+  CString Format(UINT nFormatID) const;
+  CString FormatGmt(UINT nFormatID) const;
+
+ private:
+  __time64_t m_time;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+struct CFileStatus {
+  CTime m_ctime;     // creation
+  CTime m_mtime;     // last modification
+  CTime m_atime;     // last access
+  ULONGLONG m_size;  // bytes
+  BYTE m_attribute;  // CFile::Attribute bits
+  BYTE _m_padding;
+  TCHAR m_szFullName[MAX_PATH];
+};
+
+class CFile : public CObject {
+  DECLARE_DYNAMIC(CFile)
+ public:
+  enum OpenFlags {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000,
+    osNoBuffer = 0x10000,
+    osWriteThrough = 0x20000,
+    osRandomAccess = 0x40000,
+    osSequentialScan = 0x80000,
+    typeUnicode = 0x400000
+  };
+  enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20 };
+  enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+
+  static const HANDLE hFileNull;
+
+  CFile();
+  explicit CFile(HANDLE hFile);
+  // Opens the file or throws CFileException.
+  CFile(LPCTSTR lpszFileName, UINT nOpenFlags);
+  virtual ~CFile();
+
+  HANDLE m_hFile;
+  operator HANDLE() const { return m_hFile; }
+
+  virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL);
+  virtual ULONGLONG GetPosition() const;
+  virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
+  ULONGLONG SeekToEnd() { return Seek(0, CFile::end); }
+  void SeekToBegin() { Seek(0, CFile::begin); }
+  virtual ULONGLONG GetLength() const;
+  virtual void SetLength(ULONGLONG dwNewLen);
+  virtual UINT Read(void* lpBuf, UINT nCount);
+  virtual void Write(const void* lpBuf, UINT nCount);
+  virtual void LockRange(ULONGLONG dwPos, ULONGLONG dwCount);
+  virtual void UnlockRange(ULONGLONG dwPos, ULONGLONG dwCount);
+  virtual void Flush();
+  virtual void Close();
+  // Closes without throwing.
+  virtual void Abort();
+  virtual CFile* Duplicate() const;
+
+  BOOL GetStatus(CFileStatus& rStatus) const;
+  virtual CString GetFileName() const;
+  virtual CString GetFileTitle() const;
+  virtual CString GetFilePath() const;
+  virtual void SetFilePath(LPCTSTR lpszNewName);
+
+  static BOOL PASCAL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
+  static void PASCAL Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
+  static void PASCAL Remove(LPCTSTR lpszFileName);
+
+ protected:
+  BOOL m_bCloseOnDelete;
+  CString m_strFileName;
+};
+
+// Line-oriented file. In text mode lines are ANSI (CP_ACP) with "\r\n" line ends; with
+// typeUnicode they are UTF-16LE with "\r\n" (a byte-order mark is written to a new file and
+// skipped when reading); with typeBinary they are raw UTF-16 code units without translation.
+// ReadString(CString&) drops the line end; Read and Write are always untranslated.
+class CStdioFile : public CFile {
+  DECLARE_DYNAMIC(CStdioFile)
+ public:
+  CStdioFile();
+  CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);
+  virtual ~CStdioFile();
+
+  BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL) override;
+  virtual void WriteString(LPCTSTR lpsz);
+  // Up to nMax-1 characters, keeping the line end; NULL at the end of the file.
+  virtual LPTSTR ReadString(LPTSTR lpsz, UINT nMax);
+  // FALSE at the end of the file when nothing was read.
+  virtual BOOL ReadString(CString& rString);
+
+  ULONGLONG GetPosition() const override;
+  ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
+  UINT Read(void* lpBuf, UINT nCount) override;
+  void Write(const void* lpBuf, UINT nCount) override;
+  void SetLength(ULONGLONG dwNewLen) override;
+  void Close() override;
+  void Abort() override;
+
+ private:
+  enum class LineFormat { Ansi, Utf16Text, Utf16Raw };
+  // Gives the bytes read ahead back to the file so that its position is the caller's.
+  void DropReadAhead();
+  // The next character of the line format, or -1 at the end of the file.
+  int NextUnit();
+  BOOL ReadLine(CString& rLine, UINT nMax);
+
+  LineFormat m_format;
+  BYTE m_readAhead[4096];
+  UINT m_readPos;
+  UINT m_readEnd;
+  int m_pushedBack;  // a character given back after looking past a '\r', or -2
+};
+
+// Enumerates the files matching a pattern: FindFile, then FindNextFile before each entry.
+class CFileFind : public CObject {
+  DECLARE_DYNAMIC(CFileFind)
+ public:
+  CFileFind();
+  virtual ~CFileFind();
+
+  // pstrName NULL searches "*.*" in the current folder.
+  virtual BOOL FindFile(LPCTSTR pstrName = NULL, DWORD dwUnused = 0);
+  // FALSE when the entry now current is the last one (it is still valid).
+  virtual BOOL FindNextFile();
+  void Close();
+
+  ULONGLONG GetLength() const;
+  virtual CString GetFileName() const;
+  virtual CString GetFilePath() const;
+  virtual CString GetFileTitle() const;
+  virtual CString GetFileURL() const;
+  virtual CString GetRoot() const;
+  virtual BOOL GetLastWriteTime(FILETIME* pTimeStamp) const;
+  virtual BOOL GetLastAccessTime(FILETIME* pTimeStamp) const;
+  virtual BOOL GetCreationTime(FILETIME* pTimeStamp) const;
+  virtual BOOL GetLastWriteTime(CTime& refTime) const;
+  virtual BOOL GetLastAccessTime(CTime& refTime) const;
+  virtual BOOL GetCreationTime(CTime& refTime) const;
+  virtual BOOL MatchesMask(DWORD dwMask) const;
+  virtual BOOL IsDots() const;
+  BOOL IsReadOnly() const { return MatchesMask(FILE_ATTRIBUTE_READONLY); }
+  BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
+  BOOL IsCompressed() const { return MatchesMask(FILE_ATTRIBUTE_COMPRESSED); }
+  BOOL IsSystem() const { return MatchesMask(FILE_ATTRIBUTE_SYSTEM); }
+  BOOL IsHidden() const { return MatchesMask(FILE_ATTRIBUTE_HIDDEN); }
+  BOOL IsTemporary() const { return MatchesMask(FILE_ATTRIBUTE_TEMPORARY); }
+  BOOL IsNormal() const { return MatchesMask(FILE_ATTRIBUTE_NORMAL); }
+  BOOL IsArchived() const { return MatchesMask(FILE_ATTRIBUTE_ARCHIVE); }
+
+ protected:
+  const WIN32_FIND_DATAW* Found() const;
+
+  WIN32_FIND_DATAW* m_pFoundInfo;
+  WIN32_FIND_DATAW* m_pNextInfo;
+  HANDLE m_hContext;
+  CString m_strRoot;
+  TCHAR m_chDirSeparator;
+};
