@@ -43,6 +43,11 @@ public:
 
     // The last "ERR:" text of this object's run, empty after a successful one.
     const char* GetLastErrorText() const { return m_lastError; }
+    // The titles added to titleset `index` (0-based) so far; none after Run consumed them.
+    const struAuthorPgcGroup* GetTitleGroup(int index) const
+    {
+        return index >= 0 && index < m_titlesetCount ? m_titlesets[index].titleGroup : nullptr;
+    }
 
 private:
     struct TitlesetSlot

@@ -22,7 +22,22 @@ uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1
 unsigned Get16(const uint8_t* p) { return (unsigned(p[0]) << 8) | p[1]; }
 } // namespace
 
-DvdFolderChecker::DvdFolderChecker(const std::string& outputFolder) : m_videoTs(outputFolder + "/VIDEO_TS") {}
+DvdFolderChecker::DvdFolderChecker(const std::string& outputFolder) : m_videoTs(outputFolder + "/VIDEO_TS")
+{
+    for (int n = 1; n <= 9; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/VTS_01_%d.VOB", n);
+        FILE* file = std::fopen((m_videoTs + name).c_str(), "rb");
+        if (!file)
+            break;
+        _fseeki64(file, 0, SEEK_END);
+        long long size = _ftelli64(file);
+        std::fclose(file);
+        m_vobFiles.push_back(m_videoTs + name);
+        m_vobSizes.push_back(size);
+        m_totalVobSectors += size / 2048;
+    }
+}
 
 std::vector<uint8_t> DvdFolderChecker::ReadFile(const std::string& path)
 {
@@ -73,22 +88,12 @@ std::vector<uint8_t> DvdFolderChecker::ReadVobSector(uint32_t sector) const
 std::vector<std::string> DvdFolderChecker::Check()
 {
     m_problems.clear();
-    for (int n = 1; n <= 9; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "/VTS_01_%d.VOB", n);
-        FILE* file = std::fopen((m_videoTs + name).c_str(), "rb");
-        if (!file)
-            break;
-        _fseeki64(file, 0, SEEK_END);
-        long long size = _ftelli64(file);
-        std::fclose(file);
-        m_vobFiles.push_back(m_videoTs + name);
-        m_vobSizes.push_back(size);
-        m_totalVobSectors += size / 2048;
-        if (size > 1073709056LL)
-            Problem("%s has %lld bytes, more than 1,073,709,056", name + 1, size);
-        if (size % 2048)
-            Problem("%s is not a whole number of sectors", name + 1);
+    for (size_t i = 0; i < m_vobFiles.size(); ++i) {
+        std::string name = m_vobFiles[i].substr(m_videoTs.size() + 1);
+        if (m_vobSizes[i] > 1073709056LL)
+            Problem("%s has %lld bytes, more than 1,073,709,056", name.c_str(), m_vobSizes[i]);
+        if (m_vobSizes[i] % 2048)
+            Problem("%s is not a whole number of sectors", name.c_str());
     }
     if (m_vobFiles.empty())
         Problem("no VTS_01_1.VOB");

@@ -1,0 +1,448 @@
+// The authoring interface and whole runs over synthetic program streams: chapter plans, post
+// commands, output tree, progress, split input, error texts and broken inputs.
+#include "AuthorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+
+namespace
+{
+std::string MakeTitleFile(const AuthorTempFolder& folder, const std::string& name,
+                          const SimpleTitleOptions& options = SimpleTitleOptions())
+{
+    std::string path = folder / name;
+    EXPECT_TRUE(MakeSimpleTitle(options).Save(path));
+    return path;
+}
+
+std::set<std::string> ListFolder(const std::string& path)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((path + "/*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..")
+            names.insert(name);
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return names;
+}
+
+void ExpectConsistent(const std::string& folder)
+{
+    DvdFolderChecker checker(folder);
+    std::vector<std::string> problems = checker.Check();
+    std::string all;
+    for (const std::string& problem : problems)
+        all += problem + "\n";
+    EXPECT_TRUE(problems.empty()) << all;
+}
+
+std::vector<std::pair<int, int>> g_progress;
+void RecordProgress(int stage, int percent) { g_progress.push_back({stage, percent}); }
+} // namespace
+
+TEST(AplAuthorInterface, OutputFolderOf255CharactersIsTheLimit)
+{
+    AplAuthor author;
+    EXPECT_EQ(0, author.SetOutputDir(std::string(255, 'a').c_str()));
+    EXPECT_EQ(-1, author.SetOutputDir(std::string(256, 'a').c_str()));
+    EXPECT_EQ(-1, author.SetOutputDir(nullptr));
+    EXPECT_EQ(0, author.SetOutputDir("C:/out/"));
+}
+
+TEST(AplAuthorInterface, ChapterPlans)
+{
+    struct Case
+    {
+        int chapterSeconds, durationSeconds;
+        std::vector<int> starts; // the last chapter runs to the end of the file
+    } cases[] = {
+        {300, 600, {0}},
+        {300, 601, {0, 300}},
+        {300, 1000, {0, 300, 600}},
+        {300, 1800, {0, 300, 600, 900, 1200}},
+        {0, 5000, {0}},
+        {300, 0, {0}},
+        {2, 5, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        AplAuthor author;
+        ASSERT_EQ(0, author.AddTitleset());
+        ASSERT_EQ(0, author.AddVob("a.vob", c.chapterSeconds, c.durationSeconds, 3, 0));
+        const struAuthorPgcGroup* group = author.GetTitleGroup(0);
+        ASSERT_TRUE(group);
+        const std::vector<struAuthorCellEntry>& cells = group->pgcs.at(0)->sources.at(0).cells;
+        ASSERT_EQ(c.starts.size(), cells.size()) << c.chapterSeconds << "/" << c.durationSeconds;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << c.chapterSeconds << "/" << c.durationSeconds << " chapter " << i);
+            EXPECT_EQ(c.starts[i] * 90000, cells[i].start);
+            if (i + 1 < cells.size()) {
+                EXPECT_EQ(c.starts[i + 1] * 90000, cells[i].end);
+            }
+            else {
+                EXPECT_LT(cells[i].end, 0);
+            }
+            EXPECT_EQ(1, cells[i].kind);
+            EXPECT_EQ(0, cells[i].stillTime);
+        }
+    }
+}
+
+TEST(AplAuthorInterface, PostCommands)
+{
+    AplAuthor author;
+    author.AddTitleset();
+    struct Case
+    {
+        int type, next;
+        AuthorCommand bytes;
+    } cases[] = {
+        {0, 2, {0x30, 0x03, 0, 0, 0, 0x02, 0, 0}}, {0, 0, {0x30, 0x03, 0, 0, 0, 0x01, 0, 0}},
+        {1, 5, {0x30, 0x08, 0, 0, 0, 0xC0, 0, 0}}, {2, 5, {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}},
+        {3, 0, {0, 0, 0, 0, 0, 0, 0, 0}},          {9, 4, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(0, author.AddVob("t.vob", 300, 100, c.type, c.next));
+    const struAuthorPgcGroup* group = author.GetTitleGroup(0);
+    ASSERT_EQ(6u, group->pgcs.size());
+    for (size_t i = 0; i < 6; ++i) {
+        ASSERT_EQ(1u, group->pgcs[i]->postCommands.size());
+        EXPECT_EQ(cases[i].bytes, group->pgcs[i]->postCommands[0]) << "case " << i;
+        EXPECT_TRUE(group->pgcs[i]->preCommands.empty());
+    }
+}
+
+TEST(AplAuthorInterface, CallsOutsideTheStatedLimitsAreRefused)
+{
+    AplAuthor author;
+    EXPECT_EQ(-1, author.AddVob("a.vob", 300, 10, 3, 0)); // no titleset yet
+    for (int i = 0; i < AplAuthor::MAX_TITLESETS; ++i)
+        EXPECT_EQ(0, author.AddTitleset());
+    EXPECT_EQ(-1, author.AddTitleset());
+    EXPECT_EQ(-1, author.AddVob(nullptr, 300, 10, 3, 0));
+}
+
+TEST(AplAuthorRun, WritesExactlyTheOutputTreeAndReusesFolders)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    std::string a = MakeTitleFile(temp, "a.mpg", options);
+    options.vobus = 3;
+    options.audio = SimpleTitleOptions::MPEG;
+    std::string b = MakeTitleFile(temp, "b.mpg", options);
+    std::string out = temp / "dvd";
+    ::CreateDirectoryA(out.c_str(), nullptr);
+    ::CreateDirectoryA((out + "/VIDEO_TS").c_str(), nullptr);
+    ::CreateDirectoryA((out + "/AUDIO_TS").c_str(), nullptr);
+
+    AuthorLogCapture log;
+    std::string error;
+    ASSERT_EQ(0, AuthorTitles(out, {{a, 2}, {b, 2}, {a, 2}}, 300, 0, &error)) << error;
+    EXPECT_EQ((std::set<std::string>{"VIDEO_TS", "AUDIO_TS"}), ListFolder(out));
+    EXPECT_EQ((std::set<std::string>{"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.BUP", "VTS_01_1.VOB"}),
+              ListFolder(out + "/VIDEO_TS"));
+    EXPECT_TRUE(ListFolder(out + "/AUDIO_TS").empty());
+    EXPECT_EQ(1, AuthorLogCapture::Count("STAT: Picking VTS 01"));
+    EXPECT_TRUE(AuthorLogCapture::Errors().empty());
+    ExpectConsistent(out);
+
+    // The file used twice is one VOB: a (4 VOBUs), b (3 VOBUs).
+    DvdFolderChecker checker(out);
+    checker.Check();
+    EXPECT_EQ(3, checker.TitleCount());
+    EXPECT_EQ(7, checker.VobuCount());
+
+    // Post commands: titles 1 and 2 jump to the next title, the last one does nothing.
+    Bytes ifo = ReadWholeFile(out + "/VIDEO_TS/VTS_01_0.IFO");
+    size_t pgcit = Be32(ifo, 0xCC) * 2048;
+    for (unsigned t = 0; t < 3; ++t) {
+        size_t pgc = pgcit + Be32(ifo, pgcit + 12 + 8 * t);
+        EXPECT_EQ(0x80u + t + 1, ifo[pgcit + 8 + 8 * t]);
+        EXPECT_EQ(0u, Be16(ifo, pgc + 0xEC));
+        EXPECT_EQ(1u, Be16(ifo, pgc + 0xEE));
+        Bytes command(ifo.begin() + static_cast<long>(pgc + 0xF4), ifo.begin() + static_cast<long>(pgc + 0xFC));
+        Bytes expected = t < 2 ? Bytes{0x30, 0x03, 0, 0, 0, uint8_t(t + 2), 0, 0} : Bytes(8, 0);
+        EXPECT_EQ(expected, command) << "title " << t + 1;
+    }
+    Bytes vmg = ReadWholeFile(out + "/VIDEO_TS/VIDEO_TS.IFO");
+    EXPECT_EQ((Bytes{0x30, 0x02, 0, 0, 0, 1, 0, 0}), Bytes(vmg.begin() + 0x4F4, vmg.begin() + 0x4FC));
+}
+
+TEST(AplAuthorRun, ProgressStagesInOrder)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    options.vobus = 6;
+    std::string a = MakeTitleFile(temp, "a.mpg", options);
+    g_progress.clear();
+    AplAuthor author;
+    author.SetOutputDir((temp / "out").c_str());
+    author.AddTitleset();
+    author.AddVob(a.c_str(), 300, 3, 3, 0);
+    author.FinishTitleset();
+    g_pfnAuthorProgress = RecordProgress;
+    ASSERT_EQ(0, author.Run());
+    g_pfnAuthorProgress = nullptr;
+
+    ASSERT_FALSE(g_progress.empty());
+    int stage = 0, last = -1, firstPassCalls = 0, secondPassCalls = 0;
+    for (const auto& call : g_progress) {
+        ASSERT_GE(call.first, stage) << "stages go forward";
+        if (call.first != stage)
+            last = -1;
+        stage = call.first;
+        EXPECT_GE(call.second, last);
+        EXPECT_LE(call.second, 100);
+        last = call.second;
+        firstPassCalls += call.first == 0;
+        secondPassCalls += call.first == 1;
+    }
+    int sectors = MakeSimpleTitle(options).SectorCount();
+    EXPECT_EQ(sectors + 1, firstPassCalls); // before every read, the last one finding the end
+    EXPECT_EQ(6, secondPassCalls);          // after every navigation pack
+    EXPECT_EQ((std::pair<int, int>(1, 100)), g_progress[g_progress.size() - 2]);
+    EXPECT_EQ((std::pair<int, int>(2, 100)), g_progress.back());
+}
+
+TEST(AplAuthorRun, WithoutProgressHandlerStillRuns)
+{
+    AuthorTempFolder temp;
+    std::string a = MakeTitleFile(temp, "a.mpg");
+    AplAuthor author;
+    author.SetOutputDir((temp / "out").c_str());
+    author.AddTitleset();
+    author.AddVob(a.c_str(), 300, 3, 3, 0);
+    g_pfnAuthorProgress = nullptr;
+    EXPECT_EQ(0, author.Run());
+}
+
+TEST(AplAuthorRun, SplitInputContinuesInPartFiles)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    options.vobus = 6;
+    SyntheticProgramStream stream = MakeSimpleTitle(options);
+    std::string whole = temp / "whole.mpg";
+    ASSERT_TRUE(stream.Save(whole));
+    size_t third = (stream.bytes.size() / 2048 / 3) * 2048;
+    std::string split = temp / "split.mpg";
+    SyntheticProgramStream part;
+    part.bytes.assign(stream.bytes.begin(), stream.bytes.begin() + static_cast<long>(third));
+    ASSERT_TRUE(part.Save(split));
+    part.bytes.assign(stream.bytes.begin() + static_cast<long>(third), stream.bytes.begin() + static_cast<long>(2 * third));
+    ASSERT_TRUE(part.Save(split + ".part1"));
+    part.bytes.assign(stream.bytes.begin() + static_cast<long>(2 * third), stream.bytes.end());
+    ASSERT_TRUE(part.Save(split + ".part2"));
+
+    ASSERT_EQ(0, AuthorTitles(temp / "a", {{whole, 3}}));
+    g_progress.clear();
+    AplAuthor author;
+    author.SetOutputDir((temp / "b").c_str());
+    author.AddTitleset();
+    author.AddVob(split.c_str(), 300, 3, 3, 0);
+    author.SetSplit(1);
+    g_pfnAuthorProgress = RecordProgress;
+    ASSERT_EQ(0, author.Run());
+    g_pfnAuthorProgress = nullptr;
+    EXPECT_EQ(ReadWholeFile(temp / "a/VIDEO_TS/VTS_01_1.VOB"), ReadWholeFile(temp / "b/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_EQ(ReadWholeFile(temp / "a/VIDEO_TS/VTS_01_0.IFO"), ReadWholeFile(temp / "b/VIDEO_TS/VTS_01_0.IFO"));
+    // The progress total counted the continuation files: the first pass ends at 100 percent.
+    int lastFirstPass = -1;
+    for (const auto& call : g_progress)
+        if (call.first == 0)
+            lastFirstPass = call.second;
+    EXPECT_EQ(100, lastFirstPass);
+
+    // Without the split flag only the first file is read.
+    ASSERT_EQ(0, AuthorTitles(temp / "c", {{split, 3}}, 300, 0));
+    EXPECT_EQ(third, ReadWholeFile(temp / "c/VIDEO_TS/VTS_01_1.VOB").size());
+    ExpectConsistent(temp / "c");
+}
+
+TEST(AplAuthorRun, ErrorTextsEndTheRun)
+{
+    AuthorTempFolder temp;
+    std::string good = MakeTitleFile(temp, "good.mpg");
+    SimpleTitleOptions backwards;
+    SyntheticProgramStream stream = MakeSimpleTitle(backwards);
+    SyntheticProgramStream::PutScr(stream.Sector(5), 10); // SCR below the previous pack's
+    std::string scrBackwards = temp / "scr.mpg";
+    stream.Save(scrBackwards);
+    SyntheticProgramStream audioFirst; // a first VOBU without video
+    audioFirst.Nav();
+    audioFirst.MpegAudio(0, SyntheticProgramStream::MpegAudioFrame(), 50000);
+    audioFirst.Nav();
+    audioFirst.Video(SyntheticProgramStream::SequenceHeader(720, 576, 2, 3) + SyntheticProgramStream::Picture(0, 1), 60000);
+    std::string noVideo = temp / "novideo.mpg";
+    audioFirst.Save(noVideo);
+    std::string missing = temp / "missing.mpg";
+    std::string fileAsFolder = temp / "plainfile";
+    SyntheticProgramStream().Save(fileAsFolder);
+
+    struct Case
+    {
+        const char* name;
+        std::function<int(AplAuthor&)> setUp;
+        std::string expected; // whole text, or the start of it when it ends with ": "
+        bool writesNothing;
+    } cases[] = {
+        {"no titleset", [&](AplAuthor&) { return 0; }, "ERR:  No .IFO files to process\n", true},
+        {"titleset without titles", [&](AplAuthor& a) { return a.AddTitleset(); }, "ERR:  no titles defined\n", false},
+        {"missing input",
+         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(missing.c_str(), 300, 3, 3, 0); },
+         "ERR:  Error opening " + missing + ": ", false},
+        {"SCR backwards",
+         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(scrBackwards.c_str(), 300, 3, 3, 0); },
+         "ERR:  SCR moves backwards, remultiplex input.\n", false},
+        {"first VOBU without video",
+         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(noVideo.c_str(), 300, 3, 3, 0); },
+         "ERR:  Cannot infer pts for VOBU if there is no audio or video and it is the\nERR:  first VOBU.\n", false},
+        {"100 titles",
+         [&](AplAuthor& a) {
+             a.AddTitleset();
+             for (int i = 0; i < 100; ++i)
+                 a.AddVob(good.c_str(), 300, 3, 0, i + 2);
+             return 0;
+         },
+         "ERR:  Titleset 1 has too many titles (100, 99 allowed)\n", true},
+        {"100 chapters",
+         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(good.c_str(), 10, 1005, 3, 0); },
+         "ERR:  PGC 1 has too many programs (100, 99 allowed)\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = temp / (std::string("out-") + c.name);
+        AuthorLogCapture log;
+        AplAuthor author;
+        author.SetOutputDir(out.c_str());
+        ASSERT_EQ(0, c.setUp(author));
+        EXPECT_EQ(-1, author.Run());
+        std::string text = author.GetLastErrorText();
+        if (c.expected.size() > 2 && c.expected.compare(c.expected.size() - 2, 2, ": ") == 0) {
+            EXPECT_EQ(0u, text.find(c.expected)) << text;
+        }
+        else {
+            EXPECT_EQ(c.expected, text);
+        }
+        ASSERT_FALSE(AuthorLogCapture::Errors().empty());
+        EXPECT_EQ(text, AuthorLogCapture::Errors().back());
+        EXPECT_EQ(c.writesNothing, !FileExists(out)) << "output folder existence";
+    }
+
+    // An output VOB that cannot be created: the output folder is a file.
+    AplAuthor author;
+    author.SetOutputDir(fileAsFolder.c_str());
+    author.AddTitleset();
+    author.AddVob(good.c_str(), 300, 3, 3, 0);
+    EXPECT_EQ(-1, author.Run());
+    EXPECT_EQ(0u, std::string(author.GetLastErrorText()).find("ERR:  Error opening " + fileAsFolder + "/VIDEO_TS/VTS_01_1.VOB: "))
+        << author.GetLastErrorText();
+}
+
+TEST(AplAuthorRun, EqualClocksAreAccepted)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    SyntheticProgramStream stream = MakeSimpleTitle(options);
+    for (int i = 1; i < stream.SectorCount(); ++i)
+        SyntheticProgramStream::PutScr(stream.Sector(i), SyntheticProgramStream::GetScr(stream.Sector(1)));
+    stream.Save(temp / "flat.mpg");
+    EXPECT_EQ(0, AuthorTitles(temp / "out", {{temp / "flat.mpg", 2}}));
+}
+
+TEST(AplAuthorRun, BrokenInputsEndWithAnError)
+{
+    AuthorTempFolder temp;
+    SyntheticProgramStream good = MakeSimpleTitle(SimpleTitleOptions());
+    std::mt19937 random(12345);
+    std::vector<std::pair<std::string, Bytes>> inputs;
+    inputs.push_back({"empty", Bytes()});
+    inputs.push_back({"short", Bytes(good.bytes.begin(), good.bytes.begin() + 1500)});
+    inputs.push_back({"cut inside a sector", Bytes(good.bytes.begin(), good.bytes.begin() + 5 * 2048 + 700)});
+    Bytes noise(300000);
+    for (uint8_t& b : noise)
+        b = uint8_t(random());
+    inputs.push_back({"random bytes", noise});
+    Bytes zeros(40 * 2048, 0);
+    inputs.push_back({"zero sectors", zeros});
+    // Start codes everywhere, lengths pointing past the sector: parsers must stay inside.
+    Bytes hostile(30 * 2048, 0);
+    for (size_t i = 0; i + 4 <= hostile.size(); i += 4) {
+        hostile[i] = 0; hostile[i + 1] = 0; hostile[i + 2] = 1; hostile[i + 3] = uint8_t(0xB3 + (i / 4) % 8);
+    }
+    inputs.push_back({"start codes only", hostile});
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.first);
+        std::string path = temp / (input.first + ".mpg");
+        SyntheticProgramStream s;
+        s.bytes = input.second;
+        ASSERT_TRUE(s.Save(path));
+        AuthorLogCapture log;
+        std::string error;
+        EXPECT_EQ(-1, AuthorTitles(temp / ("out-" + input.first), {{path, 5}}, 300, 0, &error));
+        EXPECT_EQ(0u, error.find("ERR:  ")) << error;
+        EXPECT_FALSE(AuthorLogCapture::Errors().empty());
+    }
+}
+
+TEST(AplAuthorRun, RandomlyDamagedStreamsNeverCrash)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    options.audio = SimpleTitleOptions::AC3;
+    SyntheticProgramStream good = MakeSimpleTitle(options);
+    std::mt19937 random(777);
+    for (int round = 0; round < 12; ++round) {
+        SyntheticProgramStream damaged = good;
+        for (int k = 0; k < 200; ++k)
+            damaged.bytes[random() % damaged.bytes.size()] = uint8_t(random());
+        std::string path = temp / ("damaged" + std::to_string(round) + ".mpg");
+        damaged.Save(path);
+        std::string error;
+        int result = AuthorTitles(temp / ("out" + std::to_string(round)), {{path, 2}}, 1, 0, &error);
+        if (result != 0) {
+            EXPECT_EQ(0u, error.find("ERR:  ")) << error;
+        }
+    }
+}
+
+namespace
+{
+int g_nestedResult = 0;
+std::string g_nestedText;
+void StartSecondRun(int stage, int)
+{
+    if (stage != 1 || g_nestedResult != 0)
+        return;
+    AplAuthor second;
+    second.SetOutputDir("unused");
+    g_nestedResult = second.Run();
+    g_nestedText = second.GetLastErrorText();
+}
+} // namespace
+
+TEST(AplAuthorRun, SecondRunDuringARunIsRefused)
+{
+    AuthorTempFolder temp;
+    std::string a = MakeTitleFile(temp, "a.mpg");
+    AplAuthor author;
+    author.SetOutputDir((temp / "out").c_str());
+    author.AddTitleset();
+    author.AddVob(a.c_str(), 300, 3, 3, 0);
+    g_nestedResult = 0;
+    g_pfnAuthorProgress = StartSecondRun;
+    EXPECT_EQ(0, author.Run());
+    g_pfnAuthorProgress = nullptr;
+    EXPECT_EQ(-1, g_nestedResult);
+    EXPECT_EQ("ERR:  Another authoring run is in progress\n", g_nestedText);
+    EXPECT_FALSE(FileExists("unused"));
+    ExpectConsistent(temp / "out");
+}
