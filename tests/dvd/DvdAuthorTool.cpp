@@ -1,8 +1,9 @@
 // Command-line driver of the authoring engine for end-to-end checks and timing:
-//   DvdAuthorTool author <folder> [--split] [--chapters N] [--log] file[:seconds] ...
+//   DvdAuthorTool author <folder> [--split] [--chapters N] [--vob-limit SECTORS] [--log] file[:seconds] ...
 //   DvdAuthorTool check <folder>
 // Exit status 0 on success; "ERR:" texts go to standard error.
 #include "dvd/AplAuthor.h"
+#include "dvd/AuthorModel.h"
 #include "DvdFolderChecker.h"
 
 #include <cstdio>
@@ -37,6 +38,8 @@ int Author(int argc, char** argv)
             g_showLog = true;
         else if (std::strcmp(argv[i], "--chapters") == 0 && i + 1 < argc)
             chapterSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--vob-limit") == 0 && i + 1 < argc)
+            g_authorVobFileSectorLimit = std::atoi(argv[++i]); // sectors per VOB file, to exercise the split
         else {
             std::string item = argv[i];
             int seconds = 0;
@@ -84,7 +87,7 @@ int main(int argc, char** argv)
         return Author(argc - 2, argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "check") == 0)
         return Check(argv[2]);
-    std::fprintf(stderr, "usage: DvdAuthorTool author <folder> [--split] [--chapters N] [--log] file[:seconds]...\n"
+    std::fprintf(stderr, "usage: DvdAuthorTool author <folder> [--split] [--chapters N] [--vob-limit SECTORS] [--log] file[:seconds]...\n"
                          "       DvdAuthorTool check <folder>\n");
     return 2;
 }

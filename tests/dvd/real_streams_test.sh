@@ -83,6 +83,14 @@ checks=$((checks + 1))
 cmp -s "$work/whole/VIDEO_TS/VTS_01_0.IFO" "$work/parts/VIDEO_TS/VTS_01_0.IFO" || fail "split input gives a different IFO"
 expect "split lsdvd" "$work/parts.lsdvd" '^Title: 01, Length: 00:00:05\.000'
 
+# VOB files split at a (small) sector limit: still one consistent title set for libdvdread.
+author "$work/limited" --vob-limit 700 --chapters 2 "$work/pal5.mpg:5" "$work/pal3.mpg:3" || fail "limited authoring: $(cat "$work/limited.err")"
+check_folder "$work/limited"
+checks=$((checks + 1))
+[ -f "$work/limited/VIDEO_TS/VTS_01_4.VOB" ] || fail "the VOB split at 700 sectors made no VTS_01_4.VOB"
+expect "limited title 1" "$work/limited.lsdvd" '^Title: 01, Length: 00:00:05\.000 Chapters: 02, Cells: 02'
+expect "limited title 2" "$work/limited.lsdvd" '^Title: 02, Length: 00:00:03\.000 Chapters: 01, Cells: 01'
+
 # Broken inputs end the run with an "ERR:" line and a failed exit status.
 head -c 1000000 pal5.mpg > cut.mpg
 head -c 1500 pal5.mpg > tiny.mpg
