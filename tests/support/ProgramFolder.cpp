@@ -75,7 +75,7 @@ std::wstring MakeTempFolder(const wchar_t* prefix)
     static LONG counter = 0;
     for (;;) {
         wchar_t name[MAX_PATH * 2];
-        swprintf(name, std::size(name), L"%s%s-%lu-%ld-%lu", temp, prefix, ::GetCurrentProcessId(),
+        swprintf(name, std::size(name), L"%ls%ls-%lu-%ld-%lu", temp, prefix, ::GetCurrentProcessId(),
                  ::InterlockedIncrement(&counter), ::GetTickCount());
         if (::CreateDirectoryW(name, nullptr))
             return name;
