@@ -1,0 +1,186 @@
+// CImageList: image list handle wrapper with the thread's handle map for temporary wrappers.
+#include "afxcmn.h"
+
+IMPLEMENT_DYNCREATE(CImageList, CObject)
+
+namespace {
+CHandleMap<CImageList, HIMAGELIST>& ImageListMap() { return AfxGetHandleMap<CImageList, HIMAGELIST>(); }
+}
+
+CImageList* CHandleMapTraits<CImageList, HIMAGELIST>::CreateTemporary(HIMAGELIST h)
+{
+    CImageList* p = new CImageList;
+    p->m_hImageList = h;
+    return p;
+}
+
+void CHandleMapTraits<CImageList, HIMAGELIST>::DeleteTemporary(CImageList* p)
+{
+    p->m_hImageList = NULL;   // a temporary never destroys the list
+    delete p;
+}
+
+CImageList::CImageList() : m_hImageList(NULL) {}
+
+CImageList::~CImageList()
+{
+    DeleteImageList();
+}
+
+HIMAGELIST CImageList::GetSafeHandle() const
+{
+    return AfxIsNullObjectPointer(this) ? NULL : m_hImageList;
+}
+
+CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList) { return ImageListMap().FromHandle(hImageList); }
+CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)
+{
+    return ImageListMap().LookupPermanent(hImageList);
+}
+void PASCAL CImageList::DeleteTempMap() { ImageListMap().DeleteTemp(); }
+
+BOOL CImageList::Attach(HIMAGELIST hImageList)
+{
+    ASSERT(m_hImageList == NULL);
+    if (hImageList == NULL)
+        return FALSE;
+    if (m_hImageList != NULL)
+        ImageListMap().RemoveHandle(m_hImageList, this);
+    m_hImageList = hImageList;
+    ImageListMap().SetPermanent(hImageList, this);
+    return TRUE;
+}
+
+HIMAGELIST CImageList::Detach()
+{
+    HIMAGELIST hImageList = m_hImageList;
+    if (hImageList != NULL)
+        ImageListMap().RemoveHandle(hImageList, this);
+    m_hImageList = NULL;
+    return hImageList;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (m_hImageList == NULL)
+        return FALSE;
+    return ImageList_Destroy(Detach());
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
+{
+    return Attach(ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
+}
+
+BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
+{
+    return Create(MAKEINTRESOURCE(nBitmapID), cx, nGrow, crMask);
+}
+
+BOOL CImageList::Create(LPCTSTR lpszBitmapID, int cx, int nGrow, COLORREF crMask)
+{
+    return Attach(ImageList_LoadImage(AfxGetResourceHandle(), lpszBitmapID, cx, nGrow, crMask, IMAGE_BITMAP, 0));
+}
+
+BOOL CImageList::Create(CImageList& imagelist1, int nImage1, CImageList& imagelist2, int nImage2, int dx, int dy)
+{
+    return Attach(ImageList_Merge(imagelist1.m_hImageList, nImage1, imagelist2.m_hImageList, nImage2, dx, dy));
+}
+
+BOOL CImageList::Create(CImageList* pImageList)
+{
+    if (pImageList == NULL || pImageList->m_hImageList == NULL)
+        return FALSE;
+    return Attach(ImageList_Duplicate(pImageList->m_hImageList));
+}
+
+BOOL CImageList::SetImageCount(UINT uNewCount) { return ImageList_SetImageCount(m_hImageList, uNewCount); }
+int CImageList::GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+COLORREF CImageList::SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
+COLORREF CImageList::GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
+
+BOOL CImageList::GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const
+{
+    return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo);
+}
+
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    return ImageList_Add(m_hImageList, (HBITMAP)pbmImage->GetSafeHandle(), (HBITMAP)pbmMask->GetSafeHandle());
+}
+
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
+{
+    return ImageList_AddMasked(m_hImageList, (HBITMAP)pbmImage->GetSafeHandle(), crMask);
+}
+
+int CImageList::Add(HICON hIcon) { return ImageList_ReplaceIcon(m_hImageList, -1, hIcon); }
+BOOL CImageList::Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
+
+BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    return ImageList_Replace(m_hImageList, nImage, (HBITMAP)pbmImage->GetSafeHandle(),
+                             (HBITMAP)pbmMask->GetSafeHandle());
+}
+
+int CImageList::Replace(int nImage, HICON hIcon) { return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon); }
+HICON CImageList::ExtractIcon(int nImage) { return ImageList_GetIcon(m_hImageList, nImage, ILD_NORMAL); }
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
+{
+    return ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle);
+}
+
+BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle)
+{
+    return ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle);
+}
+
+BOOL CImageList::DrawIndirect(IMAGELISTDRAWPARAMS* pimldp)
+{
+    pimldp->cbSize = sizeof(IMAGELISTDRAWPARAMS);
+    pimldp->himl = m_hImageList;
+    return ImageList_DrawIndirect(pimldp);
+}
+
+BOOL CImageList::SetOverlayImage(int nImage, int nOverlay)
+{
+    return ImageList_SetOverlayImage(m_hImageList, nImage, nOverlay);
+}
+
+BOOL CImageList::Copy(int iDst, int iSrc, UINT uFlags)
+{
+    return ImageList_Copy(m_hImageList, iDst, m_hImageList, iSrc, uFlags);
+}
+
+BOOL CImageList::Copy(int iDst, CImageList* pSrc, int iSrc, UINT uFlags)
+{
+    return ImageList_Copy(m_hImageList, iDst, pSrc->GetSafeHandle(), iSrc, uFlags);
+}
+
+BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot)
+{
+    return ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y);
+}
+
+void PASCAL CImageList::EndDrag() { ImageList_EndDrag(); }
+BOOL PASCAL CImageList::DragMove(CPoint pt) { return ImageList_DragMove(pt.x, pt.y); }
+
+BOOL CImageList::SetDragCursorImage(int nDrag, CPoint ptHotSpot)
+{
+    return ImageList_SetDragCursorImage(m_hImageList, nDrag, ptHotSpot.x, ptHotSpot.y);
+}
+
+BOOL PASCAL CImageList::DragShowNolock(BOOL bShow) { return ImageList_DragShowNolock(bShow); }
+
+CImageList* PASCAL CImageList::GetDragImage(LPPOINT lpPoint, LPPOINT lpPointHotSpot)
+{
+    return FromHandle(ImageList_GetDragImage(lpPoint, lpPointHotSpot));
+}
+
+BOOL PASCAL CImageList::DragEnter(CWnd* pWndLock, CPoint point)
+{
+    return ImageList_DragEnter(pWndLock->GetSafeHwnd(), point.x, point.y);
+}
+
+BOOL PASCAL CImageList::DragLeave(CWnd* pWndLock) { return ImageList_DragLeave(pWndLock->GetSafeHwnd()); }
