@@ -143,10 +143,21 @@ int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nM
     m_status = invalid;
     return m_status;
   }
-  double days = static_cast<double>(AfxTimeDetail::DaysFromCivil(nYear, nMonth, nDay));
-  double time = (nHour * 3600 + nMin * 60 + nSec) / 86400.0;
-  // Before the epoch the fraction still counts forward from midnight.
-  m_dt = days >= 0 ? days + time : days - time;
+  // The system's conversion, so that values equal those of VarDateFromStr and the like.
+  SYSTEMTIME st = {};
+  st.wYear = static_cast<WORD>(nYear);
+  st.wMonth = static_cast<WORD>(nMonth);
+  st.wDay = static_cast<WORD>(nDay);
+  st.wHour = static_cast<WORD>(nHour);
+  st.wMinute = static_cast<WORD>(nMin);
+  st.wSecond = static_cast<WORD>(nSec);
+  DATE dt = 0;
+  if (!::SystemTimeToVariantTime(&st, &dt)) {
+    m_dt = 0;
+    m_status = invalid;
+    return m_status;
+  }
+  m_dt = dt;
   m_status = valid;
   return m_status;
 }
