@@ -562,6 +562,14 @@ void BurnJob(JobInput input)
             error = Text(BS_SDK_ERROR_ABORTED);
             break;
         }
+        if (input.device.stallAt > 0 && percent >= input.device.stallAt) {
+            // A writer that hangs: no more reports until the job is aborted.
+            Log(L"device stalls at %.2f%%", percent);
+            while (!Aborted())
+                Sleep(50);
+            error = Text(BS_SDK_ERROR_ABORTED);
+            break;
+        }
         if (!input.device.burnError.empty() && percent >= 50.0f) {
             error = input.device.burnError;
             break;
@@ -1219,7 +1227,7 @@ FOXSDK_API int32_t FOXSDK_CALL GetMediumInformation(int32_t nDevice, SMediumInfo
     memset(pInfo, 0, sizeof(*pInfo));
     if (!device->HasMedium()) {
         SetField(pInfo->chMediumType, 64, BS_NDEF);
-        pInfo->nMediumStatus = BS_DISC_STATUS_EMPTY;
+        pInfo->nMediumStatus = BS_DISC_STATUS_NO_MEDIUM;
         pInfo->wMediumTypeCode = BS_MEDIUM_NONE;
     } else {
         SetField(pInfo->chMediumType, 64, MediumTypeName(device->mediumType));

@@ -58,7 +58,7 @@ enum {
 };
 
 // Disc status in SMediumInfo.
-enum { BS_DISC_STATUS_EMPTY = 0, BS_DISC_STATUS_APPENDABLE = 1, BS_DISC_STATUS_COMPLETE = 2 };
+enum { BS_DISC_STATUS_NO_MEDIUM = -1, BS_DISC_STATUS_EMPTY = 0, BS_DISC_STATUS_APPENDABLE = 1, BS_DISC_STATUS_COMPLETE = 2 };
 
 // Medium type codes in SMediumInfo (0: no medium).
 enum {

@@ -168,6 +168,7 @@ std::vector<VirtualDevice> LoadDevices(const std::wstring& iniPath)
         device.failFunctions = ReadString(iniPath, s, L"FailFunctions", L"");
         device.burnError = ReadString(iniPath, s, L"BurnError", L"");
         device.eraseError = ReadString(iniPath, s, L"EraseError", L"");
+        device.stallAt = (float)ReadNumber(iniPath, s, L"StallAt", 0);
         devices.push_back(device);
     }
     return devices;

@@ -29,6 +29,7 @@ struct VirtualDevice {
     std::wstring failFunctions;    // comma-separated SDK function names that fail
     std::wstring burnError;        // a burn ends with this error text half way
     std::wstring eraseError;       // an erase ends with this error text
+    float stallAt = 0;             // a burn stops reporting at this percent until aborted (0: never)
 
     std::wstring Name() const;                  // "E: VENDOR PRODUCT"
     bool HasMedium() const { return mediumType != BS_MEDIUM_NONE; }
