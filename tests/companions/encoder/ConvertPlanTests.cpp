@@ -1,0 +1,348 @@
+// How task values become the encoder's options, and that every shipped profile's values map.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include "companions/encoder/ConvertPlan.h"
+#include "support/ProgramFolder.h"
+
+namespace {
+
+std::wstring SamePath(const std::wstring& path) { return path; }
+
+ProbeResult FakeProbe(int width, int height, double duration, bool audio = true) {
+    ProbeResult probe;
+    probe.readable = true;
+    probe.formatName = "avi";
+    probe.duration = duration;
+    ProbeStream video;
+    video.index = 0;
+    video.type = "video";
+    video.codec = "mpeg4";
+    video.width = width;
+    video.height = height;
+    video.averageRate = "25/1";
+    probe.streams.push_back(video);
+    if (audio) {
+        ProbeStream sound;
+        sound.index = 1;
+        sound.type = "audio";
+        sound.codec = "mp3";
+        sound.sampleRate = 44100;
+        sound.channels = 2;
+        probe.streams.push_back(sound);
+    }
+    return probe;
+}
+
+std::unique_ptr<struCEncodeTask> BaseTask() {
+    std::unique_ptr<struCEncodeTask> task(new struCEncodeTask);
+    memset(task.get(), 0, sizeof(struCEncodeTask));
+    task->hdr.nType = PROXY_CONVERT;
+    strcpy(task->szInputPaths, "C:\\in\\clip.avi");
+    SetRecordText(task->szOutputPath, L"C:\\out\\clip.mp4");
+    SetRecordText(task->szFormat, L"mp4");
+    SetRecordText(task->szVideoCodec, L"h264");
+    SetRecordText(task->szVideoBitrate, L"1500");
+    SetRecordText(task->szAspect, L"Keep original aspect rate");
+    SetRecordText(task->szPictureSize, L"640x360");
+    SetRecordText(task->szFrameSize, L"640x480");
+    SetRecordText(task->szFrameRate, L"29.97");
+    SetRecordText(task->szAudioCodec, L"aac");
+    SetRecordText(task->szAudioBitrate, L"128");
+    SetRecordText(task->szSampleRate, L"44100");
+    SetRecordText(task->szChannels, L"Stereo");
+    task->fVolume = 100.0f;
+    task->nAudioTrackId = -1;
+    return task;
+}
+
+std::wstring Joined(const std::vector<std::wstring>& args) {
+    std::wstring line;
+    for (const std::wstring& arg : args) line += arg + L" ";
+    return line;
+}
+
+bool Has(const std::vector<std::wstring>& args, const std::wstring& option, const std::wstring& value) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == option && args[i + 1] == value) return true;
+    return false;
+}
+
+TEST(ConvertValues, SizesBitratesRatesParse) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(ParseSize(L"720x576", w, h));
+    EXPECT_EQ(720, w);
+    EXPECT_EQ(576, h);
+    EXPECT_FALSE(ParseSize(L"Original", w, h));
+    struct { const wchar_t* text; int kbps; } bitrates[] = {
+        {L"1500", 1500}, {L"128 kbps", 128}, {L"1.5 Mbps", 1500}, {L"64k", 64}, {L"0", 0}};
+    for (const auto& entry : bitrates) {
+        int kbps = -1;
+        EXPECT_TRUE(ParseBitrateKbps(entry.text, kbps)) << entry.text;
+        EXPECT_EQ(entry.kbps, kbps) << entry.text;
+    }
+    struct { const wchar_t* text; const wchar_t* rate; } rates[] = {
+        {L"29.97", L"30000/1001"}, {L"23.976", L"24000/1001"}, {L"59.94", L"60000/1001"}, {L"25", L"25"}, {L"12.5", L"12.500"}};
+    for (const auto& entry : rates) {
+        std::wstring rate;
+        EXPECT_TRUE(ParseFrameRate(entry.text, rate)) << entry.text;
+        EXPECT_EQ(entry.rate, rate);
+    }
+    std::wstring rate;
+    EXPECT_FALSE(ParseFrameRate(L"Original", rate));
+}
+
+TEST(ConvertValues, CodecsAndFormatsMapToEncoders) {
+    struct { const wchar_t* value; const wchar_t* encoder; } video[] = {
+        {L"h264", L"libx264"}, {L"xvid", L"libxvid"}, {L"mpeg2video", L"mpeg2video"}, {L"flv1", L"flv"},
+        {L"vp9", L"libvpx-vp9"}, {L"hevc", L"libx265"}, {L"wmv2", L"wmv2"}, {L"MJPEG", L"mjpeg"}};
+    for (const auto& entry : video) {
+        std::wstring encoder;
+        EXPECT_TRUE(MapVideoEncoder(entry.value, encoder)) << entry.value;
+        EXPECT_EQ(entry.encoder, encoder);
+    }
+    struct { const wchar_t* value; const wchar_t* encoder; } audio[] = {
+        {L"mp3", L"libmp3lame"}, {L"vorbis", L"libvorbis"}, {L"opus", L"libopus"}, {L"pcm_s16le", L"pcm_s16le"},
+        {L"wmav2", L"wmav2"}, {L"ac3", L"ac3"}};
+    for (const auto& entry : audio) {
+        std::wstring encoder;
+        EXPECT_TRUE(MapAudioEncoder(entry.value, encoder)) << entry.value;
+        EXPECT_EQ(entry.encoder, encoder);
+    }
+    std::wstring encoder, muxer;
+    bool audioOnly = false;
+    EXPECT_FALSE(MapVideoEncoder(L"cinepak9", encoder));
+    EXPECT_FALSE(MapAudioEncoder(L"amr_wb", encoder));
+    EXPECT_TRUE(MapMuxer(L"ipod", muxer, audioOnly));
+    EXPECT_FALSE(audioOnly);
+    EXPECT_TRUE(MapMuxer(L"adts", muxer, audioOnly));
+    EXPECT_TRUE(audioOnly);
+    EXPECT_FALSE(MapMuxer(L"rmvb", muxer, audioOnly));
+}
+
+TEST(ConvertPlanBuild, PictureIsScaledAndPaddedIntoTheFrame) {
+    auto task = BaseTask();
+    ConvertPlan plan;
+    std::wstring error;
+    ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(720, 576, 10.0)}, &SamePath, plan, error)) << error;
+    std::wstring line = Joined(plan.args);
+    EXPECT_NE(std::wstring::npos, line.find(L"scale=640:360,pad=640:480:(ow-iw)/2:(oh-ih)/2:black")) << line;
+    EXPECT_TRUE(Has(plan.args, L"-c:v", L"libx264"));
+    EXPECT_TRUE(Has(plan.args, L"-b:v", L"1500k"));
+    EXPECT_TRUE(Has(plan.args, L"-r", L"30000/1001"));
+    EXPECT_TRUE(Has(plan.args, L"-c:a", L"aac"));
+    EXPECT_TRUE(Has(plan.args, L"-b:a", L"128k"));
+    EXPECT_TRUE(Has(plan.args, L"-ar", L"44100"));
+    EXPECT_TRUE(Has(plan.args, L"-ac", L"2"));
+    EXPECT_TRUE(Has(plan.args, L"-f", L"mp4"));
+    EXPECT_EQ(L"C:\\out\\clip.mp4", plan.args.back());
+    EXPECT_DOUBLE_EQ(10.0, plan.totalSeconds);
+}
+
+TEST(ConvertPlanBuild, TrimCropAspectVolumeAndThreads) {
+    auto task = BaseTask();
+    SetRecordText(task->szCrop, L"704:480:8:0");
+    SetRecordText(task->szAspect, L"16:9");
+    task->dStart = 9.7;
+    task->dEnd = 20.0;
+    task->dLength = 10.3;
+    task->fVolume = 150.0f;
+    task->nThreads = 4;
+    task->bDeinterlace = 1;
+    ConvertPlan plan;
+    std::wstring error;
+    ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(720, 480, 60.0)}, &SamePath, plan, error)) << error;
+    std::wstring line = Joined(plan.args);
+    EXPECT_TRUE(Has(plan.args, L"-ss", L"9.700"));
+    EXPECT_TRUE(Has(plan.args, L"-t", L"10.300"));
+    EXPECT_NE(std::wstring::npos, line.find(L"yadif,crop=704:480:8:0,scale=640:360")) << line;
+    EXPECT_NE(std::wstring::npos, line.find(L"volume=1.500"));
+    EXPECT_TRUE(Has(plan.args, L"-aspect", L"16:9"));
+    EXPECT_TRUE(Has(plan.args, L"-threads", L"4"));
+    EXPECT_NEAR(10.3, plan.totalSeconds, 1e-9);
+}
+
+TEST(ConvertPlanBuild, DiscFormatsFollowTheTvStandard) {
+    struct { const wchar_t* format; const wchar_t* rate; const wchar_t* size; int tvRow; const wchar_t* target; } cases[] = {
+        {L"dvd", L"29.97", L"720x480", 0, L"ntsc-dvd"}, {L"dvd", L"25", L"720x576", 1, L"pal-dvd"},
+        {L"vcd", L"25", L"352x288", 1, L"pal-vcd"},     {L"svcd", L"29.97", L"480x480", 0, L"ntsc-svcd"}};
+    for (const auto& entry : cases) {
+        auto task = BaseTask();
+        SetRecordText(task->szFormat, entry.format);
+        SetRecordText(task->szVideoCodec, L"mpeg2video");
+        SetRecordText(task->szFrameRate, entry.rate);
+        SetRecordText(task->szPictureSize, entry.size);
+        SetRecordText(task->szFrameSize, entry.size);
+        SetRecordText(task->szAudioCodec, L"ac3");
+        task->nTvMode = entry.tvRow;
+        ConvertPlan plan;
+        std::wstring error;
+        ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(640, 480, 5.0)}, &SamePath, plan, error)) << error;
+        EXPECT_TRUE(Has(plan.args, L"-target", entry.target)) << Joined(plan.args);
+    }
+}
+
+TEST(ConvertPlanBuild, AudioProfilesDropTheVideoAndSilentInputsGetNoAudio) {
+    auto task = BaseTask();
+    SetRecordText(task->szFormat, L"mp3");
+    SetRecordText(task->szVideoCodec, L"None");
+    SetRecordText(task->szAudioCodec, L"mp3");
+    SetRecordText(task->szId3Author, L"Someone");
+    task->nProfileId = 302;
+    ConvertPlan plan;
+    std::wstring error;
+    ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(320, 240, 4.0)}, &SamePath, plan, error)) << error;
+    std::wstring line = Joined(plan.args);
+    EXPECT_EQ(std::wstring::npos, line.find(L"-c:v"));
+    EXPECT_NE(std::wstring::npos, line.find(L"-vn"));
+    EXPECT_TRUE(Has(plan.args, L"-metadata", L"artist=Someone"));
+    EXPECT_TRUE(Has(plan.args, L"-c:a", L"libmp3lame"));
+
+    auto video = BaseTask();
+    ASSERT_TRUE(BuildConvertPlan(*video, {FakeProbe(320, 240, 4.0, false)}, &SamePath, plan, error)) << error;
+    EXPECT_NE(std::wstring::npos, Joined(plan.args).find(L"-an"));
+}
+
+TEST(ConvertPlanBuild, CombinedInputsAreJoinedWithTheirEnds) {
+    auto task = BaseTask();
+    strcpy(task->InputSlot(0), "C:\\in\\a.avi");
+    strcpy(task->InputSlot(1), "C:\\in\\b.avi");
+    strcpy(task->InputSlot(2), "C:\\in\\c.avi");
+    std::vector<std::wstring> inputs = TaskInputs(*task);
+    ASSERT_EQ(3u, inputs.size());
+    EXPECT_EQ(L"C:\\in\\b.avi", inputs[1]);
+    ConvertPlan plan;
+    std::wstring error;
+    ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(320, 240, 2.0), FakeProbe(640, 480, 3.0, false), FakeProbe(320, 240, 1.0)},
+                                 &SamePath, plan, error)) << error;
+    ASSERT_EQ(3u, plan.itemEnds.size());
+    EXPECT_DOUBLE_EQ(2.0, plan.itemEnds[0]);
+    EXPECT_DOUBLE_EQ(5.0, plan.itemEnds[1]);
+    EXPECT_DOUBLE_EQ(6.0, plan.itemEnds[2]);
+    std::wstring line = Joined(plan.args);
+    EXPECT_NE(std::wstring::npos, line.find(L"concat=n=3:v=1:a=1")) << line;
+    EXPECT_NE(std::wstring::npos, line.find(L"anullsrc=r=44100:cl=stereo,atrim=duration=3.000[a1]")) << line;
+}
+
+TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts) {
+    auto task = BaseTask();
+    task->bSplit = 1;
+    task->nSplitSeconds = 600;
+    ConvertPlan plan;
+    std::wstring error;
+    ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(320, 240, 1300.0)}, &SamePath, plan, error)) << error;
+    EXPECT_TRUE(plan.segmented);
+    EXPECT_TRUE(Has(plan.args, L"-f", L"segment"));
+    EXPECT_TRUE(Has(plan.args, L"-segment_time", L"600"));
+    EXPECT_TRUE(Has(plan.args, L"-segment_format", L"mp4"));
+    EXPECT_EQ(L"C:\\out\\clip_%d.mp4", plan.args.back());
+    EXPECT_EQ(L"C:\\out\\clip_1.mp4", plan.outputPath);
+}
+
+TEST(ConvertPlanBuild, UnmappableValuesAreNamed) {
+    struct { wchar_t (struCEncodeTask::*field)[30]; const wchar_t* value; const wchar_t* message; } cases[] = {
+        {&struCEncodeTask::szFormat, L"rmvb", L"output format 'rmvb' cannot be mapped"},
+        {&struCEncodeTask::szVideoCodec, L"indeo5", L"video codec 'indeo5' cannot be mapped"},
+        {&struCEncodeTask::szAudioCodec, L"amr_wb", L"audio codec 'amr_wb' cannot be mapped"},
+        {&struCEncodeTask::szVideoBitrate, L"best", L"video bitrate 'best' cannot be mapped"},
+        {&struCEncodeTask::szFrameRate, L"fast", L"frame rate 'fast' cannot be mapped"},
+        {&struCEncodeTask::szChannels, L"surround", L"channels 'surround' cannot be mapped"},
+        {&struCEncodeTask::szPictureSize, L"big", L"picture size 'big' cannot be mapped"},
+        {&struCEncodeTask::szAspect, L"2.35:1", L"aspect '2.35:1' cannot be mapped"}};
+    for (const auto& entry : cases) {
+        auto task = BaseTask();
+        SetRecordText((*task).*entry.field, entry.value);
+        ConvertPlan plan;
+        std::wstring error;
+        EXPECT_FALSE(BuildConvertPlan(*task, {FakeProbe(320, 240, 4.0)}, &SamePath, plan, error)) << entry.value;
+        EXPECT_EQ(entry.message, error);
+    }
+}
+
+// Every value a shipped profile offers maps to an encoder option.
+std::wstring ReadUtf16(const std::wstring& path) {
+    std::string bytes = testsupport::ReadFileBytes(path);
+    if (bytes.size() < 2) return std::wstring();
+    if (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    std::wstring wide(bytes.begin(), bytes.end());
+    return wide;
+}
+
+std::vector<std::wstring> ProfileFiles() {
+    std::vector<std::wstring> files;
+    std::wstring root = testsupport::BuildProgramFolder() + L"\\profile\\";
+    WIN32_FIND_DATAW folder;
+    HANDLE folders = ::FindFirstFileW((root + L"*").c_str(), &folder);
+    if (folders == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || folder.cFileName[0] == L'.') continue;
+        std::wstring sub = root + folder.cFileName + L"\\";
+        WIN32_FIND_DATAW file;
+        HANDLE found = ::FindFirstFileW((sub + L"*.xml").c_str(), &file);
+        if (found == INVALID_HANDLE_VALUE) continue;
+        do files.push_back(sub + file.cFileName);
+        while (::FindNextFileW(found, &file));
+        ::FindClose(found);
+    } while (::FindNextFileW(folders, &folder));
+    ::FindClose(folders);
+    return files;
+}
+
+// The offered values of one parameter element (its own value and its value_list rows).
+std::vector<std::wstring> Values(const std::wstring& section, const std::wstring& element) {
+    std::vector<std::wstring> values;
+    std::wregex open(L"<" + element + L" value=\"([^\"]*)\"[^>]*>([\\s\\S]*?)</" + element + L">");
+    std::wsmatch match;
+    if (!std::regex_search(section, match, open)) return values;
+    values.push_back(match[1]);
+    std::wregex row(L"value_list value=\"([^\"]*)\"");
+    std::wstring rows = match[2];
+    for (std::wsregex_iterator it(rows.begin(), rows.end(), row), end; it != end; ++it) values.push_back((*it)[1]);
+    return values;
+}
+
+TEST(ShippedProfiles, EveryOfferedValueMaps) {
+    std::vector<std::wstring> files = ProfileFiles();
+    ASSERT_GT(files.size(), 10u);
+    for (const std::wstring& path : files) {
+        std::wstring text = ReadUtf16(path);
+        std::wsmatch match;
+        ASSERT_TRUE(std::regex_search(text, match, std::wregex(L"<format format=\"([^\"]*)\""))) << path;
+        std::wstring muxer;
+        bool audioOnly = false;
+        EXPECT_TRUE(MapMuxer(match[1], muxer, audioOnly)) << path;
+        size_t videoAt = text.find(L"<video>"), audioAt = text.find(L"<audio>");
+        ASSERT_NE(std::wstring::npos, videoAt);
+        ASSERT_NE(std::wstring::npos, audioAt);
+        std::wstring video = text.substr(videoAt, audioAt - videoAt), audio = text.substr(audioAt);
+        for (const std::wstring& value : Values(video, L"codec")) {
+            std::wstring encoder;
+            EXPECT_TRUE(value == L"None" || MapVideoEncoder(value, encoder)) << path << ": " << value;
+        }
+        for (const std::wstring& value : Values(video, L"size")) {
+            int w, h;
+            EXPECT_TRUE(value == L"Original" || ParseSize(value, w, h)) << path << ": " << value;
+        }
+        for (const std::wstring& value : Values(video, L"bitrate")) {
+            int kbps;
+            EXPECT_TRUE(ParseBitrateKbps(value, kbps)) << path << ": " << value;
+        }
+        for (const std::wstring& value : Values(video, L"framerate")) {
+            std::wstring rate;
+            EXPECT_TRUE(value == L"Original" || ParseFrameRate(value, rate)) << path << ": " << value;
+        }
+        for (const std::wstring& value : Values(audio, L"codec")) {
+            std::wstring encoder;
+            EXPECT_TRUE(MapAudioEncoder(value, encoder)) << path << ": " << value;
+        }
+        for (const std::wstring& value : Values(audio, L"bitrate")) {
+            int kbps;
+            EXPECT_TRUE(ParseBitrateKbps(value, kbps)) << path << ": " << value;
+        }
+        for (const std::wstring& value : Values(audio, L"aspectrate"))
+            EXPECT_TRUE(value == L"16:9" || value == L"4:3" || value == L"Keep original aspect rate") << path << ": " << value;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Test media made with ffmpeg at test time, and checks that no encoder or tool process is left.
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "companions/encoder/MediaProbe.h"
+
+namespace encodertest {
+
+// Starts the tool host of this test process once (work folder, heartbeat).
+void EnsureToolHost();
+// A private folder of this test process for generated media (with a trailing backslash).
+const std::wstring& MediaFolder();
+
+// 3 s, 160x120 at 25 fps, MPEG-4 video and stereo MP3 audio at 44.1 kHz, in AVI.
+const std::wstring& ClipAvi();
+// 2 s, 320x240 at 30 fps, H.264 video and two AAC tracks (mono 22.05 kHz, stereo 48 kHz), in MP4.
+const std::wstring& ClipMp4();
+// 1 s, 176x144 at 25 fps with stereo audio: short input for profile conversions.
+const std::wstring& ShortClip();
+// 30 s, 640x360: long enough to stop or pause a conversion.
+const std::wstring& LongClip();
+// A named pipe in the media folder: a probe of it never ends by itself.
+std::wstring BlockingPipe();
+// Runs ffmpeg with `args`; true on success.
+bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = 120000);
+// ffprobe of a file.
+bool Probe(const std::wstring& path, ProbeResult& result);
+
+// EncoderProxy.exe processes started by this test process that still run.
+std::vector<DWORD> RunningEncoderChildren();
+// Waits (at most `timeoutMs`) until no EncoderProxy.exe child and no Linux tool whose command
+// line contains `marker` runs; true when none is left.
+bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
+
+// "Z:\..." / "C:\..." path as a Linux path.
+std::wstring LinuxPath(const std::wstring& windowsPath);
+
+}  // namespace encodertest

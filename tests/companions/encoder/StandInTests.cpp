@@ -1,0 +1,362 @@
+// The encoder process driven record by record, as the program drives it, with real media.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "EncoderTestMedia.h"
+#include "ProxyHarness.h"
+#include "companions/encoder/FrameGrab.h"
+#include "support/MessagePump.h"
+
+using namespace encodertest;
+
+namespace {
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+class StandInTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureToolHost();
+        ASSERT_TRUE(harness.Start());
+        ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    }
+    void TearDown() override {
+        harness.Process().Terminate();
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
+    }
+
+    std::unique_ptr<struCProxyRecord> Probe(const std::wstring& path) {
+        auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+        SetRecordText(command->checkMedia.szMediaFile, path.c_str());
+        size_t from = harness.Replies().size();
+        harness.Send(*command);
+        int index = harness.WaitReply(PROXY_MEDIA_INFO, 60000, from);
+        if (index < 0) return nullptr;
+        std::unique_ptr<struCProxyRecord> copy(new struCProxyRecord);
+        memcpy(copy.get(), harness.Replies()[index].get(), sizeof(struCProxyRecord));
+        return copy;
+    }
+
+    // A conversion task of one input with the given values.
+    static std::unique_ptr<struCProxyRecord> Task(const std::wstring& input, const std::wstring& output,
+                                                  const wchar_t* format, const wchar_t* videoCodec,
+                                                  const wchar_t* size, const wchar_t* audioCodec) {
+        auto record = ProxyHarness::NewRecord(PROXY_CONVERT);
+        struCEncodeTask& task = record->task;
+        WideCharToMultiByte(CP_ACP, 0, input.c_str(), -1, task.szInputPaths, 259, nullptr, nullptr);
+        SetRecordText(task.szOutputPath, output.c_str());
+        SetRecordText(task.szFormat, format);
+        SetRecordText(task.szVideoCodec, videoCodec);
+        SetRecordText(task.szVideoBitrate, L"500");
+        SetRecordText(task.szAspect, L"Keep original aspect rate");
+        SetRecordText(task.szPictureSize, size);
+        SetRecordText(task.szFrameSize, size);
+        SetRecordText(task.szFrameRate, L"Original");
+        SetRecordText(task.szAudioCodec, audioCodec);
+        SetRecordText(task.szAudioBitrate, L"96");
+        SetRecordText(task.szSampleRate, L"44100");
+        SetRecordText(task.szChannels, L"Stereo");
+        SetRecordText(task.szCompany, L"VQ Software");
+        task.fVolume = 100.0f;
+        task.nAlwaysOne = 1;
+        task.nAudioTrackId = -1;
+        task.nThreads = 1;
+        return record;
+    }
+
+    ProxyHarness harness;
+};
+
+TEST_F(StandInTest, WindowAttachAndRepliesCarryTheEncoderId) {
+    EXPECT_TRUE(::IsWindow(harness.ProxyWindow()));
+    wchar_t text[64] = {};
+    ::GetWindowTextW(harness.ProxyWindow(), text, 63);
+    EXPECT_STREQ(ENCODER_PROXY_WINDOW_TEXT, text);
+    EXPECT_FALSE(::IsWindowVisible(harness.ProxyWindow()));
+    for (const auto& reply : harness.Replies()) EXPECT_EQ(harness.Id(), reply->hdr.nEncoderId);
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"attached"));
+}
+
+TEST_F(StandInTest, ProbeAnswersRealValuesAndDetailTexts) {
+    auto reply = Probe(ClipAvi());
+    ASSERT_TRUE(reply);
+    const struCMediaInfo& info = reply->mediaInfo.info;
+    EXPECT_EQ(harness.Id(), reply->hdr.nEncoderId);
+    ASSERT_NE(0, info.bSupported) << Narrow(harness.LogText());
+    EXPECT_NEAR(3.0, info.dDuration, 0.15);
+    EXPECT_EQ(160, info.nWidth);
+    EXPECT_EQ(120, info.nHeight);
+    EXPECT_NEAR(25.0f, info.fFrameRate, 0.01f);
+    EXPECT_NEAR(4.0f / 3.0f, info.fAspect, 0.01f);
+    EXPECT_EQ(1, info.bHasVideo);
+    EXPECT_EQ(1, info.nAudioTracks);
+    EXPECT_EQ(0, info.nDefaultTrack);
+    EXPECT_EQ(1, info.nTrackIds[0]);
+    EXPECT_STREQ("mpeg4", info.szSrcVideoCodec);
+    EXPECT_STREQ("mp3", info.szSrcAudioCodec);
+    EXPECT_EQ(ContainerIdOf("avi"), info.nFileFormat);
+    EXPECT_GT(info.fFileSize, 1000.0f);
+    EXPECT_GT(info.nBitrate, 0);
+    const struCMediaDetail& detail = info.detail;
+    EXPECT_EQ(ClipAvi(), std::wstring(detail.szPath));
+    EXPECT_NEAR(3000, detail.nDurationMs, 150);
+    EXPECT_EQ(1, detail.nVideoStreams);
+    EXPECT_EQ(1, detail.nAudioStreams);
+    EXPECT_STREQ(L"160 pixels", detail.videoStream[0].szWidth);
+    EXPECT_STREQ(L"120 pixels", detail.videoStream[0].szHeight);
+    EXPECT_STREQ(L"mpeg4", detail.videoStream[0].szFormat);
+    EXPECT_STREQ(L"4:3", detail.videoStream[0].szAspect);
+    EXPECT_STREQ(L"44100 Hz", detail.audioStream(0).szSampleRate);
+    EXPECT_STREQ(L"2 channels", detail.audioStream(0).szChannel);
+    EXPECT_NE(0, detail.szType[0]);
+    EXPECT_NE(0, detail.szLength[0]);
+}
+
+TEST_F(StandInTest, ProbeFindsEveryAudioTrackAndTheDefault) {
+    auto reply = Probe(ClipMp4());
+    ASSERT_TRUE(reply);
+    const struCMediaInfo& info = reply->mediaInfo.info;
+    EXPECT_NE(0, info.bSupported);
+    EXPECT_EQ(320, info.nWidth);
+    EXPECT_EQ(240, info.nHeight);
+    EXPECT_NEAR(30.0f, info.fFrameRate, 0.01f);
+    EXPECT_EQ(2, info.nAudioTracks);
+    EXPECT_EQ(1, info.nDefaultTrack);
+    EXPECT_EQ(1, info.nTrackIds[0]);
+    EXPECT_EQ(2, info.nTrackIds[1]);
+    EXPECT_STREQ("h264", info.szSrcVideoCodec);
+    EXPECT_STREQ("aac", info.szSrcAudioCodec);
+    EXPECT_EQ(2, info.detail.nAudioStreams);
+    EXPECT_STREQ(L"22050 Hz", info.detail.audioStream(0).szSampleRate);
+    EXPECT_STREQ(L"48000 Hz", info.detail.audioStream(1).szSampleRate);
+}
+
+TEST_F(StandInTest, UnreadableFilesAreAnsweredNotSupported) {
+    std::wstring text = MediaFolder() + L"notes.avi";
+    testsupport::WriteFileBytes(text, "this is no movie at all\n");
+    for (const std::wstring& path : {text, MediaFolder() + L"missing.avi"}) {
+        auto reply = Probe(path);
+        ASSERT_TRUE(reply) << "no answer for a probe of an unreadable file";
+        EXPECT_EQ(0, reply->mediaInfo.info.bSupported);
+        EXPECT_EQ(path, std::wstring(reply->mediaInfo.info.detail.szPath));
+    }
+}
+
+TEST_F(StandInTest, GrabWritesARealFrameAsA24BitBitmap) {
+    std::wstring image = MediaFolder() + L"grab_" + std::to_wstring(harness.Id()) + L".bmp";
+    auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
+    SetRecordText(command->grab.szMediaFile, ClipAvi().c_str());
+    SetRecordText(command->grab.szImageFile, image.c_str());
+    SetRecordText(command->grab.szTempFolder, MediaFolder().c_str());
+    command->grab.dTime = 1.5;
+    harness.Send(*command);
+    ASSERT_GE(harness.WaitReply(PROXY_GRAB_DONE, 60000), 0);
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadBitmapSize(image, width, height));
+    EXPECT_EQ(160, width);
+    EXPECT_EQ(120, height);
+    ::DeleteFileW(image.c_str());
+}
+
+TEST_F(StandInTest, AGrabThatFailsSetsTheErrorEvent) {
+    auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
+    SetRecordText(command->grab.szMediaFile, (MediaFolder() + L"missing.avi").c_str());
+    SetRecordText(command->grab.szImageFile, (MediaFolder() + L"never.bmp").c_str());
+    command->grab.dTime = 1.0;
+    harness.Send(*command);
+    EXPECT_TRUE(harness.WaitErrorEvent(60000));
+    EXPECT_TRUE(harness.RepliesOf(PROXY_GRAB_DONE).empty());
+    EXPECT_FALSE(testsupport::FileExists(MediaFolder() + L"never.bmp"));
+}
+
+TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile) {
+    std::wstring output = MediaFolder() + L"out_" + std::to_wstring(harness.Id()) + L".mp4";
+    harness.Send(*Task(ClipAvi(), output, L"mp4", L"h264", L"320x240", L"aac"));
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
+    auto progress = harness.RepliesOf(PROXY_PROGRESS);
+    ASSERT_GE(progress.size(), 2u);
+    float last = -1.0f;
+    for (const struCProxyRecord* report : progress) {
+        EXPECT_EQ(-1, report->progress.nItem);
+        EXPECT_EQ(ENCODER_CONVERTING, report->progress.nState);
+        EXPECT_GE(report->progress.fFraction, last);
+        last = report->progress.fFraction;
+    }
+    EXPECT_FLOAT_EQ(1.0f, last);
+    EXPECT_NEAR(76, progress.back()->progress.nFrames, 2);
+    // FINISHED is the last reply about the conversion.
+    int finished = harness.WaitReply(PROXY_FINISHED, 0);
+    for (size_t i = finished + 1; i < harness.Replies().size(); ++i)
+        EXPECT_NE(PROXY_PROGRESS, harness.Replies()[i]->hdr.nType);
+    ProbeResult result;
+    ASSERT_TRUE(encodertest::Probe(output, result));
+    ASSERT_TRUE(result.Video());
+    EXPECT_EQ("h264", result.Video()->codec);
+    EXPECT_EQ(320, result.Video()->width);
+    EXPECT_EQ(240, result.Video()->height);
+    ASSERT_EQ(1u, result.Audio().size());
+    EXPECT_EQ("aac", result.Audio()[0]->codec);
+    EXPECT_NEAR(3.0, result.duration, 0.2);
+    ::DeleteFileW(output.c_str());
+}
+
+TEST_F(StandInTest, TrimCropVolumeAndOverlayReachTheOutput) {
+    // Overlay: a 200x100 frame whose top-left quarter is opaque white.
+    const int width = 200, height = 100;
+    std::string pixels(width * height * 4, '\0');
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x) memset(&pixels[(y * width + x) * 4], 0xFF, 4);
+    std::wstring overlay = MediaFolder() + L"Temp_image_" + std::to_wstring(harness.Id()) + L".Data";
+    testsupport::WriteFileBytes(overlay, pixels);
+    std::wstring output = MediaFolder() + L"edited_" + std::to_wstring(harness.Id()) + L".avi";
+    auto record = Task(ClipAvi(), output, L"avi", L"mpeg4", L"200x100", L"mp3");
+    struCEncodeTask& task = record->task;
+    SetRecordText(task.szPictureSize, L"160x100");
+    SetRecordText(task.szCrop, L"120:90:20:15");
+    task.nOutWidth = width;
+    task.nOutHeight = height;
+    task.dStart = 0.7;
+    task.dEnd = 2.0;
+    task.dLength = 1.3;
+    task.fVolume = 50.0f;
+    SetRecordText(task.szOverlayFile, overlay.c_str());
+    task.nOverlayHeight = height;
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ProbeResult result;
+    ASSERT_TRUE(encodertest::Probe(output, result));
+    ASSERT_TRUE(result.Video());
+    EXPECT_EQ(200, result.Video()->width);
+    EXPECT_EQ(100, result.Video()->height);
+    EXPECT_NEAR(1.3, result.duration, 0.2);
+    std::wstring log = harness.LogText();
+    EXPECT_NE(std::wstring::npos, log.find(L"crop=120:90:20:15"));
+    EXPECT_NE(std::wstring::npos, log.find(L"volume=0.500"));
+    EXPECT_NE(std::wstring::npos, log.find(L"pad=200:100"));
+    EXPECT_NE(std::wstring::npos, log.find(L"overlay=0:0"));
+    // The overlay's white quarter shows in the converted frame.
+    std::wstring frame = MediaFolder() + L"edited_" + std::to_wstring(harness.Id()) + L".bmp";
+    ASSERT_TRUE(RunFfmpeg({L"-i", LinuxPath(output), L"-frames:v", L"1", L"-c:v", L"bmp", L"-pix_fmt", L"bgr24",
+                           LinuxPath(frame)}));
+    std::string bytes = testsupport::ReadFileBytes(frame);
+    ASSERT_GT(bytes.size(), 54u);
+    const BITMAPFILEHEADER* file = reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data());
+    size_t rowBytes = ((width * 3 + 3) / 4) * 4;
+    // Bottom-up rows: the row at y = 10 from the top.
+    const unsigned char* pixel = reinterpret_cast<const unsigned char*>(bytes.data()) + file->bfOffBits +
+                                 rowBytes * (height - 1 - 10) + 3 * 10;
+    EXPECT_GT(pixel[0], 220);
+    EXPECT_GT(pixel[1], 220);
+    EXPECT_GT(pixel[2], 220);
+    for (const std::wstring& path : {output, frame, overlay}) ::DeleteFileW(path.c_str());
+}
+
+TEST_F(StandInTest, CombinedTaskReportsEachInputDone) {
+    std::wstring output = MediaFolder() + L"combined_" + std::to_wstring(harness.Id()) + L".mp4";
+    auto record = Task(ClipAvi(), output, L"mp4", L"mpeg4", L"320x240", L"aac");
+    std::string second(ClipMp4().begin(), ClipMp4().end());
+    strncpy(record->task.InputSlot(1), second.c_str(), 259);
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    auto done = harness.RepliesOf(PROXY_ITEM_DONE);
+    ASSERT_EQ(2u, done.size());
+    EXPECT_EQ(0, done[0]->itemDone.nOrdinal);
+    EXPECT_EQ(1, done[1]->itemDone.nOrdinal);
+    for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS)) {
+        EXPECT_GE(report->progress.nItem, 0);
+        EXPECT_LE(report->progress.nItem, 1);
+    }
+    ProbeResult result;
+    ASSERT_TRUE(encodertest::Probe(output, result));
+    EXPECT_NEAR(5.0, result.duration, 0.3);
+    EXPECT_EQ(320, result.Video()->width);
+    ::DeleteFileW(output.c_str());
+}
+
+TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish) {
+    std::wstring output = MediaFolder() + L"never_" + std::to_wstring(harness.Id()) + L".mp4";
+    harness.Send(*Task(ClipAvi(), output, L"mp4", L"cinepak9", L"320x240", L"aac"));
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 60000), 0);
+    harness.SendSimple(PROXY_STOP);
+    testsupport::PumpFor(500);
+    EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"video codec 'cinepak9' cannot be mapped"));
+    EXPECT_FALSE(testsupport::FileExists(output));
+}
+
+TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished) {
+    // An output folder that cannot be made (a file stands in its way).
+    std::wstring blocker = MediaFolder() + L"blocker_" + std::to_wstring(harness.Id());
+    testsupport::WriteFileBytes(blocker, "x");
+    harness.Send(*Task(ClipAvi(), blocker + L"\\out.mp4", L"mp4", L"h264", L"320x240", L"aac"));
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0);
+    testsupport::PumpFor(300);
+    EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"ffmpeg ended with status"));
+    ::DeleteFileW(blocker.c_str());
+}
+
+TEST_F(StandInTest, StopEndsTheConversionAsStopped) {
+    std::wstring output = MediaFolder() + L"stopped_" + std::to_wstring(harness.Id()) + L".mp4";
+    auto record = Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac");
+    harness.Send(*record);
+    // Stop once the encoder really runs.
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+            if (report->progress.nSubState == CONVERT_RUNNING && report->progress.fFraction > 0.0f) return true;
+        return false;
+    }, 60000));
+    harness.SendSimple(PROXY_STOP);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
+    auto progress = harness.RepliesOf(PROXY_PROGRESS);
+    EXPECT_EQ(ENCODER_STOPPED, progress.back()->progress.nState);
+    EXPECT_LT(progress.back()->progress.fFraction, 1.0f);
+    EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"conversion stopped"));
+    ::DeleteFileW(output.c_str());
+}
+
+TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt) {
+    std::wstring output = MediaFolder() + L"paused_" + std::to_wstring(harness.Id()) + L".mp4";
+    harness.Send(*Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+            if (report->progress.nSubState == CONVERT_RUNNING) return true;
+        return false;
+    }, 60000));
+    harness.SendSimple(PROXY_PAUSE);
+    // Paused reports come, and the fraction stands still.
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        auto progress = harness.RepliesOf(PROXY_PROGRESS);
+        return progress.back()->progress.nState == ENCODER_PAUSED;
+    }, 10000));
+    testsupport::PumpFor(1500);
+    auto paused = harness.RepliesOf(PROXY_PROGRESS);
+    float held = paused.back()->progress.fFraction;
+    testsupport::PumpFor(1500);
+    auto later = harness.RepliesOf(PROXY_PROGRESS);
+    EXPECT_EQ(ENCODER_PAUSED, later.back()->progress.nState);
+    EXPECT_FLOAT_EQ(held, later.back()->progress.fFraction);
+    EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
+    harness.SendSimple(PROXY_STOP);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
+    EXPECT_EQ(ENCODER_STOPPED, harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState);
+    ::DeleteFileW(output.c_str());
+}
+
+TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder) {
+    std::wstring output = MediaFolder() + L"orphan_" + std::to_wstring(harness.Id()) + L".mp4";
+    harness.Send(*Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+            if (report->progress.nSubState == CONVERT_RUNNING) return true;
+        return false;
+    }, 60000));
+    // The program ends encoder processes by terminating them; the encoder must follow.
+    harness.Process().Terminate();
+    EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
+    ::DeleteFileW(output.c_str());
+}
+
+}  // namespace
