@@ -106,47 +106,6 @@ void AuthorFile::CreateFolder(const std::string& path)
     ::CreateDirectoryA(path.c_str(), nullptr); // an existing folder is fine
 }
 
-AuthorSectorReader::AuthorSectorReader() : m_buffer(1 << 20) {}
-
-bool AuthorSectorReader::Open(const std::string& path)
-{
-    m_position = m_length = 0;
-    m_ended = false;
-    return m_file.Open(path, AuthorFile::READ);
-}
-
-void AuthorSectorReader::Close()
-{
-    m_file.Close();
-    m_position = m_length = 0;
-    m_ended = true;
-}
-
-int AuthorSectorReader::ReadSector(uint8_t* sector)
-{
-    int copied = 0;
-    while (copied < 2048) {
-        if (m_position == m_length) {
-            if (m_ended || !m_file.IsOpen())
-                break;
-            long long got = m_file.Read(m_buffer.data(), m_buffer.size());
-            m_position = 0;
-            m_length = got > 0 ? static_cast<size_t>(got) : 0;
-            if (got < static_cast<long long>(m_buffer.size()))
-                m_ended = true;
-            if (m_length == 0)
-                break;
-        }
-        size_t take = m_length - m_position;
-        if (take > static_cast<size_t>(2048 - copied))
-            take = 2048 - copied;
-        std::memcpy(sector + copied, m_buffer.data() + m_position, take);
-        m_position += take;
-        copied += static_cast<int>(take);
-    }
-    return copied;
-}
-
 std::string AuthorFormat(const char* format, ...)
 {
     char text[1024];

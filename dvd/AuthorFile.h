@@ -37,24 +37,6 @@ private:
     AuthorFile& operator=(const AuthorFile&) = delete;
 };
 
-// Sector-wise reading through a large buffer: the input is streamed once, front to back.
-class AuthorSectorReader
-{
-public:
-    AuthorSectorReader();
-    bool Open(const std::string& path);
-    void Close();
-    // Copies up to 2048 bytes into `sector`; returns how many (2048, or fewer at the end).
-    int ReadSector(uint8_t* sector);
-
-private:
-    AuthorFile m_file;
-    std::vector<uint8_t> m_buffer;
-    size_t m_position = 0;
-    size_t m_length = 0;
-    bool m_ended = false;
-};
-
 std::string AuthorFormat(const char* format, ...)
 #ifdef __GNUC__
     __attribute__((format(printf, 1, 2)))

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace
 {
 const char* const kMpegNames[] = {"mpeg1", "mpeg2"};
@@ -100,18 +102,29 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
     }
 }
 
-// Finds the next 00 00 01 prefix at a position in [from, last] of `p`; -1 when none.
+// Finds the next 00 00 01 prefix at a position in [from, last] of `p` (bytes up to last + 7
+// are readable); -1 when none. Tests sixteen positions at a time.
 int FindPrefix(const uint8_t* p, int from, int last)
 {
-    while (from <= last) {
-        const void* one = std::memchr(p + from + 2, 1, static_cast<size_t>(last - from + 1));
-        if (!one)
-            return -1;
-        int candidate = static_cast<int>(static_cast<const uint8_t*>(one) - p) - 2;
-        if (p[candidate] == 0 && p[candidate + 1] == 0)
-            return candidate;
-        from = candidate + 1;
+    int i = from;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    while (i + 10 <= last) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+        __m128i match = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(second, zero)),
+                                      _mm_cmpeq_epi8(third, one));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match));
+        if (mask) {
+            int j = i + __builtin_ctz(mask);
+            return j <= last ? j : -1;
+        }
+        i += 16;
     }
+    for (; i <= last; ++i)
+        if (p[i + 2] == 1 && p[i] == 0 && p[i + 1] == 0)
+            return i;
     return -1;
 }
 

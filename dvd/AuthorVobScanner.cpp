@@ -49,6 +49,8 @@ const char* SecondsText(int32_t ticks, char* buffer, size_t size)
     return buffer;
 }
 
+// The current output VOB file. Kept sectors are written straight from the input buffer, in
+// runs of consecutive kept sectors.
 struct OutputWriter
 {
     std::string baseName;
@@ -56,14 +58,11 @@ struct OutputWriter
     AuthorFile file;
     int fileNumber = 1;
     int fileSectors = 0;
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(16 * AUTHOR_SECTOR);
-    int buffered = 0;
 
-    void Flush()
+    void Write(const uint8_t* sectors, int count)
     {
-        if (buffered && file.IsOpen() && !file.Write(buffer.data(), static_cast<size_t>(buffered) * AUTHOR_SECTOR))
+        if (count > 0 && !file.Write(sectors, static_cast<size_t>(count) * AUTHOR_SECTOR))
             AuthorFail("ERR:  Error writing data\n");
-        buffered = 0;
     }
     void EnsureOpen()
     {
@@ -76,23 +75,36 @@ struct OutputWriter
     }
 };
 
-// Reads the next sector of an input and of its continuation files.
+// Reads an input and, with split input, its continuation files, in blocks of whole sectors.
 struct InputReader
 {
+    enum { BLOCK_SECTORS = 512 };
     std::string name;
-    AuthorSectorReader reader;
+    AuthorFile file;
     int continuation = 0;
+    int partialBytes = 0; // a file of the input ended inside a sector
+    std::vector<uint8_t> block = std::vector<uint8_t>(BLOCK_SECTORS * AUTHOR_SECTOR);
 
-    int Next(uint8_t* sector)
+    // Fills the block; returns the number of whole sectors, 0 at the end of the input.
+    int Fill()
     {
-        int got = reader.ReadSector(sector);
-        while (got == 0 && g_bAuthorSplitInput && continuation < 2) {
-            ++continuation;
-            if (!reader.Open(AuthorFormat("%s.part%d", name.c_str(), continuation)))
+        for (;;) {
+            long long got = file.IsOpen() ? file.Read(block.data(), block.size()) : 0;
+            if (got < 0)
+                got = 0;
+            if (got % AUTHOR_SECTOR) {
+                partialBytes = static_cast<int>(got % AUTHOR_SECTOR);
+                file.Close();
+            }
+            if (got >= AUTHOR_SECTOR || partialBytes)
+                return static_cast<int>(got / AUTHOR_SECTOR);
+            file.Close();
+            if (!g_bAuthorSplitInput || continuation >= 2)
                 return 0;
-            got = reader.ReadSector(sector);
+            ++continuation;
+            if (!file.Open(AuthorFormat("%s.part%d", name.c_str(), continuation), AuthorFile::READ))
+                return 0;
         }
-        return got;
     }
 };
 } // namespace
@@ -223,31 +235,37 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         AuthorMpegAudioWalker walkers[8];
         InputReader input;
         input.name = vob.fileName;
-        if (!input.reader.Open(vob.fileName))
+        if (!input.file.Open(vob.fileName, AuthorFile::READ))
             AuthorFail("ERR:  Error opening %s: %s\n", vob.fileName.c_str(), AuthorFile::LastErrorText().c_str());
 
+        int count = 0, cursor = 0, runStart = 0;
         for (;;) {
             if (output.fileSectors >= fileLimit) {
-                output.Flush();
+                output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
+                runStart = cursor;
                 output.file.Close();
                 if (output.fileNumber < 1)
                     AuthorFail("\nERR:  Menu VOB reached 1gb\n");
                 ++output.fileNumber;
                 output.fileSectors = 0;
             }
-            if (output.buffered == 16)
-                output.Flush();
             if (domain == AUTHOR_DOMAIN_TITLES && total > 0)
                 AuthorReportProgress(0, static_cast<int>(kept * 100 / total));
 
-            uint8_t* sector = output.buffer.data() + output.buffered * AUTHOR_SECTOR;
-            int got = input.Next(sector);
-            if (got == 0)
-                break;
-            if (got < AUTHOR_SECTOR)
-                // A stream cut inside a pack has lost data: fail instead of authoring a damaged title.
-                AuthorFail("ERR:  %s is truncated: it ends inside a sector (%d bytes left over)\n", vob.fileName.c_str(),
-                           got);
+            if (cursor == count) {
+                output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
+                if (input.partialBytes)
+                    // A stream cut inside a pack has lost data: fail instead of authoring a damaged title.
+                    AuthorFail("ERR:  %s is truncated: it ends inside a sector (%d bytes left over)\n",
+                               vob.fileName.c_str(), input.partialBytes);
+                count = input.Fill();
+                cursor = runStart = 0;
+                if (count == 0 && !input.partialBytes)
+                    break;
+                if (count == 0)
+                    continue;
+            }
+            uint8_t* sector = input.block.data() + cursor * AUTHOR_SECTOR;
             const int sectorNumber = static_cast<int>(kept);
 
             bool packHeader = IsPrefix(sector, 0xBA);
@@ -294,6 +312,8 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             }
             if (!haveVobu) {
                 AuthorLog(AUTHOR_LOG_WARNING, "WARN: Skipping sector, waiting for first VOBU...\n");
+                output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
+                runStart = ++cursor;
                 continue;
             }
 
@@ -312,13 +332,13 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
                 AddTimelineEntry(vob, timing, sectorNumber);
             }
 
-            ++output.buffered;
+            ++cursor;
             ++output.fileSectors;
             ++kept;
             if (kept >= 0x7FFFFFFF)
                 AuthorFail("ERR:  VOB set too large\n");
         }
-        input.reader.Close();
+        input.file.Close();
 
         if (vob.vobus.empty())
             // Nothing of this input can be played: no navigation pack was found.
@@ -350,6 +370,5 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         }
         AuthorLog(AUTHOR_LOG_INFO, "\n");
     }
-    output.Flush();
     output.file.Close();
 }

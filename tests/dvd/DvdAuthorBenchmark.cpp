@@ -24,6 +24,17 @@ double Seconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// Processor time (user and kernel) of this process: less disturbed by other load than wall time.
+double CpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto value = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return value(kernel) + value(user);
+}
+
 void RemoveTree(const std::string& path)
 {
     WIN32_FIND_DATAA data;
@@ -67,7 +78,13 @@ bool PlainCopy(const std::string& source, const std::string& target, long long& 
     return ok;
 }
 
-void NoProgress(int, int) {}
+// Moments at which each stage was first reported: splits the run into its passes.
+double g_stageStart[3];
+void RecordStage(int stage, int)
+{
+    if (stage >= 0 && stage < 3 && g_stageStart[stage] == 0)
+        g_stageStart[stage] = Seconds();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,35 +97,44 @@ int main(int argc, char** argv)
     int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     ::CreateDirectoryA(work.c_str(), nullptr);
     long long bytes = 0;
-    double bestCopy = 1e30, bestAuthor = 1e30;
+    double bestCopy = 1e30, bestAuthor = 1e30, bestCopyCpu = 1e30, bestAuthorCpu = 1e30;
     for (int round = 0; round < rounds; ++round) {
         std::string copy = work + "/copy.bin";
-        double start = Seconds();
+        double start = Seconds(), startCpu = CpuSeconds();
         if (!PlainCopy(input, copy, bytes)) {
             std::fprintf(stderr, "copy failed\n");
             return 1;
         }
-        double copySeconds = Seconds() - start;
+        double copySeconds = Seconds() - start, copyCpu = CpuSeconds() - startCpu;
         ::DeleteFileA(copy.c_str());
 
         std::string folder = work + "/dvd";
         RemoveTree(folder);
         start = Seconds();
+        startCpu = CpuSeconds();
         AplAuthor author;
         author.SetOutputDir(folder.c_str());
         author.AddTitleset();
         author.AddVob(input.c_str(), 300, 0, 3, 0);
         author.FinishTitleset();
         author.SetSplit(0);
-        g_pfnAuthorProgress = NoProgress;
+        g_stageStart[0] = g_stageStart[1] = g_stageStart[2] = 0;
+        g_pfnAuthorProgress = RecordStage;
         int result = author.Run();
-        double authorSeconds = Seconds() - start;
+        double authorSeconds = Seconds() - start, authorCpu = CpuSeconds() - startCpu;
         RemoveTree(folder);
         if (result != 0) {
             std::fprintf(stderr, "authoring failed: %s", author.GetLastErrorText());
             return 1;
         }
-        std::printf("round %d: copy %.2f s, authoring %.2f s\n", round + 1, copySeconds, authorSeconds);
+        std::printf("round %d: copy %.2f s (processor %.2f s), authoring %.2f s (processor %.2f s; first pass %.2f s, "
+                    "navigation packs %.2f s)\n",
+                    round + 1, copySeconds, copyCpu, authorSeconds, authorCpu, g_stageStart[1] - g_stageStart[0],
+                    g_stageStart[2] - g_stageStart[1]);
+        if (copyCpu < bestCopyCpu)
+            bestCopyCpu = copyCpu;
+        if (authorCpu < bestAuthorCpu)
+            bestAuthorCpu = authorCpu;
         if (copySeconds < bestCopy)
             bestCopy = copySeconds;
         if (authorSeconds < bestAuthor)
@@ -118,6 +144,8 @@ int main(int argc, char** argv)
     std::printf("stream: %.0f MiB\n", megabytes);
     std::printf("plain copy: %.0f MiB/s\n", megabytes / bestCopy);
     std::printf("authoring:  %.0f MiB/s (%.2fx the copy time)\n", megabytes / bestAuthor, bestAuthor / bestCopy);
+    std::printf("processor time: copy %.2f s, authoring %.2f s (%.2fx)\n", bestCopyCpu, bestAuthorCpu,
+                bestAuthorCpu / bestCopyCpu);
     RemoveTree(work);
     return 0;
 }

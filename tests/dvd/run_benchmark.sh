@@ -16,7 +16,8 @@ if [ ! -f "$stream" ]; then
     -maxrate 9000k -bufsize 1835k "$stream.tmp.mpg"
   mv "$stream.tmp.mpg" "$stream"
 fi
-reelmill_build >/dev/null
+[ -f "$REELMILL_BUILD_DIR/CMakeCache.txt" ] || cmake -S "$REELMILL_ROOT" -B "$REELMILL_BUILD_DIR" -G Ninja >/dev/null
+cmake --build "$REELMILL_BUILD_DIR" --target DvdAuthorBenchmark >/dev/null
 reelmill_start_display
 trap 'reelmill_stop_wine; reelmill_stop_display' EXIT
 reelmill_start_wine
