@@ -1,0 +1,99 @@
+#pragma once
+// The program's side of one encoder process ("EncoderProxy.exe"): starts it hidden, finds its
+// window, sends it commands, waits for synchronous answers and turns replies into messages for
+// the window that owns it. Created only by CEncoderProxyPool::AddEncoderProxy and deleted only by
+// the pool.
+#include <afxwin.h>
+#include <atomic>
+#include "app/EncoderProxyProtocol.h"
+
+#ifndef WM_ENCODER_PROGRESS
+#define WM_ENCODER_PROGRESS (WM_APP + 0x76)
+#endif
+#ifndef WM_PLAYER_REPORT
+#define WM_PLAYER_REPORT (WM_APP + 0x8E)
+#endif
+#ifndef WM_PLAYER_FAILED
+#define WM_PLAYER_FAILED (WM_APP + 0x99)
+#endif
+
+class CEncoderProxyPool;
+
+class EncoderProxyClient {
+public:
+    EncoderProxyClient(CWnd* pOwner, int nEncoderId);
+    ~EncoderProxyClient();  // terminates the process
+
+    // Synchronous requests; each waits (dispatching the calling thread's messages) until the
+    // process answers, fails, ends, or the bound below passes.
+    BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo);
+    BOOL GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds);
+    BOOL CaptureScreenShot(CString& strPath);
+
+    // Sends the client's record, as built by the caller, to the process.
+    BOOL SendRecord();
+    // The record every command is built in; after a media-info or player reply, a copy of it.
+    struCProxyRecord& GetRecord() { return m_record; }
+
+    int GetEncoderId() const { return m_nEncoderId; }
+    int GetState() const { return m_nState; }
+    void SetState(int nState) { m_nState = nState; }
+    int GetTaskId() const { return m_nTaskId; }
+    void SetTaskId(int nTaskId) { m_nTaskId = nTaskId; }
+    int GetPlayerParam() const { return m_nPlayerParam; }
+    void SetPlayerParam(int nParam) { m_nPlayerParam = nParam; }
+    CString GetLastSnapshotPath() const { return m_strLastSnapshot; }
+    HWND GetProxyWindow() const { return m_hProxyWnd; }
+    DWORD GetProcessId() const { return m_processInfo.dwProcessId; }
+    HANDLE GetProcessHandle() const { return m_processInfo.hProcess; }
+
+    // Time bounds of the waits on the process, in milliseconds (tests shorten them).
+    static DWORD s_nStartupTimeoutMs;
+    static DWORD s_nRequestTimeoutMs;
+
+private:
+    friend class CEncoderProxyPool;
+    friend void SendProxyAttach(EncoderProxyClient* pClient);
+    friend void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord);
+    friend BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam);
+
+    // Starts the process and waits for its window (step 2 to 6 of adding a process). FALSE when it
+    // cannot be created (`bCreateFailed` then TRUE) or its window is not found in time (the
+    // process is then terminated).
+    BOOL StartProcess(BOOL& bCreateFailed);
+    // Terminates the process now; the handles stay open until destruction.
+    void EndProcess();
+    BOOL SendCommand(BOOL bRequireWindow);
+    BOOL WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat);
+    HWND OwnerWindow() const;
+
+    struCProxyRecord m_record;            // first member: the command record
+    HANDLE m_hCheckMediaComplete;
+    HANDLE m_hGrabImageComplete;
+    HANDLE m_hCaptureComplete;
+    HANDLE m_hError;
+    HANDLE m_hStartup;
+    PROCESS_INFORMATION m_processInfo;
+    HWND m_hProxyWnd;
+    std::atomic<int> m_nState;
+    CWnd* m_pOwner;
+    int m_nEncoderId;
+    int m_nTaskId;
+    int m_nPlayerParam;
+    CString m_strLastSnapshot;
+
+    // Set by the reply handler, so that a signal meant for another request is never taken as
+    // this one's answer.
+    std::atomic<bool> m_bMediaInfoArrived;
+    std::atomic<bool> m_bGrabDone;
+    std::atomic<bool> m_bSnapshotArrived;
+    // Threads inside a wait or a reply of this client; the pool deletes it only at zero.
+    std::atomic<int> m_nUsers;
+};
+
+// Sends PROXY_ATTACH with the owner's process id and the client's encoder id.
+void SendProxyAttach(EncoderProxyClient* pClient);
+// Handles one reply of the client's process.
+void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord);
+// EnumThreadWindows callback: the window of the process whose text is "VQEncoderProxy".
+BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam);

@@ -1,0 +1,82 @@
+#pragma once
+// An owned, ordered set of encoder-process clients with the operations the rest of the program
+// uses: keep N processes running, find an idle one, probe, grab, play, pause, stop, and route the
+// processes' replies to their clients.
+//
+// The array and the client states are shared by the user-interface thread (replies, preview,
+// replacing finished processes) and worker threads (the job dispatcher, the add-files worker), so
+// every access takes the pool's lock. The lock is never held while a process starts or while a
+// synchronous request waits. A client that a thread is using (waiting on it, or handling one of its
+// replies) is only unlinked when removed: its process is terminated at once, and the object is
+// deleted when the last user lets go of it.
+#include <afxwin.h>
+#include <vector>
+#include "app/EncoderProxyClient.h"
+
+class CEncoderProxyPool {
+public:
+    explicit CEncoderProxyPool(CWnd* pOwner);
+    ~CEncoderProxyPool();
+    CEncoderProxyPool(const CEncoderProxyPool&) = delete;
+    CEncoderProxyPool& operator=(const CEncoderProxyPool&) = delete;
+
+    BOOL AddEncoderProxy();
+    void RemoveAllEncoders();
+    void RemoveEncoderAt(int nIndex);
+    BOOL RestartEncoders();
+    BOOL SetEncoderCount(int nCount);
+    BOOL OnEncoderFinished(int nEncoderId);
+
+    BOOL HasIdleEncoder();
+    BOOL IsAnyConverting();
+    BOOL GetIdleEncoder(EncoderProxyClient** ppClient);
+    BOOL GetPlayer(EncoderProxyClient** ppClient);
+    int GetPlayerState();
+    int GetPlayerParam();
+
+    BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo);
+    BOOL GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds);
+    void StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath, HWND hRenderWnd, LPCTSTR lpszSnapshotFolder,
+                              int nPlayerParam, int nFileFormat, const char* pszVideoCodec, int nAudioTrackId);
+    void SendPlayerControl(int nCode, float fSeconds);
+    BOOL CaptureScreenShot(CString& strPath);
+    BOOL PauseAllEncoders();
+    void StopAllEncoders();
+
+    // Routes one reply record to the last client with its encoder id.
+    void DispatchProxyReply(const struCProxyRecord* pRecord);
+    // The main window's WM_COPYDATA hands the received data here once it has chosen this pool;
+    // data shorter than a record is dropped. Returns whether the record was taken.
+    BOOL DispatchProxyReply(const COPYDATASTRUCT* pData);
+
+    int GetCount();
+    int GetWantedCount() const { return m_nWanted; }
+    // The client at an index (valid while the caller holds a CClientLock).
+    EncoderProxyClient* GetAt(int nIndex);
+
+    // Holds the pool's lock for a scope, for a caller that works with a client it was handed
+    // (the dispatcher while it builds and sends a task), so that no other thread removes it meanwhile.
+    class CClientLock {
+    public:
+        explicit CClientLock(CEncoderProxyPool& pool) : m_pool(pool) { ::EnterCriticalSection(&m_pool.m_lock); }
+        ~CClientLock() { ::LeaveCriticalSection(&m_pool.m_lock); }
+        CClientLock(const CClientLock&) = delete;
+        CClientLock& operator=(const CClientLock&) = delete;
+    private:
+        CEncoderProxyPool& m_pool;
+    };
+
+private:
+    // Unlinks nothing; terminates and deletes the client, or leaves the deletion to its last user.
+    void DestroyClient(EncoderProxyClient* pClient);
+    // Takes a client out of use; deletes clients that were removed while in use.
+    void ReleaseClient(EncoderProxyClient* pClient);
+    EncoderProxyClient* FirstClientInUse();
+    EncoderProxyClient* PlayerLocked();
+
+    CWnd* m_pOwner;
+    std::vector<EncoderProxyClient*> m_clients;
+    std::vector<EncoderProxyClient*> m_retired;
+    int m_nWanted;
+    CRITICAL_SECTION m_lock;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The busy window (dialog 105): one line of text over the application while files are probed or
+// drive information is refreshed. Its owner and the main window stay disabled while it shows.
+#include <afxwin.h>
+#include "resources/resource.h"
+
+class CLoadingDlg : public CDialog {
+public:
+    enum { IDD = IDD_LOADING_DIALOG };
+
+    explicit CLoadingDlg(CWnd* pParent = NULL);
+    virtual ~CLoadingDlg();
+
+    // Creates and shows the window; an empty text shows "Loading media files,please wait...".
+    void ShowLoading(CString strText);
+    // Re-enables and shows the owner and the main window, then destroys the window.
+    void CloseLoading();
+
+    virtual BOOL DestroyWindow();
+
+    CStatic m_text;
+    CWnd* m_pOwnerWnd;
+    int m_bOwnerDisabled;
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+};
+
+// The initialisation both small windows share: the dialog's own, then the "GenDialog" skin.
+BOOL InitSmallWindowDialog(CDialog* pDialog);

@@ -1,0 +1,169 @@
+// LogPrintf and the main window's link to the log viewer process.
+#include "app/Log.h"
+#include "app/Language.h"
+#include "app/ReelmillDlg.h"
+#include "app/SkinMessageBox.h"
+
+namespace {
+
+// Formatting and sending are serialised: threads never interleave or tear each other's lines.
+// A critical section, so a line logged while the owning thread handles a sent message still works.
+struct LogLock {
+    CRITICAL_SECTION section;
+    LogLock() { ::InitializeCriticalSection(&section); }
+    ~LogLock() { ::DeleteCriticalSection(&section); }
+};
+LogLock& TheLogLock()
+{
+    static LogLock* s_lock = new LogLock;   // outlives every static that may still log
+    return *s_lock;
+}
+
+// A hung viewer must not hold the program's threads: a line it does not take in time is dropped.
+const UINT kSendTimeoutMs = 3000;
+// How long start-up and shutdown wait for the viewer's signals before going on without it.
+const DWORD kViewerWaitMs = 5000;
+const DWORD kWaitSliceMs = 50;
+
+// Waits in 50 ms slices (without dispatching messages) for the event; gives up when the viewer
+// process ends or the time is over. TRUE when the event was signalled.
+BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
+{
+    if (hEvent == NULL)
+        return FALSE;
+    HANDLE handles[2] = { hEvent, hProcess };
+    DWORD count = hProcess != NULL ? 2 : 1;
+    for (DWORD waited = 0; waited < kViewerWaitMs; waited += kWaitSliceMs) {
+        DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
+        if (result == WAIT_OBJECT_0)
+            return TRUE;
+        if (result == WAIT_OBJECT_0 + 1 || result == WAIT_FAILED)
+            return ::WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+void LogPrintf(int level, LPCTSTR format, ...)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL || pApp->m_pMainWnd == NULL || format == NULL)
+        return;
+    CreelmillDlg* pDlg = dynamic_cast<CreelmillDlg*>(pApp->m_pMainWnd);
+    if (pDlg == NULL || !pDlg->HasLogViewerWindow())
+        return;
+    CString text;
+    va_list args;
+    va_start(args, format);
+    text.FormatV(format, args);
+    va_end(args);
+    pDlg->WriteLogLine(level, text);
+}
+
+void CreelmillDlg::WriteLogLine(int nLevel, LPCTSTR lpszText)
+{
+    LogLock& lock = TheLogLock();
+    ::EnterCriticalSection(&lock.section);
+    m_logRecord.m_nLevel = nLevel;
+    ZeroMemory(m_logRecord.m_szText, sizeof(m_logRecord.m_szText));
+    lstrcpynW(m_logRecord.m_szText, lpszText, LOG_TEXT_CHARS);   // at most 5,119 characters
+    SendLogRecord();
+    ::LeaveCriticalSection(&lock.section);
+}
+
+void CreelmillDlg::SendLogRecord()
+{
+    CWnd* pViewer = m_pLogViewerWnd;
+    if (pViewer == NULL)
+        return;
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = sizeof(struCLogRecord);
+    data.lpData = &m_logRecord;
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
+                          reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+}
+
+LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
+{
+    StartLogViewer();
+    return 0;
+}
+
+BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam)
+{
+    CreelmillDlg* pDlg = reinterpret_cast<CreelmillDlg*>(lParam);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(hWnd, &processId);
+    if (processId != pDlg->m_logViewerProcess.dwProcessId)
+        return TRUE;
+    wchar_t text[64] = {};
+    ::GetWindowTextW(hWnd, text, 64);
+    if (wcscmp(text, LOG_VIEWER_WINDOW_TEXT) != 0)
+        return TRUE;
+    // A permanent object: a temporary one from FromHandle would be freed at the next idle time.
+    pDlg->m_logViewerWnd.Attach(hWnd);
+    pDlg->m_pLogViewerWnd = &pDlg->m_logViewerWnd;
+    return FALSE;
+}
+
+void CreelmillDlg::StartLogViewer()
+{
+    LogLock& lock = TheLogLock();
+    ::EnterCriticalSection(&lock.section);
+    ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
+    ZeroMemory(&m_logRecord, sizeof(m_logRecord));
+    m_pLogViewerWnd = NULL;
+    if (m_logViewerWnd.m_hWnd != NULL)
+        m_logViewerWnd.Detach();
+    ::LeaveCriticalSection(&lock.section);
+
+    STARTUPINFOW startup;
+    ::GetStartupInfoW(&startup);
+    startup.wShowWindow = SW_HIDE;
+    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    wchar_t commandLine[] = LOG_VIEWER_EXE;
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(NULL, commandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
+        CString message;
+        message.Format(_T("%s\n%s"),
+                       (LPCTSTR)GetLangString(4011, _T("Error on Create VQ Log App!")),
+                       (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
+        SkinlessMessageBox(this, message, NULL, MB_OK);
+        return;
+    }
+    m_logViewerProcess = process;
+
+    // A viewer that dies or never signals leaves the program running without a log.
+    if (!WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess))
+        return;
+    ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
+}
+
+void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
+{
+    if (m_logViewerProcess.hProcess != NULL) {
+        LogPrintf(nLevel, _T("%s"), lpszClosingLine);
+        // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
+        if (m_pLogViewerWnd != NULL)
+            WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
+    }
+    LogLock& lock = TheLogLock();
+    ::EnterCriticalSection(&lock.section);
+    if (m_logViewerProcess.hProcess != NULL)
+        ::CloseHandle(m_logViewerProcess.hProcess);
+    if (m_logViewerProcess.hThread != NULL)
+        ::CloseHandle(m_logViewerProcess.hThread);
+    ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
+    m_pLogViewerWnd = NULL;
+    if (m_logViewerWnd.m_hWnd != NULL)
+        m_logViewerWnd.Detach();
+    ::LeaveCriticalSection(&lock.section);
+}
+
+void CreelmillDlg::CloseLogViewer()
+{
+    ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort By Unknow Error"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Small free functions shared across the program: the program folder, a message pump for waits on
+// the user-interface thread, compact time texts, folder creation and clean-up, shell folders, path
+// pieces and the wide-to-8-bit conversion.
+#include <afx.h>
+
+// The executable's folder with a trailing backslash, into a buffer of MAX_PATH (260) characters.
+void GetAppFolder(LPTSTR szFolder);
+// The same as a string.
+CString GetAppFolder();
+// Makes GetAppFolder answer `lpszFolder` (with its trailing backslash) instead; NULL undoes it.
+// Only tests use this, to run against a private copy of the program folder.
+void SetAppFolderForTesting(LPCTSTR lpszFolder);
+
+// Dispatches every message waiting in the calling thread's queue, then returns 0.
+int PumpMessages();
+
+// "hhmmss" of a number of seconds, in a static buffer the next call overwrites.
+LPCTSTR FormatHMS(int nSeconds);
+// "hhmmss//hhmmss" of two numbers of seconds, in a second static buffer.
+LPCTSTR FormatHMSPair(int nSeconds1, int nSeconds2);
+
+// The characters after the last backslash; the whole text when there is none.
+CString GetFileNameFromPath(CString strPath);
+// Program folder + "log\".
+CString GetLogFolder();
+
+// Creates the folder and any missing parents, each by its full path (the current directory is
+// never changed). 0 when it created the folder, -1 otherwise (also when it already existed).
+int CreateFolderPath(CString strFolder);
+// Deletes every file in the folder and in its sub-folders, keeping the folders; directory links
+// and junctions are not followed. Returns 1.
+int DeleteDirectroy(LPCTSTR lpszFolder);
+
+// Path of a shell special folder (CSIDL_*), without a trailing backslash; empty when unknown.
+CString GetSpecialFolder(CString strDescription, int nCsidl);
+
+// Conversion to the system code page.
+CStringA VQWideCharToMultiByte(CString strText);

@@ -1,0 +1,176 @@
+// LogPrintf through the main window to the real log viewer: dropped lines, cut lines, whole lines
+// from many threads, a missing, dying or hung viewer.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include "app/AppSetting.h"
+#include "app/Log.h"
+#include "app/ReelmillDlg.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::vector<std::string> LogLines(const std::wstring& path)
+{
+    std::string bytes = ReadFileBytes(path);
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find("\r\n", pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+// "<level>\t<time>\t<text>" -> "<level>|<text>"
+std::string LevelAndText(const std::string& line)
+{
+    size_t first = line.find('\t');
+    size_t second = line.find('\t', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return "malformed:" + line;
+    return line.substr(0, first) + "|" + line.substr(second + 1);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct LogFixture : ::testing::Test {
+    ProgramFolderScope scope;
+    CreelmillDlg* dlg = nullptr;
+
+    void SetUp() override
+    {
+        TestApp();
+        dlg = new CreelmillDlg(nullptr);
+        dlg->m_hLogInitEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
+        dlg->m_hLogEndEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_END_EVENT);
+        TestApp().m_pMainWnd = dlg;
+    }
+    void TearDown() override
+    {
+        delete dlg;   // closes the viewer link like the program's own destruction
+        TestApp().m_pMainWnd = nullptr;
+    }
+    std::wstring LogFile() const { return scope.File(L"Log\\VQLog.txt"); }
+};
+
+} // namespace
+
+TEST_F(LogFixture, LinesBeforeTheViewerAreDroppedAndLaterOnesArrive)
+{
+    LogPrintf(LOG_LEVEL_INFO, L"before the viewer\n");
+    TestApp().m_pMainWnd = nullptr;
+    LogPrintf(LOG_LEVEL_INFO, L"without a main window\n");
+    TestApp().m_pMainWnd = dlg;
+
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    LogPrintf(LOG_LEVEL_INFO, L"Add File:%s Successful, filetype:%d, codec:%s\n", L"C:\\a.avi", 2, L"h264");
+    LogPrintf(LOG_LEVEL_ERROR, L"Get valid encoder task error!\n");
+    LogPrintf(LOG_LEVEL_ENCODER, L"%s", L"100% done %s %d");
+    std::wstring longText(6000, L'y');
+    LogPrintf(LOG_LEVEL_INFO, L"%s", longText.c_str());
+    dlg->CloseLogViewer();
+    LogPrintf(LOG_LEVEL_INFO, L"after the close\n");
+
+    std::vector<std::string> lines = LogLines(LogFile());
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ("0|Add File:C:\\a.avi Successful, filetype:2, codec:h264", LevelAndText(lines[0]));
+    EXPECT_EQ("1|Get valid encoder task error!", LevelAndText(lines[1]));
+    EXPECT_EQ("3|100% done %s %d", LevelAndText(lines[2]));
+    EXPECT_EQ("0|" + std::string(5119, 'y'), LevelAndText(lines[3]));
+    EXPECT_EQ("2|Abort By Unknow Error", LevelAndText(lines[4]));
+}
+
+TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
+{
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    const int kThreads = 8, kLines = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                LogPrintf(LOG_LEVEL_INFO, L"thread %d line %03d %s\n", t, i, std::wstring(200 + t * 10, L'a' + t).c_str());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    dlg->CloseLogViewer();
+
+    std::vector<std::string> lines = LogLines(LogFile());
+    ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
+    std::vector<int> next(kThreads, 0);
+    for (size_t n = 0; n + 1 < lines.size(); ++n) {
+        int thread = -1, line = -1;
+        char rest[4096] = {};
+        std::string text = LevelAndText(lines[n]);
+        ASSERT_EQ(3, sscanf(text.c_str(), "0|thread %d line %d %4095s", &thread, &line, rest)) << text;
+        ASSERT_TRUE(thread >= 0 && thread < kThreads);
+        EXPECT_EQ(next[thread]++, line) << "lines of one thread keep their order";
+        EXPECT_EQ(std::string(200 + thread * 10, static_cast<char>('a' + thread)), rest) << text;
+    }
+}
+
+TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesAreDropped)
+{
+    ::DeleteFileW(scope.File(L"VQLog.exe").c_str());
+    MessageBoxAnswer answer;
+    dlg->StartLogViewer();
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_EQ(L"Error on Create VQ Log App!\nPlease reinstalled this software, or contact Support.", answer.Text());
+    EXPECT_EQ(1, answer.BoxesOpen());
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+    LogPrintf(LOG_LEVEL_INFO, L"dropped\n");
+    EXPECT_FALSE(FileExists(LogFile()));
+}
+
+TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
+{
+    // A "viewer" that ends at once without signalling anything.
+    ASSERT_TRUE(::CopyFileW((ThisExecutableFolder() + L"\\WindowControl.exe").c_str(), scope.File(L"VQLog.exe").c_str(), FALSE));
+    auto start = std::chrono::steady_clock::now();
+    dlg->StartLogViewer();
+    EXPECT_LT(SecondsSince(start), 4.0);
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+}
+
+TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
+{
+    // A window whose thread stops pumping stands in for a hung viewer.
+    HWND hung = nullptr;
+    HANDLE created = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread viewer([&] {
+        hung = ::CreateWindowExW(0, L"STATIC", LOG_VIEWER_WINDOW_TEXT, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        ::SetEvent(created);
+        ::WaitForSingleObject(release, 30000);
+        ::DestroyWindow(hung);
+    });
+    ::WaitForSingleObject(created, 10000);
+    ASSERT_TRUE(hung);
+    dlg->m_logViewerWnd.Attach(hung);
+    dlg->m_pLogViewerWnd = &dlg->m_logViewerWnd;
+
+    auto start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"nobody takes this\n");
+    double seconds = SecondsSince(start);
+    EXPECT_LT(seconds, 4.5);
+
+    dlg->m_pLogViewerWnd = nullptr;
+    dlg->m_logViewerWnd.Detach();
+    ::SetEvent(release);
+    viewer.join();
+    ::CloseHandle(created);
+    ::CloseHandle(release);
+}

@@ -1,0 +1,114 @@
+// The shared free functions: program folder, time texts, path pieces, folder creation and clean-up.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include "app/Utilities.h"
+#include "support/ProgramFolder.h"
+
+using namespace testsupport;
+
+TEST(Utilities, AppFolderIsTheExecutablesFolderWithABackslash)
+{
+    CString folder = GetAppFolder();
+    EXPECT_EQ(CString((ThisExecutableFolder() + L"\\").c_str()), folder);
+    TCHAR buffer[MAX_PATH];
+    GetAppFolder(buffer);
+    EXPECT_EQ(folder, CString(buffer));
+}
+
+TEST(Utilities, TimeTexts)
+{
+    struct Row { int seconds; const wchar_t* text; } rows[] = {
+        { 0, L"000000" }, { 59, L"000059" }, { 61, L"000101" }, { 3725, L"010205" }, { 7200, L"020000" }, { 359999, L"995959" },
+    };
+    for (const Row& row : rows)
+        EXPECT_STREQ(row.text, FormatHMS(row.seconds)) << row.seconds;
+    EXPECT_STREQ(L"000101//020000", FormatHMSPair(61, 7200));
+    // Two buffers: a pair does not overwrite a single time.
+    LPCTSTR single = FormatHMS(3725);
+    FormatHMSPair(1, 2);
+    EXPECT_STREQ(L"010205", single);
+}
+
+TEST(Utilities, FileNameFromPath)
+{
+    EXPECT_EQ(CString(L"clip.avi"), GetFileNameFromPath(L"C:\\Videos\\clip.avi"));
+    EXPECT_EQ(CString(L"clip.avi"), GetFileNameFromPath(L"clip.avi"));
+    EXPECT_EQ(CString(L""), GetFileNameFromPath(L"C:\\Videos\\"));
+    EXPECT_EQ(GetAppFolder() + L"log\\", GetLogFolder());
+}
+
+TEST(Utilities, CreateFolderPathMakesEveryMissingParentWithoutChangingTheCurrentFolder)
+{
+    std::wstring base = MakeTempFolder(L"mkpath");
+    wchar_t before[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+
+    CString target = (base + L"\\a\\b\\c\\").c_str();
+    EXPECT_EQ(0, CreateFolderPath(target));
+    EXPECT_TRUE(FileExists(base + L"\\a\\b\\c"));
+    EXPECT_EQ(-1, CreateFolderPath(target)) << "already there";
+    EXPECT_EQ(-1, CreateFolderPath((base + L"\\a").c_str()));
+    EXPECT_EQ(0, CreateFolderPath((base + L"\\a\\d").c_str())) << "no trailing backslash";
+
+    wchar_t after[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, after);
+    EXPECT_STREQ(before, after);
+    DeleteFolder(base);
+}
+
+TEST(Utilities, DeleteDirectroyEmptiesTheTreeButKeepsItsFolders)
+{
+    std::wstring base = MakeTempFolder(L"deltree");
+    CreateDirectoryW((base + L"\\sub").c_str(), nullptr);
+    CreateDirectoryW((base + L"\\sub\\deeper").c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(base + L"\\one.txt", "1"));
+    ASSERT_TRUE(WriteFileBytes(base + L"\\sub\\two.txt", "2"));
+    ASSERT_TRUE(WriteFileBytes(base + L"\\sub\\deeper\\three.bin", "3"));
+
+    EXPECT_EQ(1, DeleteDirectroy(base.c_str()));
+    EXPECT_FALSE(FileExists(base + L"\\one.txt"));
+    EXPECT_FALSE(FileExists(base + L"\\sub\\two.txt"));
+    EXPECT_FALSE(FileExists(base + L"\\sub\\deeper\\three.bin"));
+    EXPECT_TRUE(FileExists(base + L"\\sub\\deeper"));
+    EXPECT_EQ(1, DeleteDirectroy((base + L"\\missing").c_str()));
+    DeleteFolder(base);
+}
+
+TEST(Utilities, DeleteDirectroyDoesNotFollowDirectoryLinks)
+{
+    std::wstring base = MakeTempFolder(L"dellink");
+    std::wstring outside = MakeTempFolder(L"dellink-outside");
+    ASSERT_TRUE(WriteFileBytes(outside + L"\\keep.txt", "keep"));
+    if (!CreateSymbolicLinkW((base + L"\\link").c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+        DeleteFolder(base);
+        DeleteFolder(outside);
+        GTEST_SKIP() << "directory links are not available here";
+    }
+    DWORD attributes = GetFileAttributesW((base + L"\\link").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        RemoveDirectoryW((base + L"\\link").c_str());
+        DeleteFolder(base);
+        DeleteFolder(outside);
+        GTEST_SKIP() << "the link is not reported as a reparse point here";
+    }
+    DeleteDirectroy(base.c_str());
+    EXPECT_TRUE(FileExists(outside + L"\\keep.txt"));
+    RemoveDirectoryW((base + L"\\link").c_str());
+    DeleteFolder(base);
+    DeleteFolder(outside);
+}
+
+TEST(Utilities, SpecialFolderHasNoTrailingBackslash)
+{
+    CString fonts = GetSpecialFolder(L"Fonts", CSIDL_FONTS);
+    ASSERT_FALSE(fonts.IsEmpty());
+    EXPECT_NE(L'\\', fonts[fonts.GetLength() - 1]);
+    EXPECT_TRUE(FileExists(std::wstring(fonts)));
+}
+
+TEST(Utilities, WideToEightBit)
+{
+    EXPECT_EQ(CStringA("C:\\Program Files\\Reelmill\\discforge.smf"),
+              VQWideCharToMultiByte(L"C:\\Program Files\\Reelmill\\discforge.smf"));
+    EXPECT_EQ(CStringA(""), VQWideCharToMultiByte(L""));
+}

@@ -1,0 +1,284 @@
+// Reelmill.exe as a user meets it: start, main window, close; one instance; the log file; the
+// temp folder; the system time-outs; the skin calls.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "companions/skin/SkinMagic.h"
+#include "support/ExternalProcess.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+
+using namespace testsupport;
+
+namespace {
+
+const wchar_t kMainTitle[] = L"Reelmill";
+const DWORD kStartTimeoutMs = 20000;
+
+HWND MainWindowOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs)
+{
+    WindowQuery query;
+    query.processId = processId;
+    query.title = kMainTitle;
+    query.className = L"#32770";
+    query.visibleOnly = true;
+    return WaitForTopWindow(query, timeoutMs);
+}
+
+std::vector<std::string> LogLines(const std::wstring& path)
+{
+    std::string bytes = ReadFileBytes(path);
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find("\r\n", pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+std::string LevelAndText(const std::string& line)
+{
+    size_t first = line.find('\t');
+    size_t second = line.find('\t', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return "malformed:" + line;
+    return line.substr(0, first) + "|" + line.substr(second + 1);
+}
+
+struct ProgramFixture : ::testing::Test {
+    TempProgramFolder folder;
+    ExternalProcess program;
+
+    void SetUp() override { ASSERT_TRUE(folder.Valid()); }
+    void TearDown() override
+    {
+        if (program.Running())
+            program.Terminate();
+    }
+    HWND Start()
+    {
+        EXPECT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
+        return MainWindowOf(program.Id());
+    }
+    // Closes the main window as the title bar's close box does and waits for a clean exit.
+    void CloseAndExpectCleanExit(HWND mainWindow)
+    {
+        ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.WaitForExit(10000)) << "the program did not end";
+        EXPECT_EQ(0u, program.ExitCode());
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramFixture, StartsShowsTheMainDialogAndClosesWithExitCodeZero)
+{
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    CloseAndExpectCleanExit(mainWindow);
+}
+
+TEST_F(ProgramFixture, LogEndsWithAbortNormalAndSettingsAreSaved)
+{
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    // The viewer starts once the main loop runs.
+    ASSERT_TRUE(PumpUntil([&] {
+        WindowQuery query;
+        query.title = L"VQLogAPP";
+        for (HWND viewer : FindTopWindows(query)) {
+            wchar_t image[MAX_PATH * 2];
+            DWORD size = MAX_PATH * 2, id = 0;
+            ::GetWindowThreadProcessId(viewer, &id);
+            HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+            bool ours = process && ::QueryFullProcessImageNameW(process, 0, image, &size) &&
+                        _wcsicmp(image, folder.File(L"VQLog.exe").c_str()) == 0;
+            if (process)
+                ::CloseHandle(process);
+            if (ours)
+                return true;
+        }
+        return false;
+    }, 10000));
+    CloseAndExpectCleanExit(mainWindow);
+
+    std::vector<std::string> lines = LogLines(folder.File(L"Log\\VQLog.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("2|Abort Normal", LevelAndText(lines.back()));
+    for (const std::string& line : lines)
+        EXPECT_NE("malformed:", LevelAndText(line).substr(0, 10)) << line;
+
+    std::string settings = ReadFileBytes(folder.File(L"Settings.ini"));
+    ASSERT_GE(settings.size(), 2u);
+    EXPECT_EQ(std::string("\xFF\xFE", 2), settings.substr(0, 2));
+}
+
+TEST_F(ProgramFixture, EnterAndEscapeLeaveTheMainDialogOpen)
+{
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    // What the dialog manager makes of Enter and Escape, and the keys themselves.
+    ::PostMessageW(mainWindow, WM_COMMAND, IDOK, 0);
+    ::PostMessageW(mainWindow, WM_COMMAND, IDCANCEL, 0);
+    ::PostMessageW(mainWindow, WM_COMMAND, 1010, 0);
+    HWND focus = ::GetDlgItem(mainWindow, 1031);
+    for (UINT key : { VK_RETURN, VK_ESCAPE }) {
+        ::PostMessageW(focus, WM_KEYDOWN, key, 0);
+        ::PostMessageW(focus, WM_KEYUP, key, 0);
+    }
+    PumpFor(1000);
+    EXPECT_TRUE(::IsWindow(mainWindow));
+    EXPECT_TRUE(::IsWindowVisible(mainWindow));
+    EXPECT_TRUE(program.Running());
+    CloseAndExpectCleanExit(mainWindow);
+}
+
+TEST_F(ProgramFixture, SecondInstanceRestoresTheFirstAndLeaves)
+{
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    ::ShowWindow(mainWindow, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return ::IsIconic(mainWindow) != FALSE; }, 5000));
+
+    ExternalProcess second;
+    ASSERT_TRUE(second.Start(folder.File(L"Reelmill.exe")));
+    ASSERT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(0u, second.ExitCode());
+    EXPECT_TRUE(PumpUntil([&] { return !::IsIconic(mainWindow); }, 5000)) << "the first instance was not restored";
+    EXPECT_TRUE(program.Running());
+    CloseAndExpectCleanExit(mainWindow);
+}
+
+TEST_F(ProgramFixture, SecondInstanceBringsTheFirstInstancesPopupToTheFront)
+{
+    // Without link.ini the first instance stops at a message box while loading its settings:
+    // that box is its main window's last active pop-up.
+    ::DeleteFileW(folder.File(L"link.ini").c_str());
+    ASSERT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
+    MessageBoxInfo box = WaitForMessageBox(program.Id(), kStartTimeoutMs);
+    ASSERT_TRUE(box.window);
+    EXPECT_EQ(L"Could not find file " + folder.File(L"link.ini") + L"!", box.text);
+    // Another window takes the foreground first.
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ::SetForegroundWindow(other);
+    PumpFor(200);
+
+    ExternalProcess second;
+    ASSERT_TRUE(second.Start(folder.File(L"Reelmill.exe")));
+    ASSERT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(0u, second.ExitCode());
+    WindowQuery query;
+    query.processId = second.Id();
+    query.visibleOnly = true;
+    EXPECT_TRUE(FindTopWindows(query).empty());
+    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == box.window; }, 5000));
+    ::DestroyWindow(other);
+
+    DismissMessageBox(box);
+    HWND mainWindow = MainWindowOf(program.Id());
+    ASSERT_TRUE(mainWindow);
+    CloseAndExpectCleanExit(mainWindow);
+}
+
+TEST_F(ProgramFixture, MissingLogViewerIsReportedOnceAndTheProgramRunsOn)
+{
+    ::DeleteFileW(folder.File(L"VQLog.exe").c_str());
+    ASSERT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
+    MessageBoxInfo box = WaitForMessageBox(program.Id(), kStartTimeoutMs);
+    ASSERT_TRUE(box.window);
+    EXPECT_EQ(L"Error on Create VQ Log App!\nPlease reinstalled this software, or contact Support.", box.text);
+    EXPECT_EQ(1u, FindMessageBoxes(program.Id()).size());
+    DismissMessageBox(box);
+    HWND mainWindow = MainWindowOf(program.Id());
+    ASSERT_TRUE(mainWindow);
+    PumpFor(500);
+    EXPECT_TRUE(FindMessageBoxes(program.Id()).empty()) << "reported once";
+    CloseAndExpectCleanExit(mainWindow);
+    EXPECT_FALSE(FileExists(folder.File(L"Log\\VQLog.txt")));
+}
+
+TEST_F(ProgramFixture, TempFolderIsEmptiedAtStart)
+{
+    std::wstring temp = folder.File(L"temp");
+    ::CreateDirectoryW(temp.c_str(), nullptr);
+    ::CreateDirectoryW((temp + L"\\nested").c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(temp + L"\\grab.bmp", "old"));
+    ASSERT_TRUE(WriteFileBytes(temp + L"\\nested\\frame.bmp", "old"));
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    EXPECT_FALSE(FileExists(temp + L"\\grab.bmp"));
+    EXPECT_FALSE(FileExists(temp + L"\\nested\\frame.bmp"));
+    EXPECT_TRUE(FileExists(temp + L"\\nested"));
+    CloseAndExpectCleanExit(mainWindow);
+}
+
+TEST_F(ProgramFixture, TempFolderIsCreatedWhenMissing)
+{
+    DeleteFolder(folder.File(L"temp"));
+    ASSERT_FALSE(FileExists(folder.File(L"temp")));
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    EXPECT_TRUE(FileExists(folder.File(L"temp")));
+    CloseAndExpectCleanExit(mainWindow);
+}
+
+TEST_F(ProgramFixture, SystemTimeoutsAreSuppressedWhileRunningAndRestoredAfter)
+{
+    const UINT get[3] = { SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT };
+    const UINT set[3] = { SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT };
+    int before[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        // Known non-zero values, so that suppression is visible.
+        ::SystemParametersInfoW(set[i], 600 + i * 60, nullptr, 0);
+        ::SystemParametersInfoW(get[i], 0, &before[i], 0);
+    }
+    HWND mainWindow = Start();
+    ASSERT_TRUE(mainWindow);
+    int running = -1;
+    ::SystemParametersInfoW(SPI_GETSCREENSAVETIMEOUT, 0, &running, 0);
+    if (before[2] != 0) {
+        EXPECT_EQ(0, running) << "the screen-saver time-out while the program runs";
+    }
+    CloseAndExpectCleanExit(mainWindow);
+    for (int i = 0; i < 3; ++i) {
+        int after = -1;
+        ::SystemParametersInfoW(get[i], 0, &after, 0);
+        EXPECT_EQ(before[i], after) << "time-out " << i;
+    }
+}
+
+TEST_F(ProgramFixture, SkinLibraryIsLoadedAndDialogSkinsAreSet)
+{
+    std::wstring trace = folder.File(L"skin-trace.txt");
+    ::SetEnvironmentVariableW(SKIN_TRACE_ENVIRONMENT_VARIABLE, trace.c_str());
+    HWND mainWindow = Start();
+    ::SetEnvironmentVariableW(SKIN_TRACE_ENVIRONMENT_VARIABLE, nullptr);
+    ASSERT_TRUE(mainWindow);
+    CloseAndExpectCleanExit(mainWindow);
+
+    char hex[32];
+    snprintf(hex, sizeof(hex), "%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(mainWindow)));
+    std::string calls = ReadFileBytes(trace);
+    std::wstring skinFileWide = folder.File(L"discforge.smf");
+    char skinFileAnsi[MAX_PATH * 2] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, skinFileWide.c_str(), -1, skinFileAnsi, sizeof(skinFileAnsi) - 1, nullptr, nullptr);
+    std::string skinFile = skinFileAnsi;
+    const std::string expectedInOrder[] = {
+        "1\t0\t\t1\r\n",
+        "3\t0\t" + skinFile + "\t1\r\n",
+        "8\t0\tGenDialog\t1\r\n",
+        "9\t" + std::string(hex) + "\tMainDialog\t1\r\n",
+        "7\t" + std::string(hex) + "\t\t1\r\n",   // excluded when it closes
+    };
+    size_t at = 0;
+    for (const std::string& call : expectedInOrder) {
+        size_t found = calls.find(call, at);
+        ASSERT_NE(std::string::npos, found) << "missing, in order: " << call << "\nin:\n" << calls;
+        at = found + call.size();
+    }
+}
