@@ -134,6 +134,43 @@ TEST(AuthorFirstPass, AudioOnlyVobuStartsOnAWholeFrame)
     EXPECT_EQ(uint32_t(p + 13 * 3600), Be32(firstPack, 61)) << "the previous VOBU ends where this one starts";
 }
 
+TEST(AuthorFirstPass, VobuWithoutAudioOrVideoIsTimedFromItsClock)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    options.vobus = 1;
+    options.startScr = 1000;
+    SyntheticProgramStream stream = MakeSimpleTitle(options); // 12 frames from 44000 (rebased)
+    stream.scr = 60000;
+    stream.Nav(); // rebased SCR 59000: m = 59588, three frames past 44000 + 12 frames is 46800 + ...
+    stream.Padding();
+    stream.Save(temp / "a.mpg");
+    AuthorLogCapture log;
+    ASSERT_EQ(0, AuthorTitles(temp / "out", {{temp / "a.mpg", 2}}));
+    EXPECT_EQ(1, AuthorLogCapture::Count("WARN: Cannot detect pts for VOBU if there is no audio or video\nWARN: Using SCR instead."));
+    DvdFolderChecker checker(temp / "out");
+    ASSERT_TRUE(checker.Check().empty());
+    Bytes second = checker.ReadVobSector(checker.VobuSectors().at(1));
+    int64_t p = 45000 - 1000, m = 59000 + 588;
+    int64_t start = p + 3600 * ((m - p + 3599) / 3600);
+    EXPECT_EQ(uint32_t(start), Be32(second, 57));
+    EXPECT_EQ(uint32_t(start + 3600), Be32(second, 61));
+}
+
+TEST(AuthorFirstPass, SystemHeaderWithoutNavigationPackets)
+{
+    AuthorTempFolder temp;
+    SyntheticProgramStream stream = MakeSimpleTitle(SimpleTitleOptions());
+    Bytes odd(stream.Sector(0), stream.Sector(0) + 2048);
+    odd[41] = 0xBE; // no PCI packet where it belongs
+    S::PutScr(odd.data(), stream.scr);
+    stream.Raw(odd);
+    stream.Save(temp / "a.mpg");
+    AuthorLogCapture log;
+    ASSERT_EQ(0, AuthorTitles(temp / "out", {{temp / "a.mpg", 2}}));
+    EXPECT_EQ(1, AuthorLogCapture::Count("WARN: System header found, but PCI/DSI information is not where expected"));
+}
+
 TEST(AuthorFirstPass, ProgramEndCodeFoldsIntoAPrecedingPaddingPacket)
 {
     AuthorTempFolder temp;
@@ -316,6 +353,23 @@ TEST(AuthorVideoParsing, FieldsOfLeadingPicturesAndReferenceEnds)
     EXPECT_EQ(3, p.vobu.referenceEnds[1]);
     EXPECT_EQ(1, p.parser.referencePending) << "the second I picture is still open";
     EXPECT_EQ(0, p.parser.gopState) << "second GOP header of the VOBU";
+}
+
+TEST(AuthorVideoParsing, ShortPacketsJoinTheCarriedBytes)
+{
+    // A picture start split as 00 00 | 01 00 ..: the second packet has only 6 payload bytes.
+    Parsed p;
+    p.set.mpegVersion.value = AUTHOR_MPEG2;
+    p.parser.gopState = 1;
+    Bytes picture = S::Picture(0, 1);
+    p.sectors = {VideoSector(S::Gop() + S::Filler(20) + Bytes{0, 0}),
+                 VideoSector(Bytes(picture.begin() + 2, picture.end())),
+                 VideoSector(S::Picture(1, 2) + S::Filler(20))};
+    ScanAll(p);
+    EXPECT_EQ(0, p.parser.firstTemporalReference);
+    ASSERT_EQ(1, p.vobu.referenceCount) << "the I picture of the short packet was found";
+    EXPECT_EQ(1, p.vobu.referenceEnds[0]) << "it ends where the P picture starts, recorded against sector 1";
+    EXPECT_EQ(0, std::memcmp(p.parser.window, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) ? 0 : 1) << "window refilled after the last packet";
 }
 
 TEST(AuthorVideoParsing, SequenceEndAtTheVeryEndOfAVobu)

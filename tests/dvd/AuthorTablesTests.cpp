@@ -601,3 +601,51 @@ TEST(AuthorNavigationPacks, RewritingTwiceGivesTheSameFiles)
     EXPECT_EQ(once, ReadWholeFile(base + "_1.VOB"));
     EXPECT_EQ(3, group->vobSet.vobs[0]->cellCount);
 }
+
+TEST(AuthorNavigationPacks, LongStepsMarkSkippedVideo)
+{
+    auto group = MakeGroup(MakeVob(1, 600), {{Entry(0, -1)}});
+    group->vobSet.vobs[0]->vobus[0].sequenceEnd = 1;
+    AssignCells(*group);
+    FinishAttributes(group->vobSet, AUTHOR_DOMAIN_TITLES);
+    const struAuthorVob& vob = *group->vobSet.vobs[0];
+    uint8_t s[2048];
+    BuildNavigationPack(s, group->vobSet, vob, 0);
+    struct Step
+    {
+        size_t offset;
+        uint32_t value;
+    } forward[] = {{1269, 0xC0000000u | 2400}, {1273, 0xC0000000u | 1200}, {1277, 0xC0000000u | 600},
+                   {1281, 0xC0000000u | 200},  {1285, 0x80000000u | 150},  {1341, 0x80000000u | 10}};
+    for (const Step& step : forward)
+        EXPECT_EQ(step.value, Get32(s + step.offset)) << step.offset;
+    EXPECT_EQ(45000u, Get32(s + 65)) << "sequence end: the video end of the VOBU";
+
+    BuildNavigationPack(s, group->vobSet, vob, 599);
+    Step backward[] = {{1353, 0x80000000u | 10}, {1353 + 4 * 14, 0x80000000u | 150}, {1353 + 4 * 15, 0xC0000000u | 200},
+                       {1425, 0xC0000000u | 2400}};
+    for (const Step& step : backward)
+        EXPECT_EQ(step.value, Get32(s + step.offset)) << step.offset;
+    EXPECT_EQ(0u, Get32(s + 65));
+}
+
+TEST(AuthorNavigationPacks, SubpicturePointers)
+{
+    auto group = MakeGroup(MakeVob(1, 5), {{Entry(0, -1)}});
+    group->vobSet.vobs[0]->streams[32].timeline.push_back({0, 0, 5});      // in VOBU 0
+    group->vobSet.vobs[0]->streams[32].timeline.push_back({135000, 135000, 36}); // in VOBU 3
+    group->vobSet.vobs[0]->streams[33].timeline.push_back({200000, 200000, 45}); // starts late
+    AssignCells(*group);
+    FinishAttributes(group->vobSet, AUTHOR_DOMAIN_TITLES);
+    ASSERT_EQ(2u, group->vobSet.subpictures.size());
+    uint8_t s[2048];
+    BuildNavigationPack(s, group->vobSet, *group->vobSet.vobs[0], 2);
+    EXPECT_EQ(0x80000000u | 20, Get32(s + 1449)) << "the unit in effect lies in VOBU 0";
+    EXPECT_EQ(0x7FFFFFFFu, Get32(s + 1453)) << "no unit of stream 2 yet";
+    BuildNavigationPack(s, group->vobSet, *group->vobSet.vobs[0], 3);
+    EXPECT_EQ(0u, Get32(s + 1449)) << "the unit is in this VOBU";
+    BuildNavigationPack(s, group->vobSet, *group->vobSet.vobs[0], 4);
+    EXPECT_EQ(0x80000000u | 10, Get32(s + 1449));
+    EXPECT_EQ(0x7FFFFFFFu, Get32(s + 1453)) << "stream 2's unit starts after this VOBU's start";
+    EXPECT_EQ(0u, Get32(s + 1457)) << "slots beyond the set's count stay 0";
+}
