@@ -39,6 +39,8 @@ ff -f lavfi -i testsrc2=size=720x480:rate=30000/1001 -f lavfi -i "sine=f=440:r=4
    -target ntsc-dvd -aspect 16:9 -acodec mp2 -b:a 224k ntsc4.mpg
 ff -f lavfi -i testsrc2=size=720x480:rate=30000/1001 -f lavfi -i "sine=f=330:r=48000,aformat=channel_layouts=stereo" -t 2 \
    -target ntsc-dvd -aspect 16:9 -acodec mp2 -b:a 224k ntsc2.mpg
+ff -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i "sine=f=550:r=48000,aformat=channel_layouts=stereo" -t 3 \
+   -target pal-dvd -aspect 16:9 -acodec pcm_dvd lpcm3.mpg
 
 # PAL 4:3 with AC-3: three titles (one file used twice), chapters every 2 seconds.
 author "$work/pal" --chapters 2 "$work/pal5.mpg:5" "$work/pal3.mpg:3" "$work/pal5.mpg:5" || fail "PAL authoring: $(cat "$work/pal.err")"
@@ -67,6 +69,14 @@ expect "NTSC video" "$L" 'FPS: 29\.97, Format: NTSC, Aspect ratio: 16/9, Width: 
 expect "NTSC audio" "$L" 'Audio: 1, .*Format: mpeg1, Frequency: 48000, .*Channels: 2, .*Stream id: 0xc0'
 checks=$((checks + 1))
 [ "$(grep -c '^Title:' "$L")" = 2 ] || fail "NTSC: lsdvd lists $(grep -c '^Title:' "$L") titles, expected 2"
+
+# PAL 16:9 with LPCM audio.
+author "$work/lpcm" "$work/lpcm3.mpg:3" || fail "LPCM authoring: $(cat "$work/lpcm.err")"
+check_folder "$work/lpcm"
+L=$work/lpcm.lsdvd
+expect "LPCM title" "$L" '^Title: 01, Length: 00:00:03\.000 Chapters: 01, Cells: 01, Audio streams: 01'
+expect "LPCM video" "$L" 'FPS: 25\.00, Format: PAL, Aspect ratio: 16/9, Width: 720, Height: 576'
+expect "LPCM audio" "$L" 'Audio: 1, .*Format: lpcm *, Frequency: 48000, Quantization: 16bit, Channels: 2, .*Stream id: 0xa0'
 
 # Split input: the same stream cut at sector boundaries into .part1 and .part2 gives the same VOB.
 sectors=$(( $(stat -c %s pal5.mpg) / 2048 ))
