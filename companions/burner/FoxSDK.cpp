@@ -300,8 +300,10 @@ struct JobInput {
 
 void WaitForGate()
 {
-    // The starting call sets the gate as its last step: no callback precedes its return.
+    // The starting call sets the gate as its last step and holds the lock until it returns:
+    // no callback precedes its return.
     WaitForSingleObject(S().gate, 10000);
+    Guard guard(S().lock);
 }
 
 bool Aborted() { return S().abortRequested.load(); }
@@ -428,7 +430,7 @@ void Verify(const JobInput& input)
     int exitCode = -1;
     std::string listing;
     std::string image = UnixPath(input.imagePath);
-    bool listed = list.Start(input.workFolder, "", "isoinfo -f -i " + ShellQuote(image) + (input.projectType == BS_BURNER_VIDEODVD ? " -U" : "")) &&
+    bool listed = list.Start(input.workFolder, "", "isoinfo -f -i " + ShellQuote(image) + (input.projectType != BS_BURNER_VIDEODVD && input.options.bJolietFileSystem ? " -J" : "")) &&
                   RunToEnd(list, &exitCode, 60000, false) && exitCode == 0;
     if (listed)
         listing = list.ReadOutput();

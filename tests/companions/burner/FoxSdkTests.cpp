@@ -92,6 +92,11 @@ void FOXSDK_CALL OnInfo(const wchar_t* text, int32_t, void* user)
     std::lock_guard<std::mutex> guard(events->lock);
     events->infos.push_back(text);
 }
+void FOXSDK_CALL OnStartVerify(void* user) { static_cast<Events*>(user)->Add(L"start verify"); }
+void FOXSDK_CALL OnVerifyDone(int32_t errors, void* user)
+{
+    static_cast<Events*>(user)->Add(L"verify done " + std::to_wstring(errors));
+}
 void FOXSDK_CALL OnBurnFile(const wchar_t* file, void* user)
 {
     Events* events = static_cast<Events*>(user);
@@ -124,6 +129,8 @@ protected:
         ASSERT_EQ(BS_SDK_ERROR_NO, SetProcessEventCallback(OnProgress, &m_events));
         ASSERT_EQ(BS_SDK_ERROR_NO, SetInfoTextEventCallback(OnInfo, 0, &m_events));
         ASSERT_EQ(BS_SDK_ERROR_NO, SetBurnFileEventCallback(OnBurnFile, &m_events));
+        ASSERT_EQ(BS_SDK_ERROR_NO, SetStartVerifyEventCallback(OnStartVerify, &m_events));
+        ASSERT_EQ(BS_SDK_ERROR_NO, SetVerifyDoneEventCallback(OnVerifyDone, &m_events));
     }
 
     void SetLabelAndOptions(const wchar_t* label, uint8_t autoErase)
@@ -420,6 +427,36 @@ TEST_F(FoxSdkTest, AnImageLargerThanTheMediumIsRefused)
     ASSERT_EQ(BS_SDK_ERROR_NO, Burn());
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(L"Not enough space on the medium.", m_events.doneError);
+}
+
+TEST_F(FoxSdkTest, DataDiscWithVerifyKeepsNamesAndFolders)
+{
+    Start({kWriterE}, BS_BURNER_DATA);
+    std::wstring source = m_work + L"\\Holiday Photos";
+    CreateDirectoryW(source.c_str(), nullptr);
+    CreateDirectoryW((source + L"\\Day two").c_str(), nullptr);
+    testsupport::WriteFileBytes(source + L"\\A rather long file name.txt", "first");
+    testsupport::WriteFileBytes(source + L"\\Day two\\beach.jpg", std::string(5000, 'b'));
+    SOptions options;
+    ASSERT_EQ(BS_SDK_ERROR_NO, GetOptions(&options));
+    wcscpy(options.chVolumeLabel, L"Photos");
+    options.bVerifyAfterBurn = 1;
+    ASSERT_EQ(BS_SDK_ERROR_NO, SetOptions(options));
+    SDirToAdd dir = {};
+    dir.lpszSourceDirPath = source.c_str();
+    dir.lpszDestinationPath = L"\\Backup\\";
+    dir.lpszFileSpecification = L"*";
+    dir.nFileAttributes = 0x3F;
+    dir.bRecursive = 1;
+    dir.nSavePath = BS_DONT_SAVE_PATH;
+    ASSERT_EQ(BS_SDK_ERROR_NO, AddDir(dir));
+    ASSERT_EQ(BS_SDK_ERROR_NO, Prepare());
+    ASSERT_EQ(BS_SDK_ERROR_NO, Burn());
+    ASSERT_TRUE(WaitDone());
+    std::vector<std::wstring> expected = {L"finalize", L"start verify", L"verify done 0", L"burn done", L"job done"};
+    EXPECT_EQ(expected, m_events.sequence);
+    EXPECT_EQ(L"", m_events.doneError);
+    EXPECT_EQ(2u, ListImage(m_config.ImagePath(L'E')).size());
 }
 
 } // namespace
