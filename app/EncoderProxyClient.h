@@ -6,16 +6,7 @@
 #include <afxwin.h>
 #include <atomic>
 #include "app/EncoderProxyProtocol.h"
-
-#ifndef WM_ENCODER_PROGRESS
-#define WM_ENCODER_PROGRESS (WM_APP + 0x76)
-#endif
-#ifndef WM_PLAYER_REPORT
-#define WM_PLAYER_REPORT (WM_APP + 0x8E)
-#endif
-#ifndef WM_PLAYER_FAILED
-#define WM_PLAYER_FAILED (WM_APP + 0x99)
-#endif
+#include "app/PrivateMessages.h"
 
 class CEncoderProxyPool;
 

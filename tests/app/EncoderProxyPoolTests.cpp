@@ -1,0 +1,573 @@
+// The encoder-process client and pool with the real encoder process, and their reply handling.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include "app/AppSetting.h"
+#include "app/EncoderProxyPool.h"
+#include "companions/encoder/FrameGrab.h"
+#include "companions/encoder/ToolProcess.h"
+#include "companions/encoder/EncoderTestMedia.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+
+using namespace encodertest;
+
+namespace {
+
+
+// The window that owns a pool: records what the clients send it and hands WM_COPYDATA to the pool.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &OwnerWindow::Proc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"EncoderPoolTestOwner";
+        windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+        ::RegisterClassW(&windowClass);
+        m_hwnd = ::CreateWindowExW(0, L"EncoderPoolTestOwner", L"owner", WS_OVERLAPPEDWINDOW, 10, 10, 400, 320,
+                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+        m_wnd.Attach(m_hwnd);
+    }
+    ~OwnerWindow() {
+        m_wnd.Detach();
+        ::DestroyWindow(m_hwnd);
+    }
+    CWnd* Wnd() { return &m_wnd; }
+    HWND Handle() const { return m_hwnd; }
+
+    CEncoderProxyPool* pool = nullptr;
+    std::vector<struCProgressInfo> progress;
+    std::vector<struCPlayerInfo> playerReports;
+    int playerFailures = 0;
+    // Called inside WM_ENCODER_PROGRESS, as the main window replaces finished processes there.
+    std::function<void(const struCProgressInfo&)> onProgress;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE)
+            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+        auto* self = reinterpret_cast<OwnerWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self) {
+            switch (message) {
+            case WM_COPYDATA:
+                if (self->pool) self->pool->DispatchProxyReply(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+                return TRUE;
+            case WM_ENCODER_PROGRESS: {
+                struCProgressInfo info = *reinterpret_cast<const struCProgressInfo*>(wParam);
+                self->progress.push_back(info);
+                if (self->onProgress) self->onProgress(info);
+                return 0;
+            }
+            case WM_PLAYER_REPORT:
+                self->playerReports.push_back(*reinterpret_cast<const struCPlayerInfo*>(wParam));
+                return 0;
+            case WM_PLAYER_FAILED:
+                ++self->playerFailures;
+                return 0;
+            default:
+                break;
+            }
+        }
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    HWND m_hwnd = nullptr;
+    CWnd m_wnd;
+};
+
+// A pixel of the display as the X server shows it (another process draws into our window).
+COLORREF ScreenPixel(int x, int y) {
+    std::string output;
+    CToolHost::RunToEnd(L"/usr/bin/import", {L"-window", L"root", L"-crop", L"1x1+" + std::to_wstring(x) + L"+" +
+                                             std::to_wstring(y), L"txt:-"}, 30000, &output);
+    size_t hash = output.find(" #");
+    if (hash == std::string::npos) return CLR_INVALID;
+    unsigned value = static_cast<unsigned>(strtoul(output.substr(hash + 2, 6).c_str(), nullptr, 16));
+    return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+class EncoderPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureToolHost();
+        ASSERT_TRUE(folder.Valid());
+        // The bare command line "EncoderProxy.exe" is found in the current folder.
+        ::GetCurrentDirectoryW(MAX_PATH, m_oldDirectory);
+        ::SetCurrentDirectoryW(folder.Path().c_str());
+        wcscpy(g_appSetting.m_szOutputFolder, MediaFolder().c_str());
+        g_appSetting.m_strTempFolder = (folder.Path() + L"\\temp\\").c_str();
+        m_oldStartup = EncoderProxyClient::s_nStartupTimeoutMs;
+        m_oldRequest = EncoderProxyClient::s_nRequestTimeoutMs;
+    }
+    void TearDown() override {
+        EncoderProxyClient::s_nStartupTimeoutMs = m_oldStartup;
+        EncoderProxyClient::s_nRequestTimeoutMs = m_oldRequest;
+        ::SetCurrentDirectoryW(m_oldDirectory);
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000)) << "an encoder process was left running";
+    }
+
+    static HANDLE KeepHandle(HANDLE process) {
+        HANDLE copy = nullptr;
+        ::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), &copy, SYNCHRONIZE | PROCESS_TERMINATE,
+                          FALSE, 0);
+        return copy;
+    }
+
+    // Fills a client's record as the task builder does for a plain conversion.
+    static void BuildTask(EncoderProxyClient* client, const std::wstring& input, const std::wstring& output, int row) {
+        struCProxyRecord& record = client->GetRecord();
+        memset(&record, 0, sizeof(record));
+        record.hdr.nType = PROXY_CONVERT;
+        struCEncodeTask& task = record.task;
+        WideCharToMultiByte(CP_ACP, 0, input.c_str(), -1, task.szInputPaths, 259, nullptr, nullptr);
+        SetRecordText(task.szOutputPath, output.c_str());
+        SetRecordText(task.szFormat, L"mp4");
+        SetRecordText(task.szVideoCodec, L"h264");
+        SetRecordText(task.szVideoBitrate, L"768");
+        SetRecordText(task.szAspect, L"Keep original aspect rate");
+        SetRecordText(task.szPictureSize, L"320x240");
+        SetRecordText(task.szFrameSize, L"320x240");
+        SetRecordText(task.szFrameRate, L"25");
+        SetRecordText(task.szAudioCodec, L"aac");
+        SetRecordText(task.szAudioBitrate, L"128");
+        SetRecordText(task.szSampleRate, L"44100");
+        SetRecordText(task.szChannels, L"Stereo");
+        SetRecordText(task.szCompany, L"VQ Software");
+        task.fVolume = 100.0f;
+        task.nOutWidth = 320;
+        task.nOutHeight = 240;
+        task.nAlwaysOne = 1;
+        task.nAudioTrackId = -1;
+        task.nThreads = 1;
+        client->SetState(ENCODER_CONVERTING);
+        client->SetTaskId(row);
+    }
+
+    testsupport::TempProgramFolder folder;
+    OwnerWindow owner;
+
+private:
+    wchar_t m_oldDirectory[MAX_PATH] = {};
+    DWORD m_oldStartup = 0, m_oldRequest = 0;
+};
+
+TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses) {
+    std::vector<HANDLE> oldProcesses;
+    {
+        CEncoderProxyPool pool(owner.Wnd());
+        owner.pool = &pool;
+        ASSERT_TRUE(pool.SetEncoderCount(2));
+        ASSERT_EQ(2, pool.GetCount());
+        EXPECT_EQ(0, pool.GetAt(0)->GetEncoderId());
+        EXPECT_EQ(1, pool.GetAt(1)->GetEncoderId());
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ENCODER_IDLE, pool.GetAt(i)->GetState());
+            EXPECT_TRUE(::IsWindow(pool.GetAt(i)->GetProxyWindow()));
+            oldProcesses.push_back(KeepHandle(pool.GetAt(i)->GetProcessHandle()));
+        }
+
+        ASSERT_TRUE(pool.SetEncoderCount(3));
+        ASSERT_EQ(3, pool.GetCount());
+        EXPECT_EQ(3, pool.GetWantedCount());
+        std::vector<DWORD> ids;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(2 + i, pool.GetAt(i)->GetEncoderId());
+            EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(pool.GetAt(i)->GetProcessHandle(), 0));
+            ids.push_back(pool.GetAt(i)->GetProcessId());
+        }
+        for (HANDLE old : oldProcesses) EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old, 5000));
+        std::vector<DWORD> running = RunningEncoderChildren();
+        std::sort(running.begin(), running.end());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, running);
+        EXPECT_TRUE(pool.HasIdleEncoder());
+
+        // A second pool (the movie editor's) starts the ids again at 0; the first continues from there.
+        {
+            CEncoderProxyPool editorPool(owner.Wnd());
+            ASSERT_TRUE(editorPool.AddEncoderProxy());
+            EXPECT_EQ(0, editorPool.GetAt(0)->GetEncoderId());
+        }
+        ASSERT_TRUE(pool.AddEncoderProxy());
+        EXPECT_EQ(1, pool.GetAt(3)->GetEncoderId());
+        owner.pool = nullptr;
+    }
+    EXPECT_TRUE(RunningEncoderChildren().empty() || WaitNoEncoderLeft(L"", 5000));
+    for (HANDLE old : oldProcesses) ::CloseHandle(old);
+}
+
+TEST_F(EncoderPoolTest, ProbesReturnEachFilesOwnRealValues) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.RestartEncoders());
+    EncoderProxyClient* client = pool.GetAt(0);
+    struCMediaInfo* info = nullptr;
+    ASSERT_TRUE(pool.CheckMediaFile(ClipAvi().c_str(), L"", &info));
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(&client->GetRecord().mediaInfo.info, info);
+    EXPECT_NE(0, info->bSupported);
+    EXPECT_NEAR(3.0, info->dDuration, 0.15);
+    EXPECT_EQ(160, info->nWidth);
+    EXPECT_EQ(120, info->nHeight);
+    EXPECT_EQ(ENCODER_WAITING, client->GetState());
+
+    // The same client, another file: its own values, never the previous file's.
+    info = nullptr;
+    ASSERT_TRUE(pool.CheckMediaFile(ClipMp4().c_str(), L"", &info));
+    ASSERT_EQ(client, pool.GetAt(0));
+    EXPECT_NEAR(2.0, info->dDuration, 0.15);
+    EXPECT_EQ(320, info->nWidth);
+    EXPECT_EQ(240, info->nHeight);
+    EXPECT_EQ(2, info->nAudioTracks);
+    EXPECT_STREQ("h264", info->szSrcVideoCodec);
+
+    // An unreadable file is answered, not failed.
+    std::wstring text = MediaFolder() + L"pool_notes.avi";
+    testsupport::WriteFileBytes(text, "not a movie");
+    ASSERT_TRUE(pool.CheckMediaFile(text.c_str(), L"", &info));
+    EXPECT_EQ(0, info->bSupported);
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.RestartEncoders());
+    EncoderProxyClient* client = pool.GetAt(0);
+    int oldId = client->GetEncoderId();
+    HANDLE process = KeepHandle(client->GetProcessHandle());
+    std::thread killer([process] {
+        ::Sleep(1500);
+        ::TerminateProcess(process, 1);
+    });
+    ULONGLONG start = ::GetTickCount64();
+    struCMediaInfo* info = nullptr;
+    // A pipe that nobody writes: the probe never ends by itself.
+    EXPECT_FALSE(pool.CheckMediaFile(BlockingPipe().c_str(), L"", &info));
+    ULONGLONG elapsed = ::GetTickCount64() - start;
+    killer.join();
+    ::CloseHandle(process);
+    EXPECT_LT(elapsed, 15000u);
+    // The pool restarted itself with one fresh process.
+    ASSERT_EQ(1, pool.GetCount());
+    EXPECT_NE(oldId, pool.GetAt(0)->GetEncoderId());
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(pool.GetAt(0)->GetProcessHandle(), 0));
+
+    // Without the kill, the bound ends the wait.
+    EncoderProxyClient::s_nRequestTimeoutMs = 3000;
+    start = ::GetTickCount64();
+    EXPECT_FALSE(pool.CheckMediaFile(BlockingPipe().c_str(), L"", &info));
+    elapsed = ::GetTickCount64() - start;
+    EXPECT_GE(elapsed, 3000u);
+    EXPECT_LT(elapsed, 15000u);
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1));
+    EncoderProxyClient* client = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    int id = client->GetEncoderId();
+    std::wstring output = MediaFolder() + L"pool_out.mp4";
+    {
+        CEncoderProxyPool::CClientLock lock(pool);
+        BuildTask(client, ClipAvi(), output, 7);
+        ASSERT_TRUE(client->SendRecord());
+    }
+    EXPECT_FALSE(pool.HasIdleEncoder());
+    EXPECT_TRUE(pool.IsAnyConverting());
+    EXPECT_FALSE(pool.GetIdleEncoder(&client));
+    // The owner replaces a finished process inside the report, as the main window does.
+    bool replaced = false;
+    owner.onProgress = [&](const struCProgressInfo& info) {
+        if (info.nState == ENCODER_FINISHED) replaced = pool.OnEncoderFinished(info.nEncoderId) != FALSE;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED;
+    }, 120000));
+    float last = -1.0f;
+    int running = 0;
+    for (const struCProgressInfo& info : owner.progress) {
+        EXPECT_EQ(7, info.nRow);
+        EXPECT_EQ(0, info.nOrdinal);
+        EXPECT_EQ(id, info.nEncoderId);
+        if (info.nState != ENCODER_CONVERTING) continue;
+        EXPECT_GE(info.fPercent, last);
+        last = info.fPercent;
+        if (info.nSubState == CONVERT_RUNNING) ++running;
+    }
+    EXPECT_FLOAT_EQ(100.0f, last);
+    EXPECT_GE(running, 2);
+    EXPECT_GT(owner.progress[owner.progress.size() - 2].nFrames, 70);
+    EXPECT_TRUE(replaced);
+    ASSERT_EQ(1, pool.GetCount());
+    EXPECT_NE(id, pool.GetAt(0)->GetEncoderId());
+    EXPECT_EQ(ENCODER_IDLE, pool.GetAt(0)->GetState());
+    ProbeResult result;
+    ASSERT_TRUE(encodertest::Probe(output, result));
+    EXPECT_EQ("h264", result.Video()->codec);
+    EXPECT_EQ(320, result.Video()->width);
+    EXPECT_EQ(240, result.Video()->height);
+    owner.onProgress = nullptr;
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1));
+    EncoderProxyClient* client = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    std::wstring output = MediaFolder() + L"pool_stopped.mp4";
+    {
+        CEncoderProxyPool::CClientLock lock(pool);
+        BuildTask(client, LongClip(), output, 3);
+        ASSERT_TRUE(client->SendRecord());
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        for (const struCProgressInfo& info : owner.progress)
+            if (info.nSubState == CONVERT_RUNNING) return true;
+        return false;
+    }, 60000));
+    EXPECT_TRUE(pool.PauseAllEncoders());
+    EXPECT_EQ(ENCODER_PAUSED, client->GetState());
+    EXPECT_TRUE(pool.PauseAllEncoders());  // a second pause sends nothing more and resumes nothing
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }, 10000));
+    EXPECT_TRUE(pool.IsAnyConverting());
+    pool.StopAllEncoders();
+    EXPECT_EQ(ENCODER_STOPPED, client->GetState());
+    // The stopped report, then the finish, which leaves the client stopped.
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        return owner.progress.size() >= 2 && owner.progress.back().nState == ENCODER_STOPPED &&
+               owner.progress.back().nSubState == 0 && owner.progress.back().fPercent == 0.0f;
+    }, 30000));
+    testsupport::PumpFor(500);
+    EXPECT_EQ(ENCODER_STOPPED, owner.progress.back().nState);
+    EXPECT_EQ(ENCODER_STOPPED, client->GetState());
+    EXPECT_FALSE(pool.IsAnyConverting());
+    bool sawStoppedProgress = false;
+    for (const struCProgressInfo& info : owner.progress)
+        if (info.nState == ENCODER_STOPPED && info.fPercent > 0.0f) sawStoppedProgress = true;
+    EXPECT_TRUE(sawStoppedProgress);
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, GrabWritesTheStillThroughAFreshProcess) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(2));
+    std::wstring image = folder.Path() + L"\\grabimage.bmp";
+    ASSERT_TRUE(pool.GrabMediaImage(ClipAvi().c_str(), image.c_str(), 2.0));
+    EXPECT_EQ(1, pool.GetCount());
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadBitmapSize(image, width, height));
+    EXPECT_EQ(160, width);
+    EXPECT_EQ(120, height);
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ::ShowWindow(owner.Handle(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(owner.Handle());
+    ASSERT_TRUE(pool.RestartEncoders());
+    EXPECT_EQ(ENCODER_NO_PLAYER, pool.GetPlayerState());
+    pool.StartPreviewPlayback(5, ClipAvi().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
+    EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
+    EXPECT_EQ(1, pool.GetPlayerParam());
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        return !owner.playerReports.empty() && owner.playerReports.back().dPosition > 0.5;
+    }, 30000));
+    EXPECT_EQ(5, owner.playerReports.back().nTaskId);
+    EXPECT_EQ(PLAYER_REPORT_POSITION, owner.playerReports.back().nResult);
+    // Real frames are drawn into the window: on the screen its middle is no longer white.
+    RECT client;
+    ::GetClientRect(owner.Handle(), &client);
+    POINT centre = {client.right / 2, client.bottom / 2};
+    ::ClientToScreen(owner.Handle(), &centre);
+    EXPECT_NE(RGB(255, 255, 255), ScreenPixel(centre.x, centre.y));
+
+    pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
+    EXPECT_EQ(ENCODER_PLAY_PAUSED, pool.GetPlayerState());
+    testsupport::PumpFor(600);
+    double held = owner.playerReports.back().dPosition;
+    size_t count = owner.playerReports.size();
+    testsupport::PumpFor(800);
+    EXPECT_EQ(count, owner.playerReports.size());
+    EXPECT_DOUBLE_EQ(held, owner.playerReports.back().dPosition);
+
+    CString snapshot;
+    ASSERT_TRUE(pool.CaptureScreenShot(snapshot));
+    EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
+    EXPECT_EQ(0, wcsncmp(MediaFolder().c_str(), snapshot, MediaFolder().size()));
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadBitmapSize((LPCTSTR)snapshot, width, height));
+    EXPECT_EQ(PLAYER_REPORT_SNAPSHOT, owner.playerReports.back().nResult);
+
+    pool.SendPlayerControl(PLAYER_SEEK, 2.0f);
+    EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
+    size_t before = owner.playerReports.size();
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        return owner.playerReports.size() > before && owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
+               owner.playerReports.back().dPosition >= 2.0;
+    }, 20000));
+    // Playback runs to its end.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; }, 30000));
+    EXPECT_GE(owner.playerReports.back().dPosition, 2.5);
+    EXPECT_EQ(0, owner.playerFailures);
+    ::DeleteFileW(snapshot);
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(2));
+    EncoderProxyClient* first = pool.GetAt(0);
+    EncoderProxyClient* second = pool.GetAt(1);
+    first->SetTaskId(4);
+    first->SetState(ENCODER_CONVERTING);
+    std::unique_ptr<struCProxyRecord> record(new struCProxyRecord);
+    auto reset = [&](int type, int id) {
+        memset(record.get(), 0, sizeof(struCProxyRecord));
+        record->hdr.nType = type;
+        record->hdr.nEncoderId = id;
+    };
+
+    // Progress of the task's own source (-1 or -2) and of a combined input.
+    for (int item : {-1, -2, 3}) {
+        reset(PROXY_PROGRESS, first->GetEncoderId());
+        record->progress.nItem = item;
+        record->progress.nState = ENCODER_CONVERTING;
+        record->progress.nSubState = CONVERT_RUNNING;
+        record->progress.fFraction = 0.25f;
+        record->progress.nFrames = 40;
+        owner.progress.clear();
+        pool.DispatchProxyReply(record.get());
+        ASSERT_EQ(1u, owner.progress.size());
+        const struCProgressInfo& info = owner.progress[0];
+        EXPECT_EQ(item < 0 ? 4 : -3, info.nRow);
+        EXPECT_EQ(item < 0 ? 0 : 3, info.nOrdinal);
+        EXPECT_EQ(first->GetEncoderId(), info.nEncoderId);
+        EXPECT_EQ(ENCODER_CONVERTING, info.nState);
+        EXPECT_EQ(CONVERT_RUNNING, info.nSubState);
+        EXPECT_FLOAT_EQ(25.0f, info.fPercent);
+        EXPECT_EQ(40, info.nFrames);
+    }
+
+    // An input of a combined task done: the client's state stays.
+    reset(PROXY_ITEM_DONE, first->GetEncoderId());
+    record->itemDone.nOrdinal = 2;
+    owner.progress.clear();
+    pool.DispatchProxyReply(record.get());
+    ASSERT_EQ(1u, owner.progress.size());
+    EXPECT_EQ(-3, owner.progress[0].nRow);
+    EXPECT_EQ(2, owner.progress[0].nOrdinal);
+    EXPECT_EQ(ENCODER_ITEM_DONE, owner.progress[0].nState);
+    EXPECT_EQ(ENCODER_CONVERTING, first->GetState());
+
+    // A finish after a stop stays "stopped".
+    first->SetState(ENCODER_STOPPED);
+    reset(PROXY_FINISHED, first->GetEncoderId());
+    owner.progress.clear();
+    pool.DispatchProxyReply(record.get());
+    ASSERT_EQ(1u, owner.progress.size());
+    EXPECT_EQ(ENCODER_STOPPED, owner.progress[0].nState);
+    EXPECT_EQ(4, owner.progress[0].nRow);
+    EXPECT_EQ(ENCODER_STOPPED, first->GetState());
+
+    // An exception outside a request: crashed. During playback: the player failed.
+    reset(PROXY_EXCEPTION, second->GetEncoderId());
+    owner.progress.clear();
+    pool.DispatchProxyReply(record.get());
+    ASSERT_EQ(1u, owner.progress.size());
+    EXPECT_EQ(ENCODER_CRASHED, owner.progress[0].nState);
+    EXPECT_EQ(ENCODER_CRASHED, second->GetState());
+    second->SetState(ENCODER_PLAY_PAUSED);
+    owner.progress.clear();
+    pool.DispatchProxyReply(record.get());
+    EXPECT_TRUE(owner.progress.empty());
+    EXPECT_EQ(1, owner.playerFailures);
+
+    // A reply for an id no client has is dropped; so is a short WM_COPYDATA.
+    reset(PROXY_FINISHED, 77);
+    owner.progress.clear();
+    pool.DispatchProxyReply(record.get());
+    EXPECT_TRUE(owner.progress.empty());
+    COPYDATASTRUCT shortData = {0, 100, record.get()};
+    EXPECT_FALSE(pool.DispatchProxyReply(&shortData));
+
+    // Texts are forced to end within their fields.
+    reset(PROXY_MEDIA_INFO, first->GetEncoderId());
+    memset(record->mediaInfo.info.szSrcVideoCodec, 'A', sizeof(record->mediaInfo.info.szSrcVideoCodec));
+    wmemset(record->mediaInfo.info.detail.videoStream[0].szWidth, L'W', 100);
+    pool.DispatchProxyReply(record.get());
+    EXPECT_EQ(99u, strlen(first->GetRecord().mediaInfo.info.szSrcVideoCodec));
+    EXPECT_EQ(99u, wcslen(first->GetRecord().mediaInfo.info.detail.videoStream[0].szWidth));
+    reset(PROXY_LOG_TEXT, first->GetEncoderId());
+    wmemset(record->logText.szText, L'L', sizeof(record->logText.szText) / sizeof(wchar_t));
+    pool.DispatchProxyReply(record.get());  // must not read past the record
+
+    // A snapshot report: passed on, and kept as the last snapshot path.
+    first->SetState(ENCODER_PLAYING);
+    reset(PROXY_PLAYER_REPORT, first->GetEncoderId());
+    record->playerReport.nResult = PLAYER_REPORT_SNAPSHOT;
+    record->playerReport.dPosition = 1.5;
+    SetRecordText(record->playerReport.szSnapshotPath, L"C:\\shots\\one.bmp");
+    pool.DispatchProxyReply(record.get());
+    ASSERT_FALSE(owner.playerReports.empty());
+    EXPECT_EQ(4, owner.playerReports.back().nTaskId);
+    EXPECT_EQ(1, owner.playerReports.back().nResult);
+    EXPECT_DOUBLE_EQ(1.5, owner.playerReports.back().dPosition);
+    EXPECT_STREQ(L"C:\\shots\\one.bmp", owner.playerReports.back().szSnapshotPath);
+    EXPECT_EQ(CString(L"C:\\shots\\one.bmp"), first->GetLastSnapshotPath());
+
+    // No idle client while all work; a finish for an unknown id only tops the pool up.
+    second->SetState(ENCODER_CONVERTING);
+    first->SetState(ENCODER_CONVERTING);
+    EncoderProxyClient* idle = nullptr;
+    EXPECT_FALSE(pool.GetIdleEncoder(&idle));
+    EXPECT_EQ(nullptr, idle);
+    pool.RemoveEncoderAt(1);
+    ASSERT_TRUE(pool.OnEncoderFinished(999));
+    EXPECT_EQ(2, pool.GetCount());
+    EXPECT_TRUE(pool.GetIdleEncoder(&idle));
+    EXPECT_EQ(pool.GetAt(1), idle);
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded) {
+    // A folder without the encoder process.
+    std::wstring empty = MediaFolder() + L"no_encoder";
+    ::CreateDirectoryW(empty.c_str(), nullptr);
+    ::SetCurrentDirectoryW(empty.c_str());
+    CEncoderProxyPool pool(owner.Wnd());
+    std::atomic<bool> dismissed{false};
+    std::wstring text;
+    std::thread closer([&] {
+        testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 20000);
+        if (box.window) {
+            text = box.text;
+            testsupport::DismissMessageBox(box, IDOK);
+            dismissed = true;
+        }
+    });
+    EXPECT_FALSE(pool.AddEncoderProxy());
+    closer.join();
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", text);
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_TRUE(pool.SetEncoderCount(0));
+}
+
+}  // namespace
