@@ -115,6 +115,7 @@ private:
     static void FOXSDK_CALL OnVerifyDone(int32_t nErrors, void* pUserData);
     static void FOXSDK_CALL OnBurnFile(const wchar_t* pcFile, void* pUserData);
     void JobDone(BOOL bErase, const wchar_t* pcError);
+    friend struct FoxBurnerCallbackAccess;   // tests drive the callbacks directly
 
 public:
     volatile LONG m_nJobState;     // BurnerJobState; written by SDK threads too

@@ -18,6 +18,18 @@
 
 using namespace burntest;
 
+// Calls the SDK callbacks of a burner as the SDK's threads would.
+struct FoxBurnerCallbackAccess {
+    static void Progress(CFoxBurner& burner, float percent)
+    {
+        CFoxBurner::OnProgress(percent, 100.0f, 100.0f, 0, 0, 0, 0, &burner);
+    }
+    static void BurnDone(CFoxBurner& burner, const wchar_t* error) { CFoxBurner::OnBurnDone(error, &burner); }
+    static void EraseDone(CFoxBurner& burner, const wchar_t* error) { CFoxBurner::OnEraseDone(error, &burner); }
+    static void VerifyDone(CFoxBurner& burner, int errors) { CFoxBurner::OnVerifyDone(errors, &burner); }
+    static void StartVerify(CFoxBurner& burner) { CFoxBurner::OnStartVerify(&burner); }
+};
+
 namespace {
 
 const std::vector<std::wstring> kWriterE = {
@@ -511,6 +523,107 @@ TEST_F(FoxBurnerTest, ShutdownRemovesTheCallbacks)
     // The program's own instance exists before anything starts.
     EXPECT_EQ(BURNER_JOB_IDLE, theBurner.GetJobState());
     EXPECT_EQ(CString(_T("\\")), theBurner.m_strDiscFolder);
+}
+
+TEST_F(FoxBurnerTest, ProgressReportsFollowTheWholePercent)
+{
+    Start({kWriterE});
+    typedef FoxBurnerCallbackAccess SDK;
+    m_burner.m_nJobState = BURNER_JOB_BURNING;
+    m_burner.m_nPercent = 0;
+    m_burner.m_nStartClock = clock() - 10 * CLOCKS_PER_SEC - CLOCKS_PER_SEC / 2;   // 10.5 s ago
+    SDK::Progress(m_burner, 0.5f);    // right after the start: below 1 % posts nothing
+    SDK::Progress(m_burner, 10.3f);
+    SDK::Progress(m_burner, 10.9f);   // the same whole percent: no second post
+    SDK::Progress(m_burner, 0.4f);    // below 1 % after a higher value: stored as 1 %
+    testsupport::PumpFor(100);
+    ASSERT_EQ(2u, g_received.texts.size());
+    EXPECT_EQ(L"Writing Data / Total time: 00:01:40; Elapsed Time: 00:00:10; Finished: 10.30%", g_received.texts[0]);
+    EXPECT_EQ(10, g_received.percents[0]);
+    EXPECT_EQ(L"Writing Data / Total time: 00:16:40; Elapsed Time: 00:00:10; Finished: 0.40%", g_received.texts[1]);
+    EXPECT_EQ(1, g_received.percents[1]);
+
+    // Erasing has its own text; other states keep the text.
+    m_burner.m_nJobState = BURNER_JOB_ERASING;
+    SDK::Progress(m_burner, 50.0f);
+    m_burner.m_nJobState = BURNER_JOB_FINALIZING;
+    SDK::Progress(m_burner, 60.0f);
+    testsupport::PumpFor(100);
+    ASSERT_EQ(4u, g_received.texts.size());
+    EXPECT_EQ(L"Erase DiscTotal Time: 00:00:20; Elapsed Time: 00:00:10; Finished: 50.00%", g_received.texts[2]);
+    EXPECT_EQ(g_received.texts[2], g_received.texts[3]);
+    EXPECT_EQ(60, g_received.percents[3]);
+    EXPECT_EQ(CString(g_received.texts[3].c_str()), m_burner.GetProgressText());
+
+    // Verification texts.
+    SDK::StartVerify(m_burner);
+    EXPECT_EQ(BURNER_JOB_VERIFYING, m_burner.GetJobState());
+    SDK::VerifyDone(m_burner, 3);
+    SDK::VerifyDone(m_burner, 0);
+    testsupport::PumpFor(100);
+    ASSERT_EQ(7u, g_received.texts.size());
+    EXPECT_EQ(L"Start Verify...", g_received.texts[4]);
+    EXPECT_EQ(L"Verify find 3 error.", g_received.texts[5]);
+    EXPECT_EQ(L"Verify successful.", g_received.texts[6]);
+    EXPECT_EQ(100, g_received.percents[6]);
+}
+
+TEST_F(FoxBurnerTest, DoneReportsSetTheRightEvent)
+{
+    Start({kWriterE});
+    typedef FoxBurnerCallbackAccess SDK;
+    struct Case {
+        int state;
+        bool erase;
+        const wchar_t* error;
+        bool burnEvent, eraseEvent;
+        BOOL ok;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {BURNER_JOB_BURNING, false, nullptr, true, false, 1, L"Burn Done"},
+        {BURNER_JOB_FINALIZING, false, L"", true, false, 1, L"Burn Done"},
+        {BURNER_JOB_ABORTED, false, L"Aborted", true, false, 0, L"Burn Done With Errors, Aborted"},
+        {BURNER_JOB_VERIFYING, false, nullptr, true, false, 1, L"Burn Done"},
+        {BURNER_JOB_ERASING, false, nullptr, false, false, 1, L"Burn Done"},
+        {BURNER_JOB_ERASING, true, nullptr, false, true, 1, L"Erase Done"},
+        {BURNER_JOB_IDLE, true, L"Medium lost", false, true, 0, L"Erase Done With Errors, Medium lost"},
+    };
+    for (const Case& c : cases) {
+        ResetEvent(m_burner.m_hBurnEvent);
+        ResetEvent(m_burner.m_hEraseEvent);
+        m_burner.m_nJobState = c.state;
+        m_burner.m_nPercent = 42;
+        if (c.erase)
+            SDK::EraseDone(m_burner, c.error);
+        else
+            SDK::BurnDone(m_burner, c.error);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << (c.erase ? " erase" : " burn"));
+        EXPECT_EQ(c.burnEvent, WaitForSingleObject(m_burner.m_hBurnEvent, 0) == WAIT_OBJECT_0);
+        EXPECT_EQ(c.eraseEvent, WaitForSingleObject(m_burner.m_hEraseEvent, 0) == WAIT_OBJECT_0);
+        EXPECT_EQ(c.ok, m_burner.GetJobOk());
+        EXPECT_EQ(0, (int)m_burner.m_nPercent);
+        testsupport::PumpFor(50);
+        ASSERT_FALSE(g_received.texts.empty());
+        EXPECT_EQ(c.text, g_received.texts.back());
+        EXPECT_EQ(42, g_received.percents.back());
+    }
+}
+
+TEST_F(FoxBurnerTest, AFailedStartRestoresTheJobStateAndNeverWaits)
+{
+    Start({With(kWriterE, L"FailFunctions", L"Burn,Erase")});
+    std::wstring videoTs = Folder(20);
+    m_burner.SetCurrentDevice(0);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(0, BurnFolder(videoTs));
+    EXPECT_EQ(BURNER_JOB_IDLE, m_burner.GetJobState());
+    EXPECT_EQ(0, m_burner.EraseDisc());
+    EXPECT_EQ(BURNER_JOB_IDLE, m_burner.GetJobState());
+    EXPECT_LT(GetTickCount() - start, 10000u);
+    EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::Burn -> Burn failed, errCode=0X1017"));
+    EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::EraseDisc -> Erase failed, errCode=0X1017"));
+    EXPECT_TRUE(LogFiles().empty());   // nothing ran, so the SDK has no job log to leave
 }
 
 } // namespace
