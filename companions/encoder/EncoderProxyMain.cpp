@@ -5,12 +5,6 @@
 
 #include <windows.h>
 
-namespace {
-// A process that the system never attaches to (its window was never found) ends by itself.
-const UINT_PTR kAttachTimer = 1;
-const UINT kAttachBoundMs = 120000;
-}
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CToolHost::Initialise();
     int exitCode = 0;
@@ -30,7 +24,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         service.Shutdown();
     }
     CToolHost::Shutdown();
-    (void)kAttachTimer;
-    (void)kAttachBoundMs;
     return exitCode;
 }

@@ -13,6 +13,9 @@ namespace {
 const wchar_t kWindowClass[] = L"ReelmillEncoderProxyWindow";
 // Replies wait at most this long for the system's window to take them.
 const UINT kReplyTimeoutMs = 30000;
+// A process that the system never attaches to (it never found the window) ends by itself.
+const UINT_PTR kAttachTimer = 1;
+const UINT kAttachBoundMs = 120000;
 
 std::wstring EventName(const wchar_t* base, int id) {
     wchar_t name[128];
@@ -45,6 +48,7 @@ bool CProxyService::Create(HINSTANCE instance) {
     m_window = CreateWindowExW(0, kWindowClass, ENCODER_PROXY_WINDOW_TEXT, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                CW_USEDEFAULT, 200, 100, nullptr, nullptr, instance, this);
     if (!m_window) return false;
+    SetTimer(m_window, kAttachTimer, kAttachBoundMs, nullptr);
     m_commandThread = std::thread([this] { CommandLoop(); });
     return true;
 }
@@ -82,6 +86,12 @@ LRESULT CALLBACK CProxyService::WindowProc(HWND window, UINT message, WPARAM wPa
         // Only copied here; the command thread answers it.
         if (service) service->Enqueue(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return TRUE;
+    case WM_TIMER:
+        if (wParam == kAttachTimer) {
+            KillTimer(window, kAttachTimer);
+            if (service && !service->m_attached) DestroyWindow(window);
+        }
+        return 0;
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
@@ -175,6 +185,7 @@ void CProxyService::Handle(const struCProxyRecord& record) {
 }
 
 void CProxyService::OnAttach(const struCProxyAttachRecord& attach) {
+    m_attached = true;
     {
         std::lock_guard<std::mutex> lock(m_replyLock);
         m_encoderId = attach.nEncoderId;

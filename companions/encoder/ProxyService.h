@@ -5,6 +5,7 @@
 #include "app/EncoderProxyProtocol.h"
 #include "companions/encoder/ProxySettings.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -65,6 +66,7 @@ private:
     std::thread m_ownerWatch;
     HANDLE m_ownerProcess = nullptr;
     HANDLE m_quitEvent = nullptr;
+    std::atomic<bool> m_attached{false};
 
     std::mutex m_replyLock;
     HWND m_replyTo = nullptr;

@@ -546,6 +546,48 @@ TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports) {
     owner.pool = nullptr;
 }
 
+TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe) {
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.RestartEncoders());
+    std::wstring pipe = BlockingPipe();
+    std::atomic<int> result{-1};
+    std::thread worker([&] {
+        struCMediaInfo* info = nullptr;
+        result = pool.CheckMediaFile(pipe.c_str(), L"", &info) ? 1 : 0;
+    });
+    testsupport::PumpFor(1500);
+    ULONGLONG start = ::GetTickCount64();
+    // The user-interface thread empties the pool while the worker waits on its client.
+    pool.RemoveAllEncoders();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return result != -1; }, 20000));
+    worker.join();
+    EXPECT_EQ(0, result);
+    EXPECT_LT(::GetTickCount64() - start, 15000u);
+    // The failed probe restarted the pool with one fresh process.
+    EXPECT_EQ(1, pool.GetCount());
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, AProcessWhoseWindowNeverAppearsIsEnded) {
+    std::wstring stubFolder = MediaFolder() + L"stub";
+    ::CreateDirectoryW(stubFolder.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW((testsupport::ThisExecutableFolder() + L"\\encoder_no_window_stub.exe").c_str(),
+                            (stubFolder + L"\\EncoderProxy.exe").c_str(), FALSE));
+    ::SetCurrentDirectoryW(stubFolder.c_str());
+    EncoderProxyClient::s_nStartupTimeoutMs = 2000;
+    CEncoderProxyPool pool(owner.Wnd());
+    ULONGLONG start = ::GetTickCount64();
+    EXPECT_FALSE(pool.AddEncoderProxy());
+    ULONGLONG elapsed = ::GetTickCount64() - start;
+    EXPECT_GE(elapsed, 2000u);
+    EXPECT_LT(elapsed, 12000u);
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_TRUE(testsupport::FindMessageBoxes(::GetCurrentProcessId()).empty());
+    // Terminated, not left behind.
+    EXPECT_TRUE(testsupport::PumpUntil([] { return RunningEncoderChildren().empty(); }, 5000));
+}
+
 TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded) {
     // A folder without the encoder process.
     std::wstring empty = MediaFolder() + L"no_encoder";

@@ -199,7 +199,9 @@ TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
     }
     ASSERT_EQ(1u, result.Audio().size());
     EXPECT_EQ(ProbedAudioName(audioEncoder), result.Audio()[0]->codec);
-    if (result.duration > 0) EXPECT_NEAR(1.0, result.duration, 0.35);  // SWF states no length
+    if (result.duration > 0) {  // SWF states no length
+        EXPECT_NEAR(1.0, result.duration, 0.35);
+    }
     ::DeleteFileW(output.c_str());
     harness.Process().Terminate();
 }

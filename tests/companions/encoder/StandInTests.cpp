@@ -359,4 +359,71 @@ TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder) {
     ::DeleteFileW(output.c_str());
 }
 
+TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles) {
+    EnsureToolHost();
+    auto dvdTask = [](const std::wstring& output) {
+        auto record = ProxyHarness::NewRecord(PROXY_CONVERT);
+        struCEncodeTask& task = record->task;
+        std::string input(ClipAvi().begin(), ClipAvi().end());
+        strncpy(task.szInputPaths, input.c_str(), 259);
+        SetRecordText(task.szOutputPath, output.c_str());
+        SetRecordText(task.szFormat, L"dvd");
+        SetRecordText(task.szVideoCodec, L"mpeg2video");
+        SetRecordText(task.szVideoBitrate, L"2000");
+        SetRecordText(task.szAspect, L"Keep original aspect rate");
+        SetRecordText(task.szPictureSize, L"640x480");
+        SetRecordText(task.szFrameSize, L"720x480");
+        SetRecordText(task.szFrameRate, L"29.97");
+        SetRecordText(task.szAudioCodec, L"ac3");
+        SetRecordText(task.szAudioBitrate, L"192");
+        SetRecordText(task.szSampleRate, L"48000");
+        SetRecordText(task.szChannels, L"Stereo");
+        task.fVolume = 100.0f;
+        task.nProfileId = 10;
+        task.nAudioTrackId = -1;
+        task.bSplitVobs = 1;
+        return record;
+    };
+    // First the whole stream, to learn its size.
+    LONGLONG whole = 0;
+    {
+        ProxyHarness harness;
+        ASSERT_TRUE(harness.Start());
+        std::wstring output = MediaFolder() + L"whole_" + std::to_wstring(harness.Id()) + L".mpg";
+        harness.Send(*dvdTask(output));
+        ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+        std::string bytes = testsupport::ReadFileBytes(output);
+        whole = static_cast<LONGLONG>(bytes.size());
+        ASSERT_GT(whole, 3 * 2048);
+        // A DVD program stream: MPEG-2 pack headers in 2,048-byte packets.
+        EXPECT_EQ(std::string("\x00\x00\x01\xBA", 4), bytes.substr(0, 4));
+        EXPECT_EQ(std::string("\x00\x00\x01\xBA", 4), bytes.substr(2048, 4));
+        EXPECT_FALSE(testsupport::FileExists(output + L".part1"));
+        ::DeleteFileW(output.c_str());
+    }
+    // Then with a limit that makes three pieces.
+    LONGLONG limit = ((whole * 2 / 5) / 2048 + 1) * 2048;
+    ProxyHarness harness;
+    ::WritePrivateProfileStringW(L"Limits", L"VobSplitBytes", std::to_wstring(limit).c_str(),
+                                 (harness.Folder() + L"\\EncoderProxy.ini").c_str());
+    ASSERT_TRUE(harness.Start());
+    std::wstring output = MediaFolder() + L"split_" + std::to_wstring(harness.Id()) + L".mpg";
+    harness.Send(*dvdTask(output));
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    bool remuxed = false;
+    for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+        remuxed = remuxed || report->progress.nSubState == CONVERT_REMUXING;
+    EXPECT_TRUE(remuxed);
+    LONGLONG first = static_cast<LONGLONG>(testsupport::ReadFileBytes(output).size());
+    LONGLONG second = static_cast<LONGLONG>(testsupport::ReadFileBytes(output + L".part1").size());
+    LONGLONG third = static_cast<LONGLONG>(testsupport::ReadFileBytes(output + L".part2").size());
+    EXPECT_EQ(limit, first);
+    EXPECT_EQ(limit, second);
+    EXPECT_GT(third, 0);
+    EXPECT_LE(third, limit);
+    EXPECT_NEAR(static_cast<double>(whole), static_cast<double>(first + second + third), whole * 0.05);
+    for (const std::wstring& path : {output, output + L".part1", output + L".part2"}) ::DeleteFileW(path.c_str());
+    harness.Process().Terminate();
+}
+
 }  // namespace
