@@ -70,7 +70,7 @@ CObject* PASCAL CRuntimeClass::CreateObject(LPCWSTR lpszClassName) {
 // ---------------------------------------------------------------------------------------------
 // Diagnostics
 // ---------------------------------------------------------------------------------------------
-void AFX_CDECL AfxTrace(LPCTSTR lpszFormat, ...) {
+void AFX_CDECL AfxTraceUnpacked(LPCTSTR lpszFormat, ...) {
   if (lpszFormat == NULL) return;
   va_list args;
   va_start(args, lpszFormat);

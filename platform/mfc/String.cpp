@@ -628,7 +628,7 @@ void CStringT<T>::AppendFormatV(PCXSTR pszFormat, va_list args) {
 }
 
 template <typename T>
-void CStringT<T>::Format(PCXSTR pszFormat, ...) {
+void CStringT<T>::FormatUnpacked(PCXSTR pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
   FormatV(pszFormat, args);
@@ -636,7 +636,7 @@ void CStringT<T>::Format(PCXSTR pszFormat, ...) {
 }
 
 template <typename T>
-void CStringT<T>::Format(UINT nFormatID, ...) {
+void CStringT<T>::FormatUnpacked(UINT nFormatID, ...) {
   CStringT format;
   if (!format.LoadString(nFormatID)) AfxThrowInvalidArgException();
   va_list args;
@@ -646,7 +646,7 @@ void CStringT<T>::Format(UINT nFormatID, ...) {
 }
 
 template <typename T>
-void CStringT<T>::AppendFormat(PCXSTR pszFormat, ...) {
+void CStringT<T>::AppendFormatUnpacked(PCXSTR pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
   AppendFormatV(pszFormat, args);
@@ -654,7 +654,7 @@ void CStringT<T>::AppendFormat(PCXSTR pszFormat, ...) {
 }
 
 template <typename T>
-void CStringT<T>::AppendFormat(UINT nFormatID, ...) {
+void CStringT<T>::AppendFormatUnpacked(UINT nFormatID, ...) {
   CStringT format;
   if (!format.LoadString(nFormatID)) AfxThrowInvalidArgException();
   va_list args;
@@ -690,7 +690,7 @@ void CStringT<T>::FormatMessageV(PCXSTR pszFormat, va_list* pArgList) {
 }
 
 template <typename T>
-void CStringT<T>::FormatMessage(PCXSTR pszFormat, ...) {
+void CStringT<T>::FormatMessageUnpacked(PCXSTR pszFormat, ...) {
   if (pszFormat == NULL) AfxThrowInvalidArgException();
   va_list args;
   va_start(args, pszFormat);
@@ -699,7 +699,7 @@ void CStringT<T>::FormatMessage(PCXSTR pszFormat, ...) {
 }
 
 template <typename T>
-void CStringT<T>::FormatMessage(UINT nFormatID, ...) {
+void CStringT<T>::FormatMessageUnpacked(UINT nFormatID, ...) {
   CStringT format;
   if (!format.LoadString(nFormatID)) AfxThrowInvalidArgException();
   va_list args;

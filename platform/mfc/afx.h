@@ -58,7 +58,6 @@ struct CRuntimeClass;
 // Diagnostics. As in MFC: ASSERT/TRACE are active only in debug builds (_DEBUG); VERIFY always
 // evaluates its argument. The functions behind them exist in every build.
 // ---------------------------------------------------------------------------------------------
-void AFX_CDECL AfxTrace(LPCTSTR lpszFormat, ...);
 // Writes the failure to the debugger output; returns TRUE when a debugger is present and should break.
 BOOL AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine);
 void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nLine);
@@ -98,6 +97,13 @@ HINSTANCE AFXAPI AfxGetInstanceHandle();
 HINSTANCE AFXAPI AfxGetResourceHandle();
 
 #include "afxstr.h"
+
+// TRACE's function: printf-style text to the debugger output (CString arguments allowed).
+void AFX_CDECL AfxTraceUnpacked(LPCTSTR lpszFormat, ...);
+template <typename... Args>
+inline void AfxTrace(LPCTSTR lpszFormat, const Args&... args) {
+  AfxTraceUnpacked(lpszFormat, AfxStringDetail::FormatArg(args)...);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Run-time class information

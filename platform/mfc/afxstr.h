@@ -2,7 +2,9 @@
 // Conversions between the two widths go through the ANSI code page (CP_ACP).
 // Format/FormatV follow Microsoft's printf: in a wide format %s is wide and %S/%hs narrow,
 // in a narrow format %s is narrow and %S/%ls wide; %I64d, %I32d, %Id are understood.
-// Passing a CString itself through "..." is not portable here: pass (LPCTSTR)str or str.GetString().
+// Format, AppendFormat and FormatMessage take CString arguments directly, as in MFC (they pass
+// the text pointer on). Other C variadic functions (swprintf, wsprintf, ...) must be given
+// str.GetString() or (LPCTSTR)str: this compiler passes a CString object itself by reference.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +27,13 @@ template <>
 struct OtherChar<char> {
   typedef wchar_t type;
 };
+// Arguments of the formatting members: strings become their text pointers.
+template <typename T>
+inline const T& FormatArg(const T& value) {
+  return value;
+}
+const wchar_t* FormatArg(const CStringT<wchar_t>& value);
+const char* FormatArg(const CStringT<char>& value);
 }  // namespace AfxStringDetail
 
 template <typename BaseType>
@@ -134,16 +143,34 @@ class CStringT {
   int Insert(int iIndex, PCXSTR psz);
   int Delete(int iIndex, int nCount = 1);
 
-  // Formatting
-  void AFX_CDECL Format(PCXSTR pszFormat, ...);
-  void AFX_CDECL Format(UINT nFormatID, ...);
+  // Formatting (Microsoft's printf rules, see above)
+  template <typename... Args>
+  void Format(PCXSTR pszFormat, const Args&... args) {
+    FormatUnpacked(pszFormat, AfxStringDetail::FormatArg(args)...);
+  }
+  template <typename... Args>
+  void Format(UINT nFormatID, const Args&... args) {
+    FormatUnpacked(nFormatID, AfxStringDetail::FormatArg(args)...);
+  }
   void FormatV(PCXSTR pszFormat, va_list args);
-  void AFX_CDECL AppendFormat(PCXSTR pszFormat, ...);
-  void AFX_CDECL AppendFormat(UINT nFormatID, ...);
+  template <typename... Args>
+  void AppendFormat(PCXSTR pszFormat, const Args&... args) {
+    AppendFormatUnpacked(pszFormat, AfxStringDetail::FormatArg(args)...);
+  }
+  template <typename... Args>
+  void AppendFormat(UINT nFormatID, const Args&... args) {
+    AppendFormatUnpacked(nFormatID, AfxStringDetail::FormatArg(args)...);
+  }
   void AppendFormatV(PCXSTR pszFormat, va_list args);
   // Win32 FormatMessage inserts (%1, %2!d!, ...).
-  void AFX_CDECL FormatMessage(PCXSTR pszFormat, ...);
-  void AFX_CDECL FormatMessage(UINT nFormatID, ...);
+  template <typename... Args>
+  void FormatMessage(PCXSTR pszFormat, const Args&... args) {
+    FormatMessageUnpacked(pszFormat, AfxStringDetail::FormatArg(args)...);
+  }
+  template <typename... Args>
+  void FormatMessage(UINT nFormatID, const Args&... args) {
+    FormatMessageUnpacked(nFormatID, AfxStringDetail::FormatArg(args)...);
+  }
   void FormatMessageV(PCXSTR pszFormat, va_list* pArgList);
 
   // Resources and environment
@@ -153,8 +180,18 @@ class CStringT {
   BSTR AllocSysString() const;
 
  private:
+  void AFX_CDECL FormatUnpacked(PCXSTR pszFormat, ...);
+  void AFX_CDECL FormatUnpacked(UINT nFormatID, ...);
+  void AFX_CDECL AppendFormatUnpacked(PCXSTR pszFormat, ...);
+  void AFX_CDECL AppendFormatUnpacked(UINT nFormatID, ...);
+  void AFX_CDECL FormatMessageUnpacked(PCXSTR pszFormat, ...);
+  void AFX_CDECL FormatMessageUnpacked(UINT nFormatID, ...);
+
   std::basic_string<XCHAR> m_str;
 };
+
+inline const wchar_t* AfxStringDetail::FormatArg(const CStringT<wchar_t>& value) { return value.GetString(); }
+inline const char* AfxStringDetail::FormatArg(const CStringT<char>& value) { return value.GetString(); }
 
 typedef CStringT<wchar_t> CStringW;
 typedef CStringT<char> CStringA;

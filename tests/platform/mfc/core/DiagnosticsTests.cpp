@@ -55,7 +55,7 @@ class Checked : public CObject {
 
 TEST(Diagnostics, TraceWritesFormattedTextToTheDebugger) {
   DebugOutputCapture capture;
-  TRACE(_T("value %d, name %s\n"), 42, _T("abc"));
+  TRACE(_T("value %d, name %s\n"), 42, CString(_T("abc")));
   TRACE0("plain\n");
   TRACE2("%d+%d\n", 1, 2);
   std::wstring all = capture.All();

@@ -100,6 +100,33 @@ TEST(CStringFormat, AppendFormatKeepsTheText) {
   EXPECT_STREQ(L"[x=5, y]", s);
 }
 
+TEST(CStringFormat, TakesStringObjectsAsArguments) {
+  CString name(L"world");
+  CStringA narrow("bytes");
+  CString s;
+  s.Format(L"hello %s, %S, %d", name, narrow, 3);
+  EXPECT_STREQ(L"hello world, bytes, 3", s);
+  s.AppendFormat(L" [%s]", name + L"!");
+  EXPECT_STREQ(L"hello world, bytes, 3 [world!]", s);
+  CStringA a;
+  a.Format("%s/%S", narrow, name);
+  EXPECT_STREQ("bytes/world", a);
+  s.FormatMessage(L"%1 and %2", name, CString(L"more"));
+  EXPECT_STREQ(L"world and more", s);
+}
+
+TEST(CStringFormat, FormatStringFromResources) {
+  CString s;
+  s.Format(static_cast<UINT>(IDS_CORE_TEST_FORMAT), 7, CString(L"ten"));
+  EXPECT_STREQ(L"Value 7 of ten", s);
+  s.AppendFormat(static_cast<UINT>(IDS_CORE_TEST_FORMAT), 1, L"2");
+  EXPECT_STREQ(L"Value 7 of tenValue 1 of 2", s);
+  CString loaded(MAKEINTRESOURCE(IDS_CORE_TEST_HELLO));
+  EXPECT_STREQ(L"Hello from the string table", loaded);
+  CString missing(MAKEINTRESOURCE(IDS_CORE_TEST_MISSING));
+  EXPECT_TRUE(missing.IsEmpty());
+}
+
 TEST(CStringFormat, LongResultsAreComplete) {
   CString big(L'z', 5000);
   CString s = Fmt(L"<%s>%.300f", big.GetString(), 1.0);
