@@ -67,6 +67,15 @@ CObject* PASCAL CRuntimeClass::CreateObject(LPCWSTR lpszClassName) {
   return pClass != NULL ? pClass->CreateObject() : NULL;
 }
 
+CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject) {
+  return pObject != NULL && pObject->IsKindOf(pClass) ? pObject : NULL;
+}
+
+CObject* AFXAPI AfxStaticDownCast(CRuntimeClass* pClass, CObject* pObject) {
+  if (pObject != NULL && !pObject->IsKindOf(pClass) && AfxAssertFailedLine(__FILE__, __LINE__)) ::DebugBreak();
+  return pObject;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Diagnostics
 // ---------------------------------------------------------------------------------------------

@@ -163,6 +163,15 @@ struct AFX_CLASSINIT {
   CObject* PASCAL class_name::CreateObject() { return new class_name; }    \
   IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
 
+// Down-casts checked against the run-time class: DYNAMIC_DOWNCAST gives NULL for an object of
+// another class; STATIC_DOWNCAST asserts (debug builds) and casts.
+CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
+CObject* AFXAPI AfxStaticDownCast(CRuntimeClass* pClass, CObject* pObject);
+#define DYNAMIC_DOWNCAST(class_name, object) \
+  ((class_name*)AfxDynamicDownCast(RUNTIME_CLASS(class_name), (object)))
+#define STATIC_DOWNCAST(class_name, object) \
+  ((class_name*)AfxStaticDownCast(RUNTIME_CLASS(class_name), (object)))
+
 // ---------------------------------------------------------------------------------------------
 // CObject
 // ---------------------------------------------------------------------------------------------

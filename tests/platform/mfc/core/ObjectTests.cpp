@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "StringResources.h"
+#include "support/WindowDriver.h"
+
 namespace {
 
 class Animal : public CObject {
@@ -77,6 +82,40 @@ TEST(RuntimeClass, CreateObjectOnlyForDynCreateClasses) {
   EXPECT_EQ(RUNTIME_CLASS(CObject), CRuntimeClass::FromName("CObject"));
   EXPECT_EQ(nullptr, CRuntimeClass::FromName("NoSuchClass"));
   EXPECT_EQ(nullptr, CRuntimeClass::CreateObject(L"NoSuchClass"));
+}
+
+TEST(RuntimeClass, DownCasts) {
+  Puppy puppy;
+  Cat cat;
+  CObject* asObject = &puppy;
+  EXPECT_EQ(&puppy, DYNAMIC_DOWNCAST(Dog, asObject));
+  EXPECT_EQ(nullptr, DYNAMIC_DOWNCAST(Dog, static_cast<CObject*>(&cat)));
+  EXPECT_EQ(nullptr, DYNAMIC_DOWNCAST(Dog, static_cast<CObject*>(NULL)));
+  EXPECT_EQ(&puppy, STATIC_DOWNCAST(Animal, asObject));
+}
+
+// Shows the exception's message box on another thread and reads it from here, as a user would.
+testsupport::MessageBoxInfo ReportOnAnotherThread(CException* e, UINT nMessageID, int* result) {
+  std::thread reporter([=] { *result = e->ReportError(MB_OK, nMessageID); });
+  testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 10000);
+  if (box.window != NULL) testsupport::DismissMessageBox(box, IDOK);
+  reporter.join();
+  return box;
+}
+
+TEST(Exceptions, ReportErrorShowsTheMessage) {
+  int result = 0;
+  CInvalidArgException invalid;
+  testsupport::MessageBoxInfo box = ReportOnAnotherThread(&invalid, 0, &result);
+  ASSERT_NE(nullptr, box.window);
+  EXPECT_EQ(L"Encountered an improper argument.", box.text);
+  EXPECT_EQ(IDOK, result);
+
+  // Without a message of its own, the given string resource is shown.
+  CUserException user;
+  box = ReportOnAnotherThread(&user, IDS_CORE_TEST_HELLO, &result);
+  ASSERT_NE(nullptr, box.window);
+  EXPECT_EQ(L"Hello from the string table", box.text);
 }
 
 TEST(Exceptions, ThrownAsPointersWithRuntimeClasses) {
