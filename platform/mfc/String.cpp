@@ -552,8 +552,7 @@ int CStringT<T>::Replace(XCHAR chOld, XCHAR chNew) {
 
 template <typename T>
 int CStringT<T>::Replace(PCXSTR pszOld, PCXSTR pszNew) {
-  if (pszOld == NULL) AfxThrowInvalidArgException();
-  size_t oldLength = Chars<T>::Length(pszOld);
+  size_t oldLength = pszOld != NULL ? Chars<T>::Length(pszOld) : 0;
   if (oldLength == 0) return 0;
   std::basic_string<T> replacement(pszNew != NULL ? pszNew : std::basic_string<T>().c_str());
   std::basic_string<T> result;

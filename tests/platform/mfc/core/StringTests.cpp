@@ -201,6 +201,7 @@ TEST(CStringEdit, ReplaceRemoveInsertDeleteReturnMfcCounts) {
   EXPECT_EQ(2, s.Replace(L"-", L"--"));
   EXPECT_STREQ(L"a--b--c", s);
   EXPECT_EQ(0, s.Replace(L"", L"x"));
+  EXPECT_EQ(0, s.Replace(static_cast<LPCTSTR>(NULL), L"x"));
   EXPECT_EQ(4, s.Replace(L'-', L'+'));
   EXPECT_STREQ(L"a++b++c", s);
   EXPECT_EQ(0, s.Replace(L'a', L'a'));
