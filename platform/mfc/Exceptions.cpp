@@ -57,14 +57,16 @@ int CException::ReportError(UINT nType, UINT nMessageID) {
 // ---------------------------------------------------------------------------------------------
 // Simple exceptions
 // ---------------------------------------------------------------------------------------------
-CSimpleException::CSimpleException() : CException(TRUE) {}
-CSimpleException::CSimpleException(BOOL bAutoDelete) : CException(bAutoDelete) {}
+CSimpleException::CSimpleException() : CException(TRUE), m_nResourceID(0) {}
+CSimpleException::CSimpleException(BOOL bAutoDelete) : CException(bAutoDelete), m_nResourceID(0) {}
 CSimpleException::~CSimpleException() {}
 
 LPCTSTR CSimpleException::GetDefaultMessage() const { return NULL; }
 
 BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
   if (pnHelpContext != NULL) *pnHelpContext = 0;
+  CString resource;
+  if (m_nResourceID != 0 && resource.LoadString(m_nResourceID)) return CopyMessage(resource, lpszError, nMaxError);
   LPCTSTR text = GetDefaultMessage();
   if (text == NULL) {
     if (lpszError != NULL && nMaxError > 0) *lpszError = 0;
@@ -74,27 +76,37 @@ BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT p
 }
 
 CMemoryException::CMemoryException() {}
-CMemoryException::CMemoryException(BOOL bAutoDelete, UINT) : CSimpleException(bAutoDelete) {}
+CMemoryException::CMemoryException(BOOL bAutoDelete, UINT nResourceID) : CSimpleException(bAutoDelete) {
+  m_nResourceID = nResourceID;
+}
 CMemoryException::~CMemoryException() {}
 LPCTSTR CMemoryException::GetDefaultMessage() const { return _T("Out of memory."); }
 
 CNotSupportedException::CNotSupportedException() {}
-CNotSupportedException::CNotSupportedException(BOOL bAutoDelete, UINT) : CSimpleException(bAutoDelete) {}
+CNotSupportedException::CNotSupportedException(BOOL bAutoDelete, UINT nResourceID) : CSimpleException(bAutoDelete) {
+  m_nResourceID = nResourceID;
+}
 CNotSupportedException::~CNotSupportedException() {}
 LPCTSTR CNotSupportedException::GetDefaultMessage() const { return _T("An unsupported operation was attempted."); }
 
 CInvalidArgException::CInvalidArgException() {}
-CInvalidArgException::CInvalidArgException(BOOL bAutoDelete, UINT) : CSimpleException(bAutoDelete) {}
+CInvalidArgException::CInvalidArgException(BOOL bAutoDelete, UINT nResourceID) : CSimpleException(bAutoDelete) {
+  m_nResourceID = nResourceID;
+}
 CInvalidArgException::~CInvalidArgException() {}
 LPCTSTR CInvalidArgException::GetDefaultMessage() const { return _T("Encountered an improper argument."); }
 
 CResourceException::CResourceException() {}
-CResourceException::CResourceException(BOOL bAutoDelete, UINT) : CSimpleException(bAutoDelete) {}
+CResourceException::CResourceException(BOOL bAutoDelete, UINT nResourceID) : CSimpleException(bAutoDelete) {
+  m_nResourceID = nResourceID;
+}
 CResourceException::~CResourceException() {}
 LPCTSTR CResourceException::GetDefaultMessage() const { return _T("A required resource was unavailable."); }
 
 CUserException::CUserException() {}
-CUserException::CUserException(BOOL bAutoDelete, UINT) : CSimpleException(bAutoDelete) {}
+CUserException::CUserException(BOOL bAutoDelete, UINT nResourceID) : CSimpleException(bAutoDelete) {
+  m_nResourceID = nResourceID;
+}
 CUserException::~CUserException() {}
 
 // ---------------------------------------------------------------------------------------------

@@ -224,10 +224,12 @@ class CSimpleException : public CException {
   CSimpleException();
   explicit CSimpleException(BOOL bAutoDelete);
   virtual ~CSimpleException();
+  // The string resource m_nResourceID when it loads, else the class's own text.
   BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
 
  protected:
   virtual LPCTSTR GetDefaultMessage() const;
+  UINT m_nResourceID;
 };
 
 class CMemoryException : public CSimpleException {

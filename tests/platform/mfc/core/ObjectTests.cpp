@@ -173,6 +173,12 @@ TEST(Exceptions, ErrorMessages) {
   CUserException user;
   EXPECT_FALSE(user.GetErrorMessage(text, 256));
   EXPECT_STREQ(L"", text);
+  CResourceException withText(TRUE, IDS_CORE_TEST_HELLO);
+  EXPECT_TRUE(withText.GetErrorMessage(text, 256));
+  EXPECT_STREQ(L"Hello from the string table", text);
+  CResourceException missingText(TRUE, IDS_CORE_TEST_MISSING);
+  EXPECT_TRUE(missingText.GetErrorMessage(text, 256));
+  EXPECT_STREQ(L"A required resource was unavailable.", text);
 
   CFileException notFound(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, L"C:\\missing.txt");
   EXPECT_TRUE(notFound.GetErrorMessage(text, 256));
