@@ -46,9 +46,16 @@ int FindVobu(const struAuthorVob& vob, int64_t t)
         return -1;
     if (t >= vobus[count - 1].endTime)
         return count;
-    int i = count - 1;
-    while (i >= 0 && vobus[i].startTime > t)
-        --i;
+    int low = 0, high = count - 1, i = -1; // the last VOBU starting at or before t
+    while (low <= high) {
+        int middle = low + (high - low) / 2;
+        if (vobus[middle].startTime <= t) {
+            i = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
     if (i >= 0 && i + 1 < count && std::llabs(t - vobus[i + 1].startTime) < std::llabs(t - vobus[i].startTime))
         ++i;
     return i;
@@ -76,6 +83,23 @@ int MatchingFields(const struAuthorAudioAttr& slot, int format, const struAuthor
     return equal;
 }
 } // namespace
+
+void AuthorIndexVideoVobus(const struAuthorVob& vob, std::vector<int>& next, std::vector<int>& previous)
+{
+    const int count = static_cast<int>(vob.vobus.size());
+    next.assign(static_cast<size_t>(count), count);
+    previous.assign(static_cast<size_t>(count), -1);
+    for (int i = count - 1, nearest = count; i >= 0; --i) {
+        if (vob.vobus[i].hasVideo)
+            nearest = i;
+        next[i] = nearest;
+    }
+    for (int i = 0, nearest = -1; i < count; ++i) {
+        if (vob.vobus[i].hasVideo)
+            nearest = i;
+        previous[i] = nearest;
+    }
+}
 
 AuthorPalette AuthorDefaultPalette()
 {
@@ -241,6 +265,7 @@ void AssignCells(struAuthorPgcGroup& group)
                 last = i;
             vobus[i].lastVobuOfCell = last;
         }
+        AuthorIndexVideoVobus(vob, vob.nextVideoVobu, vob.previousVideoVobu);
     }
 
     for (size_t p = 0; p < group.pgcs.size(); ++p) {

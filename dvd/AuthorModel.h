@@ -104,7 +104,12 @@ struct struAuthorVob
     std::vector<struAuthorVobu> vobus;
     struAuthorStream streams[AUTHOR_STREAM_COUNT];
     std::vector<int> cellFirstVobus; // per cell (from 1), the index of its first VOBU
+    // Per VOBU index: the nearest VOBU with video at or after it (the VOBU count when none),
+    // and at or before it (-1 when none). Filled by the cell assignment.
+    std::vector<int> nextVideoVobu, previousVideoVobu;
 };
+// Computes the nearest-video indexes of a VOB's VOBUs.
+void AuthorIndexVideoVobus(const struAuthorVob& vob, std::vector<int>& next, std::vector<int>& previous);
 
 struct struAuthorAudioAttr
 {

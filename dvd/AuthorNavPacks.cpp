@@ -17,12 +17,14 @@ uint32_t Distance(const std::vector<struAuthorVobu>& vobus, int target, int curr
     return static_cast<uint32_t>(d < 0 ? -d : d);
 }
 
-bool VideoBetween(const std::vector<struAuthorVobu>& vobus, int low, int high)
+// Whether a VOBU strictly between `low` and `high` has video (`next`: nearest video VOBU at or after).
+bool VideoBetween(const std::vector<int>& next, int low, int high)
 {
-    for (int i = low + 1; i < high; ++i)
-        if (i >= 0 && i < static_cast<int>(vobus.size()) && vobus[i].hasVideo)
-            return true;
-    return false;
+    const int count = static_cast<int>(next.size());
+    int from = low + 1 < 0 ? 0 : low + 1;
+    if (from >= count || from >= high)
+        return false;
+    return next[from] < high;
 }
 
 uint32_t PointerValue(const std::vector<struAuthorVobu>& vobus, int target, int current)
@@ -120,12 +122,17 @@ uint32_t SubpicturePointer(const struAuthorVob& vob, int stream, int current)
     if (timeline.empty())
         return 0;
     const struAuthorVobu& vobu = vob.vobus[current];
-    int found = -1;
-    for (size_t i = 0; i < timeline.size() && timeline[i].start <= vobu.startTime; ++i)
-        found = static_cast<int>(i);
-    if (found < 0)
+    size_t low = 0, high = timeline.size();
+    while (low < high) { // first entry starting after the VOBU's start
+        size_t middle = low + (high - low) / 2;
+        if (timeline[middle].start <= vobu.startTime)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
         return 0x7FFFFFFF;
-    int sector = timeline[static_cast<size_t>(found)].sector;
+    int sector = timeline[low - 1].sector;
     const std::vector<struAuthorVobu>& vobus = vob.vobus;
     int holder = LastStartingBeforeSector(vobus, sector);
     if (holder < 0)
@@ -167,15 +174,16 @@ void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const str
     AuthorPut32(sector + 1075, static_cast<uint32_t>(vobus.front().startTime));
     AuthorPut32(sector + 1079, static_cast<uint32_t>(vobus.back().endTime));
 
-    int nextVideo = index + 1;
-    while (nextVideo < count && !vobus[nextVideo].hasVideo)
-        ++nextVideo;
+    std::vector<int> ownNext, ownPrevious; // for a VOB whose indexes the cell assignment did not fill
+    if (vob.nextVideoVobu.size() != vobus.size())
+        AuthorIndexVideoVobus(vob, ownNext, ownPrevious);
+    const std::vector<int>& nextVideoVobu = ownNext.empty() ? vob.nextVideoVobu : ownNext;
+    const std::vector<int>& previousVideoVobu = ownNext.empty() ? vob.previousVideoVobu : ownPrevious;
+    int nextVideo = index + 1 < count ? nextVideoVobu[index + 1] : count;
     AuthorPut32(sector + 1265, nextVideo < count && vobus[nextVideo].cellId == vobu.cellId
                                    ? Distance(vobus, nextVideo, index) | 0x80000000u
                                    : kNoVideoVobu);
-    int previousVideo = index - 1;
-    while (previousVideo >= 0 && !vobus[previousVideo].hasVideo)
-        --previousVideo;
+    int previousVideo = index > 0 ? previousVideoVobu[index - 1] : -1;
     AuthorPut32(sector + 1429, previousVideo >= 0 && vobus[previousVideo].cellId == vobu.cellId
                                    ? Distance(vobus, previousVideo, index) | 0x80000000u
                                    : kNoVideoVobu);
@@ -188,7 +196,7 @@ void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const str
         uint32_t value = PointerValue(vobus, targets[k], index);
         int step = kForwardSteps[k];
         if ((step == 20 || step == 60 || step == 120 || step == 240) && targets[k + 1] + 1 < targets[k] &&
-            VideoBetween(vobus, index, targets[k]))
+            VideoBetween(nextVideoVobu, index, targets[k]))
             value |= 0x40000000u;
         AuthorPut32(sector + 1269 + 4 * k, value);
     }
@@ -199,7 +207,7 @@ void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const str
         targets[k] = BackwardTarget(vobus, index, step);
         uint32_t value = PointerValue(vobus, targets[k], index);
         if ((step == 20 || step == 60 || step == 120 || step == 240) && targets[k] < targets[k - 1] - 1 &&
-            VideoBetween(vobus, targets[k], index))
+            VideoBetween(nextVideoVobu, targets[k], index))
             value |= 0x40000000u;
         AuthorPut32(sector + 1353 + 4 * k, value);
     }

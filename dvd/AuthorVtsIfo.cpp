@@ -134,12 +134,16 @@ const struAuthorVobu* VobuAtPgcTime(const std::vector<AuthorPgcCell>& cells, int
         if (ticks < elapsed + duration) {
             const std::vector<struAuthorVobu>& vobus = cell.vob->vobus;
             int64_t target = vobus[cell.firstVobu].startTime + (ticks - elapsed);
-            int found = cell.firstVobu;
-            for (int i = cell.firstVobu; i <= cell.lastVobu; ++i)
-                if (vobus[i].startTime <= target)
-                    found = i;
-                else
-                    break;
+            int found = cell.firstVobu, low = cell.firstVobu + 1, high = cell.lastVobu;
+            while (low <= high) { // the last VOBU of the cell starting at or before the target
+                int middle = low + (high - low) / 2;
+                if (vobus[middle].startTime <= target) {
+                    found = middle;
+                    low = middle + 1;
+                } else {
+                    high = middle - 1;
+                }
+            }
             return &vobus[found];
         }
         elapsed += duration;

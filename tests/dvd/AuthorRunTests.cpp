@@ -414,6 +414,26 @@ TEST(AplAuthorRun, RandomlyDamagedStreamsNeverCrash)
     }
 }
 
+TEST(AplAuthorRun, ManyTinyVobusStayFast)
+{
+    // A damaged stream may have a navigation pack in every sector: the per-VOBU work must not
+    // grow with the square of the VOBU count.
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    options.vobus = 1;
+    options.sequenceEnd = false;
+    SyntheticProgramStream stream = MakeSimpleTitle(options);
+    for (int i = 0; i < 12000; ++i)
+        stream.Nav();
+    stream.Save(temp / "tiny.mpg");
+    DWORD start = ::GetTickCount();
+    std::string error;
+    ASSERT_EQ(0, AuthorTitles(temp / "out", {{temp / "tiny.mpg", 600}}, 60, 0, &error)) << error;
+    std::printf("12001 VOBUs authored in %lu ms\n", ::GetTickCount() - start);
+    DvdFolderChecker checker(temp / "out");
+    EXPECT_EQ(12001, (checker.Check(), checker.VobuCount()));
+}
+
 namespace
 {
 int g_nestedResult = 0;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 namespace
 {
@@ -39,6 +40,13 @@ DvdFolderChecker::DvdFolderChecker(const std::string& outputFolder) : m_videoTs(
     }
 }
 
+DvdFolderChecker::~DvdFolderChecker()
+{
+    for (FILE* file : m_openVobs)
+        if (file)
+            std::fclose(file);
+}
+
 std::vector<uint8_t> DvdFolderChecker::ReadFile(const std::string& path)
 {
     std::vector<uint8_t> data;
@@ -70,12 +78,14 @@ std::vector<uint8_t> DvdFolderChecker::ReadVobSector(uint32_t sector) const
     for (size_t i = 0; i < m_vobFiles.size(); ++i) {
         if (offset < m_vobSizes[i]) {
             std::vector<uint8_t> data(2048);
-            FILE* file = std::fopen(m_vobFiles[i].c_str(), "rb");
+            m_openVobs.resize(m_vobFiles.size(), nullptr);
+            FILE*& file = m_openVobs[i];
+            if (!file)
+                file = std::fopen(m_vobFiles[i].c_str(), "rb");
             if (!file)
                 return {};
             _fseeki64(file, offset, SEEK_SET);
             size_t got = std::fread(data.data(), 1, 2048, file);
-            std::fclose(file);
             if (got != 2048)
                 return {};
             return data;
@@ -154,10 +164,7 @@ void DvdFolderChecker::CheckVts()
             Problem("cell %d/%d starts at %u, expected %u", cell.vob, cell.cell, cell.first, expected);
         if (cell.last < cell.first)
             Problem("cell %d/%d ends before it starts", cell.vob, cell.cell);
-        bool onVobu = false;
-        for (uint32_t v : m_vobus)
-            onVobu = onVobu || v == cell.first;
-        if (!onVobu)
+        if (!std::binary_search(m_vobus.begin(), m_vobus.end(), cell.first))
             Problem("cell %d/%d does not start on a VOBU", cell.vob, cell.cell);
         expected = cell.last + 1;
         m_cells.push_back(cell);
@@ -176,10 +183,7 @@ void DvdFolderChecker::CheckVts()
         uint32_t previous = 0;
         for (unsigned k = 0; k < entries; ++k) {
             uint32_t sector = Get32(ifo, map + 4 + 4 * k) & 0x7FFFFFFF;
-            bool found = false;
-            for (uint32_t v : m_vobus)
-                found = found || v == sector;
-            if (!found)
+            if (!std::binary_search(m_vobus.begin(), m_vobus.end(), sector))
                 Problem("time map %u entry %u (%u) is no VOBU", m + 1, k + 1, sector);
             if (sector < previous)
                 Problem("time map %u entry %u goes backwards", m + 1, k + 1);
@@ -274,9 +278,7 @@ void DvdFolderChecker::CheckNavigationPacks(const std::vector<uint8_t>& ifo)
                     continue;
                 uint32_t distance = value & 0x3FFFFFFF;
                 uint32_t target = base == 1269 ? first + distance : first - distance;
-                bool found = false;
-                for (uint32_t v : m_vobus)
-                    found = found || v == target;
+                bool found = std::binary_search(m_vobus.begin(), m_vobus.end(), target);
                 if (!found || !cell || target < cell->first || target > cell->last)
                     Problem("VOBU %u: time pointer %08X at %u does not land on a VOBU of its cell",
                             static_cast<unsigned>(i), value, static_cast<unsigned>(base + 4 * k));

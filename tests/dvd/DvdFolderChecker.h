@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ class DvdFolderChecker
 {
 public:
     explicit DvdFolderChecker(const std::string& outputFolder);
+    ~DvdFolderChecker();
+    DvdFolderChecker(const DvdFolderChecker&) = delete;
+    DvdFolderChecker& operator=(const DvdFolderChecker&) = delete;
     // One line per problem; empty when the folder is consistent.
     std::vector<std::string> Check();
 
@@ -30,6 +34,7 @@ private:
     std::vector<std::string> m_problems;
     std::vector<std::string> m_vobFiles;
     std::vector<long long> m_vobSizes;
+    mutable std::vector<FILE*> m_openVobs; // kept open while checking: one pack read per VOBU
     long long m_totalVobSectors = 0;
     std::vector<uint32_t> m_vobus;
     struct Cell
