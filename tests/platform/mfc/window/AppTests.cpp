@@ -1,6 +1,7 @@
 // The application object, its profile functions, and worker and user-interface threads.
 #include <gtest/gtest.h>
 #include "WindowTestSupport.h"
+#include "WindowTestResources.h"
 #include "support/MessagePump.h"
 #include <atomic>
 
@@ -39,7 +40,7 @@ struct ProfilePlace
 
 } // namespace
 
-TEST(Application, NamesDefaultToTheExecutable)
+TEST(WndApplication, NamesDefaultToTheExecutable)
 {
     CTestApp app;
     EXPECT_STREQ(L"mfc_window_tests", app.m_pszAppName);
@@ -61,7 +62,7 @@ TEST(Application, NamesDefaultToTheExecutable)
     EXPECT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
-TEST(Application, NamedApplicationKeepsItsName)
+TEST(WndApplication, NamedApplicationKeepsItsName)
 {
     CTestApp app(L"Named App");
     EXPECT_STREQ(L"Named App", app.m_pszAppName);
@@ -70,7 +71,7 @@ TEST(Application, NamedApplicationKeepsItsName)
     EXPECT_STREQ(L"Named App", app.m_pszProfileName);   // the application key under the company
 }
 
-TEST(Application, ProfileFunctionsInTheRegistry)
+TEST(WndApplication, ProfileFunctionsInTheRegistry)
 {
     ProfilePlace place;
     CTestApp app(L"Reelmill Test App");
@@ -111,7 +112,7 @@ TEST(Application, ProfileFunctionsInTheRegistry)
     EXPECT_EQ(5u, app.GetProfileInt(L"Fonts", L"Count", 5));
 }
 
-TEST(Application, ProfileFunctionsInAnIniFile)
+TEST(WndApplication, ProfileFunctionsInAnIniFile)
 {
     ProfilePlace place;
     CTestApp app(L"Ini App");
@@ -167,7 +168,7 @@ UINT AFX_CDECL WorkerProc(LPVOID pParam)
 
 } // namespace
 
-TEST(Threads, WorkerThreadRunsItsFunctionAndSeesTheMainWindow)
+TEST(WndThreads, WorkerThreadRunsItsFunctionAndSeesTheMainWindow)
 {
     CTestApp app;
     CWnd main;
@@ -249,7 +250,7 @@ END_MESSAGE_MAP()
 
 } // namespace
 
-TEST(Threads, UserInterfaceThreadRunsAMessageLoopWithThreadMessagesAndPreTranslation)
+TEST(WndThreads, UserInterfaceThreadRunsAMessageLoopWithThreadMessagesAndPreTranslation)
 {
     CWinThread* pThread = AfxBeginThread(RUNTIME_CLASS(CUiThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(nullptr, pThread);
@@ -267,4 +268,102 @@ TEST(Threads, UserInterfaceThreadRunsAMessageLoopWithThreadMessagesAndPreTransla
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 10000));
     EXPECT_EQ(0, g_exitCode.load());
     delete pThread;
+}
+
+namespace {
+
+// Runs like a program whose main window closes itself once the loop runs.
+class CWindowApp : public CWinApp
+{
+public:
+    CWnd window;
+    int exitCalls = 0;
+
+    CWindowApp() : CWinApp(L"Window App") {}
+    BOOL InitInstance() override
+    {
+        if (!CreateHost(window))
+            return FALSE;
+        m_pMainWnd = &window;
+        window.PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        ++exitCalls;
+        CWinApp::ExitInstance();
+        return 31;
+    }
+};
+
+// Runs like Reelmill: a modal main dialog is the main loop and InitInstance returns FALSE.
+class CDialogApp : public CWinApp
+{
+public:
+    INT_PTR dialogResult = 0;
+    bool runCalled = false;
+
+    CDialogApp() : CWinApp(L"Dialog App") {}
+    BOOL InitInstance() override
+    {
+        class CSelfEndingDialog : public CDialog
+        {
+        public:
+            CSelfEndingDialog() : CDialog(IDD_KEYS) {}
+            BOOL OnInitDialog() override
+            {
+                CDialog::OnInitDialog();
+                PostMessage(WM_COMMAND, IDOK);
+                return TRUE;
+            }
+        } dlg;
+        m_pMainWnd = &dlg;
+        dialogResult = dlg.DoModal();
+        return FALSE;
+    }
+    int Run() override
+    {
+        runCalled = true;
+        return CWinApp::Run();
+    }
+    int ExitInstance() override { return 17; }
+};
+
+} // namespace
+
+TEST(WndApplication, WinMainRunsTheLoopUntilTheMainWindowCloses)
+{
+    CWindowApp app;
+    EXPECT_EQ(31, AfxWinMain(::GetModuleHandleW(NULL), NULL, (LPWSTR)L"", SW_HIDE));
+    EXPECT_EQ(1, app.exitCalls);
+    EXPECT_EQ(nullptr, app.window.m_hWnd);
+    EXPECT_EQ(nullptr, app.m_pMainWnd);
+}
+
+TEST(WndApplication, WinMainWithAModalMainDialogEndsAfterInitInstance)
+{
+    CDialogApp app;
+    EXPECT_EQ(17, AfxWinMain(::GetModuleHandleW(NULL), NULL, (LPWSTR)L"", SW_HIDE));
+    EXPECT_EQ(IDOK, app.dialogResult);
+    EXPECT_FALSE(app.runCalled);
+    MSG msg;
+    ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);   // left by the main dialog's end
+}
+
+TEST(WndApplication, MessageBoxesCarryTheApplicationNameAndOleStarts)
+{
+    CTestApp app(L"Boxed App");
+    {
+        MessageBoxDismisser dismisser(IDYES);
+        EXPECT_EQ(IDYES, AfxMessageBox(L"Continue?", MB_YESNO));
+        EXPECT_EQ(L"Continue?", dismisser.Text());
+        EXPECT_EQ(L"Boxed App", dismisser.Caption());
+    }
+    EXPECT_TRUE(AfxOleInit());
+    EXPECT_TRUE(AfxOleInit());   // once is enough
+    IDataObject* pData = NULL;
+    EXPECT_EQ(S_OK, ::OleGetClipboard(&pData));   // needs OLE started on this thread
+    if (pData != NULL)
+        pData->Release();
+    AfxWinTerm();
 }

@@ -49,7 +49,7 @@ HWND AddButton(CWnd& parent, int id, DWORD style)
 
 } // namespace
 
-TEST(CommandRouting, CommandRangeGetsEveryIdInItsRangeOnly)
+TEST(WndCommandRouting, CommandRangeGetsEveryIdInItsRangeOnly)
 {
     CCommandWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -66,7 +66,7 @@ TEST(CommandRouting, CommandRangeGetsEveryIdInItsRangeOnly)
     wnd.DestroyWindow();
 }
 
-TEST(CommandRouting, CommandExReportsWhetherItHandledTheCommand)
+TEST(WndCommandRouting, CommandExReportsWhetherItHandledTheCommand)
 {
     CCommandWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -77,7 +77,7 @@ TEST(CommandRouting, CommandExReportsWhetherItHandledTheCommand)
     wnd.DestroyWindow();
 }
 
-TEST(CommandRouting, UpdateCommandUiEnablesChecksAndRenamesControls)
+TEST(WndCommandRouting, UpdateCommandUiEnablesChecksAndRenamesControls)
 {
     CCommandWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -111,7 +111,7 @@ TEST(CommandRouting, UpdateCommandUiEnablesChecksAndRenamesControls)
     wnd.DestroyWindow();
 }
 
-TEST(CommandRouting, NotifyRangeAndNotifyExRouteByControlId)
+TEST(WndCommandRouting, NotifyRangeAndNotifyExRouteByControlId)
 {
     CCommandWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));

@@ -17,6 +17,7 @@ public:
     bool endInInit = false;
     int kickIdle = 0;
     bool wasVisible = false;
+    CRect rectWhenRunning;
 
     CEndingDialog() : CDialog(IDD_KEYS) {}
 
@@ -34,6 +35,7 @@ protected:
     {
         KillTimer(1);
         wasVisible = IsWindowVisible() != FALSE;
+        GetWindowRect(&rectWhenRunning);
         EndDialog(endCode);
     }
     afx_msg LRESULT OnKickIdle(WPARAM, LPARAM) { ++kickIdle; return FALSE; }
@@ -131,17 +133,23 @@ MSG KeyMsg(UINT message, WPARAM wParam)
 
 } // namespace
 
-TEST(ModalDialog, DoModalReturnsTheEndDialogCodeAfterIdleProcessing)
+TEST(WndModalDialog, DoModalReturnsTheEndDialogCodeAfterIdleProcessing)
 {
     CEndingDialog dlg;
     dlg.endCode = 42;
     EXPECT_EQ(42, dlg.DoModal());
     EXPECT_GE(dlg.kickIdle, 1);       // WM_KICKIDLE came while the queue was empty
     EXPECT_TRUE(dlg.wasVisible);      // shown when the loop first went idle
+    // Without an owner and not placed by OnInitDialog, it is centred in the work area.
+    MONITORINFO mi = { sizeof(mi) };
+    ::GetMonitorInfoW(::MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY), &mi);
+    CPoint workCentre((mi.rcWork.left + mi.rcWork.right) / 2, (mi.rcWork.top + mi.rcWork.bottom) / 2);
+    EXPECT_NEAR(workCentre.x, dlg.rectWhenRunning.CenterPoint().x, 1);
+    EXPECT_NEAR(workCentre.y, dlg.rectWhenRunning.CenterPoint().y, 1);
     EXPECT_EQ(nullptr, dlg.m_hWnd);   // destroyed and detached afterwards
 }
 
-TEST(ModalDialog, EndDialogDuringInitEndsWithoutRunning)
+TEST(WndModalDialog, EndDialogDuringInitEndsWithoutRunning)
 {
     CEndingDialog dlg;
     dlg.endCode = 7;
@@ -150,13 +158,13 @@ TEST(ModalDialog, EndDialogDuringInitEndsWithoutRunning)
     EXPECT_EQ(0, dlg.kickIdle);
 }
 
-TEST(ModalDialog, MissingTemplateFails)
+TEST(WndModalDialog, MissingTemplateFails)
 {
     CDialog dlg(9999u);
     EXPECT_EQ(-1, dlg.DoModal());
 }
 
-TEST(ModalDialog, ControlSeesKeysBeforeTheDialogAndHandlesItsOwnCharacters)
+TEST(WndModalDialog, ControlSeesKeysBeforeTheDialogAndHandlesItsOwnCharacters)
 {
     CKeysDialog dlg;
     dlg.edit.swallowKey = VK_F2;
@@ -169,7 +177,7 @@ TEST(ModalDialog, ControlSeesKeysBeforeTheDialogAndHandlesItsOwnCharacters)
     EXPECT_STREQ(L"a", (LPCWSTR)dlg.finalText);
 }
 
-TEST(ModalDialog, EnterPressesTheDefaultButtonAndOnOkEndsWithIdOk)
+TEST(WndModalDialog, EnterPressesTheDefaultButtonAndOnOkEndsWithIdOk)
 {
     CKeysDialog dlg;
     dlg.toPost = { KeyMsg(WM_CHAR, 'z'), KeyMsg(WM_KEYDOWN, VK_RETURN) };
@@ -243,7 +251,7 @@ std::wstring ItemText(CWnd& dlg, int id)
 
 } // namespace
 
-TEST(DataExchange, UpdateDataRoundTripsEveryExchangeType)
+TEST(WndDataExchange, UpdateDataRoundTripsEveryExchangeType)
 {
     CDataDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_DATA));   // OnInitDialog moved the members into the controls
@@ -305,7 +313,7 @@ TEST(DataExchange, UpdateDataRoundTripsEveryExchangeType)
     dlg.DestroyWindow();
 }
 
-TEST(DataExchange, InvalidInputIsReportedAndTheExchangeFails)
+TEST(WndDataExchange, InvalidInputIsReportedAndTheExchangeFails)
 {
     CDataDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_DATA));
@@ -354,7 +362,7 @@ END_MESSAGE_MAP()
 
 } // namespace
 
-TEST(DataExchange, ControlNotificationsAreIgnoredWhileExchanging)
+TEST(WndDataExchange, ControlNotificationsAreIgnoredWhileExchanging)
 {
     CNotifyDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_DATA));

@@ -105,7 +105,7 @@ HWND CreateForeignWindow()
 
 } // namespace
 
-TEST(MessageMaps, DerivedHandlerWinsAndUnhandledMessagesReachBaseOrDefault)
+TEST(WndMessageMaps, DerivedHandlerWinsAndUnhandledMessagesReachBaseOrDefault)
 {
     CDerivedWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -125,7 +125,7 @@ TEST(MessageMaps, DerivedHandlerWinsAndUnhandledMessagesReachBaseOrDefault)
     wnd.DestroyWindow();
 }
 
-TEST(MessageMaps, HandlersReceiveCrackedParameters)
+TEST(WndMessageMaps, HandlersReceiveCrackedParameters)
 {
     CDerivedWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -175,7 +175,7 @@ TEST(MessageMaps, HandlersReceiveCrackedParameters)
     wnd.DestroyWindow();
 }
 
-TEST(WindowCreation, NcCreateAndCreateReachTheObjectDuringCreateEx)
+TEST(WndCreation, NcCreateAndCreateReachTheObjectDuringCreateEx)
 {
     CDerivedWnd wnd;
     int param = 5;
@@ -192,7 +192,7 @@ TEST(WindowCreation, NcCreateAndCreateReachTheObjectDuringCreateEx)
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hWnd));
 }
 
-TEST(WindowCreation, OnCreateReturningMinusOneFailsCreation)
+TEST(WndCreation, OnCreateReturningMinusOneFailsCreation)
 {
     CDerivedWnd wnd;
     wnd.createResult = -1;
@@ -201,7 +201,7 @@ TEST(WindowCreation, OnCreateReturningMinusOneFailsCreation)
     EXPECT_TRUE(wnd.postNcDestroyCalled);
 }
 
-TEST(WindowCreation, ChildCreateUsesFrameworkClassAndId)
+TEST(WndCreation, ChildCreateUsesFrameworkClassAndId)
 {
     CWnd host;
     ASSERT_NE(nullptr, CreateHost(host));
@@ -219,7 +219,7 @@ TEST(WindowCreation, ChildCreateUsesFrameworkClassAndId)
     EXPECT_EQ(nullptr, child.m_hWnd);   // children are detached when their window dies
 }
 
-TEST(HandleMap, PermanentObjectsAndTemporaryWrappersFreedAtIdle)
+TEST(WndHandleMap, PermanentObjectsAndTemporaryWrappersFreedAtIdle)
 {
     CDerivedWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -256,7 +256,7 @@ TEST(HandleMap, PermanentObjectsAndTemporaryWrappersFreedAtIdle)
     wnd.DestroyWindow();
 }
 
-TEST(HandleMap, AttachDetachAndOtherThreadsSeeTemporaries)
+TEST(WndHandleMap, AttachDetachAndOtherThreadsSeeTemporaries)
 {
     HWND hForeign = CreateForeignWindow();
     ASSERT_NE(nullptr, hForeign);
@@ -282,7 +282,7 @@ TEST(HandleMap, AttachDetachAndOtherThreadsSeeTemporaries)
     ::DestroyWindow(hForeign);
 }
 
-TEST(HandleMap, SubclassingAForeignWindowRoutesItsMessagesUntilUnsubclassed)
+TEST(WndHandleMap, SubclassingAForeignWindowRoutesItsMessagesUntilUnsubclassed)
 {
     HWND hForeign = CreateForeignWindow();
     ASSERT_NE(nullptr, hForeign);
@@ -336,7 +336,7 @@ END_MESSAGE_MAP()
 
 } // namespace
 
-TEST(HandlerExceptions, UserExceptionIsSilentAndTheProcessGoesOn)
+TEST(WndHandlerExceptions, UserExceptionIsSilentAndTheProcessGoesOn)
 {
     CThrowingWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -346,7 +346,7 @@ TEST(HandlerExceptions, UserExceptionIsSilentAndTheProcessGoesOn)
     wnd.DestroyWindow();
 }
 
-TEST(HandlerExceptions, OtherExceptionsAreReportedInAMessageBox)
+TEST(WndHandlerExceptions, OtherExceptionsAreReportedInAMessageBox)
 {
     CThrowingWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
@@ -372,7 +372,7 @@ TEST(HandlerExceptions, OtherExceptionsAreReportedInAMessageBox)
     wnd.DestroyWindow();
 }
 
-TEST(HandlerExceptions, ExceptionInOnCreateFailsTheCreationQuietly)
+TEST(WndHandlerExceptions, ExceptionInOnCreateFailsTheCreationQuietly)
 {
     CThrowingWnd wnd;
     wnd.throwOnCreate = true;
@@ -380,7 +380,7 @@ TEST(HandlerExceptions, ExceptionInOnCreateFailsTheCreationQuietly)
     EXPECT_EQ(nullptr, wnd.m_hWnd);
 }
 
-TEST(WindowMembers, GeometryTextStyleAndRelatives)
+TEST(WndMembers, GeometryTextStyleAndRelatives)
 {
     CWnd host;
     ASSERT_NE(nullptr, CreateHost(host, WS_POPUP));
@@ -443,7 +443,7 @@ TEST(WindowMembers, GeometryTextStyleAndRelatives)
     host.DestroyWindow();
 }
 
-TEST(WindowMembers, CenterWindowPlacesAChildInItsParent)
+TEST(WndMembers, CenterWindowPlacesAChildInItsParent)
 {
     CWnd host;
     ASSERT_NE(nullptr, CreateHost(host, WS_POPUP));

@@ -111,7 +111,7 @@ BEGIN_MESSAGE_MAP(CReflectingTrack, CWnd)
     ON_WM_HSCROLL_REFLECT()
 END_MESSAGE_MAP()
 
-struct ReflectionFixture : ::testing::Test
+struct WndReflection : ::testing::Test
 {
     CParentWnd parent;
     CReflectingButton button;
@@ -136,13 +136,13 @@ struct ReflectionFixture : ::testing::Test
 
 } // namespace
 
-TEST_F(ReflectionFixture, ControlNotificationsGoToTheParentUntilTheControlHasAnObject)
+TEST_F(WndReflection, ControlNotificationsGoToTheParentUntilTheControlHasAnObject)
 {
     ::SendMessageW(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED), (LPARAM)hButton);
     EXPECT_EQ((std::vector<std::string>{ "parent-clicked" }), parent.calls);
 }
 
-TEST_F(ReflectionFixture, ControlReflectHandlesTheClickInsteadOfTheParent)
+TEST_F(WndReflection, ControlReflectHandlesTheClickInsteadOfTheParent)
 {
     ASSERT_TRUE(button.SubclassWindow(hButton));
     ::SendMessageW(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kButtonId, BN_DOUBLECLICKED), (LPARAM)hButton);
@@ -161,7 +161,7 @@ TEST_F(ReflectionFixture, ControlReflectHandlesTheClickInsteadOfTheParent)
     EXPECT_EQ((std::vector<std::string>{ "child-clicked-ex", "parent-clicked" }), parent.calls);
 }
 
-TEST_F(ReflectionFixture, NotifyReflectExFalseLetsTheParentHandleItTooAndTrueStopsIt)
+TEST_F(WndReflection, NotifyReflectExFalseLetsTheParentHandleItTooAndTrueStopsIt)
 {
     ASSERT_TRUE(button.SubclassWindow(hButton));
     button.notifyResult = FALSE;
@@ -174,7 +174,7 @@ TEST_F(ReflectionFixture, NotifyReflectExFalseLetsTheParentHandleItTooAndTrueSto
     EXPECT_EQ((std::vector<std::string>{ "child-notify" }), parent.calls);
 }
 
-TEST_F(ReflectionFixture, OwnerDrawIsReflectedToTheControl)
+TEST_F(WndReflection, OwnerDrawIsReflectedToTheControl)
 {
     ASSERT_TRUE(button.SubclassWindow(hButton));
     DRAWITEMSTRUCT dis = {};
@@ -186,7 +186,7 @@ TEST_F(ReflectionFixture, OwnerDrawIsReflectedToTheControl)
     EXPECT_EQ((std::vector<std::string>{ "child-drawitem 3" }), parent.calls);
 }
 
-TEST_F(ReflectionFixture, CtlColorIsReflectedAndPaintsTheControl)
+TEST_F(WndReflection, CtlColorIsReflectedAndPaintsTheControl)
 {
     HWND hStatic = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 40, 60, 20, parent.m_hWnd,
                                      (HMENU)(INT_PTR)kStaticId, NULL, NULL);
@@ -215,7 +215,7 @@ TEST_F(ReflectionFixture, CtlColorIsReflectedAndPaintsTheControl)
     ::ReleaseDC(hStatic, hdc);
 }
 
-TEST_F(ReflectionFixture, ScrollNotificationsOfATrackbarAreReflected)
+TEST_F(WndReflection, ScrollNotificationsOfATrackbarAreReflected)
 {
     HWND hTrack = ::CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_HORZ, 0, 70, 150, 30,
                                     parent.m_hWnd, (HMENU)(INT_PTR)kTrackId, NULL, NULL);

@@ -23,6 +23,7 @@ public:
     ~MessageBoxDismisser();
     // Waits for the dismissal; returns the text of the box (empty if none came).
     std::wstring Text();
+    std::wstring Caption() { Text(); return m_caption; }
 
 private:
     std::thread m_thread;
