@@ -514,7 +514,7 @@ void BurnJob(JobInput input)
     std::wstring part = input.imagePath + L".part";
     DeleteFileW(part.c_str());
     ShellJob makeJob;
-    if (!makeJob.Start(input.workFolder, "", args + " -o " + ShellQuote(UnixPath(part)) + " stage")) {
+    if (!makeJob.Start(input.workFolder, "", args + " -o " + ShellQuote(UnixPath(part)) + " stage", "rm -rf stage")) {
         FireJobEnd(false, Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" The image tool could not be started.");
         return;
     }
@@ -805,6 +805,11 @@ FOXSDK_API int32_t FOXSDK_CALL DeInitialize()
     if (job.joinable())
         job.join();
     Guard guard(sdk.lock);
+    // The work folder's own files; a folder of links left by a failed burn keeps it (a Windows
+    // deletion could follow the links), and the next burn clears that.
+    for (const wchar_t* file : {L"job.sh", L"pid", L"status", L"out.txt", L"err.txt"})
+        DeleteFileW((sdk.workFolder + L"\\" + file).c_str());
+    RemoveDirectoryW(sdk.workFolder.c_str());
     sdk.initialized = false;
     sdk.busy = false;
     sdk.callbacks = Callbacks();

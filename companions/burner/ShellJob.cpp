@@ -109,7 +109,8 @@ bool StartLinuxProgram(const std::wstring& commandLine)
 
 ShellJob::~ShellJob() = default;
 
-bool ShellJob::Start(const std::wstring& workFolder, const std::string& prologue, const std::string& command)
+bool ShellJob::Start(const std::wstring& workFolder, const std::string& prologue, const std::string& command,
+                     const std::string& epilogue)
 {
     m_workFolder = workFolder;
     m_started = false;
@@ -138,7 +139,10 @@ bool ShellJob::Start(const std::wstring& workFolder, const std::string& prologue
     script += "child=$!\n";
     script += "echo $child > pid\n";
     script += "wait $child\n";
-    script += "echo $? > status.tmp\n";
+    script += "result=$?\n";
+    if (!epilogue.empty())
+        script += epilogue + " >> out.txt 2>> err.txt\n";
+    script += "echo $result > status.tmp\n";
     script += "mv status.tmp status\n";
     if (!WriteWholeFile(File(L"job.sh"), script))
         return false;

@@ -25,7 +25,9 @@ public:
 
     // Starts `prologue` (run first; any failing line ends the job with status 126) and then
     // `command` in the background, its stdout and stderr going to files of `workFolder`.
-    bool Start(const std::wstring& workFolder, const std::string& prologue, const std::string& command);
+    // `epilogue` runs after the command, before its status is recorded.
+    bool Start(const std::wstring& workFolder, const std::string& prologue, const std::string& command,
+               const std::string& epilogue = std::string());
     // True once the command has ended; `exitCode` then holds its status.
     bool Finished(int* exitCode);
     // Stops the command by its recorded process id (waits up to `timeoutMs` for the id to appear).
