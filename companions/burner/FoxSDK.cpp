@@ -219,6 +219,7 @@ void RefreshMedium(VirtualDevice& device)
             device.mediumStatus = candidate.mediumStatus;
             device.usedBytes = candidate.usedBytes;
             device.capacityBytes = candidate.capacityBytes;
+            device.sizedByFreeBytes = candidate.sizedByFreeBytes;
             device.ready = candidate.ready;
         }
     }

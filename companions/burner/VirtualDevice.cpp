@@ -164,7 +164,11 @@ std::vector<VirtualDevice> LoadDevices(const std::wstring& iniPath)
         device.mediumType = (int)ReadNumber(iniPath, s, L"MediumType", BS_MEDIUM_NONE);
         device.mediumStatus = (int)ReadNumber(iniPath, s, L"MediumStatus", BS_DISC_STATUS_EMPTY);
         device.usedBytes = ReadNumber(iniPath, s, L"MediumUsedBytes", 0);
-        device.capacityBytes = ReadNumber(iniPath, s, L"MediumCapacityBytes", 4700372992.0);
+        // The medium's size: its capacity, or else its free bytes beside the used ones.
+        double freeBytes = ReadNumber(iniPath, s, L"MediumFreeBytes", -1);
+        device.sizedByFreeBytes = ReadString(iniPath, s, L"MediumCapacityBytes", L"").empty() && freeBytes >= 0;
+        device.capacityBytes = device.sizedByFreeBytes ? device.usedBytes + freeBytes
+                                                       : ReadNumber(iniPath, s, L"MediumCapacityBytes", 4700372992.0);
         device.failFunctions = ReadString(iniPath, s, L"FailFunctions", L"");
         device.burnError = ReadString(iniPath, s, L"BurnError", L"");
         device.eraseError = ReadString(iniPath, s, L"EraseError", L"");
@@ -181,6 +185,10 @@ void SaveMedium(const std::wstring& iniPath, const VirtualDevice& device)
     WritePrivateProfileStringW(device.section.c_str(), L"MediumStatus", number, iniPath.c_str());
     swprintf(number, 64, L"%.0f", device.usedBytes);
     WritePrivateProfileStringW(device.section.c_str(), L"MediumUsedBytes", number, iniPath.c_str());
+    if (device.sizedByFreeBytes) {
+        swprintf(number, 64, L"%.0f", device.capacityBytes - device.usedBytes);
+        WritePrivateProfileStringW(device.section.c_str(), L"MediumFreeBytes", number, iniPath.c_str());
+    }
 }
 
 } // namespace foxsdk

@@ -25,6 +25,7 @@ struct VirtualDevice {
     int mediumStatus = BS_DISC_STATUS_EMPTY;
     double usedBytes = 0;
     double capacityBytes = 0;
+    bool sizedByFreeBytes = false; // the configuration gives free bytes instead of the capacity
     // Failure injection.
     std::wstring failFunctions;    // comma-separated SDK function names that fail
     std::wstring burnError;        // a burn ends with this error text half way

@@ -251,6 +251,16 @@ TEST_F(FoxSdkTest, SpeedsAndMediumFollowTheTray)
     EXPECT_EQ(BS_DISC_STATUS_COMPLETE, info.nMediumStatus);
     EXPECT_DOUBLE_EQ(1000000.0, info.dMediumUsedSize);
     EXPECT_DOUBLE_EQ(0.0, info.dMediumFreeSize);   // a closed write-once disc
+
+    // A medium sized by its free bytes.
+    m_config.Set(1, L"MediumType", L"6");
+    m_config.Set(1, L"MediumStatus", L"0");
+    m_config.Set(1, L"MediumUsedBytes", L"0");
+    m_config.Set(1, L"MediumFreeBytes", L"123456789");
+    info = Medium();
+    EXPECT_STREQ(L"DVD+R", info.chMediumType);
+    EXPECT_DOUBLE_EQ(123456789.0, info.dMediumFreeSize);
+    EXPECT_DOUBLE_EQ(123456789.0, info.dMediumCapacity);
 }
 
 TEST_F(FoxSdkTest, BurnWritesTheFolderAsDiscImageWithRisingProgress)
