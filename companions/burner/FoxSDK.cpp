@@ -761,7 +761,6 @@ FOXSDK_API int32_t FOXSDK_CALL Initialize(const wchar_t* lpszOwner, int32_t nRes
     sdk.imageFolder = IsAbsolute(buffer) ? std::wstring(buffer) : iniFolder + buffer;
     if (sdk.imageFolder.back() != L'\\')
         sdk.imageFolder += L'\\';
-    CreateDirectoryW(sdk.imageFolder.c_str(), nullptr);
     GetPrivateProfileStringW(L"General", L"FailFunctions", L"", buffer, MAX_PATH, sdk.iniPath.c_str());
     sdk.generalFailures = buffer;
     if (Injected(name, nullptr))
@@ -1387,6 +1386,9 @@ FOXSDK_API int32_t FOXSDK_CALL Burn()
         else if (device->usedBytes > 0)
             return Result(name, BS_SDK_ERROR_MEDIUM_NOT_BLANK);
     }
+    // The folder of disc images is made when the first disc is burned.
+    if (!CreateDirectoryW(sdk.imageFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return Result(name, BS_SDK_ERROR_FILE_ERROR);
     JobInput input;
     input.device = *device;
     input.deviceIndex = sdk.selected;
