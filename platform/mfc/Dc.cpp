@@ -63,6 +63,8 @@ BOOL CDC::Attach(HDC hDC)
     ASSERT(m_hDC == NULL);
     if (hDC == NULL)
         return FALSE;
+    if (m_hDC != NULL)   // attached twice: the old DC is left to its other owners
+        DcMap().RemoveHandle(m_hDC, this);
     m_hDC = hDC;
     DcMap().SetPermanent(hDC, this);
     SetAttribDC(m_hDC);
