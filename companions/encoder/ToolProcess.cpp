@@ -336,16 +336,16 @@ bool CToolHost::Initialise() {
     g_workRoot = tempFolder + kRootPrefix + std::to_wstring(GetCurrentProcessId()) + L"_" +
                  std::to_wstring(GetTickCount64()) + L"\\";
     if (!CreateDirectoryW(g_workRoot.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    // The heartbeat tells the tools' watchdog (and later encoder processes cleaning up stale work
+    // roots) that this process still lives.
     TouchFile(g_workRoot + kHeartbeatName);
-    if (UnderWine()) {
-        g_heartbeatRunning = true;
-        g_heartbeatThread = std::thread([] {
-            while (g_heartbeatRunning) {
-                TouchFile(g_workRoot + kHeartbeatName);
-                for (int i = 0; i < 10 && g_heartbeatRunning; ++i) Sleep(100);
-            }
-        });
-    }
+    g_heartbeatRunning = true;
+    g_heartbeatThread = std::thread([] {
+        while (g_heartbeatRunning) {
+            TouchFile(g_workRoot + kHeartbeatName);
+            for (int i = 0; i < 10 && g_heartbeatRunning; ++i) Sleep(100);
+        }
+    });
     return true;
 }
 

@@ -37,8 +37,8 @@ public:
 
 class CToolHost {
 public:
-    // Creates the process-wide work root (under the temporary folder) and, under Wine, starts
-    // the heartbeat. Call once at start-up.
+    // Creates the process-wide work root (under the temporary folder) and starts its heartbeat.
+    // Call once at start-up.
     static bool Initialise();
     // Stops the heartbeat and deletes the work root.
     static void Shutdown();

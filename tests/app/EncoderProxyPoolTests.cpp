@@ -343,8 +343,8 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped) {
     EXPECT_TRUE(pool.PauseAllEncoders());  // a second pause sends nothing more and resumes nothing
     ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }, 10000));
     EXPECT_TRUE(pool.IsAnyConverting());
+    // (A paused report still on its way may set the state once more before the stop arrives.)
     pool.StopAllEncoders();
-    EXPECT_EQ(ENCODER_STOPPED, client->GetState());
     // The stopped report, then the finish, which leaves the client stopped.
     ASSERT_TRUE(testsupport::PumpUntil([&] {
         return owner.progress.size() >= 2 && owner.progress.back().nState == ENCODER_STOPPED &&
@@ -399,9 +399,17 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
 
     pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
     EXPECT_EQ(ENCODER_PLAY_PAUSED, pool.GetPlayerState());
-    testsupport::PumpFor(600);
-    double held = owner.playerReports.back().dPosition;
+    // Once the pause has arrived, no position report comes for a while.
     size_t count = owner.playerReports.size();
+    ULONGLONG quietSince = ::GetTickCount64();
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        if (owner.playerReports.size() != count) {
+            count = owner.playerReports.size();
+            quietSince = ::GetTickCount64();
+        }
+        return ::GetTickCount64() - quietSince > 1500;
+    }, 20000));
+    double held = owner.playerReports.back().dPosition;
     testsupport::PumpFor(800);
     EXPECT_EQ(count, owner.playerReports.size());
     EXPECT_DOUBLE_EQ(held, owner.playerReports.back().dPosition);
@@ -598,6 +606,12 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded) {
     std::wstring text;
     std::thread closer([&] {
         testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 20000);
+        // The box may be found before its text is set.
+        for (int i = 0; box.window && box.text.empty() && i < 100; ++i) {
+            ::Sleep(100);
+            for (const testsupport::MessageBoxInfo& found : testsupport::FindMessageBoxes(::GetCurrentProcessId()))
+                if (found.window == box.window) box = found;
+        }
         if (box.window) {
             text = box.text;
             testsupport::DismissMessageBox(box, IDOK);

@@ -204,6 +204,7 @@ TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
     }
     ::DeleteFileW(output.c_str());
     harness.Process().Terminate();
+    EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
 }
 
 std::string ProfileTestName(const ::testing::TestParamInfo<std::wstring>& info) {

@@ -359,6 +359,22 @@ TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder) {
     ::DeleteFileW(output.c_str());
 }
 
+TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess) {
+    EnsureToolHost();
+    ProxyHarness harness;
+    ::WritePrivateProfileStringW(L"Tools", L"FFprobe", L"/nonexistent/ffprobe",
+                                 (harness.Folder() + L"\\EncoderProxy.ini").c_str());
+    ASSERT_TRUE(harness.Start());
+    auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+    SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
+    harness.Send(*command);
+    // A probe that cannot run at all is a failed request, not an unreadable file.
+    EXPECT_TRUE(harness.WaitErrorEvent(60000));
+    EXPECT_TRUE(harness.RepliesOf(PROXY_MEDIA_INFO).empty());
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"/nonexistent/ffprobe"));
+    harness.Process().Terminate();
+}
+
 TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles) {
     EnsureToolHost();
     auto dvdTask = [](const std::wstring& output) {
