@@ -10,6 +10,10 @@ IMPLEMENT_DYNCREATE(CDC, CObject)
 namespace {
 CHandleMap<CDC, HDC>& DcMap() { return AfxGetHandleMap<CDC, HDC>(); }
 
+// Handles of wrappers that callers may pass as NULL.
+HGDIOBJ HandleOf(const CGdiObject* pObject) { return pObject != NULL ? pObject->m_hObject : NULL; }
+HDC HdcOf(const CDC* pDC) { return pDC != NULL ? pDC->m_hDC : NULL; }
+
 // Makes a rectangle of a possibly negative width or height positive, as GDI fills expect.
 RECT Normalized(LPCRECT lpRect)
 {
@@ -98,7 +102,7 @@ BOOL CDC::CreateIC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszO
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC)
 {
-    return Attach(::CreateCompatibleDC(pDC != NULL ? pDC->GetSafeHdc() : NULL));
+    return Attach(::CreateCompatibleDC(HdcOf(pDC)));
 }
 
 BOOL CDC::DeleteDC()
@@ -167,32 +171,32 @@ CGdiObject* CDC::SelectStockObject(int nIndex)
 
 CPen* CDC::SelectObject(CPen* pPen)
 {
-    return (CPen*)CGdiObject::FromHandle(SelectObject(pPen->GetSafeHandle()));
+    return (CPen*)CGdiObject::FromHandle(SelectObject(HandleOf(pPen)));
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    return (CBrush*)CGdiObject::FromHandle(SelectObject(pBrush->GetSafeHandle()));
+    return (CBrush*)CGdiObject::FromHandle(SelectObject(HandleOf(pBrush)));
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    return (CFont*)CGdiObject::FromHandle(SelectObject(pFont->GetSafeHandle()));
+    return (CFont*)CGdiObject::FromHandle(SelectObject(HandleOf(pFont)));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return (CBitmap*)CGdiObject::FromHandle(SelectObject(pBitmap->GetSafeHandle()));
+    return (CBitmap*)CGdiObject::FromHandle(SelectObject(HandleOf(pBitmap)));
 }
 
 int CDC::SelectObject(CRgn* pRgn)
 {
-    return (int)(INT_PTR)SelectObject(pRgn->GetSafeHandle());
+    return (int)(INT_PTR)SelectObject(HandleOf(pRgn));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
-    return CGdiObject::FromHandle(SelectObject(pObject->GetSafeHandle()));
+    return CGdiObject::FromHandle(SelectObject(HandleOf(pObject)));
 }
 
 CPen* CDC::GetCurrentPen() const { return CPen::FromHandle((HPEN)::GetCurrentObject(m_hDC, OBJ_PEN)); }
@@ -206,7 +210,7 @@ CPalette* CDC::GetCurrentPalette() const
 
 CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 {
-    return CPalette::FromHandle(::SelectPalette(m_hDC, (HPALETTE)pPalette->GetSafeHandle(), bForceBackground));
+    return CPalette::FromHandle(::SelectPalette(m_hDC, (HPALETTE)HandleOf(pPalette), bForceBackground));
 }
 
 UINT CDC::RealizePalette() { return ::RealizePalette(m_hDC); }
@@ -371,16 +375,16 @@ void CDC::LPtoDP(LPSIZE lpSize) const
 
 BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
 {
-    return ::FillRgn(m_hDC, (HRGN)pRgn->GetSafeHandle(), (HBRUSH)pBrush->GetSafeHandle());
+    return ::FillRgn(m_hDC, (HRGN)HandleOf(pRgn), (HBRUSH)HandleOf(pBrush));
 }
 
 BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight)
 {
-    return ::FrameRgn(m_hDC, (HRGN)pRgn->GetSafeHandle(), (HBRUSH)pBrush->GetSafeHandle(), nWidth, nHeight);
+    return ::FrameRgn(m_hDC, (HRGN)HandleOf(pRgn), (HBRUSH)HandleOf(pBrush), nWidth, nHeight);
 }
 
-BOOL CDC::InvertRgn(CRgn* pRgn) { return ::InvertRgn(m_hDC, (HRGN)pRgn->GetSafeHandle()); }
-BOOL CDC::PaintRgn(CRgn* pRgn) { return ::PaintRgn(m_hDC, (HRGN)pRgn->GetSafeHandle()); }
+BOOL CDC::InvertRgn(CRgn* pRgn) { return ::InvertRgn(m_hDC, (HRGN)HandleOf(pRgn)); }
+BOOL CDC::PaintRgn(CRgn* pRgn) { return ::PaintRgn(m_hDC, (HRGN)HandleOf(pRgn)); }
 int CDC::GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
 BOOL CDC::PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
 BOOL CDC::PtVisible(POINT point) const { return ::PtVisible(m_hDC, point.x, point.y); }
@@ -389,7 +393,7 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const { return ::RectVisible(m_hDC, lpRect
 int CDC::SelectClipRgn(CRgn* pRgn)
 {
     int nRetVal = ERROR;
-    HRGN hRgn = (HRGN)pRgn->GetSafeHandle();   // NULL removes the clipping region
+    HRGN hRgn = (HRGN)HandleOf(pRgn);   // NULL removes the clipping region
     if (m_hDC != m_hAttribDC)
         nRetVal = ::SelectClipRgn(m_hDC, hRgn);
     if (m_hAttribDC != NULL)
@@ -400,7 +404,7 @@ int CDC::SelectClipRgn(CRgn* pRgn)
 int CDC::SelectClipRgn(CRgn* pRgn, int nMode)
 {
     int nRetVal = ERROR;
-    HRGN hRgn = (HRGN)pRgn->GetSafeHandle();
+    HRGN hRgn = (HRGN)HandleOf(pRgn);
     if (m_hDC != m_hAttribDC)
         nRetVal = ::ExtSelectClipRgn(m_hDC, hRgn, nMode);
     if (m_hAttribDC != NULL)
@@ -549,8 +553,8 @@ BOOL CDC::Ellipse(LPCRECT lpRect)
     return ::Ellipse(m_hDC, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
 }
 
-void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) { ::FillRect(m_hDC, lpRect, (HBRUSH)pBrush->GetSafeHandle()); }
-void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) { ::FrameRect(m_hDC, lpRect, (HBRUSH)pBrush->GetSafeHandle()); }
+void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) { ::FillRect(m_hDC, lpRect, (HBRUSH)HandleOf(pBrush)); }
+void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) { ::FrameRect(m_hDC, lpRect, (HBRUSH)HandleOf(pBrush)); }
 void CDC::InvertRect(LPCRECT lpRect) { ::InvertRect(m_hDC, lpRect); }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF crColor)
@@ -581,6 +585,78 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF crTopLeft, COLORREF 
     FillSolidRect(x, y + cy, cx, -1, crBottomRight);
 }
 
+CBrush* PASCAL CDC::GetHalftoneBrush()
+{
+    static CBrush halftone;
+    static const bool made = [] {
+        const WORD checker[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+        HBITMAP hBitmap = ::CreateBitmap(8, 8, 1, 1, checker);
+        if (hBitmap != NULL)
+        {
+            halftone.Attach(::CreatePatternBrush(hBitmap));
+            ::DeleteObject(hBitmap);   // the brush keeps its own copy
+        }
+        return true;
+    }();
+    (void)made;
+    return &halftone;
+}
+
+namespace {
+// The frame of thickness `size` inside lpRect, as a region.
+void FrameRegion(CRgn& result, LPCRECT lpRect, SIZE size)
+{
+    CRgn outside, inside;
+    outside.CreateRectRgnIndirect(lpRect);
+    CRect rect(lpRect);
+    rect.InflateRect(-size.cx, -size.cy);
+    rect.IntersectRect(rect, lpRect);
+    inside.CreateRectRgnIndirect(rect);
+    result.CreateRectRgn(0, 0, 0, 0);
+    result.CombineRgn(&outside, &inside, RGN_XOR);
+}
+}
+
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
+                       CBrush* pBrushLast)
+{
+    if (pBrush == NULL)
+        pBrush = GetHalftoneBrush();
+    if (pBrushLast == NULL)
+        pBrushLast = pBrush;
+
+    CRgn rgnNew;
+    FrameRegion(rgnNew, lpRect, size);
+    CRgn rgnLast, rgnUpdate;
+    CRect rect;
+    if (lpRectLast != NULL)
+    {
+        FrameRegion(rgnLast, lpRectLast, sizeLast);
+        if (pBrush->m_hObject == pBrushLast->m_hObject)
+        {
+            // One pass inverts only where the old and the new frame differ.
+            rgnUpdate.CreateRectRgn(0, 0, 0, 0);
+            rgnUpdate.CombineRgn(&rgnLast, &rgnNew, RGN_XOR);
+        }
+        else
+        {
+            // Different brushes: take the old frame away first.
+            SelectClipRgn(&rgnLast);
+            GetClipBox(rect);
+            CBrush* pOld = SelectObject(pBrushLast);
+            PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATINVERT);
+            SelectObject(pOld);
+        }
+    }
+
+    SelectClipRgn(rgnUpdate.m_hObject != NULL ? &rgnUpdate : &rgnNew);
+    GetClipBox(rect);
+    CBrush* pOld = SelectObject(pBrush);
+    PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATINVERT);
+    SelectObject(pOld);
+    SelectClipRgn(NULL);
+}
+
 BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
 void CDC::DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
 
@@ -599,7 +675,7 @@ BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH 
 
 BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush)
 {
-    return DrawState(pt, size, (HBITMAP)pBitmap->GetSafeHandle(), nFlags, (HBRUSH)pBrush->GetSafeHandle());
+    return DrawState(pt, size, (HBITMAP)HandleOf(pBitmap), nFlags, (HBRUSH)HandleOf(pBrush));
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush)
@@ -609,7 +685,7 @@ BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBru
 
 BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBrush)
 {
-    return DrawState(pt, size, hIcon, nFlags, (HBRUSH)pBrush->GetSafeHandle());
+    return DrawState(pt, size, hIcon, nFlags, (HBRUSH)HandleOf(pBrush));
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
@@ -622,7 +698,7 @@ BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL b
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
                     CBrush* pBrush)
 {
-    return DrawState(pt, size, lpszText, nFlags, bPrefixText, nTextLen, (HBRUSH)pBrush->GetSafeHandle());
+    return DrawState(pt, size, lpszText, nFlags, bPrefixText, nTextLen, (HBRUSH)HandleOf(pBrush));
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, DRAWSTATEPROC lpDrawProc, LPARAM lData, UINT nFlags, HBRUSH hBrush)
@@ -647,34 +723,34 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {
-    return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, dwRop);
+    return ::BitBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, dwRop);
 }
 
 BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                      int nSrcHeight, DWORD dwRop)
 {
-    return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, nSrcWidth, nSrcHeight,
+    return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight,
                         dwRop);
 }
 
 BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, CBitmap& maskBitmap,
                   int xMask, int yMask, DWORD dwRop)
 {
-    return ::MaskBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, (HBITMAP)maskBitmap.m_hObject,
+    return ::MaskBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, (HBITMAP)maskBitmap.m_hObject,
                      xMask, yMask, dwRop);
 }
 
 BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                          int nSrcWidth, int nSrcHeight, UINT clrTransparent)
 {
-    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc,
+    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, HdcOf(pSrcDC), xSrc, ySrc,
                             nSrcWidth, nSrcHeight, clrTransparent);
 }
 
 BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                      int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
 {
-    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, nSrcWidth,
+    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth,
                         nSrcHeight, blend);
 }
 
@@ -782,7 +858,7 @@ CSize CDC::GetTabbedTextExtent(const CString& str, int nTabPositions, LPINT lpnT
 BOOL CDC::GrayString(CBrush* pBrush, BOOL(CALLBACK* lpfnOutput)(HDC, LPARAM, int), LPARAM lpData, int nCount, int x,
                      int y, int nWidth, int nHeight)
 {
-    return ::GrayString(m_hDC, (HBRUSH)pBrush->GetSafeHandle(), (GRAYSTRINGPROC)lpfnOutput, lpData, nCount, x, y,
+    return ::GrayString(m_hDC, (HBRUSH)HandleOf(pBrush), (GRAYSTRINGPROC)lpfnOutput, lpData, nCount, x, y,
                         nWidth, nHeight);
 }
 

@@ -350,6 +350,12 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor);
     void Draw3dRect(LPCRECT lpRect, COLORREF crTopLeft, COLORREF crBottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF crTopLeft, COLORREF crBottomRight);
+    // Inverts (PATINVERT) a frame of thickness `size` around lpRect, first removing the one drawn
+    // at lpRectLast (NULL: none) with the same or pBrushLast's brush; NULL brushes: the halftone brush.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = NULL,
+                      CBrush* pBrushLast = NULL);
+    // A 50% grey checker pattern brush shared by the process.
+    static CBrush* PASCAL GetHalftoneBrush();
     BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags);
     void DrawFocusRect(LPCRECT lpRect);
     BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);

@@ -166,6 +166,43 @@ TEST(DcDrawing, Draw3dRectColoursEachEdge)
     EXPECT_NE(RGB(1, 2, 3), edges.Pixel(28, 10));
 }
 
+TEST(DcDrawing, DragRectInvertsAFrameAndMovesIt)
+{
+    MemoryCanvas canvas(60, 60, kWhite);
+    CanvasDC dc(canvas);
+    CBrush white(kWhite);   // inverting with white turns white black
+    const CRect first(5, 5, 25, 25), second(30, 30, 50, 50);
+    dc.DrawDragRect(first, CSize(2, 2), NULL, CSize(0, 0), &white);
+    EXPECT_EQ(kBlack, canvas.Pixel(5, 5));
+    EXPECT_EQ(kBlack, canvas.Pixel(6, 15));
+    EXPECT_EQ(kWhite, canvas.Pixel(7, 15));   // inside the 2-pixel frame
+    EXPECT_EQ(kBlack, canvas.Pixel(24, 24));
+    EXPECT_EQ(4 * 20 * 2 - 4 * 4, canvas.CountColour(CRect(0, 0, 60, 60), kBlack));
+
+    // Moving: the old frame goes, the new one appears.
+    dc.DrawDragRect(second, CSize(2, 2), first, CSize(2, 2), &white);
+    EXPECT_EQ(kWhite, canvas.Pixel(5, 5));
+    EXPECT_EQ(kBlack, canvas.Pixel(30, 30));
+    EXPECT_EQ(4 * 20 * 2 - 4 * 4, canvas.CountColour(CRect(0, 0, 60, 60), kBlack));
+    // Removing: an empty frame at the same place.
+    dc.DrawDragRect(second, CSize(0, 0), second, CSize(2, 2), &white);
+    EXPECT_EQ(0, canvas.CountColour(CRect(0, 0, 60, 60), kBlack));
+    CRect clip;
+    EXPECT_EQ(SIMPLEREGION, dc.GetClipBox(clip));   // no clipping left behind
+    EXPECT_EQ(CRect(0, 0, 60, 60), clip);
+
+    // The halftone brush is a checker of the text and background colours.
+    CBrush* pHalftone = CDC::GetHalftoneBrush();
+    ASSERT_NE(nullptr, pHalftone);
+    EXPECT_EQ(pHalftone, CDC::GetHalftoneBrush());
+    dc.SetTextColor(kBlack);
+    dc.SetBkColor(kWhite);
+    dc.FillRect(CRect(0, 0, 8, 8), pHalftone);
+    EXPECT_NE(canvas.Pixel(0, 0), canvas.Pixel(1, 0));
+    EXPECT_EQ(canvas.Pixel(0, 0), canvas.Pixel(1, 1));
+    EXPECT_EQ(32, canvas.CountColour(CRect(0, 0, 8, 8), kBlack));
+}
+
 TEST(DcDrawing, TextPositionFollowsAlignment)
 {
     CFont font;
