@@ -33,6 +33,8 @@ protected:
     }
     afx_msg void OnTimer(UINT_PTR)
     {
+        if (kickIdle == 0)
+            return;   // a busy start may bring the timer before the first idle pass
         KillTimer(1);
         wasVisible = IsWindowVisible() != FALSE;
         GetWindowRect(&rectWhenRunning);
@@ -141,7 +143,8 @@ TEST(WndModalDialog, DoModalReturnsTheEndDialogCodeAfterIdleProcessing)
     EXPECT_GE(dlg.kickIdle, 1);       // WM_KICKIDLE came while the queue was empty
     EXPECT_TRUE(dlg.wasVisible);      // shown when the loop first went idle
     // Without an owner and not placed by OnInitDialog, it is centred in the work area.
-    MONITORINFO mi = { sizeof(mi) };
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
     ::GetMonitorInfoW(::MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY), &mi);
     CPoint workCentre((mi.rcWork.left + mi.rcWork.right) / 2, (mi.rcWork.top + mi.rcWork.bottom) / 2);
     EXPECT_NEAR(workCentre.x, dlg.rectWhenRunning.CenterPoint().x, 1);
