@@ -5,6 +5,7 @@
 #include "EncoderTestMedia.h"
 #include "ProxyHarness.h"
 #include "companions/encoder/FrameGrab.h"
+#include "companions/encoder/ToolProcess.h"
 #include "support/MessagePump.h"
 
 using namespace encodertest;
@@ -372,6 +373,55 @@ TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess) {
     EXPECT_TRUE(harness.WaitErrorEvent(60000));
     EXPECT_TRUE(harness.RepliesOf(PROXY_MEDIA_INFO).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"/nonexistent/ffprobe"));
+    harness.Process().Terminate();
+}
+
+TEST(StandInDvd, TheDvdStreamAuthorsIntoAFolderThatLsdvdReads) {
+    EnsureToolHost();
+    std::wstring tool = testsupport::ThisExecutableFolder() + L"\\DvdAuthorTool.exe";
+    if (!testsupport::FileExists(tool)) GTEST_SKIP() << "the authoring tool is not built";
+    ProxyHarness harness;
+    ASSERT_TRUE(harness.Start());
+    std::wstring output = MediaFolder() + L"dvd_" + std::to_wstring(harness.Id()) + L".mpg";
+    auto record = ProxyHarness::NewRecord(PROXY_CONVERT);
+    struCEncodeTask& task = record->task;
+    std::string input(ClipAvi().begin(), ClipAvi().end());
+    strncpy(task.szInputPaths, input.c_str(), 259);
+    SetRecordText(task.szOutputPath, output.c_str());
+    // The DVD profile with its TV mode switched to PAL.
+    SetRecordText(task.szFormat, L"dvd");
+    SetRecordText(task.szVideoCodec, L"mpeg2video");
+    SetRecordText(task.szVideoBitrate, L"5000");
+    SetRecordText(task.szAspect, L"Keep original aspect rate");
+    SetRecordText(task.szPictureSize, L"720x540");
+    SetRecordText(task.szFrameSize, L"720x576");
+    SetRecordText(task.szFrameRate, L"25");
+    SetRecordText(task.szAudioCodec, L"ac3");
+    SetRecordText(task.szAudioBitrate, L"224");
+    SetRecordText(task.szSampleRate, L"48000");
+    SetRecordText(task.szChannels, L"Stereo");
+    task.nTvMode = 1;
+    task.fVolume = 100.0f;
+    task.nProfileId = 10;
+    task.nAudioTrackId = -1;
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+
+    std::wstring dvdFolder = MediaFolder() + L"DVD_" + std::to_wstring(harness.Id());
+    testsupport::ExternalProcess author;
+    ASSERT_TRUE(author.Start(tool, L"author \"" + dvdFolder + L"\" \"" + output + L":3\""));
+    ASSERT_TRUE(author.WaitForExit(120000));
+    ASSERT_EQ(0u, author.ExitCode());
+    std::string listing;
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-x", LinuxPath(dvdFolder)}, 60000, &listing);
+    EXPECT_NE(std::string::npos, listing.find("Title: 01")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Format: PAL")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Width: 720")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Height: 576")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Format: ac3")) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("CHECK_VALUE")) << listing;
+    testsupport::DeleteFolder(dvdFolder);
+    ::DeleteFileW(output.c_str());
     harness.Process().Terminate();
 }
 
