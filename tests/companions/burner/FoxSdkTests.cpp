@@ -439,6 +439,27 @@ TEST_F(FoxSdkTest, AnImageLargerThanTheMediumIsRefused)
     EXPECT_EQ(L"Not enough space on the medium.", m_events.doneError);
 }
 
+TEST_F(FoxSdkTest, TheProgramFolderShipsTwoVirtualWriters)
+{
+    std::wstring program = testsupport::BuildProgramFolder();
+    ASSERT_TRUE(testsupport::FileExists(program + L"\\FoxSDKU32w.dll"));
+    ASSERT_TRUE(testsupport::FileExists(program + L"\\Burning.lng"));
+    std::string shipped = ReadText(program + L"\\FoxSDK.ini");
+    ASSERT_FALSE(shipped.empty());
+    testsupport::WriteFileBytes(m_config.IniPath(), shipped);
+    ASSERT_EQ(BS_SDK_ERROR_NO, Initialize(L"tests", 0, 1));
+    ASSERT_EQ(BS_SDK_ERROR_NO, SetLanguage(L"Default", L"Burning.lng"));
+    wchar_t names[BS_MAX_DEVICES][BS_DEVICE_NAME_BYTES / sizeof(wchar_t)] = {};
+    int32_t count = 0;
+    ASSERT_EQ(BS_SDK_ERROR_NO, GetDevices(names, &count, 1));
+    ASSERT_EQ(2, count);
+    EXPECT_EQ(L'E', names[0][0]);
+    EXPECT_EQ(L'F', names[1][0]);
+    SMediumInfo info = Medium();
+    EXPECT_STREQ(L"DVD+RW", info.chMediumType);
+    EXPECT_EQ(BS_DISC_STATUS_EMPTY, info.nMediumStatus);
+}
+
 TEST_F(FoxSdkTest, DataDiscWithVerifyKeepsNamesAndFolders)
 {
     Start({kWriterE}, BS_BURNER_DATA);
