@@ -20,6 +20,7 @@ CreelmillDlg::CreelmillDlg(CWnd* pParent)
       m_pDisableScreenSave(NULL),
       m_bAddBusy(0),
       m_nSessionState(8),
+      m_encoderPool(this),
       m_hLogInitEvent(NULL),
       m_hLogEndEvent(NULL),
       m_pLogViewerWnd(NULL),

@@ -5,6 +5,7 @@
 // with their own subsystems are marked as seams where they attach.
 #include <afxwin.h>
 #include <afxtempl.h>
+#include "app/EncoderProxyPool.h"
 #include "app/LogRecord.h"
 #include "resources/resource.h"
 
@@ -38,7 +39,7 @@ public:
     CTypedPtrArray<CPtrArray, struCSourceInfo*> m_sources;
     int m_bAddBusy;
     int m_nSessionState;          // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
-    // Seam (encoder pool): CEncoderProxyPool m_encoderPool, constructed with this dialog as owner.
+    CEncoderProxyPool m_encoderPool;   // owned by this dialog; its destruction ends every encoder process
     HANDLE m_hLogInitEvent;
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;

@@ -115,3 +115,37 @@ TEST_F(MainWindowFixture, BurnProgressShowsTheTextAsPostedEvenWhenTheSenderRewri
     delete g_pProgressWnd;
     g_pProgressWnd = nullptr;
 }
+
+TEST(ScreenSaveGuard, TimeoutsAreZeroWhileTheMainWindowLivesAndRestoredAfter)
+{
+    ProgramFolderScope scope;
+    TestApp();
+    const UINT get[3] = { SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT };
+    const UINT set[3] = { SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT };
+    int before[3] = {};
+    BOOL supported[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        // Known non-zero values (in this process only), so that suppression shows.
+        ::SystemParametersInfoW(set[i], 600 + 60 * i, nullptr, 0);
+        supported[i] = ::SystemParametersInfoW(get[i], 0, &before[i], 0);
+    }
+    ASSERT_TRUE(supported[2]);
+    ASSERT_EQ(720, before[2]);
+    g_appSetting.m_bDisableScreenSaver = 0;
+    {
+        CreelmillDlg dlg(nullptr);   // the constructor suppresses them, whatever the settings say
+        for (int i = 0; i < 3; ++i) {
+            int now = -1;
+            if (supported[i] && ::SystemParametersInfoW(get[i], 0, &now, 0)) {
+                EXPECT_EQ(0, now) << "time-out " << i;
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        int after = -1;
+        if (supported[i] && ::SystemParametersInfoW(get[i], 0, &after, 0)) {
+            EXPECT_EQ(before[i], after) << "time-out " << i;
+        }
+    }
+    g_appSetting.m_bDisableScreenSaver = 1;
+}

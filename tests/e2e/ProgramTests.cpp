@@ -69,7 +69,9 @@ struct ProgramFixture : ::testing::Test {
     void CloseAndExpectCleanExit(HWND mainWindow)
     {
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(program.WaitForExit(10000)) << "the program did not end";
+        ASSERT_TRUE(program.WaitForExit(10000))
+            << "the program did not end; main window " << (::IsWindow(mainWindow) ? "still there" : "gone")
+            << ", message boxes open: " << FindMessageBoxes(program.Id()).size();
         EXPECT_EQ(0u, program.ExitCode());
     }
 };
@@ -227,25 +229,22 @@ TEST_F(ProgramFixture, TempFolderIsCreatedWhenMissing)
     CloseAndExpectCleanExit(mainWindow);
 }
 
-TEST_F(ProgramFixture, SystemTimeoutsAreSuppressedWhileRunningAndRestoredAfter)
+TEST_F(ProgramFixture, SystemTimeoutsAfterANormalExitEqualThoseBefore)
 {
+    // (Whether they are 0 while the program runs is checked in-process: with nothing written to
+    // the user profile, Wine keeps such settings per process.)
     const UINT get[3] = { SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT };
-    const UINT set[3] = { SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT };
     int before[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        // Known non-zero values, so that suppression is visible.
-        ::SystemParametersInfoW(set[i], 600 + i * 60, nullptr, 0);
-        ::SystemParametersInfoW(get[i], 0, &before[i], 0);
-    }
+    BOOL readable[3] = {};
+    for (int i = 0; i < 3; ++i)
+        readable[i] = ::SystemParametersInfoW(get[i], 0, &before[i], 0);
+    ASSERT_TRUE(readable[2]) << "the screen-saver time-out can always be read";
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
-    int running = -1;
-    ::SystemParametersInfoW(SPI_GETSCREENSAVETIMEOUT, 0, &running, 0);
-    if (before[2] != 0) {
-        EXPECT_EQ(0, running) << "the screen-saver time-out while the program runs";
-    }
     CloseAndExpectCleanExit(mainWindow);
     for (int i = 0; i < 3; ++i) {
+        if (!readable[i])
+            continue;
         int after = -1;
         ::SystemParametersInfoW(get[i], 0, &after, 0);
         EXPECT_EQ(before[i], after) << "time-out " << i;
