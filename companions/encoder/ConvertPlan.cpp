@@ -38,15 +38,19 @@ std::wstring Int(int value) { return std::to_wstring(value); }
 
 int Even(int value) { return value - (value % 2); }
 
-// Escapes a value inside a filter graph argument.
-std::wstring FilterEscape(const std::wstring& text) {
-    std::wstring escaped;
+// A file path as a filter option value inside a filter graph: escaped for the option parser,
+// then quoted so that the graph parser hands the escapes on unchanged.
+std::wstring FilterPathValue(const std::wstring& text) {
+    std::wstring escaped = L"'";
     for (wchar_t c : text) {
-        if (c == L'\\' || c == L':' || c == L'\'' || c == L',' || c == L'[' || c == L']' || c == L';')
-            escaped += L'\\';
+        if (c == L'\'') {
+            escaped += L"'\\\\\\''";  // close the quote, an escaped quote for both levels, reopen
+            continue;
+        }
+        if (c == L'\\' || c == L':') escaped += L'\\';
         escaped += c;
     }
-    return escaped;
+    return escaped + L"'";
 }
 
 std::wstring AnsiToWide(const char* text, size_t limit) {
@@ -515,10 +519,10 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
                 style += std::wstring(L",PrimaryColour=") + colour;
             }
             if (_wtoi(task.szSubtitlePos) > 0) style += L",MarginV=" + Int(_wtoi(task.szSubtitlePos));
-            std::wstring filter = L"[" + last + L"]subtitles=filename=" +
-                                  FilterEscape(toolPath(task.szSubtitleFile)) + L":force_style='" + style + L"'";
+            std::wstring filter = L"[" + last + L"]subtitles=filename=" + FilterPathValue(toolPath(task.szSubtitleFile)) +
+                                  L":force_style='" + style + L"'";
             if (task.szSubtitleFont[0])
-                filter += L":fontsdir=" + FilterEscape(toolPath(FolderOf(task.szSubtitleFont)));
+                filter += L":fontsdir=" + FilterPathValue(toolPath(FolderOf(task.szSubtitleFont)));
             addFilter(filter + L"[vs]");
             last = L"vs";
         }

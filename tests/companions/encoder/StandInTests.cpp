@@ -298,6 +298,41 @@ TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished) {
     ::DeleteFileW(blocker.c_str());
 }
 
+TEST_F(StandInTest, SplitByLengthWritesNumberedParts) {
+    std::wstring output = MediaFolder() + L"parts_" + std::to_wstring(harness.Id()) + L".mp4";
+    auto record = Task(ClipAvi(), output, L"mp4", L"mpeg4", L"320x240", L"aac");
+    record->task.bSplit = 1;
+    record->task.nSplitSeconds = 600;
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    std::wstring first = MediaFolder() + L"parts_" + std::to_wstring(harness.Id()) + L"_1.mp4";
+    ProbeResult result;
+    ASSERT_TRUE(encodertest::Probe(first, result));
+    EXPECT_NEAR(3.0, result.duration, 0.2);
+    EXPECT_FALSE(testsupport::FileExists(output));
+    ::DeleteFileW(first.c_str());
+}
+
+TEST_F(StandInTest, SubtitlesAreBurnedInWithTheirStyle) {
+    std::wstring subtitles = MediaFolder() + L"words_" + std::to_wstring(harness.Id()) + L".srt";
+    testsupport::WriteFileBytes(subtitles, "1\n00:00:00,000 --> 00:00:03,000\nHello\n\n");
+    std::wstring output = MediaFolder() + L"subtitled_" + std::to_wstring(harness.Id()) + L".mp4";
+    auto record = Task(ClipAvi(), output, L"mp4", L"h264", L"320x240", L"aac");
+    SetRecordText(record->task.szSubtitleFile, subtitles.c_str());
+    SetRecordText(record->task.szSubtitlePos, L"20");
+    SetRecordText(record->task.szSubtitleSize, L"10");
+    SetRecordText(record->task.szSubtitleColor, L"0000ff00");  // blue
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    std::wstring log = harness.LogText();
+    EXPECT_NE(std::wstring::npos, log.find(L"subtitles=filename=")) << Narrow(log);
+    EXPECT_NE(std::wstring::npos, log.find(L"Fontsize=10,PrimaryColour=&HFF0000&,MarginV=20")) << Narrow(log);
+    ProbeResult result;
+    ASSERT_TRUE(encodertest::Probe(output, result));
+    EXPECT_EQ(320, result.Video()->width);
+    for (const std::wstring& path : {output, subtitles}) ::DeleteFileW(path.c_str());
+}
+
 TEST_F(StandInTest, StopEndsTheConversionAsStopped) {
     std::wstring output = MediaFolder() + L"stopped_" + std::to_wstring(harness.Id()) + L".mp4";
     auto record = Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac");
