@@ -180,12 +180,12 @@ class CStringT {
   BSTR AllocSysString() const;
 
  private:
-  void AFX_CDECL FormatUnpacked(PCXSTR pszFormat, ...);
-  void AFX_CDECL FormatUnpacked(UINT nFormatID, ...);
-  void AFX_CDECL AppendFormatUnpacked(PCXSTR pszFormat, ...);
-  void AFX_CDECL AppendFormatUnpacked(UINT nFormatID, ...);
-  void AFX_CDECL FormatMessageUnpacked(PCXSTR pszFormat, ...);
-  void AFX_CDECL FormatMessageUnpacked(UINT nFormatID, ...);
+  void __cdecl FormatUnpacked(PCXSTR pszFormat, ...);
+  void __cdecl FormatUnpacked(UINT nFormatID, ...);
+  void __cdecl AppendFormatUnpacked(PCXSTR pszFormat, ...);
+  void __cdecl AppendFormatUnpacked(UINT nFormatID, ...);
+  void __cdecl FormatMessageUnpacked(PCXSTR pszFormat, ...);
+  void __cdecl FormatMessageUnpacked(UINT nFormatID, ...);
 
   std::basic_string<XCHAR> m_str;
 };
