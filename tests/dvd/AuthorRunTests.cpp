@@ -347,6 +347,83 @@ TEST(AplAuthorRun, ErrorTextsEndTheRun)
         << author.GetLastErrorText();
 }
 
+TEST(AplAuthorRun, FailuresStopInOrderAndLeaveWhatWasWritten)
+{
+    AuthorTempFolder temp;
+    std::string good = MakeTitleFile(temp, "good.mpg");
+    SyntheticProgramStream backwards = MakeSimpleTitle(SimpleTitleOptions());
+    SyntheticProgramStream::PutScr(backwards.Sector(3), 10);
+    backwards.Save(temp / "backwards.mpg");
+    std::string missing = temp / "missing.mpg";
+
+    // The second title's input is missing: the first title's sectors are already in the VOB.
+    {
+        std::string error;
+        EXPECT_EQ(-1, AuthorTitles(temp / "a", {{good, 2}, {missing, 2}, {temp / "backwards.mpg", 2}}, 300, 0, &error));
+        EXPECT_EQ(0u, error.find("ERR:  Error opening " + missing + ": ")) << error;
+        EXPECT_EQ(MakeSimpleTitle(SimpleTitleOptions()).bytes.size(), ReadWholeFile(temp / "a/VIDEO_TS/VTS_01_1.VOB").size());
+        EXPECT_FALSE(FileExists(temp / "a/VIDEO_TS/VTS_01_0.IFO"));
+    }
+    // Inputs are read in title order: the clock error of the first one comes first.
+    {
+        std::string error;
+        EXPECT_EQ(-1, AuthorTitles(temp / "b", {{temp / "backwards.mpg", 2}, {missing, 2}}, 300, 0, &error));
+        EXPECT_EQ("ERR:  SCR moves backwards, remultiplex input.\n", error);
+    }
+    // A second titleset without titles: the first one is complete, the video manager is not written.
+    {
+        AplAuthor author;
+        author.SetOutputDir((temp / "c").c_str());
+        author.AddTitleset();
+        author.AddVob(good.c_str(), 300, 2, 3, 0);
+        author.AddTitleset();
+        EXPECT_EQ(-1, author.Run());
+        EXPECT_STREQ("ERR:  no titles defined\n", author.GetLastErrorText());
+        EXPECT_TRUE(FileExists(temp / "c/VIDEO_TS/VTS_01_0.BUP"));
+        EXPECT_FALSE(FileExists(temp / "c/VIDEO_TS/VTS_02_0.IFO"));
+        EXPECT_FALSE(FileExists(temp / "c/VIDEO_TS/VIDEO_TS.IFO"));
+    }
+}
+
+TEST(AplAuthorRun, TwoTitlesetsInTheVideoManager)
+{
+    AuthorTempFolder temp;
+    std::string a = MakeTitleFile(temp, "a.mpg");
+    SimpleTitleOptions options;
+    options.vobus = 2;
+    std::string b = MakeTitleFile(temp, "b.mpg", options);
+    AplAuthor author;
+    author.SetOutputDir((temp / "out").c_str());
+    author.AddTitleset();
+    author.AddVob(a.c_str(), 300, 2, 0, 2);
+    author.AddVob(b.c_str(), 300, 1, 3, 0);
+    author.FinishTitleset();
+    author.AddTitleset();
+    author.AddVob(b.c_str(), 300, 1, 3, 0);
+    author.FinishTitleset();
+    ASSERT_EQ(0, author.Run()) << author.GetLastErrorText();
+    Bytes vmg = ReadWholeFile(temp / "out/VIDEO_TS/VIDEO_TS.IFO");
+    Bytes vts1 = ReadWholeFile(temp / "out/VIDEO_TS/VTS_01_0.IFO");
+    ASSERT_FALSE(vmg.empty());
+    EXPECT_EQ(2u, Be16(vmg, 0x3E));
+    EXPECT_EQ(3u, Be16(vmg, 2048));
+    const uint32_t set1 = 6, set2 = set1 + Be32(vts1, 0x0C) + 1;
+    struct Title
+    {
+        unsigned vts, number;
+        uint32_t start;
+    } titles[] = {{1, 1, set1}, {1, 2, set1}, {2, 1, set2}};
+    for (unsigned t = 0; t < 3; ++t) {
+        size_t at = 2048 + 8 + 12 * t;
+        EXPECT_EQ(titles[t].vts, vmg[at + 6]);
+        EXPECT_EQ(titles[t].number, vmg[at + 7]);
+        EXPECT_EQ(titles[t].start, Be32(vmg, at + 8)) << "title " << t + 1;
+    }
+    EXPECT_EQ(2u, Be16(vmg, 2 * 2048));
+    EXPECT_EQ(780u * 2 + 7, Be32(vmg, 2 * 2048 + 4));
+    EXPECT_EQ(ReadWholeFile(temp / "out/VIDEO_TS/VTS_02_0.IFO").size() > 0, true);
+}
+
 TEST(AplAuthorRun, EqualClocksAreAccepted)
 {
     AuthorTempFolder temp;
