@@ -48,6 +48,14 @@ UINT AFXAPI HashKey<const CStringA&>(const CStringA& key) {
   return HashCharacters(key.GetString());
 }
 template <>
+UINT AFXAPI HashKey<CStringW&>(CStringW& key) {
+  return HashCharacters(key.GetString());
+}
+template <>
+UINT AFXAPI HashKey<CStringA&>(CStringA& key) {
+  return HashCharacters(key.GetString());
+}
+template <>
 UINT AFXAPI HashKey<CStringW>(CStringW key) {
   return HashCharacters(key.GetString());
 }

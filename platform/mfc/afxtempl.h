@@ -43,6 +43,10 @@ UINT AFXAPI HashKey<const CStringW&>(const CStringW& key);
 template <>
 UINT AFXAPI HashKey<const CStringA&>(const CStringA& key);
 template <>
+UINT AFXAPI HashKey<CStringW&>(CStringW& key);
+template <>
+UINT AFXAPI HashKey<CStringA&>(CStringA& key);
+template <>
 UINT AFXAPI HashKey<CStringW>(CStringW key);
 template <>
 UINT AFXAPI HashKey<CStringA>(CStringA key);
@@ -471,7 +475,7 @@ template <class TYPE, class ARG_TYPE>
 POSITION CList<TYPE, ARG_TYPE>::Find(ARG_TYPE searchValue, POSITION startAfter) const {
   CNode* pNode = startAfter == NULL ? m_pNodeHead : Node(startAfter)->pNext;
   for (; pNode != NULL; pNode = pNode->pNext)
-    if (CompareElements<TYPE, ARG_TYPE>(&pNode->data, &searchValue)) return reinterpret_cast<POSITION>(pNode);
+    if (CompareElements(&pNode->data, &searchValue)) return reinterpret_cast<POSITION>(pNode);
   return NULL;
 }
 
@@ -623,7 +627,7 @@ typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc* CMap<KEY, ARG_KEY, VALUE,
   nHashBucket = nHashValue % m_nHashTableSize;
   if (m_pHashTable == NULL) return NULL;
   for (CAssoc* pAssoc = m_pHashTable[nHashBucket]; pAssoc != NULL; pAssoc = pAssoc->pNext)
-    if (pAssoc->nHashValue == nHashValue && CompareElements<KEY, ARG_KEY>(&pAssoc->key, &key)) return pAssoc;
+    if (pAssoc->nHashValue == nHashValue && CompareElements(&pAssoc->key, &key)) return pAssoc;
   return NULL;
 }
 
@@ -647,7 +651,7 @@ BOOL CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveKey(ARG_KEY key) {
   UINT nHashValue = HashKey<ARG_KEY>(key);
   CAssoc** ppAssocPrev = &m_pHashTable[nHashValue % m_nHashTableSize];
   for (CAssoc* pAssoc = *ppAssocPrev; pAssoc != NULL; pAssoc = pAssoc->pNext) {
-    if (pAssoc->nHashValue == nHashValue && CompareElements<KEY, ARG_KEY>(&pAssoc->key, &key)) {
+    if (pAssoc->nHashValue == nHashValue && CompareElements(&pAssoc->key, &key)) {
       *ppAssocPrev = pAssoc->pNext;
       FreeAssoc(pAssoc);
       return TRUE;

@@ -220,6 +220,19 @@ TEST(CListTest, IterateInsertAndRemoveByPosition) {
   EXPECT_EQ(nullptr, list.GetHeadPosition());
 }
 
+TEST(CListTest, FindWithDefaultArgumentType) {
+  CList<CString> names;  // the argument type defaults to const CString&
+  names.AddTail(CString(L"alpha"));
+  names.AddTail(CString(L"beta"));
+  POSITION pos = names.Find(CString(L"beta"));
+  ASSERT_NE(nullptr, pos);
+  EXPECT_STREQ(L"beta", names.GetAt(pos));
+  EXPECT_EQ(nullptr, names.Find(CString(L"gamma")));
+  CList<double> numbers;
+  numbers.AddTail(1.5);
+  EXPECT_NE(nullptr, numbers.Find(1.5));
+}
+
 TEST(CListTest, EmptyAndNullPositionsThrow) {
   CList<int, int> list;
   EXPECT_TRUE(ThrowsInvalidArg([&] { list.GetHead(); }));
@@ -327,6 +340,30 @@ TEST(CMapTest, LookupSetRemoveAndIterate) {
   map[1] = L"one";
   EXPECT_EQ(1, map.GetCount());
   EXPECT_TRUE(ThrowsInvalidArg([&] { map.InitHashTable(13); }));
+}
+
+TEST(CMapTest, StringKeysHashByContent) {
+  CMap<CString, const CString&, int, int> byConstRef;
+  CMap<CString, CString&, int, int> byRef;
+  CMap<CString, CString, int, int> byValue;
+  CMap<CStringA, LPCSTR, int, int> narrow;
+  for (int i = 0; i < 40; ++i) {
+    CString key;
+    key.Format(L"key%d", i);
+    byConstRef[key] = i;
+    byRef[key] = i;
+    byValue[key] = i;
+    narrow[CStringA(key)] = i;
+  }
+  CString probe(L"key17");  // a different object with the same text
+  int value = -1;
+  EXPECT_TRUE(byConstRef.Lookup(probe, value));
+  EXPECT_EQ(17, value);
+  EXPECT_TRUE(byRef.Lookup(probe, value));
+  EXPECT_TRUE(byValue.Lookup(probe, value));
+  EXPECT_TRUE(narrow.Lookup("key17", value));
+  EXPECT_EQ(17, value);
+  EXPECT_EQ(HashKey<LPCWSTR>(L"key17"), HashKey<const CString&>(probe));
 }
 
 TEST(CMapTest, ClassicMaps) {
