@@ -77,6 +77,29 @@ TEST_F(FileTest, WriteReadSeekAndLength) {
             }));
 }
 
+TEST_F(FileTest, DuplicateLockAndFlush) {
+  CString path = Path(L"locks.bin");
+  CFile file(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone);
+  file.Write("0123456789", 10);
+  file.Flush();
+  CFile* copy = file.Duplicate();
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(10u, copy->GetPosition());  // a duplicate shares the position
+  copy->SeekToBegin();
+  EXPECT_EQ(0u, file.GetPosition());
+  EXPECT_STREQ(file.GetFilePath(), copy->GetFilePath());
+  delete copy;  // closes only its own handle
+  EXPECT_EQ(10u, file.GetLength());
+
+  file.LockRange(2, 4);
+  CFile other(path, CFile::modeReadWrite | CFile::shareDenyNone);
+  EXPECT_EQ(CFileException::lockViolation, FileExceptionCause([&] { other.LockRange(3, 1); }));
+  file.UnlockRange(2, 4);
+  other.LockRange(3, 1);
+  other.UnlockRange(3, 1);
+  EXPECT_EQ(CFileException::lockViolation, FileExceptionCause([&] { other.UnlockRange(3, 1); }));
+}
+
 TEST_F(FileTest, CreateModesAndOpenFailures) {
   CString path = Path(L"keep.txt");
   ASSERT_TRUE(WriteFileBytes(std::wstring(path), "existing"));

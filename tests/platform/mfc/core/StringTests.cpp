@@ -343,6 +343,56 @@ TEST(CStringBuffer, GetBufferAndReleaseBuffer) {
   EXPECT_EQ(static_cast<int>(n), dir.GetLength());
 }
 
+TEST(CStringBasics, SetAppendTruncateAndStorage) {
+  CString s;
+  s.SetString(L"abcdef", 3);
+  EXPECT_STREQ(L"abc", s);
+  s.Append(L"xyz\0hidden", 20);  // stops at the terminator inside the length
+  EXPECT_STREQ(L"abcxyz", s);
+  s.Append(CString(L"!"));
+  s.AppendChar(L'?');
+  EXPECT_STREQ(L"abcxyz!?", s);
+  s.Truncate(2);
+  EXPECT_STREQ(L"ab", s);
+  bool thrown = false;
+  try {
+    s.Truncate(5);
+  } catch (CInvalidArgException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  s.Preallocate(500);
+  EXPECT_GE(s.GetAllocLength(), 500);
+  EXPECT_STREQ(L"ab", s);
+  s.FreeExtra();
+  EXPECT_LT(s.GetAllocLength(), 500);
+  s.SetString(NULL);
+  EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(CStringBasics, EnvironmentAndSysString) {
+  CString name;
+  name.Format(L"REELMILL_CORE_TEST_%lu", ::GetCurrentProcessId());
+  CString value;
+  EXPECT_FALSE(value.GetEnvironmentVariable(name));
+  ASSERT_TRUE(::SetEnvironmentVariableW(name, L"some value"));
+  EXPECT_TRUE(value.GetEnvironmentVariable(name));
+  EXPECT_STREQ(L"some value", value);
+  CStringA narrowValue;
+  EXPECT_TRUE(narrowValue.GetEnvironmentVariable(CStringA(name)));
+  EXPECT_STREQ("some value", narrowValue);
+  ::SetEnvironmentVariableW(name, NULL);
+
+  BSTR b = CString(L"bstr text").AllocSysString();
+  EXPECT_EQ(9u, ::SysStringLen(b));
+  EXPECT_STREQ(L"bstr text", b);
+  ::SysFreeString(b);
+  b = CStringA("narrow").AllocSysString();
+  EXPECT_STREQ(L"narrow", b);
+  ::SysFreeString(b);
+}
+
 TEST(CStringConversion, BetweenWidthsThroughTheAnsiCodePage) {
   CStringA a("abc");
   CStringW w(a);

@@ -100,6 +100,14 @@ TEST(CTimeTest, ConversionsAndCurrentTime) {
   WORD dosTime = static_cast<WORD>((3 << 11) | (4 << 5) | (6 / 2));
   EXPECT_STREQ(L"2020-01-02 03:04:06", CTime(dosDate, dosTime).Format(L"%Y-%m-%d %H:%M:%S"));
 
+  struct tm gmt, localTm;
+  ASSERT_NE(nullptr, CTime(86400 + 3600).GetGmtTm(&gmt));
+  EXPECT_EQ(70, gmt.tm_year);
+  EXPECT_EQ(2, gmt.tm_mday);
+  EXPECT_EQ(1, gmt.tm_hour);
+  ASSERT_NE(nullptr, t.GetLocalTm(&localTm));
+  EXPECT_EQ(3, localTm.tm_hour);
+
   SYSTEMTIME old = {1850, 1, 0, 1, 0, 0, 0, 0};
   EXPECT_EQ(0, CTime(old).GetTime());
 }
