@@ -46,7 +46,13 @@ public:
     // Routes one reply record to the last client with its encoder id.
     void DispatchProxyReply(const struCProxyRecord* pRecord);
     // The main window's WM_COPYDATA hands the received data here once it has chosen this pool;
-    // data shorter than a record is dropped. Returns whether the record was taken.
+    // data shorter than a record is dropped. Returns whether the record was taken. The handler:
+    //   CEncoderProxyPool* pPool = NULL;
+    //   if (!m_pMovieEditor) pPool = &m_encoderPool;
+    //   else if (::IsWindow(m_pMovieEditor->GetSafeHwnd()) && !m_pMovieEditor->m_bClosing)
+    //       pPool = &m_pMovieEditor->m_pool;
+    //   if (pPool) pPool->DispatchProxyReply(pCopyDataStruct);
+    //   then the default processing.
     BOOL DispatchProxyReply(const COPYDATASTRUCT* pData);
 
     int GetCount();

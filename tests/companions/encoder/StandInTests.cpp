@@ -159,6 +159,20 @@ TEST_F(StandInTest, GrabWritesARealFrameAsA24BitBitmap) {
     ::DeleteFileW(image.c_str());
 }
 
+TEST_F(StandInTest, AGrabPastTheEndTakesAFrameOfTheLastSecond) {
+    std::wstring image = MediaFolder() + L"late_" + std::to_wstring(harness.Id()) + L".bmp";
+    auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
+    SetRecordText(command->grab.szMediaFile, ClipAvi().c_str());
+    SetRecordText(command->grab.szImageFile, image.c_str());
+    command->grab.dTime = 100.0;
+    harness.Send(*command);
+    ASSERT_GE(harness.WaitReply(PROXY_GRAB_DONE, 60000), 0) << Narrow(harness.LogText());
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadBitmapSize(image, width, height));
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"one of the last second was taken"));
+    ::DeleteFileW(image.c_str());
+}
+
 TEST_F(StandInTest, AGrabThatFailsSetsTheErrorEvent) {
     auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
     SetRecordText(command->grab.szMediaFile, (MediaFolder() + L"missing.avi").c_str());
