@@ -18,6 +18,9 @@ public:
     int kickIdle = 0;
     bool wasVisible = false;
     CRect rectWhenRunning;
+    HWND foreign = NULL;
+    size_t tempsInInit = 0;
+    size_t tempsWhenRunning = 0;
 
     CEndingDialog() : CDialog(IDD_KEYS) {}
 
@@ -25,6 +28,11 @@ protected:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
+        if (foreign != NULL)
+        {
+            CWnd::FromHandle(foreign);
+            tempsInInit = AfxGetHandleMap<CWnd, HWND>().GetTemporaryCount();
+        }
         if (endInInit)
             EndDialog(endCode);
         else
@@ -38,6 +46,7 @@ protected:
         KillTimer(1);
         wasVisible = IsWindowVisible() != FALSE;
         GetWindowRect(&rectWhenRunning);
+        tempsWhenRunning = AfxGetHandleMap<CWnd, HWND>().GetTemporaryCount();
         EndDialog(endCode);
     }
     afx_msg LRESULT OnKickIdle(WPARAM, LPARAM) { ++kickIdle; return FALSE; }
@@ -150,6 +159,19 @@ TEST(WndModalDialog, DoModalReturnsTheEndDialogCodeAfterIdleProcessing)
     EXPECT_NEAR(workCentre.x, dlg.rectWhenRunning.CenterPoint().x, 1);
     EXPECT_NEAR(workCentre.y, dlg.rectWhenRunning.CenterPoint().y, 1);
     EXPECT_EQ(nullptr, dlg.m_hWnd);   // destroyed and detached afterwards
+}
+
+TEST(WndModalDialog, TheOutermostModalLoopFreesTemporaryObjectsWhenIdle)
+{
+    AfxDeleteTempMaps();
+    CEndingDialog dlg;
+    dlg.foreign = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 5, 5, NULL, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, dlg.foreign);
+    dlg.endCode = 3;
+    EXPECT_EQ(3, dlg.DoModal());
+    EXPECT_EQ(1u, dlg.tempsInInit);
+    EXPECT_EQ(0u, dlg.tempsWhenRunning);   // freed at the first idle time of the loop
+    ::DestroyWindow(dlg.foreign);
 }
 
 TEST(WndModalDialog, EndDialogDuringInitEndsWithoutRunning)

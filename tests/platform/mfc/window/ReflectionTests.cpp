@@ -233,3 +233,33 @@ TEST_F(WndReflection, ScrollNotificationsOfATrackbarAreReflected)
     ASSERT_GE(parent.calls.size(), 2u);
     EXPECT_EQ("child-hscroll " + std::to_string(TB_LINEDOWN), parent.calls[1]);   // ...which reflects
 }
+
+namespace {
+
+class CCreationWatcher : public CWnd
+{
+public:
+    std::vector<std::string> events;
+
+protected:
+    afx_msg void ParentNotify(UINT message, LPARAM) { events.push_back("parentnotify " + std::to_string(LOWORD(message))); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCreationWatcher, CWnd)
+    ON_WM_PARENTNOTIFY_REFLECT()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(WndReflection, CreateAndDestroyNotificationsAreReflectedToTheChild)
+{
+    CCreationWatcher child;
+    ASSERT_TRUE(child.Create(NULL, L"", WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 555));
+    // The object is bound before creation ends, so it hears of its own creation.
+    EXPECT_EQ((std::vector<std::string>{ "parentnotify " + std::to_string(WM_CREATE) }), child.events);
+    child.DestroyWindow();
+    EXPECT_EQ((std::vector<std::string>{ "parentnotify " + std::to_string(WM_CREATE),
+                                         "parentnotify " + std::to_string(WM_DESTROY) }),
+              child.events);
+}
