@@ -119,7 +119,7 @@ struct WndReflection : ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_NE(nullptr, CreateHost(parent, WS_POPUP | WS_VISIBLE));
+        ASSERT_NE(nullptr, CreateHost(parent, WS_POPUP));
         hButton = ::CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_NOTIFY, 5, 5, 80, 24,
                                     parent.m_hWnd, (HMENU)(INT_PTR)kButtonId, NULL, NULL);
         ASSERT_NE(nullptr, hButton);
