@@ -1,0 +1,45 @@
+#pragma once
+// The top heading, the side heading and the corner button: heading cells drawn from the heading
+// default cell and the data source's negative rows and columns.
+#include "UGSection.h"
+
+class CUGHeadingBase : public CWnd, public CUGSectionLink {
+public:
+    explicit CUGHeadingBase(int section) : m_section(section) {}
+    BOOL CreateSection(CWnd* parent, UINT id);
+    void Update() { if (m_hWnd) { Invalidate(FALSE); UpdateWindow(); } }
+    // Paints the section into a device context whose origin is the section's top left.
+    void DrawSection(CDC* dc);
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    DECLARE_MESSAGE_MAP()
+
+    // The heading cell under a point, with its rectangle; false outside every cell.
+    bool HitTest(CPoint point, int* col, long* row, RECT* rect) const;
+    void Click(int button, int down, CPoint point);
+
+    int m_section;
+};
+
+class CUGTopHdg : public CUGHeadingBase {
+public:
+    CUGTopHdg() : CUGHeadingBase(2) {}
+};
+
+class CUGSideHdg : public CUGHeadingBase {
+public:
+    CUGSideHdg() : CUGHeadingBase(3) {}
+};
+
+class CUGCnrBtn : public CUGHeadingBase {
+public:
+    CUGCnrBtn() : CUGHeadingBase(4) {}
+};
