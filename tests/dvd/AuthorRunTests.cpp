@@ -210,6 +210,7 @@ TEST(AplAuthorRun, ProgressStagesInOrder)
     EXPECT_EQ(6, secondPassCalls);          // after every navigation pack
     EXPECT_EQ((std::pair<int, int>(1, 100)), g_progress[g_progress.size() - 2]);
     EXPECT_EQ((std::pair<int, int>(2, 100)), g_progress.back());
+    ExpectConsistent(temp / "out");
 }
 
 TEST(AplAuthorRun, WithoutProgressHandlerStillRuns)
@@ -222,6 +223,7 @@ TEST(AplAuthorRun, WithoutProgressHandlerStillRuns)
     author.AddVob(a.c_str(), 300, 3, 3, 0);
     g_pfnAuthorProgress = nullptr;
     EXPECT_EQ(0, author.Run());
+    ExpectConsistent(temp / "out");
 }
 
 TEST(AplAuthorRun, SplitInputContinuesInPartFiles)
@@ -433,6 +435,7 @@ TEST(AplAuthorRun, EqualClocksAreAccepted)
         SyntheticProgramStream::PutScr(stream.Sector(i), SyntheticProgramStream::GetScr(stream.Sector(1)));
     stream.Save(temp / "flat.mpg");
     EXPECT_EQ(0, AuthorTitles(temp / "out", {{temp / "flat.mpg", 2}}));
+    ExpectConsistent(temp / "out");
 }
 
 TEST(AplAuthorRun, BrokenInputsEndWithAnError)
@@ -508,7 +511,8 @@ TEST(AplAuthorRun, ManyTinyVobusStayFast)
     ASSERT_EQ(0, AuthorTitles(temp / "out", {{temp / "tiny.mpg", 600}}, 60, 0, &error)) << error;
     std::printf("12001 VOBUs authored in %lu ms\n", ::GetTickCount() - start);
     DvdFolderChecker checker(temp / "out");
-    EXPECT_EQ(12001, (checker.Check(), checker.VobuCount()));
+    EXPECT_TRUE(checker.Check().empty());
+    EXPECT_EQ(12001, checker.VobuCount());
 }
 
 namespace

@@ -169,6 +169,7 @@ TEST(AuthorFirstPass, SystemHeaderWithoutNavigationPackets)
     AuthorLogCapture log;
     ASSERT_EQ(0, AuthorTitles(temp / "out", {{temp / "a.mpg", 2}}));
     EXPECT_EQ(1, AuthorLogCapture::Count("WARN: System header found, but PCI/DSI information is not where expected"));
+    ExpectConsistent(temp / "out");
 }
 
 TEST(AuthorFirstPass, ProgramEndCodeFoldsIntoAPrecedingPaddingPacket)
@@ -200,6 +201,7 @@ TEST(AuthorFirstPass, ProgramEndCodeFoldsIntoAPrecedingPaddingPacket)
     EXPECT_EQ(paddingLength + 4, (unsigned(outA[18]) << 8 | outA[19]));
     EXPECT_EQ(0, std::memcmp(outA + 2044, "\0\0\0\0", 4));
     EXPECT_EQ(0, std::memcmp(outB + 2044, "\x00\x00\x01\xB9", 4));
+    ExpectConsistent(temp / "out");
 }
 
 TEST(AuthorVideoParsing, StartCodeSplitAcrossPackets)
