@@ -153,7 +153,7 @@ CPoint CDC::SetBrushOrg(POINT point) { return SetBrushOrg(point.x, point.y); }
 /////////////////////////////////////////////////////////////////////////////
 // Selection
 
-HGDIOBJ CDC::SelectObject(HGDIOBJ hObject)
+HGDIOBJ CDC::SelectGdiObject(HGDIOBJ hObject)
 {
     HGDIOBJ hOldObj = NULL;
     if (m_hDC != m_hAttribDC)
@@ -166,37 +166,37 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject)
 CGdiObject* CDC::SelectStockObject(int nIndex)
 {
     HGDIOBJ hObject = ::GetStockObject(nIndex);
-    return hObject == NULL ? NULL : CGdiObject::FromHandle(SelectObject(hObject));
+    return hObject == NULL ? NULL : CGdiObject::FromHandle(SelectGdiObject(hObject));
 }
 
 CPen* CDC::SelectObject(CPen* pPen)
 {
-    return (CPen*)CGdiObject::FromHandle(SelectObject(HandleOf(pPen)));
+    return (CPen*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pPen)));
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    return (CBrush*)CGdiObject::FromHandle(SelectObject(HandleOf(pBrush)));
+    return (CBrush*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pBrush)));
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    return (CFont*)CGdiObject::FromHandle(SelectObject(HandleOf(pFont)));
+    return (CFont*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pFont)));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return (CBitmap*)CGdiObject::FromHandle(SelectObject(HandleOf(pBitmap)));
+    return (CBitmap*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pBitmap)));
 }
 
 int CDC::SelectObject(CRgn* pRgn)
 {
-    return (int)(INT_PTR)SelectObject(HandleOf(pRgn));
+    return (int)(INT_PTR)SelectGdiObject(HandleOf(pRgn));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
-    return CGdiObject::FromHandle(SelectObject(HandleOf(pObject)));
+    return CGdiObject::FromHandle(SelectGdiObject(HandleOf(pObject)));
 }
 
 CPen* CDC::GetCurrentPen() const { return CPen::FromHandle((HPEN)::GetCurrentObject(m_hDC, OBJ_PEN)); }

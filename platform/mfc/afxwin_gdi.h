@@ -252,7 +252,6 @@ public:
     CBitmap* SelectObject(CBitmap* pBitmap);
     int SelectObject(CRgn* pRgn);   // region type, as SelectClipRgn
     CGdiObject* SelectObject(CGdiObject* pObject);
-    HGDIOBJ SelectObject(HGDIOBJ hObject);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
@@ -436,6 +435,9 @@ public:
     BOOL SelectClipPath(int nMode);
 
 private:
+    // Selects into the output DC (when apart) and the attribute DC; answers the attribute DC's previous object.
+    HGDIOBJ SelectGdiObject(HGDIOBJ hObject);
+
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 };
