@@ -78,6 +78,9 @@ AB_AC3 = ["128", "160", "192", "224", "256", "320", "384", "448", "640"]
 AB_MP2 = ["96", "128", "160", "192", "224", "256", "320", "384"]
 AB_WMA = ["32", "48", "64", "96", "128", "160", "192"]
 SR = ["22050", "32000", "44100", "48000"]
+# libvorbis refuses high bit-rates at low sample rates and above 224 kbit/s in mono.
+AB_VORBIS = ["64", "96", "128", "160", "192", "224"]
+SR_VORBIS = ["44100", "48000"]
 SR_AC3 = ["32000", "44100", "48000"]
 CH = ["Mono", "Stereo"]
 CH51 = ["Mono", "Stereo", "5.1"]
@@ -110,8 +113,35 @@ def pick(rows, default):
     return (rows, default)
 
 
+# AC-3 and MPEG layer 2 (at these bit-rates) need 32 kHz or more: a profile offering either codec
+# offers only the sample rates every one of its codecs can use.
+LOW_RATE_REFUSERS = {"ac3", "mp2"}
+
+
+def check_audio(slug, acodecs, abs_, srs, chs):
+    """Combinations the audio encoders refuse; every row of every list must combine."""
+    kbps = [int(ab) for ab in abs_]
+    if {"mp2", "mp3"} & set(acodecs):
+        assert "5.1" not in chs, (slug, "MPEG audio has at most two channels")
+    if "mp2" in acodecs:
+        assert max(kbps) <= 384, (slug, "MPEG layer 2 tops at 384 kbit/s")
+    if "vorbis" in acodecs:
+        assert max(kbps) <= 224 and min(int(r) for r in srs) >= 44100, (slug, "libvorbis limits")
+    if "ac3" in acodecs and "5.1" in chs:
+        assert min(kbps) >= 128, (slug, "AC-3 5.1 needs 128 kbit/s")
+
+
+def usable_rates(acodecs, srs, sr):
+    if LOW_RATE_REFUSERS & set(acodecs):
+        srs = [r for r in srs if int(r) >= 32000]
+    assert sr in srs, (acodecs, sr)
+    return srs
+
+
 def video(slug, desc_s, desc_l, fmt, ext, icon, vcodecs, sizes, size, vbs, frs, fr, acodecs,
           abs_, srs, sr, chs, ch, presets, **kw):
+    srs = usable_rates(acodecs, srs, sr)
+    check_audio(slug, acodecs, abs_, srs, chs)
     return P(slug, desc_s, desc_l, fmt, ext, icon,
              pick(vcodecs, vcodecs[0]), pick(sizes, size), pick(vbs, presets_default(presets)[0]),
              pick(frs, fr), pick(acodecs, acodecs[0]), pick(abs_, presets_default(presets)[1]),
@@ -121,6 +151,8 @@ def video(slug, desc_s, desc_l, fmt, ext, icon, vcodecs, sizes, size, vbs, frs, 
 def audio(slug, desc_s, desc_l, fmt, ext, icon, acodecs, abs_, srs, sr, chs, ch, presets):
     # Audio presets name only the audio bit-rate; the video list holds the single row "0".
     presets = [("0*", ab[:-1]) if ab.endswith("*") else ("0", ab) for ab in presets]
+    srs = usable_rates(acodecs, srs, sr)
+    check_audio(slug, acodecs, abs_, srs, chs)
     return P(slug, desc_s, desc_l, fmt, ext, icon,
              fixed("None"), fixed("Original"), fixed("0"), fixed("Original"),
              pick(acodecs, acodecs[0]), pick(abs_, presets_default(presets)[1]),
@@ -207,7 +239,7 @@ C["Common Video"] = [
     video("WebM_VP8", "WebM - VP8 Video",
           "VP8 video with Vorbis audio in WebM, for HTML5 web pages.",
           "webm", "webm", "webm", ["vp8"], SIZES_SD, "Original", VB_SD, FR_ANY, "Original",
-          ["vorbis"], ["64", "96", "128", "160", "192", "256"], SR, "44100", CH, "Stereo",
+          ["vorbis"], AB_VORBIS, SR_VORBIS, "44100", CH, "Stereo",
           [("768", "96"), ("1500*", "128"), ("2500", "160"), ("4000", "192")]),
     video("WebM_VP9", "WebM - VP9 Video",
           "VP9 video with Opus audio in WebM: small files for modern browsers.",
@@ -266,7 +298,7 @@ C["HD Video"] = [
           "High-definition MPEG-2 with AC-3 audio in a transport stream, as digital TV sends it.",
           "mpegts", "ts", "hd_ts", ["mpeg2video"], SIZES_HD, "1920x1080",
           ["8000", "10000", "12000", "15000", "20000"],
-          ["23.976", "24", "25", "29.97", "30", "50", "59.94", "60"], "29.97", ["ac3", "mp2"],
+          ["23.976", "24", "25", "29.97", "30", "50", "59.94", "60"], "29.97", ["ac3"],
           AB_AC3, SR_AC3, "48000", CH51, "Stereo",
           [("8000", "192"), ("12000*", "384"), ("15000", "448"), ("20000", "640")]),
     video("HD_HEVC", "HD MP4 - H.265/HEVC Video",
@@ -378,7 +410,7 @@ C["Mobile Phone"] = [
           [("64", "16"), ("128*", "24"), ("192", "32"), ("384", "48")]),
     video("3G2", "3G2 Mobile Video (MPEG-4)",
           "MPEG-4 video with AAC audio in 3G2 for CDMA phones.",
-          "3g2", "3g2", "3g2", ["mpeg4", "h263"], ["176x144", "320x240"], "176x144",
+          "3g2", "3g2", "3g2", ["mpeg4", "h263"], ["176x144", "352x288"], "176x144",
           ["64", "128", "192", "256", "384"], ["10", "12", "15", "25", "29.97"], "15", ["aac"],
           ["16", "24", "32", "48", "64"], ["8000", "16000", "22050"], "22050", CH, "Mono",
           [("64", "16"), ("128*", "24"), ("192", "32"), ("384", "48")]),
@@ -582,7 +614,7 @@ C["User Defined"] = [
           "MP4 with every video and audio setting open to change.",
           "mp4", "mp4", "user", ["h264", "mpeg4", "hevc"], SIZES_SD + ["1920x1080"], "Original",
           VB_SD + ["10000", "12000", "15000", "20000"], FR_HD, "Original", ["aac", "mp3", "ac3"],
-          AB, SR, "44100", CH51, "Stereo", Q_SD),
+          AB, SR, "44100", CH, "Stereo", Q_SD),
     video("Custom_AVI", "Customised AVI",
           "AVI with every video and audio setting open to change.",
           "avi", "avi", "user", ["xvid", "mpeg4", "h264", "mjpeg", "wmv2"],
@@ -613,8 +645,8 @@ C["Common Audio"] = [
           ["64", "128*", "160", "192"]),
     audio("OGG", "OGG - Ogg Vorbis Audio",
           "Vorbis audio in an Ogg file, open and free of patents.",
-          "ogg", "ogg", "ogg", ["vorbis"], ["64", "96", "128", "160", "192", "256", "320"], SR,
-          "44100", CH, "Stereo", ["96", "128*", "192", "256"]),
+          "ogg", "ogg", "ogg", ["vorbis"], AB_VORBIS, SR_VORBIS, "44100", CH, "Stereo",
+          ["96", "128*", "160", "224"]),
     audio("MP2", "MP2 - MPEG Layer-2 Audio",
           "MPEG audio layer 2, as used by digital radio and video CDs.",
           "mp2", "mp2", "mp2", ["mp2"], AB_MP2, SR, "44100", CH, "Stereo",
