@@ -38,6 +38,15 @@ public:
     HWND hWndAtNcCreate = NULL;
     bool postNcDestroyCalled = false;
     int createResult = 0;
+    HWND hWndAtPreSubclass = NULL;
+    DWORD addedStyle = 0;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        cs.style |= (LONG)addedStyle;
+        return CBaseWnd::PreCreateWindow(cs);
+    }
+    void PreSubclassWindow() override { hWndAtPreSubclass = m_hWnd; }
 
     // Cracked parameters of the last handled message.
     UINT lastFlags = 0;
@@ -46,14 +55,14 @@ public:
     short lastDelta = 0;
     UINT lastChar = 0, lastRepeat = 0, lastKeyFlags = 0;
     CWnd* lastWnd = NULL;
-    LPCREATESTRUCT lastCreate = NULL;
+    LPVOID createParams = NULL;
 
 protected:
     afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpcs)
     {
         creation.push_back("nccreate");
         hWndAtNcCreate = m_hWnd;
-        lastCreate = lpcs;
+        createParams = lpcs->lpCreateParams;
         return CBaseWnd::OnNcCreate(lpcs);
     }
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
@@ -178,10 +187,14 @@ TEST(WndMessageMaps, HandlersReceiveCrackedParameters)
 TEST(WndCreation, NcCreateAndCreateReachTheObjectDuringCreateEx)
 {
     CDerivedWnd wnd;
+    wnd.addedStyle = WS_BORDER;
     int param = 5;
     ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"created", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, &param));
     EXPECT_EQ((std::vector<std::string>{ "nccreate", "create" }), wnd.creation);
     EXPECT_EQ(wnd.m_hWnd, wnd.hWndAtNcCreate);   // attached before the first message
+    EXPECT_EQ(wnd.m_hWnd, wnd.hWndAtPreSubclass);
+    EXPECT_TRUE(wnd.GetStyle() & WS_BORDER);      // PreCreateWindow changed the style
+    EXPECT_EQ(&param, wnd.createParams);
     EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
 
     HWND hWnd = wnd.m_hWnd;
@@ -288,6 +301,9 @@ TEST(WndHandleMap, SubclassingAForeignWindowRoutesItsMessagesUntilUnsubclassed)
     ASSERT_NE(nullptr, hForeign);
     CDerivedWnd wnd;
     ASSERT_TRUE(wnd.SubclassWindow(hForeign));
+    EXPECT_EQ(hForeign, wnd.hWndAtPreSubclass);
+    CDerivedWnd second;
+    EXPECT_FALSE(second.SubclassWindow(hForeign));   // one object per window
     EXPECT_EQ(22, ::SendMessageW(hForeign, WM_TEST_BOTH, 0, 0));
     // Unhandled messages still reach the static control's own procedure.
     ::SetWindowTextW(hForeign, L"kept");
