@@ -283,3 +283,57 @@ TEST(GridMem, PreviousNonBlankColumn)
     col = 3;
     EXPECT_EQ(1, mem.GetPrevNonBlankCol(&col, 4));
 }
+
+namespace {
+
+struct UpperCaseFormat : CUGCellFormat {
+    void ApplyDisplayFormat(CUGCell* cell) override
+    {
+        CString text = cell->GetText();
+        text.MakeUpper();
+        cell->SetText(text);
+    }
+};
+
+struct HookGrid : CUGCtrl {
+    std::vector<std::pair<int, long>> reads, writes;
+    void OnCellRead(int col, long row, CUGCell* cell) override
+    {
+        reads.push_back({col, row});
+        if (col == 0 && row == 0) cell->SetTextColor(RGB(0, 0, 255));
+    }
+    void OnCellWrite(int col, long row, CUGCell*) override { writes.push_back({col, row}); }
+};
+
+} // namespace
+
+TEST(GridCells, ReadAndWriteHooksAndTheFormatObject)
+{
+    HookGrid grid;
+    grid.SetColumnCount(3, FALSE);
+    grid.SetRowCount(2, FALSE);
+    grid.MoveColumn(2, 0, TRUE);   // grid column 0 now shows data column 2
+    grid.SetTextAt(0, 1, L"abc");
+    ASSERT_EQ(1u, grid.writes.size());
+    EXPECT_EQ(std::make_pair(0, 1L), grid.writes[0]);   // the grid column
+
+    CUGCell cell;
+    grid.GetCellComposed(0, 1, &cell);
+    EXPECT_EQ(std::make_pair(2, 1L), grid.reads.back());   // the data column
+    grid.GetCellComposed(1, 0, &cell);
+    EXPECT_EQ(RGB(0, 0, 255), cell.GetTextColor());         // data column 0 is grid column 1
+
+    // Rows past the end read nothing and call no hook.
+    const size_t readsBefore = grid.reads.size();
+    grid.GetCellComposed(1, 5, &cell);
+    EXPECT_EQ(readsBefore, grid.reads.size());
+
+    UpperCaseFormat format;
+    grid.GetCell(0, 1, &cell);
+    cell.SetFormatObject(&format);
+    grid.SetCell(0, 1, &cell);
+    EXPECT_STREQ(L"ABC", grid.GetComposedText(0, 1));
+    CUGCell stored;
+    grid.GetCell(0, 1, &stored);
+    EXPECT_STREQ(L"abc", stored.GetText());   // only the composed cell is formatted
+}

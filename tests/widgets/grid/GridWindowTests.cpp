@@ -212,3 +212,29 @@ TEST(GridWindow, SystemColourChangeRefreshesHeadingsAndPens)
     EXPECT_NE(nullptr, grid.m_threeDLightPen.GetSafeHandle());
     (void)oldPen;
 }
+
+TEST(GridWindow, FocusGoesToTheCellAreaAndTheCornerSquareIsPainted)
+{
+    HostWindow host;
+    host.ShowWindow(SW_SHOW);
+    struct FocusGrid : CUGCtrl {
+        std::vector<int> gained;
+        void OnSectionSetFocus(int section) override { gained.push_back(section); }
+    } grid;
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1000));
+    grid.SetColumnCount(10, FALSE);
+    grid.SetRowCount(50, FALSE);
+    grid.AdjustLayout();
+    grid.SetFocus();
+    EXPECT_EQ(grid.m_CUGGrid->m_hWnd, ::GetFocus());
+    ASSERT_FALSE(grid.gained.empty());
+    EXPECT_EQ(UG_GRID, grid.gained.back());
+
+    // The square between the two bars is the control's own: button face.
+    grid.Invalidate();
+    grid.UpdateWindow();
+    HDC dc = ::GetDC(grid.m_hWnd);
+    const COLORREF corner = ::GetPixel(dc, 300 - 2, 200 - 2);
+    ::ReleaseDC(grid.m_hWnd, dc);
+    if (corner != CLR_INVALID) EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), corner);
+}
