@@ -337,3 +337,41 @@ TEST(GridCells, ReadAndWriteHooksAndTheFormatObject)
     grid.GetCell(0, 1, &stored);
     EXPECT_STREQ(L"abc", stored.GetText());   // only the composed cell is formatted
 }
+
+TEST(GridCellTypes, NotifyControlReachesTheCellTypeEvent)
+{
+    struct EventGrid : CUGCtrl {
+        std::vector<long> events;
+        int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, long param) override
+        {
+            events = {typeIndex, col, row, eventCode, param};
+            return 42;
+        }
+    } grid;
+    CUGCellType type;
+    const int index = grid.RegisterCellType(&type);
+    EXPECT_EQ(42, type.NotifyControl(index, 3, 7, 100, -5));
+    EXPECT_EQ((std::vector<long>{index, 3, 7, 100, -5}), grid.events);
+    CUGCtrl plain;
+    CUGCellType other;
+    plain.RegisterCellType(&other);
+    EXPECT_EQ(1, other.NotifyControl(4, 0, 0, 1, 0));   // the default allows
+}
+
+TEST(GridCellTypes, OverflowPermission)
+{
+    CUGCellType type;
+    CUGCell cell;
+    EXPECT_EQ(1, type.CanOverflow(&cell));
+    cell.SetAlignment(UG_ALIGNRIGHT);
+    EXPECT_EQ(0, type.CanOverflow(&cell));
+    cell.SetAlignment(UG_ALIGNLEFT);
+    cell.SetCellTypeStyle(UGCT_NORMALELLIPSIS);
+    EXPECT_EQ(0, type.CanOverflow(&cell));
+    cell.SetCellTypeStyle(0);
+    cell.SetJoinInfo(TRUE, 1, 1);
+    EXPECT_EQ(0, type.CanOverflow(&cell));
+    CUGCell unaligned;
+    unaligned.SetPropertyFlags(0);
+    EXPECT_EQ(0, type.CanOverflow(&unaligned));
+}
