@@ -236,5 +236,7 @@ TEST(GridWindow, FocusGoesToTheCellAreaAndTheCornerSquareIsPainted)
     HDC dc = ::GetDC(grid.m_hWnd);
     const COLORREF corner = ::GetPixel(dc, 300 - 2, 200 - 2);
     ::ReleaseDC(grid.m_hWnd, dc);
-    if (corner != CLR_INVALID) EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), corner);
+    if (corner != CLR_INVALID) {
+        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), corner);
+    }
 }
