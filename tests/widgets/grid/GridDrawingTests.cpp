@@ -276,3 +276,36 @@ TEST(GridTheme, SwitchedOffEveryThemedPathAnswersNo)
     }
     GridTheme::SetEnabled(false);
 }
+
+TEST(GridDrawing, HeadingWindowsPaintRaisedHeadingCells)
+{
+    HostWindow host;
+    CUGCtrl grid;
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1000));
+    grid.SetColumnCount(2, FALSE);
+    grid.SetRowCount(3, FALSE);
+    grid.SetTextAt(0, -1, L"Input File");
+    grid.AdjustLayout();
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+
+    MemoryCanvas top(260, 20, RGB(1, 2, 3));
+    grid.m_CUGTopHdg->DrawSection(CDC::FromHandle(top.dc()));
+    EXPECT_EQ(light, top.Pixel(0, 10));      // column 0's heading: x 0..75
+    EXPECT_EQ(shadow, top.Pixel(74, 10));
+    EXPECT_EQ(light, top.Pixel(75, 10));     // column 1's heading starts
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), top.Pixel(200, 10));   // beyond the last column
+    RECT ink;
+    EXPECT_TRUE(InkBounds(top, RECT{1, 1, 74, 19}, ::GetSysColor(COLOR_WINDOWTEXT), &ink));
+
+    MemoryCanvas side(40, 180, RGB(1, 2, 3));
+    grid.m_CUGSideHdg->DrawSection(CDC::FromHandle(side.dc()));
+    EXPECT_EQ(light, side.Pixel(10, 0));     // row 0: y 0..20
+    EXPECT_EQ(shadow, side.Pixel(10, 19));
+    EXPECT_EQ(light, side.Pixel(10, 20));
+
+    MemoryCanvas corner(40, 20, RGB(1, 2, 3));
+    grid.m_CUGCnrBtn->DrawSection(CDC::FromHandle(corner.dc()));
+    EXPECT_EQ(light, corner.Pixel(0, 10));
+    EXPECT_EQ(shadow, corner.Pixel(39, 10));
+}
