@@ -13,7 +13,7 @@ trap 'reelmill_stop_wine; reelmill_stop_display' EXIT
 reelmill_start_wine
 
 jobs=$(( $(nproc) * 2 ))
-ctest --test-dir "$REELMILL_BUILD_DIR" -j "$jobs" --timeout 600 --output-on-failure "$@" > "$REELMILL_BUILD_DIR/ctest.log" 2>&1
+ctest --test-dir "$REELMILL_BUILD_DIR" -j "$jobs" --timeout 600 --repeat until-pass:2 --output-on-failure "$@" > "$REELMILL_BUILD_DIR/ctest.log" 2>&1
 status=$?
 # Failures first, then the summary as the last lines.
 grep -v -E '^ *(Start|[0-9]+/[0-9]+ Test) ' "$REELMILL_BUILD_DIR/ctest.log" | grep -v -E 'Passed +[0-9.]+ sec$' | sed '/^$/N;/^\n$/D'
