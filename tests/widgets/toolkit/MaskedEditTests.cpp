@@ -1,0 +1,307 @@
+#include "widgets/toolkit/OXMaskedEdit.h"
+#include "ToolkitTestHost.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using toolkittest::HostWindow;
+using toolkittest::SendChar;
+using toolkittest::SendKey;
+
+namespace {
+
+const int kEditId = 1201;
+
+// A masked edit that counts its beeps instead of sounding them.
+class QuietMaskedEdit : public COXMaskedEdit {
+public:
+    int invalidInputs = 0;
+    void NotifyInvalidInput() override { ++invalidInputs; }
+};
+
+class MaskedEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 210, 34), &host, kEditId));
+    }
+    // The application's time edits: a mask and the digit zero as prompt.
+    void UseTimeMask(LPCTSTR mask)
+    {
+        edit.SetMask(mask);
+        edit.SetPromptSymbol(L'0');
+    }
+    CString Text() const { return edit.GetText(); }
+    int Caret() const
+    {
+        int start = 0, end = 0;
+        edit.GetSel(start, end);
+        return start;
+    }
+    void PlaceCaret(int pos) { edit.SetSel(pos, pos); }
+    // "hh:mm:ss" with the locale's time separator in place of ':'.
+    CString Time(const wchar_t* pattern) const
+    {
+        CString text(pattern);
+        text.Replace(L':', edit.GetTimeSeparator());
+        text.Replace(L'/', edit.GetDateSeparator());
+        return text;
+    }
+
+    HostWindow host;
+    QuietMaskedEdit edit;
+};
+
+TEST_F(MaskedEditTest, MaskCharactersMapToPositionTypes)
+{
+    struct Row { const wchar_t* mask; int count; int inputs; std::vector<int> types; } rows[] = {
+        { L"##:##:##", 8, 6, { 4, 4, 2, 4, 4, 2, 4, 4 } },
+        { L"##:##:##//##:##:##", 18, 12, { 4, 4, 2, 4, 4, 2, 4, 4, 3, 3, 4, 4, 2, 4, 4, 2, 4, 4 } },
+        { L"#A?><&.,x\\#", 10, 6, { 4, 5, 6, 7, 8, 9, 0, 1, 11, 10 } },
+        { L"##\\", 2, 2, { 4, 4 } },  // a trailing backslash adds nothing
+    };
+    for (const Row& row : rows) {
+        edit.SetMask(row.mask);
+        ASSERT_EQ(row.count, edit.GetPositionCount()) << row.mask;
+        int inputs = 0;
+        for (int i = 0; i < row.count; ++i) {
+            const CMaskData* data = edit.GetMaskPosition(i);
+            EXPECT_EQ(row.types[i], data->m_eType) << row.mask << " position " << i;
+            inputs += data->IsInputData() ? 1 : 0;
+        }
+        EXPECT_EQ(row.inputs, inputs) << row.mask;
+    }
+    edit.SetMask(L"\\#x");
+    EXPECT_EQ(CString(L"#x"), Text());
+}
+
+TEST_F(MaskedEditTest, PositionCharacterClasses)
+{
+    struct Row { int type; wchar_t ch; bool valid; wchar_t stored; } rows[] = {
+        { 4, L'7', true, L'7' }, { 4, L'a', false, L'a' }, { 5, L'a', true, L'a' }, { 5, L'-', false, L'-' },
+        { 6, L'5', false, L'5' }, { 7, L'q', true, L'Q' }, { 8, L'Q', true, L'q' }, { 9, L' ', true, L' ' },
+        { 9, 0x7F, false, 0x7F }, { 9, 0x1F, false, 0x1F }, { 9, 0xE9, true, 0xE9 }, { 9, 0x100, false, 0x100 },
+        { 11, L'x', false, L'x' },
+    };
+    for (const Row& row : rows) {
+        CMaskData data;
+        data.m_eType = row.type;
+        EXPECT_EQ(row.valid, data.IsValidInput(row.ch) != FALSE) << row.type << " " << int(row.ch);
+        EXPECT_EQ(row.stored, data.PreProcessChar(row.ch)) << row.type;
+    }
+}
+
+TEST_F(MaskedEditTest, TypingArrowsOvertypeAndDeleteWithZeroPrompt)
+{
+    UseTimeMask(L"##:##:##");
+    EXPECT_EQ(Time(L"00:00:00"), Text());
+
+    PlaceCaret(0);
+    SendChar(edit.m_hWnd, L'1');
+    EXPECT_EQ(Time(L"10:00:00"), Text());
+    EXPECT_EQ(1, Caret());
+
+    SendKey(edit.m_hWnd, VK_RIGHT);
+    EXPECT_EQ(3, Caret());  // the separator is skipped
+    SendKey(edit.m_hWnd, VK_LEFT);
+    EXPECT_EQ(2, Caret());  // just after the digit before the separator
+    SendKey(edit.m_hWnd, VK_LEFT);
+    EXPECT_EQ(1, Caret());
+
+    SendKey(edit.m_hWnd, VK_INSERT);
+    EXPECT_FALSE(edit.GetInsertMode());
+    PlaceCaret(3);
+    SendChar(edit.m_hWnd, L'7');
+    EXPECT_EQ(Time(L"10:70:00"), Text());
+    EXPECT_EQ(4, Caret());
+    SendKey(edit.m_hWnd, VK_INSERT);
+    EXPECT_TRUE(edit.GetInsertMode());
+
+    EXPECT_TRUE(edit.SetInputData(L"123456", 0, TRUE));
+    EXPECT_EQ(Time(L"12:34:56"), Text());
+    PlaceCaret(0);
+    SendKey(edit.m_hWnd, VK_DELETE);
+    EXPECT_EQ(Time(L"23:45:60"), Text());
+    EXPECT_EQ(0, Caret());
+
+    // Delete on a separator deletes the next input character.
+    PlaceCaret(2);
+    SendKey(edit.m_hWnd, VK_DELETE);
+    EXPECT_EQ(Time(L"23:56:00"), Text());
+
+    // Backspace after a separator removes the digit before it.
+    PlaceCaret(3);
+    SendChar(edit.m_hWnd, L'\b');
+    EXPECT_EQ(Time(L"25:60:00"), Text());
+    EXPECT_EQ(1, Caret());
+    EXPECT_EQ(0, edit.invalidInputs);
+}
+
+TEST_F(MaskedEditTest, InvalidCharactersBeepAndChangeNothing)
+{
+    UseTimeMask(L"##:##:##");
+    edit.SetInputData(L"120000", 0, TRUE);
+    PlaceCaret(0);
+    SendChar(edit.m_hWnd, L'a');
+    EXPECT_EQ(Time(L"12:00:00"), Text());
+    EXPECT_EQ(1, edit.invalidInputs);
+
+    // A literal position in overtype mode refuses too, and the caret moves on to the next input.
+    edit.SetInsertMode(FALSE);
+    PlaceCaret(0);
+    SendChar(edit.m_hWnd, L'x');
+    EXPECT_EQ(2, edit.invalidInputs);
+    EXPECT_EQ(Time(L"12:00:00"), Text());
+}
+
+TEST_F(MaskedEditTest, SetInputDataSkipsMisplacedCharactersButFillsAllPositions)
+{
+    UseTimeMask(L"##:##:##//##:##:##");
+    EXPECT_EQ(Time(L"00:00:00//00:00:00"), Text());
+    EXPECT_FALSE(edit.SetInputData(L"010203//040506", 0, TRUE));
+    EXPECT_EQ(Time(L"01:02:03//04:05:06"), Text());
+    EXPECT_EQ(CString(L"010203040506"), edit.GetInputData());
+
+    // Without keeping prompts, prompt characters in the text are dropped.
+    EXPECT_TRUE(edit.SetInputData(L"102030", 0, FALSE));
+    EXPECT_EQ(CString(L"123000000000"), edit.GetInputData());
+    // A start index keeps that many input characters.
+    EXPECT_TRUE(edit.SetInputData(L"99", 2, TRUE));
+    EXPECT_EQ(CString(L"129900000000"), edit.GetInputData());
+}
+
+TEST_F(MaskedEditTest, PastingATimeKeepsItsZeros)
+{
+    UseTimeMask(L"##:##:##");
+    const CString pasted = Time(L"10:05:00");
+    ASSERT_TRUE(::OpenClipboard(host.m_hWnd));
+    ::EmptyClipboard();
+    const size_t bytes = (pasted.GetLength() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    memcpy(::GlobalLock(memory), static_cast<LPCWSTR>(pasted), bytes);
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+
+    edit.SetSel(0, -1);
+    edit.SendMessage(WM_PASTE, 0, 0);
+    EXPECT_EQ(pasted, Text());
+}
+
+TEST_F(MaskedEditTest, PromptSymbolChangesAndRefusals)
+{
+    edit.SetMask(L"##:##");
+    EXPECT_EQ(Time(L"  :  "), Text());
+    for (wchar_t refused : { L'\0', L'\n', L'\r', wchar_t(0x7F) }) {
+        edit.SetPromptSymbol(refused);
+        EXPECT_EQ(L' ', edit.GetPromptSymbol());
+    }
+    edit.SetInputData(L"1", 0, TRUE);
+    edit.SetPromptSymbol(L'_');
+    EXPECT_EQ(Time(L"1_:__"), Text());
+    EXPECT_FALSE(edit.GetModify());
+}
+
+TEST_F(MaskedEditTest, WindowTextFromOutside)
+{
+    UseTimeMask(L"##:##:##");
+    edit.SetWindowText(Time(L"01:02:03"));
+    EXPECT_EQ(CString(L"010203"), edit.GetInputData());
+    EXPECT_EQ(Time(L"01:02:03"), Text());
+    edit.SetWindowText(L"0405");
+    EXPECT_EQ(Time(L"04:05:00"), Text());
+
+    // A mask-less control behaves as a plain edit.
+    edit.SetMask(L"");
+    edit.SetWindowText(L"free text");
+    EXPECT_EQ(CString(L"free text"), Text());
+    EXPECT_EQ(CString(L"free text"), edit.GetInputData());
+}
+
+TEST_F(MaskedEditTest, StripLiteralsRemovesOnlyMatchingRunsBeforeInput)
+{
+    edit.SetMask(L"(###) ###");
+    EXPECT_EQ(CString(L"123456"), edit.StripLiterals(L"(123) 456"));
+    EXPECT_EQ(CString(L"[123] 456"), edit.StripLiterals(L"[123] 456").Left(9));
+    edit.SetMask(L"##h");
+    EXPECT_EQ(CString(L"12h"), edit.StripLiterals(L"12h"));  // a run at the end stays
+}
+
+// Focus tests need a shown, active window.
+class MaskedEditFocusTest : public ::testing::Test {
+protected:
+    MaskedEditFocusTest() : host(true) {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &host, kEditId));
+        ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 40, 110, 60), &host, kEditId + 1));
+        ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 70, 110, 90), &host, kEditId + 2));
+        for (QuietMaskedEdit* edit : { &first, &second }) {
+            edit->SetMask(L"##:##");
+            edit->SetPromptSymbol(L'0');
+        }
+    }
+    HostWindow host;
+    QuietMaskedEdit first;
+    QuietMaskedEdit second;
+    CEdit plain;
+};
+
+TEST_F(MaskedEditFocusTest, AcceptedValidationLetsTheFocusGo)
+{
+    std::vector<OXMENVALIDATEINFO> seen;
+    host.onNotify = [&](NMHDR* header) -> LRESULT {
+        if (header->code == OXMEN_VALIDATE)
+            seen.push_back(*reinterpret_cast<OXMENVALIDATEINFO*>(header));
+        return 0;
+    };
+    first.SetFocus();
+    ASSERT_EQ(first.m_hWnd, ::GetFocus());
+    plain.SetFocus();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(first.m_hWnd, seen[0].hdr.hwndFrom);
+    EXPECT_EQ(UINT_PTR(kEditId), seen[0].hdr.idFrom);
+    EXPECT_TRUE(seen[0].bValid);
+    EXPECT_TRUE(seen[0].bDefaultValidation);
+    EXPECT_EQ(plain.m_hWnd, ::GetFocus());
+}
+
+TEST_F(MaskedEditFocusTest, RejectionKeepsTheFocusAndPlacesTheCaret)
+{
+    host.onNotify = [&](NMHDR* header) -> LRESULT {
+        if (header->code == OXMEN_VALIDATE && header->hwndFrom == first.m_hWnd) {
+            auto* info = reinterpret_cast<OXMENVALIDATEINFO*>(header);
+            info->bValid = FALSE;
+            info->nPosition = 3;
+        }
+        return 0;
+    };
+    first.SetFocus();
+    plain.SetFocus();
+    EXPECT_EQ(first.m_hWnd, ::GetFocus());
+    EXPECT_EQ(1, first.invalidInputs);
+    int start = 0, end = 0;
+    first.GetSel(start, end);
+    EXPECT_EQ(3, start);
+}
+
+TEST_F(MaskedEditFocusTest, TwoRejectingEditsDoNotBounceTheFocus)
+{
+    int requests = 0;
+    host.onNotify = [&](NMHDR* header) -> LRESULT {
+        if (header->code == OXMEN_VALIDATE) {
+            ++requests;
+            reinterpret_cast<OXMENVALIDATEINFO*>(header)->bValid = FALSE;
+        }
+        return 0;
+    };
+    first.SetFocus();
+    second.SetFocus();
+    testsupport::PumpFor(100);
+    EXPECT_EQ(first.m_hWnd, ::GetFocus());
+    EXPECT_EQ(1, requests);
+    EXPECT_EQ(1, first.invalidInputs);
+    EXPECT_EQ(0, second.invalidInputs);
+}
+
+} // namespace

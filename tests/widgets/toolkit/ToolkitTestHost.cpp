@@ -1,0 +1,56 @@
+#include "ToolkitTestHost.h"
+
+namespace toolkittest {
+
+HostWindow::HostWindow(bool visible)
+{
+    CreateEx(0, AfxRegisterWndClass(0), L"toolkit host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300,
+             NULL, NULL);
+    if (visible) {
+        ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(m_hWnd);
+    }
+}
+
+HostWindow::~HostWindow()
+{
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+        notifyCodes.push_back(header->code);
+        if (onNotify)
+            return onNotify(header);
+    }
+    if (message == WM_COMMAND)
+        messages.push_back(HIWORD(wParam));
+    if (message >= WM_APP || (message >= 0x8000 && message < 0xC000))
+        messages.push_back(message);
+    if (onMessage)
+        onMessage(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void SendKey(HWND hwnd, UINT vk)
+{
+    const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    ::SendMessageW(hwnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+    ::SendMessageW(hwnd, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
+}
+
+void SendChar(HWND hwnd, wchar_t ch)
+{
+    ::SendMessageW(hwnd, WM_CHAR, ch, 1);
+}
+
+void SendText(HWND hwnd, const wchar_t* text)
+{
+    for (; *text != L'\0'; ++text)
+        SendChar(hwnd, *text);
+}
+
+} // namespace toolkittest

@@ -1,0 +1,29 @@
+#pragma once
+// A top-level window to parent toolkit controls in tests; records the WM_NOTIFY codes it gets.
+#include <afxwin.h>
+#include <functional>
+#include <vector>
+
+namespace toolkittest {
+
+class HostWindow : public CWnd {
+public:
+    explicit HostWindow(bool visible = false);
+    ~HostWindow() override;
+
+    std::vector<UINT> notifyCodes;
+    std::vector<UINT> messages;  // WM_COMMAND notification codes and private messages seen
+    // Answers WM_NOTIFY; when empty, the default (0).
+    std::function<LRESULT(NMHDR*)> onNotify;
+    std::function<void(UINT, WPARAM, LPARAM)> onMessage;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Sends a key press (WM_KEYDOWN then WM_KEYUP) or a character to a window, as the keyboard would.
+void SendKey(HWND hwnd, UINT vk);
+void SendChar(HWND hwnd, wchar_t ch);
+void SendText(HWND hwnd, const wchar_t* text);
+
+} // namespace toolkittest
