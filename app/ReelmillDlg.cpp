@@ -12,6 +12,7 @@
 #include "app/ProgressDlg.h"
 #include "app/SkinMessageBox.h"
 #include "app/Utilities.h"
+#include "dvd/FoxBurner.h"
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
     : CDialog(IDD, pParent),
@@ -46,7 +47,7 @@ CreelmillDlg::~CreelmillDlg()
     ReleaseProgressWindow();
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
-    // Seam (burning service): theBurner.UninitBurner().
+    theBurner.UninitBurner();
     if (m_hLogInitEvent != NULL)
         ::CloseHandle(m_hLogInitEvent);
     if (m_hLogEndEvent != NULL)
@@ -223,7 +224,8 @@ LRESULT CreelmillDlg::OnBurnUserStop(WPARAM, LPARAM)
 {
     if (!g_appSetting.m_bStopRequested) {
         g_appSetting.m_bStopRequested = 1;
-        // Seam (burning service): when m_nBurnEngine is 0, theBurner.Abort().
+        if (g_appSetting.m_nBurnEngine == 0)
+            theBurner.Abort();
     }
     return 0;
 }

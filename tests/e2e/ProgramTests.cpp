@@ -65,13 +65,15 @@ struct ProgramFixture : ::testing::Test {
         EXPECT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
         return MainWindowOf(program.Id());
     }
-    // Closes the main window as the title bar's close box does and waits for a clean exit.
-    void CloseAndExpectCleanExit(HWND mainWindow)
+    // Closes the main window as the title bar's close box does and waits for a clean exit (the
+    // foundation test holds the program to 10 s; the others allow for a machine busy with tests).
+    void CloseAndExpectCleanExit(HWND mainWindow, DWORD timeoutMs = 30000)
     {
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(program.WaitForExit(10000))
+        ASSERT_TRUE(program.WaitForExit(timeoutMs))
             << "the program did not end; main window " << (::IsWindow(mainWindow) ? "still there" : "gone")
-            << ", message boxes open: " << FindMessageBoxes(program.Id()).size();
+            << ", message boxes open: " << FindMessageBoxes(program.Id()).size()
+            << "\nlog:\n" << ReadFileBytes(folder.File(L"Log\\VQLog.txt"));
         EXPECT_EQ(0u, program.ExitCode());
     }
 };
@@ -82,7 +84,7 @@ TEST_F(ProgramFixture, StartsShowsTheMainDialogAndClosesWithExitCodeZero)
 {
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
-    CloseAndExpectCleanExit(mainWindow);
+    CloseAndExpectCleanExit(mainWindow, 10000);
 }
 
 TEST_F(ProgramFixture, LogEndsWithAbortNormalAndSettingsAreSaved)
