@@ -1,0 +1,167 @@
+#include "widgets/toolkit/OXHookWnd.h"
+#include "WndThreadState.h"
+
+IMPLEMENT_DYNAMIC(COXHookWnd, CObject)
+
+namespace {
+const UINT_PTR kMouseTimerId = 1;
+const UINT kMouseTimerPeriod = 100;
+}
+
+COXHookWnd::COXHookWnd()
+    : m_hWndHooked(NULL), m_pOldWndProc(NULL), m_pNext(NULL), m_nMouseTimerID(0), m_bMouseInside(FALSE)
+{
+}
+
+COXHookWnd::~COXHookWnd()
+{
+    if (m_hWndHooked != NULL)
+        UnhookWindow();
+}
+
+void COXHookWnd::HookWindow(CWnd* pWnd)
+{
+    StopMouseTracking();
+    if (pWnd == NULL || !::IsWindow(pWnd->m_hWnd))
+        return;
+    m_hWndHooked = pWnd->m_hWnd;
+    COXHookWndMap::GetHookMap().Add(m_hWndHooked, this);
+}
+
+void COXHookWnd::UnhookWindow()
+{
+    StopMouseTracking();
+    if (m_hWndHooked != NULL)
+        COXHookWndMap::GetHookMap().Remove(this);
+    m_hWndHooked = NULL;
+    m_pOldWndProc = NULL;
+    m_pNext = NULL;
+}
+
+BOOL COXHookWnd::StartMouseTracking()
+{
+    if (m_hWndHooked == NULL)
+        return FALSE;
+    const UINT_PTR id = ::SetTimer(m_hWndHooked, kMouseTimerId, kMouseTimerPeriod, NULL);
+    if (id == 0)
+        return FALSE;
+    m_nMouseTimerID = id;
+    return TRUE;
+}
+
+void COXHookWnd::StopMouseTracking()
+{
+    if (m_nMouseTimerID != 0 && m_hWndHooked != NULL)
+        ::KillTimer(m_hWndHooked, m_nMouseTimerID);
+    m_nMouseTimerID = 0;
+    m_bMouseInside = FALSE;
+}
+
+void COXHookWnd::CheckMousePosition()
+{
+    POINT cursor = {};
+    ::GetCursorPos(&cursor);
+    const BOOL bInside = ::WindowFromPoint(cursor) == m_hWndHooked;  // a child counts as outside
+    if (bInside != m_bMouseInside) {
+        m_bMouseInside = bInside;
+        ::PostMessage(m_hWndHooked, bInside ? WM_OX_HOOKMOUSEENTER : WM_OX_HOOKMOUSELEAVE, 0, 0);
+    }
+}
+
+LRESULT COXHookWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if ((msg == WM_TIMER && m_nMouseTimerID != 0 && wp == m_nMouseTimerID) ||
+        (msg == WM_MOUSEMOVE && !m_bMouseInside))
+        CheckMousePosition();
+    if (m_pNext != NULL)
+        return m_pNext->WindowProc(msg, wp, lp);
+    return ::CallWindowProc(m_pOldWndProc, m_hWndHooked, msg, wp, lp);
+}
+
+COXHookWndMap::~COXHookWndMap()
+{
+}
+
+COXHookWndMap& COXHookWndMap::GetHookMap()
+{
+    // Built on first use, so no static object depends on construction order.
+    static COXHookWndMap map;
+    return map;
+}
+
+COXHookWnd* COXHookWndMap::Lookup(HWND hwnd)
+{
+    void* value = NULL;
+    if (!CMapPtrToPtr::Lookup(hwnd, value))
+        return NULL;
+    return static_cast<COXHookWnd*>(value);
+}
+
+void COXHookWndMap::Add(HWND hwnd, COXHookWnd* pHook)
+{
+    COXHookWnd* pFirst = Lookup(hwnd);
+    pHook->m_pNext = pFirst;
+    if (pFirst == NULL) {
+        pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&COXHookWndMap::HookWndProc)));
+    } else {
+        pHook->m_pOldWndProc = pFirst->m_pOldWndProc;
+    }
+    SetAt(hwnd, pHook);
+}
+
+void COXHookWndMap::Remove(COXHookWnd* pHook)
+{
+    HWND hwnd = pHook->m_hWndHooked;
+    COXHookWnd* pFirst = Lookup(hwnd);
+    if (pFirst == NULL)
+        return;
+    if (pFirst == pHook) {
+        if (pHook->m_pNext != NULL) {
+            SetAt(hwnd, pHook->m_pNext);
+        } else {
+            RemoveKey(hwnd);
+            ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pHook->m_pOldWndProc));
+        }
+        return;
+    }
+    for (COXHookWnd* p = pFirst; p != NULL; p = p->m_pNext) {
+        if (p->m_pNext == pHook) {
+            p->m_pNext = pHook->m_pNext;
+            return;
+        }
+    }
+}
+
+void COXHookWndMap::RemoveAll(HWND hwnd)
+{
+    COXHookWnd* pHook;
+    while ((pHook = Lookup(hwnd)) != NULL)
+        pHook->UnhookWindow();
+}
+
+LRESULT CALLBACK COXHookWndMap::HookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    // Hooks calling framework functions (GetCurrentMessage) see this message.
+    AfxWndThreadState* pState = AfxGetWndThreadState();
+    const MSG saved = pState->m_lastSentMsg;
+    pState->m_lastSentMsg.hwnd = hwnd;
+    pState->m_lastSentMsg.message = msg;
+    pState->m_lastSentMsg.wParam = wp;
+    pState->m_lastSentMsg.lParam = lp;
+
+    COXHookWndMap& map = GetHookMap();
+    COXHookWnd* pFirst = map.Lookup(hwnd);
+    LRESULT result = 0;
+    if (pFirst == NULL) {
+        result = ::DefWindowProc(hwnd, msg, wp, lp);
+    } else if (msg == WM_NCDESTROY) {
+        WNDPROC pOld = pFirst->m_pOldWndProc;
+        map.RemoveAll(hwnd);
+        result = ::CallWindowProc(pOld, hwnd, msg, wp, lp);
+    } else {
+        result = pFirst->WindowProc(msg, wp, lp);
+    }
+    pState->m_lastSentMsg = saved;
+    return result;
+}
