@@ -1,0 +1,170 @@
+#include "BGImageWindow.h"
+#include "app/Log.h"
+
+using namespace Gdiplus;
+
+namespace {
+const ARGB kPlayingBackground = 0xFF020202;
+}
+
+BEGIN_MESSAGE_MAP(CBGImageWindow, CStatic)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CBGImageWindow::CBGImageWindow() : m_backImage(nullptr), m_bPlaying(FALSE)
+{
+    LogPrintf(0, _T("Set m_backImage NULL 1!\n"));
+    m_backImage = nullptr;
+    m_bPlaying = FALSE;
+}
+
+CBGImageWindow::~CBGImageWindow()
+{
+    delete m_backImage;
+}
+
+void CBGImageWindow::ReleaseBackImage()
+{
+    if (m_backImage == nullptr)
+        return;
+    delete m_backImage;
+    LogPrintf(0, _T("Set m_backImage NULL 2!\n"));
+    m_backImage = nullptr;
+}
+
+BOOL CBGImageWindow::PrepareClientSize(int& width, int& height)
+{
+    CRect client;
+    GetClientRect(&client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc == NULL) {
+        LogPrintf(1, _T("[error] BG Image Window Get DC error.\n"));
+        return FALSE;
+    }
+    ::ReleaseDC(m_hWnd, dc);
+    return TRUE;
+}
+
+void CBGImageWindow::LoadStretched(CGDIPlusImage& holder, const CString& path, int width, int height)
+{
+    holder.LoadFromFile(path);
+    holder.Resize(width, height);
+}
+
+void CBGImageWindow::SetImage(CString path)
+{
+    m_bPlaying = FALSE;
+    int width = 0, height = 0;
+    if (!PrepareClientSize(width, height))
+        return;
+    CGDIPlusImage loaded;
+    LoadStretched(loaded, path, width, height);
+
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    m_normalCarvan.Create(CSize(width, height));
+    m_backgroundCarvan.Create(CSize(width, height));
+    std::swap(m_image.m_pBitmap, loaded.m_pBitmap);
+    m_image.m_nWidth = loaded.m_nWidth;
+    m_image.m_nHeight = loaded.m_nHeight;
+    Graphics* normal = m_normalCarvan.GetGraphics();
+    if (normal == nullptr) {
+        LogPrintf(1, _T("[error] Get normal carvan graphics error.\n"));
+        return;
+    }
+    m_image.DrawAt(normal, 0, 0);
+    Graphics* background = m_backgroundCarvan.GetGraphics();
+    if (background == nullptr) {
+        LogPrintf(1, _T("[error] Get background carvan graphics error.\n"));
+        return;
+    }
+    m_image.DrawAt(background, 0, 0);
+    m_backgroundCarvan.Clear(kPlayingBackground);
+    InvalidateRect(NULL, TRUE);
+}
+
+void CBGImageWindow::CopyCanvas(CDC* pDC)
+{
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    (m_bPlaying ? m_backgroundCarvan : m_normalCarvan).Draw(pDC);
+}
+
+void CBGImageWindow::OnPaint()
+{
+    CPaintDC dc(this);
+    CopyCanvas(&dc);
+}
+
+BOOL CBGImageWindow::OnEraseBkgnd(CDC* pDC)
+{
+    CopyCanvas(pDC);
+    return TRUE;
+}
+
+CBGImageWindowEX::CBGImageWindowEX() : m_nCropX(0), m_nCropY(0), m_nCropWidth(0), m_nCropHeight(0)
+{
+}
+
+void CBGImageWindowEX::SetImage(CString path)
+{
+    m_bPlaying = FALSE;
+    CRect client;
+    GetClientRect(&client);
+    CGDIPlusImage loaded;
+    LoadStretched(loaded, path, client.Width(), client.Height());
+    {
+        std::lock_guard<std::mutex> lock(m_canvasLock);
+        std::swap(m_image.m_pBitmap, loaded.m_pBitmap);
+        m_image.m_nWidth = loaded.m_nWidth;
+        m_image.m_nHeight = loaded.m_nHeight;
+    }
+    Render();
+}
+
+void CBGImageWindowEX::SetCropFrame(int x, int y, int width, int height)
+{
+    m_nCropX = x;
+    m_nCropY = y;
+    m_nCropWidth = width;
+    m_nCropHeight = height;
+    Render();
+}
+
+void CBGImageWindowEX::ResetCropFrame()
+{
+    CRect client;
+    GetClientRect(&client);
+    m_nCropX = 0;
+    m_nCropY = 0;
+    m_nCropWidth = client.Width();
+    m_nCropHeight = client.Height();
+}
+
+void CBGImageWindowEX::Render()
+{
+    int width = 0, height = 0;
+    if (!PrepareClientSize(width, height))
+        return;
+    std::lock_guard<std::mutex> lock(m_canvasLock);
+    m_normalCarvan.Create(CSize(width, height));
+    m_backgroundCarvan.Create(CSize(width, height));
+    Graphics* normal = m_normalCarvan.GetGraphics();
+    if (normal == nullptr) {
+        LogPrintf(1, _T("[error] Get normal carvan graphics error.\n"));
+        return;
+    }
+    m_image.DrawAt(normal, 0, 0);
+    Pen pen(Color(0xFFFF0000), 3.0f);
+    normal->DrawRectangle(&pen, m_nCropX, m_nCropY, m_nCropWidth, m_nCropHeight);
+    Graphics* background = m_backgroundCarvan.GetGraphics();
+    if (background == nullptr) {
+        LogPrintf(1, _T("[error] Get background carvan graphics error.\n"));
+        return;
+    }
+    m_image.DrawAt(background, 0, 0);
+    m_backgroundCarvan.Clear(kPlayingBackground);
+    background->DrawRectangle(&pen, m_nCropX, m_nCropY, m_nCropWidth, m_nCropHeight);
+    InvalidateRect(NULL, TRUE);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// An off-screen GDI+ canvas that a window draws into and copies to the screen in one blit.
+#include <afxwin.h>
+#include <windows.h>
+#include <gdiplus.h>
+
+class CCarvan {
+public:
+    CCarvan();
+    virtual ~CCarvan();
+
+    BOOL Create(SIZE size, CDC* pDC = nullptr);
+    void Clear(Gdiplus::ARGB color);
+    Gdiplus::Graphics* GetGraphics() const { return m_pGraphics; }
+    void Draw(CDC* pDC);
+    BOOL IsValid() const { return m_pBitmap != nullptr || m_pGraphics != nullptr; }
+
+    Gdiplus::Bitmap* m_pBitmap;
+    Gdiplus::Graphics* m_pGraphics;
+    int m_nWidth;
+    int m_nHeight;
+
+private:
+    void Release();
+};

@@ -1,0 +1,249 @@
+#include "GDIPlusImage.h"
+#include "CommonImageData.h"
+#include "CommonTextData.h"
+#include "app/Language.h"
+#include "app/Log.h"
+
+using namespace Gdiplus;
+
+IMPLEMENT_DYNAMIC(CGDIPlusImage, CMyBaseObject)
+
+namespace {
+// A decoded bitmap is usable only when GDI+ built it and it has pixels; an undecodable file
+// otherwise yields a 0x0 image that later scaling would divide by.
+bool IsUsable(Bitmap* bitmap)
+{
+    return bitmap != nullptr && bitmap->GetLastStatus() == Ok && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
+}
+
+// A 32-bit ARGB copy of an image drawn into width x height, or null.
+Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    Bitmap* copy = new Bitmap(width, height, PixelFormat32bppARGB);
+    if (copy->GetLastStatus() != Ok) {
+        delete copy;
+        return nullptr;
+    }
+    Graphics graphics(copy);
+    graphics.Clear(Color(background));
+    graphics.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(PixelOffsetModeHalf);
+    graphics.DrawImage(source, Rect(0, 0, width, height), 0, 0, (INT)source->GetWidth(), (INT)source->GetHeight(),
+                       UnitPixel);
+    return copy;
+}
+}
+
+CGDIPlusImage::CGDIPlusImage()
+    : m_pBitmap(nullptr), m_pRecord(nullptr), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0)
+{
+}
+
+CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
+    : m_pBitmap(nullptr), m_pRecord(record), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0)
+{
+    if (record == nullptr)
+        return;
+    m_nX = (int)(record->m_nX * g_fZoomX);
+    m_nY = (int)(record->m_nY * g_fZoomY);
+    m_fAlpha = record->m_fAlpha;
+
+    Bitmap* file = new Bitmap((LPCWSTR)record->m_strImagePath);
+    if (!IsUsable(file)) {
+        delete file;
+        ShowLoadError();
+        return;
+    }
+    m_nOrgWidth = (int)file->GetWidth();
+    m_nOrgHeight = (int)file->GetHeight();
+    if (record->m_nWidth != 0) {
+        m_fImageSize = record->m_fScale;
+        m_nWidth = (int)(m_fImageSize * m_nOrgWidth * g_fZoomX);
+        m_nHeight = (int)(m_fImageSize * m_nOrgHeight * g_fZoomY);
+    } else {
+        m_nWidth = (int)(m_nOrgWidth * g_fZoomX);
+        m_nHeight = (int)(m_nOrgHeight * g_fZoomY);
+        m_fImageSize = 1.0f;
+    }
+    LogPrintf(0, _T("Init Image, alpha value:%f, orgw:%d, orgh:%d, x:%d, y:%d, cx:%d, cy:%d, m_fImageSize:%f, zoom:%f,%f;\n"),
+              (double)m_fAlpha, m_nOrgWidth, m_nOrgHeight, m_nX, m_nY, m_nWidth, m_nHeight, (double)m_fImageSize,
+              (double)g_fZoomX, (double)g_fZoomY);
+    m_pBitmap = RenderArgbCopy(file, m_nOrgWidth, m_nOrgHeight, 0);
+    delete file;
+    if (m_pBitmap == nullptr)
+        ShowLoadError();
+}
+
+CGDIPlusImage::~CGDIPlusImage()
+{
+    ReleaseBitmap();
+}
+
+void CGDIPlusImage::ReleaseBitmap()
+{
+    delete m_pBitmap;
+    m_pBitmap = nullptr;
+}
+
+void CGDIPlusImage::ShowLoadError()
+{
+    AfxMessageBox(GetLangString(4009, _T("Load Image Error!")), MB_ICONINFORMATION);
+}
+
+BOOL CGDIPlusImage::IntersectsRect(const RECT* rect)
+{
+    return rect != nullptr && CMyBaseObject::IntersectsRect(*rect);
+}
+
+void CGDIPlusImage::DrawOutline(CDC* pDC, int x, int y)
+{
+    CMyBaseObject::DrawOutline(pDC, x, y, TRUE);
+}
+
+BOOL CGDIPlusImage::PtInObject(int x, int y)
+{
+    return x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
+}
+
+void CGDIPlusImage::Offset(int dx, int dy)
+{
+    CMyBaseObject::Offset(dx, dy);
+    WriteBackRecord();
+}
+
+void CGDIPlusImage::SetTransparency(float alpha)
+{
+    m_fAlpha = alpha;
+    if (m_pRecord != nullptr)
+        m_pRecord->m_fAlpha = alpha;
+}
+
+void CGDIPlusImage::SetScale(float scale)
+{
+    m_fImageSize = scale;
+    m_nWidth = (int)(m_nOrgWidth * scale * g_fZoomX);
+    m_nHeight = (int)(m_nOrgHeight * scale * g_fZoomY);
+    WriteBackRecord();
+}
+
+// The record takes the object's rectangle in frame pixels; the scale is derived again from
+// the record's truncated width so record and object agree.
+void CGDIPlusImage::WriteBackRecord()
+{
+    if (m_pRecord == nullptr)
+        return;
+    m_pRecord->m_nX = (int)(m_nX / g_fZoomX);
+    m_pRecord->m_nY = (int)(m_nY / g_fZoomY);
+    m_pRecord->m_nWidth = (int)(m_nWidth / g_fZoomX);
+    m_pRecord->m_nHeight = (int)(m_nHeight / g_fZoomY);
+    if (m_nOrgWidth > 0) {
+        m_pRecord->m_fScale = (float)m_pRecord->m_nWidth / (float)m_nOrgWidth;
+        m_fImageSize = m_pRecord->m_fScale;
+    }
+}
+
+BOOL CGDIPlusImage::LoadFromFile(const CString& path)
+{
+    ReleaseBitmap();
+    Bitmap* file = new Bitmap((LPCWSTR)path);
+    if (!IsUsable(file)) {
+        delete file;
+        ShowLoadError();
+        return FALSE;
+    }
+    m_nWidth = (int)(file->GetWidth() * g_fZoomX);
+    m_nHeight = (int)(file->GetHeight() * g_fZoomY);
+    m_pBitmap = RenderArgbCopy(file, m_nWidth, m_nHeight, 0);
+    delete file;
+    if (m_pBitmap == nullptr) {
+        ShowLoadError();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CGDIPlusImage::LoadFromResource(UINT id, LPCTSTR type)
+{
+    ReleaseBitmap();
+    HINSTANCE instance = AfxGetResourceHandle();
+    HRSRC resource = ::FindResource(instance, MAKEINTRESOURCE(id), type);
+    if (resource == NULL)
+        return FALSE;
+    DWORD size = ::SizeofResource(instance, resource);
+    HGLOBAL loaded = ::LoadResource(instance, resource);
+    const void* bytes = loaded != NULL ? ::LockResource(loaded) : nullptr;
+    if (bytes == nullptr || size == 0)
+        return FALSE;
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    if (copy == NULL)
+        return FALSE;
+    void* target = ::GlobalLock(copy);
+    if (target == nullptr) {
+        ::GlobalFree(copy);
+        return FALSE;
+    }
+    memcpy(target, bytes, size);
+    ::GlobalUnlock(copy);
+    IStream* stream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(copy, TRUE, &stream))) {
+        ::GlobalFree(copy);
+        return FALSE;
+    }
+    Bitmap* decoded = new Bitmap(stream);
+    BOOL result = FALSE;
+    if (IsUsable(decoded)) {
+        m_nWidth = (int)decoded->GetWidth();
+        m_nHeight = (int)decoded->GetHeight();
+        m_pBitmap = RenderArgbCopy(decoded, m_nWidth, m_nHeight, 0);
+        result = m_pBitmap != nullptr;
+    }
+    delete decoded;
+    stream->Release();
+    if (!result)
+        ShowLoadError();
+    return result;
+}
+
+void CGDIPlusImage::Resize(int width, int height)
+{
+    if (m_pBitmap == nullptr)
+        return;
+    Bitmap* resized = RenderArgbCopy(m_pBitmap, width, height, 0xFF000000);
+    if (resized == nullptr)
+        return;
+    ReleaseBitmap();
+    m_pBitmap = resized;
+    m_nWidth = width;
+    m_nHeight = height;
+}
+
+int CGDIPlusImage::GetWidth() const
+{
+    return m_pBitmap != nullptr ? (int)m_pBitmap->GetWidth() : 0;
+}
+
+int CGDIPlusImage::GetHeight() const
+{
+    return m_pBitmap != nullptr ? (int)m_pBitmap->GetHeight() : 0;
+}
+
+void CGDIPlusImage::DrawAt(Graphics* pGraphics, int dx, int dy)
+{
+    if (pGraphics == nullptr || m_pBitmap == nullptr)
+        return;
+    // Given its own pixel size, so the bitmap's resolution cannot rescale it.
+    pGraphics->DrawImage(m_pBitmap, m_nX + dx, m_nY + dy, GetWidth(), GetHeight());
+}
+
+void CGDIPlusImage::DrawBlended(Graphics* pGraphics)
+{
+    if (pGraphics == nullptr || m_pBitmap == nullptr)
+        return;
+    ColorMatrix matrix = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, m_fAlpha, 0}, {0, 0, 0, 0, 1}}};
+    ImageAttributes attributes;
+    attributes.SetColorMatrix(&matrix, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
+    pGraphics->DrawImage(m_pBitmap, Rect(m_nX, m_nY, m_nWidth, m_nHeight), 0, 0, m_nOrgWidth, m_nOrgHeight, UnitPixel,
+                         &attributes);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// An image overlay object, and the program's general holder of 32-bit ARGB images loaded
+// from files or "PNG" resources.
+#include "MyBaseObject.h"
+
+class CCommonImageData;
+
+class CGDIPlusImage : public CMyBaseObject {
+    DECLARE_DYNAMIC(CGDIPlusImage)
+public:
+    CGDIPlusImage();
+    explicit CGDIPlusImage(CCommonImageData* record);
+    ~CGDIPlusImage() override;
+
+    using CMyBaseObject::IntersectsRect;
+    using CMyBaseObject::DrawOutline;
+    virtual BOOL IntersectsRect(const RECT* rect);
+    virtual void DrawOutline(CDC* pDC, int x, int y);
+    BOOL PtInObject(int x, int y) override;
+    void Offset(int dx, int dy) override;
+
+    BOOL LoadFromFile(const CString& path);
+    BOOL LoadFromResource(UINT id, LPCTSTR type);
+    void Resize(int width, int height);
+    int GetWidth() const;
+    int GetHeight() const;
+    BOOL IsLoaded() const { return m_pBitmap != nullptr; }
+    void DrawAt(Gdiplus::Graphics* pGraphics, int dx, int dy);
+    void DrawBlended(Gdiplus::Graphics* pGraphics);
+    void SetTransparency(float alpha);
+    void SetScale(float scale);
+
+    Gdiplus::Bitmap* m_pBitmap;
+    CCommonImageData* m_pRecord;
+    float m_fAlpha;
+    float m_fImageSize;
+    int m_nOrgWidth;
+    int m_nOrgHeight;
+
+private:
+    void ReleaseBitmap();
+    void WriteBackRecord();
+    static void ShowLoadError();
+};

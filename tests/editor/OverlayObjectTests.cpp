@@ -1,0 +1,268 @@
+// Overlay objects on real GDI+: geometry from records, write-back, text measuring, hit tests.
+#include <afxwin.h>
+#include "EditorTestSupport.h"
+#include "editor/Carvan.h"
+#include "support/WindowDriver.h"
+#include "editor/CommonImageData.h"
+#include "editor/CommonTextData.h"
+#include "editor/GDIPlusImage.h"
+#include "editor/GDIText.h"
+
+using namespace Gdiplus;
+using editortest::GdiplusTest;
+using editortest::TempFolder;
+using editortest::WritePng;
+
+namespace {
+class OverlayObjects : public GdiplusTest {
+protected:
+    void TearDown() override
+    {
+        g_fZoomX = g_fZoomY = 1.0f;
+        GdiplusTest::TearDown();
+    }
+    TempFolder m_folder;
+};
+
+struct ImageCase {
+    float zoomX, zoomY;
+    int recordX, recordY, recordWidth;
+    float recordScale;
+    int x, y, width, height;
+    float scale;
+};
+}
+
+TEST_F(OverlayObjects, ImageObjectTakesItsRectangleFromTheRecordAndZoom)
+{
+    const std::wstring file = WritePng(m_folder.Path() + L"pic.png", 400, 300, 0xFF336699);
+    const ImageCase cases[] = {
+        {0.5f, 0.5f, 0, 0, 0, 1.0f, 0, 0, 200, 150, 1.0f},          // a new image: its own size times the zoom
+        {1.0f, 1.0f, 10, 20, 300, 0.75f, 10, 20, 300, 225, 0.75f},  // a placed image: scale times its own size
+        {0.3f, 0.7f, 33, 15, 400, 1.0f, 9, 10, 120, 210, 1.0f},     // products truncated toward zero
+    };
+    for (const ImageCase& c : cases) {
+        g_fZoomX = c.zoomX;
+        g_fZoomY = c.zoomY;
+        CCommonImageData record(file.c_str());
+        record.m_nX = c.recordX;
+        record.m_nY = c.recordY;
+        record.m_nWidth = c.recordWidth;
+        record.m_fScale = c.recordScale;
+        record.m_fAlpha = 0.4f;
+        CGDIPlusImage image(&record);
+        SCOPED_TRACE(c.width);
+        EXPECT_TRUE(image.IsLoaded());
+        EXPECT_EQ(c.x, image.m_nX);
+        EXPECT_EQ(c.y, image.m_nY);
+        EXPECT_EQ(c.width, image.m_nWidth);
+        EXPECT_EQ(c.height, image.m_nHeight);
+        EXPECT_FLOAT_EQ(c.scale, image.m_fImageSize);
+        EXPECT_FLOAT_EQ(0.4f, image.m_fAlpha);
+        EXPECT_EQ(400, image.m_nOrgWidth);
+        EXPECT_EQ(300, image.m_nOrgHeight);
+        EXPECT_EQ(c.recordWidth, record.m_nWidth);  // construction leaves the record alone
+    }
+}
+
+TEST_F(OverlayObjects, MovingOrScalingAnImageWritesTheRecordInFramePixels)
+{
+    const std::wstring file = WritePng(m_folder.Path() + L"pic.png", 400, 300, 0xFF336699);
+    g_fZoomX = g_fZoomY = 0.5f;
+    CCommonImageData record(file.c_str());
+    CGDIPlusImage image(&record);
+    image.Offset(5, 7);
+    EXPECT_EQ(5, image.m_nX);
+    EXPECT_EQ(10, record.m_nX);
+    EXPECT_EQ(14, record.m_nY);
+    EXPECT_EQ(400, record.m_nWidth);
+    EXPECT_EQ(300, record.m_nHeight);
+    EXPECT_FLOAT_EQ(1.0f, record.m_fScale);
+
+    image.SetScale(0.33f);
+    EXPECT_EQ(66, image.m_nWidth);     // 400 * 0.33 * 0.5 = 66.0
+    EXPECT_EQ(49, image.m_nHeight);    // 300 * 0.33 * 0.5 = 49.5
+    EXPECT_EQ(132, record.m_nWidth);
+    EXPECT_EQ(98, record.m_nHeight);
+    EXPECT_FLOAT_EQ(132.0f / 400.0f, record.m_fScale);
+    EXPECT_FLOAT_EQ(record.m_fScale, image.m_fImageSize);
+
+    image.SetTransparency(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, record.m_fAlpha);
+}
+
+TEST_F(OverlayObjects, PointsAndHandlesHitTheRightPlaces)
+{
+    CGDIPlusImage image;
+    image.m_nX = 10;
+    image.m_nY = 20;
+    image.m_nWidth = 100;
+    image.m_nHeight = 50;
+    EXPECT_TRUE(image.PtInObject(10, 20));
+    EXPECT_TRUE(image.PtInObject(109, 69));
+    EXPECT_FALSE(image.PtInObject(110, 20));
+    EXPECT_FALSE(image.PtInObject(10, 70));
+
+    struct { float zoom; POINT point; int handle; } cases[] = {
+        {1.0f, {10, 20}, 0},   {1.0f, {60, 20}, 1},  {1.0f, {110, 20}, 2}, {1.0f, {110, 45}, 3},
+        {1.0f, {110, 70}, 4},  {1.0f, {60, 70}, 5},  {1.0f, {10, 70}, 6},  {1.0f, {10, 45}, 7},
+        {1.0f, {13, 23}, 0},   {1.0f, {14, 20}, -1}, {1.0f, {14, 24}, -1}, {1.0f, {60, 45}, -1},
+        {0.5f, {5, 10}, 0},    {0.5f, {55, 35}, 4},  {0.5f, {10, 20}, -1},
+    };
+    for (const auto& c : cases) {
+        g_fZoomX = g_fZoomY = c.zoom;
+        EXPECT_EQ(c.handle, image.HitTestHandle(c.point)) << c.point.x << "," << c.point.y << " zoom " << c.zoom;
+    }
+    RECT touching = {109, 69, 200, 200}, apart = {110, 70, 200, 200};
+    EXPECT_TRUE(image.IntersectsRect(&touching));
+    EXPECT_FALSE(image.IntersectsRect(&apart));
+}
+
+TEST_F(OverlayObjects, ResizeMakesTransparentPixelsOpaqueBlack)
+{
+    const std::wstring file = WritePng(m_folder.Path() + L"clear.png", 4, 4, 0x00000000, 0xFFFF0000, 0, 0);
+    CGDIPlusImage image;
+    ASSERT_TRUE(image.LoadFromFile(file.c_str()));
+    EXPECT_EQ(4, image.GetWidth());
+    image.Resize(8, 8);
+    EXPECT_EQ(8, image.GetWidth());
+    EXPECT_EQ(8, image.m_nHeight);
+    Color pixel;
+    image.m_pBitmap->GetPixel(7, 7, &pixel);
+    EXPECT_EQ(0xFF000000u, pixel.GetValue());
+}
+
+TEST_F(OverlayObjects, LoadFromFileScalesByTheZoom)
+{
+    const std::wstring file = WritePng(m_folder.Path() + L"pic.png", 40, 30, 0xFF00FF00);
+    g_fZoomX = 0.5f;
+    g_fZoomY = 2.0f;
+    CGDIPlusImage image;
+    ASSERT_TRUE(image.LoadFromFile(file.c_str()));
+    EXPECT_EQ(20, image.GetWidth());
+    EXPECT_EQ(60, image.GetHeight());
+    EXPECT_EQ(20, image.m_nWidth);
+}
+
+TEST_F(OverlayObjects, TextObjectIsItsMeasuredSizePlusTwo)
+{
+    g_fZoomX = g_fZoomY = 0.5f;
+    CCommonTextData record;
+    record.SetFaceName(_T("Arial"));
+    CGDIText text(&record);
+    EXPECT_EQ(0, text.m_nX);
+    EXPECT_EQ(16, text.m_logFont.lfHeight);
+    EXPECT_EQ(FW_NORMAL, text.m_logFont.lfWeight);
+    EXPECT_EQ(0xFFFFFFFFu, (unsigned)text.m_crColor);
+
+    HDC screen = GetDC(nullptr);
+    RectF bounds;
+    {
+        Graphics graphics(screen);
+        StringFormat format(0, 0x1000);
+        graphics.MeasureString(L"Double", 6, text.m_pFont, RectF(0, 0, 0, 0), &format, &bounds);
+    }
+    ReleaseDC(nullptr, screen);
+    EXPECT_GT(bounds.Width, 10.0f);
+    EXPECT_EQ((int)bounds.Width + 2, text.m_nWidth);
+    EXPECT_EQ((int)bounds.Height + 2, text.m_nHeight);
+    EXPECT_EQ(100, record.m_nWidth);  // measuring alone leaves the record
+
+    const int shortWidth = text.m_nWidth;
+    text.SetText(_T("Double Double"));
+    EXPECT_GT(text.m_nWidth, shortWidth);
+    EXPECT_STREQ(L"Double Double", (LPCTSTR)record.m_strText);
+    EXPECT_EQ(100, record.m_nWidth);
+}
+
+TEST_F(OverlayObjects, UnknownFaceFallsBackToArialInObjectAndRecord)
+{
+    CCommonTextData record;
+    record.SetFaceName(_T("No Such Face Reelmill"));
+    CGDIText text(&record);
+    EXPECT_STREQ(L"Arial", text.m_logFont.lfFaceName);
+    ASSERT_NE(nullptr, text.m_pFont);
+    EXPECT_EQ(Ok, text.m_pFont->GetLastStatus());
+    EXPECT_STREQ(L"No Such Face Reelmill", (LPCTSTR)record.m_strFaceName);
+
+    LOGFONTW logFont = text.m_logFont;
+    lstrcpyW(logFont.lfFaceName, L"Another Missing Face");
+    logFont.lfWeight = FW_BOLD;
+    logFont.lfItalic = 1;
+    logFont.lfHeight = 40;
+    text.SetLogFont(logFont);
+    EXPECT_STREQ(L"Arial", (LPCTSTR)record.m_strFaceName);
+    EXPECT_EQ(1, record.m_bBold);
+    EXPECT_EQ(1, record.m_bItalic);
+    EXPECT_EQ(40, record.m_nFontSize);
+    EXPECT_EQ(text.m_nWidth, record.m_nWidth);
+    EXPECT_EQ(FontStyleBold | FontStyleItalic, text.m_pFont->GetStyle());
+}
+
+TEST_F(OverlayObjects, TextMovesColoursAndVerticalPositionReachTheRecord)
+{
+    g_fZoomX = g_fZoomY = 0.5f;
+    CCommonTextData record;
+    record.SetFaceName(_T("Arial"));
+    CGDIText text(&record);
+    text.Offset(10, 20);
+    EXPECT_EQ(20, record.m_nX);
+    EXPECT_EQ(40, record.m_nY);
+    EXPECT_EQ(text.m_nWidth * 2, record.m_nWidth);
+    text.SetColor(RGB(10, 20, 30));
+    EXPECT_EQ(RGB(10, 20, 30), record.m_crColor);
+    Color brush;
+    text.m_brush.GetColor(&brush);
+    EXPECT_EQ(Color::MakeARGB(255, 10, 20, 30), brush.GetValue());
+    text.UpdateVerticalPos(200);
+    EXPECT_FLOAT_EQ(0.05f, record.m_fVerticalPos);
+    text.SetFontHeight(24);
+    EXPECT_EQ(48, record.m_nFontSize);
+}
+
+TEST_F(OverlayObjects, CanvasDrawsItsBitmapIntoADeviceContext)
+{
+    CCarvan canvas;
+    ASSERT_TRUE(canvas.Create(CSize(20, 10)));
+    EXPECT_TRUE(canvas.IsValid());
+    canvas.Clear(0xFF102030);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 30, 30);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = SelectObject(memory, target);
+    CDC* dc = CDC::FromHandle(memory);
+    dc->FillSolidRect(0, 0, 30, 30, RGB(255, 255, 255));
+    canvas.Draw(dc);
+    EXPECT_EQ(RGB(0x10, 0x20, 0x30), GetPixel(memory, 19, 9));
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, 20, 9));
+    SelectObject(memory, previous);
+    DeleteObject(target);
+    DeleteDC(memory);
+}
+
+TEST_F(OverlayObjects, UndecodableFileIsALoadErrorNotAnEmptyImage)
+{
+    const std::wstring path = m_folder.Path() + L"broken.png";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(file, "not an image", 12, &wrote, nullptr);
+    CloseHandle(file);
+
+    struct Job { std::wstring path; BOOL result = TRUE; BOOL loaded = TRUE; } job{path};
+    HANDLE worker = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+        auto* j = static_cast<Job*>(p);
+        CGDIPlusImage image;
+        j->result = image.LoadFromFile(j->path.c_str());
+        j->loaded = image.IsLoaded();
+        return 0;
+    }, &job, 0, nullptr);
+    const testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 10000);
+    ASSERT_NE(nullptr, box.window);
+    EXPECT_EQ(L"Load Image Error!", box.text);
+    testsupport::DismissMessageBox(box);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(worker, 10000));
+    CloseHandle(worker);
+    EXPECT_FALSE(job.result);
+    EXPECT_FALSE(job.loaded);
+}
