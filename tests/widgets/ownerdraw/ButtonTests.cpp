@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include "OwnerDrawTestSupport.h"
+#include "support/MessagePump.h"
+#include "support/PixelCapture.h"
+#include "widgets/ownerdraw/CButtonST.h"
+#include <commctrl.h>
+
+using namespace odtest;
+using testsupport::MemoryCanvas;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+namespace {
+
+const COLORREF kMagenta = RGB(255, 0, 255);
+const COLORREF kCanvas = RGB(255, 255, 0);
+const int kWidth = 40, kHeight = 30;
+const UINT kButtonId = 200;
+
+struct ButtonFixture : ::testing::Test {
+    HostWindow host;
+    CButtonST button;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.m_hWnd != NULL);
+        ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 10 + kWidth, 10 + kHeight),
+                                  &host, kButtonId));
+    }
+
+    // Three bitmaps whose middles tell them apart: in green, out blue, pressed red.
+    void SetThreeBitmaps()
+    {
+        const RECT middle = {10, 8, 30, 22};
+        ASSERT_EQ(0u, button.SetBitmapHandles(MakeBitmap(kWidth, kHeight, kMagenta, middle, RGB(0, 255, 0)), kMagenta,
+                                              MakeBitmap(kWidth, kHeight, kMagenta, middle, RGB(0, 0, 255)), kMagenta,
+                                              MakeBitmap(kWidth, kHeight, kMagenta, middle, RGB(255, 0, 0)), kMagenta));
+    }
+
+    // Paints the button through a real WM_DRAWITEM to its parent, into a fresh canvas.
+    void Draw(MemoryCanvas& canvas, UINT state)
+    {
+        canvas.Fill(kCanvas);
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = kButtonId;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = state;
+        item.hwndItem = button.m_hWnd;
+        item.hDC = canvas.dc();
+        item.rcItem = {0, 0, kWidth, kHeight};
+        host.SendMessage(WM_DRAWITEM, kButtonId, (LPARAM)&item);
+    }
+
+    void Hover()
+    {
+        host.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(kWidth / 2, kHeight / 2));
+    }
+};
+
+// Runs posted input through the framework's pre-translation, as the program's message loop does.
+void PumpWithPreTranslate(HWND top, DWORD ms)
+{
+    const DWORD end = ::GetTickCount() + ms;
+    while ((int)(end - ::GetTickCount()) > 0) {
+        MSG msg;
+        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (!CWnd::WalkPreTranslateTree(top, &msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+        ::Sleep(5);
+    }
+}
+
+} // namespace
+
+TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
+{
+    SetThreeBitmaps();
+    struct Row {
+        const char* name;
+        bool hovered;
+        UINT state;
+        COLORREF middle;
+        COLORREF corner;
+    } rows[] = {
+        {"idle shows the out bitmap", false, 0, RGB(0, 0, 255), kCanvas},
+        {"hover shows the in bitmap", true, 0, RGB(0, 255, 0), kCanvas},
+        {"pressed shows the pressed bitmap", true, ODS_SELECTED, RGB(255, 0, 0), kCanvas},
+        {"disabled draws the out bitmap on the dark face", false, ODS_DISABLED, RGB(0, 0, 255), RGB(73, 76, 104)},
+    };
+    MemoryCanvas canvas(kWidth, kHeight);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.hovered) {
+            Hover();
+            ASSERT_TRUE(button.IsHovered());
+        } else {
+            button.SendMessage(WM_MOUSELEAVE);
+            ASSERT_FALSE(button.IsHovered());
+        }
+        Draw(canvas, row.state);
+        EXPECT_EQ(row.middle, canvas.Pixel(20, 15));
+        // Transparent pixels keep what was there: no background and no border are painted.
+        EXPECT_EQ(row.corner, canvas.Pixel(0, 0));
+        EXPECT_EQ(row.corner, canvas.Pixel(kWidth - 1, kHeight - 1));
+    }
+}
+
+TEST_F(ButtonFixture, SetBitmapsResetsPressedOffsetAndReportsFailures)
+{
+    EXPECT_EQ(CPoint(1, 1), button.GetPressedOffset());
+    SetThreeBitmaps();
+    EXPECT_EQ(CPoint(0, 0), button.GetPressedOffset());
+    // A later icon does not bring the offset back.
+    HICON icon = (HICON)::CopyIcon(::LoadIconW(NULL, IDI_APPLICATION));
+    EXPECT_EQ(0u, button.SetIconHandles(icon, NULL));
+    EXPECT_EQ(CPoint(0, 0), button.GetPressedOffset());
+    // An unreadable image is an invalid resource; a NULL in image is no failure.
+    EXPECT_EQ(1u, button.SetBitmapHandles((HBITMAP)(INT_PTR)0x1234, kMagenta, NULL, 0, NULL, 0));
+    EXPECT_EQ(0u, button.SetBitmapHandles(NULL, 0, NULL, 0, NULL, 0));
+    EXPECT_EQ(1u, button.SetBitmaps(4711, kMagenta, 4711, kMagenta, 4711, kMagenta));
+    EXPECT_EQ(1u, button.SetBtnCursor(4711, FALSE));
+    EXPECT_EQ(0u, button.SetBtnCursor(0, FALSE));
+}
+
+TEST_F(ButtonFixture, GreyAndDarkOutImagesKeepTheTransparentColour)
+{
+    const RECT middle = {10, 8, 30, 22};
+    for (INT_PTR kind : {CButtonST::BTNST_AUTO_GRAY, CButtonST::BTNST_AUTO_DARKER}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(0u, button.SetBitmapHandles(MakeBitmap(kWidth, kHeight, kMagenta, middle, RGB(200, 100, 40)), kMagenta,
+                                              (HBITMAP)kind, 0, NULL, 0));
+        MemoryCanvas canvas(kWidth, kHeight);
+        button.SendMessage(WM_MOUSELEAVE);
+        Draw(canvas, 0);
+        const COLORREF expected = kind == CButtonST::BTNST_AUTO_GRAY ? RGB(123, 123, 123) : RGB(150, 75, 30);
+        EXPECT_EQ(expected, canvas.Pixel(20, 15));
+        // Outside the image the face colour shows, not magenta.
+        EXPECT_NE(kMagenta, canvas.Pixel(12, 2));
+    }
+    EXPECT_EQ(RGB(150, 75, 30), CButtonST::ShadeColour(RGB(200, 100, 40), 0.25));
+    EXPECT_EQ(RGB(200, 100, 40), CButtonST::ShadeColour(RGB(200, 100, 40), 1.5));
+}
+
+TEST_F(ButtonFixture, IconDrawsWithTheDisabledEffectWhenDisabled)
+{
+    HICON icon = (HICON)::CopyIcon(::LoadIconW(NULL, IDI_ERROR));
+    ASSERT_EQ(0u, button.SetIconHandles(icon, NULL));
+    MemoryCanvas normal(kWidth, kHeight), disabled(kWidth, kHeight);
+    Draw(normal, 0);
+    Draw(disabled, ODS_DISABLED);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (normal.Pixel(x, y) != disabled.Pixel(x, y)) ++differing;
+    EXPECT_GT(differing, 20);
+}
+
+TEST_F(ButtonFixture, DoubleClickGivesTwoClicks)
+{
+    const LPARAM middle = MAKELPARAM(kWidth / 2, kHeight / 2);
+    button.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    button.PostMessage(WM_LBUTTONUP, 0, middle);
+    button.PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, middle);
+    button.PostMessage(WM_LBUTTONUP, 0, middle);
+    PumpWithPreTranslate(host.m_hWnd, 300);
+    EXPECT_EQ(2, host.CountCommands(kButtonId, BN_CLICKED));
+    EXPECT_EQ(0, host.CountCommands(kButtonId, BN_DOUBLECLICKED));
+}
+
+TEST_F(ButtonFixture, StyleCheckAndDialogCodes)
+{
+    // Without a bitmap BM_SETSTYLE is recorded but not passed on.
+    EXPECT_EQ((LRESULT)BS_DEFPUSHBUTTON, button.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE));
+    EXPECT_TRUE(button.IsDefault());
+    EXPECT_EQ((DWORD)BS_OWNERDRAW, button.GetStyle() & 0x1F);
+    EXPECT_TRUE(button.SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON);
+    button.SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    EXPECT_FALSE(button.IsDefault());
+    EXPECT_TRUE(button.SendMessage(WM_GETDLGCODE) & DLGC_UNDEFPUSHBUTTON);
+    // With a bitmap it reaches the control, which stays owner-drawn.
+    SetThreeBitmaps();
+    button.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_TRUE(button.IsDefault());
+    EXPECT_EQ((DWORD)BS_OWNERDRAW, button.GetStyle() & 0x1F);
+
+    // Check state only in check-box mode.
+    button.SendMessage(BM_SETCHECK, BST_CHECKED);
+    EXPECT_EQ(0, button.SendMessage(BM_GETCHECK));
+    button.SetCheckBox(TRUE);
+    button.SendMessage(BM_SETCHECK, BST_INDETERMINATE);
+    EXPECT_EQ(1, button.SendMessage(BM_GETCHECK));
+    button.SendMessage(BM_SETCHECK, 7);
+    EXPECT_EQ(0, button.SendMessage(BM_GETCHECK));
+    host.SendMessage(WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED), (LPARAM)button.m_hWnd);
+    EXPECT_EQ(1, button.SendMessage(BM_GETCHECK));
+}
+
+TEST_F(ButtonFixture, TooltipIsCreatedInactiveWithWrapWidthAndOneTool)
+{
+    button.SetTooltipText(L"Convert the list");
+    ASSERT_TRUE(button.ToolTip().m_hWnd != NULL);
+    EXPECT_EQ(400, button.ToolTip().GetMaxTipWidth());
+    EXPECT_EQ(1, button.ToolTip().GetToolCount());
+    button.SetTooltipText(L"Another text");
+    EXPECT_EQ(1, button.ToolTip().GetToolCount());
+    CString text;
+    button.ToolTip().GetText(text, &button, 1);
+    EXPECT_STREQ(L"Another text", text);
+}
+
+namespace {
+
+const WORD kEditId = 100, kStButtonId = 101, kOtherId = 102;
+
+class ButtonDialog : public CDialog {
+public:
+    CButtonST button;
+    int okCount = 0;
+    int hoverPosts = 0;
+    int defIdPosts = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        button.SubclassDlgItem(kStButtonId, this);
+        return TRUE;
+    }
+    void OnOK() override { ++okCount; }
+    void OnCancel() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CButtonST::HoverMessage()) ++hoverPosts;
+        if (message == DM_SETDEFID) ++defIdPosts;
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct DialogFixture : ::testing::Test {
+    ButtonDialog dialog;
+
+    void SetUp() override
+    {
+        DialogTemplate form(WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 20, 200, 80);
+        form.AddItem(0x0081, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 5, 5, 80, 12, kEditId, L"text");
+        form.AddItem(0x0080, WS_TABSTOP | BS_OWNERDRAW, 5, 25, 40, 20, kStButtonId, L"Go");
+        form.AddItem(0x0080, WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 25, 40, 14, IDOK, L"OK");
+        form.AddItem(0x0080, WS_TABSTOP | BS_PUSHBUTTON, 110, 25, 40, 14, kOtherId, L"Other");
+        ASSERT_TRUE(dialog.CreateIndirect(form.Get(), NULL));
+        dialog.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        ::SetForegroundWindow(dialog.m_hWnd);
+        PumpFor(50);
+    }
+    void TearDown() override
+    {
+        if (dialog.m_hWnd) dialog.DestroyWindow();
+    }
+};
+
+} // namespace
+
+TEST_F(DialogFixture, EnterPressesTheDefaultButtonAfterHovering)
+{
+    ::SetFocus(dialog.GetDlgItem(kEditId)->m_hWnd);
+    CRect client;
+    dialog.button.GetClientRect(&client);
+    dialog.button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.Width() / 2, client.Height() / 2));
+    ASSERT_TRUE(PumpUntil([&] { return dialog.hoverPosts > 0; }, 2000));
+    EXPECT_TRUE(dialog.button.IsHovered());
+    EXPECT_EQ(0, dialog.defIdPosts);
+    EXPECT_EQ((DWORD)MAKELONG(IDOK, DC_HASDEFID), dialog.GetDefID());
+
+    MSG enter = {};
+    enter.hwnd = ::GetFocus();
+    enter.message = WM_KEYDOWN;
+    enter.wParam = VK_RETURN;
+    enter.lParam = 1;
+    ASSERT_TRUE(::IsDialogMessageW(dialog.m_hWnd, &enter));
+    PumpFor(50);
+    EXPECT_EQ(1, dialog.okCount);
+}
+
+TEST_F(DialogFixture, DisablingTheFocusedButtonMovesTheFocusOn)
+{
+    dialog.button.SetFocus();
+    ASSERT_EQ(dialog.button.m_hWnd, ::GetFocus());
+    dialog.button.EnableWindow(FALSE);
+    EXPECT_EQ(dialog.GetDlgItem(IDOK)->m_hWnd, ::GetFocus());
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include "OwnerDrawTestSupport.h"
+#include "support/MessagePump.h"
+#include "widgets/ownerdraw/CXTipComboBox.h"
+#include <commctrl.h>
+
+using namespace odtest;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+namespace {
+
+const wchar_t* kLong = L"MPEG-4 AVC video with AAC stereo audio at 1500 kbit/s for wide-screen players";
+const wchar_t* kShort = L"DVD";
+
+struct ComboFixture : ::testing::Test {
+    HostWindow host;
+    CXTipComboBox combo;
+
+    void SetUp() override
+    {
+        HWND window = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 20, 20,
+                                        140, 200, host.m_hWnd, (HMENU)(INT_PTR)400, NULL, NULL);
+        ASSERT_TRUE(window != NULL);
+        ::SendMessageW(window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
+        ASSERT_TRUE(combo.SubclassWindow(window));
+        combo.AddString(kShort);
+        combo.AddString(kLong);
+    }
+
+    bool TipShown() { return ::IsWindowVisible(combo.ToolTipWindow()) != FALSE; }
+
+    void MoveOver(CPoint clientPoint)
+    {
+        CPoint screen = clientPoint;
+        combo.ClientToScreen(&screen);
+        ASSERT_TRUE(MoveCursorTo(screen));
+        combo.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(clientPoint.x, clientPoint.y));
+    }
+};
+
+} // namespace
+
+TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
+{
+    ASSERT_TRUE(combo.ToolTipWindow() != NULL);
+    combo.SetCurSel(1);
+    CRect area = combo.TextArea();
+    MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return TipShown(); }, 2000));
+    CRect tip;
+    ::GetWindowRect(combo.ToolTipWindow(), &tip);
+    CRect screenArea = area;
+    combo.ClientToScreen(&screenArea);
+    EXPECT_EQ(screenArea.left + 1, tip.left);
+    EXPECT_EQ(screenArea.top + 3, tip.top);
+    EXPECT_GT(tip.Width(), screenArea.Width());
+
+    wchar_t text[256] = {};
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = combo.m_hWnd;
+    info.lpszText = text;
+    ::SendMessageW(combo.ToolTipWindow(), TTM_GETTEXTW, 256, (LPARAM)&info);
+    EXPECT_STREQ(kLong, text);
+    // Colours follow the focus: window colours without it, selection colours with it.
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), (COLORREF)::SendMessageW(combo.ToolTipWindow(), TTM_GETTIPBKCOLOR, 0, 0));
+    combo.SetFocus();
+    combo.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(area.left + 11, area.CenterPoint().y));
+    if (::GetFocus() == combo.m_hWnd) {
+        EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), (COLORREF)::SendMessageW(combo.ToolTipWindow(), TTM_GETTIPBKCOLOR, 0, 0));
+    }
+
+    // Onto the drop-down button: the tip goes.
+    CRect client;
+    combo.GetClientRect(&client);
+    MoveOver(CPoint(client.right - 3, client.CenterPoint().y));
+    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }, 2000));
+}
+
+TEST_F(ComboFixture, ShortSelectionShowsNoTip)
+{
+    combo.SetCurSel(0);
+    CRect area = combo.TextArea();
+    MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
+    PumpFor(200);
+    EXPECT_FALSE(TipShown());
+}
+
+TEST_F(ComboFixture, TipHidesWhenTheCursorLeavesTheEditPart)
+{
+    combo.SetCurSel(1);
+    CRect area = combo.TextArea();
+    MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return TipShown(); }, 2000));
+    // No further mouse message reaches the combo box: the timer notices the cursor left.
+    ASSERT_TRUE(MoveCursorTo({2, 2}));
+    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }, 2000));
+}
+
+TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
+{
+    combo.ShowDropDown(TRUE);
+    PumpFor(100);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(::GetComboBoxInfo(combo.m_hWnd, &info));
+    ASSERT_TRUE(PumpUntil([&] { return combo.DropDownList().m_hWnd == info.hwndList; }, 2000));
+    EXPECT_TRUE(combo.DropDownList().ToolTipWindow() != NULL);
+    EXPECT_FALSE(::GetWindowLongPtrW(combo.DropDownList().ToolTipWindow(), GWL_STYLE) & WS_BORDER);
+    combo.ShowDropDown(FALSE);
+    combo.DestroyWindow();
+    EXPECT_TRUE(combo.DropDownList().m_hWnd == NULL);
+}
