@@ -53,6 +53,7 @@ REGEDIT4
 "SimSun"="WenQuanYi Micro Hei"
 "Tahoma"="Liberation Sans"
 "Verdana"="Liberation Sans"
+"Arial"="Liberation Sans"
 REG
     "$WINE64" regedit "$REELMILL_BUILD_DIR/fonts.reg" >/dev/null 2>&1 || true
     "$WINESERVER" -w
@@ -61,6 +62,8 @@ REG
   # Start Wine's own long-lived services now, detached from our output, so that they never
   # hold a test runner's pipes open.
   "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  # A first GUI program brings up the desktop window process the same way.
+  "$WINE64" rundll32.exe user32.dll,MessageBeep >/dev/null 2>&1 </dev/null || true
 }
 
 reelmill_stop_wine() {
