@@ -30,8 +30,11 @@ Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
     graphics.Clear(Color(background));
     graphics.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     graphics.SetPixelOffsetMode(PixelOffsetModeHalf);
+    // Mirrored edges keep the background from bleeding into the border pixels when stretching.
+    ImageAttributes edges;
+    edges.SetWrapMode(WrapModeTileFlipXY);
     graphics.DrawImage(source, Rect(0, 0, width, height), 0, 0, (INT)source->GetWidth(), (INT)source->GetHeight(),
-                       UnitPixel);
+                       UnitPixel, &edges);
     return copy;
 }
 }

@@ -59,6 +59,11 @@ void CGDIText::BuildFontObjects()
         delete m_pFontFamily;
         CopyFace(m_logFont, L"Arial");
         m_pFontFamily = new FontFamily(L"Arial");
+        if (m_pFontFamily->GetLastStatus() != Ok) {
+            // A system without Arial still draws text, in its own sans-serif face.
+            delete m_pFontFamily;
+            m_pFontFamily = FontFamily::GenericSansSerif()->Clone();
+        }
     }
     INT style = FontStyleRegular;
     if (m_logFont.lfWeight == FW_BOLD)

@@ -17,11 +17,11 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (LOWORD(wParam) == kTabId && HIWORD(wParam) == BN_CLICKED) {
+        // The tab sees its reflected click first; the parent hears it afterwards.
+        const BOOL handled = CWnd::OnCommand(wParam, lParam);
+        if (LOWORD(wParam) == kTabId && HIWORD(wParam) == BN_CLICKED)
             clicksSeen.push_back(tab->GetCurSel());
-            return TRUE;
-        }
-        return CWnd::OnCommand(wParam, lParam);
+        return handled;
     }
 };
 

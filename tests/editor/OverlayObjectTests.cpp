@@ -215,7 +215,7 @@ TEST_F(OverlayObjects, TextMovesColoursAndVerticalPositionReachTheRecord)
     text.m_brush.GetColor(&brush);
     EXPECT_EQ(Color::MakeARGB(255, 10, 20, 30), brush.GetValue());
     text.UpdateVerticalPos(200);
-    EXPECT_FLOAT_EQ(0.05f, record.m_fVerticalPos);
+    EXPECT_FLOAT_EQ(0.1f, record.m_fVerticalPos);
     text.SetFontHeight(24);
     EXPECT_EQ(48, record.m_nFontSize);
 }

@@ -37,11 +37,19 @@ protected:
         ASSERT_NE(nullptr, item);
         ASSERT_TRUE(window.SubclassWindow(item));
     }
+    // What the window paints: its background handler draws the whole canvas into the given DC.
     static void Paint(CWnd& window, MemoryCanvas& canvas)
+    {
+        window.SendMessage(WM_ERASEBKGND, (WPARAM)canvas.dc());
+    }
+    // What the screen shows after the window painted itself.
+    static void CaptureScreen(CWnd& window, MemoryCanvas& canvas)
     {
         window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         testsupport::PumpFor(50);
-        testsupport::PrintClient(window.GetSafeHwnd(), canvas);
+        HDC source = ::GetDC(window.GetSafeHwnd());
+        ::BitBlt(canvas.dc(), 0, 0, canvas.width(), canvas.height(), source, 0, 0, SRCCOPY);
+        ::ReleaseDC(window.GetSafeHwnd(), source);
     }
     TempFolder m_folder;
     HWND m_host = nullptr;
@@ -70,8 +78,8 @@ TEST_F(PictureWindows, StillImageFillsTheClientAndPlayingPaintsNearBlack)
 
     // Captured from the screen as the user sees it.
     MemoryCanvas screen(kWidth, kHeight, RGB(255, 255, 255));
-    ASSERT_TRUE(testsupport::CaptureClient(window.GetSafeHwnd(), screen));
-    EXPECT_EQ(RGB(2, 2, 2), screen.Pixel(kWidth / 2, kHeight / 2));
+    CaptureScreen(window, screen);
+    EXPECT_EQ(kWidth * kHeight, screen.CountColour(all, RGB(2, 2, 2)));
     window.ReleaseBackImage();
     window.UnsubclassWindow();
 }
