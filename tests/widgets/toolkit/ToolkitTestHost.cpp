@@ -26,13 +26,19 @@ LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (onNotify)
             return onNotify(header);
     }
-    if (message == WM_COMMAND)
-        messages.push_back(HIWORD(wParam));
     if (message >= WM_APP || (message >= 0x8000 && message < 0xC000))
         messages.push_back(message);
     if (onMessage)
         onMessage(message, wParam, lParam);
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL HostWindow::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // Reached after reflection: what a dialog's own handlers would see.
+    if (pHandlerInfo == NULL && nCode != static_cast<int>(CN_COMMAND) && nCode != static_cast<int>(CN_UPDATE_COMMAND_UI))
+        messages.push_back(static_cast<UINT>(nCode));
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void SendKey(HWND hwnd, UINT vk)

@@ -12,13 +12,14 @@ public:
     ~HostWindow() override;
 
     std::vector<UINT> notifyCodes;
-    std::vector<UINT> messages;  // WM_COMMAND notification codes and private messages seen
+    std::vector<UINT> messages;  // control notifications that reach the parent's handlers, private messages
     // Answers WM_NOTIFY; when empty, the default (0).
     std::function<LRESULT(NMHDR*)> onNotify;
     std::function<void(UINT, WPARAM, LPARAM)> onMessage;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 };
 
 // Sends a key press (WM_KEYDOWN then WM_KEYUP) or a character to a window, as the keyboard would.
