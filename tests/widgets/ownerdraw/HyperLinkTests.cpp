@@ -151,7 +151,8 @@ TEST_F(LinkFixture, EmptyStaticShowsAndFitsItsUrl)
         fitted.GetWindowText(text);
         EXPECT_STREQ(url, text);
         CRect after = RectInHost(window);
-        EXPECT_EQ(extent.cx, after.Width());
+        // Centring shrinks both sides by half the difference, truncated: one pixel may remain.
+        EXPECT_NEAR(extent.cx, after.Width(), row.alignment == SS_CENTER ? 1 : 0);
         EXPECT_EQ(extent.cy, after.Height());
         EXPECT_EQ(before.top, after.top);
         if (row.alignment == SS_LEFT) { EXPECT_EQ(before.left, after.left); }

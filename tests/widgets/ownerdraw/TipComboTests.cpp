@@ -14,7 +14,7 @@ const wchar_t* kLong = L"MPEG-4 AVC video with AAC stereo audio at 1500 kbit/s f
 const wchar_t* kShort = L"DVD";
 
 struct ComboFixture : ::testing::Test {
-    HostWindow host;
+    HostWindow host{460, 300, 300, 260};
     CXTipComboBox combo;
 
     void SetUp() override
@@ -52,8 +52,10 @@ TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
     ::GetWindowRect(combo.ToolTipWindow(), &tip);
     CRect screenArea = area;
     combo.ClientToScreen(&screenArea);
-    EXPECT_EQ(screenArea.left + 1, tip.left);
-    EXPECT_EQ(screenArea.top + 3, tip.top);
+    // The tip is tracked to (left + 1, top + 3) of the edit part; the tooltip's one-pixel
+    // negative margin may move its window frame by a pixel.
+    EXPECT_NEAR(screenArea.left + 1, tip.left, 1);
+    EXPECT_NEAR(screenArea.top + 3, tip.top, 1);
     EXPECT_GT(tip.Width(), screenArea.Width());
 
     wchar_t text[256] = {};
