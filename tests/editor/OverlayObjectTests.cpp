@@ -266,3 +266,76 @@ TEST_F(OverlayObjects, UndecodableFileIsALoadErrorNotAnEmptyImage)
     EXPECT_FALSE(job.result);
     EXPECT_FALSE(job.loaded);
 }
+
+TEST_F(OverlayObjects, PngResourceLoadsAtItsOwnSize)
+{
+    g_fZoomX = g_fZoomY = 0.5f;  // resources ignore the zoom
+    CGDIPlusImage image;
+    ASSERT_TRUE(image.LoadFromResource(300, _T("PNG")));
+    EXPECT_EQ(3, image.GetWidth());
+    EXPECT_EQ(2, image.GetHeight());
+    EXPECT_EQ(3, image.m_nWidth);
+    Color pixel;
+    image.m_pBitmap->GetPixel(2, 1, &pixel);
+    EXPECT_EQ(0xFF0000FFu, pixel.GetValue());
+    EXPECT_FALSE(image.LoadFromResource(301, _T("PNG")));  // no such resource: no message, nothing held
+    EXPECT_FALSE(image.IsLoaded());
+}
+
+TEST_F(OverlayObjects, OutlineAndGdiPreviewDrawIntoADeviceContext)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = SelectObject(memory, target);
+    CDC* dc = CDC::FromHandle(memory);
+    dc->FillSolidRect(0, 0, 200, 100, RGB(0, 0, 0));
+
+    CGDIPlusImage frame;
+    frame.m_nX = 10;
+    frame.m_nY = 10;
+    frame.m_nWidth = 50;
+    frame.m_nHeight = 30;
+    frame.DrawOutline(dc, 0, 0);
+    EXPECT_EQ(RGB(0xDD, 0xDD, 0xDD), GetPixel(memory, 30, 10));
+    EXPECT_EQ(RGB(0xDD, 0xDD, 0xDD), GetPixel(memory, 60, 25));
+    EXPECT_EQ(RGB(0, 0, 0), GetPixel(memory, 30, 25));
+
+    CCommonTextData record;
+    record.SetFaceName(_T("Arial"));
+    record.m_crColor = RGB(255, 0, 0);
+    CGDIText text(&record);
+    const COLORREF before = dc->GetTextColor();
+    text.DrawGDI(dc, 100, 50);
+    EXPECT_EQ(before, dc->GetTextColor());
+    int red = 0;
+    for (int y = 50; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            red += GetPixel(memory, x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 10);
+    SelectObject(memory, previous);
+    DeleteObject(target);
+    DeleteDC(memory);
+}
+
+TEST_F(OverlayObjects, SelectionFrameIsDashedYellow)
+{
+    Bitmap bitmap(100, 60, PixelFormat32bppARGB);
+    Graphics graphics(&bitmap);
+    graphics.Clear(Color(0));
+    CGDIPlusImage image;
+    image.m_nX = 10;
+    image.m_nY = 10;
+    image.m_nWidth = 80;
+    image.m_nHeight = 40;
+    image.DrawSelection(&graphics);
+    int yellow = 0, clear = 0;
+    for (int x = 10; x < 90; ++x) {
+        Color pixel;
+        bitmap.GetPixel(x, 10, &pixel);
+        (pixel.GetValue() == 0xFFFFFF00 ? yellow : clear) += pixel.GetValue() == 0 || pixel.GetValue() == 0xFFFFFF00;
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_GT(clear, 5);  // dashes leave gaps
+}
