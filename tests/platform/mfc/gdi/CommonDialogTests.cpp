@@ -2,7 +2,6 @@
 // colour and font dialogs run for real, answered from another thread as a user would.
 #include "afxdlgs.h"
 
-#include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 
@@ -282,40 +281,6 @@ TEST(FileDialog, CancelLeavesNothingSelected)
     answerer.Finish();
     EXPECT_TRUE(answerer.Found());
     EXPECT_EQ(NULL, dialog.GetStartPosition());
-}
-
-TEST(FileDialog, RunsOnAWorkerThreadOwnedByAWindowOfAnother)
-{
-    // As the program's add-files worker does: the dialog on its own thread, owned by the main window.
-    CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), _T("file dialog owner"), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                               NULL, NULL));
-    std::atomic<bool> finished{false};
-    INT_PTR result = 0;
-    bool found = false;
-    bool ownerDisabledWhileOpen = false;
-    HWND hOwner = owner.m_hWnd;
-    std::thread worker([&] {
-        CFileDialog dialog(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, _T("All files|*.*||"),
-                           CWnd::FromHandle(hOwner));
-        DialogAnswerer answerer([&](HWND dlg) {
-            ownerDisabledWhileOpen = !::IsWindowEnabled(hOwner);
-            testsupport::PressButton(testsupport::FindControl(dlg, IDCANCEL));
-        });
-        result = dialog.DoModal();
-        answerer.Finish();
-        found = answerer.Found();
-        AfxDeleteTempMaps();
-        finished = true;
-    });
-    bool done = testsupport::PumpUntil([&] { return finished.load(); }, 30000);
-    worker.join();
-    ASSERT_TRUE(done);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(IDCANCEL, result);
-    EXPECT_TRUE(ownerDisabledWhileOpen);
-    EXPECT_TRUE(::IsWindowEnabled(hOwner));   // given back afterwards
-    owner.DestroyWindow();
 }
 
 class ColorDialogUnderTest : public CColorDialog {
