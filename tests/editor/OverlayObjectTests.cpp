@@ -339,3 +339,15 @@ TEST_F(OverlayObjects, SelectionFrameIsDashedYellow)
     EXPECT_GT(yellow, 20);
     EXPECT_GT(clear, 5);  // dashes leave gaps
 }
+
+TEST_F(OverlayObjects, ObjectsKnowTheirRunTimeClasses)
+{
+    CObject* created = CRuntimeClass::CreateObject("CMyBaseObject");
+    ASSERT_NE(nullptr, created);
+    EXPECT_TRUE(created->IsKindOf(RUNTIME_CLASS(CMyBaseObject)));
+    EXPECT_EQ(0u, RUNTIME_CLASS(CMyBaseObject)->m_wSchema);
+    delete created;
+    CGDIPlusImage image;
+    EXPECT_TRUE(image.IsKindOf(RUNTIME_CLASS(CMyBaseObject)));
+    EXPECT_FALSE(image.IsKindOf(RUNTIME_CLASS(CGDIText)));
+}
