@@ -1,0 +1,67 @@
+#include "widgets/toolkit/OXBrowseDirEditVQ.h"
+#include "app/Language.h"
+
+LRESULT COXBrowseDirEditVQ::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CHAR:
+    case WM_RBUTTONDOWN:
+        return 0;  // no typing, no context menu
+    // Everything else that would change the text is refused too: Delete, Shift+Delete (cut),
+    // Shift+Insert (paste), clear and undo.
+    case WM_KEYDOWN:
+        if (wParam == VK_DELETE || (wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) < 0)))
+            return 0;
+        break;
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+        return 0;
+    default:
+        break;
+    }
+    return COXBaseBrowseDirEditVQ<COXEdit>::WindowProc(message, wParam, lParam);
+}
+
+LPITEMIDLIST COXBrowseDirEditVQ::BrowseForFolder(LPBROWSEINFO lpbi)
+{
+    return ::SHBrowseForFolder(lpbi);
+}
+
+void COXBrowseDirEditVQ::OnDropButton()
+{
+    // The display-name buffer only receives the chosen folder's name; the current path is
+    // copied in truncated, never past the buffer.
+    TCHAR szPath[MAX_PATH + 1] = {};
+    lstrcpyn(szPath, GetPath(), MAX_PATH);
+
+    IMalloc* pMalloc = NULL;
+    if (SUCCEEDED(::SHGetMalloc(&pMalloc)) && pMalloc != NULL) {
+        const CString title = GetLangSectionString(_T("MainDialog"), 7016, _T("Select output folder"));
+        BROWSEINFO bi = {};
+        bi.hwndOwner = m_hWnd;
+        bi.pidlRoot = NULL;
+        bi.pszDisplayName = szPath;
+        bi.lpszTitle = title;
+        bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS | BIF_NEWDIALOGSTYLE;
+        LPITEMIDLIST pidl = BrowseForFolder(&bi);
+        if (pidl != NULL) {
+            TCHAR szChosen[MAX_PATH + 1] = {};
+            if (::SHGetPathFromIDList(pidl, szChosen)) {
+                CString path(szChosen);  // room for the backslash whatever the length
+                if (path.IsEmpty() || path[path.GetLength() - 1] != _T('\\'))
+                    path += _T('\\');
+                SetPath(path);
+                CWnd* pParent = GetParent();
+                if (pParent != NULL)
+                    pParent->PostMessage(WM_OUTPUT_FOLDER_CHANGED, 0, 0);
+                Invalidate(TRUE);
+            }
+            pMalloc->Free(pidl);
+        }
+        pMalloc->Release();
+    }
+    SetFocus();
+}
