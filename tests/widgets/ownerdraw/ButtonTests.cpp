@@ -292,3 +292,17 @@ TEST_F(DialogFixture, DisablingTheFocusedButtonMovesTheFocusOn)
     dialog.button.EnableWindow(FALSE);
     EXPECT_EQ(dialog.GetDlgItem(IDOK)->m_hWnd, ::GetFocus());
 }
+
+TEST_F(ButtonFixture, SetBitmapsLoadsTheProgramsResources)
+{
+    // The dialogs give three ids, sometimes one id more than once.
+    ASSERT_EQ(0u, button.SetBitmaps(310, kMagenta, 311, kMagenta, 310, kMagenta));
+    MemoryCanvas canvas(kWidth, kHeight);
+    button.SendMessage(WM_MOUSELEAVE);
+    Draw(canvas, 0);
+    EXPECT_EQ(RGB(0, 0, 255), canvas.Pixel(20, 15));
+    EXPECT_EQ(kCanvas, canvas.Pixel(1, 1));
+    Draw(canvas, ODS_SELECTED);
+    EXPECT_EQ(RGB(0, 255, 0), canvas.Pixel(20, 15));
+    EXPECT_EQ(kCanvas, canvas.Pixel(1, 1));
+}

@@ -114,3 +114,51 @@ TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
     combo.DestroyWindow();
     EXPECT_TRUE(combo.DropDownList().m_hWnd == NULL);
 }
+
+TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
+{
+    HostWindow host(460, 40, 300, 200);
+    HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120, 100,
+                                    host.m_hWnd, (HMENU)(INT_PTR)410, NULL, NULL);
+    ::SendMessageW(window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
+    CXTipListBox list;
+    ASSERT_TRUE(list.SubclassWindow(window));
+    list.AddString(kShort);
+    list.AddString(kLong);
+    HWND tip = list.ToolTipWindow();
+    ASSERT_TRUE(tip != NULL);
+
+    CRect item;
+    list.GetItemRect(1, &item);
+    CPoint over(item.left + 5, item.CenterPoint().y), screen = over;
+    list.ClientToScreen(&screen);
+    ASSERT_TRUE(MoveCursorTo(screen));
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }, 2000));
+    CRect tipRect, screenItem = item;
+    ::GetWindowRect(tip, &tipRect);
+    list.ClientToScreen(&screenItem);
+    EXPECT_NEAR(screenItem.left, tipRect.left, 1);
+    EXPECT_NEAR(screenItem.top, tipRect.top, 1);
+
+    // A short item hides it again.
+    list.GetItemRect(0, &item);
+    over = CPoint(item.left + 5, item.CenterPoint().y);
+    screen = over;
+    list.ClientToScreen(&screen);
+    ASSERT_TRUE(MoveCursorTo(screen));
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }, 2000));
+
+    // The cursor leaving the list hides the tip at the next timer tick.
+    list.GetItemRect(1, &item);
+    over = CPoint(item.left + 5, item.CenterPoint().y);
+    screen = over;
+    list.ClientToScreen(&screen);
+    ASSERT_TRUE(MoveCursorTo(screen));
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }, 2000));
+    ASSERT_TRUE(MoveCursorTo({2, 2}));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }, 2000));
+    list.DestroyWindow();
+}
