@@ -88,6 +88,36 @@ TEST(DropEditTest, ShortcutCallsTheDropAction)
     EXPECT_EQ(2, drop.drops);
 }
 
+TEST(DropEditTest, ClickOnTheButtonPressesAndReleasesIt)
+{
+    HostWindow host;
+    CountingDropEdit drop;
+    ASSERT_TRUE(drop.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
+    CRect button = drop.GetButtonRect();
+    drop.ClientToScreen(&button);
+    const CPoint on = button.CenterPoint();
+    EXPECT_EQ(HTBORDER, ::SendMessageW(drop.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(on.x, on.y)));
+
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
+    EXPECT_TRUE(drop.IsButtonPressed());
+    EXPECT_TRUE(drop.IsButtonDrawnPressed());
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(on.x, on.y));
+    EXPECT_FALSE(drop.IsButtonPressed());
+    EXPECT_EQ(1, drop.drops);
+
+    // Released elsewhere: no action.
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(button.left - 50, on.y));
+    EXPECT_EQ(1, drop.drops);
+
+    // A disabled edit ignores the button.
+    drop.EnableWindow(FALSE);
+    ::SendMessageW(drop.m_hWnd, WM_TIMER, OXDROPEDIT_TIMER_ID, 0);  // ends the pending press
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(on.x, on.y));
+    EXPECT_EQ(1, drop.drops);
+}
+
 // The output-folder edit with the folder browser replaced by a fixed answer.
 class ScriptedBrowseEdit : public COXBrowseDirEditVQ {
 public:
