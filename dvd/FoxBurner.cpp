@@ -655,6 +655,27 @@ void CFoxBurner::SaveFailureLog(LPCTSTR lpszOperation)
     LogResult(Label(lpszOperation, _T("SaveLogToFile")), ::SaveLogToFile(name));
 }
 
+// Starts a job of the burning engine and waits for its end. The state is set before the engine
+// starts: its callbacks may come before the starting call returns.
+int CFoxBurner::RunJob(LONG nState, LPCTSTR lpszOperation, LPCTSTR lpszStartText, LPCTSTR lpszSdkFunction,
+                       int (*pfnStart)(), HANDLE hEvent)
+{
+    LONG previousState = ::InterlockedExchange(&m_nJobState, nState);
+    ::InterlockedExchange(&m_bJobOk, 0);
+    PostProgress(lpszStartText, 0);
+    m_nStartClock = clock();
+    int result = pfnStart();
+    LogResult(Label(lpszOperation, lpszSdkFunction), result);
+    if (result != BS_SDK_ERROR_NO) {
+        ::InterlockedExchange(&m_nJobState, previousState);
+        return 0;
+    }
+    if (WaitForJob(hEvent, lpszOperation) && m_bJobOk)
+        return 1;
+    SaveFailureLog(lpszOperation);
+    return 0;
+}
+
 int CFoxBurner::Burn()
 {
     ::InterlockedExchange(&m_nPercent, 0);
@@ -703,22 +724,7 @@ int CFoxBurner::Burn()
     if (result != BS_SDK_ERROR_NO)
         return 0;
 
-    // The state is set before the SDK starts: its callbacks may come before Burn returns here.
-    LONG previousState = ::InterlockedExchange(&m_nJobState, BURNER_JOB_BURNING);
-    ::InterlockedExchange(&m_bJobOk, 0);
-    PostProgress(startText, 0);
-    m_nStartClock = clock();
-    result = ::Burn();
-    LogResult(Label(_T("Burn"), _T("Burn")), result);
-    if (result != BS_SDK_ERROR_NO) {
-        ::InterlockedExchange(&m_nJobState, previousState);
-        return 0;
-    }
-
-    if (WaitForJob(m_hBurnEvent, _T("Burn")) && m_bJobOk)
-        return 1;
-    SaveFailureLog(_T("Burn"));
-    return 0;
+    return RunJob(BURNER_JOB_BURNING, _T("Burn"), startText, _T("Burn"), [] { return (int)::Burn(); }, m_hBurnEvent);
 }
 
 int CFoxBurner::EraseDisc()
@@ -730,21 +736,8 @@ int CFoxBurner::EraseDisc()
     int result = ::SetBurnSpeed(BS_CURRENT_DEVICE, BS_MAX_SPEED);
     LogResult(Label(_T("EraseDisc"), _T("SetBurnSpeed")), result);
 
-    LONG previousState = ::InterlockedExchange(&m_nJobState, BURNER_JOB_ERASING);
-    ::InterlockedExchange(&m_bJobOk, 0);
-    PostProgress(_T("Erasing..."), 0);
-    m_nStartClock = clock();
-    result = ::Erase(1, 1);
-    LogResult(Label(_T("EraseDisc"), _T("Erase")), result);
-    if (result != BS_SDK_ERROR_NO) {
-        ::InterlockedExchange(&m_nJobState, previousState);
-        return 0;
-    }
-
-    if (WaitForJob(m_hEraseEvent, _T("EraseDisc")) && m_bJobOk)
-        return 1;
-    SaveFailureLog(_T("EraseDisc"));
-    return 0;
+    return RunJob(BURNER_JOB_ERASING, _T("EraseDisc"), _T("Erasing..."), _T("Erase"), [] { return (int)::Erase(1, 1); },
+                  m_hEraseEvent);
 }
 
 int CFoxBurner::Abort()

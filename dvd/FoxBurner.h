@@ -99,6 +99,8 @@ private:
     void PostProgress(LPCTSTR lpszText, int nPercent);
     int WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation);
     void SaveFailureLog(LPCTSTR lpszOperation);
+    int RunJob(LONG nState, LPCTSTR lpszOperation, LPCTSTR lpszStartText, LPCTSTR lpszSdkFunction, int (*pfnStart)(),
+               HANDLE hEvent);
     void NoteSdkEvent();
 
     // SDK callbacks; the user data is the burner.

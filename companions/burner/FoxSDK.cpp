@@ -230,11 +230,48 @@ std::wstring ImagePath(const VirtualDevice& device)
     return S().imageFolder + std::wstring(1, device.letter) + L"_disc.iso";
 }
 
-#define REQUIRE_INIT()                                                                                          \
-    do {                                                                                                        \
-        if (!sdk.initialized)                                                                                   \
-            return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);                                                  \
-    } while (0)
+// Runs an exported call under the SDK's lock once the SDK is initialised; the body logs and
+// returns the call's result.
+template <typename Body>
+int32_t Call(const wchar_t* name, Body body)
+{
+    Sdk& sdk = S();
+    Guard guard(sdk.lock);
+    if (!sdk.initialized)
+        return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);
+    return body(sdk);
+}
+
+// A call on one device: its arguments are checked first, then the device must exist and carry
+// no configured failure for the call.
+template <typename Body>
+int32_t DeviceCall(const wchar_t* name, int32_t nDevice, bool argumentsValid, Body body)
+{
+    return Call(name, [&](Sdk&) -> int32_t {
+        if (!argumentsValid)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        VirtualDevice* device = Device(nDevice);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        if (Injected(name, device))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        return body(*device);
+    });
+}
+
+// A call that changes what the SDK holds: refused while a job runs or when a failure is
+// configured for the call.
+template <typename Body>
+int32_t ChangeCall(const wchar_t* name, bool ofSelectedDevice, Body body)
+{
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (Injected(name, ofSelectedDevice ? Device(BS_CURRENT_DEVICE) : nullptr))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        return body(sdk);
+    });
+}
 
 // ---- Callbacks, fired without the SDK's lock ---------------------------------------------------
 
@@ -798,7 +835,8 @@ FOXSDK_API int32_t FOXSDK_CALL DeInitialize()
     std::thread job;
     {
         Guard guard(sdk.lock);
-        REQUIRE_INIT();
+        if (!sdk.initialized)
+            return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);
         sdk.abortRequested = true;
         job = std::move(sdk.job);
     }
@@ -821,173 +859,167 @@ FOXSDK_API int32_t FOXSDK_CALL DeInitialize()
 FOXSDK_API int32_t FOXSDK_CALL SetLanguage(const wchar_t* lpszLanguage, const wchar_t* lpszLanguageFile)
 {
     const wchar_t* name = L"SetLanguage";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!lpszLanguage || !lpszLanguageFile)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    if (Injected(name, nullptr))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    std::wstring file = IsAbsolute(lpszLanguageFile) ? lpszLanguageFile : ModuleFolder() + lpszLanguageFile;
-    wchar_t section[8] = {};
-    if (!Exists(file) || GetPrivateProfileSectionW(lpszLanguage, section, 8, file.c_str()) == 0)
-        return Result(name, BS_SDK_ERROR_LANGUAGE_FILE);
-    sdk.texts.clear();
-    for (const auto& entry : DefaultTexts()) {
-        wchar_t key[16], text[1024] = {};
-        swprintf(key, 16, L"%X", (unsigned)entry.first);
-        GetPrivateProfileStringW(lpszLanguage, key, L"", text, 1024, file.c_str());
-        if (text[0])
-            sdk.texts[entry.first] = text;
-    }
-    Log(L"language %ls from %ls: %d texts", lpszLanguage, file.c_str(), (int)sdk.texts.size());
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!lpszLanguage || !lpszLanguageFile)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        if (Injected(name, nullptr))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        std::wstring file = IsAbsolute(lpszLanguageFile) ? lpszLanguageFile : ModuleFolder() + lpszLanguageFile;
+        wchar_t section[8] = {};
+        if (!Exists(file) || GetPrivateProfileSectionW(lpszLanguage, section, 8, file.c_str()) == 0)
+            return Result(name, BS_SDK_ERROR_LANGUAGE_FILE);
+        sdk.texts.clear();
+        for (const auto& entry : DefaultTexts()) {
+            wchar_t key[16], text[1024] = {};
+            swprintf(key, 16, L"%X", (unsigned)entry.first);
+            GetPrivateProfileStringW(lpszLanguage, key, L"", text, 1024, file.c_str());
+            if (text[0])
+                sdk.texts[entry.first] = text;
+        }
+        Log(L"language %ls from %ls: %d texts", lpszLanguage, file.c_str(), (int)sdk.texts.size());
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL EnableImageDevice(int32_t bEnable)
 {
     const wchar_t* name = L"EnableImageDevice";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (bEnable)
-        return Result(name, BS_SDK_ERROR_UNSUPPORTED);   // only the configured writers exist
-    sdk.imageDevice = false;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (bEnable)
+            return Result(name, BS_SDK_ERROR_UNSUPPORTED);   // only the configured writers exist
+        sdk.imageDevice = false;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL CreateProject(int32_t nProjectType, int32_t nFlags)
 {
     const wchar_t* name = L"CreateProject";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    Log(L"CreateProject(%d, %d)", nProjectType, nFlags);
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (Injected(name, Device(BS_CURRENT_DEVICE)))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    if (nProjectType != BS_BURNER_DATA && nProjectType != BS_BURNER_VIDEODVD && nProjectType != BS_BURNER_UDFDVD &&
-        nProjectType != BS_BURNER_JOLIETDATA)
-        return Result(name, BS_SDK_ERROR_UNSUPPORTED);
-    sdk.projectType = nProjectType;
-    sdk.project.clear();
-    sdk.prepared = false;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        Log(L"CreateProject(%d, %d)", nProjectType, nFlags);
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (Injected(name, Device(BS_CURRENT_DEVICE)))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        if (nProjectType != BS_BURNER_DATA && nProjectType != BS_BURNER_VIDEODVD && nProjectType != BS_BURNER_UDFDVD &&
+            nProjectType != BS_BURNER_JOLIETDATA)
+            return Result(name, BS_SDK_ERROR_UNSUPPORTED);
+        sdk.projectType = nProjectType;
+        sdk.project.clear();
+        sdk.prepared = false;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetOptions(SOptions* pOptions)
 {
     const wchar_t* name = L"GetOptions";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pOptions)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    *pOptions = sdk.options;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!pOptions)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        *pOptions = sdk.options;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetOptions(SOptions options)
 {
     const wchar_t* name = L"SetOptions";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (Injected(name, Device(BS_CURRENT_DEVICE)))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    options.chVolumeLabel[127] = L'\0';
-    Log(L"SetOptions(label '%ls', joliet %d, finalize %d, rock ridge %d, eject %d, auto-erase %d, verify %d, test %d)",
-        options.chVolumeLabel, options.bJolietFileSystem, options.bFinalize, options.bRockRidgeFileSystem,
-        options.bEjectAfterBurn, options.bAutoErase, options.bVerifyAfterBurn, options.bTestBurn);
-    sdk.options = options;
-    sdk.prepared = false;
-    return Result(name, BS_SDK_ERROR_NO);
+    return ChangeCall(name, true, [&](Sdk& sdk) -> int32_t {
+        options.chVolumeLabel[127] = L'\0';
+        Log(L"SetOptions(label '%ls', joliet %d, finalize %d, rock ridge %d, eject %d, auto-erase %d, verify %d, test %d)",
+            options.chVolumeLabel, options.bJolietFileSystem, options.bFinalize, options.bRockRidgeFileSystem,
+            options.bEjectAfterBurn, options.bAutoErase, options.bVerifyAfterBurn, options.bTestBurn);
+        sdk.options = options;
+        sdk.prepared = false;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetISOInfoEx(SISOInfoEx* pInfo)
 {
     const wchar_t* name = L"GetISOInfoEx";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pInfo)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    *pInfo = sdk.iso;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!pInfo)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        *pInfo = sdk.iso;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetISOInfoEx(SISOInfoEx info)
 {
     const wchar_t* name = L"SetISOInfoEx";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (info.nISOLevel < 1 || info.nISOLevel > 4)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    sdk.iso = info;
-    sdk.prepared = false;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (info.nISOLevel < 1 || info.nISOLevel > 4)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        sdk.iso = info;
+        sdk.prepared = false;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetBurnDevice(wchar_t* lpszDevice, int32_t* pnLength)
 {
     const wchar_t* name = L"GetBurnDevice";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!lpszDevice || !pnLength)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    std::wstring text = std::wstring(1, device->letter) + L":";
-    if (*pnLength < (int32_t)text.size() + 1) {
-        *pnLength = (int32_t)text.size() + 1;
-        return Result(name, BS_SDK_ERROR_BUFFER_TOO_SMALL);
-    }
-    wcscpy(lpszDevice, text.c_str());
-    *pnLength = (int32_t)text.size();
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk&) -> int32_t {
+        if (!lpszDevice || !pnLength)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        std::wstring text = std::wstring(1, device->letter) + L":";
+        if (*pnLength < (int32_t)text.size() + 1) {
+            *pnLength = (int32_t)text.size() + 1;
+            return Result(name, BS_SDK_ERROR_BUFFER_TOO_SMALL);
+        }
+        wcscpy(lpszDevice, text.c_str());
+        *pnLength = (int32_t)text.size();
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetBurnDevice(wchar_t chDriveLetter)
 {
     const wchar_t* name = L"SetBurnDevice";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    Log(L"SetBurnDevice(%lc)", chDriveLetter);
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    for (size_t i = 0; i < sdk.devices.size(); ++i) {
-        if (towupper(sdk.devices[i].letter) == towupper(chDriveLetter)) {
-            sdk.selected = (int)i;
-            sdk.burnSpeedKBps = BS_MAX_SPEED;
-            return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        Log(L"SetBurnDevice(%lc)", chDriveLetter);
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        for (size_t i = 0; i < sdk.devices.size(); ++i) {
+            if (towupper(sdk.devices[i].letter) == towupper(chDriveLetter)) {
+                sdk.selected = (int)i;
+                sdk.burnSpeedKBps = BS_MAX_SPEED;
+                return Result(name, BS_SDK_ERROR_NO);
+            }
         }
-    }
-    return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        return Result(name, BS_SDK_ERROR_NO_DEVICE);
+    });
 }
 
 #define FOXSDK_WIDEN2(x) L##x
 #define FOXSDK_WIDEN(x) FOXSDK_WIDEN2(x)
+// Registers callbacks unless a failure is configured for the call.
+template <typename Assign>
+int32_t SetCallback(const wchar_t* name, Assign assign)
+{
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (Injected(name, nullptr))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        assign(sdk.callbacks);
+        return Result(name, BS_SDK_ERROR_NO);
+    });
+}
+
 #define DEFINE_CALLBACK_SETTER(Function, Type, field)                                                          \
     FOXSDK_API int32_t FOXSDK_CALL Function(Type callback, void* pUserData)                                   \
     {                                                                                                          \
-        const wchar_t* name = FOXSDK_WIDEN(#Function);                                                                   \
-        Sdk& sdk = S();                                                                                        \
-        Guard guard(sdk.lock);                                                                                 \
-        REQUIRE_INIT();                                                                                        \
-        if (Injected(name, nullptr))                                                                           \
-            return Result(name, BS_SDK_ERROR_INJECTED);                                                        \
-        sdk.callbacks.field = callback;                                                                        \
-        sdk.callbacks.field##Data = pUserData;                                                                 \
-        return Result(name, BS_SDK_ERROR_NO);                                                                  \
+        return SetCallback(FOXSDK_WIDEN(#Function), [&](Callbacks& callbacks) {                                \
+            callbacks.field = callback;                                                                        \
+            callbacks.field##Data = pUserData;                                                                 \
+        });                                                                                                    \
     }
 
 DEFINE_CALLBACK_SETTER(SetFinalizeEventCallback, FinalizeEvent, finalize)
@@ -1003,479 +1035,424 @@ DEFINE_CALLBACK_SETTER(SetEraseDoneEventCallback, EraseDoneEvent, eraseDone)
 
 FOXSDK_API int32_t FOXSDK_CALL SetInfoTextEventCallback(InfoTextEvent callback, int32_t nMinimumLevel, void* pUserData)
 {
-    const wchar_t* name = L"SetInfoTextEventCallback";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (Injected(name, nullptr))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    sdk.callbacks.infoText = callback;
-    sdk.callbacks.infoLevel = nMinimumLevel;
-    sdk.callbacks.infoTextData = pUserData;
-    return Result(name, BS_SDK_ERROR_NO);
+    return SetCallback(L"SetInfoTextEventCallback", [&](Callbacks& callbacks) {
+        callbacks.infoText = callback;
+        callbacks.infoLevel = nMinimumLevel;
+        callbacks.infoTextData = pUserData;
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL IsDeviceReady(int32_t nDevice, uint8_t* pbReady)
 {
     const wchar_t* name = L"IsDeviceReady";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (pbReady)
-        *pbReady = 0;
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (!sdk.busy)
-        RefreshMedium(*device);
-    if (Injected(name, device) || !device->ready)
-        return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-    if (pbReady)
-        *pbReady = 1;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (pbReady)
+            *pbReady = 0;
+        VirtualDevice* device = Device(nDevice);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        if (!sdk.busy)
+            RefreshMedium(*device);
+        if (Injected(name, device) || !device->ready)
+            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+        if (pbReady)
+            *pbReady = 1;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL RescanDevices()
 {
     const wchar_t* name = L"RescanDevices";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (Injected(name, nullptr))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    wchar_t letter = sdk.selected >= 0 ? sdk.devices[sdk.selected].letter : 0;
-    sdk.devices = LoadDevices(sdk.iniPath);
-    sdk.selected = -1;
-    for (size_t i = 0; i < sdk.devices.size(); ++i)
-        if (sdk.devices[i].letter == letter)
-            sdk.selected = (int)i;
-    for (size_t i = 0; i < sdk.devices.size() && sdk.selected < 0; ++i)
-        if (sdk.devices[i].writer)
-            sdk.selected = (int)i;
-    Log(L"RescanDevices: %d devices", (int)sdk.devices.size());
-    return Result(name, BS_SDK_ERROR_NO);
+    return ChangeCall(name, false, [&](Sdk& sdk) -> int32_t {
+        wchar_t letter = sdk.selected >= 0 ? sdk.devices[sdk.selected].letter : 0;
+        sdk.devices = LoadDevices(sdk.iniPath);
+        sdk.selected = -1;
+        for (size_t i = 0; i < sdk.devices.size(); ++i)
+            if (sdk.devices[i].letter == letter)
+                sdk.selected = (int)i;
+        for (size_t i = 0; i < sdk.devices.size() && sdk.selected < 0; ++i)
+            if (sdk.devices[i].writer)
+                sdk.selected = (int)i;
+        Log(L"RescanDevices: %d devices", (int)sdk.devices.size());
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetDevices(wchar_t (*pNames)[BS_DEVICE_NAME_BYTES / sizeof(wchar_t)], int32_t* pnCount,
                                          uint8_t bAll)
 {
     const wchar_t* name = L"GetDevices";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pNames || !pnCount)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    if (Injected(name, nullptr))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    int32_t count = 0;
-    for (const VirtualDevice& device : sdk.devices) {
-        if (!bAll && !device.writer)
-            continue;
-        if (count >= BS_MAX_DEVICES)
-            break;
-        SetField(pNames[count], BS_DEVICE_NAME_BYTES / sizeof(wchar_t), device.Name().c_str());
-        ++count;
-    }
-    *pnCount = count;
-    Log(L"GetDevices: %d", count);
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!pNames || !pnCount)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        if (Injected(name, nullptr))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        int32_t count = 0;
+        for (const VirtualDevice& device : sdk.devices) {
+            if (!bAll && !device.writer)
+                continue;
+            if (count >= BS_MAX_DEVICES)
+                break;
+            SetField(pNames[count], BS_DEVICE_NAME_BYTES / sizeof(wchar_t), device.Name().c_str());
+            ++count;
+        }
+        *pnCount = count;
+        Log(L"GetDevices: %d", count);
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetPossibleBurnSpeeds(int32_t nDevice, SSpeed* pSpeeds, int32_t* pnCount)
 {
     const wchar_t* name = L"GetPossibleBurnSpeeds";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pSpeeds || !pnCount || *pnCount < 0)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    int32_t count = 0;
-    // Speeds belong to a medium the drive can write.
-    if (device->HasMedium() && device->writer && device->CanWriteMedium()) {
-        for (float factor : device->writeSpeeds) {
-            if (count >= *pnCount)
-                break;
-            pSpeeds[count].fSpeed = factor;
-            pSpeeds[count].nSpeedKBps = (int32_t)(factor * BS_DVD_1X_KBPS + 0.5f);
-            ++count;
+    return DeviceCall(name, nDevice, pSpeeds && pnCount && *pnCount >= 0, [&](VirtualDevice& device) -> int32_t {
+        int32_t count = 0;
+        // Speeds belong to a medium the drive can write.
+        if (device.HasMedium() && device.writer && device.CanWriteMedium()) {
+            for (float factor : device.writeSpeeds) {
+                if (count >= *pnCount)
+                    break;
+                pSpeeds[count].fSpeed = factor;
+                pSpeeds[count].nSpeedKBps = (int32_t)(factor * BS_DVD_1X_KBPS + 0.5f);
+                ++count;
+            }
         }
-    }
-    *pnCount = count;
-    return Result(name, BS_SDK_ERROR_NO);
+        *pnCount = count;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetBurnSpeed(int32_t nDevice, int32_t nSpeedKBps)
 {
     const wchar_t* name = L"SetBurnSpeed";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    Log(L"SetBurnSpeed(%d, %d)", nDevice, nSpeedKBps);
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (nSpeedKBps < 0)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    sdk.burnSpeedKBps = nSpeedKBps;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        Log(L"SetBurnSpeed(%d, %d)", nDevice, nSpeedKBps);
+        VirtualDevice* device = Device(nDevice);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        if (nSpeedKBps < 0)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (Injected(name, device))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        sdk.burnSpeedKBps = nSpeedKBps;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetDeviceInformation(int32_t nDevice, wchar_t* pVendor, wchar_t* pProduct,
                                                     wchar_t* pRevision)
 {
     const wchar_t* name = L"GetDeviceInformation";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pVendor || !pProduct || !pRevision)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    SetField(pVendor, 9, device->vendor.c_str());
-    SetField(pProduct, 17, device->product.c_str());
-    SetField(pRevision, 5, device->revision.c_str());
-    return Result(name, BS_SDK_ERROR_NO);
+    return DeviceCall(name, nDevice, pVendor && pProduct && pRevision, [&](VirtualDevice& device) -> int32_t {
+        SetField(pVendor, 9, device.vendor.c_str());
+        SetField(pProduct, 17, device.product.c_str());
+        SetField(pRevision, 5, device.revision.c_str());
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetMaxReadSpeed(int32_t nDevice, int32_t* pnSpeedKBps)
 {
     const wchar_t* name = L"GetMaxReadSpeed";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pnSpeedKBps)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    *pnSpeedKBps = device->maxReadKBps;
-    return Result(name, BS_SDK_ERROR_NO);
+    return DeviceCall(name, nDevice, pnSpeedKBps, [&](VirtualDevice& device) -> int32_t {
+        *pnSpeedKBps = device.maxReadKBps;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL ConvertSpeedFromKBPerSec(int32_t nSpeedKBps, float* pfFactor)
 {
     const wchar_t* name = L"ConvertSpeedFromKBPerSec";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pfFactor || nSpeedKBps < 0)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    *pfFactor = (float)nSpeedKBps / BS_DVD_1X_KBPS;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk&) -> int32_t {
+        if (!pfFactor || nSpeedKBps < 0)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        *pfFactor = (float)nSpeedKBps / BS_DVD_1X_KBPS;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetDeviceCapabilitiesHandle(int32_t nDevice, int32_t* pHandle)
 {
     const wchar_t* name = L"GetDeviceCapabilitiesHandle";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pHandle)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    *pHandle = DeviceIndex(nDevice) + 1;   // handles name devices; nothing to release
-    return Result(name, BS_SDK_ERROR_NO);
+    return DeviceCall(name, nDevice, pHandle, [&](VirtualDevice&) -> int32_t {
+        *pHandle = DeviceIndex(nDevice) + 1;   // handles name devices; nothing to release
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL AnalyseDeviceCapability(int32_t handle, uint32_t nMaskLow, uint32_t nMaskHigh,
                                                        uint8_t* pbResult)
 {
     const wchar_t* name = L"AnalyseDeviceCapability";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pbResult)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(handle - 1);
-    if (!device || handle < 1)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    uint64_t mask = ((uint64_t)nMaskHigh << 32) | nMaskLow;
-    *pbResult = (mask != 0 && (device->capabilities & mask) == mask) ? 1 : 0;
-    return BS_SDK_ERROR_NO;
+    return Call(name, [&](Sdk&) -> int32_t {
+        if (!pbResult)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        VirtualDevice* device = Device(handle - 1);
+        if (!device || handle < 1)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        uint64_t mask = ((uint64_t)nMaskHigh << 32) | nMaskLow;
+        *pbResult = (mask != 0 && (device->capabilities & mask) == mask) ? 1 : 0;
+        return BS_SDK_ERROR_NO;
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetMediumInformation(int32_t nDevice, SMediumInfo* pInfo)
 {
     const wchar_t* name = L"GetMediumInformation";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!pInfo)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    VirtualDevice* device = Device(nDevice);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (!sdk.busy)
-        RefreshMedium(*device);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    if (!device->ready)
-        return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-    memset(pInfo, 0, sizeof(*pInfo));
-    if (!device->HasMedium()) {
-        SetField(pInfo->chMediumType, 64, BS_NDEF);
-        pInfo->nMediumStatus = BS_DISC_STATUS_NO_MEDIUM;
-        pInfo->wMediumTypeCode = BS_MEDIUM_NONE;
-    } else {
-        SetField(pInfo->chMediumType, 64, MediumTypeName(device->mediumType));
-        pInfo->nMediumStatus = device->mediumStatus;
-        pInfo->dMediumUsedSize = device->usedBytes;
-        pInfo->dMediumCapacity = device->capacityBytes;
-        // A closed write-once disc takes nothing more.
-        bool closed = device->mediumStatus == BS_DISC_STATUS_COMPLETE && !IsRewritable(device->mediumType);
-        pInfo->dMediumFreeSize = closed ? 0 : std::max(0.0, device->capacityBytes - device->usedBytes);
-        pInfo->wMediumTypeCode = (int16_t)device->mediumType;
-        pInfo->nSessionCount = device->usedBytes > 0 ? 1 : 0;
-        pInfo->nTrackCount = pInfo->nSessionCount;
-    }
-    Log(L"GetMediumInformation: %ls, status %d, used %.0f, free %.0f", pInfo->chMediumType, pInfo->nMediumStatus,
-        pInfo->dMediumUsedSize, pInfo->dMediumFreeSize);
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!pInfo)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        VirtualDevice* device = Device(nDevice);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        if (!sdk.busy)
+            RefreshMedium(*device);
+        if (Injected(name, device))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        if (!device->ready)
+            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+        memset(pInfo, 0, sizeof(*pInfo));
+        if (!device->HasMedium()) {
+            SetField(pInfo->chMediumType, 64, BS_NDEF);
+            pInfo->nMediumStatus = BS_DISC_STATUS_NO_MEDIUM;
+            pInfo->wMediumTypeCode = BS_MEDIUM_NONE;
+        } else {
+            SetField(pInfo->chMediumType, 64, MediumTypeName(device->mediumType));
+            pInfo->nMediumStatus = device->mediumStatus;
+            pInfo->dMediumUsedSize = device->usedBytes;
+            pInfo->dMediumCapacity = device->capacityBytes;
+            // A closed write-once disc takes nothing more.
+            bool closed = device->mediumStatus == BS_DISC_STATUS_COMPLETE && !IsRewritable(device->mediumType);
+            pInfo->dMediumFreeSize = closed ? 0 : std::max(0.0, device->capacityBytes - device->usedBytes);
+            pInfo->wMediumTypeCode = (int16_t)device->mediumType;
+            pInfo->nSessionCount = device->usedBytes > 0 ? 1 : 0;
+            pInfo->nTrackCount = pInfo->nSessionCount;
+        }
+        Log(L"GetMediumInformation: %ls, status %d, used %.0f, free %.0f", pInfo->chMediumType, pInfo->nMediumStatus,
+            pInfo->dMediumUsedSize, pInfo->dMediumFreeSize);
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL ClearAll()
 {
     const wchar_t* name = L"ClearAll";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (sdk.projectType < 0)
-        return Result(name, BS_SDK_ERROR_NO_PROJECT);
-    sdk.project.clear();
-    sdk.prepared = false;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (sdk.projectType < 0)
+            return Result(name, BS_SDK_ERROR_NO_PROJECT);
+        sdk.project.clear();
+        sdk.prepared = false;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL AddDir(SDirToAdd dir)
 {
     const wchar_t* name = L"AddDir";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!dir.lpszSourceDirPath || !dir.lpszDestinationPath || !dir.lpszFileSpecification || !*dir.lpszFileSpecification)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    Log(L"AddDir('%ls' -> '%ls', mask '%ls', attributes 0x%X, recursive %d, path mode %d)", dir.lpszSourceDirPath,
-        dir.lpszDestinationPath, dir.lpszFileSpecification, dir.nFileAttributes, dir.bRecursive, dir.nSavePath);
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (sdk.projectType < 0)
-        return Result(name, BS_SDK_ERROR_NO_PROJECT);
-    if (Injected(name, Device(BS_CURRENT_DEVICE)))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    std::wstring source = dir.lpszSourceDirPath;
-    while (source.size() > 3 && (source.back() == L'\\' || source.back() == L'/'))
-        source.pop_back();
-    DWORD attributes = GetFileAttributesW(source.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Result(name, BS_SDK_ERROR_PATH_NOT_FOUND);
-    std::wstring discFolder = TrimSlashes(dir.lpszDestinationPath);
-    std::wstring kept;
-    if (dir.nSavePath == BS_SAVE_FOLDER) {
-        size_t slash = source.find_last_of(L"\\/");
-        kept = slash == std::wstring::npos ? source : source.substr(slash + 1);
-        if (kept.size() == 2 && kept[1] == L':')
-            kept.clear();   // a drive root has no folder name of its own
-    } else if (dir.nSavePath == BS_SAVE_FULL_PATH) {
-        kept = TrimSlashes(source.size() > 2 && source[1] == L':' ? source.substr(2) : source);
-    } else if (dir.nSavePath != BS_DONT_SAVE_PATH) {
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    }
-    std::wstring target = discFolder;
-    if (!kept.empty())
-        target = target.empty() ? kept : target + L"/" + TrimSlashes(kept);
-    std::vector<ProjectEntry> entries;
-    AddFolderEntries(source, target, dir.lpszFileSpecification, dir.nFileAttributes, dir.bRecursive != 0, entries);
-    // Parents of the target folder are folders of the disc as well.
-    std::vector<ProjectEntry> parents;
-    for (size_t slash = target.find(L'/'); slash != std::wstring::npos; slash = target.find(L'/', slash + 1)) {
-        ProjectEntry parent;
-        parent.discPath = target.substr(0, slash);
-        parent.folder = true;
-        parents.push_back(parent);
-    }
-    sdk.project.insert(sdk.project.end(), parents.begin(), parents.end());
-    sdk.project.insert(sdk.project.end(), entries.begin(), entries.end());
-    sdk.prepared = false;
-    Log(L"AddDir: %d entries", (int)entries.size());
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!dir.lpszSourceDirPath || !dir.lpszDestinationPath || !dir.lpszFileSpecification || !*dir.lpszFileSpecification)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        Log(L"AddDir('%ls' -> '%ls', mask '%ls', attributes 0x%X, recursive %d, path mode %d)", dir.lpszSourceDirPath,
+            dir.lpszDestinationPath, dir.lpszFileSpecification, dir.nFileAttributes, dir.bRecursive, dir.nSavePath);
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (sdk.projectType < 0)
+            return Result(name, BS_SDK_ERROR_NO_PROJECT);
+        if (Injected(name, Device(BS_CURRENT_DEVICE)))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        std::wstring source = dir.lpszSourceDirPath;
+        while (source.size() > 3 && (source.back() == L'\\' || source.back() == L'/'))
+            source.pop_back();
+        DWORD attributes = GetFileAttributesW(source.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Result(name, BS_SDK_ERROR_PATH_NOT_FOUND);
+        std::wstring discFolder = TrimSlashes(dir.lpszDestinationPath);
+        std::wstring kept;
+        if (dir.nSavePath == BS_SAVE_FOLDER) {
+            size_t slash = source.find_last_of(L"\\/");
+            kept = slash == std::wstring::npos ? source : source.substr(slash + 1);
+            if (kept.size() == 2 && kept[1] == L':')
+                kept.clear();   // a drive root has no folder name of its own
+        } else if (dir.nSavePath == BS_SAVE_FULL_PATH) {
+            kept = TrimSlashes(source.size() > 2 && source[1] == L':' ? source.substr(2) : source);
+        } else if (dir.nSavePath != BS_DONT_SAVE_PATH) {
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        }
+        std::wstring target = discFolder;
+        if (!kept.empty())
+            target = target.empty() ? kept : target + L"/" + TrimSlashes(kept);
+        std::vector<ProjectEntry> entries;
+        AddFolderEntries(source, target, dir.lpszFileSpecification, dir.nFileAttributes, dir.bRecursive != 0, entries);
+        // Parents of the target folder are folders of the disc as well.
+        std::vector<ProjectEntry> parents;
+        for (size_t slash = target.find(L'/'); slash != std::wstring::npos; slash = target.find(L'/', slash + 1)) {
+            ProjectEntry parent;
+            parent.discPath = target.substr(0, slash);
+            parent.folder = true;
+            parents.push_back(parent);
+        }
+        sdk.project.insert(sdk.project.end(), parents.begin(), parents.end());
+        sdk.project.insert(sdk.project.end(), entries.begin(), entries.end());
+        sdk.prepared = false;
+        Log(L"AddDir: %d entries", (int)entries.size());
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Prepare()
 {
     const wchar_t* name = L"Prepare";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (sdk.projectType < 0)
-        return Result(name, BS_SDK_ERROR_NO_PROJECT);
-    VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    bool anyFile = false;
-    for (const ProjectEntry& entry : sdk.project) {
-        if (entry.folder)
-            continue;
-        anyFile = true;
-        if (!Exists(entry.sourcePath)) {
-            Log(L"Prepare: missing %ls", entry.sourcePath.c_str());
-            return Result(name, BS_SDK_ERROR_FILE_ERROR);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (sdk.projectType < 0)
+            return Result(name, BS_SDK_ERROR_NO_PROJECT);
+        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        if (Injected(name, device))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        bool anyFile = false;
+        for (const ProjectEntry& entry : sdk.project) {
+            if (entry.folder)
+                continue;
+            anyFile = true;
+            if (!Exists(entry.sourcePath)) {
+                Log(L"Prepare: missing %ls", entry.sourcePath.c_str());
+                return Result(name, BS_SDK_ERROR_FILE_ERROR);
+            }
         }
-    }
-    if (!anyFile)
-        return Result(name, BS_SDK_ERROR_PROJECT_EMPTY);
-    sdk.prepared = true;
-    return Result(name, BS_SDK_ERROR_NO);
+        if (!anyFile)
+            return Result(name, BS_SDK_ERROR_PROJECT_EMPTY);
+        sdk.prepared = true;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Burn()
 {
     const wchar_t* name = L"Burn";
     ReapFinishedJob();
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    if (!sdk.prepared)
-        return Result(name, BS_SDK_ERROR_NOT_PREPARED);
-    VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    RefreshMedium(*device);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    if (!device->ready)
-        return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-    if (!device->HasMedium())
-        return Result(name, BS_SDK_ERROR_NO_MEDIUM);
-    if (!device->writer || !device->CanWriteMedium())
-        return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
-    bool holdsData = device->usedBytes > 0 || device->mediumStatus != BS_DISC_STATUS_EMPTY;
-    bool eraseFirst = false;
-    if (holdsData) {
-        if (!IsRewritable(device->mediumType))
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        if (!sdk.prepared)
+            return Result(name, BS_SDK_ERROR_NOT_PREPARED);
+        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        RefreshMedium(*device);
+        if (Injected(name, device))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        if (!device->ready)
+            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+        if (!device->HasMedium())
+            return Result(name, BS_SDK_ERROR_NO_MEDIUM);
+        if (!device->writer || !device->CanWriteMedium())
             return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
-        if (sdk.options.bAutoErase)
-            eraseFirst = true;
-        else if (device->usedBytes > 0)
-            return Result(name, BS_SDK_ERROR_MEDIUM_NOT_BLANK);
-    }
-    // The folder of disc images is made when the first disc is burned.
-    if (!CreateDirectoryW(sdk.imageFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return Result(name, BS_SDK_ERROR_FILE_ERROR);
-    JobInput input;
-    input.device = *device;
-    input.deviceIndex = sdk.selected;
-    input.options = sdk.options;
-    input.projectType = sdk.projectType;
-    input.project = sdk.project;
-    input.eraseFirst = eraseFirst;
-    input.speedKBps = sdk.burnSpeedKBps;
-    if (input.speedKBps == BS_MAX_SPEED && !device->writeSpeeds.empty())
-        input.speedKBps = (int32_t)(device->writeSpeeds.front() * BS_DVD_1X_KBPS + 0.5f);
-    input.workFolder = sdk.workFolder;
-    input.imagePath = ImagePath(*device);
-    input.iniPath = sdk.iniPath;
-    StartJob(BurnJob, std::move(input));
-    Result(name, BS_SDK_ERROR_NO);
-    SetEvent(sdk.gate);
-    return BS_SDK_ERROR_NO;
+        bool holdsData = device->usedBytes > 0 || device->mediumStatus != BS_DISC_STATUS_EMPTY;
+        bool eraseFirst = false;
+        if (holdsData) {
+            if (!IsRewritable(device->mediumType))
+                return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
+            if (sdk.options.bAutoErase)
+                eraseFirst = true;
+            else if (device->usedBytes > 0)
+                return Result(name, BS_SDK_ERROR_MEDIUM_NOT_BLANK);
+        }
+        // The folder of disc images is made when the first disc is burned.
+        if (!CreateDirectoryW(sdk.imageFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return Result(name, BS_SDK_ERROR_FILE_ERROR);
+        JobInput input;
+        input.device = *device;
+        input.deviceIndex = sdk.selected;
+        input.options = sdk.options;
+        input.projectType = sdk.projectType;
+        input.project = sdk.project;
+        input.eraseFirst = eraseFirst;
+        input.speedKBps = sdk.burnSpeedKBps;
+        if (input.speedKBps == BS_MAX_SPEED && !device->writeSpeeds.empty())
+            input.speedKBps = (int32_t)(device->writeSpeeds.front() * BS_DVD_1X_KBPS + 0.5f);
+        input.workFolder = sdk.workFolder;
+        input.imagePath = ImagePath(*device);
+        input.iniPath = sdk.iniPath;
+        StartJob(BurnJob, std::move(input));
+        Result(name, BS_SDK_ERROR_NO);
+        SetEvent(sdk.gate);
+        return BS_SDK_ERROR_NO;
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Erase(int32_t bFast, int32_t bEjectAfterErase)
 {
     const wchar_t* name = L"Erase";
     ReapFinishedJob();
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    Log(L"Erase(fast %d, eject %d)", bFast, bEjectAfterErase);
-    if (sdk.busy)
-        return Result(name, BS_SDK_ERROR_BUSY);
-    VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    RefreshMedium(*device);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    if (!device->ready)
-        return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-    if (!device->HasMedium())
-        return Result(name, BS_SDK_ERROR_NO_MEDIUM);
-    if (!IsRewritable(device->mediumType) || !device->writer || !device->CanWriteMedium())
-        return Result(name, BS_SDK_ERROR_MEDIUM_NOT_ERASABLE);
-    JobInput input;
-    input.device = *device;
-    if (!bFast)
-        input.device.eraseMs *= 4;   // a full erase takes longer than a quick one
-    input.deviceIndex = sdk.selected;
-    input.options = sdk.options;
-    input.options.bEjectAfterBurn = bEjectAfterErase ? 1 : 0;
-    input.workFolder = sdk.workFolder;
-    input.imagePath = ImagePath(*device);
-    input.iniPath = sdk.iniPath;
-    StartJob(EraseJob, std::move(input));
-    Result(name, BS_SDK_ERROR_NO);
-    SetEvent(sdk.gate);
-    return BS_SDK_ERROR_NO;
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        Log(L"Erase(fast %d, eject %d)", bFast, bEjectAfterErase);
+        if (sdk.busy)
+            return Result(name, BS_SDK_ERROR_BUSY);
+        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
+        if (!device)
+            return Result(name, BS_SDK_ERROR_NO_DEVICE);
+        RefreshMedium(*device);
+        if (Injected(name, device))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        if (!device->ready)
+            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+        if (!device->HasMedium())
+            return Result(name, BS_SDK_ERROR_NO_MEDIUM);
+        if (!IsRewritable(device->mediumType) || !device->writer || !device->CanWriteMedium())
+            return Result(name, BS_SDK_ERROR_MEDIUM_NOT_ERASABLE);
+        JobInput input;
+        input.device = *device;
+        if (!bFast)
+            input.device.eraseMs *= 4;   // a full erase takes longer than a quick one
+        input.deviceIndex = sdk.selected;
+        input.options = sdk.options;
+        input.options.bEjectAfterBurn = bEjectAfterErase ? 1 : 0;
+        input.workFolder = sdk.workFolder;
+        input.imagePath = ImagePath(*device);
+        input.iniPath = sdk.iniPath;
+        StartJob(EraseJob, std::move(input));
+        Result(name, BS_SDK_ERROR_NO);
+        SetEvent(sdk.gate);
+        return BS_SDK_ERROR_NO;
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Abort()
 {
     const wchar_t* name = L"Abort";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!sdk.busy)
-        return Result(name, BS_SDK_ERROR_NO_JOB);
-    if (Injected(name, Device(BS_CURRENT_DEVICE)))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    sdk.abortRequested = true;
-    return Result(name, BS_SDK_ERROR_NO);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!sdk.busy)
+            return Result(name, BS_SDK_ERROR_NO_JOB);
+        if (Injected(name, Device(BS_CURRENT_DEVICE)))
+            return Result(name, BS_SDK_ERROR_INJECTED);
+        sdk.abortRequested = true;
+        return Result(name, BS_SDK_ERROR_NO);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SaveLogToFile(const wchar_t* lpszFilePath)
 {
     const wchar_t* name = L"SaveLogToFile";
-    Sdk& sdk = S();
-    Guard guard(sdk.lock);
-    REQUIRE_INIT();
-    if (!lpszFilePath || !*lpszFilePath)
-        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-    HANDLE file = CreateFileW(lpszFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Result(name, BS_SDK_ERROR_FILE_ERROR);
-    std::string bytes = "\xEF\xBB\xBF" + ToUtf8(sdk.log);
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
-    return Result(name, ok ? BS_SDK_ERROR_NO : BS_SDK_ERROR_FILE_ERROR);
+    return Call(name, [&](Sdk& sdk) -> int32_t {
+        if (!lpszFilePath || !*lpszFilePath)
+            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+        HANDLE file = CreateFileW(lpszFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return Result(name, BS_SDK_ERROR_FILE_ERROR);
+        std::string bytes = "\xEF\xBB\xBF" + ToUtf8(sdk.log);
+        DWORD written = 0;
+        bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+        CloseHandle(file);
+        return Result(name, ok ? BS_SDK_ERROR_NO : BS_SDK_ERROR_FILE_ERROR);
+    });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetText(int32_t nErrorCode, wchar_t* lpszText, int32_t* pnSize)
