@@ -199,3 +199,112 @@ TEST_F(FormattedEditTest, EachEditPaintsWithItsOwnBrush)
 }
 
 } // namespace
+
+// A dialog-style edit: the window exists before the object subclasses it, so the control
+// initialises itself (tooltip, font copy, window text loaded into the model).
+class SubclassedEdit : public QuietEdit {
+public:
+    HWND ToolTipWindow() const { return m_toolTip.m_hWnd; }
+    BOOL GetTool(TOOLINFO& info) const
+    {
+        info = {};
+        info.cbSize = sizeof(info);
+        info.hwnd = m_hWnd;
+        info.uId = 1;
+        return static_cast<BOOL>(::SendMessageW(m_toolTip.m_hWnd, TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&info)));
+    }
+};
+
+class SubclassedEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HWND native = ::CreateWindowExW(0, L"EDIT", L"42", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10,
+                                        200, 24, host.m_hWnd, reinterpret_cast<HMENU>(1310), ::GetModuleHandleW(nullptr),
+                                        nullptr);
+        ASSERT_NE(nullptr, native);
+        ASSERT_TRUE(edit.SubclassWindow(native));
+    }
+    int Caret() const
+    {
+        int start = 0, end = 0;
+        edit.GetSel(start, end);
+        return start;
+    }
+
+    HostWindow host{true};
+    SubclassedEdit edit;
+};
+
+TEST_F(SubclassedEditTest, InitialisesOnSubclassWithTooltipOverTheWindow)
+{
+    EXPECT_TRUE(edit.IsInitialized());
+    EXPECT_EQ(CString(L"42"), edit.GetInputData());
+    ASSERT_TRUE(::IsWindow(edit.ToolTipWindow()));
+    TOOLINFO info;
+    ASSERT_TRUE(edit.GetTool(info));
+    CRect client;
+    edit.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(info.rect));
+
+    // Resizing stretches the tool over the whole window rectangle.
+    edit.SetWindowPos(nullptr, 0, 0, 300, 40, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(edit.GetTool(info));
+    EXPECT_EQ(CRect(0, 0, 300, 40), CRect(info.rect));
+
+    // Destroying the edit takes its tooltip window along.
+    HWND tip = edit.ToolTipWindow();
+    edit.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(tip));
+}
+
+TEST_F(SubclassedEditTest, FocusAndClicksKeepTheCaretOffTheLiterals)
+{
+    edit.SetMask(L"<#> kg");
+    edit.SetWindowText(L"123");
+    ASSERT_EQ(CString(L"<"), edit.GetLeftLiteral());
+    CString text;
+    edit.GetWindowText(text);
+    ASSERT_EQ(CString(L"<123> kg"), text);
+
+    // Tabbing in selects everything: the caret goes to the start of the input instead.
+    ::SetFocus(host.m_hWnd);
+    edit.SetSel(0, -1);
+    edit.SetFocus();
+    int start = -1, end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(1, start);
+    EXPECT_EQ(1, end);
+
+    // A click on the right literal moves the caret to the start of the input.
+    const LRESULT charPos = edit.SendMessage(EM_POSFROMCHAR, 6, 0);
+    const CPoint onLiteral(static_cast<short>(LOWORD(charPos)) + 1, static_cast<short>(HIWORD(charPos)) + 2);
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onLiteral.x, onLiteral.y));
+    edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(onLiteral.x, onLiteral.y));
+    EXPECT_EQ(1, Caret());
+
+    // A click inside the input leaves the caret where the user put it.
+    const LRESULT insidePos = edit.SendMessage(EM_POSFROMCHAR, 2, 0);
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(LOWORD(insidePos) + 1, HIWORD(insidePos) + 2));
+    edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(LOWORD(insidePos) + 1, HIWORD(insidePos) + 2));
+    EXPECT_EQ(2, Caret());
+}
+
+TEST_F(SubclassedEditTest, DisabledEditPaintsInSystemColours)
+{
+    edit.SetTextColor(RGB(10, 20, 30), FALSE);
+    edit.SetBkColor(RGB(200, 210, 220), FALSE);
+    edit.EnableWindow(FALSE);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBRUSH brush = reinterpret_cast<HBRUSH>(host.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)edit.m_hWnd));
+    EXPECT_EQ(::GetSysColor(COLOR_GRAYTEXT), ::GetTextColor(dc));
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), ::GetBkColor(dc));
+    LOGBRUSH logBrush = {};
+    ASSERT_NE(0, ::GetObjectW(brush, sizeof(logBrush), &logBrush));
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), logBrush.lbColor);
+    edit.EnableWindow(TRUE);
+    host.SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)edit.m_hWnd);
+    EXPECT_EQ(RGB(10, 20, 30), ::GetTextColor(dc));
+    EXPECT_EQ(RGB(200, 210, 220), ::GetBkColor(dc));
+    ::DeleteDC(dc);
+}
