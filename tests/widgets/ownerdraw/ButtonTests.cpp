@@ -306,3 +306,85 @@ TEST_F(ButtonFixture, SetBitmapsLoadsTheProgramsResources)
     EXPECT_EQ(RGB(0, 255, 0), canvas.Pixel(20, 15));
     EXPECT_EQ(kCanvas, canvas.Pixel(1, 1));
 }
+
+namespace {
+
+// Drives the button's drop-down menu from inside its modal loop: a thread timer fires there,
+// finds the open popup and picks an item (or dismisses the menu) with the keyboard.
+struct MenuDriver {
+    static std::vector<UINT> keys;
+    static bool sawPopup;
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        HWND popup = ::FindWindowW(L"#32768", nullptr);
+        if (popup == nullptr || !::IsWindowVisible(popup))
+            return;
+        ::KillTimer(nullptr, id);
+        sawPopup = true;
+        HWND focus = ::GetFocus();
+        for (UINT key : keys) {
+            ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+            ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+        }
+    }
+};
+std::vector<UINT> MenuDriver::keys;
+bool MenuDriver::sawPopup = false;
+
+struct CallbackRecord {
+    static HWND window;
+    static std::vector<std::pair<WPARAM, LPARAM>> calls;
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_APP + 7)  // wParam is the submenu object; keep the menu it wraps
+            calls.emplace_back(reinterpret_cast<WPARAM>(reinterpret_cast<CMenu*>(wParam)->GetSafeHmenu()), lParam);
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+};
+HWND CallbackRecord::window = nullptr;
+std::vector<std::pair<WPARAM, LPARAM>> CallbackRecord::calls;
+
+} // namespace
+
+TEST_F(ButtonFixture, DropDownMenuCallbackThenChosenCommandPostedToItsWindow)
+{
+    WNDCLASSW callbackClass = {};
+    callbackClass.lpfnWndProc = &CallbackRecord::Proc;
+    callbackClass.hInstance = ::GetModuleHandleW(nullptr);
+    callbackClass.lpszClassName = L"ButtonMenuCallbackRecorder";
+    ::RegisterClassW(&callbackClass);
+    CallbackRecord::window = ::CreateWindowW(L"ButtonMenuCallbackRecorder", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, CallbackRecord::window);
+    CallbackRecord::calls.clear();
+
+    ASSERT_TRUE(button.SetMenu(300, host.m_hWnd));
+    button.SetMenuCallback(CallbackRecord::window, WM_APP + 7, 42);
+    host.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(host.m_hWnd);
+
+    struct Case { std::vector<UINT> keys; int expectedCommands; } cases[] = {
+        {{VK_DOWN, VK_RETURN}, 1},  // first item: "Open" (301)
+        {{VK_ESCAPE}, 0},           // dismissed: no command
+    };
+    int callbacks = 0;
+    for (const Case& c : cases) {
+        host.commands.clear();
+        MenuDriver::keys = c.keys;
+        MenuDriver::sawPopup = false;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &MenuDriver::OnTimer);
+        // A click through the parent, as the reflected BN_CLICKED arrives from a real press.
+        host.SendMessage(WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED), (LPARAM)button.m_hWnd);
+        ::KillTimer(nullptr, timer);
+        ASSERT_TRUE(MenuDriver::sawPopup);
+        ++callbacks;
+        // The callback got the popup before it opened, with the caller's value.
+        ASSERT_EQ(static_cast<size_t>(callbacks), CallbackRecord::calls.size());
+        EXPECT_EQ((WPARAM)::GetSubMenu(button.DropDownMenu().m_hMenu, 0), CallbackRecord::calls.back().first);
+        EXPECT_EQ(42, CallbackRecord::calls.back().second);
+        // The command comes posted, after the menu closed.
+        PumpFor(100);
+        EXPECT_EQ(c.expectedCommands, host.CountCommands(301, 0));
+    }
+    ::DestroyWindow(CallbackRecord::window);
+}
