@@ -466,24 +466,28 @@ void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidt
     HDC hDC = ::GetDC(NULL);
     HGDIOBJ hOldFont = m_font.GetSafeHandle() != NULL ? ::SelectObject(hDC, m_font.GetSafeHandle()) : NULL;
 
-    if (nWidth == 0)
+    // The widest line with two blanks after it: the room for the extended-text triangle.
+    int nWidestLine = 0;
+    int nStart = 0;
+    while (nStart <= strText.GetLength())
     {
-        int nStart = 0;
-        while (nStart <= strText.GetLength())
-        {
-            int nEnd = strText.Find(_T('\n'), nStart);
-            if (nEnd < 0)
-                nEnd = strText.GetLength();
-            CString strLine = strText.Mid(nStart, nEnd - nStart) + kTwoBlanks;
-            SIZE size = {};
-            ::GetTextExtentPoint32(hDC, strLine, strLine.GetLength(), &size);
-            nWidth = std::max(nWidth, (int)size.cx);
-            nStart = nEnd + 1;
-        }
+        int nEnd = strText.Find(_T('\n'), nStart);
+        if (nEnd < 0)
+            nEnd = strText.GetLength();
+        CString strLine = strText.Mid(nStart, nEnd - nStart) + kTwoBlanks;
+        SIZE size = {};
+        ::GetTextExtentPoint32(hDC, strLine, strLine.GetLength(), &size);
+        nWidestLine = std::max(nWidestLine, (int)size.cx);
+        nStart = nEnd + 1;
     }
+    if (nWidth == 0)
+        nWidth = nWidestLine;
 
     CRect rect(0, 0, nWidth, 0);
     ::DrawText(hDC, strText, strText.GetLength(), &rect, m_nTextFormat | DT_CALCRECT);
+    // DT_CALCRECT narrows the rectangle to the drawn glyphs and drops trailing blanks; keep the
+    // blanks' room, within the tool's width.
+    rect.right = std::max(rect.right, rect.left + std::min(nWidth, nWidestLine));
 
     if (hOldFont != NULL)
         ::SelectObject(hDC, hOldFont);
