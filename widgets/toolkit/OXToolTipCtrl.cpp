@@ -1,6 +1,7 @@
 #include "widgets/toolkit/OXToolTipCtrl.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <tchar.h>
 #include <windowsx.h>
@@ -376,7 +377,8 @@ void COXToolTipCtrl::OnTimer(UINT_PTR nIDEvent)
         return;
     }
 
-    m_nElapsed += m_nCheckPeriod;
+    // A tip held under the cursor for weeks must not wrap around to "just shown".
+    m_nElapsed = m_nElapsed > UINT_MAX - m_nCheckPeriod ? UINT_MAX : m_nElapsed + m_nCheckPeriod;
     COXToolTipInfo* pTool = FindToolFromPoint(GetCursorInParent());
     if (pTool == NULL || pTool == m_pCurrentTool)
     {
@@ -526,6 +528,9 @@ void COXToolTipCtrl::GetTipWindowRect(CRect* pRectWindow, CPoint* pPosition, COX
         if (pTool != NULL && ::IsWindow(pTool->m_hWnd) && ::GetWindowRect(pTool->m_hWnd, &rectToolWnd))
             nBottom = rectToolWnd.top;
         rect.OffsetRect(0, nBottom - rect.bottom);
+        // A tool window reaching the monitor's top would push the tip off the screen.
+        if (rect.top < rectMonitor.top)
+            rect.OffsetRect(0, rectMonitor.top - rect.top);
     }
     *pRectWindow = rect;
 }

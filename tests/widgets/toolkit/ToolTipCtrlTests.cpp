@@ -380,6 +380,18 @@ TEST_F(ToolTipCtrlTest, TipStaysOnTheMonitorAndGoesAboveTheToolNearTheBottom)
         tip->GetTipWindowRect(&result, &position, tool, text);
         EXPECT_EQ(c.expected, result);
     }
+
+    // A tool window that reaches the top of the monitor: the tip stays on the monitor.
+    HWND tall = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, screen.top + 5, 100, screen.Height() - 10, NULL,
+                                  NULL, AfxGetInstanceHandle(), NULL);
+    ASSERT_NE(nullptr, tall);
+    COXToolTipInfo tallTool;
+    tallTool.m_hWnd = tall;
+    CRect result;
+    CPoint position(120, screen.bottom - 5);
+    tip->GetTipWindowRect(&result, &position, &tallTool, text);
+    EXPECT_EQ(CRect(120, screen.top, 180, screen.top + 20), result);
+    ::DestroyWindow(tall);
 }
 
 TEST_F(ToolTipCtrlTest, TipShowsAfterTheInitialDelayBelowTheCursorAndFollowsToAnotherTool)
