@@ -6,6 +6,7 @@
 
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CAnimateCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
@@ -64,6 +65,7 @@ CString ReadGrowingText(TFetch fetch)
 // Each wrapper destroys its control with it, as a CWnd does.
 CSliderCtrl::~CSliderCtrl() { DestroyWindow(); }
 CProgressCtrl::~CProgressCtrl() { DestroyWindow(); }
+CAnimateCtrl::~CAnimateCtrl() { DestroyWindow(); }
 CSpinButtonCtrl::~CSpinButtonCtrl() { DestroyWindow(); }
 CToolTipCtrl::~CToolTipCtrl() { DestroyWindow(); }
 CHeaderCtrl::~CHeaderCtrl() { DestroyWindow(); }
@@ -92,6 +94,19 @@ CToolTipCtrl* CSliderCtrl::GetToolTips() const
 void CSliderCtrl::SetToolTips(CToolTipCtrl* pWndTip)
 {
     SendMessage(TBM_SETTOOLTIPS, (WPARAM)pWndTip->GetSafeHwnd(), 0);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CAnimateCtrl
+
+BOOL CAnimateCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateCommonControl(this, ICC_ANIMATE_CLASS, ANIMATE_CLASS, 0, dwStyle, rect, pParentWnd, nID);
+}
+
+BOOL CAnimateCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateCommonControl(this, ICC_ANIMATE_CLASS, ANIMATE_CLASS, dwExStyle, dwStyle, rect, pParentWnd, nID);
 }
 
 /////////////////////////////////////////////////////////////////////////////

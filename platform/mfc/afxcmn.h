@@ -1,5 +1,5 @@
 // afxcmn.h - the common controls of the MFC-compatible layer: CImageList, CSliderCtrl,
-// CProgressCtrl, CSpinButtonCtrl, CToolTipCtrl, CListCtrl, CTreeCtrl, CHeaderCtrl, CTabCtrl.
+// CProgressCtrl, CAnimateCtrl, CSpinButtonCtrl, CToolTipCtrl, CListCtrl, CTreeCtrl, CHeaderCtrl, CTabCtrl.
 // Thin wrappers over the controls' messages; owner-drawn list, header and tab controls get
 // their WM_DRAWITEM back from the parent through reflection (DrawItem).
 #pragma once
@@ -153,6 +153,27 @@ public:
     COLORREF SetBkColor(COLORREF clrNew) { return (COLORREF)SendMessage(PBM_SETBKCOLOR, 0, (LPARAM)clrNew); }
     COLORREF SetBarColor(COLORREF clrBar) { return (COLORREF)SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)clrBar); }
     BOOL SetMarquee(BOOL fMarqueeMode, int nInterval) { return (BOOL)SendMessage(PBM_SETMARQUEE, fMarqueeMode, nInterval); }
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// CAnimateCtrl (AVI clip player)
+
+class CAnimateCtrl : public CWnd {
+    DECLARE_DYNAMIC(CAnimateCtrl)
+public:
+    CAnimateCtrl() {}
+    virtual ~CAnimateCtrl();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    // A clip from a file, or from an "AVI" resource of the control's module.
+    BOOL Open(LPCTSTR lpszFileName) { return (BOOL)SendMessage(ACM_OPEN, 0, (LPARAM)lpszFileName); }
+    BOOL Open(UINT nID) { return (BOOL)SendMessage(ACM_OPEN, 0, (LPARAM)MAKEINTRESOURCE(nID)); }
+    // Frames nFrom to nTo (0xFFFF: the last), nRep times (-1: until stopped).
+    BOOL Play(UINT nFrom, UINT nTo, UINT nRep) { return (BOOL)SendMessage(ACM_PLAY, (WPARAM)nRep, MAKELPARAM(nFrom, nTo)); }
+    BOOL Stop() { return (BOOL)SendMessage(ACM_STOP, 0, 0); }
+    BOOL Close() { return Open((LPCTSTR)NULL); }
+    BOOL Seek(UINT nTo) { return Play(nTo, nTo, 1); }
 };
 
 /////////////////////////////////////////////////////////////////////////////
