@@ -48,6 +48,13 @@ public:
 
     int draws = 0;
     std::vector<std::string>* log = nullptr;
+    std::vector<UINT> native;   // messages passed on to the native button
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        native.push_back(message);
+        return COXBitmapButton::DefWindowProc(message, wParam, lParam);
+    }
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
     {
@@ -496,6 +503,45 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
     EXPECT_FALSE(button.IsButtonEnabled());
     EXPECT_FALSE(button.EnableButton(TRUE));
     EXPECT_TRUE(button.IsWindowEnabled());
+}
+
+TEST_F(BitmapButtonTest, InputReachesTheNativeButtonOnlyWhenEnabled)
+{
+    struct Input {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Input inputs[] = {
+        { WM_MOUSEMOVE, 0, MAKELPARAM(5, 5) },       { WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5) },
+        { WM_LBUTTONUP, 0, MAKELPARAM(5, 5) },       { WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5) },
+        { WM_LBUTTONUP, 0, MAKELPARAM(5, 5) },       { WM_MBUTTONUP, 0, MAKELPARAM(5, 5) },
+        { WM_KEYDOWN, VK_SHIFT, 0x002A0001 },        { WM_KEYUP, VK_SHIFT, 0xC02A0001 },
+        { WM_SYSKEYDOWN, VK_SHIFT, 0x202A0001 },     { WM_SYSKEYUP, VK_SHIFT, 0xE02A0001 },
+        { WM_KILLFOCUS, 0, 0 },
+    };
+    Create(L"Gate");
+    button.m_bPseudoDisableMode = TRUE;
+    for (BOOL enabled : { FALSE, TRUE }) {
+        SCOPED_TRACE(enabled);
+        button.m_bEnabled = enabled;
+        for (const Input& input : inputs) {
+            button.native.clear();
+            button.SendMessage(input.message, input.wParam, input.lParam);
+            const bool passed = std::find(button.native.begin(), button.native.end(), input.message) != button.native.end();
+            EXPECT_EQ(enabled == TRUE, passed) << testsupport::MessageName(input.message);
+        }
+        ::ReleaseCapture();
+    }
+    // A double click presses again before the native button sees it.
+    button.native.clear();
+    button.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    std::vector<UINT> presses;
+    for (UINT message : button.native)
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            presses.push_back(message);
+    EXPECT_EQ((std::vector<UINT>{ WM_LBUTTONDOWN, WM_LBUTTONDBLCLK }), presses);
+    button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 TEST_F(BitmapButtonTest, OwnCursorsForEnabledAndDisabled)
