@@ -571,6 +571,51 @@ TEST_F(ToolTipCtrlTest, PlainTextIsDrawnWithoutTriangleInTheToolColours)
     EXPECT_FALSE(FindTriangle(canvas).found);
     // Some text pixels are the text colour.
     EXPECT_GT(canvas.CountColour(CRect(1, 1, rect.Width() - 1, rect.Height() - 1), kTipText), 5);
+
+    // A font change repaints only when asked to.
+    LOGFONT lf = tip->GetToolTipLogFont();
+    ::ValidateRect(tip->m_hWnd, NULL);
+    tip->SetToolTipFont(&lf, FALSE);
+    EXPECT_FALSE(::GetUpdateRect(tip->m_hWnd, NULL, FALSE));
+    tip->SetToolTipFont(&lf, TRUE);
+    EXPECT_TRUE(::GetUpdateRect(tip->m_hWnd, NULL, FALSE));
+    ::UpdateWindow(tip->m_hWnd);
+
+    // Off the tool the tip paints nothing, but its window is still validated.
+    Relay(host->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(400, 300));
+    ASSERT_EQ(nullptr, tip->GetCurrentTool());
+    ::InvalidateRect(tip->m_hWnd, NULL, FALSE);
+    ::UpdateWindow(tip->m_hWnd);
+    EXPECT_FALSE(::GetUpdateRect(tip->m_hWnd, NULL, FALSE));
+}
+
+TEST_F(ToolTipCtrlTest, ToolsWithoutColoursUseTheSystemTooltipColours)
+{
+    CreateTip();
+    tip->SetDefaultBkColor(OXTT_SYSTEM_COLOR);
+    tip->SetDefaultTextColor(OXTT_SYSTEM_COLOR);
+    ASSERT_TRUE(tip->AddTool(Wnd(toolB), L"System colours"));
+    ASSERT_TRUE(ShowTipOver(toolB));
+    CRect rect = WindowRectOf(tip->m_hWnd);
+    MemoryCanvas canvas(rect.Width(), rect.Height());
+    CaptureWindow(tip->m_hWnd, canvas);
+    EXPECT_EQ(::GetSysColor(COLOR_INFOBK), canvas.Pixel(1, 1));
+    EXPECT_EQ(::GetSysColor(COLOR_INFOBK), canvas.Pixel(rect.Width() - 2, rect.Height() - 2));
+    EXPECT_EQ(kBlack, canvas.Pixel(0, 0));
+}
+
+TEST_F(ToolTipCtrlTest, MovesWhileTheCursorIsOnTheTipKeepTheCurrentTool)
+{
+    CreateTip();
+    ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Tool A"));
+    ASSERT_TRUE(tip->AddTool(Wnd(toolB), L"Tool B"));
+    ASSERT_TRUE(ShowTipOver(toolA));
+    COXToolTipInfo* current = tip->GetCurrentTool();
+    ASSERT_TRUE(MoveCursorTo(WindowRectOf(tip->m_hWnd).CenterPoint()));
+    // A move reported over B while the cursor is on the tip does not restart the timing.
+    Relay(toolB, WM_MOUSEMOVE, 0, MAKELPARAM(30, 15));
+    EXPECT_EQ(current, tip->GetCurrentTool());
+    EXPECT_TRUE(TipVisible());
 }
 
 TEST_F(ToolTipCtrlTest, TipDisappearsAfterTheTenthCheckUnlessTheCursorIsOnIt)
