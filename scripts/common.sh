@@ -58,6 +58,11 @@ REG
     "$WINE64" regedit "$REELMILL_BUILD_DIR/fonts.reg" >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
+  # This Wine build does not find its own font folder, so the symbol face that arrows, check
+  # marks and caption glyphs are drawn with is installed into the prefix.
+  if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
   "$WINESERVER" -p
   # Start Wine's own long-lived services now, detached from our output, so that they never
   # hold a test runner's pipes open.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Reelmill.exe from build/bin under Wine.
+# Installs what is missing, builds, and starts Reelmill.exe under Wine from build/run, a copy of
+# the program folder build/bin that keeps what the program writes beside itself (settings, log,
+# temporary files) between runs, so build/bin stays as the build made it for the tests.
 # With a display ($DISPLAY) the program runs there until you close it. Without one, it runs in a
 # virtual display: once the main window shows, the screen is saved to build/screenshot.png
 # (or the file given as the first argument) and the program is closed.
@@ -9,7 +11,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.sh
 source "$here/common.sh"
 reelmill_build >/dev/null || { echo "build failed" >&2; exit 1; }
-program="$REELMILL_BUILD_DIR/bin/Reelmill.exe"
+run_folder="$REELMILL_BUILD_DIR/run"
+mkdir -p "$run_folder"
+# Newer built files replace older copies; files the program created stay.
+cp -ru "$REELMILL_BUILD_DIR/bin/." "$run_folder/"
+program="$run_folder/Reelmill.exe"
 
 if [ -n "${DISPLAY:-}" ]; then
   reelmill_start_wine

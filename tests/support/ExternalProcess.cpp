@@ -22,7 +22,8 @@ bool ExternalProcess::Start(const std::wstring& exePath, const std::wstring& arg
         commandLine += L" " + arguments;
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(0);
-    STARTUPINFOW startup = { sizeof(startup) };
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
     return ::CreateProcessW(exePath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             folder.c_str(), &startup, &m_info) != FALSE;
 }
