@@ -850,6 +850,9 @@ TEST_F(BitmapButtonTest, ImageByStateAndMissingIndexFallsBackToImageZero)
         bool disabled;
         DWORD state;
         int expected;
+        bool transparent = false;
+        bool trackLook = false;
+        UINT itemState = 0;
     };
     const Case cases[] = {
         { 3, false, 0, 0 },
@@ -858,16 +861,31 @@ TEST_F(BitmapButtonTest, ImageByStateAndMissingIndexFallsBackToImageZero)
         { 1, true, 0, 0 },   // a disabled button whose list has one image
         { 2, true, 0, 0 },
         { 1, false, OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, 0 },
+        // The item state's disabled flag gives way to the button's own enabled state.
+        { 3, false, 0, 0, false, false, ODS_DISABLED },
+        // A transparent face shows no disabled or inactive image.
+        { 3, true, 0, 0, true },
+        { 3, false, 0, 0, true, true },
+        // The track look shows the inactive image while not hot, unless pushed.
+        { 3, false, 0, 1, false, true },
+        { 3, false, 0, 0, false, true, ODS_SELECTED },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.images) + " images, disabled " + std::to_string(c.disabled));
+        SCOPED_TRACE(std::to_string(c.images) + " images, disabled " + std::to_string(c.disabled) + ", transparent " +
+                     std::to_string(c.transparent) + ", track look " + std::to_string(c.trackLook) +
+                     ", item state " + std::to_string(c.itemState));
         button.FillImageList(c.images);
         button.SetState(c.state, FALSE);
         button.EnableWindow(!c.disabled);
-        Draw(canvas, 0);
+        button.m_bTransparent = c.transparent;
+        button.m_bTrackLook = c.trackLook;
+        Draw(canvas, c.itemState);
         for (int i = 0; i < 3; i++)
             EXPECT_EQ(i == c.expected ? kImageSize * kImageSize : 0, canvas.CountColour(all, kImageColours[i])) << i;
     }
+    button.m_bTransparent = FALSE;
+    button.m_bTrackLook = FALSE;
+    button.EnableWindow(TRUE);
 }
 
 TEST_F(BitmapButtonTest, DropDownArrowAndSeparator)
@@ -1277,4 +1295,473 @@ TEST_F(BitmapButtonTest, PaletteIsSelectedWhileDrawingAndRestored)
     Draw(canvas, 0);
     EXPECT_EQ(before, ::GetCurrentObject(canvas.dc(), OBJ_PAL));
     EXPECT_GT(canvas.CountColour(CRect(0, 0, 120, 60), RGB(0, 0, 0)), 0);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Frames, focus, arrow and text by state
+
+namespace {
+
+// Positions of the pixels of one colour inside a rectangle.
+std::vector<CPoint> PixelsOf(const MemoryCanvas& canvas, const CRect& rect, COLORREF colour)
+{
+    std::vector<CPoint> points;
+    for (int y = std::max<int>(0, rect.top); y < std::min<int>(canvas.height(), rect.bottom); y++)
+        for (int x = std::max<int>(0, rect.left); x < std::min<int>(canvas.width(), rect.right); x++)
+            if (canvas.Pixel(x, y) == colour)
+                points.push_back(CPoint(x, y));
+    return points;
+}
+
+// Number of pixels that differ between two canvases of the same size; the first one in `where`.
+int DifferingPixels(const MemoryCanvas& a, const MemoryCanvas& b, CPoint* where)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) {
+                if (count == 0 && where != nullptr)
+                    *where = CPoint(x, y);
+                ++count;
+            }
+    return count;
+}
+
+} // namespace
+
+TEST_F(BitmapButtonTest, FrameFollowsStateStyleAndHover)
+{
+    const DWORD C = OXBB_STATE_CHECKED, I = OXBB_STATE_INDETERMINATE;
+    const UINT kFlat = (UINT)-1;   // no frame: the cached face colour
+    struct Case {
+        const char* name;
+        DWORD styleEx;
+        DWORD state;
+        bool trackLook;
+        bool hot;
+        bool disabled;
+        UINT itemState;
+        UINT expectedFrame;
+        bool deflated;   // one pixel left for the default-button frame
+    };
+    const Case cases[] = {
+        { "normal", 0, 0, false, false, false, 0, DFCS_BUTTONPUSH, false },
+        { "pushed", 0, 0, false, false, false, ODS_SELECTED, DFCS_BUTTONPUSH | DFCS_PUSHED, false },
+        { "toggle checked", OXBBS_TOGGLE, C, false, false, false, 0, DFCS_BUTTONPUSH | DFCS_CHECKED, false },
+        { "toggle checked while pushed", OXBBS_TOGGLE, C, false, false, false, ODS_SELECTED,
+          DFCS_BUTTONPUSH | DFCS_CHECKED, false },
+        { "toggle checked, hot track look", OXBBS_TOGGLE, C, true, true, false, 0, DFCS_BUTTONPUSH | DFCS_PUSHED, false },
+        { "toggle checked, track look not hot", OXBBS_TOGGLE, C, true, false, false, 0,
+          DFCS_BUTTONPUSH | DFCS_CHECKED, false },
+        { "drop-down checked", OXBBS_DROPDOWN | OXBBS_NOARROW, C, false, false, false, 0,
+          DFCS_BUTTONPUSH | DFCS_PUSHED, false },
+        { "indeterminate", OXBBS_TOGGLE | OXBBS_THREESTATE, C | I, false, false, false, 0,
+          DFCS_BUTTONPUSH | DFCS_PUSHED, false },
+        { "disabled", 0, 0, false, false, true, 0, DFCS_BUTTONPUSH | DFCS_INACTIVE, false },
+        { "disabled while pushed", 0, 0, false, false, true, ODS_SELECTED, DFCS_BUTTONPUSH | DFCS_PUSHED, false },
+        { "track look hot", 0, 0, true, true, false, 0, DFCS_BUTTONPUSH, false },
+        { "track look hot but disabled", 0, 0, true, true, true, 0, kFlat, false },
+        { "focused", 0, 0, false, false, false, ODS_FOCUS, DFCS_BUTTONPUSH, true },
+        { "focused, hot track look", 0, 0, true, true, false, ODS_FOCUS, DFCS_BUTTONPUSH, false },
+    };
+    const int w = 90, h = 40;
+    Create(L"", 0, CRect(20, 20, 20 + w, 20 + h));
+    OXRefreshButtonFaceColor();
+    MemoryCanvas canvas(w, h), expected(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Enabling first: a change of the enabled state ends the hover.
+        button.EnableWindow(!c.disabled);
+        button.SetStyleEx(c.styleEx, FALSE);
+        button.SetState(c.state, FALSE);
+        button.m_bTrackLook = c.trackLook;
+        button.m_bHot = c.hot;
+        if ((c.itemState & ODS_FOCUS) != 0) {
+            // The frame alone: a focused drawing adds the focus rectangle over it.
+            canvas.Fill(RGB(255, 255, 0));
+            button.DrawButtonFrame(CDC::FromHandle(canvas.dc()), c.itemState, CRect(0, 0, w, h));
+        }
+        else
+            Draw(canvas, c.itemState);
+
+        expected.Fill(RGB(255, 255, 0));
+        RECT rect = { 0, 0, w, h };
+        if (c.expectedFrame == kFlat) {
+            HBRUSH brush = ::CreateSolidBrush(OXButtonFaceColor());
+            ::FillRect(expected.dc(), &rect, brush);
+            ::DeleteObject(brush);
+        }
+        else {
+            if (c.deflated)
+                ::InflateRect(&rect, -1, -1);
+            ::DrawFrameControl(expected.dc(), &rect, DFC_BUTTON, c.expectedFrame);
+        }
+        CPoint first;
+        EXPECT_EQ(0, DifferingPixels(canvas, expected, &first)) << "first at (" << first.x << "," << first.y << ")";
+    }
+    button.EnableWindow(TRUE);
+    button.m_bTrackLook = FALSE;
+    button.m_bHot = FALSE;
+}
+
+TEST_F(BitmapButtonTest, DefaultButtonFrameOnlyForAPlainFocusedButton)
+{
+    const DWORD C = OXBB_STATE_CHECKED, I = OXBB_STATE_INDETERMINATE;
+    struct Case {
+        const char* name;
+        DWORD styleEx;
+        DWORD state;
+        bool trackLook;
+        UINT itemState;
+        bool defaultFrame;
+        bool shadowInside;   // pushed: a shadow line inside the default frame
+    };
+    const Case cases[] = {
+        { "focused and pushed", 0, 0, false, ODS_FOCUS | ODS_SELECTED, true, true },
+        { "focused, track look", 0, 0, true, ODS_FOCUS, false, false },
+        { "focused, indeterminate", OXBBS_TOGGLE | OXBBS_THREESTATE, C | I, false, ODS_FOCUS, false, false },
+    };
+    const int w = 120, h = 60;
+    Create(L"", 0, CRect(20, 20, 20 + w, 20 + h));
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+    MemoryCanvas canvas(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SetStyleEx(c.styleEx, FALSE);
+        button.SetState(c.state, FALSE);
+        button.m_bTrackLook = c.trackLook;
+        button.m_bHot = c.trackLook;
+        Draw(canvas, c.itemState);
+        // The top edge and the bottom edge all round.
+        int black = 0, shadowed = 0;
+        for (int x = 0; x < w; x++) {
+            black += canvas.Pixel(x, 0) == RGB(0, 0, 0) && canvas.Pixel(x, h - 1) == RGB(0, 0, 0);
+            if (x > 0 && x < w - 1)
+                shadowed += canvas.Pixel(x, 1) == shadow && canvas.Pixel(x, h - 2) == shadow;
+        }
+        EXPECT_EQ(c.defaultFrame ? w : 0, black);
+        if (c.shadowInside) {
+            EXPECT_EQ(w - 2, shadowed);
+        }
+        // The focus rectangle four pixels inside is drawn in every case.
+        int dotted = 0;
+        for (int x = 4; x < w - 4; x++)
+            if (canvas.Pixel(x, 4) != canvas.Pixel(x, 8))
+                ++dotted;
+        EXPECT_GT(dotted, 20);
+    }
+    button.m_bTrackLook = FALSE;
+    button.m_bHot = FALSE;
+}
+
+TEST_F(BitmapButtonTest, ArrowGlyphColourAndSeparatorByStyleAndState)
+{
+    const int w = 60, h = 40;
+    Create(L"", 0, CRect(20, 20, 20 + w, 20 + h));
+    const int arrowWidth = button.GetArrowWidth();
+    ASSERT_GT(arrowWidth, 0);
+    const int arrowLeft = w - (arrowWidth + 2);
+    // The arrow box: from the arrow area, one pixel further left, 5 pixels off top and bottom.
+    const CRect arrowRect(arrowLeft - 1, 5, w - 2, h - 5);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+
+    // The glyph as the system draws it alone, in the arrow box.
+    auto reference = [&](LPCWSTR glyph, COLORREF colour) {
+        MemoryCanvas canvas(w, h);
+        HFONT marlett = ::CreateFontW(::GetSystemMetrics(SM_CYMENUCHECK), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                      SYMBOL_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH, L"Marlett");
+        HGDIOBJ old = ::SelectObject(canvas.dc(), marlett);
+        ::SetBkMode(canvas.dc(), TRANSPARENT);
+        ::SetTextColor(canvas.dc(), colour);
+        RECT rect = arrowRect;
+        ::DrawTextW(canvas.dc(), glyph, 1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::SelectObject(canvas.dc(), old);
+        ::DeleteObject(marlett);
+        return PixelsOf(canvas, arrowRect, colour);
+    };
+    const std::vector<CPoint> down = reference(L"6", RGB(0, 0, 0));
+    const std::vector<CPoint> alternative = reference(L"8", RGB(0, 0, 0));
+    ASSERT_FALSE(down.empty());
+    ASSERT_NE(down, alternative);
+
+    struct Case {
+        const char* name;
+        DWORD styleEx;
+        bool disabled;
+        bool trackLook;
+        bool hot;
+        LPCWSTR glyph;
+        COLORREF colour;
+        bool separator;
+    };
+    const Case cases[] = {
+        { "down arrow", OXBBS_DROPDOWN, false, false, false, L"6", RGB(0, 0, 0), true },
+        { "alternative arrow", OXBBS_DROPDOWN | OXBBS_ALTARROW, false, false, false, L"8", RGB(0, 0, 0), true },
+        { "disabled", OXBBS_DROPDOWN, true, false, false, L"6", shadow, true },
+        { "track look, not hot", OXBBS_DROPDOWN, false, true, false, L"6", RGB(0, 0, 0), false },
+        { "track look, hot", OXBBS_DROPDOWN, false, true, true, L"6", RGB(0, 0, 0), true },
+    };
+    MemoryCanvas canvas(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SetStyleEx(c.styleEx, FALSE);
+        button.EnableWindow(!c.disabled);
+        button.m_bTrackLook = c.trackLook;
+        button.m_bHot = c.hot;
+        Draw(canvas, 0);
+        EXPECT_EQ(reference(c.glyph, c.colour), PixelsOf(canvas, arrowRect, c.colour));
+        if (c.disabled) {
+            EXPECT_TRUE(PixelsOf(canvas, arrowRect, RGB(0, 0, 0)).empty());
+        }
+        // The etched line left of the arrow, between the box's top and bottom.
+        const bool etched = canvas.Pixel(arrowLeft - 3, h / 2) == shadow &&
+                            canvas.Pixel(arrowLeft - 2, h / 2) == (::GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF);
+        EXPECT_EQ(c.separator, etched);
+    }
+    button.EnableWindow(TRUE);
+    button.m_bTrackLook = FALSE;
+    button.m_bHot = FALSE;
+}
+
+TEST_F(BitmapButtonTest, TextIsAlignedInItsRectangleByTheButtonStyle)
+{
+    const int W = 120, H = 60;
+    const CSize text = TextExtent(L"Ab");
+    // Side by side the text rectangle is wider than the text: 120 - 14 - (16 + 3).
+    const int sideWidth = W - 14 - (kImageSize + 3);
+    struct Case {
+        const char* name;
+        DWORD style;
+        int rectLeft;   // of the text rectangle
+        DWORD align;    // where the text sits in it
+    };
+    const Case cases[] = {
+        { "left", BS_LEFT, 26, BS_LEFT },
+        { "centre", 0, 26, BS_CENTER },
+        { "right, image after the text", BS_RIGHT, 7, BS_RIGHT },
+    };
+    Create(L"Ab", 0, CRect(10, 10, 10 + W, 10 + H));
+    button.FillImageList(1);
+    button.m_clrText = kTextColour;
+    MemoryCanvas canvas(W, H);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
+        Draw(canvas, 0);
+        const CRect drawn = BoundsOf(canvas, kTextColour);
+        ASSERT_FALSE(drawn.IsRectEmpty());
+        EXPECT_LE(drawn.Width(), text.cx);
+        const int rectRight = c.rectLeft + sideWidth;
+        const int expectedEdge = c.align == BS_LEFT    ? c.rectLeft
+                                 : c.align == BS_RIGHT ? rectRight
+                                                       : (c.rectLeft + rectRight) / 2;
+        const int drawnEdge = c.align == BS_LEFT    ? drawn.left
+                              : c.align == BS_RIGHT ? drawn.right
+                                                    : (drawn.left + drawn.right) / 2;
+        EXPECT_NEAR(expectedEdge, drawnEdge, 2);
+        // Always centred vertically on the button.
+        EXPECT_NEAR(H / 2, (drawn.top + drawn.bottom) / 2, 3);
+    }
+
+    // A multi-line button wraps its text inside the rectangle instead of cutting it off.
+    button.m_imageList.DeleteImageList();
+    button.ModifyStyle(BS_CENTER | BS_VCENTER, BS_MULTILINE | BS_LEFT | BS_TOP);
+    button.SetWindowText(L"Ab Ab Ab Ab Ab Ab Ab Ab Ab Ab Ab Ab Ab Ab Ab");
+    Draw(canvas, 0);
+    const CRect wrapped = BoundsOf(canvas, kTextColour);
+    EXPECT_GT(wrapped.Height(), text.cy);
+    EXPECT_GE(wrapped.left, 7);
+    EXPECT_LE(wrapped.right, W - 7);
+    button.ModifyStyle(BS_MULTILINE, 0);
+    Draw(canvas, 0);
+    EXPECT_LE(BoundsOf(canvas, kTextColour).Height(), text.cy);
+}
+
+TEST_F(BitmapButtonTest, ShortButtonClipsHeightsAndDropsWhatDoesNotFit)
+{
+    const int W = 120;
+    const CSize text = TextExtent(L"Ab");
+    const int tw = text.cx;
+    ASSERT_GT(text.cy, 8);   // the cases below assume a line taller than what is left
+    const int centredTextLeft = (W - (tw + 14)) / 2 + 7;
+    const CRect none(0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool image;
+        bool hasText;
+        int height;
+        CRect expectedImage;
+        CRect expectedText;
+    };
+    const Case cases[] = {
+        // 20 - 2 * 6 pixels of margin leave 8 for the text.
+        { "text only", 0, false, true, 20, none, CRect(centredTextLeft, 6, centredTextLeft + tw, 14) },
+        { "text only, no room", 0, false, true, 12, none, none },
+        // Beside the text the image keeps its width but loses what the margins do not leave.
+        { "side by side", 0, true, true, 20, CRect(5, 5, 5 + kImageSize, 15), CRect(26, 6, W - 7, 14) },
+        { "image only", BS_TOP, true, false, 20, CRect(52, 5, 52 + kImageSize, 15), none },
+        { "image only, no room", BS_TOP, true, false, 8, none, none },
+        // Under an image there is no room left for the text: the image alone is drawn.
+        { "text over image", BS_BOTTOM, true, true, 30, CRect(52, 9, 52 + kImageSize, 25), none },
+    };
+    Create(L"", 0, CRect(10, 10, 10 + W, 70));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SetWindowPos(NULL, 0, 0, W, c.height, SWP_NOMOVE | SWP_NOZORDER);
+        button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
+        button.SetWindowText(c.hasText ? L"Ab" : L"");
+        if (c.image)
+            button.FillImageList(1);
+        else
+            button.m_imageList.DeleteImageList();
+        CRect b, i, t;
+        button.CalcImageTextRects(0, CRect(0, 0, W, c.height), &b, &i, &t);
+        EXPECT_EQ(c.expectedImage, i) << Describe(i);
+        EXPECT_EQ(c.expectedText, t) << Describe(t);
+    }
+}
+
+TEST_F(BitmapButtonTest, DisablingAHotButtonDropsTheHover)
+{
+    Create(L"Hover");
+    button.m_bTrackLook = TRUE;
+    const CPoint inside = Centre();
+    CPoint insideScreen = inside;
+    button.ClientToScreen(&insideScreen);
+    ASSERT_TRUE(MoveCursorTo(insideScreen));
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    ASSERT_TRUE(button.m_bHot);
+    ASSERT_EQ(button.m_hWnd, ::GetCapture());
+    PumpFor(100);
+
+    const int before = button.draws;
+    button.EnableWindow(FALSE);
+    PumpFor(150);
+    EXPECT_FALSE(button.m_bHot);
+    EXPECT_NE(button.m_hWnd, ::GetCapture());
+    EXPECT_GT(button.draws, before);
+
+    // Enabled again under a still cursor it waits for the mouse to move.
+    button.EnableWindow(TRUE);
+    PumpFor(100);
+    EXPECT_FALSE(button.m_bHot);
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    EXPECT_TRUE(button.m_bHot);
+    button.m_bTrackLook = FALSE;
+    ::ReleaseCapture();
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// A derived button in the shape of the application's profile button: it paints through the base's
+// routines with a taller arrow area, presses without producing clicks and suppresses the
+// notifications by answering the reflected click itself.
+
+namespace {
+
+class ProfileStyleButton : public COXBitmapButton {
+public:
+    std::vector<std::string>* log = nullptr;
+    CRect arrowRect;
+    CRect area;
+
+    CSize GetDropDownArrowSize() override
+    {
+        CSize size = COXBitmapButton::GetDropDownArrowSize();
+        if (size.cx != 0)
+            size.cy += 7;
+        return size;
+    }
+    void CalcImageTextRects(UINT nState, CRect rectArea, CRect* pButtonRect, CRect* pImageRect,
+                            CRect* pTextRect) override
+    {
+        area = rectArea;
+        COXBitmapButton::CalcImageTextRects(nState, rectArea, pButtonRect, pImageRect, pTextRect);
+    }
+    void DrawDropDownArrow(CDC* pDC, UINT nState, CRect rect) override
+    {
+        arrowRect = rect;
+        COXBitmapButton::DrawDropDownArrow(pDC, nState, rect);
+    }
+    void OnDropDown() override { log->push_back("OnDropDown"); }
+    BOOL OnClicked() override
+    {
+        log->push_back("OnClicked");
+        return TRUE;
+    }
+    const AFX_MSGMAP* GetBaseMessageMap() const override { return COXBitmapButton::GetThisMessageMap(); }
+
+    BOOL MouseDown() const { return m_bMouseDown; }
+    int ArrowWidth() const { return m_nArrowWidth; }
+
+protected:
+    afx_msg void OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/)
+    {
+        if (!IsButtonEnabled())
+            return;
+        ::ReleaseCapture();
+        m_bMouseDown = FALSE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProfileStyleButton, COXBitmapButton)
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(BitmapButtonTest, DerivedProfileStyleButtonKeepsTheBaseServices)
+{
+    const int w = 150, h = 30;
+    ProfileStyleButton profile;
+    ASSERT_TRUE(profile.Create(L"Profile", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(20, 20, 20 + w, 20 + h), &host,
+                               kButtonId));
+    profile.SetFont(CFont::FromHandle(font), FALSE);
+    profile.log = &host.log;
+    profile.SetStyleEx(OXBBS_DROPDOWN, TRUE);
+    PumpPending();
+    EXPECT_EQ((UINT)BS_OWNERDRAW, profile.GetButtonStyle() & 0xF);
+    const int arrowWidth = profile.ArrowWidth();
+    ASSERT_GT(arrowWidth, 0);
+
+    // The base's painting asks the derived sizes: the content area and the arrow box both lose the
+    // taller arrow area.
+    MemoryCanvas canvas(w, h);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = kButtonId;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = profile.m_hWnd;
+    item.hDC = canvas.dc();
+    item.rcItem = CRect(0, 0, w, h);
+    host.SendMessage(WM_DRAWITEM, kButtonId, (LPARAM)&item);
+    EXPECT_EQ(CRect(0, 0, w - (arrowWidth + 2), h - 7), profile.area);
+    EXPECT_EQ(CRect(w - (arrowWidth + 2), 5, w - 2, h - 7 - 5), profile.arrowRect);
+    EXPECT_EQ(CSize(14 + arrowWidth + 2, 12 + 7), [&] {
+        profile.SetWindowText(L"");
+        CSize size = profile.GetFitButtonSize();
+        profile.SetWindowText(L"Profile");
+        return size;
+    }());
+
+    // A press goes through the base (the left-button flag), the release through the derived handler:
+    // no pushed state, no click.
+    const CPoint c(w / 2, h / 2);
+    profile.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    EXPECT_TRUE(profile.MouseDown());
+    profile.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+    PumpPending();
+    EXPECT_FALSE(profile.MouseDown());
+    EXPECT_NE(profile.m_hWnd, ::GetCapture());
+    EXPECT_TRUE(host.log.empty());
+
+    // The keyboard still clicks, but the derived answer keeps the notification and BN_CLICKED away.
+    profile.SetFocus();
+    profile.SendMessage(WM_KEYDOWN, VK_SPACE, 0x00390001);
+    profile.SendMessage(WM_KEYUP, VK_SPACE, 0xC0390001);
+    PumpPending();
+    EXPECT_EQ((std::vector<std::string>{ "WM_COMMAND", "OnClicked" }), host.log);
+    profile.DestroyWindow();
 }
