@@ -25,9 +25,9 @@ BOOL OXIsWindowsNT()
     return isNT;
 }
 
-CMap<int, int, _tagOXCUSTOMBUTTONDESCRIPTOR*, _tagOXCUSTOMBUTTONDESCRIPTOR*>& OXCustomButtonCatalogue()
+CMap<int, int, _tagOXCUSTOMBUTTONDESCRIPTOR, _tagOXCUSTOMBUTTONDESCRIPTOR&>& OXCustomButtonCatalogue()
 {
-    static CMap<int, int, _tagOXCUSTOMBUTTONDESCRIPTOR*, _tagOXCUSTOMBUTTONDESCRIPTOR*> catalogue(10);
+    static CMap<int, int, _tagOXCUSTOMBUTTONDESCRIPTOR, _tagOXCUSTOMBUTTONDESCRIPTOR&> catalogue(10);
     return catalogue;
 }
 
@@ -101,4 +101,10 @@ void LoadCalendarNames()
         RequestName(days, type);
     for (CALTYPE type = CAL_SMONTHNAME1; type <= CAL_SMONTHNAME12; ++type)
         RequestName(months, type);
+}
+
+void OXEnsureCalendarNames()
+{
+    if (OXDayNames().GetSize() == 0 || OXMonthNames().GetSize() == 0)
+        LoadCalendarNames();
 }

@@ -22,6 +22,9 @@ COXHookWnd::~COXHookWnd()
 void COXHookWnd::HookWindow(CWnd* pWnd)
 {
     StopMouseTracking();
+    // A hook lives in one chain only: linked twice it would loop on itself.
+    if (m_hWndHooked != NULL)
+        UnhookWindow();
     if (pWnd == NULL || !::IsWindow(pWnd->m_hWnd))
         return;
     m_hWndHooked = pWnd->m_hWnd;
@@ -75,11 +78,49 @@ LRESULT COXHookWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         CheckMousePosition();
     if (m_pNext != NULL)
         return m_pNext->WindowProc(msg, wp, lp);
+    if (m_pOldWndProc == NULL)
+        return 0;  // detached while handling the message: nothing left to pass it to
     return ::CallWindowProc(m_pOldWndProc, m_hWndHooked, msg, wp, lp);
+}
+
+namespace {
+const LONG_PTR kSharedProc = reinterpret_cast<LONG_PTR>(&COXHookWndMap::HookWndProc);
 }
 
 COXHookWndMap::~COXHookWndMap()
 {
+    POSITION pos = GetStartPosition();
+    while (pos != NULL) {
+        void* key = NULL;
+        void* value = NULL;
+        GetNextAssoc(pos, key, value);
+        HWND hwnd = static_cast<HWND>(key);
+        COXHookWnd* pFirst = static_cast<COXHookWnd*>(value);
+        if (::IsWindow(hwnd) && ::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == kSharedProc)
+            ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pFirst->m_pOldWndProc));
+        for (COXHookWnd* p = pFirst; p != NULL;) {
+            COXHookWnd* pNext = p->m_pNext;
+            if (p->m_nMouseTimerID != 0 && ::IsWindow(hwnd))
+                ::KillTimer(hwnd, p->m_nMouseTimerID);
+            p->m_hWndHooked = NULL;
+            p->m_pOldWndProc = NULL;
+            p->m_pNext = NULL;
+            p->m_nMouseTimerID = 0;
+            p->m_bMouseInside = FALSE;
+            p = pNext;
+        }
+    }
+    CMapPtrToPtr::RemoveAll();
+    pos = m_passThrough.GetStartPosition();
+    while (pos != NULL) {
+        void* key = NULL;
+        void* value = NULL;
+        m_passThrough.GetNextAssoc(pos, key, value);
+        HWND hwnd = static_cast<HWND>(key);
+        if (::IsWindow(hwnd) && ::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == kSharedProc)
+            ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(value));
+    }
+    m_passThrough.RemoveAll();
 }
 
 COXHookWndMap& COXHookWndMap::GetHookMap()
@@ -101,11 +142,17 @@ void COXHookWndMap::Add(HWND hwnd, COXHookWnd* pHook)
 {
     COXHookWnd* pFirst = Lookup(hwnd);
     pHook->m_pNext = pFirst;
-    if (pFirst == NULL) {
-        pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&COXHookWndMap::HookWndProc)));
-    } else {
+    if (pFirst != NULL) {
         pHook->m_pOldWndProc = pFirst->m_pOldWndProc;
+    } else {
+        void* pOwnProc = NULL;
+        if (m_passThrough.Lookup(hwnd, pOwnProc)) {
+            // Still routed through the shared procedure by the component above it.
+            m_passThrough.RemoveKey(hwnd);
+            pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(pOwnProc);
+        } else {
+            pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, kSharedProc));
+        }
     }
     SetAt(hwnd, pHook);
 }
@@ -121,7 +168,11 @@ void COXHookWndMap::Remove(COXHookWnd* pHook)
             SetAt(hwnd, pHook->m_pNext);
         } else {
             RemoveKey(hwnd);
-            ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pHook->m_pOldWndProc));
+            // Putting the own procedure back over a later subclasser would cut that one off.
+            if (::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == kSharedProc || !::IsWindow(hwnd))
+                ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pHook->m_pOldWndProc));
+            else
+                m_passThrough.SetAt(hwnd, reinterpret_cast<void*>(pHook->m_pOldWndProc));
         }
         return;
     }
@@ -154,10 +205,18 @@ LRESULT CALLBACK COXHookWndMap::HookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
     COXHookWnd* pFirst = map.Lookup(hwnd);
     LRESULT result = 0;
     if (pFirst == NULL) {
-        result = ::DefWindowProc(hwnd, msg, wp, lp);
+        void* pOwnProc = NULL;
+        if (map.m_passThrough.Lookup(hwnd, pOwnProc)) {
+            if (msg == WM_NCDESTROY)
+                map.m_passThrough.RemoveKey(hwnd);
+            result = ::CallWindowProc(reinterpret_cast<WNDPROC>(pOwnProc), hwnd, msg, wp, lp);
+        } else {
+            result = ::DefWindowProc(hwnd, msg, wp, lp);
+        }
     } else if (msg == WM_NCDESTROY) {
         WNDPROC pOld = pFirst->m_pOldWndProc;
         map.RemoveAll(hwnd);
+        map.m_passThrough.RemoveKey(hwnd);  // the handle may be reused by another window
         result = ::CallWindowProc(pOld, hwnd, msg, wp, lp);
     } else {
         result = pFirst->WindowProc(msg, wp, lp);

@@ -35,9 +35,11 @@ protected:
 };
 
 // The process-wide map from a hooked window to the first hook of its chain.
-class COXHookWndMap : private CMapPtrToPtr {
+class COXHookWndMap : public CMapPtrToPtr {
 public:
-    COXHookWndMap() : CMapPtrToPtr(10) {}
+    COXHookWndMap() : CMapPtrToPtr(10), m_passThrough(10) {}
+    // At exit: windows still hooked get their procedures back and their hooks are detached, so a
+    // hook destroyed after the map never reaches it.
     ~COXHookWndMap();
 
     static COXHookWndMap& GetHookMap();
@@ -47,4 +49,10 @@ public:
     void RemoveAll(HWND hwnd);
 
     static LRESULT CALLBACK HookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+private:
+    // Windows whose last hook went while another component's procedure sat above the shared one:
+    // the window keeps reaching the shared procedure, which passes its messages to the window's
+    // own procedure (key: HWND, value: WNDPROC).
+    CMapPtrToPtr m_passThrough;
 };
