@@ -8,7 +8,13 @@ LRESULT COXBrowseDirEditVQ::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_RBUTTONDOWN:
         return 0;  // no typing, no context menu
     // Everything else that would change the text is refused too: Delete, Shift+Delete (cut),
-    // Shift+Insert (paste), clear and undo.
+    // Shift+Insert (paste), clear and undo, text from an input method, and the native context
+    // menu (a right button release, Shift+F10 or the menu key would still open it).
+    case WM_UNICHAR:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_CONTEXTMENU:
+        return 0;
     case WM_KEYDOWN:
         if (wParam == VK_DELETE || (wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) < 0)))
             return 0;

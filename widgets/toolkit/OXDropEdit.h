@@ -3,7 +3,7 @@
 // the shortcut (Alt+Enter) calls OnDropButton. COXBaseBrowseDirEdit<Base> makes the button pick a
 // folder that becomes the edit's text.
 #include <afxwin.h>
-#include <windowsx.h>
+#include <type_traits>
 #include "widgets/toolkit/OXEdit.h"
 
 #define OXDROPEDIT_TIMER_ID 227
@@ -139,14 +139,14 @@ protected:
             return result;
         }
         case WM_NCHITTEST:
-            if (IsInButton(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+            if (IsInButton(PointX(lParam), PointY(lParam)))
                 return HTBORDER;
             return Base::WindowProc(message, wParam, lParam);
         case WM_NCLBUTTONDOWN: {
             const LRESULT result = Base::WindowProc(message, wParam, lParam);
             if (!this->IsWindowEnabled() || (this->GetStyle() & ES_READONLY) != 0)
                 return result;
-            if (IsInButton(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+            if (IsInButton(PointX(lParam), PointY(lParam))) {
                 m_bButtonPressed = TRUE;
                 m_bButtonDrawnPressed = TRUE;
                 this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
@@ -156,7 +156,7 @@ protected:
         }
         case WM_NCLBUTTONUP: {
             const LRESULT result = Base::WindowProc(message, wParam, lParam);
-            if (IsInButton(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) && m_bButtonPressed) {
+            if (IsInButton(PointX(lParam), PointY(lParam)) && m_bButtonPressed) {
                 ReleaseButton();
                 OnDropButton();
             }
@@ -201,6 +201,10 @@ protected:
         }
     }
 
+    // Screen coordinates of a non-client mouse message (windowsx.h stays out of this header: its
+    // macros would rename CWnd::SubclassWindow for every file that includes it).
+    static int PointX(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
+    static int PointY(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
     BOOL ShortcutModifiersDown() const
     {
         if ((m_nShortcutModifiers & 1) != 0 && ::GetKeyState(VK_CONTROL) >= 0)
@@ -236,8 +240,15 @@ protected:
         const CRect inner = DrawButtonFrame(&dc, button, bPressed);
         DrawButtonText(&dc, inner, bPressed);
     }
-    // Whether the window is being created through Create (the formatted edit knows).
-    BOOL IsCreatingWindow() const { return this->m_bCreating; }
+    // Whether the window is being created through Create (the formatted edit knows; other bases
+    // only ever subclass here, and a base that is not an edit is refused by the constructor).
+    BOOL IsCreatingWindow() const
+    {
+        if constexpr (std::is_base_of<COXEdit, Base>::value)
+            return this->m_bCreating;
+        else
+            return FALSE;
+    }
 
     int m_nButtonAlignment;
     int m_nButtonWidth;

@@ -587,6 +587,9 @@ HBRUSH COXEdit::CtlColor(CDC* pDC, UINT)
 
 LRESULT COXEdit::OnCut(WPARAM, LPARAM)
 {
+    // A read-only edit only copies on a cut; its text must not lose the selection.
+    if (IsReadOnly())
+        return Default();
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
     ++m_nUpdateDepth;  // the native cut changes the text; the model is applied below
@@ -604,6 +607,8 @@ LRESULT COXEdit::OnCopy(WPARAM, LPARAM)
 
 LRESULT COXEdit::OnPaste(WPARAM, LPARAM)
 {
+    if (IsReadOnly())
+        return Default();  // nothing is pasted into a read-only edit
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
     ++m_nUpdateDepth;

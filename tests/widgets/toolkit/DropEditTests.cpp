@@ -1,9 +1,12 @@
 #include "widgets/toolkit/OXBrowseDirEditVQ.h"
 #include "ToolkitTestHost.h"
 #include "support/MessagePump.h"
+#include "support/PixelCapture.h"
+#include "app/Language.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
@@ -58,6 +61,165 @@ TEST(DropEditTest, ClientAreaShrinksByTheButtonWidth)
     CRect narrowClient;
     narrow.GetClientRect(&narrowClient);
     EXPECT_EQ(0, narrowClient.Width());
+    EXPECT_EQ(drop.GetButtonWidth(), narrow.GetButtonRect().Width());  // the button is still there
+}
+
+// Records what the drop edit paints for its button.
+class PaintRecordingDropEdit : public CountingDropEdit {
+public:
+    std::vector<std::pair<CRect, BOOL>> frames;
+    int initialisations = 0;
+    BOOL InitializeDropEdit() override
+    {
+        ++initialisations;
+        return TRUE;
+    }
+    CRect DrawButtonFrame(CDC* pDC, CRect rect, BOOL bPressed) override
+    {
+        frames.emplace_back(rect, bPressed);
+        return CountingDropEdit::DrawButtonFrame(pDC, rect, bPressed);
+    }
+};
+
+TEST(DropEditTest, FramePaintDrawsTheButtonInWindowCoordinatesSunkenOnlyWhilePressed)
+{
+    HostWindow host;
+    PaintRecordingDropEdit drop;
+    ASSERT_TRUE(drop.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
+    drop.frames.clear();
+    ::SendMessageW(drop.m_hWnd, WM_NCPAINT, 1, 0);
+    ASSERT_EQ(1u, drop.frames.size());
+    // Window-DC coordinates: the button stands right of the client area and ends where the
+    // right border begins, over the client height.
+    CRect window;
+    drop.GetWindowRect(&window);
+    CPoint origin(0, 0);
+    drop.ClientToScreen(&origin);
+    const CSize border = origin - window.TopLeft();
+    CRect client;
+    drop.GetClientRect(&client);
+    EXPECT_EQ(CRect(window.Width() - border.cx - drop.GetButtonWidth(), border.cy, window.Width() - border.cx,
+                    border.cy + client.Height()),
+              drop.frames[0].first);
+    EXPECT_FALSE(drop.frames[0].second);
+
+    CRect button = drop.GetButtonRect();
+    drop.ClientToScreen(&button);
+    const CPoint on = button.CenterPoint();
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
+    ::SendMessageW(drop.m_hWnd, WM_PAINT, 0, 0);
+    ASSERT_FALSE(drop.frames.empty());
+    EXPECT_TRUE(drop.frames.back().second);
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(on.x, on.y));
+    ::SendMessageW(drop.m_hWnd, WM_NCPAINT, 1, 0);
+    EXPECT_FALSE(drop.frames.back().second);
+    EXPECT_EQ(1, drop.drops);
+    EXPECT_EQ(1, drop.initialisations);  // once, after creation
+}
+
+TEST(DropEditTest, ButtonFaceAndDotsByState)
+{
+    HostWindow host;
+    CountingDropEdit drop;
+    ASSERT_TRUE(drop.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT), grey = ::GetSysColor(COLOR_GRAYTEXT);
+    struct Row { BOOL pressed; bool enabled; bool readOnly; COLORREF topLeft; COLORREF bottomRight; COLORREF dots; COLORREF notDots; } rows[] = {
+        { FALSE, true, false, light, dark, text, grey },
+        { TRUE, true, false, dark, light, text, grey },
+        { FALSE, false, false, light, dark, grey, text },
+        { FALSE, true, true, light, dark, grey, text },
+    };
+    for (const Row& row : rows) {
+        drop.EnableWindow(row.enabled ? TRUE : FALSE);
+        drop.SetReadOnly(row.readOnly ? TRUE : FALSE);
+        testsupport::MemoryCanvas canvas(40, 30, RGB(1, 2, 3));
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        const CRect inner = drop.DrawButtonFrame(dc, CRect(0, 0, 40, 30), row.pressed);
+        EXPECT_EQ(CRect(1, 1, 39, 29), inner);
+        EXPECT_EQ(row.topLeft, canvas.Pixel(0, 0));
+        EXPECT_EQ(row.topLeft, canvas.Pixel(20, 0));
+        EXPECT_EQ(row.bottomRight, canvas.Pixel(39, 29));
+        EXPECT_EQ(row.bottomRight, canvas.Pixel(39, 15));
+        EXPECT_EQ(face, canvas.Pixel(20, 3));
+        drop.DrawButtonText(dc, inner, row.pressed);
+        EXPECT_GT(canvas.CountColour(CRect(1, 1, 39, 29), row.dots), 0) << row.pressed << row.enabled << row.readOnly;
+        EXPECT_EQ(0, canvas.CountColour(CRect(1, 1, 39, 29), row.notDots)) << row.pressed << row.enabled << row.readOnly;
+        EXPECT_EQ(face, canvas.Pixel(20, 3));  // drawn transparent
+    }
+}
+
+TEST(DropEditTest, HeldPressFollowsTheCursorAndAReleaseOffTheButtonDoesNothing)
+{
+    HostWindow host;
+    CountingDropEdit drop;
+    ASSERT_TRUE(drop.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
+    CRect button = drop.GetButtonRect();
+    drop.ClientToScreen(&button);
+    ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+    ASSERT_TRUE(drop.IsButtonPressed());
+
+    // The cursor stays where it is; the window moves so that the button is under it or away from it.
+    auto placeButton = [&](bool underCursor) {
+        POINT cursor = {};
+        ::GetCursorPos(&cursor);
+        CRect now = drop.GetButtonRect();
+        drop.ClientToScreen(&now);
+        CRect hostRect;
+        host.GetWindowRect(&hostRect);
+        const int away = underCursor ? 0 : 300;
+        host.SetWindowPos(nullptr, hostRect.left + cursor.x - now.CenterPoint().x + away,
+                          hostRect.top + cursor.y - now.CenterPoint().y, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    {
+        HeldKeys mouseButton({ VK_LBUTTON });
+        placeButton(false);
+        // The tracking timer notices at its next tick.
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonDrawnPressed(); }, 1500));
+        EXPECT_TRUE(drop.IsButtonPressed());
+        placeButton(true);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return drop.IsButtonDrawnPressed() != FALSE; }, 1500));
+        placeButton(false);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonDrawnPressed(); }, 1500));
+    }
+    // Released away from the button: tracking ends without the drop action, and the timer is gone.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonPressed(); }, 1500));
+    EXPECT_EQ(0, drop.drops);
+    EXPECT_FALSE(::KillTimer(drop.m_hWnd, OXDROPEDIT_TIMER_ID));
+}
+
+TEST(DropEditTest, SubclassedEditMakesRoomForTheButtonOnItsNextMessage)
+{
+    HostWindow host;
+    HWND native = ::CreateWindowExW(0, L"EDIT", L"x", kEditStyle, 10, 10, 200, 24, host.m_hWnd,
+                                    reinterpret_cast<HMENU>(1404), ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, native);
+    CRect before;
+    ::GetClientRect(native, &before);
+    PaintRecordingDropEdit drop;
+    ASSERT_TRUE(drop.SubclassWindow(native));
+    EXPECT_EQ(1, drop.initialisations);
+    ::SendMessageW(native, WM_NULL, 0, 0);
+    CRect after;
+    drop.GetClientRect(&after);
+    EXPECT_EQ(before.Width() - drop.GetButtonWidth(), after.Width());
+    EXPECT_EQ(1, drop.initialisations);
+    EXPECT_TRUE(drop.IsInitialized());  // the formatted edit initialised itself too
+    EXPECT_EQ(CString(L"x"), drop.GetInputData());
+}
+
+TEST(DropEditTest, ABaseThatIsNotAnEditIsRefused)
+{
+    bool thrown = false;
+    try {
+        COXDropEdit<CButton> button;
+    } catch (CNotSupportedException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
 }
 
 TEST(DropEditTest, ShortcutCallsTheDropAction)
@@ -153,17 +315,73 @@ protected:
 
 TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
 {
-    edit.SetSel(0, 0);
-    SendChar(edit.m_hWnd, L'x');
-    SendChar(edit.m_hWnd, L'\b');
-    SendKey(edit.m_hWnd, VK_DELETE);
-    edit.SetSel(0, -1);
-    edit.SendMessage(WM_CUT, 0, 0);
-    edit.SendMessage(WM_CLEAR, 0, 0);
-    edit.SendMessage(WM_PASTE, 0, 0);
-    EXPECT_EQ(CString(L"C:\\old\\"), edit.GetPath());
+    ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, L"pasted"));
+    struct Attempt { const char* name; bool wholeSelection; std::function<void()> act; } attempts[] = {
+        { "typed character", false, [&] { SendChar(edit.m_hWnd, L'x'); } },
+        { "backspace", false, [&] { SendChar(edit.m_hWnd, L'\b'); } },
+        { "Ctrl+V", false, [&] { SendChar(edit.m_hWnd, 0x16); } },
+        { "Ctrl+X", true, [&] { SendChar(edit.m_hWnd, 0x18); } },
+        { "input method character", false, [&] { ::SendMessageW(edit.m_hWnd, WM_IME_CHAR, L'x', 1); } },
+        { "Delete", false, [&] { SendKey(edit.m_hWnd, VK_DELETE); } },
+        { "Delete on a selection", true, [&] { SendKey(edit.m_hWnd, VK_DELETE); } },
+        { "Shift+Delete", true, [&] { HeldKeys shift({ VK_SHIFT }); SendKey(edit.m_hWnd, VK_DELETE); } },
+        { "Shift+Insert", false, [&] { HeldKeys shift({ VK_SHIFT }); SendKey(edit.m_hWnd, VK_INSERT); } },
+        { "WM_CUT", true, [&] { edit.SendMessage(WM_CUT, 0, 0); } },
+        { "WM_CLEAR", true, [&] { edit.SendMessage(WM_CLEAR, 0, 0); } },
+        { "WM_PASTE", true, [&] { edit.SendMessage(WM_PASTE, 0, 0); } },
+        { "undo", false, [&] { edit.SendMessage(EM_UNDO, 0, 0); edit.SendMessage(WM_UNDO, 0, 0); } },
+    };
+    for (const Attempt& attempt : attempts) {
+        edit.SetPath(L"C:\\old\\");
+        if (attempt.wholeSelection)
+            edit.SetSel(0, -1);
+        else
+            edit.SetSel(3, 3);
+        host.messages.clear();
+        attempt.act();
+        EXPECT_EQ(CString(L"C:\\old\\"), edit.GetPath()) << attempt.name;
+        EXPECT_EQ(0, std::count(host.messages.begin(), host.messages.end(), UINT(EN_CHANGE))) << attempt.name;
+    }
     ::SendMessageW(edit.m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(0, edit.browsed);
+}
+
+// Whether a popup menu opened while `act` ran; a menu that opens is closed again at once.
+bool OpensAPopupMenu(const std::function<void()>& act)
+{
+    static bool seen;
+    seen = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND menu = ::FindWindowW(L"#32768", nullptr);
+        if (menu != nullptr && ::IsWindowVisible(menu)) {
+            seen = true;
+            ::EndMenu();
+        }
+    });
+    act();
+    testsupport::PumpFor(100);
+    ::KillTimer(nullptr, timer);
+    return seen;
+}
+
+TEST_F(BrowseEditTest, NoContextMenuByMouseOrKeyboard)
+{
+    host.ShowWindow(SW_SHOW);
+    auto rightClick = [](HWND hwnd) {
+        ::SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        ::SendMessageW(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    auto menuKey = [](HWND hwnd) { ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1)); };
+
+    // A plain edit opens its menu both ways (so the probe sees menus at all).
+    CEdit plain;
+    ASSERT_TRUE(plain.Create(kEditStyle, CRect(10, 50, 310, 74), &host, 1502));
+    EXPECT_TRUE(OpensAPopupMenu([&] { rightClick(plain.m_hWnd); }));
+    EXPECT_TRUE(OpensAPopupMenu([&] { menuKey(plain.m_hWnd); }));
+
+    EXPECT_FALSE(OpensAPopupMenu([&] { rightClick(edit.m_hWnd); }));
+    EXPECT_FALSE(OpensAPopupMenu([&] { menuKey(edit.m_hWnd); }));
+    EXPECT_EQ(CString(L"C:\\old\\"), edit.GetPath());
 }
 
 TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce)
@@ -195,6 +413,56 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     testsupport::PumpFor(50);
     EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
     EXPECT_EQ(2u, FolderChanges());
+}
+
+TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
+{
+    // A real folder whose path is 259 characters long: the most the shell returns, with no room
+    // left for the backslash in a path buffer.
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    CString folder(temp);
+    folder += L"reelmill-browse-edit-long";
+    std::vector<CString> created{ folder };
+    ::CreateDirectoryW(L"\\\\?\\" + folder, nullptr);
+    while (folder.GetLength() < MAX_PATH - 1) {
+        const int room = MAX_PATH - 1 - folder.GetLength() - 1;  // after the backslash
+        const int length = room <= 100 ? room : std::min(100, room - 2);
+        folder += L"\\" + CString(L'd', length);
+        created.push_back(folder);
+        ::CreateDirectoryW(L"\\\\?\\" + folder, nullptr);
+    }
+    ASSERT_EQ(MAX_PATH - 1, folder.GetLength());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(L"\\\\?\\" + folder));
+
+    edit.answer = folder;
+    edit.OnDropButton();
+    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
+    const bool picked = FolderChanges() == 1;
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        ::RemoveDirectoryW(L"\\\\?\\" + *it);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(folder + L"\\", edit.GetPath());
+    EXPECT_EQ(MAX_PATH, edit.GetPath().GetLength());
+}
+
+TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGivesTheFocusBack)
+{
+    HostWindow host(true);
+    CEdit other;
+    ScriptedBrowseEdit edit;
+    ASSERT_TRUE(edit.Create(kEditStyle, CRect(10, 10, 310, 34), &host, 1501));
+    ASSERT_TRUE(other.Create(kEditStyle, CRect(10, 50, 310, 74), &host, 1502));
+    other.SetFocus();
+    edit.answer.Empty();  // the user cancels
+    {
+        HeldKeys alt({ VK_MENU });
+        ::SendMessageW(edit.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+    }
+    EXPECT_EQ(1, edit.browsed);
+    EXPECT_EQ(GetLangSectionString(L"MainDialog", 7016, L"Select output folder"), edit.title);
+    EXPECT_EQ(edit.m_hWnd, ::GetFocus());
+    EXPECT_EQ(CString(), edit.GetPath());
 }
 
 TEST_F(BrowseEditTest, AVeryLongCurrentPathDoesNotOverflow)

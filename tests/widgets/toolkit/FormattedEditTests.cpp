@@ -95,9 +95,11 @@ TEST_F(FormattedEditTest, LiteralsAndCaretRules)
     SendKey(edit.m_hWnd, VK_END);
     EXPECT_EQ(3, Caret());  // before the right literal
 
-    // Delete at the end of the input deletes nothing.
+    // Delete at the end of the input deletes nothing and does not rewrite the text.
+    host.messages.clear();
     SendKey(edit.m_hWnd, VK_DELETE);
     EXPECT_EQ(CString(L"$12 kg"), Text());
+    EXPECT_EQ(0u, Count(EN_UPDATE));
 
     // Typing on the left literal beeps and moves the caret to the input.
     edit.SetSel(0, 0);
@@ -130,6 +132,78 @@ TEST_F(FormattedEditTest, LiteralsAndCaretRules)
     edit.SetSel(1, 1);
     SendChar(edit.m_hWnd, L'\b');
     EXPECT_EQ(CString(L"$73 kg"), Text());
+}
+
+TEST_F(FormattedEditTest, ClipboardEditsGoThroughTheModel)
+{
+    Make();
+    edit.SetMask(L"$# kg");
+    struct Row {
+        const char* name; UINT message; const wchar_t* clipboard; int selStart, selEnd; bool readOnly;
+        const wchar_t* text; int caret; const wchar_t* clipboardAfter;
+    } rows[] = {
+        // A paste lands in the input; the literals are not taken in twice.
+        { "paste at the caret", WM_PASTE, L"34", 2, 2, false, L"$1342 kg", 2, L"34" },
+        { "paste over everything", WM_PASTE, L"5", 0, -1, false, L"$5 kg", 1, L"5" },
+        { "paste with the literals", WM_PASTE, L"$78 kg", 0, -1, false, L"$78 kg", 1, L"$78 kg" },
+        // A cut takes only the input characters out of the model; the clipboard gets the selection.
+        { "cut over a literal", WM_CUT, L"-", 0, 3, false, L"$ kg", 1, L"$12" },
+        { "clear", WM_CLEAR, L"-", 2, 6, false, L"$1 kg", 2, L"-" },
+        { "cut in a read-only edit", WM_CUT, L"-", 1, 3, true, L"$12 kg", -1, L"12" },
+        { "clear in a read-only edit", WM_CLEAR, L"-", 1, 3, true, L"$12 kg", -1, L"-" },
+        { "paste in a read-only edit", WM_PASTE, L"9", 1, 1, true, L"$12 kg", -1, L"9" },
+    };
+    for (const Row& row : rows) {
+        edit.SetReadOnly(FALSE);
+        edit.SetWindowText(L"12");
+        edit.SetReadOnly(row.readOnly ? TRUE : FALSE);
+        ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, row.clipboard));
+        edit.SetSel(row.selStart, row.selEnd);
+        edit.SendMessage(row.message, 0, 0);
+        EXPECT_EQ(CString(row.text), Text()) << row.name;
+        EXPECT_EQ(CString(row.text), edit.GetFormattedText()) << row.name;
+        if (row.caret >= 0) {
+            EXPECT_EQ(row.caret, Caret()) << row.name;
+        }
+        CString clipboard;
+        if (::OpenClipboard(host.m_hWnd)) {
+            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+                clipboard = static_cast<const wchar_t*>(::GlobalLock(data));
+                ::GlobalUnlock(data);
+            }
+            ::CloseClipboard();
+        }
+        EXPECT_EQ(CString(row.clipboardAfter), clipboard) << row.name;
+    }
+}
+
+TEST_F(FormattedEditTest, NumberStyleRefusesOtherCharacters)
+{
+    Make(ES_NUMBER);
+    SendText(edit.m_hWnd, L"1a2-");
+    EXPECT_EQ(CString(L"12"), Text());
+    EXPECT_EQ(CString(L"12"), edit.GetInputData());
+}
+
+TEST_F(FormattedEditTest, SetInputDataByModeAndIndex)
+{
+    Make();
+    struct Row { BOOL insert; int index; BOOL result; const wchar_t* data; } rows[] = {
+        { TRUE, 1, TRUE, L"axybc" },
+        { FALSE, 1, TRUE, L"axy" },
+        { FALSE, 2, TRUE, L"abxy" },  // overtype grows the input at its end
+        { TRUE, 3, TRUE, L"abcxy" },
+        { TRUE, 4, FALSE, L"abc" },
+        { TRUE, -1, FALSE, L"abc" },
+    };
+    for (const Row& row : rows) {
+        edit.SetInsertMode(TRUE);
+        edit.SetWindowText(L"abc");
+        edit.SetInsertMode(row.insert);
+        EXPECT_EQ(row.result, edit.SetInputData(L"xy", row.index)) << row.index;
+        EXPECT_EQ(CString(row.data), edit.GetInputData()) << row.index;
+        EXPECT_EQ(CString(row.data), Text()) << row.index;
+    }
 }
 
 TEST_F(FormattedEditTest, TextFromOutsideSendsUpdateButNoChange)
@@ -288,6 +362,26 @@ TEST_F(SubclassedEditTest, FocusAndClicksKeepTheCaretOffTheLiterals)
     edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(LOWORD(insidePos) + 1, HIWORD(insidePos) + 2));
     edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(LOWORD(insidePos) + 1, HIWORD(insidePos) + 2));
     EXPECT_EQ(2, Caret());
+}
+
+TEST_F(SubclassedEditTest, KeepsItsOwnCopyOfTheFont)
+{
+    LOGFONTW wanted = {};
+    wanted.lfHeight = -19;
+    wcscpy_s(wanted.lfFaceName, L"Tahoma");
+    HFONT original = ::CreateFontIndirectW(&wanted);
+    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(original), FALSE);
+    ::DeleteObject(original);  // the caller's font may go away
+
+    ::SetFocus(host.m_hWnd);
+    edit.SetFocus();
+    HFONT shown = reinterpret_cast<HFONT>(edit.SendMessage(WM_GETFONT, 0, 0));
+    ASSERT_NE(nullptr, shown);
+    EXPECT_NE(original, shown);
+    LOGFONTW got = {};
+    ASSERT_NE(0, ::GetObjectW(shown, sizeof(got), &got));
+    EXPECT_EQ(-19, got.lfHeight);
+    EXPECT_STREQ(L"Tahoma", got.lfFaceName);
 }
 
 TEST_F(SubclassedEditTest, DisabledEditPaintsInSystemColours)

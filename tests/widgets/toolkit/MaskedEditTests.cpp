@@ -170,22 +170,78 @@ TEST_F(MaskedEditTest, SetInputDataSkipsMisplacedCharactersButFillsAllPositions)
     EXPECT_EQ(CString(L"129900000000"), edit.GetInputData());
 }
 
-TEST_F(MaskedEditTest, PastingATimeKeepsItsZeros)
+TEST_F(MaskedEditTest, PastedCharactersKeepTheirPositions)
 {
     UseTimeMask(L"##:##:##");
-    const CString pasted = Time(L"10:05:00");
-    ASSERT_TRUE(::OpenClipboard(host.m_hWnd));
-    ::EmptyClipboard();
-    const size_t bytes = (pasted.GetLength() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(::GlobalLock(memory), static_cast<LPCWSTR>(pasted), bytes);
-    ::GlobalUnlock(memory);
-    ::SetClipboardData(CF_UNICODETEXT, memory);
-    ::CloseClipboard();
+    struct Row { const char* name; const wchar_t* start; int selStart, selEnd; const wchar_t* pasted; const wchar_t* text; int caret; } rows[] = {
+        // The zeros of a pasted time are digits, not empty positions.
+        { "a whole time", L"000000", 0, -1, L"10:05:00", L"10:05:00", 1 },
+        { "digits at the caret", L"000000", 3, 3, L"45", L"00:45:00", 6 },
+        { "a letter is skipped", L"000000", 0, -1, L"1a2", L"12:00:00", 3 },
+        { "the rest moves on", L"123456", 0, 0, L"9", L"91:23:45", 8 },
+    };
+    for (const Row& row : rows) {
+        edit.SetInputData(row.start, 0, TRUE);
+        ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, Time(row.pasted))) << row.name;
+        edit.SetSel(row.selStart, row.selEnd);
+        edit.SendMessage(WM_PASTE, 0, 0);
+        EXPECT_EQ(Time(row.text), Text()) << row.name;
+        EXPECT_EQ(row.caret, Caret()) << row.name;
+    }
+}
 
-    edit.SetSel(0, -1);
-    edit.SendMessage(WM_PASTE, 0, 0);
-    EXPECT_EQ(pasted, Text());
+TEST_F(MaskedEditTest, CutAndClearShiftTheFollowingDigitsLeft)
+{
+    UseTimeMask(L"##:##:##");
+    struct Row { UINT message; int selStart, selEnd; const wchar_t* text; int caret; } rows[] = {
+        { WM_CLEAR, 1, 4, L"14:56:00", 1 },  // the selection holds 2, the separator and 3
+        { WM_CUT, 0, 8, L"00:00:00", 0 },
+        { WM_CLEAR, 2, 3, L"12:34:56", 3 },  // only a separator: nothing to delete
+    };
+    for (const Row& row : rows) {
+        edit.SetInputData(L"123456", 0, TRUE);
+        edit.SetSel(row.selStart, row.selEnd);
+        edit.SendMessage(row.message, 0, 0);
+        EXPECT_EQ(Time(row.text), Text()) << row.message << " " << row.selStart;
+        EXPECT_EQ(row.caret, Caret()) << row.message << " " << row.selStart;
+    }
+}
+
+TEST_F(MaskedEditTest, TypingAndBackspaceWithASelection)
+{
+    UseTimeMask(L"##:##:##");
+    struct Row { BOOL insert; int selStart, selEnd; wchar_t ch; const wchar_t* text; int caret; int beeps; } rows[] = {
+        { FALSE, 0, 2, L'9', L"93:45:60", 1, 0 },  // a selection is replaced, even in overtype mode
+        { TRUE, 1, 4, L'7', L"17:45:60", 3, 0 },  // the caret skips the separator
+        { TRUE, 2, 3, L'7', L"12:34:56", 3, 1 },  // only a separator selected: refused
+        { TRUE, 0, 2, L'x', L"34:56:00", 0, 1 },  // the selection goes, the letter does not come
+        { TRUE, 1, 4, L'\b', L"14:56:00", 1, 0 },
+        { TRUE, 0, 0, L'\b', L"12:34:56", 0, 0 },  // nothing before the first position
+    };
+    for (const Row& row : rows) {
+        edit.SetInsertMode(row.insert);
+        edit.SetInputData(L"123456", 0, TRUE);
+        edit.invalidInputs = 0;
+        edit.SetSel(row.selStart, row.selEnd);
+        SendChar(edit.m_hWnd, row.ch);
+        EXPECT_EQ(Time(row.text), Text()) << row.selStart << " " << char(row.ch);
+        EXPECT_EQ(row.caret, Caret()) << row.selStart << " " << char(row.ch);
+        EXPECT_EQ(row.beeps, edit.invalidInputs) << row.selStart << " " << char(row.ch);
+    }
+}
+
+TEST_F(MaskedEditTest, ReadOnlyEditIsLeftToTheNativeControl)
+{
+    UseTimeMask(L"##:##:##");
+    edit.SetInputData(L"123456", 0, TRUE);
+    edit.SetReadOnly(TRUE);
+    edit.SetSel(0, 0);
+    SendKey(edit.m_hWnd, VK_DELETE);
+    SendChar(edit.m_hWnd, L'9');
+    edit.SetSel(0, 4);
+    edit.SendMessage(WM_CLEAR, 0, 0);
+    EXPECT_EQ(Time(L"12:34:56"), Text());
+    EXPECT_EQ(0, edit.invalidInputs);
 }
 
 TEST_F(MaskedEditTest, PromptSymbolChangesAndRefusals)
@@ -283,6 +339,98 @@ TEST_F(MaskedEditFocusTest, RejectionKeepsTheFocusAndPlacesTheCaret)
     int start = 0, end = 0;
     first.GetSel(start, end);
     EXPECT_EQ(3, start);
+}
+
+// A masked edit whose own validation answers as told and counts its calls.
+class ValidatingMaskedEdit : public QuietMaskedEdit {
+public:
+    BOOL answer = TRUE;
+    int validations = 0;
+    BOOL OnValidate() override
+    {
+        ++validations;
+        return answer;
+    }
+};
+
+TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
+{
+    struct Row {
+        const char* name; BOOL parentValid; BOOL parentDefault; BOOL own; bool focusKept; int validations;
+    } rows[] = {
+        { "both accept", TRUE, TRUE, TRUE, false, 1 },
+        { "own validation refuses", TRUE, TRUE, FALSE, true, 1 },
+        { "parent decides alone", TRUE, FALSE, FALSE, false, 0 },
+        { "parent refuses", FALSE, TRUE, TRUE, true, 0 },
+        { "parent refuses without default", FALSE, FALSE, TRUE, true, 0 },
+    };
+    for (const Row& row : rows) {
+        HostWindow host(true);
+        ValidatingMaskedEdit edit;
+        CEdit plain;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &host, kEditId));
+        ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 60), &host, kEditId + 1));
+        edit.SetMask(L"##:##");
+        edit.answer = row.own;
+        host.onNotify = [&](NMHDR* header) -> LRESULT {
+            if (header->code == OXMEN_VALIDATE) {
+                auto* info = reinterpret_cast<OXMENVALIDATEINFO*>(header);
+                info->bValid = row.parentValid;
+                info->bDefaultValidation = row.parentDefault;
+                info->nPosition = 4;
+            }
+            return 0;
+        };
+        edit.SetFocus();
+        ASSERT_EQ(edit.m_hWnd, ::GetFocus()) << row.name;
+        plain.SetFocus();
+        EXPECT_EQ(row.focusKept ? edit.m_hWnd : plain.m_hWnd, ::GetFocus()) << row.name;
+        EXPECT_EQ(row.validations, edit.validations) << row.name;
+        EXPECT_EQ(row.focusKept ? 1 : 0, edit.invalidInputs) << row.name;
+        if (row.focusKept) {
+            int start = 0, end = 0;
+            edit.GetSel(start, end);
+            EXPECT_EQ(4, start) << row.name;
+        }
+        host.onNotify = nullptr;
+        edit.answer = TRUE;
+        ::SetFocus(host.m_hWnd);
+    }
+}
+
+TEST_F(MaskedEditFocusTest, EnteringPutsTheCaretOnTheFirstInputPosition)
+{
+    for (QuietMaskedEdit* edit : { &first, &second })
+        edit->SetMask(L"(##)");
+    second.SetInputData(L"12", 0, TRUE);
+
+    // Tabbing in selects the whole text: the caret goes to the first input position instead.
+    plain.SetFocus();
+    first.SetSel(0, -1);
+    first.SetFocus();
+    int start = -1, end = -1;
+    first.GetSel(start, end);
+    EXPECT_EQ(1, start);
+    EXPECT_EQ(1, end);
+
+    // A click on an empty edit takes the focus and puts the caret on the first input position,
+    // wherever the click landed.
+    plain.SetFocus();
+    CRect client;
+    first.GetClientRect(&client);
+    first.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 2, client.Height() / 2));
+    first.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(client.right - 2, client.Height() / 2));
+    EXPECT_EQ(first.m_hWnd, ::GetFocus());
+    first.GetSel(start, end);
+    EXPECT_EQ(1, start);
+
+    // On an edit holding data the click goes where the user put it.
+    plain.SetFocus();
+    second.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 2, client.Height() / 2));
+    second.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(client.right - 2, client.Height() / 2));
+    EXPECT_EQ(second.m_hWnd, ::GetFocus());
+    second.GetSel(start, end);
+    EXPECT_EQ(4, start);
 }
 
 TEST_F(MaskedEditFocusTest, TwoRejectingEditsDoNotBounceTheFocus)

@@ -59,4 +59,23 @@ void SendText(HWND hwnd, const wchar_t* text)
         SendChar(hwnd, *text);
 }
 
+bool SetClipboardText(HWND owner, const wchar_t* text)
+{
+    // Another process may hold the clipboard for a moment.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::OpenClipboard(owner)) {
+            ::EmptyClipboard();
+            const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+            HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+            memcpy(::GlobalLock(memory), text, bytes);
+            ::GlobalUnlock(memory);
+            const bool placed = ::SetClipboardData(CF_UNICODETEXT, memory) != NULL;
+            ::CloseClipboard();
+            return placed;
+        }
+        ::Sleep(20);
+    }
+    return false;
+}
+
 } // namespace toolkittest

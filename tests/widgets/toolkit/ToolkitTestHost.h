@@ -26,5 +26,7 @@ protected:
 void SendKey(HWND hwnd, UINT vk);
 void SendChar(HWND hwnd, wchar_t ch);
 void SendText(HWND hwnd, const wchar_t* text);
+// Puts Unicode text on the clipboard; returns whether it got there.
+bool SetClipboardText(HWND owner, const wchar_t* text);
 
 } // namespace toolkittest
