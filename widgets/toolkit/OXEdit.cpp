@@ -541,8 +541,10 @@ void COXEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             return;
         }
         r = m_bInsertMode ? InsertChar(nStart, ch) : ReplaceChar(nStart, ch);
+        // The LF of a line break is appended when nothing is left to overtype: a CR must
+        // never stay alone in the input.
         if (r >= 0 && ch == _T('\r'))
-            r = m_bInsertMode ? InsertChar(r + 1, _T('\n')) : ReplaceChar(r + 1, _T('\n'));
+            r = (m_bInsertMode || !IsInputPosition(r + 1)) ? InsertChar(r + 1, _T('\n')) : ReplaceChar(r + 1, _T('\n'));
     } else {
         if (DeleteRange(nStart, nEnd) == 0) {
             NotifyInvalidInput();

@@ -206,6 +206,33 @@ TEST_F(FormattedEditTest, SetInputDataByModeAndIndex)
     }
 }
 
+// Counts the format hook, run again when the system settings change.
+class FormatCountingEdit : public QuietEdit {
+public:
+    int formats = 0;
+    BOOL PrepareFormat() override
+    {
+        ++formats;
+        return TRUE;
+    }
+};
+
+TEST(FormattedEditSettingsTest, SettingChangeReformatsTheSameData)
+{
+    HostWindow host;
+    FormatCountingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 210, 34), &host, 1303));
+    edit.SetMask(L"$# kg");
+    edit.SetWindowText(L"12");
+    const int before = edit.formats;
+    edit.SendMessage(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(before + 1, edit.formats);
+    EXPECT_EQ(CString(L"12"), edit.GetInputData());
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(CString(L"$12 kg"), text);
+}
+
 TEST_F(FormattedEditTest, TextFromOutsideSendsUpdateButNoChange)
 {
     Make();
@@ -228,6 +255,22 @@ TEST_F(FormattedEditTest, LineBreaksAreDeletedAsPairs)
     SendChar(edit.m_hWnd, L'\b');
     EXPECT_EQ(CString(L"abc"), Text());
     EXPECT_EQ(2, Caret());
+
+    // Enter in overtype mode overtypes two characters with the pair, and on the last character
+    // appends the LF instead of leaving the CR alone.
+    struct Row { int caret; const wchar_t* text; int after; } rows[] = {
+        { 0, L"\r\nc", 2 },
+        { 2, L"ab\r\n", 4 },
+    };
+    for (const Row& row : rows) {
+        edit.SetWindowText(L"abc");
+        edit.SetInsertMode(FALSE);
+        edit.SetSel(row.caret, row.caret);
+        SendChar(edit.m_hWnd, L'\r');
+        EXPECT_EQ(CString(row.text), Text()) << row.caret;
+        EXPECT_EQ(row.after, Caret()) << row.caret;
+        edit.SetInsertMode(TRUE);
+    }
 
     // A range ending between CR and LF takes the LF along; one holding only the LF takes the CR.
     edit.SetWindowText(L"ab\r\nc");
