@@ -38,6 +38,32 @@ private:
     BYTE m_saved[256];
 };
 
+// Whether a popup menu opened while `act` ran (and where); a menu that opens is closed at once.
+bool OpensAPopupMenu(const std::function<void()>& act, RECT* where = nullptr)
+{
+    static bool seen;
+    static RECT rect;
+    seen = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        // Only this thread's menus: other test processes open menus on the same desktop.
+        for (HWND menu = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
+             menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+            if (::IsWindowVisible(menu) && ::GetWindowThreadProcessId(menu, nullptr) == ::GetCurrentThreadId()) {
+                seen = true;
+                ::GetWindowRect(menu, &rect);
+                ::EndMenu();
+                break;
+            }
+        }
+    });
+    act();
+    testsupport::PumpFor(100);
+    ::KillTimer(nullptr, timer);
+    if (seen && where != nullptr)
+        *where = rect;
+    return seen;
+}
+
 const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 
 TEST(DropEditTest, ClientAreaShrinksByTheButtonWidth)
@@ -210,6 +236,54 @@ TEST(DropEditTest, SubclassedEditMakesRoomForTheButtonOnItsNextMessage)
     EXPECT_EQ(CString(L"x"), drop.GetInputData());
 }
 
+// A drop edit with its button at the left end and a popup menu behind it.
+class MenuDropEdit : public COXDropEdit<COXEdit> {
+public:
+    MenuDropEdit()
+    {
+        m_nButtonAlignment = OXDROPEDIT_BUTTONLEFT;
+        m_menu.CreatePopupMenu();
+        m_menu.AppendMenu(MF_STRING, 100, L"First");
+        m_pMenu = &m_menu;
+    }
+
+private:
+    CMenu m_menu;
+};
+
+TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
+{
+    HostWindow host(true);
+    CEdit plain;
+    MenuDropEdit drop;
+    ASSERT_TRUE(plain.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
+    ASSERT_TRUE(drop.Create(kEditStyle, CRect(10, 40, 210, 64), &host, 1402));
+    CPoint plainOrigin(0, 0), dropOrigin(0, 0);
+    plain.ClientToScreen(&plainOrigin);
+    drop.ClientToScreen(&dropOrigin);
+    EXPECT_EQ(plainOrigin.x + drop.GetButtonWidth(), dropOrigin.x);  // the client area starts after the button
+    CRect client;
+    drop.GetClientRect(&client);
+    EXPECT_EQ(CRect(-drop.GetButtonWidth(), 0, 0, client.bottom), drop.GetButtonRect());
+    EXPECT_TRUE(drop.IsInButton(dropOrigin.x - 2, dropOrigin.y + 2));
+    EXPECT_FALSE(drop.IsInButton(dropOrigin.x + 2, dropOrigin.y + 2));
+
+    // The shortcut shows the menu below the edit, aligned on its left end, then the edit has the focus.
+    plain.SetFocus();
+    RECT menu = {};
+    EXPECT_TRUE(OpensAPopupMenu(
+        [&] {
+            HeldKeys alt({ VK_MENU });
+            ::SendMessageW(drop.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+        },
+        &menu));
+    CRect window;
+    drop.GetWindowRect(&window);
+    EXPECT_EQ(window.left, menu.left);
+    EXPECT_EQ(window.bottom, menu.top);
+    EXPECT_EQ(drop.m_hWnd, ::GetFocus());
+}
+
 TEST(DropEditTest, ABaseThatIsNotAnEditIsRefused)
 {
     bool thrown = false;
@@ -344,24 +418,6 @@ TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
     }
     ::SendMessageW(edit.m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(0, edit.browsed);
-}
-
-// Whether a popup menu opened while `act` ran; a menu that opens is closed again at once.
-bool OpensAPopupMenu(const std::function<void()>& act)
-{
-    static bool seen;
-    seen = false;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        HWND menu = ::FindWindowW(L"#32768", nullptr);
-        if (menu != nullptr && ::IsWindowVisible(menu)) {
-            seen = true;
-            ::EndMenu();
-        }
-    });
-    act();
-    testsupport::PumpFor(100);
-    ::KillTimer(nullptr, timer);
-    return seen;
 }
 
 TEST_F(BrowseEditTest, NoContextMenuByMouseOrKeyboard)
