@@ -347,7 +347,10 @@ int COXMaskedEdit::DeleteRange(int nStart, int nEnd)
         else
             kept += pData->m_chValue;
     }
-    SetInputData(kept, 0, TRUE);
+    // Nothing to delete: leave the text and the caret alone (rewriting would move the caret to
+    // the first input position).
+    if (nDeleted > 0)
+        SetInputData(kept, 0, TRUE);
     return nDeleted;
 }
 

@@ -137,6 +137,53 @@ TEST_F(MaskedEditTest, TypingArrowsOvertypeAndDeleteWithZeroPrompt)
     EXPECT_EQ(0, edit.invalidInputs);
 }
 
+TEST_F(MaskedEditTest, NavigationKeysStayOnInputPositions)
+{
+    struct Row { const wchar_t* mask; int caret; UINT key; int expected; } rows[] = {
+        { L"(##)", 3, VK_HOME, 1 },   // before the first input position, not on the bracket
+        { L"(##)", 1, VK_END, 4 },    // End is left to the native control
+        { L"(##)", 1, VK_LEFT, 1 },   // no input position before: the first one
+        { L"(##)", 2, VK_UP, 1 },
+        { L"##:##", 1, VK_DOWN, 3 },  // as Right: the separator is skipped
+        { L"##:##", 5, VK_RIGHT, 5 },
+    };
+    for (const Row& row : rows) {
+        edit.SetMask(row.mask);
+        PlaceCaret(row.caret);
+        SendKey(edit.m_hWnd, row.key);
+        EXPECT_EQ(row.expected, Caret()) << row.mask << " " << row.caret << " key " << row.key;
+    }
+    // Delete at the end of the positions changes nothing.
+    edit.SetMask(L"##:##");
+    edit.SetInputData(L"1234", 0, TRUE);
+    PlaceCaret(5);
+    SendKey(edit.m_hWnd, VK_DELETE);
+    EXPECT_EQ(Time(L"12:34"), Text());
+    EXPECT_EQ(5, Caret());
+    // Delete with only literals after the caret changes nothing, and the caret stays.
+    edit.SetMask(L"##-ab");
+    edit.SetInputData(L"12", 0, TRUE);
+    PlaceCaret(3);
+    SendKey(edit.m_hWnd, VK_DELETE);
+    EXPECT_EQ(CString(L"12-ab"), Text());
+    EXPECT_EQ(3, Caret());
+}
+
+TEST(MaskedEditSubclassTest, ASubclassedEditShowsItsMask)
+{
+    HostWindow host;
+    HWND native = ::CreateWindowExW(0, L"EDIT", L"abc", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, host.m_hWnd,
+                                    reinterpret_cast<HMENU>(1210), ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, native);
+    QuietMaskedEdit edit;
+    edit.SetMask(L"##h");
+    edit.SetPromptSymbol(L'_');
+    ASSERT_TRUE(edit.SubclassWindow(native));
+    wchar_t text[16] = {};
+    ::GetWindowTextW(native, text, 16);
+    EXPECT_STREQ(L"__h", text);
+}
+
 TEST_F(MaskedEditTest, InvalidCharactersBeepAndChangeNothing)
 {
     UseTimeMask(L"##:##:##");
