@@ -85,7 +85,8 @@ BOOL COXToolTipCtrl::Create(CWnd* pParentWnd)
 BOOL COXToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT nIDTool)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
-    if (hWnd == NULL)
+    // The rectangle is kept in the parent's coordinates: before Create there is no parent to map to.
+    if (hWnd == NULL || m_hWndParent == NULL)
         return FALSE;
 
     COXToolTipInfo* pInfo = new (std::nothrow) COXToolTipInfo;
@@ -110,8 +111,7 @@ BOOL COXToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, U
     }
     else
         ::GetWindowRect(hWnd, &rect);
-    if (m_hWndParent != NULL)
-        ::MapWindowPoints(NULL, m_hWndParent, reinterpret_cast<LPPOINT>(&rect), 2);
+    ::MapWindowPoints(NULL, m_hWndParent, reinterpret_cast<LPPOINT>(&rect), 2);
     pInfo->m_rectTool = rect;
 
     m_arrTools.Add(pInfo);
@@ -395,7 +395,8 @@ void COXToolTipCtrl::DisplayToolTip(CPoint ptScreen, BOOL bExtended)
         return;
     m_bExtendedShown = bExtended;
     CString strText = GetToolText(m_pCurrentTool);
-    if (strText.IsEmpty())
+    // The parent, asked for a callback text, may have deleted the tool meanwhile.
+    if (strText.IsEmpty() || m_pCurrentTool == NULL)
         return;
 
     CRect rectText;
@@ -428,7 +429,7 @@ CString COXToolTipCtrl::GetToolText(COXToolTipInfo* pTool)
         {
             TCHAR szBuffer[kMaxResourceText + 1] = {};
             UINT nID = (UINT)(UINT_PTR)dispInfo.lpszText;
-            if (nID != 0 && ::LoadString(dispInfo.hinst, nID, szBuffer, kMaxResourceText) > 0)
+            if (nID != 0 && ::LoadString(dispInfo.hinst, nID, szBuffer, kMaxResourceText + 1) > 0)
                 strText = szBuffer;
         }
         else if (dispInfo.lpszText != NULL && dispInfo.lpszText != LPSTR_TEXTCALLBACKW)
@@ -541,7 +542,7 @@ void COXToolTipCtrl::OnPaint()
     if (m_pCurrentTool == NULL)
         return;
     CString strText = GetToolText(m_pCurrentTool);
-    if (strText.IsEmpty())
+    if (strText.IsEmpty() || m_pCurrentTool == NULL)
         return;
 
     CRect rectClient;
@@ -606,8 +607,11 @@ void COXToolTipCtrl::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/)
             DisplayToolTip(ptTopLeft, !m_bExtendedShown);
         }
     }
-    if (m_hwndPrevFocus != NULL && ::IsWindow(m_hwndPrevFocus))
+    // Give the focus back only while the tip holds it: a window remembered from an earlier visit
+    // must not take it from wherever the user has put it since.
+    if (m_hwndPrevFocus != NULL && ::GetFocus() == m_hWnd && ::IsWindow(m_hwndPrevFocus))
         ::SetFocus(m_hwndPrevFocus);
+    m_hwndPrevFocus = NULL;
 }
 
 void COXToolTipCtrl::OnSetFocus(CWnd* pOldWnd)

@@ -18,6 +18,7 @@ using toolkittest::HostWindow;
 namespace {
 
 const UINT kStringTableTip = 41001;  // in ToolTipTestResources.rc
+const UINT kLongStringTableTip = 41010;  // 600 digits, "0123456789" repeated
 const COLORREF kTipBack = RGB(250, 240, 200);
 const COLORREF kTipText = RGB(0, 0, 200);
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -181,6 +182,9 @@ TEST_F(ToolTipCtrlTest, CreateMakesATopmostPopupOwnedByTheParentWithTheSystemFon
     EXPECT_EQ(nullptr, fresh.GetCurrentTool());
 
     EXPECT_FALSE(fresh.Create(NULL));
+    // Without a parent there are no coordinates to keep a tool rectangle in.
+    EXPECT_FALSE(fresh.AddTool(host.get(), L"too early"));
+    EXPECT_EQ(0, fresh.GetToolCount());
     ASSERT_TRUE(fresh.Create(host.get()));
     EXPECT_FALSE(fresh.Create(host.get()));  // one window per control
 
@@ -428,6 +432,161 @@ TEST_F(ToolTipCtrlTest, TipShowsAfterTheInitialDelayBelowTheCursorAndFollowsToAn
     EXPECT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
 }
 
+TEST_F(ToolTipCtrlTest, TimerOneEndsTheDelayAndTimerTwoCountsTheShownTime)
+{
+    // Out of the box the tip waits half a second.
+    tip = std::make_unique<COXToolTipCtrl>();
+    ASSERT_TRUE(tip->Create(host.get()));
+    ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Tool A"));
+    MoveOnto(toolA, {10, 10});
+    const DWORD start = ::GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+    EXPECT_GE(::GetTickCount() - start, 400u);
+    MoveOnto(host->m_hWnd, {400, 300});
+    ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
+
+    // With periods too long to fire by themselves, the timer messages do the work.
+    tip->SetInitialDelay(60000);
+    tip->SetCheckPeriod(1000);
+    tip->SetDisplayTime(2500);
+    MoveOnto(toolA, {10, 10});
+    ASSERT_NE(nullptr, tip->GetCurrentTool());
+    ::SendMessageW(tip->m_hWnd, WM_TIMER, 3, 0);  // not one of the tip's timers
+    EXPECT_FALSE(TipVisible());
+    ::SendMessageW(tip->m_hWnd, WM_TIMER, COXToolTipCtrl::IDT_INITIAL_DELAY, 0);
+    EXPECT_TRUE(TipVisible());
+    EXPECT_EQ(0u, tip->GetElapsed());
+
+    struct Check {
+        UINT elapsed;
+        bool shown;
+    };
+    const Check checks[] = {{1000, true}, {2000, true}, {3000, false}};
+    for (const Check& check : checks) {
+        SCOPED_TRACE(check.elapsed);
+        ::SendMessageW(tip->m_hWnd, WM_TIMER, COXToolTipCtrl::IDT_DISPLAY_CHECK, 0);
+        EXPECT_EQ(check.elapsed, tip->GetElapsed());
+        EXPECT_EQ(check.shown, TipVisible());
+    }
+    EXPECT_EQ(nullptr, tip->GetCurrentTool());
+
+    // The delay ends with the cursor elsewhere: nothing shows and the tool is let go.
+    Relay(toolA, WM_MOUSEMOVE, 0, MAKELPARAM(12, 12));
+    ASSERT_NE(nullptr, tip->GetCurrentTool());
+    POINT away = {400, 300};
+    ::ClientToScreen(host->m_hWnd, &away);
+    ASSERT_TRUE(MoveCursorTo(away));
+    ::SendMessageW(tip->m_hWnd, WM_TIMER, COXToolTipCtrl::IDT_INITIAL_DELAY, 0);
+    EXPECT_FALSE(TipVisible());
+    EXPECT_EQ(nullptr, tip->GetCurrentTool());
+}
+
+TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
+{
+    CreateTip();
+    HWND label = ::CreateWindowExW(0, L"STATIC", L"Label", WS_CHILD | WS_VISIBLE, 250, 90, 100, 20, host->m_hWnd,
+                                   NULL, AfxGetInstanceHandle(), NULL);
+    HWND disabled = CreateChild(host->m_hWnd, 106, 250, 230, 80, 40);
+    ASSERT_TRUE(label && disabled);
+    ::EnableWindow(disabled, FALSE);
+    CRect hostArea(250, 130, 400, 200);
+    ASSERT_TRUE(tip->AddTool(host.get(), L"On the host", &hostArea, 9));
+    ASSERT_TRUE(tip->AddTool(Wnd(label), L"On the label"));
+    ASSERT_TRUE(tip->AddTool(Wnd(disabled), L"On the disabled child"));
+    ASSERT_TRUE(tip->AddTool(Wnd(grandChild), L"On the grandchild"));
+    ASSERT_TRUE(tip->AddTool(Wnd(toolB), L"On B"));
+
+    // A window of another program's kind lying over B.
+    CRect bRect = WindowRectOf(toolB);
+    LPCTSTR coverClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
+    HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, coverClass, L"", WS_POPUP | WS_VISIBLE,
+                                   bRect.left, bRect.top, 60, bRect.Height(), NULL, NULL, AfxGetInstanceHandle(), NULL);
+    ASSERT_NE(nullptr, cover);
+    PumpFor(30);
+
+    struct Case {
+        const char* name;
+        HWND window;
+        POINT client;
+        HWND toolWindow;  // NULL: no tool there
+        UINT toolId;
+    };
+    const Case cases[] = {
+        {"an area of the parent itself", host->m_hWnd, {300, 160}, host->m_hWnd, 9},
+        {"a static label, transparent to the cursor", label, {10, 10}, label, 0},
+        {"a disabled child", disabled, {10, 10}, disabled, 0},
+        {"a child of a child", grandChild, {10, 10}, grandChild, 0},
+        {"a foreign window over the tool", toolB, {10, 10}, NULL, 0},
+        {"the tool beside that window", toolB, {100, 10}, toolB, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveOnto(c.window, c.client);
+        if (c.toolWindow == NULL) {
+            EXPECT_EQ(nullptr, tip->GetCurrentTool());
+            PumpFor(100);
+            EXPECT_FALSE(TipVisible());
+        } else {
+            EXPECT_EQ(tip->FindTool(Wnd(c.toolWindow), c.toolId), tip->GetCurrentTool());
+            EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+        }
+        MoveOnto(host->m_hWnd, {400, 300});
+        ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
+    }
+    ::DestroyWindow(cover);
+}
+
+TEST_F(ToolTipCtrlTest, AParentThatDeletesTheToolWhenAskedForItsTextGetsNoTip)
+{
+    CreateTip();
+    ASSERT_TRUE(tip->AddTool(Wnd(toolA), LPSTR_TEXTCALLBACK, NULL, 5));
+    int asked = 0;
+    host->onMessage = [&](UINT message, WPARAM, LPARAM lParam) {
+        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != TTN_NEEDTEXTW)
+            return;
+        asked++;
+        wcscpy(reinterpret_cast<NMTTDISPINFOW*>(lParam)->szText, L"Going away");
+        tip->DelTool(Wnd(toolA), 5);
+    };
+    MoveOnto(toolA, {10, 10});
+    ASSERT_TRUE(PumpUntil([&] { return asked > 0; }, 3000));
+    PumpFor(100);
+    EXPECT_EQ(1, asked);
+    EXPECT_FALSE(TipVisible());
+    EXPECT_EQ(nullptr, tip->GetCurrentTool());
+    EXPECT_EQ(0, tip->GetToolCount());
+}
+
+TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
+{
+    CreateTip();
+    ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Short\rThe long part of the text"));
+    ::SetForegroundWindow(host->m_hWnd);
+    PumpFor(30);
+    ASSERT_TRUE(ShowTipOver(toolA));
+    EXPECT_EQ(host->m_hWnd, ::GetActiveWindow());  // showing does not activate
+    const int shortWidth = WindowRectOf(tip->m_hWnd).Width();
+
+    auto click = [&] {
+        ASSERT_TRUE(MoveCursorTo(WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
+    };
+    click();
+    ASSERT_TRUE(PumpUntil([&] { return tip->IsExtendedShown() && TipVisible(); }, 3000));
+    EXPECT_GT(WindowRectOf(tip->m_hWnd).Width(), shortWidth);
+    EXPECT_EQ(host->m_hWnd, ::GetActiveWindow());
+    EXPECT_NE(tip->m_hWnd, ::GetFocus());
+
+    click();
+    ASSERT_TRUE(PumpUntil([&] { return !tip->IsExtendedShown(); }, 3000));
+    EXPECT_TRUE(TipVisible());
+    EXPECT_EQ(shortWidth, WindowRectOf(tip->m_hWnd).Width());
+}
+
 TEST_F(ToolTipCtrlTest, LeavingTheToolBeforeTheDelayShowsNothing)
 {
     CreateTip(200);
@@ -455,11 +614,15 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
     const Case hiding[] = {
         {"key down", WM_KEYDOWN},          {"key up", WM_KEYUP},
         {"character", WM_CHAR},            {"system key", WM_SYSKEYDOWN},
+        {"dead character", WM_DEADCHAR},   {"system key up", WM_SYSKEYUP},
+        {"system character", WM_SYSCHAR},  {"system dead character", WM_SYSDEADCHAR},
+        {"last of the old key range", 0x0108},
         {"unicode character", WM_UNICHAR}, {"left double click", WM_LBUTTONDBLCLK},
         {"right button", WM_RBUTTONDOWN},  {"right double click", WM_RBUTTONDBLCLK},
         {"middle button", WM_MBUTTONDOWN}, {"middle double click", WM_MBUTTONDBLCLK},
         {"frame left button", WM_NCLBUTTONDOWN}, {"frame right button", WM_NCRBUTTONDOWN},
         {"frame middle button", WM_NCMBUTTONDOWN}, {"frame right double click", WM_NCRBUTTONDBLCLK},
+        {"frame left double click", WM_NCLBUTTONDBLCLK}, {"frame middle double click", WM_NCMBUTTONDBLCLK},
         {"left click on the tool", WM_LBUTTONDOWN},
     };
     for (const Case& c : hiding) {
@@ -473,11 +636,15 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
         MoveOnto(host->m_hWnd, {400, 300});
     }
 
-    // Releasing a button or moving the wheel is no reason to hide.
+    // Releasing a button, moving the wheel or the frame is no reason to hide.
     ASSERT_TRUE(ShowTipOver(toolA));
-    Relay(toolA, WM_LBUTTONUP);
-    Relay(toolA, WM_RBUTTONUP);
-    EXPECT_TRUE(TipVisible());
+    const UINT keeping[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP, WM_MOUSEWHEEL, WM_NCMOUSEMOVE, WM_CANCELMODE};
+    for (UINT message : keeping) {
+        SCOPED_TRACE(message);
+        Relay(toolA, message);
+        EXPECT_TRUE(TipVisible());
+        EXPECT_NE(nullptr, tip->GetCurrentTool());
+    }
 
     // A left click while the cursor is on the tip keeps it.
     CRect tipRect = WindowRectOf(tip->m_hWnd);
@@ -485,6 +652,14 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
     Relay(toolA, WM_LBUTTONDOWN);
     EXPECT_TRUE(TipVisible());
     EXPECT_FALSE(tip->IsHidden());
+
+    // After a key the tip stays away while the cursor rests on the tool; the next move starts again.
+    ASSERT_TRUE(MoveCursorTo(WindowRectOf(toolA).TopLeft() + CPoint(15, 12)));
+    Relay(toolA, WM_KEYDOWN, VK_SHIFT);
+    PumpFor(200);
+    EXPECT_FALSE(TipVisible());
+    Relay(toolA, WM_MOUSEMOVE, 0, MAKELPARAM(15, 12));
+    EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
 }
 
 TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongPartAndBack)
@@ -496,6 +671,19 @@ TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongP
     EXPECT_FALSE(tip->IsExtendedShown());
     EXPECT_EQ(CString(L"Go  "), tip->GetToolText(tip->GetCurrentTool()));
 
+    // The triangle's geometry from the tip font: two blanks' extent, leading and descent.
+    HDC screen = ::GetDC(NULL);
+    HGDIOBJ oldFont = ::SelectObject(screen, (HFONT)::SendMessageW(tip->m_hWnd, WM_GETFONT, 0, 0));
+    TEXTMETRICW tm;
+    ::GetTextMetricsW(screen, &tm);
+    SIZE blanks;
+    ::GetTextExtentPoint32W(screen, L"  ", 2, &blanks);
+    ::SelectObject(screen, oldFont);
+    ::ReleaseDC(NULL, screen);
+    const int cy = blanks.cy - blanks.cy % 2;
+    const int border = std::max<int>(tm.tmExternalLeading + tm.tmInternalLeading, tm.tmDescent);
+    const int textTop = 2;
+
     auto checkTriangle = [&](bool pointsRight) {
         CRect rect = WindowRectOf(tip->m_hWnd);
         MemoryCanvas canvas(rect.Width(), rect.Height());
@@ -506,6 +694,16 @@ TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongP
         TriangleShape shape = FindTriangle(canvas);
         ASSERT_TRUE(shape.found);
         const int textLeft = 2, textRight = rect.Width() - 3;
+        // The base: a vertical edge from top + border to top + cy - border.
+        const int baseX = pointsRight ? textRight + tm.tmAveCharWidth / 2 - blanks.cx
+                                      : textLeft + blanks.cx - tm.tmAveCharWidth / 2;
+        EXPECT_EQ(baseX, pointsRight ? shape.left : shape.right);
+        EXPECT_EQ(pointsRight ? textRight : textLeft, pointsRight ? shape.right : shape.left);
+        EXPECT_EQ(kBlack, canvas.Pixel(baseX, textTop + border));
+        EXPECT_EQ(kBlack, canvas.Pixel(baseX, textTop + cy - border));
+        EXPECT_NE(kBlack, canvas.Pixel(baseX, textTop + border - 1));
+        EXPECT_NE(kBlack, canvas.Pixel(baseX, textTop + cy - border + 1));
+        EXPECT_EQ(kBlack, canvas.Pixel(pointsRight ? textRight : textLeft, textTop + cy / 2));
         if (pointsRight) {
             // Base on the left with the most pixels, tip at the text's right edge.
             EXPECT_GT(shape.leftCount, shape.rightCount);
@@ -659,7 +857,7 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
     COXToolTipInfo* tool = tip->FindTool(Wnd(toolA), 55);
     ASSERT_NE(nullptr, tool);
 
-    enum class Answer { Inline, Pointer, Resource, MissingResource, Nothing };
+    enum class Answer { Inline, Pointer, Resource, LongResource, MissingResource, Nothing };
     Answer answer = Answer::Inline;
     struct Seen {
         int count = 0;
@@ -693,6 +891,10 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
             info->hinst = ::GetModuleHandleW(NULL);
             info->lpszText = MAKEINTRESOURCEW(kStringTableTip);
             break;
+        case Answer::LongResource:
+            info->hinst = ::GetModuleHandleW(NULL);
+            info->lpszText = MAKEINTRESOURCEW(kLongStringTableTip);
+            break;
         case Answer::MissingResource:
             info->hinst = ::GetModuleHandleW(NULL);
             info->lpszText = MAKEINTRESOURCEW(kStringTableTip + 1);
@@ -702,12 +904,18 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
         }
     };
 
+    std::wstring first512;
+    while (first512.size() < 512)
+        first512 += L"0123456789";
+    first512.resize(512);
+
     struct Case {
         const char* name;
         Answer answer;
         const wchar_t* text;
     };
     const Case cases[] = {
+        {"string resource cut to 512 characters", Answer::LongResource, first512.c_str()},
         {"inline buffer", Answer::Inline, L"Inline text"},
         {"text pointer", Answer::Pointer, L"Text by pointer"},
         {"string resource", Answer::Resource, L"Text from the string table"},
@@ -869,6 +1077,20 @@ TEST_F(ToolTipCtrlTest, ClickOnTheTipGivesTheFocusBack)
     ASSERT_EQ(tip->m_hWnd, ::GetFocus());
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     EXPECT_EQ(edit, ::GetFocus());
+    ::SendMessageW(tip->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+
+    // Once the focus has gone on, a later click on the tip does not take it back to the old window.
+    HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 250, 180, 100, 24,
+                                   host->m_hWnd, (HMENU)(UINT_PTR)(kEdit + 1), AfxGetInstanceHandle(), NULL);
+    ASSERT_NE(nullptr, other);
+    ::SetFocus(tip->m_hWnd);
+    PumpFor(20);
+    ::SetForegroundWindow(host->m_hWnd);
+    ::SetFocus(other);
+    PumpFor(20);
+    ASSERT_EQ(other, ::GetFocus());
+    ::SendMessageW(tip->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(other, ::GetFocus());
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
