@@ -314,9 +314,10 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
     }
 }
 
-// The mouse reports are tested without moving the shared cursor: the windows are moved under it.
-// Other processes may move the cursor or put their windows over it meanwhile; every time the hook
-// looks, the window's own procedure looks too, and a disturbed run starts again.
+// The mouse reports are tested without moving the shared cursor: a small window is moved under it.
+// Tests of other processes move the cursor over their own windows; this one starts only while the
+// cursor rests over no other program's window, and every time the hook looks, the window's own
+// procedure looks too: a run that sees the cursor move or another window come over it starts again.
 struct CursorWatch {
     bool active = false;
     POINT cursor = {};
@@ -341,22 +342,38 @@ void WatchCursor(HWND hwnd, UINT msg, WPARAM wp)
 
 class HookMouseTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartAttempt(); }
+    void SetUp() override { g_received.clear(); }
     void TearDown() override { g_watch = CursorWatch(); }
-    void StartAttempt()
+    static bool CursorAtRest(POINT& cursor)
+    {
+        POINT first = {};
+        ::GetCursorPos(&first);
+        testsupport::PumpFor(300);
+        ::GetCursorPos(&cursor);
+        HWND under = ::WindowFromPoint(cursor);
+        DWORD process = 0;
+        if (under != nullptr && under != ::GetDesktopWindow())
+            ::GetWindowThreadProcessId(under, &process);
+        return cursor.x == first.x && cursor.y == first.y && (process == 0 || process == ::GetCurrentProcessId());
+    }
+    // Waits until the cursor rests away from other programs' windows; false when it never does.
+    bool StartAttempt()
     {
         g_received.clear();
         g_watch = CursorWatch();
-        ::GetCursorPos(&g_watch.cursor);
+        POINT cursor = {};
+        if (!testsupport::PumpUntil([&] { return CursorAtRest(cursor); }, 15000))
+            return false;
+        g_watch.cursor = cursor;
         g_watch.active = true;
+        return true;
     }
-    // Places the window so that the cursor is at its centre, or far away from it.
+    // Places the window so that the cursor is at its centre, or beside it.
     void Place(HWND hwnd, bool underCursor)
     {
         const POINT cursor = g_watch.cursor;
-        const int x = underCursor ? cursor.x - 50 : (cursor.x > 400 ? cursor.x - 350 : cursor.x + 250);
-        const int y = underCursor ? cursor.y - 50 : cursor.y;
-        ::SetWindowPos(hwnd, HWND_TOPMOST, x, y, 100, 100, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        const int x = underCursor ? cursor.x - 10 : (cursor.x > 100 ? cursor.x - 60 : cursor.x + 40);
+        ::SetWindowPos(hwnd, HWND_TOPMOST, x, cursor.y - 10, 20, 20, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     void Expect(HWND under)
     {
@@ -373,7 +390,7 @@ protected:
     }
     void MouseMove(HWND hwnd)
     {
-        ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+        ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
         testsupport::PumpFor(60);
     }
 };
@@ -384,10 +401,11 @@ constexpr UINT kLeave = WM_OX_HOOKMOUSELEAVE;
 TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWindowOrForAChild)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        StartAttempt();
+        if (!StartAttempt())
+            break;
         HookedTestWindow window(WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
         HookedTestWindow child(WS_CHILD, 0, window.hwnd);
-        ::SetWindowPos(child.hwnd, nullptr, 25, 25, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(child.hwnd, nullptr, 5, 5, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
         g_watch.hooked = window.hwnd;
         COXHookWnd hook;
         hook.HookWindow(&window.wnd);
