@@ -84,7 +84,11 @@ LRESULT COXHookWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 }
 
 namespace {
-const LONG_PTR kSharedProc = reinterpret_cast<LONG_PTR>(&COXHookWndMap::HookWndProc);
+// A function, not a namespace-scope constant: hooks attached by static objects need it too.
+inline LONG_PTR SharedProc()
+{
+    return reinterpret_cast<LONG_PTR>(&COXHookWndMap::HookWndProc);
+}
 }
 
 COXHookWndMap::~COXHookWndMap()
@@ -96,7 +100,7 @@ COXHookWndMap::~COXHookWndMap()
         GetNextAssoc(pos, key, value);
         HWND hwnd = static_cast<HWND>(key);
         COXHookWnd* pFirst = static_cast<COXHookWnd*>(value);
-        if (::IsWindow(hwnd) && ::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == kSharedProc)
+        if (::IsWindow(hwnd) && ::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == SharedProc())
             ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pFirst->m_pOldWndProc));
         for (COXHookWnd* p = pFirst; p != NULL;) {
             COXHookWnd* pNext = p->m_pNext;
@@ -117,7 +121,7 @@ COXHookWndMap::~COXHookWndMap()
         void* value = NULL;
         m_passThrough.GetNextAssoc(pos, key, value);
         HWND hwnd = static_cast<HWND>(key);
-        if (::IsWindow(hwnd) && ::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == kSharedProc)
+        if (::IsWindow(hwnd) && ::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == SharedProc())
             ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(value));
     }
     m_passThrough.RemoveAll();
@@ -151,7 +155,7 @@ void COXHookWndMap::Add(HWND hwnd, COXHookWnd* pHook)
             m_passThrough.RemoveKey(hwnd);
             pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(pOwnProc);
         } else {
-            pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, kSharedProc));
+            pHook->m_pOldWndProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, SharedProc()));
         }
     }
     SetAt(hwnd, pHook);
@@ -169,7 +173,7 @@ void COXHookWndMap::Remove(COXHookWnd* pHook)
         } else {
             RemoveKey(hwnd);
             // Putting the own procedure back over a later subclasser would cut that one off.
-            if (::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == kSharedProc || !::IsWindow(hwnd))
+            if (::GetWindowLongPtr(hwnd, GWLP_WNDPROC) == SharedProc() || !::IsWindow(hwnd))
                 ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pHook->m_pOldWndProc));
             else
                 m_passThrough.SetAt(hwnd, reinterpret_cast<void*>(pHook->m_pOldWndProc));

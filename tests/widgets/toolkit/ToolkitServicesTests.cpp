@@ -9,6 +9,18 @@
 
 namespace {
 
+// Counts one private message on its way to the window.
+class CountingHook : public COXHookWnd {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_APP + 9)
+            ++count;
+        return COXHookWnd::WindowProc(msg, wp, lp);
+    }
+    int count = 0;
+};
+
 // A static object of the program that uses the toolkit's process-wide objects while statics are
 // still being built: whatever it leaves there must survive (nothing rebuilds them later).
 struct EarlyStaticUser {
@@ -16,12 +28,19 @@ struct EarlyStaticUser {
     {
         OXMenuOrganizerMap().SetAt(reinterpret_cast<HWND>(0x4711), nullptr);
         toolbarFormat = OXToolbarButtonFormat();
-        hookMapEmpty = COXHookWndMap::GetHookMap().Lookup(::GetDesktopWindow()) == nullptr;
         face = OXButtonFaceColor();
+        window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ownProc = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
+        wnd.m_hWnd = window;
+        hook.HookWindow(&wnd);
+        wnd.m_hWnd = nullptr;
     }
     WORD toolbarFormat = 0;
-    bool hookMapEmpty = false;
     COLORREF face = CLR_INVALID;
+    HWND window = nullptr;
+    LONG_PTR ownProc = 0;
+    CWnd wnd;
+    CountingHook hook;
 };
 EarlyStaticUser g_earlyUser;
 
@@ -33,8 +52,17 @@ TEST(ToolkitGlobalsTest, UsableFromStaticObjectsBuiltBeforeThem)
     OXMenuOrganizerMap().RemoveKey(reinterpret_cast<HWND>(0x4711));
     EXPECT_NE(0, g_earlyUser.toolbarFormat);
     EXPECT_EQ(OXToolbarButtonFormat(), g_earlyUser.toolbarFormat);
-    EXPECT_TRUE(g_earlyUser.hookMapEmpty);
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), g_earlyUser.face);
+
+    // The hook attached before the program started still sees the window's messages.
+    ASSERT_TRUE(::IsWindow(g_earlyUser.window));
+    EXPECT_EQ(g_earlyUser.window, g_earlyUser.hook.GetHookedWnd());
+    EXPECT_EQ(&g_earlyUser.hook, COXHookWndMap::GetHookMap().Lookup(g_earlyUser.window));
+    ::SendMessageW(g_earlyUser.window, WM_APP + 9, 0, 0);
+    EXPECT_EQ(1, g_earlyUser.hook.count);
+    g_earlyUser.hook.UnhookWindow();
+    EXPECT_EQ(g_earlyUser.ownProc, ::GetWindowLongPtrW(g_earlyUser.window, GWLP_WNDPROC));
+    ::DestroyWindow(g_earlyUser.window);
 }
 
 TEST(ToolkitGlobalsTest, RegisteredNamesAndButtonFace)
