@@ -226,6 +226,16 @@ TEST(ToolkitUxThemeTest, ThemedButtonDrawsThroughTheLibrary)
     for (int x = 0; x < 40; ++x)
         changed += ::GetPixel(dc, x, 10) != RGB(0, 0, 0);
     EXPECT_GT(changed, 0);
+    // The text goes through the library as well: ink on a white face.
+    ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(theme.DrawThemeText(opened, dc, BP_PUSHBUTTON, PBS_NORMAL, L"WWW", 3,
+                                    DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, &rect));
+    int inked = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(opened, theme.GetWindowTheme(button));
     EXPECT_TRUE(theme.CloseThemeData(opened));
     ::SelectObject(dc, old);
     ::DeleteObject(bitmap);
