@@ -64,6 +64,36 @@ bool OpensAPopupMenu(const std::function<void()>& act, RECT* where = nullptr)
     return seen;
 }
 
+// Watches which window this thread first asks to give the focus to. Wine may move the activation
+// away when a popup menu ends; the edit's own request then activates the host again, whose default
+// activation puts the focus on the host itself, so the thread's focus alone cannot tell what the
+// control asked for.
+class FocusRequestWatch {
+public:
+    FocusRequestWatch()
+    {
+        s_asked = nullptr;
+        m_hook = ::SetWindowsHookExW(WH_CBT, &FocusRequestWatch::Watch, nullptr, ::GetCurrentThreadId());
+    }
+    ~FocusRequestWatch() { ::UnhookWindowsHookEx(m_hook); }
+    void ExpectGiven(HWND window) const
+    {
+        ASSERT_NE(nullptr, m_hook);
+        EXPECT_EQ(window, s_asked);
+    }
+
+private:
+    static LRESULT CALLBACK Watch(int code, WPARAM wp, LPARAM lp)
+    {
+        if (code == HCBT_SETFOCUS && s_asked == nullptr)
+            s_asked = reinterpret_cast<HWND>(wp);
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static HWND s_asked;
+    HHOOK m_hook;
+};
+HWND FocusRequestWatch::s_asked = nullptr;
+
 const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 
 TEST(DropEditTest, ClientAreaShrinksByTheButtonWidth)
@@ -268,8 +298,10 @@ TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
     EXPECT_TRUE(drop.IsInButton(dropOrigin.x - 2, dropOrigin.y + 2));
     EXPECT_FALSE(drop.IsInButton(dropOrigin.x + 2, dropOrigin.y + 2));
 
-    // The shortcut shows the menu below the edit, aligned on its left end, then the edit has the focus.
+    // The shortcut shows the menu below the edit, aligned on its left end, then gives the edit the
+    // focus.
     plain.SetFocus();
+    FocusRequestWatch focus;
     RECT menu = {};
     EXPECT_TRUE(OpensAPopupMenu(
         [&] {
@@ -281,7 +313,7 @@ TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
     drop.GetWindowRect(&window);
     EXPECT_EQ(window.left, menu.left);
     EXPECT_EQ(window.bottom, menu.top);
-    EXPECT_EQ(drop.m_hWnd, ::GetFocus());
+    focus.ExpectGiven(drop.m_hWnd);
 }
 
 TEST(DropEditTest, ABaseThatIsNotAnEditIsRefused)
@@ -510,6 +542,7 @@ TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGives
     ASSERT_TRUE(edit.Create(kEditStyle, CRect(10, 10, 310, 34), &host, 1501));
     ASSERT_TRUE(other.Create(kEditStyle, CRect(10, 50, 310, 74), &host, 1502));
     other.SetFocus();
+    FocusRequestWatch focus;
     edit.answer.Empty();  // the user cancels
     {
         HeldKeys alt({ VK_MENU });
@@ -517,7 +550,9 @@ TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGives
     }
     EXPECT_EQ(1, edit.browsed);
     EXPECT_EQ(GetLangSectionString(L"MainDialog", 7016, L"Select output folder"), edit.title);
-    EXPECT_EQ(edit.m_hWnd, ::GetFocus());
+    focus.ExpectGiven(edit.m_hWnd);
+    if (::GetActiveWindow() == host.m_hWnd)
+        EXPECT_EQ(edit.m_hWnd, ::GetFocus());
     EXPECT_EQ(CString(), edit.GetPath());
 }
 
