@@ -218,6 +218,18 @@ struct BitmapButtonTest : ::testing::Test {
         return client.CenterPoint();
     }
 
+    // Puts the cursor on the button's centre and tells the button of the move.
+    bool HoverOverCentre()
+    {
+        const CPoint inside = Centre();
+        CPoint insideScreen = inside;
+        button.ClientToScreen(&insideScreen);
+        if (!MoveCursorTo(insideScreen))
+            return false;
+        button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+        return true;
+    }
+
     void Click(CPoint down, CPoint up)
     {
         button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
@@ -726,11 +738,7 @@ TEST_F(BitmapButtonTest, HoverIsCheckedAgainAfterAClick)
 {
     Create(L"Hover");
     button.m_bTrackLook = TRUE;
-    const CPoint inside = Centre();
-    CPoint insideScreen = inside;
-    button.ClientToScreen(&insideScreen);
-    ASSERT_TRUE(MoveCursorTo(insideScreen));
-    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    ASSERT_TRUE(HoverOverCentre());
     ASSERT_TRUE(button.m_bHot);
     Click();
     // The release gave up the capture; the posted check finds the cursor still over the button.
@@ -1627,11 +1635,7 @@ TEST_F(BitmapButtonTest, DisablingAHotButtonDropsTheHover)
 {
     Create(L"Hover");
     button.m_bTrackLook = TRUE;
-    const CPoint inside = Centre();
-    CPoint insideScreen = inside;
-    button.ClientToScreen(&insideScreen);
-    ASSERT_TRUE(MoveCursorTo(insideScreen));
-    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    ASSERT_TRUE(HoverOverCentre());
     ASSERT_TRUE(button.m_bHot);
     ASSERT_EQ(button.m_hWnd, ::GetCapture());
     PumpFor(100);
@@ -1647,7 +1651,7 @@ TEST_F(BitmapButtonTest, DisablingAHotButtonDropsTheHover)
     button.EnableWindow(TRUE);
     PumpFor(100);
     EXPECT_FALSE(button.m_bHot);
-    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre().x, Centre().y));
     EXPECT_TRUE(button.m_bHot);
     button.m_bTrackLook = FALSE;
     ::ReleaseCapture();
