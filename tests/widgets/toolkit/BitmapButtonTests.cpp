@@ -218,6 +218,17 @@ struct BitmapButtonTest : ::testing::Test {
         return client.CenterPoint();
     }
 
+    // Alignment style, the text "Ab" or none, one image or none.
+    void SetContent(DWORD alignment, bool hasText, bool hasImage)
+    {
+        button.ModifyStyle(BS_CENTER | BS_VCENTER, alignment);
+        button.SetWindowText(hasText ? L"Ab" : L"");
+        if (hasImage)
+            button.FillImageList(1);
+        else
+            button.m_imageList.DeleteImageList();
+    }
+
     // Puts the cursor on the button's centre and tells the button of the move.
     bool HoverOverCentre()
     {
@@ -1080,12 +1091,7 @@ TEST_F(BitmapButtonTest, ImageAndTextRectanglesByAlignment)
     Create(L"", 0, CRect(10, 10, 10 + W, 10 + H));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
-        button.SetWindowText(c.hasText ? L"Ab" : L"");
-        if (c.image)
-            button.FillImageList(1);
-        else
-            button.m_imageList.DeleteImageList();
+        SetContent(c.style, c.hasText, c.image);
         CRect b, i, t;
         button.CalcImageTextRects(0, CRect(0, 0, W, H), &b, &i, &t);
         EXPECT_EQ(CRect(0, 0, W, H), b);
@@ -1618,12 +1624,7 @@ TEST_F(BitmapButtonTest, ShortButtonClipsHeightsAndDropsWhatDoesNotFit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         button.SetWindowPos(NULL, 0, 0, W, c.height, SWP_NOMOVE | SWP_NOZORDER);
-        button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
-        button.SetWindowText(c.hasText ? L"Ab" : L"");
-        if (c.image)
-            button.FillImageList(1);
-        else
-            button.m_imageList.DeleteImageList();
+        SetContent(c.style, c.hasText, c.image);
         CRect b, i, t;
         button.CalcImageTextRects(0, CRect(0, 0, W, c.height), &b, &i, &t);
         EXPECT_EQ(c.expectedImage, i) << Describe(i);
