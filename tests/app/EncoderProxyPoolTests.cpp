@@ -390,12 +390,14 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
     }, 30000));
     EXPECT_EQ(5, owner.playerReports.back().nTaskId);
     EXPECT_EQ(PLAYER_REPORT_POSITION, owner.playerReports.back().nResult);
-    // Real frames are drawn into the window: on the screen its middle is no longer white.
+    // Real frames are drawn into the window: on the screen its middle is no longer white. Windows of
+    // tests running beside this one may pass over it for a moment, so the screen is looked at again.
+    ::SetWindowPos(owner.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RECT client;
     ::GetClientRect(owner.Handle(), &client);
     POINT centre = {client.right / 2, client.bottom / 2};
     ::ClientToScreen(owner.Handle(), &centre);
-    EXPECT_NE(RGB(255, 255, 255), ScreenPixel(centre.x, centre.y));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ScreenPixel(centre.x, centre.y) != RGB(255, 255, 255); }, 5000));
 
     pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
     EXPECT_EQ(ENCODER_PLAY_PAUSED, pool.GetPlayerState());
