@@ -217,28 +217,36 @@ TEST(DropEditTest, HeldPressFollowsTheCursorAndAReleaseOffTheButtonDoesNothing)
     ASSERT_TRUE(drop.IsButtonPressed());
 
     // The cursor stays where it is; the window moves so that the button is under it or away from it.
+    // Tests of other programs may move the cursor meanwhile: the window then follows it again.
+    POINT placedAt = {};
     auto placeButton = [&](bool underCursor) {
-        POINT cursor = {};
-        ::GetCursorPos(&cursor);
+        ::GetCursorPos(&placedAt);
         CRect now = drop.GetButtonRect();
         drop.ClientToScreen(&now);
         CRect hostRect;
         host.GetWindowRect(&hostRect);
         const int away = underCursor ? 0 : 300;
-        host.SetWindowPos(nullptr, hostRect.left + cursor.x - now.CenterPoint().x + away,
-                          hostRect.top + cursor.y - now.CenterPoint().y, 0, 0,
+        host.SetWindowPos(nullptr, hostRect.left + placedAt.x - now.CenterPoint().x + away,
+                          hostRect.top + placedAt.y - now.CenterPoint().y, 0, 0,
                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    // The tracking timer notices at its next tick.
+    auto drawnPressedFollows = [&](bool underCursor) {
+        placeButton(underCursor);
+        return testsupport::PumpUntil([&] {
+            POINT cursor = {};
+            ::GetCursorPos(&cursor);
+            if (cursor.x != placedAt.x || cursor.y != placedAt.y)
+                placeButton(underCursor);
+            return (drop.IsButtonDrawnPressed() != FALSE) == underCursor;
+        }, 3000);
     };
     {
         HeldKeys mouseButton({ VK_LBUTTON });
-        placeButton(false);
-        // The tracking timer notices at its next tick.
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonDrawnPressed(); }, 1500));
+        EXPECT_TRUE(drawnPressedFollows(false));
         EXPECT_TRUE(drop.IsButtonPressed());
-        placeButton(true);
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return drop.IsButtonDrawnPressed() != FALSE; }, 1500));
-        placeButton(false);
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonDrawnPressed(); }, 1500));
+        EXPECT_TRUE(drawnPressedFollows(true));
+        EXPECT_TRUE(drawnPressedFollows(false));
     }
     // Released away from the button: tracking ends without the drop action, and the timer is gone.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonPressed(); }, 1500));
