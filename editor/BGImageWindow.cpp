@@ -69,12 +69,20 @@ void CBGImageWindow::SetImage(CString path)
     std::swap(m_image.m_pBitmap, loaded.m_pBitmap);
     m_image.m_nWidth = loaded.m_nWidth;
     m_image.m_nHeight = loaded.m_nHeight;
+    DrawImageOnCanvases(nullptr);
+}
+
+void CBGImageWindow::DrawImageOnCanvases(const CRect* frame)
+{
+    Pen pen(Color(0xFFFF0000), 3.0f);
     Graphics* normal = m_normalCarvan.GetGraphics();
     if (normal == nullptr) {
         LogPrintf(1, _T("[error] Get normal carvan graphics error.\n"));
         return;
     }
     m_image.DrawAt(normal, 0, 0);
+    if (frame != nullptr)
+        normal->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
     Graphics* background = m_backgroundCarvan.GetGraphics();
     if (background == nullptr) {
         LogPrintf(1, _T("[error] Get background carvan graphics error.\n"));
@@ -82,6 +90,8 @@ void CBGImageWindow::SetImage(CString path)
     }
     m_image.DrawAt(background, 0, 0);
     m_backgroundCarvan.Clear(kPlayingBackground);
+    if (frame != nullptr)
+        background->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
     InvalidateRect(NULL, TRUE);
 }
 
@@ -150,21 +160,6 @@ void CBGImageWindowEX::Render()
     std::lock_guard<std::mutex> lock(m_canvasLock);
     m_normalCarvan.Create(CSize(width, height));
     m_backgroundCarvan.Create(CSize(width, height));
-    Graphics* normal = m_normalCarvan.GetGraphics();
-    if (normal == nullptr) {
-        LogPrintf(1, _T("[error] Get normal carvan graphics error.\n"));
-        return;
-    }
-    m_image.DrawAt(normal, 0, 0);
-    Pen pen(Color(0xFFFF0000), 3.0f);
-    normal->DrawRectangle(&pen, m_nCropX, m_nCropY, m_nCropWidth, m_nCropHeight);
-    Graphics* background = m_backgroundCarvan.GetGraphics();
-    if (background == nullptr) {
-        LogPrintf(1, _T("[error] Get background carvan graphics error.\n"));
-        return;
-    }
-    m_image.DrawAt(background, 0, 0);
-    m_backgroundCarvan.Clear(kPlayingBackground);
-    background->DrawRectangle(&pen, m_nCropX, m_nCropY, m_nCropWidth, m_nCropHeight);
-    InvalidateRect(NULL, TRUE);
+    const CRect crop(CPoint(m_nCropX, m_nCropY), CSize(m_nCropWidth, m_nCropHeight));
+    DrawImageOnCanvases(&crop);
 }

@@ -26,6 +26,9 @@ protected:
     // Loads a file outside the canvas lock, stretched to exactly width x height.
     static void LoadStretched(CGDIPlusImage& holder, const CString& path, int width, int height);
     void CopyCanvas(CDC* pDC);
+    // Draws the image on both canvases (with the red frame when given) and repaints; the caller
+    // holds the canvas lock.
+    void DrawImageOnCanvases(const CRect* frame);
 
     Gdiplus::Image* m_backImage;
     BOOL m_bPlaying;

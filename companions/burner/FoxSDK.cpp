@@ -259,6 +259,24 @@ int32_t DeviceCall(const wchar_t* name, int32_t nDevice, bool argumentsValid, Bo
     });
 }
 
+// The selected writer for a call that writes or erases its disc: present, ready and holding a
+// medium (read afresh), unless a failure is configured for the call. Returns the refusal, or
+// BS_SDK_ERROR_NO with `device` set.
+int32_t LoadedWriter(const wchar_t* name, VirtualDevice*& device)
+{
+    device = Device(BS_CURRENT_DEVICE);
+    if (!device)
+        return Result(name, BS_SDK_ERROR_NO_DEVICE);
+    RefreshMedium(*device);
+    if (Injected(name, device))
+        return Result(name, BS_SDK_ERROR_INJECTED);
+    if (!device->ready)
+        return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+    if (!device->HasMedium())
+        return Result(name, BS_SDK_ERROR_NO_MEDIUM);
+    return BS_SDK_ERROR_NO;
+}
+
 // A call that changes what the SDK holds: refused while a job runs or when a failure is
 // configured for the call.
 template <typename Body>
@@ -1343,16 +1361,9 @@ FOXSDK_API int32_t FOXSDK_CALL Burn()
             return Result(name, BS_SDK_ERROR_BUSY);
         if (!sdk.prepared)
             return Result(name, BS_SDK_ERROR_NOT_PREPARED);
-        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        RefreshMedium(*device);
-        if (Injected(name, device))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        if (!device->ready)
-            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-        if (!device->HasMedium())
-            return Result(name, BS_SDK_ERROR_NO_MEDIUM);
+        VirtualDevice* device = nullptr;
+        if (int32_t refused = LoadedWriter(name, device))
+            return refused;
         if (!device->writer || !device->CanWriteMedium())
             return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
         bool holdsData = device->usedBytes > 0 || device->mediumStatus != BS_DISC_STATUS_EMPTY;
@@ -1396,16 +1407,9 @@ FOXSDK_API int32_t FOXSDK_CALL Erase(int32_t bFast, int32_t bEjectAfterErase)
         Log(L"Erase(fast %d, eject %d)", bFast, bEjectAfterErase);
         if (sdk.busy)
             return Result(name, BS_SDK_ERROR_BUSY);
-        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        RefreshMedium(*device);
-        if (Injected(name, device))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        if (!device->ready)
-            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-        if (!device->HasMedium())
-            return Result(name, BS_SDK_ERROR_NO_MEDIUM);
+        VirtualDevice* device = nullptr;
+        if (int32_t refused = LoadedWriter(name, device))
+            return refused;
         if (!IsRewritable(device->mediumType) || !device->writer || !device->CanWriteMedium())
             return Result(name, BS_SDK_ERROR_MEDIUM_NOT_ERASABLE);
         JobInput input;

@@ -104,4 +104,25 @@ void PrintClient(HWND window, MemoryCanvas& into)
     ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(into.dc()), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
 }
 
+HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner, COLORREF innerColour)
+{
+    HDC screen = ::GetDC(NULL);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    HBRUSH brush = ::CreateSolidBrush(fill);
+    RECT all = {0, 0, width, height};
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    if (!::IsRectEmpty(&inner)) {
+        brush = ::CreateSolidBrush(innerColour);
+        ::FillRect(dc, &inner, brush);
+        ::DeleteObject(brush);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(NULL, screen);
+    return bitmap;
+}
+
 } // namespace testsupport

@@ -36,6 +36,10 @@ private:
 // Copies what the window shows (client area) into a canvas: PrintWindow first, then a screen blit.
 bool CaptureClient(HWND window, MemoryCanvas& into);
 
+// A screen-compatible bitmap filled with `fill`, with the rectangle `inner` (pixel coordinates) in
+// `innerColour`; an empty `inner` gives a plain bitmap.
+HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner = RECT{}, COLORREF innerColour = 0);
+
 // Has the window paint itself into the canvas through WM_PRINTCLIENT / WM_PAINT with the canvas DC.
 void PrintClient(HWND window, MemoryCanvas& into);
 

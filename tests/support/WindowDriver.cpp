@@ -130,4 +130,16 @@ void DismissMessageBox(const MessageBoxInfo& box, int buttonId)
         ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
 }
 
+bool MoveCursorTo(POINT screen)
+{
+    ::SetCursorPos(screen.x, screen.y);
+    return testsupport::PumpUntil(
+        [&] {
+            POINT now;
+            ::GetCursorPos(&now);
+            return now.x == screen.x && now.y == screen.y;
+        },
+        2000);
+}
+
 } // namespace testsupport

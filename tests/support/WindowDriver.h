@@ -20,6 +20,9 @@ HWND WaitForTopWindow(const WindowQuery& query, DWORD timeoutMs = 10000);
 // A control of `dialog` by id, searching nested children too.
 HWND FindControl(HWND dialog, int controlId);
 
+// Moves the cursor to a screen point and waits until the system reports it there.
+bool MoveCursorTo(POINT screen);
+
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
 // Clicks a button the way a user does (BM_CLICK), without waiting for what the click starts.

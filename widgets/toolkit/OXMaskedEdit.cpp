@@ -508,12 +508,9 @@ void COXMaskedEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             Update(nStart);
             return;
         }
-        if (nStart == nEnd)
-            nEnd = nStart;
+        // Nothing deleted: the range steps back one position at a time until it takes a character.
         int nFrom = nStart - 1;
         int nTo = nEnd;
-        if (nStart == nEnd)
-            nTo = nStart;
         while (nFrom >= 0) {
             if (DeleteRange(nFrom, nTo) > 0) {
                 Update(nFrom);

@@ -78,35 +78,5 @@ LPCDLGTEMPLATE DialogTemplate::Get()
     return reinterpret_cast<LPCDLGTEMPLATE>(m_words.data());
 }
 
-HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner, COLORREF innerColour)
-{
-    HDC screen = ::GetDC(NULL);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    HBRUSH brush = ::CreateSolidBrush(fill);
-    RECT all = {0, 0, width, height};
-    ::FillRect(dc, &all, brush);
-    ::DeleteObject(brush);
-    brush = ::CreateSolidBrush(innerColour);
-    ::FillRect(dc, &inner, brush);
-    ::DeleteObject(brush);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::ReleaseDC(NULL, screen);
-    return bitmap;
-}
-
-bool MoveCursorTo(POINT screen)
-{
-    ::SetCursorPos(screen.x, screen.y);
-    return testsupport::PumpUntil(
-        [&] {
-            POINT now;
-            ::GetCursorPos(&now);
-            return now.x == screen.x && now.y == screen.y;
-        },
-        2000);
-}
 
 } // namespace odtest

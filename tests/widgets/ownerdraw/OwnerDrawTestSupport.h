@@ -1,6 +1,8 @@
 #pragma once
 // Host windows, dialogs built in memory and images for the owner-drawn control tests.
 #include <afxwin.h>
+#include "support/PixelCapture.h"
+#include "support/WindowDriver.h"
 #include <string>
 #include <vector>
 
@@ -31,9 +33,7 @@ private:
     size_t m_countIndex = 0;
 };
 
-// A 24-bit bitmap filled with `fill`, with the rectangle `inner` (pixel coordinates) in `innerColour`.
-HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner, COLORREF innerColour);
-// Moves the cursor to a screen point and waits until the system reports it there.
-bool MoveCursorTo(POINT screen);
+using testsupport::MakeBitmap;
+using testsupport::MoveCursorTo;
 
 } // namespace odtest

@@ -1,6 +1,7 @@
 #include "widgets/toolkit/OXBitmapButton.h"
 #include "widgets/toolkit/OXGlobals.h"
 #include "support/MessagePump.h"
+#include "support/WindowDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/PixelCapture.h"
 
@@ -13,6 +14,7 @@
 using testsupport::MemoryCanvas;
 using testsupport::PumpFor;
 using testsupport::PumpPending;
+using testsupport::MoveCursorTo;
 using testsupport::PumpUntil;
 
 namespace {
@@ -79,25 +81,9 @@ public:
         ASSERT_TRUE(m_imageList.Create(kImageSize, kImageSize, ILC_COLOR24, 0, 3));
         for (int i = 0; i < count; i++) {
             CBitmap bitmap;
-            bitmap.Attach(MakeSolidBitmap(kImageSize, kImageSize, kImageColours[i]));
+            bitmap.Attach(testsupport::MakeBitmap(kImageSize, kImageSize, kImageColours[i]));
             ASSERT_EQ(i, m_imageList.Add(&bitmap, (CBitmap*)NULL));
         }
-    }
-
-    static HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour)
-    {
-        HDC screen = ::GetDC(NULL);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        RECT all = { 0, 0, width, height };
-        ::FillRect(dc, &all, brush);
-        ::DeleteObject(brush);
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
-        ::ReleaseDC(NULL, screen);
-        return bitmap;
     }
 };
 
@@ -160,18 +146,6 @@ protected:
         return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
 };
-
-bool MoveCursorTo(POINT screen)
-{
-    ::SetCursorPos(screen.x, screen.y);
-    return PumpUntil(
-        [&] {
-            POINT now;
-            ::GetCursorPos(&now);
-            return now.x == screen.x && now.y == screen.y;
-        },
-        2000);
-}
 
 // One parent for the whole process: destroying a visible top-level window costs Wine two seconds
 // here, and the process's end takes it down anyway.

@@ -559,8 +559,9 @@ TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGives
     EXPECT_EQ(1, edit.browsed);
     EXPECT_EQ(GetLangSectionString(L"MainDialog", 7016, L"Select output folder"), edit.title);
     focus.ExpectGiven(edit.m_hWnd);
-    if (::GetActiveWindow() == host.m_hWnd)
+    if (::GetActiveWindow() == host.m_hWnd) {
         EXPECT_EQ(edit.m_hWnd, ::GetFocus());
+    }
     EXPECT_EQ(CString(), edit.GetPath());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ToolkitTestHost.h"
 #include "support/MessagePump.h"
+#include "support/WindowDriver.h"
 #include "support/PixelCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 using testsupport::MemoryCanvas;
 using testsupport::PumpFor;
+using testsupport::MoveCursorTo;
 using testsupport::PumpUntil;
 using toolkittest::HostWindow;
 
@@ -31,18 +33,6 @@ HWND CreateChild(HWND parent, UINT id, int x, int y, int cx, int cy)
     LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
     return ::CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE, x, y, cx, cy, parent, (HMENU)(UINT_PTR)id,
                              AfxGetInstanceHandle(), NULL);
-}
-
-bool MoveCursorTo(POINT screen)
-{
-    ::SetCursorPos(screen.x, screen.y);
-    return PumpUntil(
-        [&] {
-            POINT now;
-            ::GetCursorPos(&now);
-            return now.x == screen.x && now.y == screen.y;
-        },
-        2000);
 }
 
 CRect WindowRectOf(HWND hwnd)
