@@ -553,8 +553,13 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Short\rThe long part of the text"));
     ::SetForegroundWindow(host->m_hWnd);
     PumpFor(30);
+    // Another program of a parallel test run may take the activation meanwhile; the tip itself never does.
+    auto expectHostStaysActive = [&] {
+        const HWND active = ::GetActiveWindow();
+        EXPECT_TRUE(active == host->m_hWnd || active == nullptr) << active;
+    };
     ASSERT_TRUE(ShowTipOver(toolA));
-    EXPECT_EQ(host->m_hWnd, ::GetActiveWindow());  // showing does not activate
+    expectHostStaysActive();  // showing does not activate
     const int shortWidth = WindowRectOf(tip->m_hWnd).Width();
 
     auto click = [&] {
@@ -568,7 +573,7 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
     click();
     ASSERT_TRUE(PumpUntil([&] { return tip->IsExtendedShown() && TipVisible(); }, 3000));
     EXPECT_GT(WindowRectOf(tip->m_hWnd).Width(), shortWidth);
-    EXPECT_EQ(host->m_hWnd, ::GetActiveWindow());
+    expectHostStaysActive();
     EXPECT_NE(tip->m_hWnd, ::GetFocus());
 
     click();
