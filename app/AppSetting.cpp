@@ -9,20 +9,15 @@
 wchar_t g_szLanguageFile[512] = L"English.ini";
 
 // ---- Seam: the movie editor's shared values are built with the editor; until then this does nothing.
-namespace EditorSeam {
+namespace EditorSeam
+{
 // The default text of a new text overlay and the overlay zoom factors.
 void ResetOverlayDefaults() {}
 }
 
-static int ClampInt(int value, int low, int high)
-{
-    return value < low ? low : (value > high ? high : value);
-}
+static int ClampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
-static void CopyText(wchar_t* field, LPCWSTR text)
-{
-    lstrcpynW(field, text, APP_SETTING_TEXT_CHARS);
-}
+static void CopyText(wchar_t* field, LPCWSTR text) { lstrcpynW(field, text, APP_SETTING_TEXT_CHARS); }
 
 static int DefaultProcessorCount()
 {
@@ -97,13 +92,13 @@ static bool LocalDate(__int64 t, SYSTEMTIME& date)
     ZeroMemory(&date, sizeof(date));
     // FILETIME counts 100 ns from 1601; keep well inside what the conversions accept.
     const __int64 secondsFrom1601To1970 = 11644473600LL;
-    const __int64 latest = 910692730085LL;   // 30827-12-31
-    if (t < -secondsFrom1601To1970 || t > latest - secondsFrom1601To1970)
-        return false;
+    const __int64 latest = 910692730085LL; // 30827-12-31
+    if (t < -secondsFrom1601To1970 || t > latest - secondsFrom1601To1970) return false;
     ULARGE_INTEGER ticks;
     ticks.QuadPart = static_cast<ULONGLONG>(t + secondsFrom1601To1970) * 10000000ULL;
-    FILETIME utc = { ticks.LowPart, ticks.HighPart }, local;
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &date)) {
+    FILETIME utc = {ticks.LowPart, ticks.HighPart}, local;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &date))
+    {
         ZeroMemory(&date, sizeof(date));
         return false;
     }
@@ -118,9 +113,11 @@ BOOL IsSameLocalDay(__int64 tFirst, __int64 tSecond)
     return first.wYear == second.wYear && first.wMonth == second.wMonth && first.wDay == second.wDay;
 }
 
-namespace {
+namespace
+{
 
-class SettingsFile {
+class SettingsFile
+{
 public:
     SettingsFile() { m_path = GetAppFolder() + _T("Settings.ini"); }
     const CString& Path() const { return m_path; }
@@ -135,8 +132,7 @@ public:
     bool ReadNumber(LPCWSTR section, LPCWSTR key, int& number) const
     {
         wchar_t value[APP_SETTING_TEXT_CHARS];
-        if (!Read(section, key, value))
-            return false;
+        if (!Read(section, key, value)) return false;
         number = _wtoi(value);
         return true;
     }
@@ -144,14 +140,12 @@ public:
     void ReadFlag(LPCWSTR section, LPCWSTR key, int& flag) const
     {
         int number;
-        if (ReadNumber(section, key, number))
-            flag = number == 1 ? 1 : 0;
+        if (ReadNumber(section, key, number)) flag = number == 1 ? 1 : 0;
     }
     void ReadText(LPCWSTR section, LPCWSTR key, wchar_t* field) const
     {
         wchar_t value[APP_SETTING_TEXT_CHARS];
-        if (Read(section, key, value))
-            CopyText(field, value);
+        if (Read(section, key, value)) CopyText(field, value);
     }
 
     void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value) const
@@ -171,14 +165,14 @@ public:
     {
         HANDLE file = ::CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, NULL);
-        if (file != INVALID_HANDLE_VALUE) {
+        if (file != INVALID_HANDLE_VALUE)
+        {
             ::CloseHandle(file);
             return true;
         }
         file = ::CreateFileW(m_path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        const BYTE byteOrderMark[2] = { 0xFF, 0xFE };
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const BYTE byteOrderMark[2] = {0xFF, 0xFE};
         DWORD written = 0;
         BOOL ok = ::WriteFile(file, byteOrderMark, sizeof(byteOrderMark), &written, NULL);
         ::CloseHandle(file);
@@ -205,8 +199,7 @@ void LoadSettings()
     g_profileManager.LoadAllProfiles(GetAppFolder());
 
     int number;
-    if (ini.ReadNumber(kGeneral, L"Shutdown Computer", number))
-        s.m_bShutdownComputer = number > 0 ? 1 : 0;
+    if (ini.ReadNumber(kGeneral, L"Shutdown Computer", number)) s.m_bShutdownComputer = number > 0 ? 1 : 0;
     ini.ReadText(kGeneral, L"Output Folder", s.m_szOutputFolder);
     size_t length = wcslen(s.m_szOutputFolder);
     CString dvdFolder;
@@ -219,10 +212,10 @@ void LoadSettings()
     ini.ReadFlag(kGeneral, L"Disable screen saver", s.m_bDisableScreenSaver);
 
     wchar_t value[APP_SETTING_TEXT_CHARS];
-    if (ini.Read(kGeneral, L"Auto Update Last Check Date", value)) {
+    if (ini.Read(kGeneral, L"Auto Update Last Check Date", value))
+    {
         s.m_tLastUpdateCheck = _wtoi64(value);
-        if (IsSameLocalDay(s.m_tLastUpdateCheck, static_cast<__int64>(time(NULL))))
-            s.m_bCheckUpdate = 0;
+        if (IsSameLocalDay(s.m_tLastUpdateCheck, static_cast<__int64>(time(NULL)))) s.m_bCheckUpdate = 0;
     }
 
     s.m_szTitle[0] = 0;
@@ -234,10 +227,8 @@ void LoadSettings()
     ini.ReadFlag(kOutput, L"Combine Setting", s.m_bCombine);
     ini.ReadFlag(kOutput, L"Burn To DVD", s.m_bBurnToDvd);
     ini.ReadText(kOutput, L"Burn Label String", s.m_szBurnLabel);
-    if (ini.ReadNumber(kOutput, L"Split Option", number))
-        s.m_nSplitOption = (number < 0 || number > 3) ? 0 : number;
-    if (ini.ReadNumber(kOutput, L"Video Aspect", number))
-        s.m_nVideoAspect = (number < 0 || number > 1) ? 0 : number;
+    if (ini.ReadNumber(kOutput, L"Split Option", number)) s.m_nSplitOption = (number < 0 || number > 3) ? 0 : number;
+    if (ini.ReadNumber(kOutput, L"Video Aspect", number)) s.m_nVideoAspect = (number < 0 || number > 1) ? 0 : number;
     ini.ReadFlag(kOutput, L"Deinterlace", s.m_bDeinterlace);
     // Out-of-range counts would start no encoder at all, or hundreds: keep them sane.
     if (ini.ReadNumber(kOutput, L"MultiTask", number))
@@ -252,28 +243,26 @@ void LoadSettings()
     ini.ReadText(kId3, L"Year", s.m_szId3Year);
     ini.ReadText(kId3, L"Comment", s.m_szId3Comment);
 
-    for (int slot = 0; slot < 10; ++slot) {
+    for (int slot = 0; slot < 10; ++slot)
+    {
         wchar_t key[8];
         _snwprintf(key, 7, L"%02d", slot);
         key[7] = 0;
-        if (ini.ReadNumber(kRecent, key, number))
-            g_profileManager.m_recent[slot] = number;
+        if (ini.ReadNumber(kRecent, key, number)) g_profileManager.m_recent[slot] = number;
     }
 
     ini.ReadText(kId3, L"Track", s.m_szId3Track);
 
     g_szLanguageFile[0] = 0;
     ::GetPrivateProfileStringW(kLanguage, L"MultiLanguage", L"English.ini", g_szLanguageFile, 256, ini.Path());
-    if (g_szLanguageFile[0] == 0)
-        lstrcpyW(g_szLanguageFile, L"English.ini");
+    if (g_szLanguageFile[0] == 0) lstrcpyW(g_szLanguageFile, L"English.ini");
 }
 
 void SaveSettings()
 {
     SettingsFile ini;
     const struCAppSetting& s = g_appSetting;
-    if (!ini.EnsureUnicodeFile())
-        return;   // neither readable nor creatable: nothing can be saved
+    if (!ini.EnsureUnicodeFile()) return; // neither readable nor creatable: nothing can be saved
 
     ini.WriteFlag(kGeneral, L"Shutdown Computer", s.m_bShutdownComputer);
     ini.Write(kGeneral, L"Output Folder", s.m_szOutputFolder);
@@ -301,7 +290,8 @@ void SaveSettings()
     ini.Write(kId3, L"Comment", s.m_szId3Comment);
     ini.Write(kId3, L"Track", s.m_szId3Track);
 
-    for (int slot = 0; slot < 10; ++slot) {
+    for (int slot = 0; slot < 10; ++slot)
+    {
         wchar_t key[8];
         _snwprintf(key, 7, L"%02d", slot);
         key[7] = 0;

@@ -6,22 +6,23 @@
 
 const int APP_SETTING_TEXT_CHARS = 260;
 
-struct struCAppSetting {
+struct struCAppSetting
+{
     struCAppSetting();
     ~struCAppSetting();
 
     int m_bShutdownComputer;
     wchar_t m_szOutputFolder[APP_SETTING_TEXT_CHARS];
-    wchar_t m_szDvdFolder[APP_SETTING_TEXT_CHARS];      // derived from the output folder, not stored
+    wchar_t m_szDvdFolder[APP_SETTING_TEXT_CHARS]; // derived from the output folder, not stored
     int m_bDisableScreenSaver;
-    wchar_t m_szTitle[APP_SETTING_TEXT_CHARS];          // "Title" of link.ini
+    wchar_t m_szTitle[APP_SETTING_TEXT_CHARS]; // "Title" of link.ini
     int m_bPreviewQualityInfo;
-    int m_nProfileIndex;                                // ID of the current output profile
-    int m_nSplitOption;                                 // 0 none, 1 600 s, 2 1,200 s, 3 2,400 s
+    int m_nProfileIndex; // ID of the current output profile
+    int m_nSplitOption;  // 0 none, 1 600 s, 2 1,200 s, 3 2,400 s
     int m_bBurnToDvd;
     wchar_t m_szBurnLabel[APP_SETTING_TEXT_CHARS];
     int m_bCombine;
-    int m_nVideoAspect;                                 // 0 keep, 1 zoom to full screen
+    int m_nVideoAspect; // 0 keep, 1 zoom to full screen
     int m_bDeinterlace;
     wchar_t m_szId3Author[APP_SETTING_TEXT_CHARS];
     wchar_t m_szId3Album[APP_SETTING_TEXT_CHARS];
@@ -31,19 +32,19 @@ struct struCAppSetting {
     wchar_t m_szId3Comment[APP_SETTING_TEXT_CHARS];
     wchar_t m_szId3Track[APP_SETTING_TEXT_CHARS];
     int m_bSplitVobs;
-    int m_nMultiTask;                                   // encoder processes at once, 1..20
-    int m_nMultiThread;                                 // threads per encode task, 1..8
+    int m_nMultiTask;   // encoder processes at once, 1..20
+    int m_nMultiThread; // threads per encode task, 1..8
     bool m_bConverting;
     int m_bStopRequested;
     CString m_strFontsFolder;
     CString m_strSubtitleFont;
-    int m_nWriteSpeed;                                  // -1: maximum
-    CString m_strTempFolder;                            // program folder + "temp\"
-    CString m_strLogFile;                               // program folder + "Log\VQLog.txt"
+    int m_nWriteSpeed;       // -1: maximum
+    CString m_strTempFolder; // program folder + "temp\"
+    CString m_strLogFile;    // program folder + "Log\VQLog.txt"
     int m_nBurnEngine;
     int m_nWriterIndex;
     int m_bCheckUpdate;
-    __int64 m_tLastUpdateCheck;                         // seconds since 1970-01-01 UTC
+    __int64 m_tLastUpdateCheck; // seconds since 1970-01-01 UTC
 };
 
 extern struCAppSetting g_appSetting;

@@ -1,14 +1,16 @@
 #include "app/DisableScreenSave.h"
 
-namespace {
-const UINT kGet[3] = { SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT };
-const UINT kSet[3] = { SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT };
+namespace
+{
+const UINT kGet[3] = {SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT};
+const UINT kSet[3] = {SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT};
 }
 
 CDisableScreenSave::CDisableScreenSave()
 {
     m_pSaved = new int[3];
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         m_pSaved[i] = 0;
         ::SystemParametersInfoW(kGet[i], 0, &m_pSaved[i], 0);
         ::SystemParametersInfoW(kSet[i], 0, NULL, 0);
@@ -17,7 +19,6 @@ CDisableScreenSave::CDisableScreenSave()
 
 CDisableScreenSave::~CDisableScreenSave()
 {
-    for (int i = 0; i < 3; ++i)
-        ::SystemParametersInfoW(kSet[i], static_cast<UINT>(m_pSaved[i]), NULL, 0);
+    for (int i = 0; i < 3; ++i) ::SystemParametersInfoW(kSet[i], static_cast<UINT>(m_pSaved[i]), NULL, 0);
     delete[] m_pSaved;
 }

@@ -3,7 +3,8 @@
 // nothing is written to the user profile or broadcast); its destruction puts the read values back.
 #include <windows.h>
 
-class CDisableScreenSave {
+class CDisableScreenSave
+{
 public:
     CDisableScreenSave();
     ~CDisableScreenSave();
@@ -11,5 +12,5 @@ public:
     CDisableScreenSave& operator=(const CDisableScreenSave&) = delete;
 
 private:
-    int* m_pSaved;   // low-power, power-off, screen-saver time-outs as read at construction
+    int* m_pSaved; // low-power, power-off, screen-saver time-outs as read at construction
 };

@@ -5,32 +5,38 @@
 DWORD EncoderProxyClient::s_nStartupTimeoutMs = 30000;
 DWORD EncoderProxyClient::s_nRequestTimeoutMs = 120000;
 
-namespace {
+namespace
+{
 
-HANDLE CreateIdEvent(LPCTSTR lpszBase, int nId) {
+HANDLE CreateIdEvent(LPCTSTR lpszBase, int nId)
+{
     TCHAR szName[128];
     _snwprintf(szName, 127, ENCODER_PROXY_EVENT_NAME_FORMAT, lpszBase, nId);
     szName[127] = 0;
     return ::CreateEventW(NULL, FALSE, FALSE, szName);
 }
 
-struct FindProxyWindowData {
+struct FindProxyWindowData
+{
     DWORD dwProcessId;
     HWND hFound;
 };
 
 // Dispatches every message waiting for the calling thread.
-void PumpWaitingMessages() {
+void PumpWaitingMessages()
+{
     MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+    {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
 }
 
-}  // namespace
+} // namespace
 
-BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam) {
+BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
+{
     FindProxyWindowData* pData = reinterpret_cast<FindProxyWindowData*>(lParam);
     DWORD dwProcessId = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcessId);
@@ -44,7 +50,8 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam) {
 
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
-      m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0) {
+      m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0)
+{
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
     m_hGrabImageComplete = CreateIdEvent(ENCODER_PROXY_GRAB_IMAGE_EVENT, nEncoderId);
@@ -56,7 +63,8 @@ EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     memset(&m_processInfo, 0, sizeof(m_processInfo));
 }
 
-EncoderProxyClient::~EncoderProxyClient() {
+EncoderProxyClient::~EncoderProxyClient()
+{
     EndProcess();
     if (m_processInfo.hProcess) ::CloseHandle(m_processInfo.hProcess);
     if (m_processInfo.hThread) ::CloseHandle(m_processInfo.hThread);
@@ -70,15 +78,18 @@ EncoderProxyClient::~EncoderProxyClient() {
 
 HWND EncoderProxyClient::OwnerWindow() const { return m_pOwner ? m_pOwner->GetSafeHwnd() : NULL; }
 
-void EncoderProxyClient::EndProcess() {
-    if (m_processInfo.hProcess && ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_TIMEOUT) {
+void EncoderProxyClient::EndProcess()
+{
+    if (m_processInfo.hProcess && ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_TIMEOUT)
+    {
         ::TerminateProcess(m_processInfo.hProcess, 0);
         ::WaitForSingleObject(m_processInfo.hProcess, 5000);
     }
     m_hProxyWnd = NULL;
 }
 
-BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed) {
+BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed)
+{
     bCreateFailed = FALSE;
     // The bare command line: the platform finds "EncoderProxy.exe" by its search order.
     TCHAR szCommandLine[64];
@@ -91,7 +102,8 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed) {
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (!::CreateProcessW(NULL, szCommandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &m_processInfo)) {
+    if (!::CreateProcessW(NULL, szCommandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &m_processInfo))
+    {
         memset(&m_processInfo, 0, sizeof(m_processInfo));
         bCreateFailed = TRUE;
         return FALSE;
@@ -100,18 +112,21 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed) {
     // every encoder process, so another starting process may take its signal.
     FindProxyWindowData data = {m_processInfo.dwProcessId, NULL};
     ULONGLONG tStart = ::GetTickCount64();
-    for (;;) {
+    for (;;)
+    {
         HANDLE handles[2] = {m_hStartup, m_processInfo.hProcess};
         DWORD dwWait = ::WaitForMultipleObjects(m_hStartup ? 2 : 1, m_hStartup ? handles : handles + 1, FALSE, 50);
         ::EnumThreadWindows(m_processInfo.dwThreadId, FindProxyWindowProc, reinterpret_cast<LPARAM>(&data));
         if (data.hFound) break;
         BOOL bEnded = ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0;
         (void)dwWait;
-        if (bEnded) {
+        if (bEnded)
+        {
             LogPrintf(0, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
             return FALSE;
         }
-        if (::GetTickCount64() - tStart > s_nStartupTimeoutMs) {
+        if (::GetTickCount64() - tStart > s_nStartupTimeoutMs)
+        {
             LogPrintf(0, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
                       s_nStartupTimeoutMs);
             EndProcess();
@@ -122,7 +137,8 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed) {
     return TRUE;
 }
 
-BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow) {
+BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
+{
     if (!m_hProxyWnd) return FALSE;
     if (bRequireWindow && !::IsWindow(m_hProxyWnd)) return FALSE;
     COPYDATASTRUCT data;
@@ -139,7 +155,8 @@ BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow) {
 
 BOOL EncoderProxyClient::SendRecord() { return SendCommand(FALSE); }
 
-void SendProxyAttach(EncoderProxyClient* pClient) {
+void SendProxyAttach(EncoderProxyClient* pClient)
+{
     if (!pClient || !::IsWindow(pClient->m_hProxyWnd)) return;
     DWORD dwOwnerProcess = 0;
     HWND hOwner = pClient->OwnerWindow();
@@ -152,17 +169,21 @@ void SendProxyAttach(EncoderProxyClient* pClient) {
     pClient->SendCommand(TRUE);
 }
 
-BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat) {
+BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat)
+{
     ULONGLONG tStart = ::GetTickCount64();
-    for (;;) {
+    for (;;)
+    {
         if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) return TRUE;
         if (bAnswered) return TRUE;
         if (::WaitForSingleObject(m_hError, 0) == WAIT_OBJECT_0) return FALSE;
-        if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0) {
+        if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
+        {
             LogPrintf(0, _T("Encoder proxy %d ended during %s\n"), m_nEncoderId, lpszWhat);
             return FALSE;
         }
-        if (::GetTickCount64() - tStart > s_nRequestTimeoutMs) {
+        if (::GetTickCount64() - tStart > s_nRequestTimeoutMs)
+        {
             LogPrintf(0, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
                       s_nRequestTimeoutMs);
             return FALSE;
@@ -171,7 +192,8 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
     }
 }
 
-BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo) {
+BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+{
     m_nState = ENCODER_WAITING;
     // Only the reply handler signals completion; a signal left from an earlier request must not
     // answer this one.
@@ -183,7 +205,8 @@ BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecon
     SetRecordText(m_record.checkMedia.szMediaFile, lpszMediaPath);
     SetRecordText(m_record.checkMedia.szOutputFolder, g_appSetting.m_szOutputFolder);
     SetRecordText(m_record.checkMedia.szSecondPath, lpszSecondPath);
-    if (!SendCommand(FALSE)) {
+    if (!SendCommand(FALSE))
+    {
         LogPrintf(0, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
         return FALSE;
     }
@@ -192,7 +215,8 @@ BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecon
     return TRUE;
 }
 
-BOOL EncoderProxyClient::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds) {
+BOOL EncoderProxyClient::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds)
+{
     m_nState = ENCODER_WAITING;
     ::ResetEvent(m_hGrabImageComplete);
     ::ResetEvent(m_hError);
@@ -209,7 +233,8 @@ BOOL EncoderProxyClient::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImage
     return bDone;
 }
 
-BOOL EncoderProxyClient::CaptureScreenShot(CString& strPath) {
+BOOL EncoderProxyClient::CaptureScreenShot(CString& strPath)
+{
     ::ResetEvent(m_hCaptureComplete);
     ::ResetEvent(m_hError);
     m_bSnapshotArrived = false;
@@ -224,97 +249,111 @@ BOOL EncoderProxyClient::CaptureScreenShot(CString& strPath) {
     return bDone;
 }
 
-void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord) {
+void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
+{
     if (!pClient || !pRecord) return;
     HWND hOwner = pClient->OwnerWindow();
     struCProgressInfo progress;
     memset(&progress, 0, sizeof(progress));
-    switch (pRecord->hdr.nType) {
-    case PROXY_MEDIA_INFO:
-        memcpy(&pClient->m_record, pRecord, sizeof(struCProxyRecord));
-        TerminateReplyTexts(pClient->m_record);
-        pClient->m_bMediaInfoArrived = true;
-        ::SetEvent(pClient->m_hCheckMediaComplete);
-        break;
-    case PROXY_PROGRESS:
-        pClient->m_nState = pRecord->progress.nState;
-        if (pRecord->progress.nItem == -1 || pRecord->progress.nItem == -2) {
-            progress.nRow = pClient->m_nTaskId;
-            progress.nOrdinal = 0;
-        } else {
-            progress.nRow = -3;
-            progress.nOrdinal = pRecord->progress.nItem;
-        }
-        progress.nEncoderId = pClient->m_nEncoderId;
-        progress.nState = pRecord->progress.nState;
-        progress.nSubState = pRecord->progress.nSubState;
-        progress.fPercent = pRecord->progress.fFraction * 100.0f;
-        progress.nFrames = pRecord->progress.nFrames;
-        ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
-        break;
-    case PROXY_FINISHED:
-        if (pClient->m_nState != ENCODER_STOPPED) pClient->m_nState = ENCODER_FINISHED;
-        progress.nRow = pClient->m_nTaskId;
-        progress.nEncoderId = pClient->m_nEncoderId;
-        progress.nState = pClient->m_nState;
-        ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
-        break;
-    case PROXY_ITEM_DONE:
-        progress.nRow = -3;
-        progress.nOrdinal = pRecord->itemDone.nOrdinal;
-        progress.nEncoderId = pClient->m_nEncoderId;
-        progress.nState = ENCODER_ITEM_DONE;
-        ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
-        break;
-    case PROXY_EXCEPTION: {
-        int nState = pClient->m_nState;
-        LogPrintf(0, _T("Encoder Proxy catch exception, encoderid:%d, encoderstate:%d\n"), pClient->m_nEncoderId, nState);
-        if (nState == ENCODER_WAITING) {
-            ::SetEvent(pClient->m_hError);
-        } else if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED) {
-            ::SendMessageW(hOwner, WM_PLAYER_FAILED, 0, 0);
-        } else {
-            pClient->m_nState = ENCODER_CRASHED;
+    switch (pRecord->hdr.nType)
+    {
+        case PROXY_MEDIA_INFO:
+            memcpy(&pClient->m_record, pRecord, sizeof(struCProxyRecord));
+            TerminateReplyTexts(pClient->m_record);
+            pClient->m_bMediaInfoArrived = true;
+            ::SetEvent(pClient->m_hCheckMediaComplete);
+            break;
+        case PROXY_PROGRESS:
+            pClient->m_nState = pRecord->progress.nState;
+            if (pRecord->progress.nItem == -1 || pRecord->progress.nItem == -2)
+            {
+                progress.nRow = pClient->m_nTaskId;
+                progress.nOrdinal = 0;
+            }
+            else
+            {
+                progress.nRow = -3;
+                progress.nOrdinal = pRecord->progress.nItem;
+            }
+            progress.nEncoderId = pClient->m_nEncoderId;
+            progress.nState = pRecord->progress.nState;
+            progress.nSubState = pRecord->progress.nSubState;
+            progress.fPercent = pRecord->progress.fFraction * 100.0f;
+            progress.nFrames = pRecord->progress.nFrames;
+            ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            break;
+        case PROXY_FINISHED:
+            if (pClient->m_nState != ENCODER_STOPPED) pClient->m_nState = ENCODER_FINISHED;
             progress.nRow = pClient->m_nTaskId;
             progress.nEncoderId = pClient->m_nEncoderId;
-            progress.nState = ENCODER_CRASHED;
+            progress.nState = pClient->m_nState;
             ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            break;
+        case PROXY_ITEM_DONE:
+            progress.nRow = -3;
+            progress.nOrdinal = pRecord->itemDone.nOrdinal;
+            progress.nEncoderId = pClient->m_nEncoderId;
+            progress.nState = ENCODER_ITEM_DONE;
+            ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            break;
+        case PROXY_EXCEPTION:
+        {
+            int nState = pClient->m_nState;
+            LogPrintf(0, _T("Encoder Proxy catch exception, encoderid:%d, encoderstate:%d\n"), pClient->m_nEncoderId,
+                      nState);
+            if (nState == ENCODER_WAITING)
+            {
+                ::SetEvent(pClient->m_hError);
+            }
+            else if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED)
+            {
+                ::SendMessageW(hOwner, WM_PLAYER_FAILED, 0, 0);
+            }
+            else
+            {
+                pClient->m_nState = ENCODER_CRASHED;
+                progress.nRow = pClient->m_nTaskId;
+                progress.nEncoderId = pClient->m_nEncoderId;
+                progress.nState = ENCODER_CRASHED;
+                ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            }
+            break;
         }
-        break;
-    }
-    case PROXY_LOG_TEXT: {
-        // Written literally, never used as a format; forced to end within the record.
-        struCProxyRecord* pCopy = new struCProxyRecord;
-        memcpy(pCopy, pRecord, sizeof(struCProxyRecord));
-        TerminateReplyTexts(*pCopy);
-        LogPrintf(3, _T("%s"), pCopy->logText.szText);
-        delete pCopy;
-        break;
-    }
-    case PROXY_GRAB_DONE:
-        pClient->m_bGrabDone = true;
-        ::SetEvent(pClient->m_hGrabImageComplete);
-        break;
-    case PROXY_PLAYER_REPORT: {
-        memcpy(&pClient->m_record, pRecord, sizeof(struCProxyRecord));
-        TerminateReplyTexts(pClient->m_record);
-        struCPlayerInfo info;
-        memset(&info, 0, sizeof(info));
-        info.nTaskId = pClient->m_nTaskId;
-        info.nEncoderId = pClient->m_nEncoderId;
-        info.nResult = pClient->m_record.playerReport.nResult;
-        info.dPosition = pClient->m_record.playerReport.dPosition;
-        wcsncpy(info.szSnapshotPath, pClient->m_record.playerReport.szSnapshotPath, 259);
-        ::SendMessageW(hOwner, WM_PLAYER_REPORT, reinterpret_cast<WPARAM>(&info), 0);
-        // The client is still alive here: the pool defers deleting a client inside a reply.
-        if (info.nResult == PLAYER_REPORT_SNAPSHOT) {
-            pClient->m_strLastSnapshot = info.szSnapshotPath;
-            pClient->m_bSnapshotArrived = true;
-            ::SetEvent(pClient->m_hCaptureComplete);
+        case PROXY_LOG_TEXT:
+        {
+            // Written literally, never used as a format; forced to end within the record.
+            struCProxyRecord* pCopy = new struCProxyRecord;
+            memcpy(pCopy, pRecord, sizeof(struCProxyRecord));
+            TerminateReplyTexts(*pCopy);
+            LogPrintf(3, _T("%s"), pCopy->logText.szText);
+            delete pCopy;
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case PROXY_GRAB_DONE:
+            pClient->m_bGrabDone = true;
+            ::SetEvent(pClient->m_hGrabImageComplete);
+            break;
+        case PROXY_PLAYER_REPORT:
+        {
+            memcpy(&pClient->m_record, pRecord, sizeof(struCProxyRecord));
+            TerminateReplyTexts(pClient->m_record);
+            struCPlayerInfo info;
+            memset(&info, 0, sizeof(info));
+            info.nTaskId = pClient->m_nTaskId;
+            info.nEncoderId = pClient->m_nEncoderId;
+            info.nResult = pClient->m_record.playerReport.nResult;
+            info.dPosition = pClient->m_record.playerReport.dPosition;
+            wcsncpy(info.szSnapshotPath, pClient->m_record.playerReport.szSnapshotPath, 259);
+            ::SendMessageW(hOwner, WM_PLAYER_REPORT, reinterpret_cast<WPARAM>(&info), 0);
+            // The client is still alive here: the pool defers deleting a client inside a reply.
+            if (info.nResult == PLAYER_REPORT_SNAPSHOT)
+            {
+                pClient->m_strLastSnapshot = info.szSnapshotPath;
+                pClient->m_bSnapshotArrived = true;
+                ::SetEvent(pClient->m_hCaptureComplete);
+            }
+            break;
+        }
+        default: break;
     }
 }

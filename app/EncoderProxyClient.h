@@ -10,10 +10,11 @@
 
 class CEncoderProxyPool;
 
-class EncoderProxyClient {
+class EncoderProxyClient
+{
 public:
     EncoderProxyClient(CWnd* pOwner, int nEncoderId);
-    ~EncoderProxyClient();  // terminates the process
+    ~EncoderProxyClient(); // terminates the process
 
     // Synchronous requests; each waits (dispatching the calling thread's messages) until the
     // process answers, fails, ends, or the bound below passes.
@@ -58,7 +59,7 @@ private:
     BOOL WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat);
     HWND OwnerWindow() const;
 
-    struCProxyRecord m_record;            // first member: the command record
+    struCProxyRecord m_record; // first member: the command record
     HANDLE m_hCheckMediaComplete;
     HANDLE m_hGrabImageComplete;
     HANDLE m_hCaptureComplete;

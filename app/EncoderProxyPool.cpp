@@ -4,17 +4,20 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 // The process-wide encoder-id counter: every pool's construction sets it to 0.
 std::atomic<int> g_nNextEncoderId(0);
 }
 
-CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0) {
+CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0)
+{
     ::InitializeCriticalSection(&m_lock);
     g_nNextEncoderId = 0;
 }
 
-CEncoderProxyPool::~CEncoderProxyPool() {
+CEncoderProxyPool::~CEncoderProxyPool()
+{
     RemoveAllEncoders();
     // Users of retired clients are gone by now (the pool is destroyed with its owner).
     for (EncoderProxyClient* pClient : m_retired) delete pClient;
@@ -22,9 +25,11 @@ CEncoderProxyPool::~CEncoderProxyPool() {
     ::DeleteCriticalSection(&m_lock);
 }
 
-void CEncoderProxyPool::DestroyClient(EncoderProxyClient* pClient) {
+void CEncoderProxyPool::DestroyClient(EncoderProxyClient* pClient)
+{
     if (!pClient) return;
-    if (pClient->m_nUsers > 0) {
+    if (pClient->m_nUsers > 0)
+    {
         // Another thread waits on it or handles its reply: end the process now, delete later.
         pClient->EndProcess();
         m_retired.push_back(pClient);
@@ -33,20 +38,26 @@ void CEncoderProxyPool::DestroyClient(EncoderProxyClient* pClient) {
     delete pClient;
 }
 
-void CEncoderProxyPool::ReleaseClient(EncoderProxyClient* pClient) {
+void CEncoderProxyPool::ReleaseClient(EncoderProxyClient* pClient)
+{
     CClientLock lock(*this);
     --pClient->m_nUsers;
-    for (size_t i = 0; i < m_retired.size();) {
-        if (m_retired[i]->m_nUsers <= 0) {
+    for (size_t i = 0; i < m_retired.size();)
+    {
+        if (m_retired[i]->m_nUsers <= 0)
+        {
             delete m_retired[i];
             m_retired.erase(m_retired.begin() + i);
-        } else {
+        }
+        else
+        {
             ++i;
         }
     }
 }
 
-EncoderProxyClient* CEncoderProxyPool::FirstClientInUse() {
+EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
+{
     CClientLock lock(*this);
     if (m_clients.empty()) return NULL;
     EncoderProxyClient* pClient = m_clients.front();
@@ -54,13 +65,16 @@ EncoderProxyClient* CEncoderProxyPool::FirstClientInUse() {
     return pClient;
 }
 
-BOOL CEncoderProxyPool::AddEncoderProxy() {
+BOOL CEncoderProxyPool::AddEncoderProxy()
+{
     int nId = g_nNextEncoderId++;
     EncoderProxyClient* pClient = new EncoderProxyClient(m_pOwner, nId);
     BOOL bCreateFailed = FALSE;
     // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
-    if (!pClient->StartProcess(bCreateFailed)) {
-        if (bCreateFailed) {
+    if (!pClient->StartProcess(bCreateFailed))
+    {
+        if (bCreateFailed)
+        {
             LogPrintf(0, _T("Cannot start %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
             CString strText;
             strText.Format(_T("%s,\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
@@ -77,14 +91,16 @@ BOOL CEncoderProxyPool::AddEncoderProxy() {
     return TRUE;
 }
 
-void CEncoderProxyPool::RemoveAllEncoders() {
+void CEncoderProxyPool::RemoveAllEncoders()
+{
     CClientLock lock(*this);
     std::vector<EncoderProxyClient*> clients;
     clients.swap(m_clients);
     for (EncoderProxyClient* pClient : clients) DestroyClient(pClient);
 }
 
-void CEncoderProxyPool::RemoveEncoderAt(int nIndex) {
+void CEncoderProxyPool::RemoveEncoderAt(int nIndex)
+{
     CClientLock lock(*this);
     if (nIndex < 0 || nIndex >= static_cast<int>(m_clients.size())) return;
     EncoderProxyClient* pClient = m_clients[nIndex];
@@ -92,12 +108,14 @@ void CEncoderProxyPool::RemoveEncoderAt(int nIndex) {
     DestroyClient(pClient);
 }
 
-BOOL CEncoderProxyPool::RestartEncoders() {
+BOOL CEncoderProxyPool::RestartEncoders()
+{
     RemoveAllEncoders();
     return AddEncoderProxy();
 }
 
-BOOL CEncoderProxyPool::SetEncoderCount(int nCount) {
+BOOL CEncoderProxyPool::SetEncoderCount(int nCount)
+{
     m_nWanted = nCount;
     RemoveAllEncoders();
     for (int i = 0; i < nCount; ++i)
@@ -105,11 +123,14 @@ BOOL CEncoderProxyPool::SetEncoderCount(int nCount) {
     return TRUE;
 }
 
-BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId) {
+BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId)
+{
     {
         CClientLock lock(*this);
-        for (size_t i = 0; i < m_clients.size(); ++i) {
-            if (m_clients[i]->GetEncoderId() == nEncoderId) {
+        for (size_t i = 0; i < m_clients.size(); ++i)
+        {
+            if (m_clients[i]->GetEncoderId() == nEncoderId)
+            {
                 EncoderProxyClient* pClient = m_clients[i];
                 m_clients.erase(m_clients.begin() + i);
                 DestroyClient(pClient);
@@ -122,37 +143,45 @@ BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId) {
     return TRUE;
 }
 
-int CEncoderProxyPool::GetCount() {
+int CEncoderProxyPool::GetCount()
+{
     CClientLock lock(*this);
     return static_cast<int>(m_clients.size());
 }
 
-EncoderProxyClient* CEncoderProxyPool::GetAt(int nIndex) {
+EncoderProxyClient* CEncoderProxyPool::GetAt(int nIndex)
+{
     CClientLock lock(*this);
     if (nIndex < 0 || nIndex >= static_cast<int>(m_clients.size())) return NULL;
     return m_clients[nIndex];
 }
 
-BOOL CEncoderProxyPool::HasIdleEncoder() {
+BOOL CEncoderProxyPool::HasIdleEncoder()
+{
     CClientLock lock(*this);
     for (EncoderProxyClient* pClient : m_clients)
         if (pClient->GetState() == ENCODER_IDLE) return TRUE;
     return FALSE;
 }
 
-BOOL CEncoderProxyPool::IsAnyConverting() {
+BOOL CEncoderProxyPool::IsAnyConverting()
+{
     CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients) {
+    for (EncoderProxyClient* pClient : m_clients)
+    {
         int nState = pClient->GetState();
         if (nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) return TRUE;
     }
     return FALSE;
 }
 
-BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient) {
+BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)
+{
     CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients) {
-        if (pClient->GetState() == ENCODER_IDLE) {
+    for (EncoderProxyClient* pClient : m_clients)
+    {
+        if (pClient->GetState() == ENCODER_IDLE)
+        {
             if (ppClient) *ppClient = pClient;
             return TRUE;
         }
@@ -160,39 +189,46 @@ BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient) {
     return FALSE;
 }
 
-EncoderProxyClient* CEncoderProxyPool::PlayerLocked() {
-    for (EncoderProxyClient* pClient : m_clients) {
+EncoderProxyClient* CEncoderProxyPool::PlayerLocked()
+{
+    for (EncoderProxyClient* pClient : m_clients)
+    {
         int nState = pClient->GetState();
         if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED) return pClient;
     }
     return NULL;
 }
 
-BOOL CEncoderProxyPool::GetPlayer(EncoderProxyClient** ppClient) {
+BOOL CEncoderProxyPool::GetPlayer(EncoderProxyClient** ppClient)
+{
     CClientLock lock(*this);
     EncoderProxyClient* pPlayer = PlayerLocked();
     if (pPlayer && ppClient) *ppClient = pPlayer;
     return pPlayer != NULL;
 }
 
-int CEncoderProxyPool::GetPlayerState() {
+int CEncoderProxyPool::GetPlayerState()
+{
     CClientLock lock(*this);
     EncoderProxyClient* pPlayer = PlayerLocked();
     return pPlayer ? pPlayer->GetState() : ENCODER_NO_PLAYER;
 }
 
-int CEncoderProxyPool::GetPlayerParam() {
+int CEncoderProxyPool::GetPlayerParam()
+{
     CClientLock lock(*this);
     EncoderProxyClient* pPlayer = PlayerLocked();
     return pPlayer ? pPlayer->GetPlayerParam() : 0;
 }
 
-BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo) {
+BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+{
     EncoderProxyClient* pClient = FirstClientInUse();
     if (!pClient) return FALSE;
     BOOL bDone = pClient->CheckMediaFile(lpszMediaPath, lpszSecondPath, ppInfo);
     ReleaseClient(pClient);
-    if (!bDone) {
+    if (!bDone)
+    {
         // A fresh process for the next file.
         RemoveAllEncoders();
         AddEncoderProxy();
@@ -201,7 +237,8 @@ BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecond
     return TRUE;
 }
 
-BOOL CEncoderProxyPool::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds) {
+BOOL CEncoderProxyPool::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds)
+{
     RemoveAllEncoders();
     AddEncoderProxy();
     EncoderProxyClient* pClient = FirstClientInUse();
@@ -213,11 +250,13 @@ BOOL CEncoderProxyPool::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImageP
 
 void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath, HWND hRenderWnd,
                                              LPCTSTR lpszSnapshotFolder, int nPlayerParam, int nFileFormat,
-                                             const char* pszVideoCodec, int nAudioTrackId) {
+                                             const char* pszVideoCodec, int nAudioTrackId)
+{
     CClientLock lock(*this);
     EncoderProxyClient* pClient = NULL;
     for (EncoderProxyClient* pCandidate : m_clients)
-        if (pCandidate->GetState() == ENCODER_IDLE) {
+        if (pCandidate->GetState() == ENCODER_IDLE)
+        {
             pClient = pCandidate;
             break;
         }
@@ -238,13 +277,17 @@ void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath,
     pClient->SendRecord();
 }
 
-void CEncoderProxyPool::SendPlayerControl(int nCode, float fSeconds) {
+void CEncoderProxyPool::SendPlayerControl(int nCode, float fSeconds)
+{
     CClientLock lock(*this);
     EncoderProxyClient* pPlayer = PlayerLocked();
     if (!pPlayer) return;
-    if (nCode == PLAYER_SEEK) {
+    if (nCode == PLAYER_SEEK)
+    {
         pPlayer->SetState(ENCODER_PLAYING);
-    } else if (nCode == PLAYER_PAUSE) {
+    }
+    else if (nCode == PLAYER_PAUSE)
+    {
         pPlayer->SetState(pPlayer->GetState() == ENCODER_PLAYING ? ENCODER_PLAY_PAUSED : ENCODER_PLAYING);
     }
     struCProxyRecord& record = pPlayer->GetRecord();
@@ -255,7 +298,8 @@ void CEncoderProxyPool::SendPlayerControl(int nCode, float fSeconds) {
     pPlayer->SendRecord();
 }
 
-BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath) {
+BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath)
+{
     EncoderProxyClient* pPlayer = NULL;
     {
         CClientLock lock(*this);
@@ -268,9 +312,11 @@ BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath) {
     return bDone;
 }
 
-BOOL CEncoderProxyPool::PauseAllEncoders() {
+BOOL CEncoderProxyPool::PauseAllEncoders()
+{
     CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients) {
+    for (EncoderProxyClient* pClient : m_clients)
+    {
         if (pClient->GetState() != ENCODER_CONVERTING) continue;
         pClient->SetState(ENCODER_PAUSED);
         struCProxyRecord& record = pClient->GetRecord();
@@ -281,9 +327,11 @@ BOOL CEncoderProxyPool::PauseAllEncoders() {
     return TRUE;
 }
 
-void CEncoderProxyPool::StopAllEncoders() {
+void CEncoderProxyPool::StopAllEncoders()
+{
     CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients) {
+    for (EncoderProxyClient* pClient : m_clients)
+    {
         int nState = pClient->GetState();
         if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
         pClient->SetState(ENCODER_STOPPED);
@@ -294,16 +342,18 @@ void CEncoderProxyPool::StopAllEncoders() {
     }
 }
 
-void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord) {
+void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord)
+{
     if (!pRecord) return;
     EncoderProxyClient* pClient = NULL;
     {
         CClientLock lock(*this);
         for (EncoderProxyClient* pCandidate : m_clients)
-            if (pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate;  // the last one
+            if (pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate; // the last one
         if (pClient) ++pClient->m_nUsers;
     }
-    if (!pClient) {
+    if (!pClient)
+    {
         LogPrintf(0, _T("Get Bad encoder proxy info encoder id:%d, event type:%d\n"), pRecord->hdr.nEncoderId,
                   pRecord->hdr.nType);
         return;
@@ -314,7 +364,8 @@ void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord) {
     ReleaseClient(pClient);
 }
 
-BOOL CEncoderProxyPool::DispatchProxyReply(const COPYDATASTRUCT* pData) {
+BOOL CEncoderProxyPool::DispatchProxyReply(const COPYDATASTRUCT* pData)
+{
     if (!pData || !pData->lpData || pData->cbData < sizeof(struCProxyRecord)) return FALSE;
     DispatchProxyReply(static_cast<const struCProxyRecord*>(pData->lpData));
     return TRUE;

@@ -13,7 +13,8 @@
 #include <vector>
 #include "app/EncoderProxyClient.h"
 
-class CEncoderProxyPool {
+class CEncoderProxyPool
+{
 public:
     explicit CEncoderProxyPool(CWnd* pOwner);
     ~CEncoderProxyPool();
@@ -62,12 +63,14 @@ public:
 
     // Holds the pool's lock for a scope, for a caller that works with a client it was handed
     // (the dispatcher while it builds and sends a task), so that no other thread removes it meanwhile.
-    class CClientLock {
+    class CClientLock
+    {
     public:
         explicit CClientLock(CEncoderProxyPool& pool) : m_pool(pool) { ::EnterCriticalSection(&m_pool.m_lock); }
         ~CClientLock() { ::LeaveCriticalSection(&m_pool.m_lock); }
         CClientLock(const CClientLock&) = delete;
         CClientLock& operator=(const CClientLock&) = delete;
+
     private:
         CEncoderProxyPool& m_pool;
     };

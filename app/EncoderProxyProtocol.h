@@ -13,56 +13,61 @@
 // ---------------------------------------------------------------------------------------------
 // Record types and encoder states
 
-enum ProxyRecordType {
-    PROXY_ATTACH = 0,          // command: owner process id, encoder id
-    PROXY_CHECK_MEDIA = 1,     // command, synchronous: probe a file
-    PROXY_CONVERT = 2,         // command: struCEncodeTask
-    PROXY_STOP = 3,            // command
-    PROXY_PAUSE = 4,           // command
-    PROXY_GRAB_IMAGE = 6,      // command, synchronous: write one frame as an image file
-    PROXY_PLAY = 7,            // command: preview playback into a window
-    PROXY_PLAYER_CONTROL = 8,  // command (PLAYER_CAPTURE is synchronous)
-    PROXY_MEDIA_INFO = 9,      // reply: struCMediaInfo
-    PROXY_PROGRESS = 10,       // reply
-    PROXY_FINISHED = 11,       // reply
-    PROXY_ITEM_DONE = 12,      // reply: ordinal of a finished input of a combined task
-    PROXY_EXCEPTION = 13,      // reply
-    PROXY_LOG_TEXT = 14,       // reply: one log line
-    PROXY_GRAB_DONE = 15,      // reply
-    PROXY_PLAYER_REPORT = 16,  // reply
+enum ProxyRecordType
+{
+    PROXY_ATTACH = 0,         // command: owner process id, encoder id
+    PROXY_CHECK_MEDIA = 1,    // command, synchronous: probe a file
+    PROXY_CONVERT = 2,        // command: struCEncodeTask
+    PROXY_STOP = 3,           // command
+    PROXY_PAUSE = 4,          // command
+    PROXY_GRAB_IMAGE = 6,     // command, synchronous: write one frame as an image file
+    PROXY_PLAY = 7,           // command: preview playback into a window
+    PROXY_PLAYER_CONTROL = 8, // command (PLAYER_CAPTURE is synchronous)
+    PROXY_MEDIA_INFO = 9,     // reply: struCMediaInfo
+    PROXY_PROGRESS = 10,      // reply
+    PROXY_FINISHED = 11,      // reply
+    PROXY_ITEM_DONE = 12,     // reply: ordinal of a finished input of a combined task
+    PROXY_EXCEPTION = 13,     // reply
+    PROXY_LOG_TEXT = 14,      // reply: one log line
+    PROXY_GRAB_DONE = 15,     // reply
+    PROXY_PLAYER_REPORT = 16, // reply
 };
 
-enum EncoderProxyState {
+enum EncoderProxyState
+{
     ENCODER_IDLE = 0,
     ENCODER_CONVERTING = 1,
     ENCODER_PAUSED = 2,
     ENCODER_STOPPED = 3,
     ENCODER_FINISHED = 4,
-    ENCODER_ITEM_DONE = 5,     // only ever reported, never a process's own state
+    ENCODER_ITEM_DONE = 5, // only ever reported, never a process's own state
     ENCODER_CRASHED = 6,
-    ENCODER_WAITING = 7,       // a synchronous probe or grab is under way
+    ENCODER_WAITING = 7, // a synchronous probe or grab is under way
     ENCODER_PLAYING = 8,
     ENCODER_PLAY_PAUSED = 9,
-    ENCODER_NO_PLAYER = 10,    // answer of the pool's player-state query when nothing plays
+    ENCODER_NO_PLAYER = 10, // answer of the pool's player-state query when nothing plays
 };
 
 // Sub-states of ENCODER_CONVERTING in a progress reply.
-enum EncoderConvertSubState {
+enum EncoderConvertSubState
+{
     CONVERT_SEEKING = 1,
     CONVERT_RUNNING = 2,
     CONVERT_REMUXING = 3,
 };
 
 // Control codes of PROXY_PLAYER_CONTROL.
-enum PlayerControlCode {
+enum PlayerControlCode
+{
     PLAYER_SEEK = 2,
     PLAYER_STOP = 4,
-    PLAYER_PAUSE = 5,          // pause or resume
-    PLAYER_CAPTURE = 25,       // save the shown frame (synchronous)
+    PLAYER_PAUSE = 5,    // pause or resume
+    PLAYER_CAPTURE = 25, // save the shown frame (synchronous)
 };
 
 // Results of a player report.
-enum PlayerReportResult {
+enum PlayerReportResult
+{
     PLAYER_REPORT_POSITION = 0,
     PLAYER_REPORT_SNAPSHOT = 1,
     PLAYER_REPORT_ENDED = 2,
@@ -88,63 +93,70 @@ const size_t ENCODER_INPUT_SLOT_SIZE = 261;
 
 #pragma pack(push, 1)
 
-struct struCProxyHeader {
-    int nType;       // a ProxyRecordType
-    int nEncoderId;  // id of the sending process in replies; 0 in commands
+struct struCProxyHeader
+{
+    int nType;      // a ProxyRecordType
+    int nEncoderId; // id of the sending process in replies; 0 in commands
 };
 
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-struct struCProxyAttachRecord {
+struct struCProxyAttachRecord
+{
     struCProxyHeader hdr;
     int nOwnerProcessId;
     int nEncoderId;
 };
 
-struct struCCheckMediaRecord {
+struct struCCheckMediaRecord
+{
     struCProxyHeader hdr;
     wchar_t szMediaFile[260];
     wchar_t szOutputFolder[260];
-    wchar_t szSecondPath[260];   // always empty
+    wchar_t szSecondPath[260]; // always empty
 };
 
-struct struCGrabImageRecord {
+struct struCGrabImageRecord
+{
     struCProxyHeader hdr;
     wchar_t szMediaFile[260];
     wchar_t szImageFile[260];
     wchar_t szTempFolder[260];
-    double dTime;                // seconds
+    double dTime; // seconds
 };
 
-struct struCPlayRecord {
+struct struCPlayRecord
+{
     struCProxyHeader hdr;
     wchar_t szMediaFile[260];
-    int hRenderWindow;           // window handle as a 32-bit value
+    int hRenderWindow; // window handle as a 32-bit value
     wchar_t szSnapshotFolder[260];
     int nFileFormat;
     char szVideoCodec[260];
-    int nAudioTrackId;           // -1: the file's default track
+    int nAudioTrackId; // -1: the file's default track
 };
 
-struct struCPlayerControlRecord {
+struct struCPlayerControlRecord
+{
     struCProxyHeader hdr;
-    int nControlCode;            // a PlayerControlCode
-    float fSeconds;              // PLAYER_SEEK only
+    int nControlCode; // a PlayerControlCode
+    float fSeconds;   // PLAYER_SEEK only
 };
 
 // The PROXY_CONVERT record; offsets are from the start of the record.
-struct struCEncodeTask {
+struct struCEncodeTask
+{
     struCProxyHeader hdr;
-    char szInputPaths[13050];    // one char[260] path, or 50 slots of 261 bytes in combine mode
+    char szInputPaths[13050]; // one char[260] path, or 50 slots of 261 bytes in combine mode
     wchar_t szOutputPath[260];
     wchar_t szFormat[30];
     wchar_t szVideoCodec[30];
     wchar_t szVideoBitrate[30];
     wchar_t szAspect[30];
-    wchar_t szPictureSize[30];   // "%dx%d" or "Original": the scaled picture
-    wchar_t szFrameSize[30];     // "%dx%d" or "Original": the encoded frame
-    wchar_t szCrop[30];          // "w:h:left:top" in source pixels, or empty
+    wchar_t szPictureSize[30]; // "%dx%d" or "Original": the scaled picture
+    wchar_t szFrameSize[30];   // "%dx%d" or "Original": the encoded frame
+    wchar_t szCrop[30];        // "w:h:left:top" in source pixels, or empty
     wchar_t szFrameRate[30];
     wchar_t szAudioCodec[30];
     wchar_t szAudioBitrate[30];
@@ -158,8 +170,8 @@ struct struCEncodeTask {
     wchar_t szId3Comment[128];
     wchar_t szId3Track[128];
     BYTE reserved1[2];
-    int nTvMode;                 // row of the TV-mode list
-    float fVolume;               // percent, 100.0 unchanged
+    int nTvMode;   // row of the TV-mode list
+    float fVolume; // percent, 100.0 unchanged
     int nOutWidth;
     int nOutHeight;
     wchar_t szOutputFolder[260];
@@ -184,7 +196,7 @@ struct struCEncodeTask {
     wchar_t szSubtitlePos[20];
     wchar_t szSubtitleSize[20];
     wchar_t szSubtitleColor[20];
-    int nFileFormat2;            // the source's container id again
+    int nFileFormat2; // the source's container id again
     int nAudioTrackId;
     float fFrameRate;
     char szSrcVideoCodec[100];
@@ -199,34 +211,37 @@ struct struCEncodeTask {
 // ---------------------------------------------------------------------------------------------
 // The descriptive probe result. Text fields end at the next field or earlier.
 
-struct struCVideoStreamInfo {            // 3,244 bytes
-    wchar_t szIndex[100];                // 0
-    wchar_t szID[204];                   // 200
-    wchar_t szFormat[100];               // 608
-    wchar_t szProfile[202];              // 808
-    wchar_t szBitrate[102];              // 1212
-    wchar_t szWidth[100];                // 1416
-    wchar_t szHeight[104];               // 1616
-    wchar_t szAspect[102];               // 1824
-    wchar_t szFramerate[304];            // 2028
-    wchar_t szScanType[100];             // 2636
-    wchar_t szScanOrder[204];            // 2836
+struct struCVideoStreamInfo
+{                             // 3,244 bytes
+    wchar_t szIndex[100];     // 0
+    wchar_t szID[204];        // 200
+    wchar_t szFormat[100];    // 608
+    wchar_t szProfile[202];   // 808
+    wchar_t szBitrate[102];   // 1212
+    wchar_t szWidth[100];     // 1416
+    wchar_t szHeight[104];    // 1616
+    wchar_t szAspect[102];    // 1824
+    wchar_t szFramerate[304]; // 2028
+    wchar_t szScanType[100];  // 2636
+    wchar_t szScanOrder[204]; // 2836
 };
 
-struct struCAudioStreamInfo {            // 2,428 bytes of fields; blocks lie 2,432 bytes apart
-    wchar_t szIndex[100];                // 0
-    wchar_t szID[102];                   // 200
-    wchar_t szFormat[100];               // 404
-    wchar_t szFormatInfo[202];           // 604
-    wchar_t szBitrate[102];              // 1008
-    wchar_t szChannel[102];              // 1212
-    wchar_t szChannelPosition[100];      // 1416
-    wchar_t szSampleRate[102];           // 1616
-    wchar_t szDelay[204];                // 1820
-    wchar_t szLanguage[100];             // 2228
+struct struCAudioStreamInfo
+{                                   // 2,428 bytes of fields; blocks lie 2,432 bytes apart
+    wchar_t szIndex[100];           // 0
+    wchar_t szID[102];              // 200
+    wchar_t szFormat[100];          // 404
+    wchar_t szFormatInfo[202];      // 604
+    wchar_t szBitrate[102];         // 1008
+    wchar_t szChannel[102];         // 1212
+    wchar_t szChannelPosition[100]; // 1416
+    wchar_t szSampleRate[102];      // 1616
+    wchar_t szDelay[204];           // 1820
+    wchar_t szLanguage[100];        // 2228
 };
 
-struct struCAudioStreamSlot {            // 2,432 bytes
+struct struCAudioStreamSlot
+{ // 2,432 bytes
     struCAudioStreamInfo info;
     BYTE reserved[4];
 };
@@ -234,30 +249,34 @@ struct struCAudioStreamSlot {            // 2,432 bytes
 const int MEDIA_DETAIL_MAX_VIDEO = 3;
 const int MEDIA_DETAIL_MAX_AUDIO = 10;
 
-struct struCMediaDetail {                // 35,392 bytes
-    wchar_t szPath[260];                 // 0
-    wchar_t szType[100];                 // 520
-    wchar_t szSize[102];                 // 720
-    wchar_t szLength[100];               // 924
-    int nDurationMs;                     // 1124
-    wchar_t szBitrate[102];              // 1128
-    int nVideoStreams;                   // 1332, at most 3
-    int nAudioStreams;                   // 1336, at most 10
-    BYTE reserved[4];                    // 1340
-    struCVideoStreamInfo videoStream[MEDIA_DETAIL_MAX_VIDEO];          // 1344
-    struCAudioStreamSlot audioSlots[MEDIA_DETAIL_MAX_AUDIO - 1];       // 11076
-    struCAudioStreamInfo lastAudioStream;                              // the tenth, 4 bytes short
+struct struCMediaDetail
+{                                                                // 35,392 bytes
+    wchar_t szPath[260];                                         // 0
+    wchar_t szType[100];                                         // 520
+    wchar_t szSize[102];                                         // 720
+    wchar_t szLength[100];                                       // 924
+    int nDurationMs;                                             // 1124
+    wchar_t szBitrate[102];                                      // 1128
+    int nVideoStreams;                                           // 1332, at most 3
+    int nAudioStreams;                                           // 1336, at most 10
+    BYTE reserved[4];                                            // 1340
+    struCVideoStreamInfo videoStream[MEDIA_DETAIL_MAX_VIDEO];    // 1344
+    struCAudioStreamSlot audioSlots[MEDIA_DETAIL_MAX_AUDIO - 1]; // 11076
+    struCAudioStreamInfo lastAudioStream;                        // the tenth, 4 bytes short
 
-    struCAudioStreamInfo& audioStream(int k) {
+    struCAudioStreamInfo& audioStream(int k)
+    {
         return k < MEDIA_DETAIL_MAX_AUDIO - 1 ? audioSlots[k].info : lastAudioStream;
     }
-    const struCAudioStreamInfo& audioStream(int k) const {
+    const struCAudioStreamInfo& audioStream(int k) const
+    {
         return k < MEDIA_DETAIL_MAX_AUDIO - 1 ? audioSlots[k].info : lastAudioStream;
     }
 };
 
 // Offsets within the PROXY_MEDIA_INFO payload (record offset minus 8).
-struct struCMediaInfo {
+struct struCMediaInfo
+{
     BYTE bSupported;
     BYTE reserved[523];
     float fFileSize;
@@ -268,8 +287,8 @@ struct struCMediaInfo {
     int bHasVideo;
     int nWidth;
     int nHeight;
-    float fAspect;           // display aspect; below 0.1 in magnitude: not given
-    int nFileFormat;         // container id
+    float fAspect;   // display aspect; below 0.1 in magnitude: not given
+    int nFileFormat; // container id
     float fProbeValue;
     int nAudioTracks;
     int nDefaultTrack;
@@ -282,39 +301,45 @@ struct struCMediaInfo {
 // ---------------------------------------------------------------------------------------------
 // Replies
 
-struct struCMediaInfoRecord {
+struct struCMediaInfoRecord
+{
     struCProxyHeader hdr;
     struCMediaInfo info;
 };
 
-struct struCProgressRecord {
+struct struCProgressRecord
+{
     struCProxyHeader hdr;
-    int nItem;               // -1 or -2: the task's own source; else ordinal of a combined input
-    int nState;              // EncoderProxyState
-    int nSubState;           // EncoderConvertSubState
-    float fFraction;         // 0.0 .. 1.0
+    int nItem;       // -1 or -2: the task's own source; else ordinal of a combined input
+    int nState;      // EncoderProxyState
+    int nSubState;   // EncoderConvertSubState
+    float fFraction; // 0.0 .. 1.0
     int nFrames;
 };
 
-struct struCItemDoneRecord {
+struct struCItemDoneRecord
+{
     struCProxyHeader hdr;
     int nOrdinal;
 };
 
-struct struCLogTextRecord {
+struct struCLogTextRecord
+{
     struCProxyHeader hdr;
     wchar_t szText[PROXY_PAYLOAD_SIZE / sizeof(wchar_t)];
 };
 
-struct struCPlayerReportRecord {
+struct struCPlayerReportRecord
+{
     struCProxyHeader hdr;
-    int nResult;             // PlayerReportResult
+    int nResult; // PlayerReportResult
     int nUnused;
-    double dPosition;        // seconds
+    double dPosition; // seconds
     wchar_t szSnapshotPath[260];
 };
 
-union struCProxyRecord {
+union struCProxyRecord
+{
     struCProxyHeader hdr;
     struCProxyAttachRecord attach;
     struCCheckMediaRecord checkMedia;
@@ -333,17 +358,19 @@ union struCProxyRecord {
 #pragma pack(pop)
 
 // Records the client builds from replies for its owner window (never crossing processes).
-struct struCProgressInfo {
-    int nRow;                // list row of the task's source, or -3 when nOrdinal holds an ordinal
+struct struCProgressInfo
+{
+    int nRow; // list row of the task's source, or -3 when nOrdinal holds an ordinal
     int nOrdinal;
     int nEncoderId;
     int nState;
     int nSubState;
-    float fPercent;          // fraction x 100
+    float fPercent; // fraction x 100
     int nFrames;
 };
 
-struct struCPlayerInfo {
+struct struCPlayerInfo
+{
     int nTaskId;
     int nEncoderId;
     int nResult;
@@ -509,71 +536,69 @@ static_assert(sizeof(struCProgressInfo) == 7 * 4, "struCProgressInfo is seven in
 // Text helpers for fixed fields
 
 // Copies `text` into a wchar[n] field: at most n-1 characters, the rest zero.
-template <size_t N>
-inline void SetRecordText(wchar_t (&field)[N], const wchar_t* text) {
+template <size_t N> inline void SetRecordText(wchar_t (&field)[N], const wchar_t* text)
+{
     memset(field, 0, sizeof(field));
     if (text) wcsncpy(field, text, N - 1);
 }
-template <size_t N>
-inline void SetRecordText(char (&field)[N], const char* text) {
+template <size_t N> inline void SetRecordText(char (&field)[N], const char* text)
+{
     memset(field, 0, sizeof(field));
     if (text) strncpy(field, text, N - 1);
 }
 // Forces a received text to end within its field.
-template <size_t N>
-inline void TerminateRecordText(wchar_t (&field)[N]) { field[N - 1] = 0; }
-template <size_t N>
-inline void TerminateRecordText(char (&field)[N]) { field[N - 1] = 0; }
+template <size_t N> inline void TerminateRecordText(wchar_t (&field)[N]) { field[N - 1] = 0; }
+template <size_t N> inline void TerminateRecordText(char (&field)[N]) { field[N - 1] = 0; }
 
 // Makes every text of a received reply end within its field, so that no reader runs past it.
-inline void TerminateReplyTexts(struCProxyRecord& record) {
-    switch (record.hdr.nType) {
-    case PROXY_MEDIA_INFO: {
-        struCMediaInfo& info = record.mediaInfo.info;
-        TerminateRecordText(info.szSrcVideoCodec);
-        TerminateRecordText(info.szSrcAudioCodec);
-        struCMediaDetail& d = info.detail;
-        TerminateRecordText(d.szPath);
-        TerminateRecordText(d.szType);
-        TerminateRecordText(d.szSize);
-        TerminateRecordText(d.szLength);
-        TerminateRecordText(d.szBitrate);
-        for (int k = 0; k < MEDIA_DETAIL_MAX_VIDEO; ++k) {
-            struCVideoStreamInfo& v = d.videoStream[k];
-            TerminateRecordText(v.szIndex);
-            TerminateRecordText(v.szID);
-            TerminateRecordText(v.szFormat);
-            TerminateRecordText(v.szProfile);
-            TerminateRecordText(v.szBitrate);
-            TerminateRecordText(v.szWidth);
-            TerminateRecordText(v.szHeight);
-            TerminateRecordText(v.szAspect);
-            TerminateRecordText(v.szFramerate);
-            TerminateRecordText(v.szScanType);
-            TerminateRecordText(v.szScanOrder);
+inline void TerminateReplyTexts(struCProxyRecord& record)
+{
+    switch (record.hdr.nType)
+    {
+        case PROXY_MEDIA_INFO:
+        {
+            struCMediaInfo& info = record.mediaInfo.info;
+            TerminateRecordText(info.szSrcVideoCodec);
+            TerminateRecordText(info.szSrcAudioCodec);
+            struCMediaDetail& d = info.detail;
+            TerminateRecordText(d.szPath);
+            TerminateRecordText(d.szType);
+            TerminateRecordText(d.szSize);
+            TerminateRecordText(d.szLength);
+            TerminateRecordText(d.szBitrate);
+            for (int k = 0; k < MEDIA_DETAIL_MAX_VIDEO; ++k)
+            {
+                struCVideoStreamInfo& v = d.videoStream[k];
+                TerminateRecordText(v.szIndex);
+                TerminateRecordText(v.szID);
+                TerminateRecordText(v.szFormat);
+                TerminateRecordText(v.szProfile);
+                TerminateRecordText(v.szBitrate);
+                TerminateRecordText(v.szWidth);
+                TerminateRecordText(v.szHeight);
+                TerminateRecordText(v.szAspect);
+                TerminateRecordText(v.szFramerate);
+                TerminateRecordText(v.szScanType);
+                TerminateRecordText(v.szScanOrder);
+            }
+            for (int k = 0; k < MEDIA_DETAIL_MAX_AUDIO; ++k)
+            {
+                struCAudioStreamInfo& a = d.audioStream(k);
+                TerminateRecordText(a.szIndex);
+                TerminateRecordText(a.szID);
+                TerminateRecordText(a.szFormat);
+                TerminateRecordText(a.szFormatInfo);
+                TerminateRecordText(a.szBitrate);
+                TerminateRecordText(a.szChannel);
+                TerminateRecordText(a.szChannelPosition);
+                TerminateRecordText(a.szSampleRate);
+                TerminateRecordText(a.szDelay);
+                TerminateRecordText(a.szLanguage);
+            }
+            break;
         }
-        for (int k = 0; k < MEDIA_DETAIL_MAX_AUDIO; ++k) {
-            struCAudioStreamInfo& a = d.audioStream(k);
-            TerminateRecordText(a.szIndex);
-            TerminateRecordText(a.szID);
-            TerminateRecordText(a.szFormat);
-            TerminateRecordText(a.szFormatInfo);
-            TerminateRecordText(a.szBitrate);
-            TerminateRecordText(a.szChannel);
-            TerminateRecordText(a.szChannelPosition);
-            TerminateRecordText(a.szSampleRate);
-            TerminateRecordText(a.szDelay);
-            TerminateRecordText(a.szLanguage);
-        }
-        break;
-    }
-    case PROXY_LOG_TEXT:
-        TerminateRecordText(record.logText.szText);
-        break;
-    case PROXY_PLAYER_REPORT:
-        TerminateRecordText(record.playerReport.szSnapshotPath);
-        break;
-    default:
-        break;
+        case PROXY_LOG_TEXT: TerminateRecordText(record.logText.szText); break;
+        case PROXY_PLAYER_REPORT: TerminateRecordText(record.playerReport.szSnapshotPath); break;
+        default: break;
     }
 }

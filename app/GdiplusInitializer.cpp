@@ -11,29 +11,32 @@ CGDIpInitializer::CGDIpInitializer(BOOL bAutoStart)
     m_input.DebugEventCallback = NULL;
     m_input.SuppressBackgroundThread = FALSE;
     m_input.SuppressExternalCodecs = FALSE;
-    if (m_bAutoStart)
-        Initialize();
+    if (m_bAutoStart) Initialize();
 }
 
 CGDIpInitializer::~CGDIpInitializer()
 {
-    if (m_bAutoStart)
-        Deinitialize();
+    if (m_bAutoStart) Deinitialize();
 }
 
 void CGDIpInitializer::Initialize()
 {
-    if (!m_bStarted) {
+    if (!m_bStarted)
+    {
         wchar_t name[1024];
         _snwprintf(name, 1023, L"GDIPlusInitID=%x", GetCurrentProcessId());
         name[1023] = 0;
         m_hMapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE | SEC_COMMIT, 0, 4, name);
-        if (m_hMapping != NULL) {
-            if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (m_hMapping != NULL)
+        {
+            if (::GetLastError() == ERROR_ALREADY_EXISTS)
+            {
                 // Another holder of this process started GDI+ already.
                 ::CloseHandle(m_hMapping);
                 m_hMapping = NULL;
-            } else {
+            }
+            else
+            {
                 m_bStarted = TRUE;
                 Gdiplus::GdiplusStartup(&m_token, &m_input, NULL);
             }
@@ -45,7 +48,8 @@ void CGDIpInitializer::Initialize()
 void CGDIpInitializer::Deinitialize()
 {
     --s_nUseCount;
-    if (m_bStarted && s_nUseCount == 0) {
+    if (m_bStarted && s_nUseCount == 0)
+    {
         Gdiplus::GdiplusShutdown(m_token);
         ::CloseHandle(m_hMapping);
         m_hMapping = NULL;

@@ -4,7 +4,8 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-class CGDIpInitializer {
+class CGDIpInitializer
+{
 public:
     explicit CGDIpInitializer(BOOL bAutoStart = TRUE);
     ~CGDIpInitializer();

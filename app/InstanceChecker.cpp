@@ -9,13 +9,12 @@ static HANDLE s_hOwnMapping = NULL;
 
 CInstanceChecker g_instanceChecker;
 
-CInstanceChecker::CInstanceChecker() : m_mutex(FALSE, NULL), m_hMapping(NULL)
-{
-}
+CInstanceChecker::CInstanceChecker() : m_mutex(FALSE, NULL), m_hMapping(NULL) {}
 
 CInstanceChecker::~CInstanceChecker()
 {
-    if (m_hMapping != NULL) {
+    if (m_hMapping != NULL)
+    {
         ::CloseHandle(m_hMapping);
         m_hMapping = NULL;
     }
@@ -25,35 +24,34 @@ CString CInstanceChecker::MakeMappingName() const
 {
     CString name = _T("CInstanceChecker_MMF_");
     CWinApp* pApp = AfxGetApp();
-    if (pApp != NULL && pApp->m_pszAppName != NULL)
-        name += pApp->m_pszAppName;
+    if (pApp != NULL && pApp->m_pszAppName != NULL) name += pApp->m_pszAppName;
     return name;
 }
 
 BOOL CInstanceChecker::IsOtherInstanceRunning()
 {
-    if (m_hMapping != NULL)
-        ::CloseHandle(m_hMapping);
+    if (m_hMapping != NULL) ::CloseHandle(m_hMapping);
     m_hMapping = ::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, MakeMappingName());
     return m_hMapping != NULL;
 }
 
 HWND CInstanceChecker::BringOtherInstanceToFront()
 {
-    if (m_hMapping == NULL)
-        return NULL;
-    DWORD* pStored = static_cast<DWORD*>(::MapViewOfFile(m_hMapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, kMappingSize));
-    if (pStored == NULL) {
+    if (m_hMapping == NULL) return NULL;
+    DWORD* pStored =
+        static_cast<DWORD*>(::MapViewOfFile(m_hMapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, kMappingSize));
+    if (pStored == NULL)
+    {
         ::CloseHandle(m_hMapping);
         m_hMapping = NULL;
         return NULL;
     }
     m_mutex.Lock();
     HWND hWnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(*pStored));
-    if (hWnd != NULL && ::IsWindow(hWnd)) {
+    if (hWnd != NULL && ::IsWindow(hWnd))
+    {
         HWND hPopup = ::GetLastActivePopup(hWnd);
-        if (::IsIconic(hWnd))
-            ::ShowWindow(hWnd, SW_RESTORE);
+        if (::IsIconic(hWnd)) ::ShowWindow(hWnd, SW_RESTORE);
         ::SetForegroundWindow(hPopup != NULL ? hPopup : hWnd);
     }
     ::UnmapViewOfFile(pStored);
@@ -67,20 +65,22 @@ BOOL CInstanceChecker::RegisterMainWindow()
 {
     CString name = MakeMappingName();
     HANDLE hExisting = ::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name);
-    if (hExisting != NULL) {
+    if (hExisting != NULL)
+    {
         ::CloseHandle(hExisting);
         return FALSE;
     }
     HANDLE hMapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kMappingSize, name);
-    if (hMapping == NULL)
-        return FALSE;
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (hMapping == NULL) return FALSE;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS)
+    {
         // Another process created it between our two calls.
         ::CloseHandle(hMapping);
         return FALSE;
     }
     DWORD* pStored = static_cast<DWORD*>(::MapViewOfFile(hMapping, FILE_MAP_WRITE, 0, 0, kMappingSize));
-    if (pStored == NULL) {
+    if (pStored == NULL)
+    {
         ::CloseHandle(hMapping);
         return FALSE;
     }

@@ -4,7 +4,8 @@
 #include <afxwin.h>
 #include <afxmt.h>
 
-class CInstanceChecker {
+class CInstanceChecker
+{
 public:
     CInstanceChecker();
     ~CInstanceChecker();

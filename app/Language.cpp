@@ -3,7 +3,8 @@
 #include "app/SkinMessageBox.h"
 #include "app/Utilities.h"
 
-namespace {
+namespace
+{
 
 const DWORD kLanguageTextChars = 512;
 
@@ -30,11 +31,11 @@ CString NumberKey(int nId)
 CString GetLangString(int nId, CString strDefault)
 {
     CString text = LookUp(L"StringTable", NumberKey(nId), strDefault);
-    if (text.Find(_T("\\n")) < 0)
-        return text;
+    if (text.Find(_T("\\n")) < 0) return text;
     CString result;
     int start = 0;
-    for (int found = text.Find(_T("\\n"), start); found >= 0; found = text.Find(_T("\\n"), start)) {
+    for (int found = text.Find(_T("\\n"), start); found >= 0; found = text.Find(_T("\\n"), start))
+    {
         result += text.Mid(start, found - start);
         result += _T('\n');
         start = found + 2;
@@ -66,7 +67,8 @@ int ReadLinkIni(const wchar_t* lpszKey, wchar_t* szValue)
     CString path = GetAppFolder() + _T("link.ini");
     HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE)
+    {
         ShowLinkIniProblem(5008, L"Could not find file", path);
         return 1;
     }
@@ -74,7 +76,8 @@ int ReadLinkIni(const wchar_t* lpszKey, wchar_t* szValue)
     wchar_t value[256] = {};
     ::GetPrivateProfileStringW(L"Link", lpszKey, L"", value, 256, path);
     lstrcpynW(szValue, value, 256);
-    if (value[0] == 0) {
+    if (value[0] == 0)
+    {
         ShowLinkIniProblem(5009, L"is incorrect File", path);
         return 1;
     }

@@ -8,16 +8,12 @@ BOOL InitSmallWindowDialog(CDialog* /*pDialog*/)
     return TRUE;
 }
 
-CLoadingDlg::CLoadingDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_pOwnerWnd(NULL), m_bOwnerDisabled(0)
-{
-}
+CLoadingDlg::CLoadingDlg(CWnd* pParent) : CDialog(IDD, pParent), m_pOwnerWnd(NULL), m_bOwnerDisabled(0) {}
 
 CLoadingDlg::~CLoadingDlg()
 {
     // The base destructor cannot reach our DestroyWindow: re-enable the owner here.
-    if (m_hWnd != NULL)
-        DestroyWindow();
+    if (m_hWnd != NULL) DestroyWindow();
 }
 
 void CLoadingDlg::DoDataExchange(CDataExchange* pDX)
@@ -32,13 +28,9 @@ BOOL CLoadingDlg::OnInitDialog()
     return InitSmallWindowDialog(this);
 }
 
-void CLoadingDlg::OnOK()
-{
-}
+void CLoadingDlg::OnOK() {}
 
-void CLoadingDlg::OnCancel()
-{
-}
+void CLoadingDlg::OnCancel() {}
 
 void CLoadingDlg::ShowLoading(CString strText)
 {
@@ -51,15 +43,12 @@ void CLoadingDlg::ShowLoading(CString strText)
     Invalidate();
     UpdateWindow();
 
-    if (m_pOwnerWnd != NULL)
-        m_pOwnerWnd->EnableWindow(FALSE);
-    if (pMainWnd != NULL)
-        pMainWnd->EnableWindow(FALSE);
+    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(FALSE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
     m_bOwnerDisabled = 1;
     ShowWindow(SW_SHOW);
 
-    if (strText.IsEmpty())
-        strText = GetLangString(4056, _T("Loading media files,please wait..."));
+    if (strText.IsEmpty()) strText = GetLangString(4056, _T("Loading media files,please wait..."));
     m_text.SetWindowText(strText);
     Invalidate();
     UpdateWindow();
@@ -69,24 +58,23 @@ void CLoadingDlg::CloseLoading()
 {
     m_bOwnerDisabled = 0;
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (m_pOwnerWnd != NULL)
-        m_pOwnerWnd->EnableWindow(TRUE);
-    if (pMainWnd != NULL) {
+    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(TRUE);
+    if (pMainWnd != NULL)
+    {
         pMainWnd->EnableWindow(TRUE);
         pMainWnd->ShowWindow(SW_SHOW);
     }
-    if (m_pOwnerWnd != NULL)
-        m_pOwnerWnd->ShowWindow(SW_SHOW);
+    if (m_pOwnerWnd != NULL) m_pOwnerWnd->ShowWindow(SW_SHOW);
     DestroyWindow();
 }
 
 BOOL CLoadingDlg::DestroyWindow()
 {
-    if (m_bOwnerDisabled && m_pOwnerWnd != NULL) {
+    if (m_bOwnerDisabled && m_pOwnerWnd != NULL)
+    {
         m_pOwnerWnd->EnableWindow(TRUE);
         CWnd* pMainWnd = AfxGetMainWnd();
-        if (pMainWnd != NULL)
-            pMainWnd->EnableWindow(TRUE);
+        if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
     }
     m_bOwnerDisabled = 0;
     return CDialog::DestroyWindow();

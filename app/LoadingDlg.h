@@ -4,9 +4,13 @@
 #include <afxwin.h>
 #include "resources/resource.h"
 
-class CLoadingDlg : public CDialog {
+class CLoadingDlg : public CDialog
+{
 public:
-    enum { IDD = IDD_LOADING_DIALOG };
+    enum
+    {
+        IDD = IDD_LOADING_DIALOG
+    };
 
     explicit CLoadingDlg(CWnd* pParent = NULL);
     virtual ~CLoadingDlg();

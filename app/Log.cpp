@@ -4,18 +4,20 @@
 #include "app/ReelmillDlg.h"
 #include "app/SkinMessageBox.h"
 
-namespace {
+namespace
+{
 
 // Formatting and sending are serialised: threads never interleave or tear each other's lines.
 // A critical section, so a line logged while the owning thread handles a sent message still works.
-struct LogLock {
+struct LogLock
+{
     CRITICAL_SECTION section;
     LogLock() { ::InitializeCriticalSection(&section); }
     ~LogLock() { ::DeleteCriticalSection(&section); }
 };
 LogLock& TheLogLock()
 {
-    static LogLock* s_lock = new LogLock;   // outlives every static that may still log
+    static LogLock* s_lock = new LogLock; // outlives every static that may still log
     return *s_lock;
 }
 
@@ -29,14 +31,13 @@ const DWORD kWaitSliceMs = 50;
 // process ends or the time is over. TRUE when the event was signalled.
 BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
 {
-    if (hEvent == NULL)
-        return FALSE;
-    HANDLE handles[2] = { hEvent, hProcess };
+    if (hEvent == NULL) return FALSE;
+    HANDLE handles[2] = {hEvent, hProcess};
     DWORD count = hProcess != NULL ? 2 : 1;
-    for (DWORD waited = 0; waited < kViewerWaitMs; waited += kWaitSliceMs) {
+    for (DWORD waited = 0; waited < kViewerWaitMs; waited += kWaitSliceMs)
+    {
         DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
-        if (result == WAIT_OBJECT_0)
-            return TRUE;
+        if (result == WAIT_OBJECT_0) return TRUE;
         if (result == WAIT_OBJECT_0 + 1 || result == WAIT_FAILED)
             return ::WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
     }
@@ -48,11 +49,9 @@ BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
 void LogPrintf(int level, LPCTSTR format, ...)
 {
     CWinApp* pApp = AfxGetApp();
-    if (pApp == NULL || pApp->m_pMainWnd == NULL || format == NULL)
-        return;
+    if (pApp == NULL || pApp->m_pMainWnd == NULL || format == NULL) return;
     CreelmillDlg* pDlg = dynamic_cast<CreelmillDlg*>(pApp->m_pMainWnd);
-    if (pDlg == NULL || !pDlg->HasLogViewerWindow())
-        return;
+    if (pDlg == NULL || !pDlg->HasLogViewerWindow()) return;
     CString text;
     va_list args;
     va_start(args, format);
@@ -67,7 +66,7 @@ void CreelmillDlg::WriteLogLine(int nLevel, LPCTSTR lpszText)
     ::EnterCriticalSection(&lock.section);
     m_logRecord.m_nLevel = nLevel;
     ZeroMemory(m_logRecord.m_szText, sizeof(m_logRecord.m_szText));
-    lstrcpynW(m_logRecord.m_szText, lpszText, LOG_TEXT_CHARS);   // at most 5,119 characters
+    lstrcpynW(m_logRecord.m_szText, lpszText, LOG_TEXT_CHARS); // at most 5,119 characters
     SendLogRecord();
     ::LeaveCriticalSection(&lock.section);
 }
@@ -75,8 +74,7 @@ void CreelmillDlg::WriteLogLine(int nLevel, LPCTSTR lpszText)
 void CreelmillDlg::SendLogRecord()
 {
     CWnd* pViewer = m_pLogViewerWnd;
-    if (pViewer == NULL)
-        return;
+    if (pViewer == NULL) return;
     COPYDATASTRUCT data;
     data.dwData = 0;
     data.cbData = sizeof(struCLogRecord);
@@ -97,12 +95,10 @@ BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam)
     CreelmillDlg* pDlg = reinterpret_cast<CreelmillDlg*>(lParam);
     DWORD processId = 0;
     ::GetWindowThreadProcessId(hWnd, &processId);
-    if (processId != pDlg->m_logViewerProcess.dwProcessId)
-        return TRUE;
+    if (processId != pDlg->m_logViewerProcess.dwProcessId) return TRUE;
     wchar_t text[64] = {};
     ::GetWindowTextW(hWnd, text, 64);
-    if (wcscmp(text, LOG_VIEWER_WINDOW_TEXT) != 0)
-        return TRUE;
+    if (wcscmp(text, LOG_VIEWER_WINDOW_TEXT) != 0) return TRUE;
     // A permanent object: a temporary one from FromHandle would be freed at the next idle time.
     pDlg->m_logViewerWnd.Attach(hWnd);
     pDlg->m_pLogViewerWnd = &pDlg->m_logViewerWnd;
@@ -116,8 +112,7 @@ void CreelmillDlg::StartLogViewer()
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
     m_pLogViewerWnd = NULL;
-    if (m_logViewerWnd.m_hWnd != NULL)
-        m_logViewerWnd.Detach();
+    if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
     ::LeaveCriticalSection(&lock.section);
 
     STARTUPINFOW startup;
@@ -126,10 +121,10 @@ void CreelmillDlg::StartLogViewer()
     startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     wchar_t commandLine[] = LOG_VIEWER_EXE;
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(NULL, commandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
+    if (!::CreateProcessW(NULL, commandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process))
+    {
         CString message;
-        message.Format(_T("%s\n%s"),
-                       (LPCTSTR)GetLangString(4011, _T("Error on Create VQ Log App!")),
+        message.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4011, _T("Error on Create VQ Log App!")),
                        (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
         SkinlessMessageBox(this, message, NULL, MB_OK);
         return;
@@ -137,33 +132,26 @@ void CreelmillDlg::StartLogViewer()
     m_logViewerProcess = process;
 
     // A viewer that dies or never signals leaves the program running without a log.
-    if (!WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess))
-        return;
+    if (!WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess)) return;
     ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
 }
 
 void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
 {
-    if (m_logViewerProcess.hProcess != NULL) {
+    if (m_logViewerProcess.hProcess != NULL)
+    {
         LogPrintf(nLevel, _T("%s"), lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
-        if (m_pLogViewerWnd != NULL)
-            WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
+        if (m_pLogViewerWnd != NULL) WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
     }
     LogLock& lock = TheLogLock();
     ::EnterCriticalSection(&lock.section);
-    if (m_logViewerProcess.hProcess != NULL)
-        ::CloseHandle(m_logViewerProcess.hProcess);
-    if (m_logViewerProcess.hThread != NULL)
-        ::CloseHandle(m_logViewerProcess.hThread);
+    if (m_logViewerProcess.hProcess != NULL) ::CloseHandle(m_logViewerProcess.hProcess);
+    if (m_logViewerProcess.hThread != NULL) ::CloseHandle(m_logViewerProcess.hThread);
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     m_pLogViewerWnd = NULL;
-    if (m_logViewerWnd.m_hWnd != NULL)
-        m_logViewerWnd.Detach();
+    if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
     ::LeaveCriticalSection(&lock.section);
 }
 
-void CreelmillDlg::CloseLogViewer()
-{
-    ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort By Unknow Error"));
-}
+void CreelmillDlg::CloseLogViewer() { ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort By Unknow Error")); }

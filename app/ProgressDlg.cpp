@@ -8,10 +8,7 @@
 CProgressDlg* g_pProgressWnd = NULL;
 int g_nProgressShowState = PROGRESS_SHOW_STATE_SHOWN;
 
-void ResetProgressShowState()
-{
-    g_nProgressShowState = PROGRESS_SHOW_STATE_SHOWN;
-}
+void ResetProgressShowState() { g_nProgressShowState = PROGRESS_SHOW_STATE_SHOWN; }
 
 BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
     ON_WM_SYSCOMMAND()
@@ -25,8 +22,7 @@ CProgressDlg::CProgressDlg(CWnd* pParent)
 
 CProgressDlg::~CProgressDlg()
 {
-    if (m_hWnd != NULL)
-        DestroyWindow();
+    if (m_hWnd != NULL) DestroyWindow();
 }
 
 void CProgressDlg::DoDataExchange(CDataExchange* pDX)
@@ -43,13 +39,9 @@ BOOL CProgressDlg::OnInitDialog()
 }
 
 // Enter and Escape must not end a step that is still running.
-void CProgressDlg::OnOK()
-{
-}
+void CProgressDlg::OnOK() {}
 
-void CProgressDlg::OnCancel()
-{
-}
+void CProgressDlg::OnCancel() {}
 
 void CProgressDlg::ResetProgress()
 {
@@ -69,22 +61,20 @@ void CProgressDlg::Start(CString strCaption, int nMode, CWnd* pOwnerWnd)
     m_pOwnerWnd = pOwnerWnd;
     m_nMode = nMode;
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (m_pOwnerWnd != NULL)
-        m_pOwnerWnd->EnableWindow(FALSE);
-    if (pMainWnd != NULL)
-        pMainWnd->EnableWindow(FALSE);
+    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(FALSE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
     m_bOwnerDisabled = 1;
     SetWindowText(strCaption);
 
-    if (g_nProgressShowState == PROGRESS_SHOW_STATE_SHOWN)
-        ShowWindow(SW_SHOW);
+    if (g_nProgressShowState == PROGRESS_SHOW_STATE_SHOWN) ShowWindow(SW_SHOW);
 
     CenterWindow();
     m_progressCtrl.SetRange(1, 100);
     m_progressCtrl.SetPos(0);
     m_statusText.SetWindowText(_T(""));
     CWnd* pCancel = GetDlgItem(IDC_PROGRESS_CANCEL);
-    if (pCancel != NULL) {
+    if (pCancel != NULL)
+    {
         pCancel->SetWindowText(GetLangString(4002, _T("Cancel")));
         pCancel->EnableWindow(nMode != PROGRESS_MODE_AUTHORING && nMode != PROGRESS_MODE_ERASING);
     }
@@ -102,26 +92,23 @@ void CProgressDlg::Finish()
 {
     m_bOwnerDisabled = 0;
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (m_pOwnerWnd != NULL)
-        m_pOwnerWnd->EnableWindow(TRUE);
-    if (pMainWnd != NULL)
-        pMainWnd->EnableWindow(TRUE);
-    if (g_nProgressShowState != SC_MINIMIZE) {
-        if (pMainWnd != NULL)
-            pMainWnd->ShowWindow(SW_SHOW);
-        if (m_pOwnerWnd != NULL)
-            m_pOwnerWnd->ShowWindow(SW_SHOW);
+    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(TRUE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
+    if (g_nProgressShowState != SC_MINIMIZE)
+    {
+        if (pMainWnd != NULL) pMainWnd->ShowWindow(SW_SHOW);
+        if (m_pOwnerWnd != NULL) m_pOwnerWnd->ShowWindow(SW_SHOW);
     }
     DestroyWindow();
 }
 
 BOOL CProgressDlg::DestroyWindow()
 {
-    if (m_bOwnerDisabled && m_pOwnerWnd != NULL) {
+    if (m_bOwnerDisabled && m_pOwnerWnd != NULL)
+    {
         m_pOwnerWnd->EnableWindow(TRUE);
         CWnd* pMainWnd = AfxGetMainWnd();
-        if (pMainWnd != NULL)
-            pMainWnd->EnableWindow(TRUE);
+        if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
     }
     m_bOwnerDisabled = 0;
     return CDialog::DestroyWindow();
@@ -131,11 +118,15 @@ void CProgressDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
     CWinApp* pApp = AfxGetApp();
     CWnd* pMainWnd = pApp != NULL ? pApp->m_pMainWnd : NULL;
-    if (pMainWnd != NULL && m_pOwnerWnd == pMainWnd) {
-        if ((nID & 0xFFF0) == SC_MINIMIZE) {
+    if (pMainWnd != NULL && m_pOwnerWnd == pMainWnd)
+    {
+        if ((nID & 0xFFF0) == SC_MINIMIZE)
+        {
             g_nProgressShowState = SC_MINIMIZE;
             pMainWnd->ShowWindow(SW_MINIMIZE);
-        } else if ((nID & 0xFFF0) == SC_RESTORE) {
+        }
+        else if ((nID & 0xFFF0) == SC_RESTORE)
+        {
             ShowWindow(SW_SHOW);
             g_nProgressShowState = PROGRESS_SHOW_STATE_SHOWN;
             pMainWnd->ShowWindow(SW_RESTORE);
@@ -144,14 +135,12 @@ void CProgressDlg::OnSysCommand(UINT nID, LPARAM lParam)
     CDialog::OnSysCommand(nID, lParam);
 }
 
-void CProgressDlg::OnBnClickedCancel()
-{
-    AskToStop();
-}
+void CProgressDlg::OnBnClickedCancel() { AskToStop(); }
 
 LRESULT CProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE) {
+    if (message == WM_CLOSE)
+    {
         // The close box asks like Cancel and never closes the window.
         AskToStop();
         return 0;
@@ -161,11 +150,9 @@ LRESULT CProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CProgressDlg::AskToStop()
 {
-    if (m_nMode != PROGRESS_MODE_BURNING && m_nMode != PROGRESS_MODE_CONVERTING)
-        return;
-    CString text = m_nMode == PROGRESS_MODE_BURNING
-                       ? GetLangString(5005, _T("Are you sure to cancel burning?"))
-                       : GetLangString(5004, _T("Are you sure to cancel converting?"));
+    if (m_nMode != PROGRESS_MODE_BURNING && m_nMode != PROGRESS_MODE_CONVERTING) return;
+    CString text = m_nMode == PROGRESS_MODE_BURNING ? GetLangString(5005, _T("Are you sure to cancel burning?"))
+                                                    : GetLangString(5004, _T("Are you sure to cancel converting?"));
     int answer = SkinlessMessageBox(this, text, GetLangString(4005, _T("Query")), MB_YESNO);
     if (answer == IDYES && m_pOwnerWnd != NULL && ::IsWindow(m_pOwnerWnd->GetSafeHwnd()))
         m_pOwnerWnd->SendMessage(m_nMode == PROGRESS_MODE_BURNING ? WM_BURN_USER_STOP : WM_CANCEL_CONVERT, 0, 0);

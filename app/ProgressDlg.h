@@ -6,18 +6,23 @@
 #include <afxcmn.h>
 #include "resources/resource.h"
 
-enum {
-    PROGRESS_MODE_AUTHORING = 0,     // Cancel disabled
-    PROGRESS_MODE_BURNING = 2,       // Cancel asks, then sends WM_BURN_USER_STOP to the owner
-    PROGRESS_MODE_CONVERTING = 3,    // Cancel asks, then sends WM_CANCEL_CONVERT to the owner
-    PROGRESS_MODE_ERASING = 4        // Cancel disabled
+enum
+{
+    PROGRESS_MODE_AUTHORING = 0,  // Cancel disabled
+    PROGRESS_MODE_BURNING = 2,    // Cancel asks, then sends WM_BURN_USER_STOP to the owner
+    PROGRESS_MODE_CONVERTING = 3, // Cancel asks, then sends WM_CANCEL_CONVERT to the owner
+    PROGRESS_MODE_ERASING = 4     // Cancel disabled
 };
 
-const int PROGRESS_SHOW_STATE_SHOWN = 5;   // SW_SHOW; otherwise SC_MINIMIZE: the user minimised it
+const int PROGRESS_SHOW_STATE_SHOWN = 5; // SW_SHOW; otherwise SC_MINIMIZE: the user minimised it
 
-class CProgressDlg : public CDialog {
+class CProgressDlg : public CDialog
+{
 public:
-    enum { IDD = IDD_PROGRESS_DIALOG };
+    enum
+    {
+        IDD = IDD_PROGRESS_DIALOG
+    };
 
     explicit CProgressDlg(CWnd* pParent = NULL);
     virtual ~CProgressDlg();

@@ -12,10 +12,7 @@ BEGIN_MESSAGE_MAP(CreelmillApp, CWinApp)
     // once the framework offers one.
 END_MESSAGE_MAP()
 
-CreelmillApp::CreelmillApp() : CWinApp(NULL)
-{
-    ::CoInitialize(NULL);
-}
+CreelmillApp::CreelmillApp() : CWinApp(NULL) { ::CoInitialize(NULL); }
 
 CreelmillApp::~CreelmillApp()
 {
@@ -25,7 +22,8 @@ CreelmillApp::~CreelmillApp()
 
 BOOL CreelmillApp::InitInstance()
 {
-    if (g_instanceChecker.IsOtherInstanceRunning()) {
+    if (g_instanceChecker.IsOtherInstanceRunning())
+    {
         g_instanceChecker.BringOtherInstanceToFront();
         return FALSE;
     }
@@ -50,7 +48,4 @@ BOOL CreelmillApp::InitInstance()
     return FALSE;
 }
 
-int CreelmillApp::ExitInstance()
-{
-    return CWinApp::ExitInstance();
-}
+int CreelmillApp::ExitInstance() { return CWinApp::ExitInstance(); }

@@ -4,7 +4,8 @@
 // when the dialog closes.
 #include <afxwin.h>
 
-class CreelmillApp : public CWinApp {
+class CreelmillApp : public CWinApp
+{
 public:
     CreelmillApp();
     virtual ~CreelmillApp();

@@ -15,19 +15,9 @@
 #include "dvd/FoxBurner.h"
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
-    : CDialog(IDD, pParent),
-      m_hIcon(NULL),
-      m_pLoadingDlg(NULL),
-      m_pDisableScreenSave(NULL),
-      m_bAddBusy(0),
-      m_nSessionState(8),
-      m_encoderPool(this),
-      m_hLogInitEvent(NULL),
-      m_hLogEndEvent(NULL),
-      m_pLogViewerWnd(NULL),
-      m_pMovieEditor(NULL),
-      m_nRefreshTimer(0),
-      m_bDvd9(0)
+    : CDialog(IDD, pParent), m_hIcon(NULL), m_pLoadingDlg(NULL), m_pDisableScreenSave(NULL), m_bAddBusy(0),
+      m_nSessionState(8), m_encoderPool(this), m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL),
+      m_pMovieEditor(NULL), m_nRefreshTimer(0), m_bDvd9(0)
 {
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
@@ -48,13 +38,10 @@ CreelmillDlg::~CreelmillDlg()
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
     theBurner.UninitBurner();
-    if (m_hLogInitEvent != NULL)
-        ::CloseHandle(m_hLogInitEvent);
-    if (m_hLogEndEvent != NULL)
-        ::CloseHandle(m_hLogEndEvent);
+    if (m_hLogInitEvent != NULL) ::CloseHandle(m_hLogInitEvent);
+    if (m_hLogEndEvent != NULL) ::CloseHandle(m_hLogEndEvent);
     CWinApp* pApp = AfxGetApp();
-    if (pApp != NULL && pApp->m_pMainWnd == this)
-        pApp->m_pMainWnd = NULL;
+    if (pApp != NULL && pApp->m_pMainWnd == this) pApp->m_pMainWnd = NULL;
 }
 
 void CreelmillDlg::DoDataExchange(CDataExchange* pDX)
@@ -84,8 +71,7 @@ BOOL CreelmillDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    if (!g_instanceChecker.IsOtherInstanceRunning())
-        g_instanceChecker.RegisterMainWindow();
+    if (!g_instanceChecker.IsOtherInstanceRunning()) g_instanceChecker.RegisterMainWindow();
 
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
@@ -98,11 +84,9 @@ BOOL CreelmillDlg::OnInitDialog()
 
     // Windows of other processes are not destroyed by this; it clears leftovers of this process.
     HWND hLeftover = ::FindWindowW(NULL, L"VQEncoderProxy");
-    if (hLeftover != NULL)
-        ::DestroyWindow(hLeftover);
+    if (hLeftover != NULL) ::DestroyWindow(hLeftover);
     hLeftover = ::FindWindowW(NULL, LOG_VIEWER_WINDOW_TEXT);
-    if (hLeftover != NULL)
-        ::DestroyWindow(hLeftover);
+    if (hLeftover != NULL) ::DestroyWindow(hLeftover);
 
     m_hLogInitEvent = ::CreateEventW(NULL, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
     m_hLogEndEvent = ::CreateEventW(NULL, FALSE, FALSE, LOG_VIEWER_END_EVENT);
@@ -126,21 +110,16 @@ BOOL CreelmillDlg::OnInitDialog()
     return TRUE;
 }
 
-void CreelmillDlg::OnOK()
-{
-}
+void CreelmillDlg::OnOK() {}
 
-void CreelmillDlg::OnCancel()
-{
-}
+void CreelmillDlg::OnCancel() {}
 
-void CreelmillDlg::OnEmptyCommand()
-{
-}
+void CreelmillDlg::OnEmptyCommand() {}
 
 void CreelmillDlg::OnClose()
 {
-    if (g_appSetting.m_bConverting) {
+    if (g_appSetting.m_bConverting)
+    {
         AfxMessageBox(GetLangString(4070, _T("Please stop convert process first.")), MB_OK);
         return;
     }
@@ -164,7 +143,8 @@ void CreelmillDlg::OnDestroy()
 
 void CreelmillDlg::ReleaseLoadingWindow()
 {
-    if (m_pLoadingDlg != NULL) {
+    if (m_pLoadingDlg != NULL)
+    {
         delete m_pLoadingDlg;
         m_pLoadingDlg = NULL;
     }
@@ -172,7 +152,8 @@ void CreelmillDlg::ReleaseLoadingWindow()
 
 void CreelmillDlg::ReleaseScreenSaveGuard()
 {
-    if (m_pDisableScreenSave != NULL) {
+    if (m_pDisableScreenSave != NULL)
+    {
         delete m_pDisableScreenSave;
         m_pDisableScreenSave = NULL;
     }
@@ -180,7 +161,8 @@ void CreelmillDlg::ReleaseScreenSaveGuard()
 
 void CreelmillDlg::ReleaseProgressWindow()
 {
-    if (g_pProgressWnd != NULL) {
+    if (g_pProgressWnd != NULL)
+    {
         delete g_pProgressWnd;
         g_pProgressWnd = NULL;
     }
@@ -190,8 +172,7 @@ void CreelmillDlg::DeleteSources()
 {
     // Seam (source records): each record is destroyed and freed here once source records exist;
     // nothing adds to the array before then.
-    while (m_sources.GetSize() > 0)
-        m_sources.RemoveAt(0);
+    while (m_sources.GetSize() > 0) m_sources.RemoveAt(0);
 }
 
 LRESULT CreelmillDlg::OnShowLoading(WPARAM, LPARAM)
@@ -204,7 +185,8 @@ LRESULT CreelmillDlg::OnShowLoading(WPARAM, LPARAM)
 
 LRESULT CreelmillDlg::OnHideLoading(WPARAM, LPARAM)
 {
-    if (m_pLoadingDlg != NULL) {
+    if (m_pLoadingDlg != NULL)
+    {
         m_pLoadingDlg->CloseLoading();
         delete m_pLoadingDlg;
         m_pLoadingDlg = NULL;
@@ -222,10 +204,10 @@ LRESULT CreelmillDlg::OnBurnProgress(WPARAM wParam, LPARAM lParam)
 
 LRESULT CreelmillDlg::OnBurnUserStop(WPARAM, LPARAM)
 {
-    if (!g_appSetting.m_bStopRequested) {
+    if (!g_appSetting.m_bStopRequested)
+    {
         g_appSetting.m_bStopRequested = 1;
-        if (g_appSetting.m_nBurnEngine == 0)
-            theBurner.Abort();
+        if (g_appSetting.m_nBurnEngine == 0) theBurner.Abort();
     }
     return 0;
 }
@@ -244,24 +226,21 @@ BOOL CreelmillDlg::IsSourceRow(WPARAM row) const
 
 LRESULT CreelmillDlg::OnGetAudioTrackCount(WPARAM wParam, LPARAM)
 {
-    if (!IsSourceRow(wParam))
-        return 0;
+    if (!IsSourceRow(wParam)) return 0;
     // Seam (file list): the source's number of audio tracks.
     return 0;
 }
 
 LRESULT CreelmillDlg::OnSetAudioTrack(WPARAM wParam, LPARAM)
 {
-    if (!IsSourceRow(wParam))
-        return 0;
+    if (!IsSourceRow(wParam)) return 0;
     // Seam (file list): select the source's audio track lParam and post WM_SOURCE_SELECTED.
     return 0;
 }
 
 LRESULT CreelmillDlg::OnShowMediaInfo(WPARAM wParam, LPARAM)
 {
-    if (!IsSourceRow(wParam))
-        return 0;
+    if (!IsSourceRow(wParam)) return 0;
     // Seam (file list): the media details dialog for the source.
     return 0;
 }

@@ -14,9 +14,13 @@ class CLoadingDlg;
 class CMovieEditorDlg;
 struct struCSourceInfo;
 
-class CreelmillDlg : public CDialog {
+class CreelmillDlg : public CDialog
+{
 public:
-    enum { IDD = IDD_REELMILL_DIALOG };
+    enum
+    {
+        IDD = IDD_REELMILL_DIALOG
+    };
 
     explicit CreelmillDlg(CWnd* pParent = NULL);
     virtual ~CreelmillDlg();
@@ -38,12 +42,12 @@ public:
     // Seam (taskbar pop-up): CTaskbarNotifier m_taskbarNotifier.
     CTypedPtrArray<CPtrArray, struCSourceInfo*> m_sources;
     int m_bAddBusy;
-    int m_nSessionState;          // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
-    CEncoderProxyPool m_encoderPool;   // owned by this dialog; its destruction ends every encoder process
+    int m_nSessionState;             // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
+    CEncoderProxyPool m_encoderPool; // owned by this dialog; its destruction ends every encoder process
     HANDLE m_hLogInitEvent;
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;
-    CWnd* m_pLogViewerWnd;        // &m_logViewerWnd once the viewer's window is found
+    CWnd* m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
     CWnd m_logViewerWnd;
     struCLogRecord m_logRecord;
     CString m_strPauseBitmap;

@@ -1,20 +1,11 @@
 #include "app/SkinMessageBox.h"
 #include "companions/skin/SkinMagic.h"
 
-void SetDefaultDialogSkin()
-{
-    SkinSetDefaultDialogSkin("GenDialog");
-}
+void SetDefaultDialogSkin() { SkinSetDefaultDialogSkin("GenDialog"); }
 
-void SetWindowSkin(HWND hWnd, const char* pszSkinName)
-{
-    SkinSetWindowSkin(hWnd, pszSkinName);
-}
+void SetWindowSkin(HWND hWnd, const char* pszSkinName) { SkinSetWindowSkin(hWnd, pszSkinName); }
 
-void ExcludeWindowFromSkin(HWND hWnd)
-{
-    SkinExcludeWindow(hWnd);
-}
+void ExcludeWindowFromSkin(HWND hWnd) { SkinExcludeWindow(hWnd); }
 
 int SkinlessAfxMessageBox(LPCTSTR lpszText, UINT nType)
 {

@@ -12,14 +12,14 @@ void SetAppFolderForTesting(LPCTSTR lpszFolder)
 
 void GetAppFolder(LPTSTR szFolder)
 {
-    if (s_szAppFolderOverride[0] != 0) {
+    if (s_szAppFolderOverride[0] != 0)
+    {
         lstrcpyn(szFolder, s_szAppFolderOverride, MAX_PATH);
         return;
     }
     TCHAR path[MAX_PATH] = {};
     DWORD length = ::GetModuleFileNameW(NULL, path, MAX_PATH);
-    if (length >= MAX_PATH)
-        path[MAX_PATH - 1] = 0;
+    if (length >= MAX_PATH) path[MAX_PATH - 1] = 0;
     LPTSTR lastSlash = _tcsrchr(path, _T('\\'));
     if (lastSlash)
         lastSlash[1] = 0;
@@ -38,8 +38,10 @@ CString GetAppFolder()
 int PumpMessages()
 {
     MSG message;
-    while (::PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
+    while (::PeekMessageW(&message, NULL, 0, 0, PM_REMOVE))
+    {
+        if (message.message == WM_QUIT)
+        {
             // Leave the quit request for the loop that owns it.
             ::PostQuitMessage(static_cast<int>(message.wParam));
             break;
@@ -61,8 +63,8 @@ LPCTSTR FormatHMS(int nSeconds)
 LPCTSTR FormatHMSPair(int nSeconds1, int nSeconds2)
 {
     static TCHAR s_text[32];
-    _snwprintf(s_text, 31, L"%02d%02d%02d//%02d%02d%02d", nSeconds1 / 3600, nSeconds1 % 3600 / 60,
-               nSeconds1 % 60, nSeconds2 / 3600, nSeconds2 % 3600 / 60, nSeconds2 % 60);
+    _snwprintf(s_text, 31, L"%02d%02d%02d//%02d%02d%02d", nSeconds1 / 3600, nSeconds1 % 3600 / 60, nSeconds1 % 60,
+               nSeconds2 / 3600, nSeconds2 % 3600 / 60, nSeconds2 % 60);
     s_text[31] = 0;
     return s_text;
 }
@@ -73,10 +75,7 @@ CString GetFileNameFromPath(CString strPath)
     return slash < 0 ? strPath : strPath.Mid(slash + 1);
 }
 
-CString GetLogFolder()
-{
-    return GetAppFolder() + _T("log\\");
-}
+CString GetLogFolder() { return GetAppFolder() + _T("log\\"); }
 
 static bool IsFolder(const CString& path)
 {
@@ -88,14 +87,11 @@ int CreateFolderPath(CString strFolder)
 {
     if (!strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] == _T('\\'))
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
-    if (strFolder.IsEmpty() || IsFolder(strFolder))
-        return -1;
+    if (strFolder.IsEmpty() || IsFolder(strFolder)) return -1;
     int slash = strFolder.ReverseFind(_T('\\'));
     // A parent that is a drive root ("C:") needs no creating.
-    if (slash > 0 && strFolder[slash - 1] != _T(':'))
-        CreateFolderPath(strFolder.Left(slash));
-    if (::CreateDirectoryW(strFolder, NULL) && IsFolder(strFolder))
-        return 0;
+    if (slash > 0 && strFolder[slash - 1] != _T(':')) CreateFolderPath(strFolder.Left(slash));
+    if (::CreateDirectoryW(strFolder, NULL) && IsFolder(strFolder)) return 0;
     return -1;
 }
 
@@ -106,20 +102,20 @@ int DeleteDirectroy(LPCTSTR lpszFolder)
     pattern.Format(_T("%s\\*.*"), lpszFolder);
     WIN32_FIND_DATAW data;
     HANDLE find = ::FindFirstFileW(pattern, &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 1;
+    if (find == INVALID_HANDLE_VALUE) return 1;
     do {
-        if (lstrcmp(data.cFileName, _T(".")) == 0 || lstrcmp(data.cFileName, _T("..")) == 0)
-            continue;
+        if (lstrcmp(data.cFileName, _T(".")) == 0 || lstrcmp(data.cFileName, _T("..")) == 0) continue;
         CString path;
         path.Format(_T("%s\\%s"), lpszFolder, data.cFileName);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
             // A link or junction leads outside this tree: leave what it points to alone.
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
             LogPrintf(LOG_LEVEL_INFO, _T("[DeleteDirectroy] Real Delete Directory:%s;\n"), (LPCTSTR)path);
             DeleteDirectroy(path);
-        } else {
+        }
+        else
+        {
             LogPrintf(LOG_LEVEL_INFO, _T("[DeleteDirectroy] Delete File:%s;\n"), (LPCTSTR)path);
             ::DeleteFileW(path);
         }
@@ -131,11 +127,9 @@ int DeleteDirectroy(LPCTSTR lpszFolder)
 CString GetSpecialFolder(CString /*strDescription*/, int nCsidl)
 {
     TCHAR path[MAX_PATH] = {};
-    if (!::SHGetSpecialFolderPathW(NULL, path, nCsidl, FALSE))
-        return CString();
+    if (!::SHGetSpecialFolderPathW(NULL, path, nCsidl, FALSE)) return CString();
     CString folder(path);
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == _T('\\'))
-        folder = folder.Left(folder.GetLength() - 1);
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == _T('\\')) folder = folder.Left(folder.GetLength() - 1);
     return folder;
 }
 
@@ -144,7 +138,8 @@ CStringA VQWideCharToMultiByte(CString strText)
     int characters = strText.GetLength();
     size_t bytes = 4 * static_cast<size_t>(characters) + 1;
     char* buffer = new (std::nothrow) char[bytes];
-    if (!buffer) {
+    if (!buffer)
+    {
         LogPrintf(LOG_LEVEL_ERROR, _T("VQWideCharToMultiByte new memory:%d, failed.\n"), static_cast<int>(bytes));
         return CStringA();
     }

@@ -22,8 +22,7 @@ std::atomic<bool> g_authorRunActive(false);
 void LogText(int level, const char* format, va_list args)
 {
     AuthorLogSink sink = g_authorLogSink;
-    if (!sink)
-        return;
+    if (!sink) return;
     char text[1024];
     std::vsnprintf(text, sizeof(text), format, args);
     sink(level, text);
@@ -32,8 +31,7 @@ void LogText(int level, const char* format, va_list args)
 int32_t SecondsToTicks(long long seconds)
 {
     double ticks = static_cast<double>(seconds) * 90000.0 + 0.5;
-    if (ticks > 2147483647.0)
-        return 2147483647;
+    if (ticks > 2147483647.0) return 2147483647;
     return static_cast<int32_t>(ticks);
 }
 
@@ -44,8 +42,7 @@ void WriteImage(const std::string& path, const std::vector<uint8_t>& image)
     AuthorFile file;
     if (!file.Open(path, AuthorFile::CREATE_TRUNCATE))
         AuthorFail("ERR:  Error opening %s: %s\n", path.c_str(), AuthorFile::LastErrorText().c_str());
-    if (!file.Write(image.data(), image.size()))
-        AuthorFail("ERR:  Error writing data\n");
+    if (!file.Write(image.data(), image.size())) AuthorFail("ERR:  Error writing data\n");
 }
 
 void WriteVts(struAuthorPgcGroup* menuGroup, struAuthorPgcGroup* titleGroup, const char* outputDir)
@@ -54,30 +51,31 @@ void WriteVts(struAuthorPgcGroup* menuGroup, struAuthorPgcGroup* titleGroup, con
     AuthorFile::CreateFolder(VideoTsFolder(outputDir));
     AuthorFile::CreateFolder(AuthorFormat("%s/AUDIO_TS", outputDir));
 
-    if (menuGroup && !menuGroup->pgcs.empty()) {
+    if (menuGroup && !menuGroup->pgcs.empty())
+    {
         ValidatePgcGroup(*menuGroup, AUTHOR_DOMAIN_TITLESET_MENU);
         CollectVobs(*menuGroup);
     }
-    if (titleGroup) {
+    if (titleGroup)
+    {
         ValidatePgcGroup(*titleGroup, AUTHOR_DOMAIN_TITLES);
         CollectVobs(*titleGroup);
     }
-    if (!titleGroup || titleGroup->pgcs.empty())
-        AuthorFail("ERR:  no titles defined\n");
+    if (!titleGroup || titleGroup->pgcs.empty()) AuthorFail("ERR:  no titles defined\n");
 
     int number = 0;
-    for (int n = 1; n <= 99 && !number; ++n) {
+    for (int n = 1; n <= 99 && !number; ++n)
+    {
         AuthorFile probe;
-        if (!probe.Open(AuthorFormat("%s/VIDEO_TS/VTS_%02d_0.IFO", outputDir, n), AuthorFile::READ))
-            number = n;
+        if (!probe.Open(AuthorFormat("%s/VIDEO_TS/VTS_%02d_0.IFO", outputDir, n), AuthorFile::READ)) number = n;
     }
-    if (!number)
-        AuthorFail("ERR:  No free title set number in %s/VIDEO_TS (99 title sets exist)\n", outputDir);
+    if (!number) AuthorFail("ERR:  No free title set number in %s/VIDEO_TS (99 title sets exist)\n", outputDir);
     AuthorLog(AUTHOR_LOG_STATUS, "STAT: Picking VTS %02d\n", number);
     std::string baseName = AuthorFormat("%s/VIDEO_TS/VTS_%02d", outputDir, number);
 
     bool hasMenuVobs = menuGroup && !menuGroup->vobSet.vobs.empty();
-    if (hasMenuVobs) {
+    if (hasMenuVobs)
+    {
         ScanVobSet(baseName + "_0.VOB", menuGroup->vobSet, AUTHOR_DOMAIN_TITLESET_MENU);
         AssignCells(*menuGroup);
         FinishAttributes(menuGroup->vobSet, AUTHOR_DOMAIN_TITLESET_MENU);
@@ -90,27 +88,27 @@ void WriteVts(struAuthorPgcGroup* menuGroup, struAuthorPgcGroup* titleGroup, con
     WriteImage(baseName + "_0.IFO", image);
     WriteImage(baseName + "_0.BUP", image);
 
-    if (hasMenuVobs)
-        FixVobus(baseName + "_0.VOB", menuGroup->vobSet, AUTHOR_DOMAIN_TITLESET_MENU);
+    if (hasMenuVobs) FixVobus(baseName + "_0.VOB", menuGroup->vobSet, AUTHOR_DOMAIN_TITLESET_MENU);
     FixVobus(baseName, titleGroup->vobSet, AUTHOR_DOMAIN_TITLES);
 }
 
 void WriteToc(struAuthorPgc* firstPlay, struAuthorPgcGroup* menuGroup, const char* outputDir, int titlesetCount)
 {
-    if (menuGroup && !menuGroup->pgcs.empty()) {
+    if (menuGroup && !menuGroup->pgcs.empty())
+    {
         ValidatePgcGroup(*menuGroup, AUTHOR_DOMAIN_VMG_MENU);
         CollectVobs(*menuGroup);
     }
     std::vector<struAuthorVtsInfo> summaries;
     std::string folder = VideoTsFolder(outputDir);
-    for (int n = 1; n <= titlesetCount && n <= 99; ++n) {
+    for (int n = 1; n <= titlesetCount && n <= 99; ++n)
+    {
         std::string path = AuthorFormat("%s/%s", folder.c_str(), AuthorFormat("VTS_%02d_0.IFO", n).c_str());
         AuthorLog(AUTHOR_LOG_INFO, "INFO: Scanning %s\n", path.c_str());
         summaries.emplace_back();
         ReadVtsIfo(path, summaries.back());
     }
-    if (summaries.empty())
-        AuthorFail("ERR:  No .IFO files to process\n");
+    if (summaries.empty()) AuthorFail("ERR:  No .IFO files to process\n");
     std::vector<uint8_t> image = BuildVmgIfo(firstPlay, menuGroup, summaries);
     WriteImage(folder + "/VIDEO_TS.IFO", image);
     WriteImage(folder + "/VIDEO_TS.BUP", image);
@@ -120,8 +118,7 @@ void WriteToc(struAuthorPgc* firstPlay, struAuthorPgcGroup* menuGroup, const cha
 
 void AuthorLog(int level, const char* format, ...)
 {
-    if (!g_authorLogSink)
-        return;
+    if (!g_authorLogSink) return;
     va_list args;
     va_start(args, format);
     LogText(level, format, args);
@@ -157,8 +154,7 @@ void AuthorClearFailureText() { g_authorFailureText[0] = 0; }
 void AuthorReportProgress(int stage, int percent)
 {
     // A caller that set no handler gets no progress instead of a crash.
-    if (g_pfnAuthorProgress)
-        g_pfnAuthorProgress(stage, percent);
+    if (g_pfnAuthorProgress) g_pfnAuthorProgress(stage, percent);
 }
 
 AplAuthor::AplAuthor() : m_titlesetCount(0), m_vmgMenuGroup(nullptr), m_firstPlayPgc(nullptr)
@@ -173,7 +169,8 @@ AplAuthor::~AplAuthor() { ReleaseGroups(); }
 
 void AplAuthor::ReleaseGroups()
 {
-    for (TitlesetSlot& slot : m_titlesets) {
+    for (TitlesetSlot& slot : m_titlesets)
+    {
         delete slot.menuGroup;
         delete slot.titleGroup;
         slot.menuGroup = slot.titleGroup = nullptr;
@@ -186,8 +183,7 @@ void AplAuthor::ReleaseGroups()
 
 int AplAuthor::SetOutputDir(const char* folder)
 {
-    if (!folder || std::strlen(folder) > 255)
-        return -1;
+    if (!folder || std::strlen(folder) > 255) return -1;
     std::memset(m_outputDir, 0, sizeof(m_outputDir));
     std::memcpy(m_outputDir, folder, std::strlen(folder));
     return 0;
@@ -195,8 +191,7 @@ int AplAuthor::SetOutputDir(const char* folder)
 
 int AplAuthor::AddTitleset()
 {
-    if (m_titlesetCount >= MAX_TITLESETS)
-        return -1;
+    if (m_titlesetCount >= MAX_TITLESETS) return -1;
     TitlesetSlot& slot = m_titlesets[m_titlesetCount++];
     slot.menuGroup = new struAuthorPgcGroup;
     slot.titleGroup = nullptr;
@@ -206,11 +201,9 @@ int AplAuthor::AddTitleset()
 
 int AplAuthor::AddVob(const char* file, int chapterSeconds, int durationSeconds, int postType, int next)
 {
-    if (m_titlesetCount == 0 || !file)
-        return -1;
+    if (m_titlesetCount == 0 || !file) return -1;
     TitlesetSlot& slot = m_titlesets[m_titlesetCount - 1];
-    if (!slot.titleGroup)
-        slot.titleGroup = new struAuthorPgcGroup;
+    if (!slot.titleGroup) slot.titleGroup = new struAuthorPgcGroup;
 
     std::unique_ptr<struAuthorPgc> pgc(new struAuthorPgc);
     struAuthorSource source;
@@ -219,14 +212,16 @@ int AplAuthor::AddVob(const char* file, int chapterSeconds, int durationSeconds,
     long long n = chapterSeconds > 0 ? chapterSeconds : 0;
     long long d = durationSeconds > 0 ? durationSeconds : 0;
     long long lastEnd = 0;
-    if (n > 0) {
+    if (n > 0)
+    {
         // Chapters [kN, (k+1)N] while (k+2)N < D; the rest goes into the last one.
         long long planned = (d + n - 1) / n - 2;
-        if (planned < 0)
-            planned = 0;
+        if (planned < 0) planned = 0;
         // A plan beyond the program limit is refused by Run; keep only enough entries to tell.
-        long long created = planned > static_cast<long long>(MAX_PROGRAMS) ? static_cast<long long>(MAX_PROGRAMS) : planned;
-        for (long long k = 0; k < created; ++k) {
+        long long created =
+            planned > static_cast<long long>(MAX_PROGRAMS) ? static_cast<long long>(MAX_PROGRAMS) : planned;
+        for (long long k = 0; k < created; ++k)
+        {
             struAuthorCellEntry entry;
             entry.start = SecondsToTicks(k * n);
             entry.end = SecondsToTicks((k + 1) * n);
@@ -234,7 +229,9 @@ int AplAuthor::AddVob(const char* file, int chapterSeconds, int durationSeconds,
         }
         pgc->plannedEntries = static_cast<int>(planned + 1 > 1000000 ? 1000000 : planned + 1);
         lastEnd = created * n;
-    } else {
+    }
+    else
+    {
         pgc->plannedEntries = 1;
     }
     struAuthorCellEntry last;
@@ -244,11 +241,12 @@ int AplAuthor::AddVob(const char* file, int chapterSeconds, int durationSeconds,
     pgc->sources.push_back(std::move(source));
 
     AuthorCommand command = {};
-    switch (postType) {
-    case 0: command = {0x30, 0x03, 0, 0, 0, uint8_t(next ? next : 1), 0, 0}; break;
-    case 1: command = {0x30, 0x08, 0, 0, 0, 0xC0, 0, 0}; break;
-    case 2: command = {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}; break;
-    default: break;
+    switch (postType)
+    {
+        case 0: command = {0x30, 0x03, 0, 0, 0, uint8_t(next ? next : 1), 0, 0}; break;
+        case 1: command = {0x30, 0x08, 0, 0, 0, 0xC0, 0, 0}; break;
+        case 2: command = {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}; break;
+        default: break;
     }
     pgc->postCommands.push_back(command);
     slot.titleGroup->pgcs.push_back(std::move(pgc));
@@ -266,36 +264,34 @@ void AplAuthor::SetSplit(int flag) { g_bAuthorSplitInput = flag; }
 int AplAuthor::RunPasses()
 {
     // DVD-Video allows 99 titles per title set and 99 programs per PGC: refuse before writing.
-    for (int t = 0; t < m_titlesetCount; ++t) {
+    for (int t = 0; t < m_titlesetCount; ++t)
+    {
         const struAuthorPgcGroup* group = m_titlesets[t].titleGroup;
-        if (!group)
-            continue;
+        if (!group) continue;
         if (group->pgcs.size() > MAX_TITLES)
             AuthorFail("ERR:  Titleset %d has too many titles (%d, 99 allowed)\n", t + 1,
                        static_cast<int>(group->pgcs.size()));
-        for (size_t p = 0; p < group->pgcs.size(); ++p) {
+        for (size_t p = 0; p < group->pgcs.size(); ++p)
+        {
             const struAuthorPgc& pgc = *group->pgcs[p];
             int programs = 0;
             for (const struAuthorSource& source : pgc.sources)
-                for (const struAuthorCellEntry& entry : source.cells)
-                    programs += entry.kind == 1 || entry.kind == 2;
-            if (pgc.plannedEntries > programs)
-                programs = pgc.plannedEntries;
+                for (const struAuthorCellEntry& entry : source.cells) programs += entry.kind == 1 || entry.kind == 2;
+            if (pgc.plannedEntries > programs) programs = pgc.plannedEntries;
             if (programs > MAX_PROGRAMS)
-                AuthorFail("ERR:  PGC %d has too many programs (%d, 99 allowed)\n", static_cast<int>(p + 1),
-                           programs);
+                AuthorFail("ERR:  PGC %d has too many programs (%d, 99 allowed)\n", static_cast<int>(p + 1), programs);
         }
     }
 
-    for (int t = 0; t < m_titlesetCount; ++t) {
+    for (int t = 0; t < m_titlesetCount; ++t)
+    {
         TitlesetSlot& slot = m_titlesets[t];
         WriteVts(slot.menuGroup, slot.titleGroup, m_outputDir);
         delete slot.menuGroup;
         delete slot.titleGroup;
         slot.menuGroup = slot.titleGroup = nullptr;
     }
-    if (!m_vmgMenuGroup)
-        m_vmgMenuGroup = new struAuthorPgcGroup;
+    if (!m_vmgMenuGroup) m_vmgMenuGroup = new struAuthorPgcGroup;
     WriteToc(m_firstPlayPgc, m_vmgMenuGroup, m_outputDir, m_titlesetCount);
     delete m_vmgMenuGroup;
     m_vmgMenuGroup = nullptr;
@@ -305,18 +301,24 @@ int AplAuthor::RunPasses()
 int AplAuthor::Run()
 {
     m_lastError[0] = 0;
-    if (g_authorRunActive.exchange(true)) {
+    if (g_authorRunActive.exchange(true))
+    {
         std::snprintf(m_lastError, sizeof(m_lastError), "ERR:  Another authoring run is in progress\n");
         AuthorLog(AUTHOR_LOG_ERROR, "%s", m_lastError);
         return -1;
     }
     AuthorClearFailureText();
     int result = -1;
-    try {
+    try
+    {
         result = RunPasses();
-    } catch (const AuthorFailure&) {
+    }
+    catch (const AuthorFailure&)
+    {
         std::snprintf(m_lastError, sizeof(m_lastError), "%s", AuthorLastFailureText());
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         std::snprintf(m_lastError, sizeof(m_lastError), "ERR:  Out of memory\n");
         AuthorLog(AUTHOR_LOG_ERROR, "%s", m_lastError);
     }

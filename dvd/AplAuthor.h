@@ -13,7 +13,13 @@ extern int g_bAuthorSplitInput;
 extern AuthorProgressProc g_pfnAuthorProgress;
 
 // Diagnostics levels of the engine's log lines ("INFO:", "WARN:", "STAT:", "ERR:").
-enum AuthorLogLevel { AUTHOR_LOG_INFO = 0, AUTHOR_LOG_STATUS = 1, AUTHOR_LOG_WARNING = 2, AUTHOR_LOG_ERROR = 3 };
+enum AuthorLogLevel
+{
+    AUTHOR_LOG_INFO = 0,
+    AUTHOR_LOG_STATUS = 1,
+    AUTHOR_LOG_WARNING = 2,
+    AUTHOR_LOG_ERROR = 3
+};
 
 // Every diagnostic text goes through this hook; it discards the text unless a sink is installed.
 void AuthorLog(int level, const char* format, ...)
@@ -28,7 +34,12 @@ AuthorLogSink SetAuthorLogSink(AuthorLogSink sink);
 class AplAuthor
 {
 public:
-    enum { MAX_TITLESETS = 20, MAX_TITLES = 99, MAX_PROGRAMS = 99 };
+    enum
+    {
+        MAX_TITLESETS = 20,
+        MAX_TITLES = 99,
+        MAX_PROGRAMS = 99
+    };
 
     AplAuthor();
     virtual ~AplAuthor();

@@ -14,8 +14,7 @@ bool AuthorFile::Open(const std::string& path, OpenMode mode)
     DWORD disposition = mode == READ ? OPEN_EXISTING : mode == CREATE_TRUNCATE ? CREATE_ALWAYS : OPEN_EXISTING;
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == READ ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
     HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
+    if (handle == INVALID_HANDLE_VALUE) return false;
     m_handle = handle;
     m_path = path;
     return true;
@@ -23,21 +22,20 @@ bool AuthorFile::Open(const std::string& path, OpenMode mode)
 
 void AuthorFile::Close()
 {
-    if (m_handle)
-        ::CloseHandle(static_cast<HANDLE>(m_handle));
+    if (m_handle) ::CloseHandle(static_cast<HANDLE>(m_handle));
     m_handle = nullptr;
 }
 
 long long AuthorFile::Read(void* buffer, size_t bytes)
 {
     size_t total = 0;
-    while (total < bytes) {
+    while (total < bytes)
+    {
         DWORD chunk = static_cast<DWORD>(bytes - total > 0x40000000 ? 0x40000000 : bytes - total);
         DWORD done = 0;
         if (!::ReadFile(static_cast<HANDLE>(m_handle), static_cast<char*>(buffer) + total, chunk, &done, nullptr))
             return total ? static_cast<long long>(total) : -1;
-        if (done == 0)
-            break;
+        if (done == 0) break;
         total += done;
     }
     return static_cast<long long>(total);
@@ -46,7 +44,8 @@ long long AuthorFile::Read(void* buffer, size_t bytes)
 bool AuthorFile::Write(const void* buffer, size_t bytes)
 {
     size_t total = 0;
-    while (total < bytes) {
+    while (total < bytes)
+    {
         DWORD chunk = static_cast<DWORD>(bytes - total > 0x40000000 ? 0x40000000 : bytes - total);
         DWORD done = 0;
         if (!::WriteFile(static_cast<HANDLE>(m_handle), static_cast<const char*>(buffer) + total, chunk, &done,
@@ -68,8 +67,7 @@ bool AuthorFile::Seek(long long offset)
 long long AuthorFile::Size() const
 {
     LARGE_INTEGER size;
-    if (!::GetFileSizeEx(static_cast<HANDLE>(m_handle), &size))
-        return -1;
+    if (!::GetFileSizeEx(static_cast<HANDLE>(m_handle), &size)) return -1;
     return size.QuadPart;
 }
 
@@ -77,12 +75,11 @@ std::string AuthorFile::LastErrorText()
 {
     DWORD code = ::GetLastError();
     char text[256] = "";
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                    text, sizeof(text), nullptr);
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                    sizeof(text), nullptr);
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
         text[--length] = 0;
-    if (length == 0)
-        std::snprintf(text, sizeof(text), "error %lu", static_cast<unsigned long>(code));
+    if (length == 0) std::snprintf(text, sizeof(text), "error %lu", static_cast<unsigned long>(code));
     return text;
 }
 

@@ -8,7 +8,12 @@
 class AuthorFile
 {
 public:
-    enum OpenMode { READ, CREATE_TRUNCATE, OPEN_EXISTING_WRITE };
+    enum OpenMode
+    {
+        READ,
+        CREATE_TRUNCATE,
+        OPEN_EXISTING_WRITE
+    };
 
     AuthorFile() = default;
     ~AuthorFile() { Close(); }

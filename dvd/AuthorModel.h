@@ -9,13 +9,30 @@
 #include <string>
 #include <vector>
 
-enum { AUTHOR_SECTOR = 2048, AUTHOR_STREAM_COUNT = 64, AUTHOR_AUDIO_STREAMS = 32 };
-enum { AUTHOR_MAX_AUDIO_SLOTS = 8, AUTHOR_MAX_SUBPICTURE_SLOTS = 32 };
+enum
+{
+    AUTHOR_SECTOR = 2048,
+    AUTHOR_STREAM_COUNT = 64,
+    AUTHOR_AUDIO_STREAMS = 32
+};
+enum
+{
+    AUTHOR_MAX_AUDIO_SLOTS = 8,
+    AUTHOR_MAX_SUBPICTURE_SLOTS = 32
+};
 // Largest VOB file: 524,272 sectors (1,073,709,056 bytes).
-enum { AUTHOR_VOB_FILE_SECTORS = 0x7FFF0 };
+enum
+{
+    AUTHOR_VOB_FILE_SECTORS = 0x7FFF0
+};
 // Sector limit of one VOB file (lowered by tests to exercise the split).
 extern int g_authorVobFileSectorLimit;
-enum AuthorDomain { AUTHOR_DOMAIN_TITLES = 0, AUTHOR_DOMAIN_TITLESET_MENU = 1, AUTHOR_DOMAIN_VMG_MENU = 2 };
+enum AuthorDomain
+{
+    AUTHOR_DOMAIN_TITLES = 0,
+    AUTHOR_DOMAIN_TITLESET_MENU = 1,
+    AUTHOR_DOMAIN_VMG_MENU = 2
+};
 
 // Raised inside a run when an "ERR:" condition ends it; never leaves AplAuthor::Run.
 struct AuthorFailure
@@ -57,10 +74,28 @@ int UpdateAttribute(struAuthorAttribute& attribute, int value, const char* name,
 int UpdateAttributeByName(struAuthorAttribute& attribute, const char* valueName, const char* name,
                           const AuthorValueTable& table);
 
-enum { AUTHOR_MPEG1 = 1, AUTHOR_MPEG2 = 2 };
-enum { AUTHOR_NTSC = 1, AUTHOR_PAL = 2 };
-enum { AUTHOR_ASPECT_4_3 = 1, AUTHOR_ASPECT_16_9 = 2 };
-enum { AUTHOR_AUDIO_AC3 = 1, AUTHOR_AUDIO_MPEG = 2, AUTHOR_AUDIO_LPCM = 3, AUTHOR_AUDIO_DTS = 4 };
+enum
+{
+    AUTHOR_MPEG1 = 1,
+    AUTHOR_MPEG2 = 2
+};
+enum
+{
+    AUTHOR_NTSC = 1,
+    AUTHOR_PAL = 2
+};
+enum
+{
+    AUTHOR_ASPECT_4_3 = 1,
+    AUTHOR_ASPECT_16_9 = 2
+};
+enum
+{
+    AUTHOR_AUDIO_AC3 = 1,
+    AUTHOR_AUDIO_MPEG = 2,
+    AUTHOR_AUDIO_LPCM = 3,
+    AUTHOR_AUDIO_DTS = 4
+};
 
 struct struAuthorTimelineEntry
 {
@@ -139,7 +174,7 @@ struct struAuthorCellEntry
 {
     int32_t start = 0;
     int32_t end = -1;
-    int kind = 1;      // 0 plain cell, 1 chapter, 2 program
+    int kind = 1; // 0 plain cell, 1 chapter, 2 program
     int stillTime = 0;
     int firstCell = 0; // VOB cell numbers after cell assignment: [firstCell, endCell)
     int endCell = 0;
@@ -245,10 +280,10 @@ AuthorPalette AuthorDefaultPalette();
 struct AuthorPgcCell
 {
     const struAuthorVob* vob;
-    int cellNumber;      // in the VOB, from 1
-    int firstVobu;       // index in the VOB
+    int cellNumber; // in the VOB, from 1
+    int firstVobu;  // index in the VOB
     int lastVobu;
-    int stillTime;       // the entry's still time on its last cell, else 0
+    int stillTime; // the entry's still time on its last cell, else 0
 };
 std::vector<AuthorPgcCell> AuthorListPgcCells(const struAuthorPgc& pgc);
 int64_t AuthorPgcDuration(const struAuthorPgc& pgc);
@@ -281,10 +316,17 @@ void FixVobus(const std::string& baseName, const struAuthorVobSet& set, int doma
 void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const struAuthorVob& vob, int index);
 
 // Big-endian helpers.
-inline void AuthorPut16(uint8_t* p, unsigned v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
+inline void AuthorPut16(uint8_t* p, unsigned v)
+{
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
 inline void AuthorPut32(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
 }
 inline unsigned AuthorGet16(const uint8_t* p) { return (unsigned(p[0]) << 8) | p[1]; }
 inline uint32_t AuthorGet32(const uint8_t* p)

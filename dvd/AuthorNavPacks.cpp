@@ -22,16 +22,14 @@ bool VideoBetween(const std::vector<int>& next, int low, int high)
 {
     const int count = static_cast<int>(next.size());
     int from = low + 1 < 0 ? 0 : low + 1;
-    if (from >= count || from >= high)
-        return false;
+    if (from >= count || from >= high) return false;
     return next[from] < high;
 }
 
 uint32_t PointerValue(const std::vector<struAuthorVobu>& vobus, int target, int current)
 {
     const int count = static_cast<int>(vobus.size());
-    if (target < 0 || target >= count || vobus[target].cellId != vobus[current].cellId)
-        return kNoVobu;
+    if (target < 0 || target >= count || vobus[target].cellId != vobus[current].cellId) return kNoVobu;
     return Distance(vobus, target, current) | (vobus[target].hasVideo ? 0x80000000u : 0);
 }
 
@@ -39,12 +37,16 @@ uint32_t PointerValue(const std::vector<struAuthorVobu>& vobus, int target, int 
 int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int last, int64_t time)
 {
     int low = first, high = last, found = first - 1;
-    while (low <= high) {
+    while (low <= high)
+    {
         int middle = low + (high - low) / 2;
-        if (vobus[middle].startTime <= time) {
+        if (vobus[middle].startTime <= time)
+        {
             found = middle;
             low = middle + 1;
-        } else {
+        }
+        else
+        {
             high = middle - 1;
         }
     }
@@ -54,11 +56,9 @@ int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int 
 int ForwardTarget(const std::vector<struAuthorVobu>& vobus, int current, int halfSeconds)
 {
     const struAuthorVobu& vobu = vobus[current];
-    if (current == vobu.lastVobuOfCell)
-        return current + 1;
+    if (current == vobu.lastVobuOfCell) return current + 1;
     int64_t time = int64_t(vobu.startTime) + int64_t(halfSeconds) * 45000;
-    if (time > vobus[vobu.lastVobuOfCell].endTime)
-        return vobu.lastVobuOfCell + 1;
+    if (time > vobus[vobu.lastVobuOfCell].endTime) return vobu.lastVobuOfCell + 1;
     return LastStartingBefore(vobus, vobu.firstVobuOfCell, vobu.lastVobuOfCell, time);
 }
 
@@ -66,22 +66,20 @@ int BackwardTarget(const std::vector<struAuthorVobu>& vobus, int current, int ha
 {
     const struAuthorVobu& vobu = vobus[current];
     int64_t time = int64_t(vobu.startTime) - int64_t(halfSeconds) * 45000;
-    if (time < vobus[vobu.firstVobuOfCell].startTime)
-        return vobu.firstVobuOfCell - 1;
+    if (time < vobus[vobu.firstVobuOfCell].startTime) return vobu.firstVobuOfCell - 1;
     return LastStartingBefore(vobus, vobu.firstVobuOfCell, vobu.lastVobuOfCell, time);
 }
 
 uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, int current)
 {
-    if (!slot.streamNumber || slot.format.value < 1)
-        return 0x3FFF;
+    if (!slot.streamNumber || slot.format.value < 1) return 0x3FFF;
     const std::vector<struAuthorTimelineEntry>& timeline =
         vob.streams[(slot.format.value - 1) * 8 + slot.streamNumber - 1].timeline;
-    if (timeline.empty())
-        return 0x3FFF;
+    if (timeline.empty()) return 0x3FFF;
     const struAuthorVobu& vobu = vob.vobus[current];
     size_t low = 0, high = timeline.size();
-    while (low < high) { // first entry starting after the VOBU's start
+    while (low < high)
+    { // first entry starting after the VOBU's start
         size_t middle = low + (high - low) / 2;
         if (timeline[middle].start <= vobu.startTime)
             low = middle + 1;
@@ -89,10 +87,10 @@ uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, 
             high = middle;
     }
     const struAuthorTimelineEntry& entry = timeline[low ? low - 1 : 0];
-    if (vobu.endTime < entry.start)
-        return 0x3FFF;
+    if (vobu.endTime < entry.start) return 0x3FFF;
     int offset = entry.sector - vobu.firstSector;
-    if (offset >= 8192 || offset < -8191) {
+    if (offset >= 8192 || offset < -8191)
+    {
         AuthorLog(AUTHOR_LOG_WARNING, "\nWARN: audio sector out of range: %d (vobu #%d, pts %d)\n", offset, current,
                   static_cast<int>(vobu.startTime));
         return 0;
@@ -104,12 +102,16 @@ uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, 
 int LastStartingBeforeSector(const std::vector<struAuthorVobu>& vobus, int sector)
 {
     int low = 0, high = static_cast<int>(vobus.size()) - 1, found = -1;
-    while (low <= high) {
+    while (low <= high)
+    {
         int middle = low + (high - low) / 2;
-        if (vobus[middle].firstSector <= sector) {
+        if (vobus[middle].firstSector <= sector)
+        {
             found = middle;
             low = middle + 1;
-        } else {
+        }
+        else
+        {
             high = middle - 1;
         }
     }
@@ -119,24 +121,22 @@ int LastStartingBeforeSector(const std::vector<struAuthorVobu>& vobus, int secto
 uint32_t SubpicturePointer(const struAuthorVob& vob, int stream, int current)
 {
     const std::vector<struAuthorTimelineEntry>& timeline = vob.streams[stream].timeline;
-    if (timeline.empty())
-        return 0;
+    if (timeline.empty()) return 0;
     const struAuthorVobu& vobu = vob.vobus[current];
     size_t low = 0, high = timeline.size();
-    while (low < high) { // first entry starting after the VOBU's start
+    while (low < high)
+    { // first entry starting after the VOBU's start
         size_t middle = low + (high - low) / 2;
         if (timeline[middle].start <= vobu.startTime)
             low = middle + 1;
         else
             high = middle;
     }
-    if (low == 0)
-        return 0x7FFFFFFF;
+    if (low == 0) return 0x7FFFFFFF;
     int sector = timeline[low - 1].sector;
     const std::vector<struAuthorVobu>& vobus = vob.vobus;
     int holder = LastStartingBeforeSector(vobus, sector);
-    if (holder < 0)
-        return 0x7FFFFFFF;
+    if (holder < 0) return 0x7FFFFFFF;
     uint32_t distance = Distance(vobus, holder, current);
     return holder < current ? (distance | 0x80000000u) : distance;
 }
@@ -175,8 +175,7 @@ void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const str
     AuthorPut32(sector + 1079, static_cast<uint32_t>(vobus.back().endTime));
 
     std::vector<int> ownNext, ownPrevious; // for a VOB whose indexes the cell assignment did not fill
-    if (vob.nextVideoVobu.size() != vobus.size())
-        AuthorIndexVideoVobus(vob, ownNext, ownPrevious);
+    if (vob.nextVideoVobu.size() != vobus.size()) AuthorIndexVideoVobus(vob, ownNext, ownPrevious);
     const std::vector<int>& nextVideoVobu = ownNext.empty() ? vob.nextVideoVobu : ownNext;
     const std::vector<int>& previousVideoVobu = ownNext.empty() ? vob.previousVideoVobu : ownPrevious;
     int nextVideo = index + 1 < count ? nextVideoVobu[index + 1] : count;
@@ -190,9 +189,9 @@ void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const str
 
     // Forward pointers, from the 1 half-second step up (the flag compares with the smaller step).
     int targets[19];
+    for (int k = 18; k >= 0; --k) targets[k] = ForwardTarget(vobus, index, kForwardSteps[k]);
     for (int k = 18; k >= 0; --k)
-        targets[k] = ForwardTarget(vobus, index, kForwardSteps[k]);
-    for (int k = 18; k >= 0; --k) {
+    {
         uint32_t value = PointerValue(vobus, targets[k], index);
         int step = kForwardSteps[k];
         if ((step == 20 || step == 60 || step == 120 || step == 240) && targets[k + 1] + 1 < targets[k] &&
@@ -202,7 +201,8 @@ void BuildNavigationPack(uint8_t* sector, const struAuthorVobSet& set, const str
     }
     AuthorPut32(sector + 1345, PointerValue(vobus, index + 1, index));
     AuthorPut32(sector + 1349, PointerValue(vobus, index - 1, index));
-    for (int k = 0; k < 19; ++k) {
+    for (int k = 0; k < 19; ++k)
+    {
         int step = kForwardSteps[18 - k];
         targets[k] = BackwardTarget(vobus, index, step);
         uint32_t value = PointerValue(vobus, targets[k], index);
@@ -222,19 +222,21 @@ void FixVobus(const std::string& baseName, const struAuthorVobSet& set, int doma
 {
     (void)domain;
     long long total = 0, written = 0;
-    for (const std::unique_ptr<struAuthorVob>& vob : set.vobs)
-        total += static_cast<long long>(vob->vobus.size());
+    for (const std::unique_ptr<struAuthorVob>& vob : set.vobs) total += static_cast<long long>(vob->vobus.size());
     AuthorFile file;
     int openNumber = 0;
     bool haveFile = false;
     uint8_t sector[AUTHOR_SECTOR];
-    for (const std::unique_ptr<struAuthorVob>& vob : set.vobs) {
-        for (size_t i = 0; i < vob->vobus.size(); ++i) {
+    for (const std::unique_ptr<struAuthorVob>& vob : set.vobs)
+    {
+        for (size_t i = 0; i < vob->vobus.size(); ++i)
+        {
             const struAuthorVobu& vobu = vob->vobus[i];
-            if (!haveFile || vobu.fileNumber != openNumber) {
+            if (!haveFile || vobu.fileNumber != openNumber)
+            {
                 file.Close();
-                std::string name = vobu.fileNumber == -1 ? baseName
-                                                         : AuthorFormat("%s_%d.VOB", baseName.c_str(), vobu.fileNumber);
+                std::string name =
+                    vobu.fileNumber == -1 ? baseName : AuthorFormat("%s_%d.VOB", baseName.c_str(), vobu.fileNumber);
                 if (!file.Open(name, AuthorFile::OPEN_EXISTING_WRITE))
                     AuthorFail("\nERR:  Error opening %s: %s\n", name.c_str(), AuthorFile::LastErrorText().c_str());
                 openNumber = vobu.fileNumber;
@@ -248,11 +250,10 @@ void FixVobus(const std::string& baseName, const struAuthorVobSet& set, int doma
             AuthorReportProgress(1, static_cast<int>(written * 100 / total));
             if (written % 16 == 0)
                 AuthorLog(AUTHOR_LOG_STATUS, "STAT: fixing VOBU at %dMB (%d/%d, %d%%)\r",
-                          static_cast<int>(vobu.firstSector / 512), static_cast<int>(written),
-                          static_cast<int>(total), static_cast<int>(written * 100 / total));
+                          static_cast<int>(vobu.firstSector / 512), static_cast<int>(written), static_cast<int>(total),
+                          static_cast<int>(written * 100 / total));
         }
     }
     file.Close();
-    if (total)
-        AuthorLog(AUTHOR_LOG_STATUS, "STAT: fixed %d VOBUS                         ", static_cast<int>(total));
+    if (total) AuthorLog(AUTHOR_LOG_STATUS, "STAT: fixed %d VOBUS                         ", static_cast<int>(total));
 }

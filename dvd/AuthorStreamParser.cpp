@@ -35,7 +35,8 @@ int RateIndex(int code) { return code >= 1 && code <= 8 ? code : 4; }
 
 void EndPendingReference(struAuthorVobu& vobu, int sector, AuthorVideoParser& parser)
 {
-    if (parser.referencePending && vobu.referenceCount < 3) {
+    if (parser.referencePending && vobu.referenceCount < 3)
+    {
         vobu.referenceEnds[vobu.referenceCount++] = sector;
         parser.referencePending = 0;
     }
@@ -48,7 +49,8 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
     int aspectCode = p[7] >> 4;
     int rate = p[7] & 15;
 
-    if (rate >= 1 && rate <= 8) {
+    if (rate >= 1 && rate <= 8)
+    {
         if (!set.frameRate.value && rate != 3 && rate != 4)
             AuthorLog(AUTHOR_LOG_WARNING, "WARN: not a valid DVD frame rate: %s\n", kFrameRateNames[rate - 1]);
         UpdateAttribute(set.frameRate, rate, "frame rate", AuthorTables::frameRate);
@@ -56,9 +58,10 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
             UpdateAttribute(set.tvSystem, AUTHOR_NTSC, "tv format", AuthorTables::tvSystem);
         else if (rate == 3 || rate == 6)
             UpdateAttribute(set.tvSystem, AUTHOR_PAL, "tv format", AuthorTables::tvSystem);
-        if (rate == 8)
-            AuthorLog(AUTHOR_LOG_WARNING, "WARN: unknown frame rate %d\n", rate);
-    } else {
+        if (rate == 8) AuthorLog(AUTHOR_LOG_WARNING, "WARN: unknown frame rate %d\n", rate);
+    }
+    else
+    {
         // No table entry: the frame rate stays as it is.
         AuthorLog(AUTHOR_LOG_WARNING, "WARN: unknown frame rate %d\n", rate);
     }
@@ -66,23 +69,39 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
     int resolution = width >= 705 ? 1 : width >= 353 ? 2 : height < 384 ? 4 : 3;
     UpdateAttribute(set.resolution, resolution, "resolution", AuthorTables::resolution);
 
-    if (!set.tvSystem.value) {
+    if (!set.tvSystem.value)
+    {
         if (height % 5 == 0)
             set.tvSystem.value = AUTHOR_NTSC;
         else if (height % 9 == 0)
             set.tvSystem.value = AUTHOR_PAL;
     }
 
-    if (set.mpegVersion.value == AUTHOR_MPEG1) {
+    if (set.mpegVersion.value == AUTHOR_MPEG1)
+    {
         int aspect = 0, tv = 0;
-        switch (aspectCode) {
-        case 3: aspect = AUTHOR_ASPECT_16_9; tv = AUTHOR_PAL; break;
-        case 6: aspect = AUTHOR_ASPECT_16_9; tv = AUTHOR_NTSC; break;
-        case 8: aspect = AUTHOR_ASPECT_4_3; tv = AUTHOR_PAL; break;
-        case 12: aspect = AUTHOR_ASPECT_4_3; tv = AUTHOR_NTSC; break;
-        default: AuthorLog(AUTHOR_LOG_WARNING, "WARN: unknown mpeg1 aspect ratio %d\n", aspectCode); break;
+        switch (aspectCode)
+        {
+            case 3:
+                aspect = AUTHOR_ASPECT_16_9;
+                tv = AUTHOR_PAL;
+                break;
+            case 6:
+                aspect = AUTHOR_ASPECT_16_9;
+                tv = AUTHOR_NTSC;
+                break;
+            case 8:
+                aspect = AUTHOR_ASPECT_4_3;
+                tv = AUTHOR_PAL;
+                break;
+            case 12:
+                aspect = AUTHOR_ASPECT_4_3;
+                tv = AUTHOR_NTSC;
+                break;
+            default: AuthorLog(AUTHOR_LOG_WARNING, "WARN: unknown mpeg1 aspect ratio %d\n", aspectCode); break;
         }
-        if (aspect) {
+        if (aspect)
+        {
             UpdateAttribute(set.aspect, aspect, "aspect ratio", AuthorTables::aspect);
             UpdateAttribute(set.tvSystem, tv, "tv format", AuthorTables::tvSystem);
         }
@@ -90,7 +109,9 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
         bool ntsc = set.tvSystem.value == AUTHOR_NTSC;
         int code = wide ? (ntsc ? 6 : 3) : (ntsc ? 12 : 8);
         p[7] = uint8_t((code << 4) | rate);
-    } else if (set.mpegVersion.value == AUTHOR_MPEG2) {
+    }
+    else if (set.mpegVersion.value == AUTHOR_MPEG2)
+    {
         if (aspectCode == 2)
             UpdateAttribute(set.aspect, AUTHOR_ASPECT_4_3, "aspect ratio", AuthorTables::aspect);
         else if (aspectCode == 3)
@@ -109,22 +130,23 @@ int FindPrefix(const uint8_t* p, int from, int last)
     int i = from;
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
-    while (i + 10 <= last) {
+    while (i + 10 <= last)
+    {
         __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
         __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
         __m128i match = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(second, zero)),
                                       _mm_cmpeq_epi8(third, one));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match));
-        if (mask) {
+        if (mask)
+        {
             int j = i + __builtin_ctz(mask);
             return j <= last ? j : -1;
         }
         i += 16;
     }
     for (; i <= last; ++i)
-        if (p[i + 2] == 1 && p[i] == 0 && p[i + 1] == 0)
-            return i;
+        if (p[i + 2] == 1 && p[i] == 0 && p[i + 1] == 0) return i;
     return -1;
 }
 
@@ -152,13 +174,14 @@ int AuthorFrameDuration(int code) { return AuthorTicksPerSecond(code) / AuthorFr
 
 int UpdateAttribute(struAuthorAttribute& attribute, int value, const char* name, const AuthorValueTable& table)
 {
-    if (value < 1 || value > table.count)
-        return 0;
-    if (!attribute.value || attribute.value == value) {
+    if (value < 1 || value > table.count) return 0;
+    if (!attribute.value || attribute.value == value)
+    {
         attribute.value = value;
         return 1;
     }
-    if (attribute.refused != value) {
+    if (attribute.refused != value)
+    {
         int old = attribute.value >= 1 && attribute.value <= table.count ? attribute.value : value;
         AuthorLog(AUTHOR_LOG_WARNING, "WARN: attempt to update %s from %s to %s; skipping\n", name,
                   table.names[old - 1], table.names[value - 1]);
@@ -171,8 +194,7 @@ int UpdateAttributeByName(struAuthorAttribute& attribute, const char* valueName,
                           const AuthorValueTable& table)
 {
     for (int i = 0; i < table.count; ++i)
-        if (std::strcmp(table.names[i], valueName) == 0)
-            return UpdateAttribute(attribute, i + 1, name, table);
+        if (std::strcmp(table.names[i], valueName) == 0) return UpdateAttribute(attribute, i + 1, name, table);
     return 0;
 }
 
@@ -187,61 +209,60 @@ void AuthorVideoParser::ResetWindow()
 void ParseVideoStartCode(uint8_t* p, struAuthorVobSet& set, int sectorNumber, struAuthorVobu& vobu,
                          AuthorVideoParser& parser)
 {
-    if (p[0] != 0 || p[1] != 0 || p[2] != 1)
-        return;
+    if (p[0] != 0 || p[1] != 0 || p[2] != 1) return;
     int code = p[3];
     int extensionId = p[4] >> 4;
     if (code == 0x00 || code == 0xB3 || code == 0xB8 || (code == 0xB5 && (extensionId == 1 || extensionId == 2)))
         EndPendingReference(vobu, sectorNumber, parser);
 
-    switch (code) {
-    case 0x00: {
-        int temporalReference = p[4] * 4 + (p[5] >> 6);
-        int type = (p[5] >> 3) & 7;
-        if (parser.firstTemporalReference < 0)
-            parser.firstTemporalReference = temporalReference;
-        parser.leading = temporalReference < parser.firstTemporalReference;
-        if (type == 1 || type == 2)
-            parser.referencePending = 1;
-        if (set.mpegVersion.value == AUTHOR_MPEG1) {
-            vobu.totalFields += 2;
-            if (parser.leading && parser.gopState == 2)
-                vobu.leadingFields += 2;
+    switch (code)
+    {
+        case 0x00:
+        {
+            int temporalReference = p[4] * 4 + (p[5] >> 6);
+            int type = (p[5] >> 3) & 7;
+            if (parser.firstTemporalReference < 0) parser.firstTemporalReference = temporalReference;
+            parser.leading = temporalReference < parser.firstTemporalReference;
+            if (type == 1 || type == 2) parser.referencePending = 1;
+            if (set.mpegVersion.value == AUTHOR_MPEG1)
+            {
+                vobu.totalFields += 2;
+                if (parser.leading && parser.gopState == 2) vobu.leadingFields += 2;
+            }
+            break;
         }
-        break;
-    }
-    case 0xB3:
-        ParseSequenceHeader(p, set);
-        break;
-    case 0xB5:
-        UpdateAttribute(set.mpegVersion, AUTHOR_MPEG2, "mpeg format", AuthorTables::mpegVersion);
-        if (extensionId == 2) {
-            int videoFormat = (p[4] >> 1) & 7;
-            if (videoFormat == 1)
-                UpdateAttribute(set.tvSystem, AUTHOR_PAL, "tv format", AuthorTables::tvSystem);
-            else if (videoFormat == 2)
-                UpdateAttribute(set.tvSystem, AUTHOR_NTSC, "tv format", AuthorTables::tvSystem);
-        } else if (extensionId == 8) {
-            int fields = 1 + ((p[6] & 3) == 3) + ((p[7] >> 1) & 1);
-            vobu.totalFields += fields;
-            if (parser.leading && parser.gopState == 2)
-                vobu.leadingFields += fields;
-        }
-        break;
-    case 0xB7:
-        vobu.sequenceEnd = 1;
-        break;
-    case 0xB8:
-        if (parser.gopState == 1) {
-            parser.gopState = 2;
-            parser.firstTemporalReference = -1;
-            parser.leading = 0;
-        } else if (parser.gopState == 2) {
-            parser.gopState = 0;
-        }
-        break;
-    default:
-        break;
+        case 0xB3: ParseSequenceHeader(p, set); break;
+        case 0xB5:
+            UpdateAttribute(set.mpegVersion, AUTHOR_MPEG2, "mpeg format", AuthorTables::mpegVersion);
+            if (extensionId == 2)
+            {
+                int videoFormat = (p[4] >> 1) & 7;
+                if (videoFormat == 1)
+                    UpdateAttribute(set.tvSystem, AUTHOR_PAL, "tv format", AuthorTables::tvSystem);
+                else if (videoFormat == 2)
+                    UpdateAttribute(set.tvSystem, AUTHOR_NTSC, "tv format", AuthorTables::tvSystem);
+            }
+            else if (extensionId == 8)
+            {
+                int fields = 1 + ((p[6] & 3) == 3) + ((p[7] >> 1) & 1);
+                vobu.totalFields += fields;
+                if (parser.leading && parser.gopState == 2) vobu.leadingFields += fields;
+            }
+            break;
+        case 0xB7: vobu.sequenceEnd = 1; break;
+        case 0xB8:
+            if (parser.gopState == 1)
+            {
+                parser.gopState = 2;
+                parser.firstTemporalReference = -1;
+                parser.leading = 0;
+            }
+            else if (parser.gopState == 2)
+            {
+                parser.gopState = 0;
+            }
+            break;
+        default: break;
     }
 }
 
@@ -250,20 +271,18 @@ void ScanVideoPacket(uint8_t* sector, struAuthorVobSet& set, struAuthorVobu& vob
 {
     int payloadStart = 23 + sector[22];
     int end = 20 + static_cast<int>(AuthorGet16(sector + 18));
-    if (end > AUTHOR_SECTOR)
-        end = AUTHOR_SECTOR;
-    if (payloadStart > end)
-        payloadStart = end;
+    if (end > AUTHOR_SECTOR) end = AUTHOR_SECTOR;
+    if (payloadStart > end) payloadStart = end;
     int length = end - payloadStart;
     uint8_t* payload = sector + payloadStart;
     uint8_t window[15];
 
-    if (length < 8) {
+    if (length < 8)
+    {
         std::memcpy(window, parser.window, 7);
         std::memset(window + 7, 0, 8);
         std::memcpy(window + 7, payload, static_cast<size_t>(length));
-        for (int i = 0; i < length; ++i)
-            ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
+        for (int i = 0; i < length; ++i) ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
         std::memcpy(payload, window + 7, static_cast<size_t>(length));
         parser.ResetWindow();
         return;
@@ -272,20 +291,17 @@ void ScanVideoPacket(uint8_t* sector, struAuthorVobSet& set, struAuthorVobu& vob
     int versionBefore = set.mpegVersion.value;
     const struAuthorVobu vobuBefore = vobu;
     const AuthorVideoParser parserBefore = parser;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 2; ++run)
+    {
         std::memcpy(window, parser.window, 7);
         std::memcpy(window + 7, payload, 8);
-        for (int i = 0; i < 8; ++i)
-            ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
+        for (int i = 0; i < 8; ++i) ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
         std::memcpy(payload, window + 7, 8);
         for (int i = FindPrefix(payload, 1, length - 8); i >= 0; i = FindPrefix(payload, i + 1, length - 8))
             ParseVideoStartCode(payload + i, set, sectorNumber, vobu, parser);
-        if (run > 0)
-            break;
-        if (!set.mpegVersion.value)
-            set.mpegVersion.value = AUTHOR_MPEG1;
-        if (set.mpegVersion.value == versionBefore)
-            break;
+        if (run > 0) break;
+        if (!set.mpegVersion.value) set.mpegVersion.value = AUTHOR_MPEG1;
+        if (set.mpegVersion.value == versionBefore) break;
         // The first sequence header has to be read knowing the version: parse the packet again.
         vobu = vobuBefore;
         parser = parserBefore;
@@ -295,45 +311,37 @@ void ScanVideoPacket(uint8_t* sector, struAuthorVobSet& set, struAuthorVobu& vob
 
 void FinishVideoVobu(struAuthorVob& vob, struAuthorVobSet& set, int previousVideoSector, AuthorVideoParser& parser)
 {
-    if (vob.vobus.empty())
-        return;
+    if (vob.vobus.empty()) return;
     struAuthorVobu& vobu = vob.vobus.back();
     uint8_t window[15];
     std::memcpy(window, parser.window, 7);
     std::memset(window + 7, 0, 8);
-    for (int i = 0; i < 7; ++i)
-        ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
+    for (int i = 0; i < 7; ++i) ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
     parser.ResetWindow();
     EndPendingReference(vobu, previousVideoSector, parser);
 }
 
 void ParseAc3Header(int frameOffset, struAuthorStream& stream, const uint8_t* payload, int bytesLeft)
 {
-    if (frameOffset < 0 || frameOffset + 8 > bytesLeft)
-        return;
+    if (frameOffset < 0 || frameOffset + 8 > bytesLeft) return;
     const uint8_t* h = payload + frameOffset;
-    if (h[0] != 0x0B || h[1] != 0x77)
-        return;
+    if (h[0] != 0x0B || h[1] != 0x77) return;
     int sampleRateCode = h[4] >> 6;
-    if (sampleRateCode != 0)
-        AuthorLog(AUTHOR_LOG_WARNING, "WARN: Unknown AC3 sample rate: %d\n", sampleRateCode);
+    if (sampleRateCode != 0) AuthorLog(AUTHOR_LOG_WARNING, "WARN: Unknown AC3 sample rate: %d\n", sampleRateCode);
     UpdateAttribute(stream.samplingRate, 1, "sampling rate", AuthorTables::samplingRate);
     int bsid = h[5] >> 3;
-    if (bsid != 8 && bsid != 6)
-        return;
+    if (bsid != 8 && bsid != 6) return;
     unsigned bits = (unsigned(h[6]) << 8) | h[7];
     int position = 16;
-    auto take = [&](int count) {
+    auto take = [&](int count)
+    {
         position -= count;
         return static_cast<int>((bits >> position) & ((1u << count) - 1));
     };
     int acmod = take(3);
-    if ((acmod & 1) && acmod != 1)
-        take(2);
-    if (acmod & 4)
-        take(2);
-    if (acmod == 2 && take(2) == 2)
-        UpdateAttribute(stream.surround, 1, "surround", AuthorTables::surround);
+    if ((acmod & 1) && acmod != 1) take(2);
+    if (acmod & 4) take(2);
+    if (acmod == 2 && take(2) == 2) UpdateAttribute(stream.surround, 1, "surround", AuthorTables::surround);
     int lfe = take(1);
     static const int kChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
     UpdateAttribute(stream.channels, kChannels[acmod] + lfe, "number of channels", AuthorTables::channels);
@@ -355,33 +363,37 @@ AuthorPacketTiming ParseAudioPacket(const uint8_t* sector, struAuthorVob& vob, A
     timing.start = timing.end = ReadPts(sector + 23);
     int streamId = sector[17];
     int end = 20 + static_cast<int>(AuthorGet16(sector + 18));
-    if (end > AUTHOR_SECTOR)
-        end = AUTHOR_SECTOR;
+    if (end > AUTHOR_SECTOR) end = AUTHOR_SECTOR;
     int payloadStart = 23 + sector[22];
-    if (payloadStart > end)
-        payloadStart = end;
+    if (payloadStart > end) payloadStart = end;
     int length = end - payloadStart;
     const uint8_t* payload = sector + payloadStart;
 
-    if (streamId >= 0xC0 && streamId <= 0xC7) {
+    if (streamId >= 0xC0 && streamId <= 0xC7)
+    {
         timing.stream = 8 + (streamId & 7);
         AuthorMpegAudioWalker& walker = walkers[streamId & 7];
-        while (walker.offset + 4 <= length) {
+        while (walker.offset + 4 <= length)
+        {
             uint8_t h[4];
-            for (int j = 0; j < 4; ++j) {
+            for (int j = 0; j < 4; ++j)
+            {
                 int index = walker.offset + j;
                 h[j] = index < 0 ? walker.previous[3 + index] : payload[index];
             }
             int rateIndex = h[2] >> 4;
-            bool valid = h[0] == 0xFF && (h[1] == 0xFC || h[1] == 0xFD) && ((h[2] >> 2) & 3) == 1 &&
-                         rateIndex >= 1 && rateIndex <= 14 && (h[3] & 3) != 2;
-            if (valid) {
+            bool valid = h[0] == 0xFF && (h[1] == 0xFC || h[1] == 0xFD) && ((h[2] >> 2) & 3) == 1 && rateIndex >= 1 &&
+                         rateIndex <= 14 && (h[3] & 3) != 2;
+            if (valid)
+            {
                 if (walker.offset < 0)
                     timing.carry += 2160;
                 else
                     timing.end += 2160;
                 walker.offset += 3 * kMpegAudioKbits[rateIndex] + ((h[2] >> 1) & 1);
-            } else {
+            }
+            else
+            {
                 walker.offset += 1;
             }
         }
@@ -396,25 +408,32 @@ AuthorPacketTiming ParseAudioPacket(const uint8_t* sector, struAuthorVob& vob, A
         return timing;
     }
 
-    if (streamId != 0xBD)
-        return timing;
+    if (streamId != 0xBD) return timing;
     int subStream = length > 0 ? payload[0] : -1;
     int frames = PayloadByte(payload, length, 1);
     int firstAccessUnit = (PayloadByte(payload, length, 2) << 8) | PayloadByte(payload, length, 3);
-    if (subStream >= 0x80 && subStream <= 0x87) {
+    if (subStream >= 0x80 && subStream <= 0x87)
+    {
         timing.stream = subStream & 7;
         timing.end = timing.start + frames * 2880;
         ParseAc3Header(4 + firstAccessUnit - 1, vob.streams[timing.stream], payload, length);
-    } else if (subStream >= 0x88 && subStream <= 0x8F) {
+    }
+    else if (subStream >= 0x88 && subStream <= 0x8F)
+    {
         timing.stream = 24 + (subStream & 7);
-    } else if (subStream >= 0xA0 && subStream <= 0xA7) {
+    }
+    else if (subStream >= 0xA0 && subStream <= 0xA7)
+    {
         timing.stream = 16 + (subStream & 7);
         timing.end = timing.start + frames * 150;
-        if (length >= 6)
-            ParseLpcmHeader(vob.streams[timing.stream], payload + 4);
-    } else if (subStream >= 0x20 && subStream <= 0x3F) {
+        if (length >= 6) ParseLpcmHeader(vob.streams[timing.stream], payload + 4);
+    }
+    else if (subStream >= 0x20 && subStream <= 0x3F)
+    {
         timing.stream = subStream;
-    } else {
+    }
+    else
+    {
         AuthorLog(AUTHOR_LOG_WARNING, "WARN: Invalid audio channel %d\n", -1);
     }
     return timing;
@@ -424,32 +443,41 @@ namespace
 {
 void LogTimes(int32_t previousStart, int32_t previousEnd, int32_t start, int32_t end)
 {
-    auto whole = [](int32_t t) { return static_cast<int>(t / 90000); };
-    auto part = [](int32_t t) { return static_cast<int>((t / 90) % 1000); };
-    AuthorLog(AUTHOR_LOG_WARNING, "WARN: Previous sector: %d.%03d - %d.%03d", whole(previousStart),
-              part(previousStart), whole(previousEnd), part(previousEnd));
-    AuthorLog(AUTHOR_LOG_WARNING, "\nWARN: Current sector: %d.%03d - %d.%03d\n", whole(start), part(start),
-              whole(end), part(end));
+    auto whole = [](int32_t t)
+    {
+        return static_cast<int>(t / 90000);
+    };
+    auto part = [](int32_t t)
+    {
+        return static_cast<int>((t / 90) % 1000);
+    };
+    AuthorLog(AUTHOR_LOG_WARNING, "WARN: Previous sector: %d.%03d - %d.%03d", whole(previousStart), part(previousStart),
+              whole(previousEnd), part(previousEnd));
+    AuthorLog(AUTHOR_LOG_WARNING, "\nWARN: Current sector: %d.%03d - %d.%03d\n", whole(start), part(start), whole(end),
+              part(end));
 }
 } // namespace
 
 void AddTimelineEntry(struAuthorVob& vob, const AuthorPacketTiming& timing, int sector)
 {
-    if (timing.stream < 0 || timing.stream >= AUTHOR_STREAM_COUNT)
-        return;
+    if (timing.stream < 0 || timing.stream >= AUTHOR_STREAM_COUNT) return;
     std::vector<struAuthorTimelineEntry>& timeline = vob.streams[timing.stream].timeline;
-    if (!timeline.empty()) {
+    if (!timeline.empty())
+    {
         struAuthorTimelineEntry& previous = timeline.back();
         if (timing.stream >= 24 && timing.stream < 32)
             previous.end = timing.start;
         else
             previous.end += timing.carry;
-        if (previous.end < timing.start && timing.stream < AUTHOR_AUDIO_STREAMS) {
+        if (previous.end < timing.start && timing.stream < AUTHOR_AUDIO_STREAMS)
+        {
             AuthorLog(AUTHOR_LOG_WARNING, "WARN: Discontinuity in audio channel %d; please remultiplex input.\n",
                       timing.stream);
             LogTimes(previous.start, previous.end, timing.start, timing.end);
             previous.end = timing.start;
-        } else if (previous.end > timing.start) {
+        }
+        else if (previous.end > timing.start)
+        {
             AuthorLog(AUTHOR_LOG_WARNING, "WARN: Audio pts for channel %d moves backwards; please remultiplex input.\n",
                       timing.stream);
             LogTimes(previous.start, previous.end, timing.start, timing.end);

@@ -42,7 +42,8 @@ void ReadVtsIfo(const std::string& path, struAuthorVtsInfo& info)
     info.titleCount = titles;
     info.chaptersPerTitle.assign(static_cast<size_t>(titles), 0);
     uint32_t endAddress = AuthorGet32(ptt + 4);
-    for (int i = 0; i < titles; ++i) {
+    for (int i = 0; i < titles; ++i)
+    {
         uint32_t offset = i == 0 ? 8 + 4 * titles : AuthorGet32(ptt + 8 + 4 * i);
         uint32_t next = i + 1 < titles ? AuthorGet32(ptt + 8 + 4 * (i + 1)) : endAddress + 1;
         info.chaptersPerTitle[static_cast<size_t>(i)] = next >= offset ? static_cast<int>((next - offset) / 4) : 0;
@@ -56,8 +57,7 @@ std::vector<uint8_t> BuildVmgIfo(const struAuthorPgc* firstPlay, const struAutho
     const bool vmgMenus = menuGroup && !menuGroup->vobSet.vobs.empty();
     const size_t n = summaries.size();
     size_t titles = 0;
-    for (const struAuthorVtsInfo& info : summaries)
-        titles += static_cast<size_t>(info.titleCount);
+    for (const struAuthorVtsInfo& info : summaries) titles += static_cast<size_t>(info.titleCount);
 
     std::vector<uint8_t> tt(8 + 12 * titles, 0);
     std::vector<uint8_t> atrt(780 * n + 8, 0);
@@ -70,9 +70,11 @@ std::vector<uint8_t> BuildVmgIfo(const struAuthorPgc* firstPlay, const struAutho
     AuthorPut32(&tt[4], static_cast<uint32_t>(8 + 12 * titles - 1));
     size_t at = 8;
     int64_t setStart = 2 * ifoSectors + menuSectors;
-    for (size_t v = 0; v < n; ++v) {
+    for (size_t v = 0; v < n; ++v)
+    {
         const struAuthorVtsInfo& info = summaries[v];
-        for (int t = 0; t < info.titleCount; ++t) {
+        for (int t = 0; t < info.titleCount; ++t)
+        {
             tt[at] = 0x3C;
             tt[at + 1] = 1;
             AuthorPut16(&tt[at + 2], static_cast<unsigned>(info.chaptersPerTitle[static_cast<size_t>(t)]));
@@ -86,7 +88,8 @@ std::vector<uint8_t> BuildVmgIfo(const struAuthorPgc* firstPlay, const struAutho
 
     AuthorPut16(&atrt[0], static_cast<unsigned>(n));
     AuthorPut32(&atrt[4], static_cast<uint32_t>(780 * n + 7));
-    for (size_t v = 0; v < n; ++v) {
+    for (size_t v = 0; v < n; ++v)
+    {
         size_t record = 8 + 4 * n + 776 * v;
         AuthorPut32(&atrt[8 + 4 * v], static_cast<uint32_t>(record));
         AuthorPut32(&atrt[record], 0x307);
@@ -120,9 +123,9 @@ std::vector<uint8_t> BuildVmgIfo(const struAuthorPgc* firstPlay, const struAutho
     static const uint8_t kMenuCommand[8] = {0x30, 0x06, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00};
     static const uint8_t kTitlesetMenuCommand[8] = {0x30, 0x06, 0x00, 0x01, 0x01, 0x83, 0x00, 0x00};
     static const uint8_t kTitleCommand[8] = {0x30, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00};
-    const uint8_t* command = vmgMenus ? kMenuCommand
+    const uint8_t* command = vmgMenus                                        ? kMenuCommand
                              : (!summaries.empty() && summaries[0].hasMenus) ? kTitlesetMenuCommand
-                                                                              : kTitleCommand;
+                                                                             : kTitleCommand;
     std::memcpy(pgc + 0xF4, command, 8);
 
     PadToSector(tt);

@@ -15,7 +15,10 @@ int64_t ReadScr33(const uint8_t* s)
            (int64_t(s[6] >> 3) << 15) | (int64_t(s[6] & 3) << 13) | (int64_t(s[7]) << 5) | (s[8] >> 3);
 }
 
-int32_t Minus(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t Minus(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 bool IsPrefix(const uint8_t* p, uint8_t code) { return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == code; }
 
@@ -24,19 +27,20 @@ void FoldProgramEndCode(uint8_t* sector)
 {
     int position = 14;
     int previousId = -1, previousPosition = -1;
-    while (position < AUTHOR_SECTOR - 3) {
-        if (sector[position] != 0 || sector[position + 1] != 0 || sector[position + 2] != 1)
-            return;
+    while (position < AUTHOR_SECTOR - 3)
+    {
+        if (sector[position] != 0 || sector[position + 1] != 0 || sector[position + 2] != 1) return;
         int id = sector[position + 3];
-        if (id < 0xBD || id >= 0xF0) {
-            if (id == 0xB9 && previousId == 0xBE) {
+        if (id < 0xBD || id >= 0xF0)
+        {
+            if (id == 0xB9 && previousId == 0xBE)
+            {
                 AuthorPut16(sector + previousPosition + 4, AuthorGet16(sector + previousPosition + 4) + 4);
                 std::memset(sector + position, 0, 4);
             }
             return;
         }
-        if (position + 6 > AUTHOR_SECTOR)
-            return;
+        if (position + 6 > AUTHOR_SECTOR) return;
         previousId = id;
         previousPosition = position;
         position += 6 + static_cast<int>(AuthorGet16(sector + position + 4));
@@ -66,9 +70,9 @@ struct OutputWriter
     }
     void EnsureOpen()
     {
-        if (file.IsOpen())
-            return;
-        std::string name = domain == AUTHOR_DOMAIN_VMG_MENU ? baseName : AuthorFormat("%s_%d.VOB", baseName.c_str(), fileNumber);
+        if (file.IsOpen()) return;
+        std::string name =
+            domain == AUTHOR_DOMAIN_VMG_MENU ? baseName : AuthorFormat("%s_%d.VOB", baseName.c_str(), fileNumber);
         // Created empty: a shorter run over an old file must not keep its tail.
         if (!file.Open(name, AuthorFile::CREATE_TRUNCATE))
             AuthorFail("ERR:  Error opening %s: %s\n", name.c_str(), AuthorFile::LastErrorText().c_str());
@@ -78,7 +82,10 @@ struct OutputWriter
 // Reads an input and, with split input, its continuation files, in blocks of whole sectors.
 struct InputReader
 {
-    enum { BLOCK_SECTORS = 512 };
+    enum
+    {
+        BLOCK_SECTORS = 512
+    };
     std::string name;
     AuthorFile file;
     int continuation = 0;
@@ -88,22 +95,20 @@ struct InputReader
     // Fills the block; returns the number of whole sectors, 0 at the end of the input.
     int Fill()
     {
-        for (;;) {
+        for (;;)
+        {
             long long got = file.IsOpen() ? file.Read(block.data(), block.size()) : 0;
-            if (got < 0)
-                got = 0;
-            if (got % AUTHOR_SECTOR) {
+            if (got < 0) got = 0;
+            if (got % AUTHOR_SECTOR)
+            {
                 partialBytes = static_cast<int>(got % AUTHOR_SECTOR);
                 file.Close();
             }
-            if (got >= AUTHOR_SECTOR || partialBytes)
-                return static_cast<int>(got / AUTHOR_SECTOR);
+            if (got >= AUTHOR_SECTOR || partialBytes) return static_cast<int>(got / AUTHOR_SECTOR);
             file.Close();
-            if (!g_bAuthorSplitInput || continuation >= 2)
-                return 0;
+            if (!g_bAuthorSplitInput || continuation >= 2) return 0;
             ++continuation;
-            if (!file.Open(AuthorFormat("%s.part%d", name.c_str(), continuation), AuthorFile::READ))
-                return 0;
+            if (!file.Open(AuthorFormat("%s.part%d", name.c_str(), continuation), AuthorFile::READ)) return 0;
         }
     }
 };
@@ -145,17 +150,19 @@ void ComputeVobuTimes(struAuthorVob& vob, const struAuthorVobSet& set)
 
     bool haveAudioEnd = false;
     int32_t lastAudioEnd = -1;
-    for (int s = 0; s < AUTHOR_AUDIO_STREAMS; ++s) {
+    for (int s = 0; s < AUTHOR_AUDIO_STREAMS; ++s)
+    {
         const std::vector<struAuthorTimelineEntry>& timeline = vob.streams[s].timeline;
-        if (!timeline.empty() && (!haveAudioEnd || timeline.back().end > lastAudioEnd)) {
+        if (!timeline.empty() && (!haveAudioEnd || timeline.back().end > lastAudioEnd))
+        {
             lastAudioEnd = timeline.back().end;
             haveAudioEnd = true;
         }
     }
 
-    for (struAuthorVobu& vobu : vobus) {
-        if (!vobu.hasVideo)
-            continue;
+    for (struAuthorVobu& vobu : vobus)
+    {
+        if (!vobu.hasVideo) continue;
         vobu.videoStart = static_cast<int32_t>(vobu.firstVideoPts - (frame * vobu.leadingFields) / 2);
         vobu.videoEnd = static_cast<int32_t>(vobu.videoStart + (frame * vobu.totalFields) / 2);
         vobu.startTime = vobu.videoStart;
@@ -163,22 +170,24 @@ void ComputeVobuTimes(struAuthorVob& vob, const struAuthorVobSet& set)
     }
 
     size_t cursor[AUTHOR_AUDIO_STREAMS] = {};
-    for (size_t i = 0; i < vobus.size(); ++i) {
+    for (size_t i = 0; i < vobus.size(); ++i)
+    {
         struAuthorVobu& vobu = vobus[i];
-        if (vobu.hasVideo)
-            continue;
+        if (vobu.hasVideo) continue;
         bool found = false;
         int64_t m = 0;
-        for (int s = 0; s < AUTHOR_AUDIO_STREAMS; ++s) {
+        for (int s = 0; s < AUTHOR_AUDIO_STREAMS; ++s)
+        {
             const std::vector<struAuthorTimelineEntry>& timeline = vob.streams[s].timeline;
-            while (cursor[s] < timeline.size() && timeline[cursor[s]].sector < vobu.firstSector)
-                ++cursor[s];
-            if (cursor[s] < timeline.size() && (!found || timeline[cursor[s]].start < m)) {
+            while (cursor[s] < timeline.size() && timeline[cursor[s]].sector < vobu.firstSector) ++cursor[s];
+            if (cursor[s] < timeline.size() && (!found || timeline[cursor[s]].start < m))
+            {
                 m = timeline[cursor[s]].start;
                 found = true;
             }
         }
-        if (!found) {
+        if (!found)
+        {
             AuthorLog(AUTHOR_LOG_WARNING,
                       "WARN: Cannot detect pts for VOBU if there is no audio or video\nWARN: Using SCR instead.\n");
             m = int64_t(ReadScr(vobu.savedHeader)) + 588;
@@ -202,15 +211,16 @@ void ComputeVobuTimes(struAuthorVob& vob, const struAuthorVobSet& set)
 void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
 {
     long long total = 0;
-    for (const std::unique_ptr<struAuthorVob>& vob : set.vobs) {
+    for (const std::unique_ptr<struAuthorVob>& vob : set.vobs)
+    {
         long long size = AuthorFile::SizeOf(vob->fileName);
-        if (size > 0)
-            total += size / AUTHOR_SECTOR;
-        if (g_bAuthorSplitInput) {
-            for (int part = 1; part <= 2; ++part) {
+        if (size > 0) total += size / AUTHOR_SECTOR;
+        if (g_bAuthorSplitInput)
+        {
+            for (int part = 1; part <= 2; ++part)
+            {
                 size = AuthorFile::SizeOf(AuthorFormat("%s.part%d", vob->fileName.c_str(), part));
-                if (size > 0)
-                    total += size / AUTHOR_SECTOR;
+                if (size > 0) total += size / AUTHOR_SECTOR;
             }
         }
     }
@@ -222,7 +232,8 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
     const int fileLimit = g_authorVobFileSectorLimit > 0 ? g_authorVobFileSectorLimit : AUTHOR_VOB_FILE_SECTORS;
     long long kept = 0;
 
-    for (size_t v = 0; v < set.vobs.size(); ++v) {
+    for (size_t v = 0; v < set.vobs.size(); ++v)
+    {
         struAuthorVob& vob = *set.vobs[v];
         vob.vobId = static_cast<int>(v + 1);
         AuthorLog(AUTHOR_LOG_STATUS, "\nSTAT: Processing %s...\n", vob.fileName.c_str());
@@ -239,20 +250,22 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             AuthorFail("ERR:  Error opening %s: %s\n", vob.fileName.c_str(), AuthorFile::LastErrorText().c_str());
 
         int count = 0, cursor = 0, runStart = 0;
-        for (;;) {
-            if (output.fileSectors >= fileLimit) {
+        for (;;)
+        {
+            if (output.fileSectors >= fileLimit)
+            {
                 output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
                 runStart = cursor;
                 output.file.Close();
-                if (output.fileNumber < 1)
-                    AuthorFail("\nERR:  Menu VOB reached 1gb\n");
+                if (output.fileNumber < 1) AuthorFail("\nERR:  Menu VOB reached 1gb\n");
                 ++output.fileNumber;
                 output.fileSectors = 0;
             }
             if (domain == AUTHOR_DOMAIN_TITLES && total > 0)
                 AuthorReportProgress(0, static_cast<int>(kept * 100 / total));
 
-            if (cursor == count) {
+            if (cursor == count)
+            {
                 output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
                 if (input.partialBytes)
                     // A stream cut inside a pack has lost data: fail instead of authoring a damaged title.
@@ -260,39 +273,36 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
                                vob.fileName.c_str(), input.partialBytes);
                 count = input.Fill();
                 cursor = runStart = 0;
-                if (count == 0 && !input.partialBytes)
-                    break;
-                if (count == 0)
-                    continue;
+                if (count == 0 && !input.partialBytes) break;
+                if (count == 0) continue;
             }
             uint8_t* sector = input.block.data() + cursor * AUTHOR_SECTOR;
             const int sectorNumber = static_cast<int>(kept);
 
             bool packHeader = IsPrefix(sector, 0xBA);
-            if (packHeader) {
+            if (packHeader)
+            {
                 int64_t scr = ReadScr33(sector);
-                if (scr < previousScr)
-                    AuthorFail("ERR:  SCR moves backwards, remultiplex input.\n");
+                if (scr < previousScr) AuthorFail("ERR:  SCR moves backwards, remultiplex input.\n");
                 previousScr = scr;
-                if (!haveVobu)
-                    baseScr = static_cast<int32_t>(static_cast<uint32_t>(scr));
+                if (!haveVobu) baseScr = static_cast<int32_t>(static_cast<uint32_t>(scr));
                 WriteScr(sector, Minus(ReadScr(sector), baseScr));
             }
             bool pes = sector[14] == 0 && sector[15] == 0 && sector[16] == 1;
             int streamId = sector[17];
             bool hasPts = pes && (sector[21] & 0x80);
-            if (hasPts && (streamId == 0xBD || (streamId >= 0xC0 && streamId <= 0xEF))) {
+            if (hasPts && (streamId == 0xBD || (streamId >= 0xC0 && streamId <= 0xEF)))
+            {
                 WritePts(sector + 23, Minus(ReadPts(sector + 23), baseScr));
-                if (sector[21] & 0x40)
-                    WritePts(sector + 28, Minus(ReadPts(sector + 28), baseScr));
+                if (sector[21] & 0x40) WritePts(sector + 28, Minus(ReadPts(sector + 28), baseScr));
             }
 
             output.EnsureOpen();
 
             bool systemHeader = IsPrefix(sector + 14, 0xBB);
-            if (systemHeader && IsPrefix(sector + 38, 0xBF) && IsPrefix(sector + 1024, 0xBF)) {
-                if (haveVobu)
-                    FinishVideoVobu(vob, set, previousVideoSector, parser);
+            if (systemHeader && IsPrefix(sector + 38, 0xBF) && IsPrefix(sector + 1024, 0xBF))
+            {
+                if (haveVobu) FinishVideoVobu(vob, set, previousVideoSector, parser);
                 struAuthorVobu vobu;
                 vobu.firstSector = sectorNumber;
                 vobu.fileSector = output.fileSectors;
@@ -306,11 +316,14 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
                 if (vob.vobus.size() % 16 == 0)
                     AuthorLog(AUTHOR_LOG_STATUS, "STAT: VOBU %d at %dMB, %d PGCS\r", static_cast<int>(vob.vobus.size()),
                               static_cast<int>(kept / 512), static_cast<int>(set.vobs.size()));
-            } else if (systemHeader) {
+            }
+            else if (systemHeader)
+            {
                 AuthorLog(AUTHOR_LOG_WARNING, "WARN: System header found, but PCI/DSI information is not where "
                                               "expected\n\t(make sure your system header is 18 bytes!)\n");
             }
-            if (!haveVobu) {
+            if (!haveVobu)
+            {
                 AuthorLog(AUTHOR_LOG_WARNING, "WARN: Skipping sector, waiting for first VOBU...\n");
                 output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
                 runStart = ++cursor;
@@ -321,13 +334,15 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             vobu.lastSector = sectorNumber;
             FoldProgramEndCode(sector);
 
-            if (pes && streamId == 0xE0) {
+            if (pes && streamId == 0xE0)
+            {
                 vobu.hasVideo = 1;
                 ScanVideoPacket(sector, set, vobu, sectorNumber, previousVideoSector, parser);
-                if (hasPts && vobu.firstVideoPts == -1)
-                    vobu.firstVideoPts = ReadPts(sector + 23);
+                if (hasPts && vobu.firstVideoPts == -1) vobu.firstVideoPts = ReadPts(sector + 23);
                 previousVideoSector = sectorNumber;
-            } else if (hasPts && (streamId == 0xBD || (streamId >= 0xC0 && streamId <= 0xC7))) {
+            }
+            else if (hasPts && (streamId == 0xBD || (streamId >= 0xC0 && streamId <= 0xC7)))
+            {
                 AuthorPacketTiming timing = ParseAudioPacket(sector, vob, walkers);
                 AddTimelineEntry(vob, timing, sectorNumber);
             }
@@ -335,8 +350,7 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             ++cursor;
             ++output.fileSectors;
             ++kept;
-            if (kept >= 0x7FFFFFFF)
-                AuthorFail("ERR:  VOB set too large\n");
+            if (kept >= 0x7FFFFFFF) AuthorFail("ERR:  VOB set too large\n");
         }
         input.file.Close();
 
@@ -351,9 +365,9 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         bool video = false;
         int32_t first = 0, last = 0;
         for (const struAuthorVobu& vobu : vob.vobus)
-            if (vobu.hasVideo) {
-                if (!video)
-                    first = vobu.videoStart;
+            if (vobu.hasVideo)
+            {
+                if (!video) first = vobu.videoStart;
                 last = vobu.videoEnd;
                 video = true;
             }
@@ -362,11 +376,13 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
                       SecondsText(last, b, sizeof(b)));
         else
             AuthorLog(AUTHOR_LOG_INFO, "\nINFO: Video pts = ??");
-        for (int s = 0; s < AUTHOR_STREAM_COUNT; ++s) {
+        for (int s = 0; s < AUTHOR_STREAM_COUNT; ++s)
+        {
             const std::vector<struAuthorTimelineEntry>& timeline = vob.streams[s].timeline;
             if (!timeline.empty())
                 AuthorLog(AUTHOR_LOG_INFO, "\nINFO: Audio[%d] pts = %s .. %s", s,
-                          SecondsText(timeline.front().start, a, sizeof(a)), SecondsText(timeline.back().end, b, sizeof(b)));
+                          SecondsText(timeline.front().start, a, sizeof(a)),
+                          SecondsText(timeline.back().end, b, sizeof(b)));
         }
         AuthorLog(AUTHOR_LOG_INFO, "\n");
     }

@@ -8,17 +8,15 @@
 
 CFoxBurner theBurner;
 
-namespace {
+namespace
+{
 
 const LPCTSTR kDefaultVolumeLabel = _T("VQ Software");
 const DWORD kDefaultWaitLimitMs = 10 * 60 * 1000;
 // After giving up on a silent SDK: how long the abort may take to be reported.
 const DWORD kAbortGraceMs = 5000;
 
-void DefaultLogSink(int nLevel, LPCTSTR lpszText)
-{
-    LogPrintf(nLevel, _T("%s"), lpszText);
-}
+void DefaultLogSink(int nLevel, LPCTSTR lpszText) { LogPrintf(nLevel, _T("%s"), lpszText); }
 
 CFoxBurner::LogSink g_pfnLogSink = DefaultLogSink;
 
@@ -31,10 +29,7 @@ CString DurationText(int nSeconds)
     return text;
 }
 
-void SetTextField(wchar_t* field, size_t count, LPCTSTR text)
-{
-    lstrcpynW(field, text, (int)count);
-}
+void SetTextField(wchar_t* field, size_t count, LPCTSTR text) { lstrcpynW(field, text, (int)count); }
 
 BOOL IsRewritableType(int type)
 {
@@ -83,15 +78,9 @@ CFoxBurner::CFoxBurner(CWnd* pNotifyWnd)
     ::InitializeCriticalSection(&m_csProgress);
 }
 
-CFoxBurner::~CFoxBurner()
-{
-    ::DeleteCriticalSection(&m_csProgress);
-}
+CFoxBurner::~CFoxBurner() { ::DeleteCriticalSection(&m_csProgress); }
 
-void CFoxBurner::SetLogSinkForTesting(LogSink pfnSink)
-{
-    g_pfnLogSink = pfnSink ? pfnSink : DefaultLogSink;
-}
+void CFoxBurner::SetLogSinkForTesting(LogSink pfnSink) { g_pfnLogSink = pfnSink ? pfnSink : DefaultLogSink; }
 
 void CFoxBurner::Log(int nLevel, LPCTSTR lpszFormat, ...)
 {
@@ -112,7 +101,8 @@ CString CFoxBurner::Label(LPCTSTR lpszOperation, LPCTSTR lpszFunction) const
 
 void CFoxBurner::LogResult(LPCTSTR lpszLabel, int nResult)
 {
-    if (nResult == BS_SDK_ERROR_NO) {
+    if (nResult == BS_SDK_ERROR_NO)
+    {
         Log(0, _T("%s successful;\n"), lpszLabel);
         return;
     }
@@ -139,26 +129,21 @@ CString CFoxBurner::GetProgressText()
 void CFoxBurner::PostProgress(LPCTSTR lpszText, int nPercent)
 {
     ::EnterCriticalSection(&m_csProgress);
-    if (lpszText != NULL)
-        lstrcpynW(m_szProgressText, lpszText, _countof(m_szProgressText));
-    if (m_hNotifyWnd != NULL)
-        PostBurnProgress(m_hNotifyWnd, m_szProgressText, nPercent);
+    if (lpszText != NULL) lstrcpynW(m_szProgressText, lpszText, _countof(m_szProgressText));
+    if (m_hNotifyWnd != NULL) PostBurnProgress(m_hNotifyWnd, m_szProgressText, nPercent);
     ::LeaveCriticalSection(&m_csProgress);
 }
 
-void CFoxBurner::NoteSdkEvent()
-{
-    ::InterlockedExchange(&m_dwLastSdkEvent, (LONG)::GetTickCount());
-}
+void CFoxBurner::NoteSdkEvent() { ::InterlockedExchange(&m_dwLastSdkEvent, (LONG)::GetTickCount()); }
 
 // ---- Records -----------------------------------------------------------------------------------
 
 void CFoxBurner::PresetOptions(SOptions& options) const
 {
-    wchar_t* texts[] = {options.chVolumeLabel, options.chPublisher, options.chPreparer, options.chApplication,
-                        options.chCopyrightFile, options.chAbstractFile, options.chBibliographicFile};
-    for (wchar_t* text : texts)
-        SetTextField(text, 128, BS_NDEF);
+    wchar_t* texts[] = {options.chVolumeLabel,      options.chPublisher,     options.chPreparer,
+                        options.chApplication,      options.chCopyrightFile, options.chAbstractFile,
+                        options.chBibliographicFile};
+    for (wchar_t* text : texts) SetTextField(text, 128, BS_NDEF);
     SetTextField(options.chSystemId, 32, BS_NDEF);
     options.bJolietFileSystem = options.bFinalize = options.bRockRidgeFileSystem = options.bEjectAfterBurn = 255;
     options.bAutoErase = options.bVerifyAfterBurn = options.bTestBurn = options.bPerformOPC = 255;
@@ -170,10 +155,9 @@ void CFoxBurner::PresetOptions(SOptions& options) const
 void CFoxBurner::PresetISOInfo(SISOInfoEx& info) const
 {
     memset(&info, 0, sizeof(info));
-    wchar_t* texts[] = {info.chSystemId,       info.chVolumeSetId,   info.chPublisher,      info.chDataPreparer,
-                        info.chApplication,    info.chCopyrightFile, info.chAbstractFile,   info.chBibliographicFile};
-    for (wchar_t* text : texts)
-        SetTextField(text, 128, BS_NDEF);
+    wchar_t* texts[] = {info.chSystemId,    info.chVolumeSetId,   info.chPublisher,    info.chDataPreparer,
+                        info.chApplication, info.chCopyrightFile, info.chAbstractFile, info.chBibliographicFile};
+    for (wchar_t* text : texts) SetTextField(text, 128, BS_NDEF);
     info.nISOLevel = 1;
     info.nVolumeSetSequence = 1;
 }
@@ -193,29 +177,23 @@ int CFoxBurner::InitBurner(int nProjectType)
 
     int result = ::Initialize(AfxGetAppName() ? AfxGetAppName() : _T("Reelmill"), 0, 1);
     LogResult(Label(_T("InitBurner"), _T("Initialize")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
-    if (!CreateEvents())
-        return 0;
-    if (!SetEvents())
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
+    if (!CreateEvents()) return 0;
+    if (!SetEvents()) return 0;
     result = ::SetLanguage(L"Default", L"Burning.lng");
     LogResult(Label(_T("InitBurner"), _T("SetLanguage")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     result = ::EnableImageDevice(0);
     LogResult(Label(_T("InitBurner"), _T("EnableImageDevice")), result);
     result = ::CreateProject(m_nProjectType, -1);
     LogResult(Label(_T("InitBurner"), _T("CreateProject")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
 
     SOptions options;
     PresetOptions(options);
     result = ::GetOptions(&options);
     LogResult(Label(_T("InitBurner"), _T("GetOptions")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     CopyLabel(options);
     m_nOptionFlag = 1;
     m_bFinalize = 0;
@@ -234,15 +212,13 @@ int CFoxBurner::InitBurner(int nProjectType)
     options.nCacheSize = 0x400000;
     result = ::SetOptions(options);
     LogResult(Label(_T("InitBurner"), _T("SetOptions")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
 
     SISOInfoEx iso;
     PresetISOInfo(iso);
     result = ::GetISOInfoEx(&iso);
     LogResult(Label(_T("InitBurner"), _T("GetISOInfoEx")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     m_isoFlags[0] = iso.bAllowLowercase;
     m_isoFlags[1] = iso.bAllowManyDirectories;
     m_isoFlags[2] = iso.bAllowLongISO9660Names;
@@ -251,33 +227,34 @@ int CFoxBurner::InitBurner(int nProjectType)
     wchar_t drive[30] = {};
     int32_t length = 30;
     result = ::GetBurnDevice(drive, &length);
-    if (length >= 0 && length < 30)
-        drive[length] = 0;
+    if (length >= 0 && length < 30) drive[length] = 0;
     LogResult(Label(_T("InitBurner"), _T("GetBurnDevice")), result);
     return 1;
 }
 
 int CFoxBurner::CreateEvents()
 {
-    struct {
+    struct
+    {
         HANDLE* phEvent;
         LPCTSTR lpszName;
     } events[] = {{&m_hBurnEvent, _T("m_eventBurnProcess")}, {&m_hEraseEvent, _T("m_eventEraseProcess")}};
-    for (auto& event : events) {
-        if (*event.phEvent != NULL)
-            continue;
+    for (auto& event : events)
+    {
+        if (*event.phEvent != NULL) continue;
         CString name;
         name.Format(_T("%s %s"), AfxGetAppName() ? AfxGetAppName() : _T("Reelmill"), event.lpszName);
         *event.phEvent = ::CreateEventW(NULL, FALSE, FALSE, name);
-        if (*event.phEvent == NULL) {
+        if (*event.phEvent == NULL)
+        {
             DWORD error = ::GetLastError();
             LPWSTR message = NULL;
-            ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
                              NULL, error, 0, (LPWSTR)&message, 0, NULL);
             Log(1, _T("[CFoxBurner]::CreateEvents, create event %s failed, error:%d, %s\n"), (LPCTSTR)name, error,
                 message ? message : L"");
-            if (message)
-                ::LocalFree(message);
+            if (message) ::LocalFree(message);
             return 0;
         }
     }
@@ -286,7 +263,8 @@ int CFoxBurner::CreateEvents()
 
 int CFoxBurner::SetEvents()
 {
-    struct {
+    struct
+    {
         LPCTSTR lpszName;
         int nResult;
     } steps[11];
@@ -314,8 +292,7 @@ int CFoxBurner::SetEvents()
         steps[count++] = {_T("SetBurnFileEventCallback"), ::SetBurnFileEventCallback(OnBurnFile, self)};
     if (steps[count - 1].nResult == 0)
         steps[count++] = {_T("SetEraseDoneEventCallback"), ::SetEraseDoneEventCallback(OnEraseDone, self)};
-    for (int i = 0; i < count; ++i)
-        LogResult(Label(_T("SetEvents"), steps[i].lpszName), steps[i].nResult);
+    for (int i = 0; i < count; ++i) LogResult(Label(_T("SetEvents"), steps[i].lpszName), steps[i].nResult);
     return steps[count - 1].nResult == BS_SDK_ERROR_NO ? 1 : 0;
 }
 
@@ -326,11 +303,9 @@ void CFoxBurner::RestoreEvents()
     LogResult(Label(_T("RestoreEvents"), _T("SetJobDoneEventCallback")), ::SetJobDoneEventCallback(NULL, NULL));
     LogResult(Label(_T("RestoreEvents"), _T("SetProcessEventCallback")), ::SetProcessEventCallback(NULL, NULL));
     LogResult(Label(_T("RestoreEvents"), _T("SetInfoTextEventCallback")), ::SetInfoTextEventCallback(NULL, 0, NULL));
-    LogResult(Label(_T("RestoreEvents"), _T("SetStartVerifyEventCallback")),
-              ::SetStartVerifyEventCallback(NULL, NULL));
+    LogResult(Label(_T("RestoreEvents"), _T("SetStartVerifyEventCallback")), ::SetStartVerifyEventCallback(NULL, NULL));
     LogResult(Label(_T("RestoreEvents"), _T("SetVerifyFileEventCallback")), ::SetVerifyFileEventCallback(NULL, NULL));
-    LogResult(Label(_T("RestoreEvents"), _T("SetVerifyErrorEventCallback")),
-              ::SetVerifyErrorEventCallback(NULL, NULL));
+    LogResult(Label(_T("RestoreEvents"), _T("SetVerifyErrorEventCallback")), ::SetVerifyErrorEventCallback(NULL, NULL));
     LogResult(Label(_T("RestoreEvents"), _T("SetVerifyDoneEventCallback")), ::SetVerifyDoneEventCallback(NULL, NULL));
     LogResult(Label(_T("RestoreEvents"), _T("SetBurnFileEventCallback")), ::SetBurnFileEventCallback(NULL, NULL));
     LogResult(Label(_T("RestoreEvents"), _T("SetEraseDoneEventCallback")), ::SetEraseDoneEventCallback(NULL, NULL));
@@ -340,9 +315,9 @@ int CFoxBurner::UninitBurner()
 {
     RestoreEvents();
     HANDLE* events[] = {&m_hBurnEvent, &m_hEraseEvent};
-    for (HANDLE* phEvent : events) {
-        if (*phEvent != NULL)
-            ::CloseHandle(*phEvent);
+    for (HANDLE* phEvent : events)
+    {
+        if (*phEvent != NULL) ::CloseHandle(*phEvent);
         *phEvent = NULL;
     }
     int result = ::DeInitialize();
@@ -359,19 +334,23 @@ void CFoxBurner::SearchDevice()
     uint8_t ready = 0;
     int result = ::IsDeviceReady(BS_CURRENT_DEVICE, &ready);
     LogResult(Label(_T("SearchDevice"), _T("IsDeviceReady")), result);
-    if (result == BS_SDK_ERROR_NO) {
+    if (result == BS_SDK_ERROR_NO)
+    {
         result = ::RescanDevices();
         LogResult(Label(_T("SearchDevice"), _T("RescanDevices")), result);
     }
-    if (result == BS_SDK_ERROR_NO) {
+    if (result == BS_SDK_ERROR_NO)
+    {
         memset(m_deviceNames, 0, sizeof(m_deviceNames));
         int32_t count = 0;
         result = ::GetDevices(m_deviceNames, &count, m_bAllDevices);
         LogResult(Label(_T("SearchDevice"), _T("GetDevices")), result);
-        if (result == BS_SDK_ERROR_NO) {
+        if (result == BS_SDK_ERROR_NO)
+        {
             m_nDeviceCount = count < 0 ? 0 : (count > BS_MAX_DEVICES ? BS_MAX_DEVICES : count);
             CStringList* pNames = new CStringList(10);
-            for (int i = 0; i < m_nDeviceCount; ++i) {
+            for (int i = 0; i < m_nDeviceCount; ++i)
+            {
                 m_deviceNames[i][_countof(m_deviceNames[i]) - 1] = 0;
                 pNames->AddTail(CString(m_deviceNames[i]));
             }
@@ -386,7 +365,8 @@ void CFoxBurner::SearchDevice()
 
 void CFoxBurner::SetCurrentDevice(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= m_nDeviceCount) {
+    if (nIndex < 0 || nIndex >= m_nDeviceCount)
+    {
         Log(0, _T("[CFoxBurner] SetCurrentDevice iIndex:%d output range, deviceNumber:%d.\n"), nIndex, m_nDeviceCount);
         nIndex = 0;
     }
@@ -397,37 +377,34 @@ void CFoxBurner::SetCurrentDevice(int nIndex)
 
 int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
 {
-    if (pInfo == NULL)
-        return 1;
+    if (pInfo == NULL) return 1;
     pInfo->Reset();
     // Each failing step ends the fill; the record keeps what it has.
     uint8_t ready = 0;
     int result = ::IsDeviceReady(BS_CURRENT_DEVICE, &ready);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("IsDeviceReady")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
+    if (result != BS_SDK_ERROR_NO) return 1;
 
     wchar_t vendor[9] = {}, product[17] = {}, revision[5] = {};
     result = ::GetDeviceInformation(BS_CURRENT_DEVICE, vendor, product, revision);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetDeviceInformation")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
+    if (result != BS_SDK_ERROR_NO) return 1;
     pInfo->m_strDevice.Format(_T("%c %s %s %s"), m_chDeviceLetter, product, vendor, revision);
 
     pInfo->m_writeSpeeds.RemoveAll();
     SSpeed speeds[BS_MAX_SPEEDS];
-    for (SSpeed& speed : speeds) {
+    for (SSpeed& speed : speeds)
+    {
         speed.fSpeed = -1.0f;
         speed.nSpeedKBps = -1;
     }
     int32_t count = BS_MAX_SPEEDS;
     result = ::GetPossibleBurnSpeeds(BS_CURRENT_DEVICE, speeds, &count);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetPossibleBurnSpeeds")), result);
-    if (result != BS_SDK_ERROR_NO || count <= 0)
-        pInfo->m_writeSpeeds.AddTail(_T("N/A"));
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
-    for (int i = 0; i < count && i < BS_MAX_SPEEDS; ++i) {
+    if (result != BS_SDK_ERROR_NO || count <= 0) pInfo->m_writeSpeeds.AddTail(_T("N/A"));
+    if (result != BS_SDK_ERROR_NO) return 1;
+    for (int i = 0; i < count && i < BS_MAX_SPEEDS; ++i)
+    {
         CString text;
         text.Format(_T("%.2fX"), speeds[i].fSpeed);
         pInfo->m_writeSpeeds.AddTail(text);
@@ -437,34 +414,31 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
     int32_t readKBps = 0;
     result = ::GetMaxReadSpeed(BS_CURRENT_DEVICE, &readKBps);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetMaxReadSpeed")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
+    if (result != BS_SDK_ERROR_NO) return 1;
     float factor = 0;
     result = ::ConvertSpeedFromKBPerSec(readKBps, &factor);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("ConvertSpeedFromKBPerSec")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
+    if (result != BS_SDK_ERROR_NO) return 1;
     pInfo->m_strMaxReadSpeed.Format(_T("%.2fX"), factor);
 
     int32_t handle = 0;
     result = ::GetDeviceCapabilitiesHandle(BS_CURRENT_DEVICE, &handle);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetDeviceCapabilitiesHandle")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
-    struct {
+    if (result != BS_SDK_ERROR_NO) return 1;
+    struct
+    {
         uint32_t low, high;
         BOOL* pbFlag;
     } capabilities[] = {
-        {0x200000, 0, &pInfo->m_bDvdR},         {0x400000, 0, &pInfo->m_bDvdRW},
-        {0x4000000, 0, &pInfo->m_bDvdRDL},      {0x1000000, 0, &pInfo->m_bDvdPlusR},
-        {0x2000000, 0, &pInfo->m_bDvdPlusRW},   {0, 0x2000, &pInfo->m_bDvdPlusRDL},
+        {0x200000, 0, &pInfo->m_bDvdR},      {0x400000, 0, &pInfo->m_bDvdRW},      {0x4000000, 0, &pInfo->m_bDvdRDL},
+        {0x1000000, 0, &pInfo->m_bDvdPlusR}, {0x2000000, 0, &pInfo->m_bDvdPlusRW}, {0, 0x2000, &pInfo->m_bDvdPlusRDL},
     };
-    for (auto& capability : capabilities) {
+    for (auto& capability : capabilities)
+    {
         uint8_t supported = 0;
         result = ::AnalyseDeviceCapability(handle, capability.low, capability.high, &supported);
         LogResult(Label(_T("GetDeviceDiscInfo"), _T("AnalyseDeviceCapability")), result);
-        if (result != BS_SDK_ERROR_NO)
-            return 1;
+        if (result != BS_SDK_ERROR_NO) return 1;
         *capability.pbFlag = supported == 1;
     }
 
@@ -477,8 +451,7 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
     medium.wMediumTypeCode = -1;
     result = ::GetMediumInformation(BS_CURRENT_DEVICE, &medium);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetMediumInformation")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 1;
+    if (result != BS_SDK_ERROR_NO) return 1;
     medium.chMediumType[_countof(medium.chMediumType) - 1] = 0;
     pInfo->m_bMediumPresent = wcscmp(medium.chMediumType, BS_NDEF) != 0;
     pInfo->m_strMedium = pInfo->m_bMediumPresent ? CString(medium.chMediumType) : CString(_T("No Medium"));
@@ -490,10 +463,13 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
     int type = medium.wMediumTypeCode;
     pInfo->m_bDualLayerMedium = type == 15 || type == 16 || type == 17;
 
-    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY) {
+    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY)
+    {
         pInfo->m_bWritable = 1;
         pInfo->m_bBlank = 1;
-    } else if ((medium.nMediumStatus == 1 || medium.nMediumStatus == 2) && IsRewritableType(type)) {
+    }
+    else if ((medium.nMediumStatus == 1 || medium.nMediumStatus == 2) && IsRewritableType(type))
+    {
         pInfo->m_bWritable = 1;
         pInfo->m_bBlank = usedMB < kBlankUsedMB;
     }
@@ -519,23 +495,26 @@ int CFoxBurner::GetCurSelWriteSpeed(int& nSpeed)
     uint8_t ready = 0;
     int result = ::IsDeviceReady(BS_CURRENT_DEVICE, &ready);
     LogResult(Label(_T("GetCurSelWriteSpeed"), _T("IsDeviceReady")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     SSpeed speeds[BS_MAX_SPEEDS];
-    for (SSpeed& speed : speeds) {
+    for (SSpeed& speed : speeds)
+    {
         speed.fSpeed = -1.0f;
         speed.nSpeedKBps = -1;
     }
     int32_t count = BS_MAX_SPEEDS;
     result = ::GetPossibleBurnSpeeds(BS_CURRENT_DEVICE, speeds, &count);
     LogResult(Label(_T("GetCurSelWriteSpeed"), _T("GetPossibleBurnSpeeds")), result);
-    if (result != BS_SDK_ERROR_NO || count <= 0) {
+    if (result != BS_SDK_ERROR_NO || count <= 0)
+    {
         Log(0, _T("[CFoxBurner]::GetCurSelWriteSpeed, size is:%d.\n"), count);
         return 0;
     }
-    if (m_nWriteSpeedIndex < 0 || m_nWriteSpeedIndex >= count || m_nWriteSpeedIndex >= BS_MAX_SPEEDS) {
-        Log(0, _T("[CFoxBurner]::GetCurSelWriteSpeed, cur select speed index is %d, has problem, get posible spped ")
-               _T("number:%d. Set BS_MAX_SPEED.\n"),
+    if (m_nWriteSpeedIndex < 0 || m_nWriteSpeedIndex >= count || m_nWriteSpeedIndex >= BS_MAX_SPEEDS)
+    {
+        Log(0,
+            _T("[CFoxBurner]::GetCurSelWriteSpeed, cur select speed index is %d, has problem, get posible spped ")
+            _T("number:%d. Set BS_MAX_SPEED.\n"),
             m_nWriteSpeedIndex, count);
         nSpeed = BS_MAX_SPEED;
         return 1;
@@ -552,8 +531,7 @@ int CFoxBurner::AddFolder(CString strFolder)
     int result = ::ClearAll();
     LogResult(Label(_T("AddFolder"), _T("ClearAll")), result);
     m_strDiscFolder = _T("\\");
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     SDirToAdd dir;
     memset(&dir, 0, sizeof(dir));
     dir.lpszSourceDirPath = strFolder;
@@ -585,8 +563,7 @@ int CFoxBurner::UpdateOptions()
     PresetOptions(options);
     int result = ::GetOptions(&options);
     LogResult(Label(_T("UpdateOptions"), _T("GetOptions")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return result;
+    if (result != BS_SDK_ERROR_NO) return result;
     CopyLabel(options);
     options.bJolietFileSystem = (uint8_t)m_nOptionFlag;
     options.bFinalize = (uint8_t)m_bFinalize;
@@ -594,20 +571,20 @@ int CFoxBurner::UpdateOptions()
     options.bEjectAfterBurn = (uint8_t)m_bEject;
     options.bAutoErase = (uint8_t)m_bAutoErase;
     options.bVerifyAfterBurn = (uint8_t)m_bVerify;
-    Log(0, _T("[CFoxBurner]::UpdateOptions, SetOptions, SetVolume:%s, Eject:%d, Finalize:%d, RockRidgeFileSyste:%d, ")
-           _T("Verify:%d, AutoErase:%d.\n"),
+    Log(0,
+        _T("[CFoxBurner]::UpdateOptions, SetOptions, SetVolume:%s, Eject:%d, Finalize:%d, RockRidgeFileSyste:%d, ")
+        _T("Verify:%d, AutoErase:%d.\n"),
         options.chVolumeLabel, m_bEject, m_bFinalize, m_bRockRidge, m_bVerify, m_bAutoErase);
     result = ::SetOptions(options);
     LogResult(Label(_T("UpdateOptions"), _T("SetOptions")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return result;
-    if (m_nProjectType == 2 || m_nProjectType == 7 || m_nProjectType == 9) {
+    if (result != BS_SDK_ERROR_NO) return result;
+    if (m_nProjectType == 2 || m_nProjectType == 7 || m_nProjectType == 9)
+    {
         SISOInfoEx iso;
         PresetISOInfo(iso);
         result = ::GetISOInfoEx(&iso);
         LogResult(Label(_T("UpdateOptions"), _T("GetISOInfoEx")), result);
-        if (result != BS_SDK_ERROR_NO)
-            return result;
+        if (result != BS_SDK_ERROR_NO) return result;
         iso.bAllowLowercase = (uint8_t)m_isoFlags[0];
         iso.bAllowManyDirectories = (uint8_t)m_isoFlags[1];
         iso.bAllowLongISO9660Names = (uint8_t)m_isoFlags[2];
@@ -626,25 +603,26 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
     NoteSdkEvent();
     BOOL bGivenUp = FALSE;
     DWORD dwGiveUpTick = 0;
-    for (;;) {
+    for (;;)
+    {
         DWORD wait = ::WaitForSingleObject(hEvent, 50);
-        if (wait == WAIT_OBJECT_0)
-            return bGivenUp ? 0 : 1;
-        if (wait != WAIT_TIMEOUT) {
+        if (wait == WAIT_OBJECT_0) return bGivenUp ? 0 : 1;
+        if (wait != WAIT_TIMEOUT)
+        {
             Log(1, _T("[CFoxBurner]::%s, waiting for the end failed, error:%d.\n"), lpszOperation, ::GetLastError());
             return 0;
         }
         PumpMessages();
         DWORD now = ::GetTickCount();
-        if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent > m_dwWaitLimitMs) {
+        if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent > m_dwWaitLimitMs)
+        {
             Log(1, _T("[CFoxBurner]::%s, no report from the burning engine for %u s, abort.\n"), lpszOperation,
                 m_dwWaitLimitMs / 1000);
             LogResult(Label(lpszOperation, _T("Abort")), ::Abort());
             bGivenUp = TRUE;
             dwGiveUpTick = now;
         }
-        if (bGivenUp && now - dwGiveUpTick > kAbortGraceMs)
-            return 0;
+        if (bGivenUp && now - dwGiveUpTick > kAbortGraceMs) return 0;
     }
 }
 
@@ -666,12 +644,12 @@ int CFoxBurner::RunJob(LONG nState, LPCTSTR lpszOperation, LPCTSTR lpszStartText
     m_nStartClock = clock();
     int result = pfnStart();
     LogResult(Label(lpszOperation, lpszSdkFunction), result);
-    if (result != BS_SDK_ERROR_NO) {
+    if (result != BS_SDK_ERROR_NO)
+    {
         ::InterlockedExchange(&m_nJobState, previousState);
         return 0;
     }
-    if (WaitForJob(hEvent, lpszOperation) && m_bJobOk)
-        return 1;
+    if (WaitForJob(hEvent, lpszOperation) && m_bJobOk) return 1;
     SaveFailureLog(lpszOperation);
     return 0;
 }
@@ -689,42 +667,46 @@ int CFoxBurner::Burn()
     medium.dMediumFreeSize = medium.dMediumUsedSize = -1.0;
     int result = ::GetMediumInformation(BS_CURRENT_DEVICE, &medium);
     LogResult(Label(_T("Burn"), _T("GetMediumInformation")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     CString startText;
     int type = medium.wMediumTypeCode;
-    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY) {
+    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY)
+    {
         m_bAutoErase = 0;
         startText = _T("Starting Burn...");
-    } else if ((medium.nMediumStatus == 1 || medium.nMediumStatus == 2) && IsRewritableType(type)) {
-        if (medium.dMediumUsedSize / kBytesPerMB >= kBlankUsedMB) {
+    }
+    else if ((medium.nMediumStatus == 1 || medium.nMediumStatus == 2) && IsRewritableType(type))
+    {
+        if (medium.dMediumUsedSize / kBytesPerMB >= kBlankUsedMB)
+        {
             m_bAutoErase = 1;
             startText = _T("Erasing...");
-        } else {
+        }
+        else
+        {
             m_bAutoErase = 0;
             startText = _T("Starting Burn...");
         }
-    } else {
+    }
+    else
+    {
         startText = _T("Erasing...");
     }
 
     int speed = BS_MAX_SPEED;
-    if (!GetCurSelWriteSpeed(speed))
-        return 0;
+    if (!GetCurSelWriteSpeed(speed)) return 0;
     Log(0, _T("[CFoxBurner]::Burn -> SetBurnSpeed to %d.\n"), speed);
     result = ::SetBurnSpeed(BS_CURRENT_DEVICE, speed);
     LogResult(Label(_T("Burn"), _T("SetBurnSpeed")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     result = UpdateOptions();
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
     result = ::Prepare();
     LogResult(Label(_T("Burn"), _T("Prepare")), result);
-    if (result != BS_SDK_ERROR_NO)
-        return 0;
+    if (result != BS_SDK_ERROR_NO) return 0;
 
-    return RunJob(BURNER_JOB_BURNING, _T("Burn"), startText, _T("Burn"), [] { return (int)::Burn(); }, m_hBurnEvent);
+    return RunJob(
+        BURNER_JOB_BURNING, _T("Burn"), startText, _T("Burn"), [] { return (int)::Burn(); }, m_hBurnEvent);
 }
 
 int CFoxBurner::EraseDisc()
@@ -736,20 +718,21 @@ int CFoxBurner::EraseDisc()
     int result = ::SetBurnSpeed(BS_CURRENT_DEVICE, BS_MAX_SPEED);
     LogResult(Label(_T("EraseDisc"), _T("SetBurnSpeed")), result);
 
-    return RunJob(BURNER_JOB_ERASING, _T("EraseDisc"), _T("Erasing..."), _T("Erase"), [] { return (int)::Erase(1, 1); },
-                  m_hEraseEvent);
+    return RunJob(
+        BURNER_JOB_ERASING, _T("EraseDisc"), _T("Erasing..."), _T("Erase"), [] { return (int)::Erase(1, 1); },
+        m_hEraseEvent);
 }
 
 int CFoxBurner::Abort()
 {
-    if (m_nJobState == BURNER_JOB_ABORTED)
-        return 1;
+    if (m_nJobState == BURNER_JOB_ABORTED) return 1;
     // Marked aborted before the SDK is asked, so its burn-done report finds the state.
     if (::InterlockedCompareExchange(&m_nJobState, BURNER_JOB_ABORTED, BURNER_JOB_BURNING) != BURNER_JOB_BURNING)
         return 0;
     int result = ::Abort();
     LogResult(Label(_T("Abort"), _T("Abort")), result);
-    if (result != BS_SDK_ERROR_NO) {
+    if (result != BS_SDK_ERROR_NO)
+    {
         ::InterlockedCompareExchange(&m_nJobState, BURNER_JOB_BURNING, BURNER_JOB_ABORTED);
         return 0;
     }
@@ -759,18 +742,17 @@ int CFoxBurner::Abort()
 CString CFoxBurner::MakeLogFileName()
 {
     CString folder = GetLogFolder();
-    if (::GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES)
-        CreateFolderPath(folder);
+    if (::GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(folder);
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     CString stamp;
     stamp.Format(_T("%04d_%02d_%02d_%02d_%02d_%02d"), now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                  now.wSecond);
     CString name;
-    for (int n = 0;; ++n) {
+    for (int n = 0;; ++n)
+    {
         name.Format(_T("%s%s_%d.txt"), (LPCTSTR)folder, (LPCTSTR)stamp, n);
-        if (::GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES)
-            return name;
+        if (::GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) return name;
     }
 }
 
@@ -789,13 +771,17 @@ void CFoxBurner::JobDone(BOOL bErase, const wchar_t* pcError)
     NoteSdkEvent();
     BOOL bOk = pcError == NULL || *pcError == 0;
     CString text;
-    if (bOk) {
+    if (bOk)
+    {
         Log(0, bErase ? _T("[CFoxBurner] Erase Done Event Callback, successful.\n")
                       : _T("[CFoxBurner] Burn Done Event Callback, successful.\n"));
         text = bErase ? _T("Erase Done") : _T("Burn Done");
-    } else {
-        Log(0, bErase ? _T("[CFoxBurner] Erase Done Event Callback, fail, error:%s.\n")
-                      : _T("[CFoxBurner] Burn Done Event Callback, failed, error:%s.\n"),
+    }
+    else
+    {
+        Log(0,
+            bErase ? _T("[CFoxBurner] Erase Done Event Callback, fail, error:%s.\n")
+                   : _T("[CFoxBurner] Burn Done Event Callback, failed, error:%s.\n"),
             pcError);
         text = (bErase ? _T("Erase Done With Errors, ") : _T("Burn Done With Errors, ")) + CString(pcError);
     }
@@ -830,14 +816,12 @@ void FOXSDK_CALL CFoxBurner::OnJobDone(void* pUserData)
     ::InterlockedExchange(&self->m_nJobState, BURNER_JOB_IDLE);
 }
 
-void FOXSDK_CALL CFoxBurner::OnProgress(float fPercent, float, float, double, double, int32_t, int32_t,
-                                        void* pUserData)
+void FOXSDK_CALL CFoxBurner::OnProgress(float fPercent, float, float, double, double, int32_t, int32_t, void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
     int whole = (int)fPercent;
-    if (whole == self->m_nPercent)
-        return;
+    if (whole == self->m_nPercent) return;
     int stored = whole == 0 ? 1 : whole;
     ::InterlockedExchange(&self->m_nPercent, stored);
     int elapsedMs = (int)((clock() - self->m_nStartClock) * 1000 / CLOCKS_PER_SEC);
@@ -847,19 +831,24 @@ void FOXSDK_CALL CFoxBurner::OnProgress(float fPercent, float, float, double, do
                        (LPCTSTR)DurationText(elapsedMs / 1000));
     finishedPart.Format(_T("%s %.2f%%"), (LPCTSTR)GetLangString(4064, _T("Finished:")), fPercent);
     LONG state = self->m_nJobState;
-    if (state == BURNER_JOB_BURNING) {
+    if (state == BURNER_JOB_BURNING)
+    {
         CString text;
         text.Format(_T("%s %s; "), (LPCTSTR)GetLangString(4065, _T("Writing Data / Total time:")),
                     (LPCTSTR)DurationText(total));
         self->PostProgress(text + elapsedPart + finishedPart, stored);
-    } else if (state == BURNER_JOB_ERASING) {
+    }
+    else if (state == BURNER_JOB_ERASING)
+    {
         CString text;
         text.Format(_T("%s"), (LPCTSTR)GetLangString(4061, _T("Erase Disc")));
         CString totalPart;
         totalPart.Format(_T("%s %s; "), (LPCTSTR)GetLangString(4062, _T("Total Time:")), (LPCTSTR)DurationText(total));
         self->PostProgress(text + totalPart + elapsedPart + finishedPart, stored);
-    } else {
-        self->PostProgress(NULL, stored);   // the text stays
+    }
+    else
+    {
+        self->PostProgress(NULL, stored); // the text stays
     }
 }
 
@@ -902,9 +891,12 @@ void FOXSDK_CALL CFoxBurner::OnVerifyDone(int32_t nErrors, void* pUserData)
     self->NoteSdkEvent();
     self->Log(0, _T("[CFoxBurner] Verify Done Event Callback, error number:%d.\n"), nErrors);
     CString text;
-    if (nErrors == 0) {
+    if (nErrors == 0)
+    {
         text = _T("Verify successful.");
-    } else {
+    }
+    else
+    {
         CString count;
         count.Format(_T("%d"), nErrors);
         text.Format(_T("Verify find %s error."), (LPCTSTR)count);

@@ -13,7 +13,8 @@
 
 #include "companions/burner/FoxSDK.h"
 
-enum BurnerJobState {
+enum BurnerJobState
+{
     BURNER_JOB_IDLE = 0,
     BURNER_JOB_ERASING = 1,
     BURNER_JOB_BURNING = 2,
@@ -23,7 +24,8 @@ enum BurnerJobState {
 };
 
 // The writer and disc information record.
-struct struBurnerDiscInfo {
+struct struBurnerDiscInfo
+{
     CString m_strDevice;
     CString m_strMaxReadSpeed;
     CStringList m_writeSpeeds;
@@ -48,7 +50,8 @@ struct struBurnerDiscInfo {
     void Reset();
 };
 
-class CFoxBurner {
+class CFoxBurner
+{
 public:
     explicit CFoxBurner(CWnd* pNotifyWnd = NULL);
     ~CFoxBurner();
@@ -117,10 +120,10 @@ private:
     static void FOXSDK_CALL OnVerifyDone(int32_t nErrors, void* pUserData);
     static void FOXSDK_CALL OnBurnFile(const wchar_t* pcFile, void* pUserData);
     void JobDone(BOOL bErase, const wchar_t* pcError);
-    friend struct FoxBurnerCallbackAccess;   // tests drive the callbacks directly
+    friend struct FoxBurnerCallbackAccess; // tests drive the callbacks directly
 
 public:
-    volatile LONG m_nJobState;     // BurnerJobState; written by SDK threads too
+    volatile LONG m_nJobState; // BurnerJobState; written by SDK threads too
     CWnd* m_pNotifyWnd;
     BYTE m_bAllDevices;
     int m_nOptionFlag;
@@ -145,9 +148,9 @@ public:
     volatile LONG m_bJobOk;
 
 private:
-    HWND m_hNotifyWnd;                 // posts from SDK threads go to the handle, never via the object
-    CRITICAL_SECTION m_csProgress;     // guards m_szProgressText and the posting of its copies
-    volatile LONG m_dwLastSdkEvent;    // tick of the SDK's last callback
+    HWND m_hNotifyWnd;              // posts from SDK threads go to the handle, never via the object
+    CRITICAL_SECTION m_csProgress;  // guards m_szProgressText and the posting of its copies
+    volatile LONG m_dwLastSdkEvent; // tick of the SDK's last callback
     DWORD m_dwWaitLimitMs;
 };
 

@@ -3,7 +3,8 @@
 
 using namespace Gdiplus;
 
-namespace {
+namespace
+{
 const ARGB kPlayingBackground = 0xFF020202;
 }
 
@@ -19,15 +20,11 @@ CBGImageWindow::CBGImageWindow() : m_backImage(nullptr), m_bPlaying(FALSE)
     m_bPlaying = FALSE;
 }
 
-CBGImageWindow::~CBGImageWindow()
-{
-    delete m_backImage;
-}
+CBGImageWindow::~CBGImageWindow() { delete m_backImage; }
 
 void CBGImageWindow::ReleaseBackImage()
 {
-    if (m_backImage == nullptr)
-        return;
+    if (m_backImage == nullptr) return;
     delete m_backImage;
     LogPrintf(0, _T("Set m_backImage NULL 2!\n"));
     m_backImage = nullptr;
@@ -40,7 +37,8 @@ BOOL CBGImageWindow::PrepareClientSize(int& width, int& height)
     width = client.right - client.left;
     height = client.bottom - client.top;
     HDC dc = ::GetDC(m_hWnd);
-    if (dc == NULL) {
+    if (dc == NULL)
+    {
         LogPrintf(1, _T("[error] BG Image Window Get DC error.\n"));
         return FALSE;
     }
@@ -58,8 +56,7 @@ void CBGImageWindow::SetImage(CString path)
 {
     m_bPlaying = FALSE;
     int width = 0, height = 0;
-    if (!PrepareClientSize(width, height))
-        return;
+    if (!PrepareClientSize(width, height)) return;
     CGDIPlusImage loaded;
     LoadStretched(loaded, path, width, height);
 
@@ -76,22 +73,22 @@ void CBGImageWindow::DrawImageOnCanvases(const CRect* frame)
 {
     Pen pen(Color(0xFFFF0000), 3.0f);
     Graphics* normal = m_normalCarvan.GetGraphics();
-    if (normal == nullptr) {
+    if (normal == nullptr)
+    {
         LogPrintf(1, _T("[error] Get normal carvan graphics error.\n"));
         return;
     }
     m_image.DrawAt(normal, 0, 0);
-    if (frame != nullptr)
-        normal->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
+    if (frame != nullptr) normal->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
     Graphics* background = m_backgroundCarvan.GetGraphics();
-    if (background == nullptr) {
+    if (background == nullptr)
+    {
         LogPrintf(1, _T("[error] Get background carvan graphics error.\n"));
         return;
     }
     m_image.DrawAt(background, 0, 0);
     m_backgroundCarvan.Clear(kPlayingBackground);
-    if (frame != nullptr)
-        background->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
+    if (frame != nullptr) background->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
     InvalidateRect(NULL, TRUE);
 }
 
@@ -113,9 +110,7 @@ BOOL CBGImageWindow::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
-CBGImageWindowEX::CBGImageWindowEX() : m_nCropX(0), m_nCropY(0), m_nCropWidth(0), m_nCropHeight(0)
-{
-}
+CBGImageWindowEX::CBGImageWindowEX() : m_nCropX(0), m_nCropY(0), m_nCropWidth(0), m_nCropHeight(0) {}
 
 void CBGImageWindowEX::SetImage(CString path)
 {
@@ -155,8 +150,7 @@ void CBGImageWindowEX::ResetCropFrame()
 void CBGImageWindowEX::Render()
 {
     int width = 0, height = 0;
-    if (!PrepareClientSize(width, height))
-        return;
+    if (!PrepareClientSize(width, height)) return;
     std::lock_guard<std::mutex> lock(m_canvasLock);
     m_normalCarvan.Create(CSize(width, height));
     m_backgroundCarvan.Create(CSize(width, height));

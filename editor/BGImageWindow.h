@@ -6,7 +6,8 @@
 #include "Carvan.h"
 #include "GDIPlusImage.h"
 
-class CBGImageWindow : public CStatic {
+class CBGImageWindow : public CStatic
+{
 public:
     CBGImageWindow();
     ~CBGImageWindow() override;
@@ -40,7 +41,8 @@ protected:
 };
 
 // The editor's preview: the same picture window with a red crop frame over the image.
-class CBGImageWindowEX : public CBGImageWindow {
+class CBGImageWindowEX : public CBGImageWindow
+{
 public:
     CBGImageWindowEX();
 

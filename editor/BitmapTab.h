@@ -5,13 +5,14 @@
 #include <afxtempl.h>
 #include "widgets/ownerdraw/CButtonST.h"
 
-class CBitmapTab : public CButtonST {
+class CBitmapTab : public CButtonST
+{
 public:
     CBitmapTab();
     ~CBitmapTab() override;
 
-    DWORD SetTabBitmaps(UINT in, COLORREF transIn, UINT out, COLORREF transOut, UINT disabled,
-                        COLORREF transDisabled, int tabCount);
+    DWORD SetTabBitmaps(UINT in, COLORREF transIn, UINT out, COLORREF transOut, UINT disabled, COLORREF transDisabled,
+                        int tabCount);
     void AddPage(CDialog* page);
     void MovePages(const RECT& rect);
     void SelectPage(int index);

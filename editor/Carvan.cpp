@@ -2,14 +2,9 @@
 
 using namespace Gdiplus;
 
-CCarvan::CCarvan() : m_pBitmap(nullptr), m_pGraphics(nullptr), m_nWidth(0), m_nHeight(0)
-{
-}
+CCarvan::CCarvan() : m_pBitmap(nullptr), m_pGraphics(nullptr), m_nWidth(0), m_nHeight(0) {}
 
-CCarvan::~CCarvan()
-{
-    Release();
-}
+CCarvan::~CCarvan() { Release(); }
 
 void CCarvan::Release()
 {
@@ -24,16 +19,18 @@ BOOL CCarvan::Create(SIZE size, CDC* pDC)
     m_nWidth = size.cx;
     m_nHeight = size.cy;
     Release();
-    if (size.cx <= 0 || size.cy <= 0)
-        return FALSE;
-    if (pDC == nullptr) {
+    if (size.cx <= 0 || size.cy <= 0) return FALSE;
+    if (pDC == nullptr)
+    {
         m_pBitmap = new Bitmap(size.cx, size.cy, PixelFormat24bppRGB);
-        if (m_pBitmap->GetLastStatus() != Ok) {
+        if (m_pBitmap->GetLastStatus() != Ok)
+        {
             Release();
             return FALSE;
         }
         m_pGraphics = new Graphics(m_pBitmap);
-        if (m_pGraphics->GetLastStatus() != Ok) {
+        if (m_pGraphics->GetLastStatus() != Ok)
+        {
             delete m_pGraphics;
             m_pGraphics = nullptr;
         }
@@ -41,7 +38,8 @@ BOOL CCarvan::Create(SIZE size, CDC* pDC)
     }
     m_pGraphics = new Graphics(pDC->GetSafeHdc());
     m_pBitmap = new Bitmap(size.cx, size.cy, m_pGraphics);
-    if (m_pBitmap->GetLastStatus() != Ok) {
+    if (m_pBitmap->GetLastStatus() != Ok)
+    {
         delete m_pBitmap;
         m_pBitmap = nullptr;
     }
@@ -50,17 +48,14 @@ BOOL CCarvan::Create(SIZE size, CDC* pDC)
 
 void CCarvan::Clear(ARGB color)
 {
-    if (m_pGraphics != nullptr)
-        m_pGraphics->Clear(Color(color));
+    if (m_pGraphics != nullptr) m_pGraphics->Clear(Color(color));
 }
 
 void CCarvan::Draw(CDC* pDC)
 {
-    if (pDC == nullptr || m_pBitmap == nullptr)
-        return;
+    if (pDC == nullptr || m_pBitmap == nullptr) return;
     HBITMAP gdiBitmap = NULL;
-    if (m_pBitmap->GetHBITMAP(Color(0xFF000000), &gdiBitmap) != Ok || gdiBitmap == NULL)
-        return;
+    if (m_pBitmap->GetHBITMAP(Color(0xFF000000), &gdiBitmap) != Ok || gdiBitmap == NULL) return;
     HDC memory = ::CreateCompatibleDC(pDC->GetSafeHdc());
     HGDIOBJ previous = ::SelectObject(memory, gdiBitmap);
     ::BitBlt(pDC->GetSafeHdc(), 0, 0, (int)m_pBitmap->GetWidth(), (int)m_pBitmap->GetHeight(), memory, 0, 0, SRCCOPY);

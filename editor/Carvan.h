@@ -4,7 +4,8 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-class CCarvan {
+class CCarvan
+{
 public:
     CCarvan();
     virtual ~CCarvan();

@@ -5,15 +5,9 @@ CCommonImageData::CCommonImageData(const CString& imagePath)
 {
 }
 
-CCommonImageDataList::~CCommonImageDataList()
-{
-    RemoveAll();
-}
+CCommonImageDataList::~CCommonImageDataList() { RemoveAll(); }
 
-void CCommonImageDataList::Add(CCommonImageData* record)
-{
-    m_records.Add(record);
-}
+void CCommonImageDataList::Add(CCommonImageData* record) { m_records.Add(record); }
 
 CCommonImageData* CCommonImageDataList::GetAt(INT_PTR index) const
 {
@@ -30,15 +24,13 @@ void CCommonImageDataList::RemoveAt(INT_PTR index)
 
 void CCommonImageDataList::RemoveAll()
 {
-    for (INT_PTR i = 0; i < m_records.GetSize(); ++i)
-        delete m_records.GetAt(i);
+    for (INT_PTR i = 0; i < m_records.GetSize(); ++i) delete m_records.GetAt(i);
     m_records.RemoveAll();
 }
 
 void CCommonImageDataList::Copy(const CCommonImageDataList& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     RemoveAll();
     for (INT_PTR i = 0; i < other.m_records.GetSize(); ++i)
         m_records.Add(new CCommonImageData(*other.m_records.GetAt(i)));

@@ -3,7 +3,8 @@
 #include <afx.h>
 #include <afxtempl.h>
 
-class CCommonImageData {
+class CCommonImageData
+{
 public:
     explicit CCommonImageData(const CString& imagePath);
     CCommonImageData(const CCommonImageData& other) = default;
@@ -11,14 +12,15 @@ public:
 
     int m_nX;
     int m_nY;
-    int m_nWidth;   // 0: not yet measured (a new image)
+    int m_nWidth; // 0: not yet measured (a new image)
     int m_nHeight;
     float m_fAlpha;
     float m_fScale; // drawn width / the file's own width
     CString m_strImagePath;
 };
 
-class CCommonImageDataList {
+class CCommonImageDataList
+{
 public:
     CCommonImageDataList() = default;
     CCommonImageDataList(const CCommonImageDataList&) = delete;

@@ -8,9 +8,9 @@ float g_fZoomY = 1.0f;
 static const TCHAR kDefaultOverlayText[] = _T("Double");
 
 CCommonTextData::CCommonTextData()
-    : m_nX(0), m_nY(0), m_nWidth(100), m_nHeight(20), m_nFontSize(32), m_crColor(RGB(255, 255, 255)),
-      m_bBold(0), m_bItalic(0), m_bStrikeOut(0), m_bUnderline(0), m_strFaceName(_T("SimHei")),
-      m_strText(kDefaultOverlayText), m_fVerticalPos(0.0f)
+    : m_nX(0), m_nY(0), m_nWidth(100), m_nHeight(20), m_nFontSize(32), m_crColor(RGB(255, 255, 255)), m_bBold(0),
+      m_bItalic(0), m_bStrikeOut(0), m_bUnderline(0), m_strFaceName(_T("SimHei")), m_strText(kDefaultOverlayText),
+      m_fVerticalPos(0.0f)
 {
 }
 
@@ -18,9 +18,9 @@ CCommonTextData::CCommonTextData()
 // once the text has been dragged in a panel).
 CCommonTextData::CCommonTextData(const CCommonTextData& other)
     : m_nX(other.m_nX), m_nY(other.m_nY), m_nWidth(other.m_nWidth), m_nHeight(other.m_nHeight),
-      m_nFontSize(other.m_nFontSize), m_crColor(other.m_crColor), m_bBold(other.m_bBold),
-      m_bItalic(other.m_bItalic), m_bStrikeOut(other.m_bStrikeOut), m_bUnderline(other.m_bUnderline),
-      m_strFaceName(other.m_strFaceName), m_strText(other.m_strText), m_fVerticalPos(0.0f)
+      m_nFontSize(other.m_nFontSize), m_crColor(other.m_crColor), m_bBold(other.m_bBold), m_bItalic(other.m_bItalic),
+      m_bStrikeOut(other.m_bStrikeOut), m_bUnderline(other.m_bUnderline), m_strFaceName(other.m_strFaceName),
+      m_strText(other.m_strText), m_fVerticalPos(0.0f)
 {
 }
 
@@ -48,15 +48,9 @@ void CCommonTextData::FromTextObject(const CGDIText& text)
     m_strText = text.m_strText;
 }
 
-CCommonTextDataList::~CCommonTextDataList()
-{
-    RemoveAll();
-}
+CCommonTextDataList::~CCommonTextDataList() { RemoveAll(); }
 
-void CCommonTextDataList::Add(CCommonTextData* record)
-{
-    m_records.Add(record);
-}
+void CCommonTextDataList::Add(CCommonTextData* record) { m_records.Add(record); }
 
 CCommonTextData* CCommonTextDataList::GetAt(INT_PTR index) const
 {
@@ -73,15 +67,13 @@ void CCommonTextDataList::RemoveAt(INT_PTR index)
 
 void CCommonTextDataList::RemoveAll()
 {
-    for (INT_PTR i = 0; i < m_records.GetSize(); ++i)
-        delete m_records.GetAt(i);
+    for (INT_PTR i = 0; i < m_records.GetSize(); ++i) delete m_records.GetAt(i);
     m_records.RemoveAll();
 }
 
 void CCommonTextDataList::Copy(const CCommonTextDataList& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     RemoveAll();
     for (INT_PTR i = 0; i < other.m_records.GetSize(); ++i)
         m_records.Add(new CCommonTextData(*other.m_records.GetAt(i)));

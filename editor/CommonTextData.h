@@ -10,7 +10,8 @@ class CGDIText;
 extern float g_fZoomX;
 extern float g_fZoomY;
 
-class CCommonTextData {
+class CCommonTextData
+{
 public:
     CCommonTextData();
     CCommonTextData(const CCommonTextData& other);
@@ -33,11 +34,12 @@ public:
     int m_bUnderline;
     CString m_strFaceName;
     CString m_strText;
-    float m_fVerticalPos;  // top of the text / panel height, written while dragged
+    float m_fVerticalPos; // top of the text / panel height, written while dragged
 };
 
 // Owns its records, in insertion order; the index is the record's identity for the edit panel.
-class CCommonTextDataList {
+class CCommonTextDataList
+{
 public:
     CCommonTextDataList() = default;
     CCommonTextDataList(const CCommonTextDataList&) = delete;

@@ -8,7 +8,8 @@ using namespace Gdiplus;
 
 IMPLEMENT_DYNAMIC(CGDIPlusImage, CMyBaseObject)
 
-namespace {
+namespace
+{
 // A decoded bitmap is usable only when GDI+ built it and it has pixels; an undecodable file
 // otherwise yields a 0x0 image that later scaling would divide by.
 bool IsUsable(Bitmap* bitmap)
@@ -19,10 +20,10 @@ bool IsUsable(Bitmap* bitmap)
 // A 32-bit ARGB copy of an image drawn into width x height, or null.
 Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     Bitmap* copy = new Bitmap(width, height, PixelFormat32bppARGB);
-    if (copy->GetLastStatus() != Ok) {
+    if (copy->GetLastStatus() != Ok)
+    {
         delete copy;
         return nullptr;
     }
@@ -47,42 +48,42 @@ CGDIPlusImage::CGDIPlusImage()
 CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
     : m_pBitmap(nullptr), m_pRecord(record), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0)
 {
-    if (record == nullptr)
-        return;
+    if (record == nullptr) return;
     m_nX = (int)(record->m_nX * g_fZoomX);
     m_nY = (int)(record->m_nY * g_fZoomY);
     m_fAlpha = record->m_fAlpha;
 
     Bitmap* file = new Bitmap((LPCWSTR)record->m_strImagePath);
-    if (!IsUsable(file)) {
+    if (!IsUsable(file))
+    {
         delete file;
         ShowLoadError();
         return;
     }
     m_nOrgWidth = (int)file->GetWidth();
     m_nOrgHeight = (int)file->GetHeight();
-    if (record->m_nWidth != 0) {
+    if (record->m_nWidth != 0)
+    {
         m_fImageSize = record->m_fScale;
         m_nWidth = (int)(m_fImageSize * m_nOrgWidth * g_fZoomX);
         m_nHeight = (int)(m_fImageSize * m_nOrgHeight * g_fZoomY);
-    } else {
+    }
+    else
+    {
         m_nWidth = (int)(m_nOrgWidth * g_fZoomX);
         m_nHeight = (int)(m_nOrgHeight * g_fZoomY);
         m_fImageSize = 1.0f;
     }
-    LogPrintf(0, _T("Init Image, alpha value:%f, orgw:%d, orgh:%d, x:%d, y:%d, cx:%d, cy:%d, m_fImageSize:%f, zoom:%f,%f;\n"),
-              (double)m_fAlpha, m_nOrgWidth, m_nOrgHeight, m_nX, m_nY, m_nWidth, m_nHeight, (double)m_fImageSize,
-              (double)g_fZoomX, (double)g_fZoomY);
+    LogPrintf(
+        0, _T("Init Image, alpha value:%f, orgw:%d, orgh:%d, x:%d, y:%d, cx:%d, cy:%d, m_fImageSize:%f, zoom:%f,%f;\n"),
+        (double)m_fAlpha, m_nOrgWidth, m_nOrgHeight, m_nX, m_nY, m_nWidth, m_nHeight, (double)m_fImageSize,
+        (double)g_fZoomX, (double)g_fZoomY);
     m_pBitmap = RenderArgbCopy(file, m_nOrgWidth, m_nOrgHeight, 0);
     delete file;
-    if (m_pBitmap == nullptr)
-        ShowLoadError();
+    if (m_pBitmap == nullptr) ShowLoadError();
 }
 
-CGDIPlusImage::~CGDIPlusImage()
-{
-    ReleaseBitmap();
-}
+CGDIPlusImage::~CGDIPlusImage() { ReleaseBitmap(); }
 
 void CGDIPlusImage::ReleaseBitmap()
 {
@@ -90,20 +91,11 @@ void CGDIPlusImage::ReleaseBitmap()
     m_pBitmap = nullptr;
 }
 
-void CGDIPlusImage::ShowLoadError()
-{
-    AfxMessageBox(GetLangString(4009, _T("Load Image Error!")), MB_ICONINFORMATION);
-}
+void CGDIPlusImage::ShowLoadError() { AfxMessageBox(GetLangString(4009, _T("Load Image Error!")), MB_ICONINFORMATION); }
 
-BOOL CGDIPlusImage::IntersectsRect(const RECT* rect)
-{
-    return rect != nullptr && CMyBaseObject::IntersectsRect(*rect);
-}
+BOOL CGDIPlusImage::IntersectsRect(const RECT* rect) { return rect != nullptr && CMyBaseObject::IntersectsRect(*rect); }
 
-void CGDIPlusImage::DrawOutline(CDC* pDC, int x, int y)
-{
-    CMyBaseObject::DrawOutline(pDC, x, y, TRUE);
-}
+void CGDIPlusImage::DrawOutline(CDC* pDC, int x, int y) { CMyBaseObject::DrawOutline(pDC, x, y, TRUE); }
 
 BOOL CGDIPlusImage::PtInObject(int x, int y)
 {
@@ -119,8 +111,7 @@ void CGDIPlusImage::Offset(int dx, int dy)
 void CGDIPlusImage::SetTransparency(float alpha)
 {
     m_fAlpha = alpha;
-    if (m_pRecord != nullptr)
-        m_pRecord->m_fAlpha = alpha;
+    if (m_pRecord != nullptr) m_pRecord->m_fAlpha = alpha;
 }
 
 void CGDIPlusImage::SetScale(float scale)
@@ -135,13 +126,13 @@ void CGDIPlusImage::SetScale(float scale)
 // the record's truncated width so record and object agree.
 void CGDIPlusImage::WriteBackRecord()
 {
-    if (m_pRecord == nullptr)
-        return;
+    if (m_pRecord == nullptr) return;
     m_pRecord->m_nX = (int)(m_nX / g_fZoomX);
     m_pRecord->m_nY = (int)(m_nY / g_fZoomY);
     m_pRecord->m_nWidth = (int)(m_nWidth / g_fZoomX);
     m_pRecord->m_nHeight = (int)(m_nHeight / g_fZoomY);
-    if (m_nOrgWidth > 0) {
+    if (m_nOrgWidth > 0)
+    {
         m_pRecord->m_fScale = (float)m_pRecord->m_nWidth / (float)m_nOrgWidth;
         m_fImageSize = m_pRecord->m_fScale;
     }
@@ -151,7 +142,8 @@ BOOL CGDIPlusImage::LoadFromFile(const CString& path)
 {
     ReleaseBitmap();
     Bitmap* file = new Bitmap((LPCWSTR)path);
-    if (!IsUsable(file)) {
+    if (!IsUsable(file))
+    {
         delete file;
         ShowLoadError();
         return FALSE;
@@ -160,7 +152,8 @@ BOOL CGDIPlusImage::LoadFromFile(const CString& path)
     m_nHeight = (int)(file->GetHeight() * g_fZoomY);
     m_pBitmap = RenderArgbCopy(file, m_nWidth, m_nHeight, 0);
     delete file;
-    if (m_pBitmap == nullptr) {
+    if (m_pBitmap == nullptr)
+    {
         ShowLoadError();
         return FALSE;
     }
@@ -172,31 +165,31 @@ BOOL CGDIPlusImage::LoadFromResource(UINT id, LPCTSTR type)
     ReleaseBitmap();
     HINSTANCE instance = AfxGetResourceHandle();
     HRSRC resource = ::FindResource(instance, MAKEINTRESOURCE(id), type);
-    if (resource == NULL)
-        return FALSE;
+    if (resource == NULL) return FALSE;
     DWORD size = ::SizeofResource(instance, resource);
     HGLOBAL loaded = ::LoadResource(instance, resource);
     const void* bytes = loaded != NULL ? ::LockResource(loaded) : nullptr;
-    if (bytes == nullptr || size == 0)
-        return FALSE;
+    if (bytes == nullptr || size == 0) return FALSE;
     HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    if (copy == NULL)
-        return FALSE;
+    if (copy == NULL) return FALSE;
     void* target = ::GlobalLock(copy);
-    if (target == nullptr) {
+    if (target == nullptr)
+    {
         ::GlobalFree(copy);
         return FALSE;
     }
     memcpy(target, bytes, size);
     ::GlobalUnlock(copy);
     IStream* stream = nullptr;
-    if (FAILED(::CreateStreamOnHGlobal(copy, TRUE, &stream))) {
+    if (FAILED(::CreateStreamOnHGlobal(copy, TRUE, &stream)))
+    {
         ::GlobalFree(copy);
         return FALSE;
     }
     Bitmap* decoded = new Bitmap(stream);
     BOOL result = FALSE;
-    if (IsUsable(decoded)) {
+    if (IsUsable(decoded))
+    {
         m_nWidth = (int)decoded->GetWidth();
         m_nHeight = (int)decoded->GetHeight();
         m_pBitmap = RenderArgbCopy(decoded, m_nWidth, m_nHeight, 0);
@@ -204,46 +197,35 @@ BOOL CGDIPlusImage::LoadFromResource(UINT id, LPCTSTR type)
     }
     delete decoded;
     stream->Release();
-    if (!result)
-        ShowLoadError();
+    if (!result) ShowLoadError();
     return result;
 }
 
 void CGDIPlusImage::Resize(int width, int height)
 {
-    if (m_pBitmap == nullptr)
-        return;
+    if (m_pBitmap == nullptr) return;
     Bitmap* resized = RenderArgbCopy(m_pBitmap, width, height, 0xFF000000);
-    if (resized == nullptr)
-        return;
+    if (resized == nullptr) return;
     ReleaseBitmap();
     m_pBitmap = resized;
     m_nWidth = width;
     m_nHeight = height;
 }
 
-int CGDIPlusImage::GetWidth() const
-{
-    return m_pBitmap != nullptr ? (int)m_pBitmap->GetWidth() : 0;
-}
+int CGDIPlusImage::GetWidth() const { return m_pBitmap != nullptr ? (int)m_pBitmap->GetWidth() : 0; }
 
-int CGDIPlusImage::GetHeight() const
-{
-    return m_pBitmap != nullptr ? (int)m_pBitmap->GetHeight() : 0;
-}
+int CGDIPlusImage::GetHeight() const { return m_pBitmap != nullptr ? (int)m_pBitmap->GetHeight() : 0; }
 
 void CGDIPlusImage::DrawAt(Graphics* pGraphics, int dx, int dy)
 {
-    if (pGraphics == nullptr || m_pBitmap == nullptr)
-        return;
+    if (pGraphics == nullptr || m_pBitmap == nullptr) return;
     // Given its own pixel size, so the bitmap's resolution cannot rescale it.
     pGraphics->DrawImage(m_pBitmap, m_nX + dx, m_nY + dy, GetWidth(), GetHeight());
 }
 
 void CGDIPlusImage::DrawBlended(Graphics* pGraphics)
 {
-    if (pGraphics == nullptr || m_pBitmap == nullptr)
-        return;
+    if (pGraphics == nullptr || m_pBitmap == nullptr) return;
     ColorMatrix matrix = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, m_fAlpha, 0}, {0, 0, 0, 0, 1}}};
     ImageAttributes attributes;
     attributes.SetColorMatrix(&matrix, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);

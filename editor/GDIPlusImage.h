@@ -5,15 +5,16 @@
 
 class CCommonImageData;
 
-class CGDIPlusImage : public CMyBaseObject {
+class CGDIPlusImage : public CMyBaseObject
+{
     DECLARE_DYNAMIC(CGDIPlusImage)
 public:
     CGDIPlusImage();
     explicit CGDIPlusImage(CCommonImageData* record);
     ~CGDIPlusImage() override;
 
-    using CMyBaseObject::IntersectsRect;
     using CMyBaseObject::DrawOutline;
+    using CMyBaseObject::IntersectsRect;
     virtual BOOL IntersectsRect(const RECT* rect);
     virtual void DrawOutline(CDC* pDC, int x, int y);
     BOOL PtInObject(int x, int y) override;

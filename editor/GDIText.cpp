@@ -5,11 +5,9 @@ using namespace Gdiplus;
 
 IMPLEMENT_DYNAMIC(CGDIText, CMyBaseObject)
 
-namespace {
-void CopyFace(LOGFONTW& logFont, LPCWSTR face)
+namespace
 {
-    lstrcpynW(logFont.lfFaceName, face, LF_FACESIZE);
-}
+void CopyFace(LOGFONTW& logFont, LPCWSTR face) { lstrcpynW(logFont.lfFaceName, face, LF_FACESIZE); }
 }
 
 CGDIText::CGDIText(CCommonTextData* record)
@@ -17,7 +15,8 @@ CGDIText::CGDIText(CCommonTextData* record)
       m_brush(Color(0xFF000000)), m_pRecord(record)
 {
     ZeroMemory(&m_logFont, sizeof(m_logFont));
-    if (record != nullptr) {
+    if (record != nullptr)
+    {
         m_nX = (int)(record->m_nX * g_fZoomX);
         m_nY = (int)(record->m_nY * g_fZoomY);
         m_nWidth = (int)(record->m_nWidth * g_fZoomX);
@@ -36,10 +35,7 @@ CGDIText::CGDIText(CCommonTextData* record)
     MeasureText();
 }
 
-CGDIText::~CGDIText()
-{
-    ReleaseFontObjects();
-}
+CGDIText::~CGDIText() { ReleaseFontObjects(); }
 
 void CGDIText::ReleaseFontObjects()
 {
@@ -55,25 +51,23 @@ void CGDIText::BuildFontObjects()
 {
     ReleaseFontObjects();
     m_pFontFamily = new FontFamily(m_logFont.lfFaceName);
-    if (m_pFontFamily->GetLastStatus() != Ok) {
+    if (m_pFontFamily->GetLastStatus() != Ok)
+    {
         delete m_pFontFamily;
         CopyFace(m_logFont, L"Arial");
         m_pFontFamily = new FontFamily(L"Arial");
-        if (m_pFontFamily->GetLastStatus() != Ok) {
+        if (m_pFontFamily->GetLastStatus() != Ok)
+        {
             // A system without Arial still draws text, in its own sans-serif face.
             delete m_pFontFamily;
             m_pFontFamily = FontFamily::GenericSansSerif()->Clone();
         }
     }
     INT style = FontStyleRegular;
-    if (m_logFont.lfWeight == FW_BOLD)
-        style |= FontStyleBold;
-    if (m_logFont.lfItalic)
-        style |= FontStyleItalic;
-    if (m_logFont.lfUnderline)
-        style |= FontStyleUnderline;
-    if (m_logFont.lfStrikeOut)
-        style |= FontStyleStrikeout;
+    if (m_logFont.lfWeight == FW_BOLD) style |= FontStyleBold;
+    if (m_logFont.lfItalic) style |= FontStyleItalic;
+    if (m_logFont.lfUnderline) style |= FontStyleUnderline;
+    if (m_logFont.lfStrikeOut) style |= FontStyleStrikeout;
     m_pFont = new Font(m_pFontFamily, (REAL)abs(m_logFont.lfHeight), style, UnitPixel);
     m_pStringFormat = new StringFormat(0, 0x1000);
     m_brush.SetColor(Color(0xFF, GetRValue(m_crColor), GetGValue(m_crColor), GetBValue(m_crColor)));
@@ -81,35 +75,36 @@ void CGDIText::BuildFontObjects()
 
 void CGDIText::MeasureText()
 {
-    if (m_pFont == nullptr || m_pFont->GetLastStatus() != Ok)
-        return;
+    if (m_pFont == nullptr || m_pFont->GetLastStatus() != Ok) return;
     // Measured as the main window's graphics would; threads without one use the screen's.
     CWnd* mainWnd = AfxGetMainWnd();
     HWND window = mainWnd != nullptr ? mainWnd->GetSafeHwnd() : NULL;
     HDC screen = NULL;
     Graphics* graphics = nullptr;
-    if (window != NULL) {
+    if (window != NULL)
+    {
         graphics = new Graphics(window);
-    } else {
+    }
+    else
+    {
         screen = ::GetDC(NULL);
         graphics = new Graphics(screen);
     }
     RectF bounds;
     const CStringW text(m_strText);
     if (graphics->GetLastStatus() == Ok &&
-        graphics->MeasureString(text, text.GetLength(), m_pFont, RectF(0, 0, 0, 0), m_pStringFormat, &bounds) == Ok) {
+        graphics->MeasureString(text, text.GetLength(), m_pFont, RectF(0, 0, 0, 0), m_pStringFormat, &bounds) == Ok)
+    {
         m_nWidth = (int)bounds.Width + 2;
         m_nHeight = (int)bounds.Height + 2;
     }
     delete graphics;
-    if (screen != NULL)
-        ::ReleaseDC(NULL, screen);
+    if (screen != NULL) ::ReleaseDC(NULL, screen);
 }
 
 void CGDIText::DrawPlus(Graphics* pGraphics)
 {
-    if (pGraphics == nullptr || m_pFont == nullptr)
-        return;
+    if (pGraphics == nullptr || m_pFont == nullptr) return;
     const CStringW text(m_strText);
     pGraphics->DrawString(text, text.GetLength(), m_pFont,
                           RectF((REAL)m_nX, (REAL)m_nY, (REAL)m_nWidth, (REAL)m_nHeight), m_pStringFormat, &m_brush);
@@ -117,13 +112,13 @@ void CGDIText::DrawPlus(Graphics* pGraphics)
 
 void CGDIText::DrawGDI(CDC* pDC, int dx, int dy)
 {
-    if (pDC == nullptr)
-        return;
+    if (pDC == nullptr) return;
     CRect rect(m_nX + dx, m_nY + dy, m_nX + dx + m_nWidth, m_nY + dy + m_nHeight);
     int previousMode = pDC->SetBkMode(TRANSPARENT);
     COLORREF previousColor = pDC->SetTextColor(m_crColor & 0x00FFFFFF);
     CFont font;
-    if (!font.CreateFontIndirect(&m_logFont)) {
+    if (!font.CreateFontIndirect(&m_logFont))
+    {
         ZeroMemory(&m_logFont, sizeof(m_logFont));
         CopyFace(m_logFont, L"Arial");
         m_logFont.lfHeight = 24;
@@ -143,15 +138,9 @@ BOOL CGDIText::PtInObject(int x, int y)
     return x >= m_nX && x < m_nX + m_nWidth && y >= m_nY && y < m_nY + m_nHeight;
 }
 
-BOOL CGDIText::IntersectsRect(const RECT* rect)
-{
-    return rect != nullptr && CMyBaseObject::IntersectsRect(*rect);
-}
+BOOL CGDIText::IntersectsRect(const RECT* rect) { return rect != nullptr && CMyBaseObject::IntersectsRect(*rect); }
 
-void CGDIText::DrawOutline(CDC* pDC, int x, int y)
-{
-    CMyBaseObject::DrawOutline(pDC, x, y, TRUE);
-}
+void CGDIText::DrawOutline(CDC* pDC, int x, int y) { CMyBaseObject::DrawOutline(pDC, x, y, TRUE); }
 
 void CGDIText::Offset(int dx, int dy)
 {
@@ -165,16 +154,14 @@ void CGDIText::SetText(const CString& text)
 {
     m_strText = text;
     MeasureText();
-    if (m_pRecord != nullptr)
-        m_pRecord->m_strText = text;
+    if (m_pRecord != nullptr) m_pRecord->m_strText = text;
 }
 
 void CGDIText::SetColor(COLORREF color)
 {
     m_crColor = color;
     m_brush.SetColor(Color(0xFF, GetRValue(color), GetGValue(color), GetBValue(color)));
-    if (m_pRecord != nullptr)
-        m_pRecord->m_crColor = color;
+    if (m_pRecord != nullptr) m_pRecord->m_crColor = color;
 }
 
 void CGDIText::SetLogFont(const LOGFONTW& logFont)
@@ -182,8 +169,7 @@ void CGDIText::SetLogFont(const LOGFONTW& logFont)
     m_logFont = logFont;
     BuildFontObjects();
     MeasureText();
-    if (m_pRecord != nullptr)
-        m_pRecord->FromTextObject(*this);
+    if (m_pRecord != nullptr) m_pRecord->FromTextObject(*this);
 }
 
 void CGDIText::SetFaceName(const CString& face)
@@ -202,6 +188,5 @@ void CGDIText::SetFontHeight(int height)
 
 void CGDIText::UpdateVerticalPos(int panelHeight)
 {
-    if (m_pRecord != nullptr && panelHeight != 0)
-        m_pRecord->m_fVerticalPos = (float)m_nY / (float)panelHeight;
+    if (m_pRecord != nullptr && panelHeight != 0) m_pRecord->m_fVerticalPos = (float)m_nY / (float)panelHeight;
 }

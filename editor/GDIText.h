@@ -4,7 +4,8 @@
 
 class CCommonTextData;
 
-class CGDIText : public CMyBaseObject {
+class CGDIText : public CMyBaseObject
+{
     DECLARE_DYNAMIC(CGDIText)
 public:
     explicit CGDIText(CCommonTextData* record);
@@ -14,8 +15,8 @@ public:
     BOOL PtInObject(int x, int y) override;
     void Offset(int dx, int dy) override;
     virtual void DrawPlus(Gdiplus::Graphics* pGraphics);
-    using CMyBaseObject::IntersectsRect;
     using CMyBaseObject::DrawOutline;
+    using CMyBaseObject::IntersectsRect;
     virtual BOOL IntersectsRect(const RECT* rect);
     virtual void DrawOutline(CDC* pDC, int x, int y);
 

@@ -3,17 +3,11 @@
 
 IMPLEMENT_SERIAL(CMyBaseObject, CObject, 0)
 
-CMyBaseObject::CMyBaseObject() : m_nX(0), m_nY(0), m_nWidth(0), m_nHeight(0)
-{
-}
+CMyBaseObject::CMyBaseObject() : m_nX(0), m_nY(0), m_nWidth(0), m_nHeight(0) {}
 
-CMyBaseObject::~CMyBaseObject()
-{
-}
+CMyBaseObject::~CMyBaseObject() {}
 
-void CMyBaseObject::DrawGDI(CDC*, int, int)
-{
-}
+void CMyBaseObject::DrawGDI(CDC*, int, int) {}
 
 BOOL CMyBaseObject::IntersectsRect(RECT rect)
 {
@@ -30,9 +24,10 @@ int CMyBaseObject::HitTestHandle(POINT point)
     const int bottom = (int)((m_nY + m_nHeight) * g_fZoomY);
     const int midX = left + (right - left) / 2;
     const int midY = top + (bottom - top) / 2;
-    const POINT centres[8] = {{left, top},     {midX, top},     {right, top},  {right, midY},
+    const POINT centres[8] = {{left, top},     {midX, top},    {right, top},   {right, midY},
                               {right, bottom}, {midX, bottom}, {left, bottom}, {left, midY}};
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         // Inclusive squares reaching 3 pixels each way from the centre.
         if (point.x >= centres[i].x - 3 && point.x <= centres[i].x + 3 && point.y >= centres[i].y - 3 &&
             point.y <= centres[i].y + 3)
@@ -41,15 +36,11 @@ int CMyBaseObject::HitTestHandle(POINT point)
     return -1;
 }
 
-BOOL CMyBaseObject::PtInObject(int, int)
-{
-    return FALSE;
-}
+BOOL CMyBaseObject::PtInObject(int, int) { return FALSE; }
 
 void CMyBaseObject::DrawSelection(Gdiplus::Graphics* pGraphics)
 {
-    if (pGraphics == nullptr)
-        return;
+    if (pGraphics == nullptr) return;
     Gdiplus::Pen pen(Gdiplus::Color(0xFFFFFF00), 2.0f);
     pen.SetDashStyle(Gdiplus::DashStyleDashDot);
     pen.SetDashOffset((Gdiplus::REAL)(m_nX + m_nY));
@@ -58,8 +49,7 @@ void CMyBaseObject::DrawSelection(Gdiplus::Graphics* pGraphics)
 
 void CMyBaseObject::DrawOutline(CDC* pDC, int, int, BOOL)
 {
-    if (pDC == nullptr)
-        return;
+    if (pDC == nullptr) return;
     CPen pen(PS_SOLID, 2, RGB(0xDD, 0xDD, 0xDD));
     CPen* previous = pDC->SelectObject(&pen);
     pDC->MoveTo(m_nX, m_nY);

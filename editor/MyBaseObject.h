@@ -4,7 +4,8 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-class CMyBaseObject : public CObject {
+class CMyBaseObject : public CObject
+{
     DECLARE_SERIAL(CMyBaseObject)
 public:
     CMyBaseObject();

@@ -5,15 +5,16 @@
 #include "CommonImageData.h"
 #include "CommonTextData.h"
 
-struct struCOverlaySource {
+struct struCOverlaySource
+{
     CCommonTextDataList m_overlayTexts;
     CCommonImageDataList m_overlayImages;
     BOOL m_bWatermarkEnabled = FALSE;
-    int m_nOverlayCanvasWidth = 0;   // size of the still frame the overlays were placed on
+    int m_nOverlayCanvasWidth = 0; // size of the still frame the overlays were placed on
     int m_nOverlayCanvasHeight = 0;
-    CString m_strOverlayFile;        // the last rendered overlay file
-    int m_nWidth = 0;                // the source's own frame size
+    CString m_strOverlayFile; // the last rendered overlay file
+    int m_nWidth = 0;         // the source's own frame size
     int m_nHeight = 0;
-    RECT m_rcCrop = {0, 0, 0, 0};    // in source pixels
+    RECT m_rcCrop = {0, 0, 0, 0}; // in source pixels
     BOOL m_bCropped = FALSE;
 };

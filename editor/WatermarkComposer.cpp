@@ -10,14 +10,13 @@
 
 using namespace Gdiplus;
 
-namespace {
+namespace
+{
 std::unique_ptr<Bitmap> MakeTransparentBitmap(int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, PixelFormat32bppARGB));
-    if (bitmap->GetLastStatus() != Ok)
-        return nullptr;
+    if (bitmap->GetLastStatus() != Ok) return nullptr;
     return bitmap;
 }
 
@@ -25,34 +24,33 @@ std::unique_ptr<Bitmap> MakeTransparentBitmap(int width, int height)
 bool WriteWholeFile(const CString& path, const BYTE* data, size_t size)
 {
     HANDLE file = ::CreateFile(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    if (file == INVALID_HANDLE_VALUE) return false;
     bool written = true;
     size_t done = 0;
-    while (written && done < size) {
+    while (written && done < size)
+    {
         DWORD chunk = (DWORD)std::min<size_t>(size - done, 1u << 30);
         DWORD wrote = 0;
         written = ::WriteFile(file, data + done, chunk, &wrote, NULL) && wrote == chunk;
         done += wrote;
     }
     written = ::CloseHandle(file) && written;
-    if (!written)
-        ::DeleteFile(path);
+    if (!written) ::DeleteFile(path);
     return written;
 }
 }
 
 BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int outputHeight, BOOL useCrop)
 {
-    if (source == nullptr)
-        return FALSE;
+    if (source == nullptr) return FALSE;
     g_fZoomX = 1.0f;
     g_fZoomY = 1.0f;
 
     const int canvasWidth = source->m_nOverlayCanvasWidth;
     const int canvasHeight = source->m_nOverlayCanvasHeight;
     std::unique_ptr<Bitmap> canvas = MakeTransparentBitmap(canvasWidth, canvasHeight);
-    if (!canvas) {
+    if (!canvas)
+    {
         LogPrintf(0, _T("Create Bitmap Error!\n"));
         return FALSE;
     }
@@ -66,13 +64,12 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
     for (INT_PTR i = 0; i < source->m_overlayImages.GetCount(); ++i)
         images.emplace_back(new CGDIPlusImage(source->m_overlayImages.GetAt(i)));
     // Texts lie above images, later records above earlier ones.
-    for (auto& image : images)
-        image->DrawBlended(&canvasGraphics);
-    for (auto& text : texts)
-        text->DrawPlus(&canvasGraphics);
+    for (auto& image : images) image->DrawBlended(&canvasGraphics);
+    for (auto& text : texts) text->DrawPlus(&canvasGraphics);
 
     std::unique_ptr<Bitmap> output = MakeTransparentBitmap(outputWidth, outputHeight);
-    if (!output) {
+    if (!output)
+    {
         LogPrintf(0, _T("Create Bitmap Error!\n"));
         return FALSE;
     }
@@ -84,7 +81,8 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
         attributes.SetColorMatrix(&identity, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
 
         int x = 0, y = 0, width = canvasWidth, height = canvasHeight;
-        if (useCrop && source->m_bCropped && source->m_nWidth > 0 && source->m_nHeight > 0) {
+        if (useCrop && source->m_bCropped && source->m_nWidth > 0 && source->m_nHeight > 0)
+        {
             const float kx = (float)canvasWidth / (float)source->m_nWidth;
             const float ky = (float)canvasHeight / (float)source->m_nHeight;
             const RECT& crop = source->m_rcCrop;
@@ -114,14 +112,16 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
     data.PixelFormat = PixelFormat32bppARGB;
     data.Scan0 = buffer.data();
     Rect whole(0, 0, outputWidth, outputHeight);
-    if (output->LockBits(&whole, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &data) != Ok) {
+    if (output->LockBits(&whole, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &data) != Ok)
+    {
         LogPrintf(0, _T("Lock overlay bitmap error!\n"));
         return FALSE;
     }
     output->UnlockBits(&data);
 
     const CString path = GetTempImagePath();
-    if (!WriteWholeFile(path, buffer.data(), buffer.size())) {
+    if (!WriteWholeFile(path, buffer.data(), buffer.size()))
+    {
         LogPrintf(0, _T("Write overlay file error: %s;\n"), (LPCTSTR)path);
         return FALSE;
     }
@@ -132,14 +132,15 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
 CString GetTempImagePath()
 {
     size_t length = wcslen(g_appSetting.m_szOutputFolder);
-    if ((length == 0 || g_appSetting.m_szOutputFolder[length - 1] != L'\\') && length + 1 < APP_SETTING_TEXT_CHARS) {
+    if ((length == 0 || g_appSetting.m_szOutputFolder[length - 1] != L'\\') && length + 1 < APP_SETTING_TEXT_CHARS)
+    {
         g_appSetting.m_szOutputFolder[length] = L'\\';
         g_appSetting.m_szOutputFolder[length + 1] = L'\0';
     }
     CString path;
-    for (int n = 0;; ++n) {
+    for (int n = 0;; ++n)
+    {
         path.Format(_T("%sTemp_image_%d.Data"), g_appSetting.m_szOutputFolder, n);
-        if (::GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
-            return path;
+        if (::GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) return path;
     }
 }

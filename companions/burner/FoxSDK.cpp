@@ -19,18 +19,21 @@
 
 using namespace foxsdk;
 
-namespace {
+namespace
+{
 
 HMODULE g_module = nullptr;
 
-struct ProjectEntry {
-    std::wstring discPath;     // "VIDEO_TS/VTS_01_1.VOB", no leading separator
-    std::wstring sourcePath;   // Windows path; empty for a folder
+struct ProjectEntry
+{
+    std::wstring discPath;   // "VIDEO_TS/VTS_01_1.VOB", no leading separator
+    std::wstring sourcePath; // Windows path; empty for a folder
     bool folder = false;
     double bytes = 0;
 };
 
-struct Callbacks {
+struct Callbacks
+{
     FinalizeEvent finalize = nullptr;
     void* finalizeData = nullptr;
     BurnDoneEvent burnDone = nullptr;
@@ -56,7 +59,8 @@ struct Callbacks {
     void* eraseDoneData = nullptr;
 };
 
-struct Sdk {
+struct Sdk
+{
     std::recursive_mutex lock;
     bool initialized = false;
     std::wstring iniPath;
@@ -79,7 +83,7 @@ struct Sdk {
     std::thread job;
     bool busy = false;
     std::atomic<bool> abortRequested{false};
-    HANDLE gate = nullptr;   // set when the call that started the job returns
+    HANDLE gate = nullptr; // set when the call that started the job returns
 };
 
 Sdk& S()
@@ -128,11 +132,9 @@ std::wstring Text(int32_t code)
     Sdk& sdk = S();
     Guard guard(sdk.lock);
     auto found = sdk.texts.find(code);
-    if (found != sdk.texts.end())
-        return found->second;
+    if (found != sdk.texts.end()) return found->second;
     auto def = DefaultTexts().find(code);
-    if (def != DefaultTexts().end())
-        return def->second;
+    if (def != DefaultTexts().end()) return def->second;
     wchar_t buffer[64];
     swprintf(buffer, 64, L"Unknown error 0x%X.", (unsigned)code);
     return buffer;
@@ -194,8 +196,7 @@ VirtualDevice* Device(int32_t device)
 {
     Sdk& sdk = S();
     int index = device == BS_CURRENT_DEVICE ? sdk.selected : device;
-    if (index < 0 || index >= (int)sdk.devices.size())
-        return nullptr;
+    if (index < 0 || index >= (int)sdk.devices.size()) return nullptr;
     return &sdk.devices[index];
 }
 
@@ -213,8 +214,10 @@ bool Injected(const wchar_t* function, const VirtualDevice* device)
 void RefreshMedium(VirtualDevice& device)
 {
     std::vector<VirtualDevice> fresh = LoadDevices(S().iniPath);
-    for (const VirtualDevice& candidate : fresh) {
-        if (candidate.section == device.section) {
+    for (const VirtualDevice& candidate : fresh)
+    {
+        if (candidate.section == device.section)
+        {
             device.mediumType = candidate.mediumType;
             device.mediumStatus = candidate.mediumStatus;
             device.usedBytes = candidate.usedBytes;
@@ -232,31 +235,27 @@ std::wstring ImagePath(const VirtualDevice& device)
 
 // Runs an exported call under the SDK's lock once the SDK is initialised; the body logs and
 // returns the call's result.
-template <typename Body>
-int32_t Call(const wchar_t* name, Body body)
+template <typename Body> int32_t Call(const wchar_t* name, Body body)
 {
     Sdk& sdk = S();
     Guard guard(sdk.lock);
-    if (!sdk.initialized)
-        return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);
+    if (!sdk.initialized) return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);
     return body(sdk);
 }
 
 // A call on one device: its arguments are checked first, then the device must exist and carry
 // no configured failure for the call.
-template <typename Body>
-int32_t DeviceCall(const wchar_t* name, int32_t nDevice, bool argumentsValid, Body body)
+template <typename Body> int32_t DeviceCall(const wchar_t* name, int32_t nDevice, bool argumentsValid, Body body)
 {
-    return Call(name, [&](Sdk&) -> int32_t {
-        if (!argumentsValid)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        VirtualDevice* device = Device(nDevice);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        if (Injected(name, device))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        return body(*device);
-    });
+    return Call(name,
+                [&](Sdk&) -> int32_t
+                {
+                    if (!argumentsValid) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    VirtualDevice* device = Device(nDevice);
+                    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                    if (Injected(name, device)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    return body(*device);
+                });
 }
 
 // The selected writer for a call that writes or erases its disc: present, ready and holding a
@@ -265,30 +264,26 @@ int32_t DeviceCall(const wchar_t* name, int32_t nDevice, bool argumentsValid, Bo
 int32_t LoadedWriter(const wchar_t* name, VirtualDevice*& device)
 {
     device = Device(BS_CURRENT_DEVICE);
-    if (!device)
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
+    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
     RefreshMedium(*device);
-    if (Injected(name, device))
-        return Result(name, BS_SDK_ERROR_INJECTED);
-    if (!device->ready)
-        return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-    if (!device->HasMedium())
-        return Result(name, BS_SDK_ERROR_NO_MEDIUM);
+    if (Injected(name, device)) return Result(name, BS_SDK_ERROR_INJECTED);
+    if (!device->ready) return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+    if (!device->HasMedium()) return Result(name, BS_SDK_ERROR_NO_MEDIUM);
     return BS_SDK_ERROR_NO;
 }
 
 // A call that changes what the SDK holds: refused while a job runs or when a failure is
 // configured for the call.
-template <typename Body>
-int32_t ChangeCall(const wchar_t* name, bool ofSelectedDevice, Body body)
+template <typename Body> int32_t ChangeCall(const wchar_t* name, bool ofSelectedDevice, Body body)
 {
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (Injected(name, ofSelectedDevice ? Device(BS_CURRENT_DEVICE) : nullptr))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        return body(sdk);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (Injected(name, ofSelectedDevice ? Device(BS_CURRENT_DEVICE) : nullptr))
+                        return Result(name, BS_SDK_ERROR_INJECTED);
+                    return body(sdk);
+                });
 }
 
 // ---- Callbacks, fired without the SDK's lock ---------------------------------------------------
@@ -304,8 +299,7 @@ void FireInfo(const std::wstring& text, int32_t level = 0)
 {
     Log(L"event: info text (%d) %ls", level, text.c_str());
     Callbacks c = CurrentCallbacks();
-    if (c.infoText && level >= c.infoLevel)
-        c.infoText(text.c_str(), level, c.infoTextData);
+    if (c.infoText && level >= c.infoLevel) c.infoText(text.c_str(), level, c.infoTextData);
 }
 
 void FireProgress(float percent, double written, double total, int32_t speed, DWORD startTick)
@@ -328,20 +322,21 @@ void FireJobEnd(bool erase, const std::wstring& error)
         sdk.busy = false;
     }
     // From here on the thread touches nothing of the SDK: a new job may join it.
-    if (erase) {
-        if (c.eraseDone)
-            c.eraseDone(error.empty() ? nullptr : error.c_str(), c.eraseDoneData);
-    } else {
-        if (c.burnDone)
-            c.burnDone(error.empty() ? nullptr : error.c_str(), c.burnDoneData);
+    if (erase)
+    {
+        if (c.eraseDone) c.eraseDone(error.empty() ? nullptr : error.c_str(), c.eraseDoneData);
     }
-    if (c.jobDone)
-        c.jobDone(c.jobDoneData);
+    else
+    {
+        if (c.burnDone) c.burnDone(error.empty() ? nullptr : error.c_str(), c.burnDoneData);
+    }
+    if (c.jobDone) c.jobDone(c.jobDoneData);
 }
 
 // ---- Jobs ----------------------------------------------------------------------------------------
 
-struct JobInput {
+struct JobInput
+{
     VirtualDevice device;
     int deviceIndex = -1;
     SOptions options = {};
@@ -369,8 +364,7 @@ void StoreMedium(int deviceIndex, int status, double usedBytes)
 {
     Sdk& sdk = S();
     Guard guard(sdk.lock);
-    if (deviceIndex < 0 || deviceIndex >= (int)sdk.devices.size())
-        return;
+    if (deviceIndex < 0 || deviceIndex >= (int)sdk.devices.size()) return;
     VirtualDevice& device = sdk.devices[deviceIndex];
     device.mediumStatus = status;
     device.usedBytes = usedBytes;
@@ -380,8 +374,7 @@ void StoreMedium(int deviceIndex, int status, double usedBytes)
 std::wstring LastLine(const std::string& text)
 {
     std::string trimmed = text;
-    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r'))
-        trimmed.pop_back();
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) trimmed.pop_back();
     size_t newline = trimmed.find_last_of('\n');
     return FromUtf8(newline == std::string::npos ? trimmed : trimmed.substr(newline + 1));
 }
@@ -390,8 +383,10 @@ std::wstring LastLine(const std::string& text)
 bool RunToEnd(ShellJob& job, int* exitCode, DWORD timeoutMs, bool abortable)
 {
     DWORD start = GetTickCount();
-    while (!job.Finished(exitCode)) {
-        if ((abortable && Aborted()) || GetTickCount() - start > timeoutMs) {
+    while (!job.Finished(exitCode))
+    {
+        if ((abortable && Aborted()) || GetTickCount() - start > timeoutMs)
+        {
             job.Kill();
             return false;
         }
@@ -404,20 +399,23 @@ bool EraseMedium(const JobInput& input, bool reportProgress, std::wstring& error
 {
     DWORD start = GetTickCount();
     int steps = 10;
-    for (int step = 1; step <= steps; ++step) {
+    for (int step = 1; step <= steps; ++step)
+    {
         Sleep((DWORD)std::max(0, input.device.eraseMs / steps));
-        if (Aborted()) {
+        if (Aborted())
+        {
             error = Text(BS_SDK_ERROR_ABORTED);
             return false;
         }
-        if (!input.device.eraseError.empty() && step * 2 > steps) {
+        if (!input.device.eraseError.empty() && step * 2 > steps)
+        {
             error = input.device.eraseError;
             return false;
         }
-        if (reportProgress)
-            FireProgress(100.0f * step / steps, 0, 0, 0, start);
+        if (reportProgress) FireProgress(100.0f * step / steps, 0, 0, 0, start);
     }
-    if (Exists(input.imagePath) && !DeleteFileW(input.imagePath.c_str())) {
+    if (Exists(input.imagePath) && !DeleteFileW(input.imagePath.c_str()))
+    {
         error = Text(BS_SDK_ERROR_FILE_ERROR) + L" " + input.imagePath;
         return false;
     }
@@ -431,27 +429,23 @@ void EraseJob(JobInput input)
     FireInfo(L"Erasing the medium in " + std::wstring(1, input.device.letter) + L":");
     std::wstring error;
     EraseMedium(input, true, error);
-    if (error.empty() && input.options.bEjectAfterBurn)
-        FireInfo(L"Medium ejected.");
+    if (error.empty() && input.options.bEjectAfterBurn) FireInfo(L"Medium ejected.");
     FireJobEnd(true, error);
 }
 
 std::string GenisoimageArguments(const JobInput& input)
 {
     std::wstring label = input.options.chVolumeLabel;
-    if (label.size() > 32)   // ISO 9660 volume identifiers hold 32 characters
+    if (label.size() > 32) // ISO 9660 volume identifiers hold 32 characters
         label.resize(32);
     std::string args = "genisoimage -input-charset utf-8 -f";
-    if (!label.empty())
-        args += " -V " + ShellQuote(ToUtf8(label));
+    if (!label.empty()) args += " -V " + ShellQuote(ToUtf8(label));
     if (input.projectType == BS_BURNER_VIDEODVD)
         args += " -dvd-video";
     else if (input.projectType == BS_BURNER_UDFDVD)
         args += " -udf";
-    if (input.options.bJolietFileSystem && input.projectType != BS_BURNER_VIDEODVD)
-        args += " -J";
-    if (input.options.bRockRidgeFileSystem)
-        args += " -R";
+    if (input.options.bJolietFileSystem && input.projectType != BS_BURNER_VIDEODVD) args += " -J";
+    if (input.options.bRockRidgeFileSystem) args += " -R";
     return args;
 }
 
@@ -459,13 +453,18 @@ std::string GenisoimageArguments(const JobInput& input)
 bool StagingPrologue(const JobInput& input, std::string& prologue, std::wstring& error)
 {
     prologue = "rm -rf stage\nmkdir stage\n";
-    for (const ProjectEntry& entry : input.project) {
+    for (const ProjectEntry& entry : input.project)
+    {
         std::string target = ShellQuote("stage/" + ToUtf8(entry.discPath));
-        if (entry.folder) {
+        if (entry.folder)
+        {
             prologue += "mkdir -p " + target + "\n";
-        } else {
+        }
+        else
+        {
             std::string source = UnixPath(entry.sourcePath);
-            if (source.empty()) {
+            if (source.empty())
+            {
                 error = Text(BS_SDK_ERROR_PATH_NOT_FOUND) + L" " + entry.sourcePath;
                 return false;
             }
@@ -479,37 +478,37 @@ void Verify(const JobInput& input)
 {
     Callbacks c = CurrentCallbacks();
     Log(L"event: start verify");
-    if (c.startVerify)
-        c.startVerify(c.startVerifyData);
+    if (c.startVerify) c.startVerify(c.startVerifyData);
     int errors = 0;
     ShellJob list;
     int exitCode = -1;
     std::string listing;
     std::string image = UnixPath(input.imagePath);
-    bool listed = list.Start(input.workFolder, "", "isoinfo -f -i " + ShellQuote(image) + (input.projectType != BS_BURNER_VIDEODVD && input.options.bJolietFileSystem ? " -J" : "")) &&
-                  RunToEnd(list, &exitCode, 60000, false) && exitCode == 0;
-    if (listed)
-        listing = list.ReadOutput();
-    for (const ProjectEntry& entry : input.project) {
-        if (entry.folder)
-            continue;
-        if (c.verifyFile)
-            c.verifyFile(entry.sourcePath.c_str(), c.verifyFileData);
+    bool listed =
+        list.Start(input.workFolder, "",
+                   "isoinfo -f -i " + ShellQuote(image) +
+                       (input.projectType != BS_BURNER_VIDEODVD && input.options.bJolietFileSystem ? " -J" : "")) &&
+        RunToEnd(list, &exitCode, 60000, false) && exitCode == 0;
+    if (listed) listing = list.ReadOutput();
+    for (const ProjectEntry& entry : input.project)
+    {
+        if (entry.folder) continue;
+        if (c.verifyFile) c.verifyFile(entry.sourcePath.c_str(), c.verifyFileData);
         std::string wanted = "/" + ToUtf8(entry.discPath);
         bool found = false;
         size_t start = 0;
-        while (listed && start < listing.size() && !found) {
+        while (listed && start < listing.size() && !found)
+        {
             size_t end = listing.find('\n', start);
-            if (end == std::string::npos)
-                end = listing.size();
+            if (end == std::string::npos) end = listing.size();
             std::string line = listing.substr(start, end - start);
             size_t version = line.find(';');
-            if (version != std::string::npos)
-                line.resize(version);
+            if (version != std::string::npos) line.resize(version);
             found = _stricmp(line.c_str(), wanted.c_str()) == 0;
             start = end + 1;
         }
-        if (!found) {
+        if (!found)
+        {
             ++errors;
             Log(L"event: verify error %ls", entry.discPath.c_str());
             if (c.verifyError)
@@ -517,8 +516,7 @@ void Verify(const JobInput& input)
         }
     }
     Log(L"event: verify done, %d errors", errors);
-    if (c.verifyDone)
-        c.verifyDone(errors, c.verifyDoneData);
+    if (c.verifyDone) c.verifyDone(errors, c.verifyDoneData);
 }
 
 void BurnJob(JobInput input)
@@ -526,43 +524,51 @@ void BurnJob(JobInput input)
     WaitForGate();
     std::wstring error;
     wchar_t info[256];
-    swprintf(info, 256, L"Burning to %lc: (%ls) at %d kB/s.", input.device.letter, MediumTypeName(input.device.mediumType),
-             input.speedKBps);
+    swprintf(info, 256, L"Burning to %lc: (%ls) at %d kB/s.", input.device.letter,
+             MediumTypeName(input.device.mediumType), input.speedKBps);
     FireInfo(info);
     double available = input.device.capacityBytes - input.device.usedBytes;
-    if (input.eraseFirst) {
+    if (input.eraseFirst)
+    {
         FireInfo(L"Erasing the medium before writing.");
-        if (!EraseMedium(input, false, error)) {
+        if (!EraseMedium(input, false, error))
+        {
             FireJobEnd(false, error);
             return;
         }
         available = input.device.capacityBytes;
     }
     std::string prologue;
-    if (!StagingPrologue(input, prologue, error)) {
+    if (!StagingPrologue(input, prologue, error))
+    {
         FireJobEnd(false, error);
         return;
     }
     std::string args = GenisoimageArguments(input);
     ShellJob sizeJob;
     int exitCode = -1;
-    if (!sizeJob.Start(input.workFolder, prologue, args + " -quiet -print-size stage")) {
+    if (!sizeJob.Start(input.workFolder, prologue, args + " -quiet -print-size stage"))
+    {
         FireJobEnd(false, Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" The image tool could not be started.");
         return;
     }
-    if (!RunToEnd(sizeJob, &exitCode, 120000, true) || exitCode != 0) {
+    if (!RunToEnd(sizeJob, &exitCode, 120000, true) || exitCode != 0)
+    {
         std::string errors = sizeJob.ReadErrors();
         Log(L"image tool (size): exit %d\r\n%ls", exitCode, FromUtf8(errors).c_str());
-        FireJobEnd(false, Aborted() ? Text(BS_SDK_ERROR_ABORTED) : Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" " + LastLine(errors));
+        FireJobEnd(false, Aborted() ? Text(BS_SDK_ERROR_ABORTED)
+                                    : Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" " + LastLine(errors));
         return;
     }
     double total = atof(sizeJob.ReadOutput().c_str()) * 2048.0;
     Log(L"image size: %.0f bytes, room on the medium: %.0f bytes", total, available);
-    if (total <= 0) {
+    if (total <= 0)
+    {
         FireJobEnd(false, Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" The image size is unknown.");
         return;
     }
-    if (total > available) {
+    if (total > available)
+    {
         FireJobEnd(false, Text(BS_SDK_ERROR_NOT_ENOUGH_SPACE));
         return;
     }
@@ -570,7 +576,8 @@ void BurnJob(JobInput input)
     std::wstring part = input.imagePath + L".part";
     DeleteFileW(part.c_str());
     ShellJob makeJob;
-    if (!makeJob.Start(input.workFolder, "", args + " -o " + ShellQuote(UnixPath(part)) + " stage", "rm -rf stage")) {
+    if (!makeJob.Start(input.workFolder, "", args + " -o " + ShellQuote(UnixPath(part)) + " stage", "rm -rf stage"))
+    {
         FireJobEnd(false, Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" The image tool could not be started.");
         return;
     }
@@ -578,7 +585,8 @@ void BurnJob(JobInput input)
     std::vector<std::pair<double, const ProjectEntry*>> fileEnds;
     double offset = 0;
     for (const ProjectEntry& entry : input.project)
-        if (!entry.folder) {
+        if (!entry.folder)
+        {
             fileEnds.push_back({offset, &entry});
             offset += entry.bytes;
         }
@@ -588,15 +596,17 @@ void BurnJob(JobInput input)
     bool toolDone = false;
     int toolExit = -1;
     float lastPercent = -1;
-    for (;;) {
-        if (!toolDone)
-            toolDone = makeJob.Finished(&toolExit);
-        if (toolDone && toolExit != 0)
-            break;
+    for (;;)
+    {
+        if (!toolDone) toolDone = makeJob.Finished(&toolExit);
+        if (toolDone && toolExit != 0) break;
         double made = 0;
-        if (toolDone) {
+        if (toolDone)
+        {
             made = total;
-        } else {
+        }
+        else
+        {
             WIN32_FILE_ATTRIBUTE_DATA data;
             if (GetFileAttributesExW(part.c_str(), GetFileExInfoStandard, &data))
                 made = (double)(((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow);
@@ -605,48 +615,54 @@ void BurnJob(JobInput input)
         if (input.device.writeKBps > 0)
             written = std::min(written, (double)input.device.writeKBps * (GetTickCount() - start));
         float percent = (float)(written * 100.0 / total);
-        while (nextFile < fileEnds.size() && written >= fileEnds[nextFile].first) {
+        while (nextFile < fileEnds.size() && written >= fileEnds[nextFile].first)
+        {
             const ProjectEntry* entry = fileEnds[nextFile++].second;
             Log(L"event: burn file %ls", entry->sourcePath.c_str());
             Callbacks c = CurrentCallbacks();
-            if (c.burnFile)
-                c.burnFile(entry->sourcePath.c_str(), c.burnFileData);
+            if (c.burnFile) c.burnFile(entry->sourcePath.c_str(), c.burnFileData);
         }
-        if (percent != lastPercent) {
+        if (percent != lastPercent)
+        {
             lastPercent = percent;
             FireProgress(percent, written, total, input.speedKBps, start);
         }
-        if (Aborted()) {
+        if (Aborted())
+        {
             error = Text(BS_SDK_ERROR_ABORTED);
             break;
         }
-        if (input.device.stallAt > 0 && percent >= input.device.stallAt) {
+        if (input.device.stallAt > 0 && percent >= input.device.stallAt)
+        {
             // A writer that hangs: no more reports until the job is aborted.
             Log(L"device stalls at %.2f%%", percent);
-            while (!Aborted())
-                Sleep(50);
+            while (!Aborted()) Sleep(50);
             error = Text(BS_SDK_ERROR_ABORTED);
             break;
         }
-        if (!input.device.burnError.empty() && percent >= 50.0f) {
+        if (!input.device.burnError.empty() && percent >= 50.0f)
+        {
             error = input.device.burnError;
             break;
         }
-        if (toolDone && written >= total)
-            break;
-        if (GetTickCount() - start > toolLimitMs) {
+        if (toolDone && written >= total) break;
+        if (GetTickCount() - start > toolLimitMs)
+        {
             error = Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" The image tool did not finish.";
             break;
         }
         Sleep(50);
     }
-    if (toolDone && toolExit != 0) {
+    if (toolDone && toolExit != 0)
+    {
         std::string errors = makeJob.ReadErrors();
         Log(L"image tool: exit %d\r\n%ls", toolExit, FromUtf8(errors).c_str());
         error = Text(BS_SDK_ERROR_IMAGE_TOOL_FAILED) + L" " + LastLine(errors);
     }
-    if (!error.empty()) {
-        if (!toolDone) {
+    if (!error.empty())
+    {
+        if (!toolDone)
+        {
             makeJob.Kill();
             RunToEnd(makeJob, nullptr, 10000, false);
         }
@@ -655,11 +671,15 @@ void BurnJob(JobInput input)
         return;
     }
     Log(L"image tool output:\r\n%ls", FromUtf8(makeJob.ReadErrors()).c_str());
-    if (input.options.bTestBurn) {
+    if (input.options.bTestBurn)
+    {
         DeleteFileW(part.c_str());
         FireInfo(L"Test burn finished; nothing was written.");
-    } else {
-        if (!MoveFileExW(part.c_str(), input.imagePath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    }
+    else
+    {
+        if (!MoveFileExW(part.c_str(), input.imagePath.c_str(), MOVEFILE_REPLACE_EXISTING))
+        {
             DeleteFileW(part.c_str());
             FireJobEnd(false, Text(BS_SDK_ERROR_FILE_ERROR) + L" " + input.imagePath);
             return;
@@ -667,15 +687,12 @@ void BurnJob(JobInput input)
         FireInfo(L"Closing the session.");
         Log(L"event: finalize");
         Callbacks c = CurrentCallbacks();
-        if (c.finalize)
-            c.finalize(c.finalizeData);
+        if (c.finalize) c.finalize(c.finalizeData);
         StoreMedium(input.deviceIndex, input.options.bFinalize ? BS_DISC_STATUS_COMPLETE : BS_DISC_STATUS_APPENDABLE,
                     total);
-        if (input.options.bVerifyAfterBurn)
-            Verify(input);
+        if (input.options.bVerifyAfterBurn) Verify(input);
     }
-    if (input.options.bEjectAfterBurn)
-        FireInfo(L"Medium ejected.");
+    if (input.options.bEjectAfterBurn) FireInfo(L"Medium ejected.");
     FireJobEnd(false, std::wstring());
 }
 
@@ -686,19 +703,16 @@ void ReapFinishedJob()
     std::thread finished;
     {
         Guard guard(sdk.lock);
-        if (!sdk.busy && sdk.job.joinable())
-            finished = std::move(sdk.job);
+        if (!sdk.busy && sdk.job.joinable()) finished = std::move(sdk.job);
     }
-    if (finished.joinable())
-        finished.join();
+    if (finished.joinable()) finished.join();
 }
 
 // Starts a job thread; called with the lock held after ReapFinishedJob.
 void StartJob(void (*body)(JobInput), JobInput input)
 {
     Sdk& sdk = S();
-    if (sdk.job.joinable())
-        sdk.job.detach();   // only when two callers raced to start; that job has ended its work
+    if (sdk.job.joinable()) sdk.job.detach(); // only when two callers raced to start; that job has ended its work
     sdk.abortRequested = false;
     sdk.busy = true;
     ResetEvent(sdk.gate);
@@ -708,7 +722,8 @@ void StartJob(void (*body)(JobInput), JobInput input)
 void AddFolderEntries(const std::wstring& source, const std::wstring& discFolder, const std::wstring& mask,
                       int32_t attributes, bool recursive, std::vector<ProjectEntry>& entries)
 {
-    if (!discFolder.empty()) {
+    if (!discFolder.empty())
+    {
         ProjectEntry folder;
         folder.discPath = discFolder;
         folder.folder = true;
@@ -718,13 +733,12 @@ void AddFolderEntries(const std::wstring& source, const std::wstring& discFolder
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((source + L"\\" + mask).c_str(), &data);
     std::vector<ProjectEntry> files;
-    if (find != INVALID_HANDLE_VALUE) {
+    if (find != INVALID_HANDLE_VALUE)
+    {
         do {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             DWORD hiddenOrSystem = data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-            if (hiddenOrSystem & ~(DWORD)attributes)
-                continue;
+            if (hiddenOrSystem & ~(DWORD)attributes) continue;
             ProjectEntry file;
             file.discPath = prefix + data.cFileName;
             file.sourcePath = source + L"\\" + data.cFileName;
@@ -734,13 +748,12 @@ void AddFolderEntries(const std::wstring& source, const std::wstring& discFolder
         FindClose(find);
     }
     std::sort(files.begin(), files.end(),
-              [](const ProjectEntry& a, const ProjectEntry& b) { return _wcsicmp(a.discPath.c_str(), b.discPath.c_str()) < 0; });
+              [](const ProjectEntry& a, const ProjectEntry& b)
+              { return _wcsicmp(a.discPath.c_str(), b.discPath.c_str()) < 0; });
     entries.insert(entries.end(), files.begin(), files.end());
-    if (!recursive)
-        return;
+    if (!recursive) return;
     find = FindFirstFileW((source + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
+    if (find == INVALID_HANDLE_VALUE) return;
     std::vector<std::wstring> folders;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(data.cFileName, L".") != 0 &&
@@ -756,12 +769,9 @@ void AddFolderEntries(const std::wstring& source, const std::wstring& discFolder
 std::wstring TrimSlashes(std::wstring path)
 {
     for (wchar_t& c : path)
-        if (c == L'\\')
-            c = L'/';
-    while (!path.empty() && path.front() == L'/')
-        path.erase(path.begin());
-    while (!path.empty() && path.back() == L'/')
-        path.pop_back();
+        if (c == L'\\') c = L'/';
+    while (!path.empty() && path.front() == L'/') path.erase(path.begin());
+    while (!path.empty() && path.back() == L'/') path.pop_back();
     return path;
 }
 
@@ -787,8 +797,7 @@ void DefaultIso(SISOInfoEx& iso)
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH)
-        g_module = instance;
+    if (reason == DLL_PROCESS_ATTACH) g_module = instance;
     return TRUE;
 }
 
@@ -799,8 +808,7 @@ FOXSDK_API int32_t FOXSDK_CALL Initialize(const wchar_t* lpszOwner, int32_t nRes
     const wchar_t* name = L"Initialize";
     Sdk& sdk = S();
     Guard guard(sdk.lock);
-    if (sdk.initialized)
-        return Result(name, BS_SDK_ERROR_ALREADY_INITIALIZED);
+    if (sdk.initialized) return Result(name, BS_SDK_ERROR_ALREADY_INITIALIZED);
     sdk.log.clear();
     Log(L"Initialize(owner %ls, %d, log %d)", lpszOwner ? lpszOwner : L"(none)", nReserved, bEnableLog);
     wchar_t configured[MAX_PATH] = {};
@@ -808,31 +816,26 @@ FOXSDK_API int32_t FOXSDK_CALL Initialize(const wchar_t* lpszOwner, int32_t nRes
         sdk.iniPath = configured;
     else
         sdk.iniPath = ModuleFolder() + L"FoxSDK.ini";
-    if (!Exists(sdk.iniPath))
-        return Result(name, BS_SDK_ERROR_PATH_NOT_FOUND);
+    if (!Exists(sdk.iniPath)) return Result(name, BS_SDK_ERROR_PATH_NOT_FOUND);
     std::wstring iniFolder = sdk.iniPath.substr(0, sdk.iniPath.find_last_of(L'\\') + 1);
     wchar_t buffer[MAX_PATH] = {};
     GetPrivateProfileStringW(L"General", L"ImageFolder", L"burned", buffer, MAX_PATH, sdk.iniPath.c_str());
     sdk.imageFolder = IsAbsolute(buffer) ? std::wstring(buffer) : iniFolder + buffer;
-    if (sdk.imageFolder.back() != L'\\')
-        sdk.imageFolder += L'\\';
+    if (sdk.imageFolder.back() != L'\\') sdk.imageFolder += L'\\';
     GetPrivateProfileStringW(L"General", L"FailFunctions", L"", buffer, MAX_PATH, sdk.iniPath.c_str());
     sdk.generalFailures = buffer;
-    if (Injected(name, nullptr))
-        return Result(name, BS_SDK_ERROR_INJECTED);
+    if (Injected(name, nullptr)) return Result(name, BS_SDK_ERROR_INJECTED);
     sdk.devices = LoadDevices(sdk.iniPath);
     sdk.selected = -1;
     for (size_t i = 0; i < sdk.devices.size() && sdk.selected < 0; ++i)
-        if (sdk.devices[i].writer)
-            sdk.selected = (int)i;
+        if (sdk.devices[i].writer) sdk.selected = (int)i;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     swprintf(buffer, MAX_PATH, L"%lsFoxSDK_%lu_%lu", temp, GetCurrentProcessId(), GetTickCount());
     sdk.workFolder = buffer;
     if (!CreateDirectoryW(sdk.workFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return Result(name, BS_SDK_ERROR_FILE_ERROR);
-    if (!sdk.gate)
-        sdk.gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!sdk.gate) sdk.gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     sdk.texts.clear();
     sdk.project.clear();
     sdk.projectType = -1;
@@ -853,13 +856,11 @@ FOXSDK_API int32_t FOXSDK_CALL DeInitialize()
     std::thread job;
     {
         Guard guard(sdk.lock);
-        if (!sdk.initialized)
-            return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);
+        if (!sdk.initialized) return Result(name, BS_SDK_ERROR_NOT_INITIALIZED);
         sdk.abortRequested = true;
         job = std::move(sdk.job);
     }
-    if (job.joinable())
-        job.join();
+    if (job.joinable()) job.join();
     Guard guard(sdk.lock);
     // The work folder's own files; a folder of links left by a failed burn keeps it (a Windows
     // deletion could follow the links), and the next burn clears that.
@@ -877,167 +878,181 @@ FOXSDK_API int32_t FOXSDK_CALL DeInitialize()
 FOXSDK_API int32_t FOXSDK_CALL SetLanguage(const wchar_t* lpszLanguage, const wchar_t* lpszLanguageFile)
 {
     const wchar_t* name = L"SetLanguage";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!lpszLanguage || !lpszLanguageFile)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        if (Injected(name, nullptr))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        std::wstring file = IsAbsolute(lpszLanguageFile) ? lpszLanguageFile : ModuleFolder() + lpszLanguageFile;
-        wchar_t section[8] = {};
-        if (!Exists(file) || GetPrivateProfileSectionW(lpszLanguage, section, 8, file.c_str()) == 0)
-            return Result(name, BS_SDK_ERROR_LANGUAGE_FILE);
-        sdk.texts.clear();
-        for (const auto& entry : DefaultTexts()) {
-            wchar_t key[16], text[1024] = {};
-            swprintf(key, 16, L"%X", (unsigned)entry.first);
-            GetPrivateProfileStringW(lpszLanguage, key, L"", text, 1024, file.c_str());
-            if (text[0])
-                sdk.texts[entry.first] = text;
-        }
-        Log(L"language %ls from %ls: %d texts", lpszLanguage, file.c_str(), (int)sdk.texts.size());
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!lpszLanguage || !lpszLanguageFile) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    if (Injected(name, nullptr)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    std::wstring file =
+                        IsAbsolute(lpszLanguageFile) ? lpszLanguageFile : ModuleFolder() + lpszLanguageFile;
+                    wchar_t section[8] = {};
+                    if (!Exists(file) || GetPrivateProfileSectionW(lpszLanguage, section, 8, file.c_str()) == 0)
+                        return Result(name, BS_SDK_ERROR_LANGUAGE_FILE);
+                    sdk.texts.clear();
+                    for (const auto& entry : DefaultTexts())
+                    {
+                        wchar_t key[16], text[1024] = {};
+                        swprintf(key, 16, L"%X", (unsigned)entry.first);
+                        GetPrivateProfileStringW(lpszLanguage, key, L"", text, 1024, file.c_str());
+                        if (text[0]) sdk.texts[entry.first] = text;
+                    }
+                    Log(L"language %ls from %ls: %d texts", lpszLanguage, file.c_str(), (int)sdk.texts.size());
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL EnableImageDevice(int32_t bEnable)
 {
     const wchar_t* name = L"EnableImageDevice";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (bEnable)
-            return Result(name, BS_SDK_ERROR_UNSUPPORTED);   // only the configured writers exist
-        sdk.imageDevice = false;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (bEnable) return Result(name, BS_SDK_ERROR_UNSUPPORTED); // only the configured writers exist
+                    sdk.imageDevice = false;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL CreateProject(int32_t nProjectType, int32_t nFlags)
 {
     const wchar_t* name = L"CreateProject";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        Log(L"CreateProject(%d, %d)", nProjectType, nFlags);
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (Injected(name, Device(BS_CURRENT_DEVICE)))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        if (nProjectType != BS_BURNER_DATA && nProjectType != BS_BURNER_VIDEODVD && nProjectType != BS_BURNER_UDFDVD &&
-            nProjectType != BS_BURNER_JOLIETDATA)
-            return Result(name, BS_SDK_ERROR_UNSUPPORTED);
-        sdk.projectType = nProjectType;
-        sdk.project.clear();
-        sdk.prepared = false;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    Log(L"CreateProject(%d, %d)", nProjectType, nFlags);
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (Injected(name, Device(BS_CURRENT_DEVICE))) return Result(name, BS_SDK_ERROR_INJECTED);
+                    if (nProjectType != BS_BURNER_DATA && nProjectType != BS_BURNER_VIDEODVD &&
+                        nProjectType != BS_BURNER_UDFDVD && nProjectType != BS_BURNER_JOLIETDATA)
+                        return Result(name, BS_SDK_ERROR_UNSUPPORTED);
+                    sdk.projectType = nProjectType;
+                    sdk.project.clear();
+                    sdk.prepared = false;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetOptions(SOptions* pOptions)
 {
     const wchar_t* name = L"GetOptions";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!pOptions)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        *pOptions = sdk.options;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!pOptions) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    *pOptions = sdk.options;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetOptions(SOptions options)
 {
     const wchar_t* name = L"SetOptions";
-    return ChangeCall(name, true, [&](Sdk& sdk) -> int32_t {
-        options.chVolumeLabel[127] = L'\0';
-        Log(L"SetOptions(label '%ls', joliet %d, finalize %d, rock ridge %d, eject %d, auto-erase %d, verify %d, test %d)",
-            options.chVolumeLabel, options.bJolietFileSystem, options.bFinalize, options.bRockRidgeFileSystem,
-            options.bEjectAfterBurn, options.bAutoErase, options.bVerifyAfterBurn, options.bTestBurn);
-        sdk.options = options;
-        sdk.prepared = false;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return ChangeCall(name, true,
+                      [&](Sdk& sdk) -> int32_t
+                      {
+                          options.chVolumeLabel[127] = L'\0';
+                          Log(L"SetOptions(label '%ls', joliet %d, finalize %d, rock ridge %d, eject %d, auto-erase "
+                              L"%d, verify %d, test %d)",
+                              options.chVolumeLabel, options.bJolietFileSystem, options.bFinalize,
+                              options.bRockRidgeFileSystem, options.bEjectAfterBurn, options.bAutoErase,
+                              options.bVerifyAfterBurn, options.bTestBurn);
+                          sdk.options = options;
+                          sdk.prepared = false;
+                          return Result(name, BS_SDK_ERROR_NO);
+                      });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetISOInfoEx(SISOInfoEx* pInfo)
 {
     const wchar_t* name = L"GetISOInfoEx";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!pInfo)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        *pInfo = sdk.iso;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!pInfo) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    *pInfo = sdk.iso;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetISOInfoEx(SISOInfoEx info)
 {
     const wchar_t* name = L"SetISOInfoEx";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (info.nISOLevel < 1 || info.nISOLevel > 4)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        sdk.iso = info;
-        sdk.prepared = false;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (info.nISOLevel < 1 || info.nISOLevel > 4) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    sdk.iso = info;
+                    sdk.prepared = false;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetBurnDevice(wchar_t* lpszDevice, int32_t* pnLength)
 {
     const wchar_t* name = L"GetBurnDevice";
-    return Call(name, [&](Sdk&) -> int32_t {
-        if (!lpszDevice || !pnLength)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        std::wstring text = std::wstring(1, device->letter) + L":";
-        if (*pnLength < (int32_t)text.size() + 1) {
-            *pnLength = (int32_t)text.size() + 1;
-            return Result(name, BS_SDK_ERROR_BUFFER_TOO_SMALL);
-        }
-        wcscpy(lpszDevice, text.c_str());
-        *pnLength = (int32_t)text.size();
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk&) -> int32_t
+                {
+                    if (!lpszDevice || !pnLength) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    VirtualDevice* device = Device(BS_CURRENT_DEVICE);
+                    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                    std::wstring text = std::wstring(1, device->letter) + L":";
+                    if (*pnLength < (int32_t)text.size() + 1)
+                    {
+                        *pnLength = (int32_t)text.size() + 1;
+                        return Result(name, BS_SDK_ERROR_BUFFER_TOO_SMALL);
+                    }
+                    wcscpy(lpszDevice, text.c_str());
+                    *pnLength = (int32_t)text.size();
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetBurnDevice(wchar_t chDriveLetter)
 {
     const wchar_t* name = L"SetBurnDevice";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        Log(L"SetBurnDevice(%lc)", chDriveLetter);
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        for (size_t i = 0; i < sdk.devices.size(); ++i) {
-            if (towupper(sdk.devices[i].letter) == towupper(chDriveLetter)) {
-                sdk.selected = (int)i;
-                sdk.burnSpeedKBps = BS_MAX_SPEED;
-                return Result(name, BS_SDK_ERROR_NO);
-            }
-        }
-        return Result(name, BS_SDK_ERROR_NO_DEVICE);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    Log(L"SetBurnDevice(%lc)", chDriveLetter);
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    for (size_t i = 0; i < sdk.devices.size(); ++i)
+                    {
+                        if (towupper(sdk.devices[i].letter) == towupper(chDriveLetter))
+                        {
+                            sdk.selected = (int)i;
+                            sdk.burnSpeedKBps = BS_MAX_SPEED;
+                            return Result(name, BS_SDK_ERROR_NO);
+                        }
+                    }
+                    return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                });
 }
 
 #define FOXSDK_WIDEN2(x) L##x
 #define FOXSDK_WIDEN(x) FOXSDK_WIDEN2(x)
 // Registers callbacks unless a failure is configured for the call.
-template <typename Assign>
-int32_t SetCallback(const wchar_t* name, Assign assign)
+template <typename Assign> int32_t SetCallback(const wchar_t* name, Assign assign)
 {
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (Injected(name, nullptr))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        assign(sdk.callbacks);
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (Injected(name, nullptr)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    assign(sdk.callbacks);
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
-#define DEFINE_CALLBACK_SETTER(Function, Type, field)                                                          \
-    FOXSDK_API int32_t FOXSDK_CALL Function(Type callback, void* pUserData)                                   \
-    {                                                                                                          \
-        return SetCallback(FOXSDK_WIDEN(#Function), [&](Callbacks& callbacks) {                                \
-            callbacks.field = callback;                                                                        \
-            callbacks.field##Data = pUserData;                                                                 \
-        });                                                                                                    \
+#define DEFINE_CALLBACK_SETTER(Function, Type, field)                       \
+    FOXSDK_API int32_t FOXSDK_CALL Function(Type callback, void* pUserData) \
+    {                                                                       \
+        return SetCallback(FOXSDK_WIDEN(#Function),                         \
+                           [&](Callbacks& callbacks)                        \
+                           {                                                \
+                               callbacks.field = callback;                  \
+                               callbacks.field##Data = pUserData;           \
+                           });                                              \
     }
 
 DEFINE_CALLBACK_SETTER(SetFinalizeEventCallback, FinalizeEvent, finalize)
@@ -1053,418 +1068,429 @@ DEFINE_CALLBACK_SETTER(SetEraseDoneEventCallback, EraseDoneEvent, eraseDone)
 
 FOXSDK_API int32_t FOXSDK_CALL SetInfoTextEventCallback(InfoTextEvent callback, int32_t nMinimumLevel, void* pUserData)
 {
-    return SetCallback(L"SetInfoTextEventCallback", [&](Callbacks& callbacks) {
-        callbacks.infoText = callback;
-        callbacks.infoLevel = nMinimumLevel;
-        callbacks.infoTextData = pUserData;
-    });
+    return SetCallback(L"SetInfoTextEventCallback",
+                       [&](Callbacks& callbacks)
+                       {
+                           callbacks.infoText = callback;
+                           callbacks.infoLevel = nMinimumLevel;
+                           callbacks.infoTextData = pUserData;
+                       });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL IsDeviceReady(int32_t nDevice, uint8_t* pbReady)
 {
     const wchar_t* name = L"IsDeviceReady";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (pbReady)
-            *pbReady = 0;
-        VirtualDevice* device = Device(nDevice);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        if (!sdk.busy)
-            RefreshMedium(*device);
-        if (Injected(name, device) || !device->ready)
-            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-        if (pbReady)
-            *pbReady = 1;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (pbReady) *pbReady = 0;
+                    VirtualDevice* device = Device(nDevice);
+                    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                    if (!sdk.busy) RefreshMedium(*device);
+                    if (Injected(name, device) || !device->ready) return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+                    if (pbReady) *pbReady = 1;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL RescanDevices()
 {
     const wchar_t* name = L"RescanDevices";
-    return ChangeCall(name, false, [&](Sdk& sdk) -> int32_t {
-        wchar_t letter = sdk.selected >= 0 ? sdk.devices[sdk.selected].letter : 0;
-        sdk.devices = LoadDevices(sdk.iniPath);
-        sdk.selected = -1;
-        for (size_t i = 0; i < sdk.devices.size(); ++i)
-            if (sdk.devices[i].letter == letter)
-                sdk.selected = (int)i;
-        for (size_t i = 0; i < sdk.devices.size() && sdk.selected < 0; ++i)
-            if (sdk.devices[i].writer)
-                sdk.selected = (int)i;
-        Log(L"RescanDevices: %d devices", (int)sdk.devices.size());
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return ChangeCall(name, false,
+                      [&](Sdk& sdk) -> int32_t
+                      {
+                          wchar_t letter = sdk.selected >= 0 ? sdk.devices[sdk.selected].letter : 0;
+                          sdk.devices = LoadDevices(sdk.iniPath);
+                          sdk.selected = -1;
+                          for (size_t i = 0; i < sdk.devices.size(); ++i)
+                              if (sdk.devices[i].letter == letter) sdk.selected = (int)i;
+                          for (size_t i = 0; i < sdk.devices.size() && sdk.selected < 0; ++i)
+                              if (sdk.devices[i].writer) sdk.selected = (int)i;
+                          Log(L"RescanDevices: %d devices", (int)sdk.devices.size());
+                          return Result(name, BS_SDK_ERROR_NO);
+                      });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetDevices(wchar_t (*pNames)[BS_DEVICE_NAME_BYTES / sizeof(wchar_t)], int32_t* pnCount,
-                                         uint8_t bAll)
+                                          uint8_t bAll)
 {
     const wchar_t* name = L"GetDevices";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!pNames || !pnCount)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        if (Injected(name, nullptr))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        int32_t count = 0;
-        for (const VirtualDevice& device : sdk.devices) {
-            if (!bAll && !device.writer)
-                continue;
-            if (count >= BS_MAX_DEVICES)
-                break;
-            SetField(pNames[count], BS_DEVICE_NAME_BYTES / sizeof(wchar_t), device.Name().c_str());
-            ++count;
-        }
-        *pnCount = count;
-        Log(L"GetDevices: %d", count);
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!pNames || !pnCount) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    if (Injected(name, nullptr)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    int32_t count = 0;
+                    for (const VirtualDevice& device : sdk.devices)
+                    {
+                        if (!bAll && !device.writer) continue;
+                        if (count >= BS_MAX_DEVICES) break;
+                        SetField(pNames[count], BS_DEVICE_NAME_BYTES / sizeof(wchar_t), device.Name().c_str());
+                        ++count;
+                    }
+                    *pnCount = count;
+                    Log(L"GetDevices: %d", count);
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetPossibleBurnSpeeds(int32_t nDevice, SSpeed* pSpeeds, int32_t* pnCount)
 {
     const wchar_t* name = L"GetPossibleBurnSpeeds";
-    return DeviceCall(name, nDevice, pSpeeds && pnCount && *pnCount >= 0, [&](VirtualDevice& device) -> int32_t {
-        int32_t count = 0;
-        // Speeds belong to a medium the drive can write.
-        if (device.HasMedium() && device.writer && device.CanWriteMedium()) {
-            for (float factor : device.writeSpeeds) {
-                if (count >= *pnCount)
-                    break;
-                pSpeeds[count].fSpeed = factor;
-                pSpeeds[count].nSpeedKBps = (int32_t)(factor * BS_DVD_1X_KBPS + 0.5f);
-                ++count;
-            }
-        }
-        *pnCount = count;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return DeviceCall(name, nDevice, pSpeeds && pnCount && *pnCount >= 0,
+                      [&](VirtualDevice& device) -> int32_t
+                      {
+                          int32_t count = 0;
+                          // Speeds belong to a medium the drive can write.
+                          if (device.HasMedium() && device.writer && device.CanWriteMedium())
+                          {
+                              for (float factor : device.writeSpeeds)
+                              {
+                                  if (count >= *pnCount) break;
+                                  pSpeeds[count].fSpeed = factor;
+                                  pSpeeds[count].nSpeedKBps = (int32_t)(factor * BS_DVD_1X_KBPS + 0.5f);
+                                  ++count;
+                              }
+                          }
+                          *pnCount = count;
+                          return Result(name, BS_SDK_ERROR_NO);
+                      });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SetBurnSpeed(int32_t nDevice, int32_t nSpeedKBps)
 {
     const wchar_t* name = L"SetBurnSpeed";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        Log(L"SetBurnSpeed(%d, %d)", nDevice, nSpeedKBps);
-        VirtualDevice* device = Device(nDevice);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        if (nSpeedKBps < 0)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (Injected(name, device))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        sdk.burnSpeedKBps = nSpeedKBps;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    Log(L"SetBurnSpeed(%d, %d)", nDevice, nSpeedKBps);
+                    VirtualDevice* device = Device(nDevice);
+                    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                    if (nSpeedKBps < 0) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (Injected(name, device)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    sdk.burnSpeedKBps = nSpeedKBps;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetDeviceInformation(int32_t nDevice, wchar_t* pVendor, wchar_t* pProduct,
                                                     wchar_t* pRevision)
 {
     const wchar_t* name = L"GetDeviceInformation";
-    return DeviceCall(name, nDevice, pVendor && pProduct && pRevision, [&](VirtualDevice& device) -> int32_t {
-        SetField(pVendor, 9, device.vendor.c_str());
-        SetField(pProduct, 17, device.product.c_str());
-        SetField(pRevision, 5, device.revision.c_str());
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return DeviceCall(name, nDevice, pVendor && pProduct && pRevision,
+                      [&](VirtualDevice& device) -> int32_t
+                      {
+                          SetField(pVendor, 9, device.vendor.c_str());
+                          SetField(pProduct, 17, device.product.c_str());
+                          SetField(pRevision, 5, device.revision.c_str());
+                          return Result(name, BS_SDK_ERROR_NO);
+                      });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetMaxReadSpeed(int32_t nDevice, int32_t* pnSpeedKBps)
 {
     const wchar_t* name = L"GetMaxReadSpeed";
-    return DeviceCall(name, nDevice, pnSpeedKBps, [&](VirtualDevice& device) -> int32_t {
-        *pnSpeedKBps = device.maxReadKBps;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return DeviceCall(name, nDevice, pnSpeedKBps,
+                      [&](VirtualDevice& device) -> int32_t
+                      {
+                          *pnSpeedKBps = device.maxReadKBps;
+                          return Result(name, BS_SDK_ERROR_NO);
+                      });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL ConvertSpeedFromKBPerSec(int32_t nSpeedKBps, float* pfFactor)
 {
     const wchar_t* name = L"ConvertSpeedFromKBPerSec";
-    return Call(name, [&](Sdk&) -> int32_t {
-        if (!pfFactor || nSpeedKBps < 0)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        *pfFactor = (float)nSpeedKBps / BS_DVD_1X_KBPS;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk&) -> int32_t
+                {
+                    if (!pfFactor || nSpeedKBps < 0) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    *pfFactor = (float)nSpeedKBps / BS_DVD_1X_KBPS;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetDeviceCapabilitiesHandle(int32_t nDevice, int32_t* pHandle)
 {
     const wchar_t* name = L"GetDeviceCapabilitiesHandle";
-    return DeviceCall(name, nDevice, pHandle, [&](VirtualDevice&) -> int32_t {
-        *pHandle = DeviceIndex(nDevice) + 1;   // handles name devices; nothing to release
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return DeviceCall(name, nDevice, pHandle,
+                      [&](VirtualDevice&) -> int32_t
+                      {
+                          *pHandle = DeviceIndex(nDevice) + 1; // handles name devices; nothing to release
+                          return Result(name, BS_SDK_ERROR_NO);
+                      });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL AnalyseDeviceCapability(int32_t handle, uint32_t nMaskLow, uint32_t nMaskHigh,
                                                        uint8_t* pbResult)
 {
     const wchar_t* name = L"AnalyseDeviceCapability";
-    return Call(name, [&](Sdk&) -> int32_t {
-        if (!pbResult)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        VirtualDevice* device = Device(handle - 1);
-        if (!device || handle < 1)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        uint64_t mask = ((uint64_t)nMaskHigh << 32) | nMaskLow;
-        *pbResult = (mask != 0 && (device->capabilities & mask) == mask) ? 1 : 0;
-        return BS_SDK_ERROR_NO;
-    });
+    return Call(name,
+                [&](Sdk&) -> int32_t
+                {
+                    if (!pbResult) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    VirtualDevice* device = Device(handle - 1);
+                    if (!device || handle < 1) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    uint64_t mask = ((uint64_t)nMaskHigh << 32) | nMaskLow;
+                    *pbResult = (mask != 0 && (device->capabilities & mask) == mask) ? 1 : 0;
+                    return BS_SDK_ERROR_NO;
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetMediumInformation(int32_t nDevice, SMediumInfo* pInfo)
 {
     const wchar_t* name = L"GetMediumInformation";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!pInfo)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        VirtualDevice* device = Device(nDevice);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        if (!sdk.busy)
-            RefreshMedium(*device);
-        if (Injected(name, device))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        if (!device->ready)
-            return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
-        memset(pInfo, 0, sizeof(*pInfo));
-        if (!device->HasMedium()) {
-            SetField(pInfo->chMediumType, 64, BS_NDEF);
-            pInfo->nMediumStatus = BS_DISC_STATUS_NO_MEDIUM;
-            pInfo->wMediumTypeCode = BS_MEDIUM_NONE;
-        } else {
-            SetField(pInfo->chMediumType, 64, MediumTypeName(device->mediumType));
-            pInfo->nMediumStatus = device->mediumStatus;
-            pInfo->dMediumUsedSize = device->usedBytes;
-            pInfo->dMediumCapacity = device->capacityBytes;
-            // A closed write-once disc takes nothing more.
-            bool closed = device->mediumStatus == BS_DISC_STATUS_COMPLETE && !IsRewritable(device->mediumType);
-            pInfo->dMediumFreeSize = closed ? 0 : std::max(0.0, device->capacityBytes - device->usedBytes);
-            pInfo->wMediumTypeCode = (int16_t)device->mediumType;
-            pInfo->nSessionCount = device->usedBytes > 0 ? 1 : 0;
-            pInfo->nTrackCount = pInfo->nSessionCount;
-        }
-        Log(L"GetMediumInformation: %ls, status %d, used %.0f, free %.0f", pInfo->chMediumType, pInfo->nMediumStatus,
-            pInfo->dMediumUsedSize, pInfo->dMediumFreeSize);
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!pInfo) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    VirtualDevice* device = Device(nDevice);
+                    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                    if (!sdk.busy) RefreshMedium(*device);
+                    if (Injected(name, device)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    if (!device->ready) return Result(name, BS_SDK_ERROR_DEVICE_NOT_READY);
+                    memset(pInfo, 0, sizeof(*pInfo));
+                    if (!device->HasMedium())
+                    {
+                        SetField(pInfo->chMediumType, 64, BS_NDEF);
+                        pInfo->nMediumStatus = BS_DISC_STATUS_NO_MEDIUM;
+                        pInfo->wMediumTypeCode = BS_MEDIUM_NONE;
+                    }
+                    else
+                    {
+                        SetField(pInfo->chMediumType, 64, MediumTypeName(device->mediumType));
+                        pInfo->nMediumStatus = device->mediumStatus;
+                        pInfo->dMediumUsedSize = device->usedBytes;
+                        pInfo->dMediumCapacity = device->capacityBytes;
+                        // A closed write-once disc takes nothing more.
+                        bool closed =
+                            device->mediumStatus == BS_DISC_STATUS_COMPLETE && !IsRewritable(device->mediumType);
+                        pInfo->dMediumFreeSize = closed ? 0 : std::max(0.0, device->capacityBytes - device->usedBytes);
+                        pInfo->wMediumTypeCode = (int16_t)device->mediumType;
+                        pInfo->nSessionCount = device->usedBytes > 0 ? 1 : 0;
+                        pInfo->nTrackCount = pInfo->nSessionCount;
+                    }
+                    Log(L"GetMediumInformation: %ls, status %d, used %.0f, free %.0f", pInfo->chMediumType,
+                        pInfo->nMediumStatus, pInfo->dMediumUsedSize, pInfo->dMediumFreeSize);
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL ClearAll()
 {
     const wchar_t* name = L"ClearAll";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (sdk.projectType < 0)
-            return Result(name, BS_SDK_ERROR_NO_PROJECT);
-        sdk.project.clear();
-        sdk.prepared = false;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (sdk.projectType < 0) return Result(name, BS_SDK_ERROR_NO_PROJECT);
+                    sdk.project.clear();
+                    sdk.prepared = false;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL AddDir(SDirToAdd dir)
 {
     const wchar_t* name = L"AddDir";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!dir.lpszSourceDirPath || !dir.lpszDestinationPath || !dir.lpszFileSpecification || !*dir.lpszFileSpecification)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        Log(L"AddDir('%ls' -> '%ls', mask '%ls', attributes 0x%X, recursive %d, path mode %d)", dir.lpszSourceDirPath,
-            dir.lpszDestinationPath, dir.lpszFileSpecification, dir.nFileAttributes, dir.bRecursive, dir.nSavePath);
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (sdk.projectType < 0)
-            return Result(name, BS_SDK_ERROR_NO_PROJECT);
-        if (Injected(name, Device(BS_CURRENT_DEVICE)))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        std::wstring source = dir.lpszSourceDirPath;
-        while (source.size() > 3 && (source.back() == L'\\' || source.back() == L'/'))
-            source.pop_back();
-        DWORD attributes = GetFileAttributesW(source.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return Result(name, BS_SDK_ERROR_PATH_NOT_FOUND);
-        std::wstring discFolder = TrimSlashes(dir.lpszDestinationPath);
-        std::wstring kept;
-        if (dir.nSavePath == BS_SAVE_FOLDER) {
-            size_t slash = source.find_last_of(L"\\/");
-            kept = slash == std::wstring::npos ? source : source.substr(slash + 1);
-            if (kept.size() == 2 && kept[1] == L':')
-                kept.clear();   // a drive root has no folder name of its own
-        } else if (dir.nSavePath == BS_SAVE_FULL_PATH) {
-            kept = TrimSlashes(source.size() > 2 && source[1] == L':' ? source.substr(2) : source);
-        } else if (dir.nSavePath != BS_DONT_SAVE_PATH) {
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        }
-        std::wstring target = discFolder;
-        if (!kept.empty())
-            target = target.empty() ? kept : target + L"/" + TrimSlashes(kept);
-        std::vector<ProjectEntry> entries;
-        AddFolderEntries(source, target, dir.lpszFileSpecification, dir.nFileAttributes, dir.bRecursive != 0, entries);
-        // Parents of the target folder are folders of the disc as well.
-        std::vector<ProjectEntry> parents;
-        for (size_t slash = target.find(L'/'); slash != std::wstring::npos; slash = target.find(L'/', slash + 1)) {
-            ProjectEntry parent;
-            parent.discPath = target.substr(0, slash);
-            parent.folder = true;
-            parents.push_back(parent);
-        }
-        sdk.project.insert(sdk.project.end(), parents.begin(), parents.end());
-        sdk.project.insert(sdk.project.end(), entries.begin(), entries.end());
-        sdk.prepared = false;
-        Log(L"AddDir: %d entries", (int)entries.size());
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!dir.lpszSourceDirPath || !dir.lpszDestinationPath || !dir.lpszFileSpecification ||
+                        !*dir.lpszFileSpecification)
+                        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    Log(L"AddDir('%ls' -> '%ls', mask '%ls', attributes 0x%X, recursive %d, path mode %d)",
+                        dir.lpszSourceDirPath, dir.lpszDestinationPath, dir.lpszFileSpecification, dir.nFileAttributes,
+                        dir.bRecursive, dir.nSavePath);
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (sdk.projectType < 0) return Result(name, BS_SDK_ERROR_NO_PROJECT);
+                    if (Injected(name, Device(BS_CURRENT_DEVICE))) return Result(name, BS_SDK_ERROR_INJECTED);
+                    std::wstring source = dir.lpszSourceDirPath;
+                    while (source.size() > 3 && (source.back() == L'\\' || source.back() == L'/')) source.pop_back();
+                    DWORD attributes = GetFileAttributesW(source.c_str());
+                    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                        return Result(name, BS_SDK_ERROR_PATH_NOT_FOUND);
+                    std::wstring discFolder = TrimSlashes(dir.lpszDestinationPath);
+                    std::wstring kept;
+                    if (dir.nSavePath == BS_SAVE_FOLDER)
+                    {
+                        size_t slash = source.find_last_of(L"\\/");
+                        kept = slash == std::wstring::npos ? source : source.substr(slash + 1);
+                        if (kept.size() == 2 && kept[1] == L':')
+                            kept.clear(); // a drive root has no folder name of its own
+                    }
+                    else if (dir.nSavePath == BS_SAVE_FULL_PATH)
+                    {
+                        kept = TrimSlashes(source.size() > 2 && source[1] == L':' ? source.substr(2) : source);
+                    }
+                    else if (dir.nSavePath != BS_DONT_SAVE_PATH)
+                    {
+                        return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    }
+                    std::wstring target = discFolder;
+                    if (!kept.empty()) target = target.empty() ? kept : target + L"/" + TrimSlashes(kept);
+                    std::vector<ProjectEntry> entries;
+                    AddFolderEntries(source, target, dir.lpszFileSpecification, dir.nFileAttributes,
+                                     dir.bRecursive != 0, entries);
+                    // Parents of the target folder are folders of the disc as well.
+                    std::vector<ProjectEntry> parents;
+                    for (size_t slash = target.find(L'/'); slash != std::wstring::npos;
+                         slash = target.find(L'/', slash + 1))
+                    {
+                        ProjectEntry parent;
+                        parent.discPath = target.substr(0, slash);
+                        parent.folder = true;
+                        parents.push_back(parent);
+                    }
+                    sdk.project.insert(sdk.project.end(), parents.begin(), parents.end());
+                    sdk.project.insert(sdk.project.end(), entries.begin(), entries.end());
+                    sdk.prepared = false;
+                    Log(L"AddDir: %d entries", (int)entries.size());
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Prepare()
 {
     const wchar_t* name = L"Prepare";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (sdk.projectType < 0)
-            return Result(name, BS_SDK_ERROR_NO_PROJECT);
-        VirtualDevice* device = Device(BS_CURRENT_DEVICE);
-        if (!device)
-            return Result(name, BS_SDK_ERROR_NO_DEVICE);
-        if (Injected(name, device))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        bool anyFile = false;
-        for (const ProjectEntry& entry : sdk.project) {
-            if (entry.folder)
-                continue;
-            anyFile = true;
-            if (!Exists(entry.sourcePath)) {
-                Log(L"Prepare: missing %ls", entry.sourcePath.c_str());
-                return Result(name, BS_SDK_ERROR_FILE_ERROR);
-            }
-        }
-        if (!anyFile)
-            return Result(name, BS_SDK_ERROR_PROJECT_EMPTY);
-        sdk.prepared = true;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (sdk.projectType < 0) return Result(name, BS_SDK_ERROR_NO_PROJECT);
+                    VirtualDevice* device = Device(BS_CURRENT_DEVICE);
+                    if (!device) return Result(name, BS_SDK_ERROR_NO_DEVICE);
+                    if (Injected(name, device)) return Result(name, BS_SDK_ERROR_INJECTED);
+                    bool anyFile = false;
+                    for (const ProjectEntry& entry : sdk.project)
+                    {
+                        if (entry.folder) continue;
+                        anyFile = true;
+                        if (!Exists(entry.sourcePath))
+                        {
+                            Log(L"Prepare: missing %ls", entry.sourcePath.c_str());
+                            return Result(name, BS_SDK_ERROR_FILE_ERROR);
+                        }
+                    }
+                    if (!anyFile) return Result(name, BS_SDK_ERROR_PROJECT_EMPTY);
+                    sdk.prepared = true;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Burn()
 {
     const wchar_t* name = L"Burn";
     ReapFinishedJob();
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        if (!sdk.prepared)
-            return Result(name, BS_SDK_ERROR_NOT_PREPARED);
-        VirtualDevice* device = nullptr;
-        if (int32_t refused = LoadedWriter(name, device))
-            return refused;
-        if (!device->writer || !device->CanWriteMedium())
-            return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
-        bool holdsData = device->usedBytes > 0 || device->mediumStatus != BS_DISC_STATUS_EMPTY;
-        bool eraseFirst = false;
-        if (holdsData) {
-            if (!IsRewritable(device->mediumType))
-                return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
-            if (sdk.options.bAutoErase)
-                eraseFirst = true;
-            else if (device->usedBytes > 0)
-                return Result(name, BS_SDK_ERROR_MEDIUM_NOT_BLANK);
-        }
-        // The folder of disc images is made when the first disc is burned.
-        if (!CreateDirectoryW(sdk.imageFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return Result(name, BS_SDK_ERROR_FILE_ERROR);
-        JobInput input;
-        input.device = *device;
-        input.deviceIndex = sdk.selected;
-        input.options = sdk.options;
-        input.projectType = sdk.projectType;
-        input.project = sdk.project;
-        input.eraseFirst = eraseFirst;
-        input.speedKBps = sdk.burnSpeedKBps;
-        if (input.speedKBps == BS_MAX_SPEED && !device->writeSpeeds.empty())
-            input.speedKBps = (int32_t)(device->writeSpeeds.front() * BS_DVD_1X_KBPS + 0.5f);
-        input.workFolder = sdk.workFolder;
-        input.imagePath = ImagePath(*device);
-        input.iniPath = sdk.iniPath;
-        StartJob(BurnJob, std::move(input));
-        Result(name, BS_SDK_ERROR_NO);
-        SetEvent(sdk.gate);
-        return BS_SDK_ERROR_NO;
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    if (!sdk.prepared) return Result(name, BS_SDK_ERROR_NOT_PREPARED);
+                    VirtualDevice* device = nullptr;
+                    if (int32_t refused = LoadedWriter(name, device)) return refused;
+                    if (!device->writer || !device->CanWriteMedium())
+                        return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
+                    bool holdsData = device->usedBytes > 0 || device->mediumStatus != BS_DISC_STATUS_EMPTY;
+                    bool eraseFirst = false;
+                    if (holdsData)
+                    {
+                        if (!IsRewritable(device->mediumType)) return Result(name, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE);
+                        if (sdk.options.bAutoErase)
+                            eraseFirst = true;
+                        else if (device->usedBytes > 0)
+                            return Result(name, BS_SDK_ERROR_MEDIUM_NOT_BLANK);
+                    }
+                    // The folder of disc images is made when the first disc is burned.
+                    if (!CreateDirectoryW(sdk.imageFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+                        return Result(name, BS_SDK_ERROR_FILE_ERROR);
+                    JobInput input;
+                    input.device = *device;
+                    input.deviceIndex = sdk.selected;
+                    input.options = sdk.options;
+                    input.projectType = sdk.projectType;
+                    input.project = sdk.project;
+                    input.eraseFirst = eraseFirst;
+                    input.speedKBps = sdk.burnSpeedKBps;
+                    if (input.speedKBps == BS_MAX_SPEED && !device->writeSpeeds.empty())
+                        input.speedKBps = (int32_t)(device->writeSpeeds.front() * BS_DVD_1X_KBPS + 0.5f);
+                    input.workFolder = sdk.workFolder;
+                    input.imagePath = ImagePath(*device);
+                    input.iniPath = sdk.iniPath;
+                    StartJob(BurnJob, std::move(input));
+                    Result(name, BS_SDK_ERROR_NO);
+                    SetEvent(sdk.gate);
+                    return BS_SDK_ERROR_NO;
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Erase(int32_t bFast, int32_t bEjectAfterErase)
 {
     const wchar_t* name = L"Erase";
     ReapFinishedJob();
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        Log(L"Erase(fast %d, eject %d)", bFast, bEjectAfterErase);
-        if (sdk.busy)
-            return Result(name, BS_SDK_ERROR_BUSY);
-        VirtualDevice* device = nullptr;
-        if (int32_t refused = LoadedWriter(name, device))
-            return refused;
-        if (!IsRewritable(device->mediumType) || !device->writer || !device->CanWriteMedium())
-            return Result(name, BS_SDK_ERROR_MEDIUM_NOT_ERASABLE);
-        JobInput input;
-        input.device = *device;
-        if (!bFast)
-            input.device.eraseMs *= 4;   // a full erase takes longer than a quick one
-        input.deviceIndex = sdk.selected;
-        input.options = sdk.options;
-        input.options.bEjectAfterBurn = bEjectAfterErase ? 1 : 0;
-        input.workFolder = sdk.workFolder;
-        input.imagePath = ImagePath(*device);
-        input.iniPath = sdk.iniPath;
-        StartJob(EraseJob, std::move(input));
-        Result(name, BS_SDK_ERROR_NO);
-        SetEvent(sdk.gate);
-        return BS_SDK_ERROR_NO;
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    Log(L"Erase(fast %d, eject %d)", bFast, bEjectAfterErase);
+                    if (sdk.busy) return Result(name, BS_SDK_ERROR_BUSY);
+                    VirtualDevice* device = nullptr;
+                    if (int32_t refused = LoadedWriter(name, device)) return refused;
+                    if (!IsRewritable(device->mediumType) || !device->writer || !device->CanWriteMedium())
+                        return Result(name, BS_SDK_ERROR_MEDIUM_NOT_ERASABLE);
+                    JobInput input;
+                    input.device = *device;
+                    if (!bFast) input.device.eraseMs *= 4; // a full erase takes longer than a quick one
+                    input.deviceIndex = sdk.selected;
+                    input.options = sdk.options;
+                    input.options.bEjectAfterBurn = bEjectAfterErase ? 1 : 0;
+                    input.workFolder = sdk.workFolder;
+                    input.imagePath = ImagePath(*device);
+                    input.iniPath = sdk.iniPath;
+                    StartJob(EraseJob, std::move(input));
+                    Result(name, BS_SDK_ERROR_NO);
+                    SetEvent(sdk.gate);
+                    return BS_SDK_ERROR_NO;
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL Abort()
 {
     const wchar_t* name = L"Abort";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!sdk.busy)
-            return Result(name, BS_SDK_ERROR_NO_JOB);
-        if (Injected(name, Device(BS_CURRENT_DEVICE)))
-            return Result(name, BS_SDK_ERROR_INJECTED);
-        sdk.abortRequested = true;
-        return Result(name, BS_SDK_ERROR_NO);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!sdk.busy) return Result(name, BS_SDK_ERROR_NO_JOB);
+                    if (Injected(name, Device(BS_CURRENT_DEVICE))) return Result(name, BS_SDK_ERROR_INJECTED);
+                    sdk.abortRequested = true;
+                    return Result(name, BS_SDK_ERROR_NO);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL SaveLogToFile(const wchar_t* lpszFilePath)
 {
     const wchar_t* name = L"SaveLogToFile";
-    return Call(name, [&](Sdk& sdk) -> int32_t {
-        if (!lpszFilePath || !*lpszFilePath)
-            return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
-        HANDLE file = CreateFileW(lpszFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return Result(name, BS_SDK_ERROR_FILE_ERROR);
-        std::string bytes = "\xEF\xBB\xBF" + ToUtf8(sdk.log);
-        DWORD written = 0;
-        bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
-        CloseHandle(file);
-        return Result(name, ok ? BS_SDK_ERROR_NO : BS_SDK_ERROR_FILE_ERROR);
-    });
+    return Call(name,
+                [&](Sdk& sdk) -> int32_t
+                {
+                    if (!lpszFilePath || !*lpszFilePath) return Result(name, BS_SDK_ERROR_INVALID_ARGUMENT);
+                    HANDLE file = CreateFileW(lpszFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                    if (file == INVALID_HANDLE_VALUE) return Result(name, BS_SDK_ERROR_FILE_ERROR);
+                    std::string bytes = "\xEF\xBB\xBF" + ToUtf8(sdk.log);
+                    DWORD written = 0;
+                    bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+                              written == bytes.size();
+                    CloseHandle(file);
+                    return Result(name, ok ? BS_SDK_ERROR_NO : BS_SDK_ERROR_FILE_ERROR);
+                });
 }
 
 FOXSDK_API int32_t FOXSDK_CALL GetText(int32_t nErrorCode, wchar_t* lpszText, int32_t* pnSize)
 {
-    if (!lpszText || !pnSize || *pnSize <= 0)
-        return BS_SDK_ERROR_INVALID_ARGUMENT;
+    if (!lpszText || !pnSize || *pnSize <= 0) return BS_SDK_ERROR_INVALID_ARGUMENT;
     std::wstring text = Text(nErrorCode);
-    if ((int32_t)text.size() + 1 > *pnSize) {
+    if ((int32_t)text.size() + 1 > *pnSize)
+    {
         *pnSize = (int32_t)text.size() + 1;
         return BS_SDK_ERROR_BUFFER_TOO_SMALL;
     }

@@ -13,7 +13,8 @@
 #define FOXSDK_CALL __stdcall
 
 // ---- Results -------------------------------------------------------------------------------
-enum {
+enum
+{
     BS_SDK_ERROR_NO = 0,
     BS_SDK_ERROR_NOT_INITIALIZED = 0x1001,
     BS_SDK_ERROR_ALREADY_INITIALIZED = 0x1002,
@@ -41,27 +42,35 @@ enum {
 };
 
 // ---- Constants -----------------------------------------------------------------------------
-#define BS_NDEF L"BS_NDEF"          // a text field that is not defined
+#define BS_NDEF L"BS_NDEF" // a text field that is not defined
 #define BS_CURRENT_DEVICE (-1)
-#define BS_MAX_SPEED 0               // SetBurnSpeed: the fastest speed the medium allows
-#define BS_DVD_1X_KBPS 1385          // kB/s of DVD speed 1x (1 kB = 1000 bytes)
+#define BS_MAX_SPEED 0      // SetBurnSpeed: the fastest speed the medium allows
+#define BS_DVD_1X_KBPS 1385 // kB/s of DVD speed 1x (1 kB = 1000 bytes)
 #define BS_MAX_DEVICES 26
-#define BS_DEVICE_NAME_BYTES 100     // one entry of the GetDevices buffer (wide text)
+#define BS_DEVICE_NAME_BYTES 100 // one entry of the GetDevices buffer (wide text)
 #define BS_MAX_SPEEDS 32
 
 // Project types for CreateProject.
-enum {
-    BS_BURNER_DATA = 2,        // ISO 9660 data disc
-    BS_BURNER_VIDEODVD = 5,    // DVD-Video (UDF bridge, VIDEO_TS ordered first)
-    BS_BURNER_UDFDVD = 7,      // ISO 9660 + UDF data disc
-    BS_BURNER_JOLIETDATA = 9,  // ISO 9660 + Joliet data disc
+enum
+{
+    BS_BURNER_DATA = 2,       // ISO 9660 data disc
+    BS_BURNER_VIDEODVD = 5,   // DVD-Video (UDF bridge, VIDEO_TS ordered first)
+    BS_BURNER_UDFDVD = 7,     // ISO 9660 + UDF data disc
+    BS_BURNER_JOLIETDATA = 9, // ISO 9660 + Joliet data disc
 };
 
 // Disc status in SMediumInfo.
-enum { BS_DISC_STATUS_NO_MEDIUM = -1, BS_DISC_STATUS_EMPTY = 0, BS_DISC_STATUS_APPENDABLE = 1, BS_DISC_STATUS_COMPLETE = 2 };
+enum
+{
+    BS_DISC_STATUS_NO_MEDIUM = -1,
+    BS_DISC_STATUS_EMPTY = 0,
+    BS_DISC_STATUS_APPENDABLE = 1,
+    BS_DISC_STATUS_COMPLETE = 2
+};
 
 // Medium type codes in SMediumInfo (0: no medium).
-enum {
+enum
+{
     BS_MEDIUM_NONE = 0,
     BS_MEDIUM_CDROM = 1,
     BS_MEDIUM_CDR = 2,
@@ -70,8 +79,8 @@ enum {
     BS_MEDIUM_DVDR = 5,
     BS_MEDIUM_DVDPLUSR = 6,
     BS_MEDIUM_DVDRAM = 7,
-    BS_MEDIUM_DVDRW_RO = 8,      // DVD-RW, restricted overwrite
-    BS_MEDIUM_DVDRW_SEQ = 9,     // DVD-RW, sequential recording
+    BS_MEDIUM_DVDRW_RO = 8,  // DVD-RW, restricted overwrite
+    BS_MEDIUM_DVDRW_SEQ = 9, // DVD-RW, sequential recording
     BS_MEDIUM_DVDPLUSRW = 10,
     BS_MEDIUM_BDROM = 11,
     BS_MEDIUM_BDR = 12,
@@ -83,21 +92,22 @@ enum {
 };
 
 // Capability bits for AnalyseDeviceCapability (low and high 32 bits of one 64-bit mask).
-#define BS_WRITE_CDR           0x00000001ull
-#define BS_WRITE_CDRW          0x00000002ull
-#define BS_READ_DVD            0x00010000ull
-#define BS_WRITE_DVDR          0x00200000ull
-#define BS_WRITE_DVDRW         0x00400000ull
-#define BS_WRITE_DVDRAM        0x00800000ull
-#define BS_WRITE_DVDPLUSR      0x01000000ull
-#define BS_WRITE_DVDPLUSRW     0x02000000ull
-#define BS_WRITE_DVDR_DL       0x04000000ull
-#define BS_WRITE_DVDPLUSR_DL   (0x00002000ull << 32)
+#define BS_WRITE_CDR 0x00000001ull
+#define BS_WRITE_CDRW 0x00000002ull
+#define BS_READ_DVD 0x00010000ull
+#define BS_WRITE_DVDR 0x00200000ull
+#define BS_WRITE_DVDRW 0x00400000ull
+#define BS_WRITE_DVDRAM 0x00800000ull
+#define BS_WRITE_DVDPLUSR 0x01000000ull
+#define BS_WRITE_DVDPLUSRW 0x02000000ull
+#define BS_WRITE_DVDR_DL 0x04000000ull
+#define BS_WRITE_DVDPLUSR_DL (0x00002000ull << 32)
 
 // ---- Records (packed, fixed sizes) -----------------------------------------------------------
 #pragma pack(push, 1)
 
-struct SOptions {
+struct SOptions
+{
     wchar_t chVolumeLabel[128];
     wchar_t chPublisher[128];
     wchar_t chPreparer[128];
@@ -105,15 +115,15 @@ struct SOptions {
     wchar_t chCopyrightFile[128];
     wchar_t chAbstractFile[128];
     wchar_t chBibliographicFile[128];
-    uint8_t bJolietFileSystem;   // the caller's "option flag"
-    uint8_t bFinalize;           // close the disc after writing
+    uint8_t bJolietFileSystem; // the caller's "option flag"
+    uint8_t bFinalize;         // close the disc after writing
     uint8_t bRockRidgeFileSystem;
     uint8_t bEjectAfterBurn;
-    uint8_t bAutoErase;          // erase a rewritable medium that holds data before writing
+    uint8_t bAutoErase; // erase a rewritable medium that holds data before writing
     uint8_t bVerifyAfterBurn;
-    uint8_t bTestBurn;           // simulate: nothing is written
+    uint8_t bTestBurn; // simulate: nothing is written
     uint8_t bPerformOPC;
-    int32_t nCacheSize;          // bytes
+    int32_t nCacheSize; // bytes
     wchar_t chSystemId[32];
     int32_t nWriteMethod;
     int32_t nReserved1;
@@ -124,7 +134,8 @@ struct SOptions {
 };
 static_assert(sizeof(SOptions) == 1886, "options record size");
 
-struct SISOInfoEx {
+struct SISOInfoEx
+{
     wchar_t chSystemId[128];
     wchar_t chVolumeSetId[128];
     wchar_t chPublisher[128];
@@ -133,12 +144,12 @@ struct SISOInfoEx {
     wchar_t chCopyrightFile[128];
     wchar_t chAbstractFile[128];
     wchar_t chBibliographicFile[128];
-    uint8_t nISOLevel;            // preset 1
-    uint8_t bAllowLowercase;      // the four consecutive flags a caller may keep
+    uint8_t nISOLevel;       // preset 1
+    uint8_t bAllowLowercase; // the four consecutive flags a caller may keep
     uint8_t bAllowManyDirectories;
     uint8_t bAllowLongISO9660Names;
     uint8_t bAllowLongJolietNames;
-    int32_t nVolumeSetSequence;   // preset 1
+    int32_t nVolumeSetSequence; // preset 1
     SYSTEMTIME creationTime;
     SYSTEMTIME modificationTime;
     SYSTEMTIME expirationTime;
@@ -147,29 +158,32 @@ struct SISOInfoEx {
 };
 static_assert(sizeof(SISOInfoEx) == 2397, "ISO information record size");
 
-struct SMediumInfo {
-    wchar_t chMediumType[64];     // BS_NDEF when no medium is present
-    int32_t nMediumStatus;        // BS_DISC_STATUS_*
-    double dMediumFreeSize;       // bytes
-    double dMediumUsedSize;       // bytes
-    int16_t wMediumTypeCode;      // BS_MEDIUM_*
+struct SMediumInfo
+{
+    wchar_t chMediumType[64]; // BS_NDEF when no medium is present
+    int32_t nMediumStatus;    // BS_DISC_STATUS_*
+    double dMediumFreeSize;   // bytes
+    double dMediumUsedSize;   // bytes
+    int16_t wMediumTypeCode;  // BS_MEDIUM_*
     int32_t nSessionCount;
     int32_t nTrackCount;
-    double dMediumCapacity;       // bytes
+    double dMediumCapacity; // bytes
 };
 
-struct SSpeed {
-    float fSpeed;                 // factor (e.g. 16.0 for 16x)
-    int32_t nSpeedKBps;           // value for SetBurnSpeed
+struct SSpeed
+{
+    float fSpeed;       // factor (e.g. 16.0 for 16x)
+    int32_t nSpeedKBps; // value for SetBurnSpeed
 };
 
-struct SDirToAdd {
-    const wchar_t* lpszSourceDirPath;    // folder on the hard disk
-    const wchar_t* lpszDestinationPath;  // folder on the disc ("\" is the root)
-    const wchar_t* lpszFileSpecification;// file mask, e.g. "*"
-    int32_t nFileAttributes;             // attributes of files to include (0x3F: all)
-    uint8_t bRecursive;                  // include sub-folders
-    int32_t nSavePath;                   // BS_DONT_SAVE_PATH, BS_SAVE_FULL_PATH or BS_SAVE_FOLDER
+struct SDirToAdd
+{
+    const wchar_t* lpszSourceDirPath;     // folder on the hard disk
+    const wchar_t* lpszDestinationPath;   // folder on the disc ("\" is the root)
+    const wchar_t* lpszFileSpecification; // file mask, e.g. "*"
+    int32_t nFileAttributes;              // attributes of files to include (0x3F: all)
+    uint8_t bRecursive;                   // include sub-folders
+    int32_t nSavePath;                    // BS_DONT_SAVE_PATH, BS_SAVE_FULL_PATH or BS_SAVE_FOLDER
     int32_t nReserved;
 };
 static_assert(sizeof(SDirToAdd) == 37, "AddDir record size");
@@ -177,10 +191,11 @@ static_assert(sizeof(SDirToAdd) == 37, "AddDir record size");
 #pragma pack(pop)
 
 // SDirToAdd::nSavePath: where the files go under the destination folder.
-enum {
-    BS_DONT_SAVE_PATH = 0,   // the folder's contents directly
-    BS_SAVE_FULL_PATH = 1,   // the whole source path (without the drive)
-    BS_SAVE_FOLDER = 2,      // the folder itself, by its name
+enum
+{
+    BS_DONT_SAVE_PATH = 0, // the folder's contents directly
+    BS_SAVE_FULL_PATH = 1, // the whole source path (without the drive)
+    BS_SAVE_FOLDER = 2,    // the folder itself, by its name
 };
 
 // ---- Callbacks -------------------------------------------------------------------------------
@@ -229,7 +244,7 @@ FOXSDK_API int32_t FOXSDK_CALL IsDeviceReady(int32_t nDevice, uint8_t* pbReady);
 FOXSDK_API int32_t FOXSDK_CALL RescanDevices();
 // GetDevices: fills up to 26 names of 100 bytes ("E: VENDOR PRODUCT"); bAll 0 lists writers only.
 FOXSDK_API int32_t FOXSDK_CALL GetDevices(wchar_t (*pNames)[BS_DEVICE_NAME_BYTES / sizeof(wchar_t)], int32_t* pnCount,
-                                         uint8_t bAll);
+                                          uint8_t bAll);
 FOXSDK_API int32_t FOXSDK_CALL GetPossibleBurnSpeeds(int32_t nDevice, SSpeed* pSpeeds, int32_t* pnCount);
 FOXSDK_API int32_t FOXSDK_CALL SetBurnSpeed(int32_t nDevice, int32_t nSpeedKBps);
 // GetDeviceInformation: vendor (8 + 1), product (16 + 1), revision (4 + 1).

@@ -7,7 +7,8 @@
 #include <windows.h>
 #include <string>
 
-namespace foxsdk {
+namespace foxsdk
+{
 
 // The Linux path of a Windows path (through Wine's file-name mapping); empty when unknown.
 std::string UnixPath(const std::wstring& windowsPath);
@@ -16,7 +17,8 @@ std::string ShellQuote(const std::string& text);
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
 
-class ShellJob {
+class ShellJob
+{
 public:
     ShellJob() = default;
     ~ShellJob();
@@ -32,8 +34,8 @@ public:
     bool Finished(int* exitCode);
     // Stops the command by its recorded process id (waits up to `timeoutMs` for the id to appear).
     void Kill(DWORD timeoutMs = 5000);
-    std::string ReadOutput() const;   // stdout
-    std::string ReadErrors() const;   // stderr
+    std::string ReadOutput() const; // stdout
+    std::string ReadErrors() const; // stderr
 
 private:
     std::wstring File(const wchar_t* name) const { return m_workFolder + L"\\" + name; }

@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
-namespace foxsdk {
+namespace foxsdk
+{
 
-struct VirtualDevice {
-    std::wstring section;          // "Device0", ...
+struct VirtualDevice
+{
+    std::wstring section; // "Device0", ...
     wchar_t letter = L'E';
     std::wstring vendor, product, revision;
     bool writer = true;
     bool ready = true;
-    uint64_t capabilities = 0;     // BS_WRITE_* and BS_READ_* bits
+    uint64_t capabilities = 0; // BS_WRITE_* and BS_READ_* bits
     int32_t maxReadKBps = 0;
-    std::vector<float> writeSpeeds;// factors, fastest first
-    int32_t writeKBps = 0;         // virtual throughput of a burn (0: as fast as the image is made)
-    int32_t eraseMs = 300;         // duration of an erase
+    std::vector<float> writeSpeeds; // factors, fastest first
+    int32_t writeKBps = 0;          // virtual throughput of a burn (0: as fast as the image is made)
+    int32_t eraseMs = 300;          // duration of an erase
     // Medium.
     int mediumType = BS_MEDIUM_NONE;
     int mediumStatus = BS_DISC_STATUS_EMPTY;
@@ -27,14 +29,14 @@ struct VirtualDevice {
     double capacityBytes = 0;
     bool sizedByFreeBytes = false; // the configuration gives free bytes instead of the capacity
     // Failure injection.
-    std::wstring failFunctions;    // comma-separated SDK function names that fail
-    std::wstring burnError;        // a burn ends with this error text half way
-    std::wstring eraseError;       // an erase ends with this error text
-    float stallAt = 0;             // a burn stops reporting at this percent until aborted (0: never)
+    std::wstring failFunctions; // comma-separated SDK function names that fail
+    std::wstring burnError;     // a burn ends with this error text half way
+    std::wstring eraseError;    // an erase ends with this error text
+    float stallAt = 0;          // a burn stops reporting at this percent until aborted (0: never)
 
-    std::wstring Name() const;                  // "E: VENDOR PRODUCT"
+    std::wstring Name() const; // "E: VENDOR PRODUCT"
     bool HasMedium() const { return mediumType != BS_MEDIUM_NONE; }
-    bool CanWriteMedium() const;                // the drive writes this kind of medium
+    bool CanWriteMedium() const; // the drive writes this kind of medium
     bool Fails(const wchar_t* function) const;
 };
 

@@ -6,35 +6,42 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // How often progress is read and reported while the encoder runs.
 const DWORD kProgressIntervalMs = 200;
 
-struct ProgressSnapshot {
+struct ProgressSnapshot
+{
     double seconds = 0;
     int frames = 0;
     bool ended = false;
 };
 
 // Reads the last complete block of ffmpeg's -progress output.
-ProgressSnapshot ReadProgress(const std::wstring& path) {
+ProgressSnapshot ReadProgress(const std::wstring& path)
+{
     ProgressSnapshot snapshot;
     std::string text;
     if (!ReadWholeFile(path, text)) return snapshot;
     size_t position = 0;
     ProgressSnapshot block;
-    while (position < text.size()) {
+    while (position < text.size())
+    {
         size_t end = text.find('\n', position);
-        if (end == std::string::npos) break;  // an unfinished line
+        if (end == std::string::npos) break; // an unfinished line
         std::string line = text.substr(position, end - position);
         position = end + 1;
         size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
         std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "frame") block.frames = atoi(value.c_str());
-        else if (key == "out_time_us" && value != "N/A") block.seconds = atof(value.c_str()) / 1000000.0;
-        else if (key == "progress") {
+        if (key == "frame")
+            block.frames = atoi(value.c_str());
+        else if (key == "out_time_us" && value != "N/A")
+            block.seconds = atof(value.c_str()) / 1000000.0;
+        else if (key == "progress")
+        {
             block.ended = value.compare(0, 3, "end") == 0;
             snapshot = block;
         }
@@ -42,9 +49,11 @@ ProgressSnapshot ReadProgress(const std::wstring& path) {
     return snapshot;
 }
 
-std::wstring Joined(const std::vector<std::wstring>& args) {
+std::wstring Joined(const std::vector<std::wstring>& args)
+{
     std::wstring line;
-    for (const std::wstring& arg : args) {
+    for (const std::wstring& arg : args)
+    {
         if (!line.empty()) line += L' ';
         bool quote = arg.find_first_of(L" ;[]'") != std::wstring::npos || arg.empty();
         line += quote ? L"\"" + arg + L"\"" : arg;
@@ -52,16 +61,18 @@ std::wstring Joined(const std::vector<std::wstring>& args) {
     return line;
 }
 
-}  // namespace
+} // namespace
 
 CConvertJob::CConvertJob(CProxyService& service) : m_service(service) {}
 
-CConvertJob::~CConvertJob() {
+CConvertJob::~CConvertJob()
+{
     Stop();
     if (m_thread.joinable()) m_thread.join();
 }
 
-void CConvertJob::Start(const struCEncodeTask& task) {
+void CConvertJob::Start(const struCEncodeTask& task)
+{
     m_task.reset(new struCEncodeTask(task));
     m_running = true;
     m_thread = std::thread([this] { Run(); });
@@ -71,7 +82,8 @@ void CConvertJob::Stop() { InterlockedExchange(&m_stopRequested, 1); }
 
 void CConvertJob::Pause() { m_pauseRequested = true; }
 
-void CConvertJob::SendProgress(int item, int state, int subState, float fraction, int frames) {
+void CConvertJob::SendProgress(int item, int state, int subState, float fraction, int frames)
+{
     std::unique_ptr<struCProxyRecord> reply(new struCProxyRecord);
     memset(reply.get(), 0, sizeof(struCProxyRecord));
     reply->hdr.nType = PROXY_PROGRESS;
@@ -83,18 +95,21 @@ void CConvertJob::SendProgress(int item, int state, int subState, float fraction
     m_service.SendReply(*reply);
 }
 
-void CConvertJob::Run() {
+void CConvertJob::Run()
+{
     const struCEncodeTask& task = *m_task;
     const ProxySettings& settings = m_service.Settings();
     std::vector<std::wstring> inputs = TaskInputs(task);
     const bool combined = inputs.size() > 1;
-    auto finishStopped = [this, combined](float fraction, int frames) {
+    auto finishStopped = [this, combined](float fraction, int frames)
+    {
         SendProgress(combined ? 0 : -1, ENCODER_STOPPED, 0, fraction, frames);
         m_service.Log(L"EncoderProxy: conversion stopped\n");
         m_service.SendSimpleReply(PROXY_FINISHED);
         m_running = false;
     };
-    auto fail = [this](const std::wstring& why) {
+    auto fail = [this](const std::wstring& why)
+    {
         m_service.Log(L"EncoderProxy: conversion failed: %s\n", why.c_str());
         m_service.SendSimpleReply(PROXY_EXCEPTION);
         m_running = false;
@@ -107,11 +122,13 @@ void CConvertJob::Run() {
 
     // Probe every input: lengths for the progress, streams for the mapping.
     std::vector<ProbeResult> probes;
-    for (const std::wstring& input : inputs) {
+    for (const std::wstring& input : inputs)
+    {
         if (m_stopRequested) return finishStopped(0.0f, 0);
         ProbeResult probe;
         std::wstring error;
-        if (!ProbeMedia(settings, input, probe, error, &m_stopRequested)) {
+        if (!ProbeMedia(settings, input, probe, error, &m_stopRequested))
+        {
             if (m_stopRequested) return finishStopped(0.0f, 0);
             return fail(L"cannot probe " + input + L": " + error);
         }
@@ -125,7 +142,8 @@ void CConvertJob::Run() {
     for (const std::wstring& note : plan.notes) m_service.Log(L"EncoderProxy: %s\n", note.c_str());
 
     std::wstring outputFolder = FolderOf(plan.outputPath);
-    if (!outputFolder.empty()) {
+    if (!outputFolder.empty())
+    {
         // Create the folder and its parents.
         for (size_t at = outputFolder.find(L'\\', 3); at != std::wstring::npos; at = outputFolder.find(L'\\', at + 1))
             CreateDirectoryW(outputFolder.substr(0, at).c_str(), nullptr);
@@ -135,11 +153,13 @@ void CConvertJob::Run() {
     std::wstring progressFile = work + L"progress.txt";
     std::vector<std::wstring> args = plan.args;
     // Progress goes to a file in the work folder; the output stays last.
-    args.insert(args.end() - 1, {L"-progress", CToolHost::ToolPath(progressFile), L"-stats_period", L"0.25", L"-nostats"});
+    args.insert(args.end() - 1,
+                {L"-progress", CToolHost::ToolPath(progressFile), L"-stats_period", L"0.25", L"-nostats"});
     m_service.Log(L"EncoderProxy: ffmpeg %s\n", Joined(args).c_str());
 
     std::unique_ptr<CToolProcess> encoder = CToolHost::Create();
-    if (!encoder->Start(settings.ffmpeg, args)) {
+    if (!encoder->Start(settings.ffmpeg, args))
+    {
         DeleteFolderTree(work);
         return fail(L"cannot start " + settings.ffmpeg);
     }
@@ -149,14 +169,17 @@ void CConvertJob::Run() {
     size_t itemsDone = 0;
     bool paused = false;
     ULONGLONG lastReport = 0;
-    while (!encoder->Finished()) {
-        if (m_stopRequested) {
+    while (!encoder->Finished())
+    {
+        if (m_stopRequested)
+        {
             encoder->Kill();
             encoder->WaitFor(10000);
             DeleteFolderTree(work);
             return finishStopped(fraction, frames);
         }
-        if (m_pauseRequested && !paused) {
+        if (m_pauseRequested && !paused)
+        {
             encoder->Suspend();
             paused = true;
             m_service.Log(L"EncoderProxy: conversion paused\n");
@@ -165,7 +188,8 @@ void CConvertJob::Run() {
         if (plan.totalSeconds > 0) fraction = static_cast<float>(std::min(0.999, snapshot.seconds / plan.totalSeconds));
         frames = snapshot.frames;
         // Inputs of a combined task that the output has passed.
-        while (combined && itemsDone + 1 < plan.itemEnds.size() && snapshot.seconds >= plan.itemEnds[itemsDone]) {
+        while (combined && itemsDone + 1 < plan.itemEnds.size() && snapshot.seconds >= plan.itemEnds[itemsDone])
+        {
             std::unique_ptr<struCProxyRecord> done(new struCProxyRecord);
             memset(done.get(), 0, sizeof(struCProxyRecord));
             done->hdr.nType = PROXY_ITEM_DONE;
@@ -174,11 +198,15 @@ void CConvertJob::Run() {
             ++itemsDone;
         }
         ULONGLONG now = GetTickCount64();
-        if (now - lastReport >= kProgressIntervalMs) {
+        if (now - lastReport >= kProgressIntervalMs)
+        {
             lastReport = now;
             int item = combined ? static_cast<int>(itemsDone) : -1;
-            if (paused) SendProgress(item, ENCODER_PAUSED, 0, fraction, frames);
-            else SendProgress(item, ENCODER_CONVERTING, snapshot.seconds > 0 || frames > 0 ? CONVERT_RUNNING : CONVERT_SEEKING, fraction, frames);
+            if (paused)
+                SendProgress(item, ENCODER_PAUSED, 0, fraction, frames);
+            else
+                SendProgress(item, ENCODER_CONVERTING,
+                             snapshot.seconds > 0 || frames > 0 ? CONVERT_RUNNING : CONVERT_SEEKING, fraction, frames);
         }
         Sleep(50);
     }
@@ -187,12 +215,14 @@ void CConvertJob::Run() {
     ProgressSnapshot last = ReadProgress(progressFile);
     DeleteFolderTree(work);
     if (m_stopRequested) return finishStopped(fraction, frames);
-    if (code != 0 || FileSizeOf(plan.outputPath) <= 0) {
+    if (code != 0 || FileSizeOf(plan.outputPath) <= 0)
+    {
         // The encoder's own words say why.
         std::wstring text = Utf8ToWide(output);
         size_t start = 0;
         int lines = 0;
-        while (start < text.size() && lines < 20) {
+        while (start < text.size() && lines < 20)
+        {
             size_t end = text.find(L'\n', start);
             if (end == std::wstring::npos) end = text.size();
             std::wstring line = text.substr(start, end - start);
@@ -202,11 +232,13 @@ void CConvertJob::Run() {
         }
         return fail(L"ffmpeg ended with status " + std::to_wstring(code));
     }
-    if (plan.splitVobs) {
+    if (plan.splitVobs)
+    {
         SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, last.frames);
         if (!SplitVobs(plan.outputPath)) return fail(L"cannot split " + plan.outputPath);
     }
-    while (combined && itemsDone < plan.itemEnds.size()) {
+    while (combined && itemsDone < plan.itemEnds.size())
+    {
         std::unique_ptr<struCProxyRecord> done(new struCProxyRecord);
         memset(done.get(), 0, sizeof(struCProxyRecord));
         done->hdr.nType = PROXY_ITEM_DONE;
@@ -225,11 +257,13 @@ void CConvertJob::Run() {
 
 // Continues a DVD stream longer than a FAT volume's file limit in "<file>.part1" and
 // "<file>.part2", cut at sector boundaries.
-bool CConvertJob::SplitVobs(const std::wstring& path) {
+bool CConvertJob::SplitVobs(const std::wstring& path)
+{
     const long long limit = m_service.Settings().vobSplitBytes;
     LONGLONG size = FileSizeOf(path);
     if (size <= limit) return true;
-    if (size > limit * 3) {
+    if (size > limit * 3)
+    {
         m_service.Log(L"EncoderProxy: %s is too long for three parts\n", path.c_str());
         return false;
     }
@@ -237,10 +271,12 @@ bool CConvertJob::SplitVobs(const std::wstring& path) {
     if (source == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     std::vector<char> buffer(1 << 20);
-    for (int part = 1; ok && part <= 2 && limit * part < size; ++part) {
+    for (int part = 1; ok && part <= 2 && limit * part < size; ++part)
+    {
         std::wstring partPath = path + L".part" + std::to_wstring(part);
         HANDLE target = CreateFileW(partPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (target == INVALID_HANDLE_VALUE) {
+        if (target == INVALID_HANDLE_VALUE)
+        {
             ok = false;
             break;
         }
@@ -248,7 +284,8 @@ bool CConvertJob::SplitVobs(const std::wstring& path) {
         at.QuadPart = limit * part;
         SetFilePointerEx(source, at, nullptr, FILE_BEGIN);
         long long remaining = std::min<long long>(limit, size - limit * part);
-        while (ok && remaining > 0) {
+        while (ok && remaining > 0)
+        {
             DWORD want = static_cast<DWORD>(std::min<long long>(remaining, static_cast<long long>(buffer.size())));
             DWORD got = 0, written = 0;
             ok = ReadFile(source, buffer.data(), want, &got, nullptr) && got == want &&
@@ -258,7 +295,8 @@ bool CConvertJob::SplitVobs(const std::wstring& path) {
         CloseHandle(target);
         m_service.Log(L"EncoderProxy: continued in %s\n", partPath.c_str());
     }
-    if (ok) {
+    if (ok)
+    {
         LARGE_INTEGER at;
         at.QuadPart = limit;
         ok = SetFilePointerEx(source, at, nullptr, FILE_BEGIN) && SetEndOfFile(source);

@@ -8,16 +8,17 @@
 
 class CProxyService;
 
-class CConvertJob {
+class CConvertJob
+{
 public:
     explicit CConvertJob(CProxyService& service);
-    ~CConvertJob();  // stops a running conversion and waits for its thread
+    ~CConvertJob(); // stops a running conversion and waits for its thread
     CConvertJob(const CConvertJob&) = delete;
     CConvertJob& operator=(const CConvertJob&) = delete;
 
     void Start(const struCEncodeTask& task);
-    void Stop();    // ends the conversion; it reports "stopped" and then PROXY_FINISHED
-    void Pause();   // suspends the encoder; nothing resumes it but a stop
+    void Stop();  // ends the conversion; it reports "stopped" and then PROXY_FINISHED
+    void Pause(); // suspends the encoder; nothing resumes it but a stop
     bool Running() const { return m_running; }
 
 private:

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-struct ConvertPlan {
-    std::vector<std::wstring> args;        // ffmpeg's arguments (paths already as the tool sees them)
-    double totalSeconds = 0;               // length of the output
-    std::vector<double> itemEnds;          // combined task: output time at which input i ends
-    std::wstring outputPath;               // the file (or, when split by length, the first part)
-    bool segmented = false;                // split by length into numbered parts
-    bool splitVobs = false;                // continue a long DVD stream in ".part1"/".part2"
-    std::vector<std::wstring> notes;       // how values were mapped, for the log
+struct ConvertPlan
+{
+    std::vector<std::wstring> args;  // ffmpeg's arguments (paths already as the tool sees them)
+    double totalSeconds = 0;         // length of the output
+    std::vector<double> itemEnds;    // combined task: output time at which input i ends
+    std::wstring outputPath;         // the file (or, when split by length, the first part)
+    bool segmented = false;          // split by length into numbered parts
+    bool splitVobs = false;          // continue a long DVD stream in ".part1"/".part2"
+    std::vector<std::wstring> notes; // how values were mapped, for the log
 };
 
 // The input paths of a task: one, or the filled slots of a combined task (ANSI code page).
@@ -26,9 +27,9 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
                       std::wstring (*toolPath)(const std::wstring&), ConvertPlan& plan, std::wstring& error);
 
 // Pieces, exposed for tests.
-bool ParseSize(const std::wstring& text, int& width, int& height);       // "640x480"
-bool ParseBitrateKbps(const std::wstring& text, int& kbps);               // "1500", "128 kbps", "1.5 Mbps"
-bool ParseFrameRate(const std::wstring& text, std::wstring& rate);        // "29.97" -> "30000/1001"
+bool ParseSize(const std::wstring& text, int& width, int& height); // "640x480"
+bool ParseBitrateKbps(const std::wstring& text, int& kbps);        // "1500", "128 kbps", "1.5 Mbps"
+bool ParseFrameRate(const std::wstring& text, std::wstring& rate); // "29.97" -> "30000/1001"
 bool MapVideoEncoder(const std::wstring& codec, std::wstring& encoder);
 bool MapAudioEncoder(const std::wstring& codec, std::wstring& encoder);
 bool MapMuxer(const std::wstring& format, std::wstring& muxer, bool& audioOnly);

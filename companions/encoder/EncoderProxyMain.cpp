@@ -5,18 +5,21 @@
 
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
     CToolHost::Initialise();
     int exitCode = 0;
     {
         CProxyService service(LoadProxySettings());
-        if (!service.Create(instance)) {
+        if (!service.Create(instance))
+        {
             CToolHost::Shutdown();
             return 1;
         }
         service.SignalStarted();
         MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

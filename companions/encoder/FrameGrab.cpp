@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const DWORD kGrabTimeoutMs = 60000;
 
-std::wstring SecondsText(double seconds) {
+std::wstring SecondsText(double seconds)
+{
     wchar_t text[64];
     _snwprintf(text, 63, L"%.3f", seconds < 0 ? 0.0 : seconds);
     text[63] = 0;
@@ -17,11 +19,22 @@ std::wstring SecondsText(double seconds) {
 }
 
 bool RunGrab(const ProxySettings& settings, const std::vector<std::wstring>& seek, const std::wstring& media,
-             const std::wstring& image, std::string& output) {
+             const std::wstring& image, std::string& output)
+{
     std::vector<std::wstring> args = {L"-nostdin", L"-v", L"error", L"-y"};
     args.insert(args.end(), seek.begin(), seek.end());
-    std::vector<std::wstring> rest = {L"-i", CToolHost::ToolPath(media), L"-an", L"-sn", L"-frames:v", L"1",
-                                      L"-c:v", L"bmp", L"-pix_fmt", L"bgr24", L"-f", L"image2",
+    std::vector<std::wstring> rest = {L"-i",
+                                      CToolHost::ToolPath(media),
+                                      L"-an",
+                                      L"-sn",
+                                      L"-frames:v",
+                                      L"1",
+                                      L"-c:v",
+                                      L"bmp",
+                                      L"-pix_fmt",
+                                      L"bgr24",
+                                      L"-f",
+                                      L"image2",
                                       CToolHost::ToolPath(image)};
     args.insert(args.end(), rest.begin(), rest.end());
     DeleteFileW(image.c_str());
@@ -30,14 +43,16 @@ bool RunGrab(const ProxySettings& settings, const std::vector<std::wstring>& see
     return ok && ReadBitmapSize(image, width, height);
 }
 
-std::wstring FirstLine(const std::string& output) {
+std::wstring FirstLine(const std::string& output)
+{
     std::string line = output.substr(0, output.find('\n'));
     return Utf8ToWide(line);
 }
 
-}  // namespace
+} // namespace
 
-bool ReadBitmapSize(const std::wstring& path, int& width, int& height) {
+bool ReadBitmapSize(const std::wstring& path, int& width, int& height)
+{
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
     const BITMAPFILEHEADER* file = reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data());
@@ -50,7 +65,8 @@ bool ReadBitmapSize(const std::wstring& path, int& width, int& height) {
 }
 
 bool GrabFrame(const ProxySettings& settings, const std::wstring& media, const std::wstring& image, double seconds,
-               std::wstring& note) {
+               std::wstring& note)
+{
     note.clear();
     std::wstring folder = FolderOf(image);
     if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);
@@ -58,7 +74,8 @@ bool GrabFrame(const ProxySettings& settings, const std::wstring& media, const s
     if (RunGrab(settings, {L"-ss", SecondsText(seconds)}, media, image, output)) return true;
     // Past the end of the file: take its last frame.
     std::string lastOutput;
-    if (RunGrab(settings, {L"-sseof", L"-1"}, media, image, lastOutput)) {
+    if (RunGrab(settings, {L"-sseof", L"-1"}, media, image, lastOutput))
+    {
         note = L" (no frame at that time, one of the last second was taken)";
         return true;
     }

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <map>
 
-namespace {
+namespace
+{
 
 const DWORD kProbeTimeoutMs = 60000;
 
 // Reads "a/b" or "a:b" as a ratio; 0 when either part is 0 or missing.
-double Ratio(const std::string& text, char separator) {
+double Ratio(const std::string& text, char separator)
+{
     size_t at = text.find(separator);
     if (at == std::string::npos) return atof(text.c_str());
     double a = atof(text.substr(0, at).c_str());
@@ -20,32 +22,40 @@ double Ratio(const std::string& text, char separator) {
     return (a > 0 && b > 0) ? a / b : 0.0;
 }
 
-std::string Unquote(const std::string& value) {
+std::string Unquote(const std::string& value)
+{
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') return value;
     std::string text;
-    for (size_t i = 1; i + 1 < value.size(); ++i) {
+    for (size_t i = 1; i + 1 < value.size(); ++i)
+    {
         char c = value[i];
-        if (c == '\\' && i + 2 < value.size()) {
+        if (c == '\\' && i + 2 < value.size())
+        {
             char next = value[++i];
-            switch (next) {
-            case 'n': text += '\n'; break;
-            case 't': text += '\t'; break;
-            case 'r': text += '\r'; break;
-            default: text += next; break;
+            switch (next)
+            {
+                case 'n': text += '\n'; break;
+                case 't': text += '\t'; break;
+                case 'r': text += '\r'; break;
+                default: text += next; break;
             }
-        } else {
+        }
+        else
+        {
             text += c;
         }
     }
     return text;
 }
 
-double Number(const std::string& text) {
+double Number(const std::string& text)
+{
     if (text.empty() || text == "N/A") return 0.0;
     return atof(text.c_str());
 }
 
-void SetText(wchar_t* field, size_t count, const std::wstring& text) {
+void SetText(wchar_t* field, size_t count, const std::wstring& text)
+{
     memset(field, 0, count * sizeof(wchar_t));
     wcsncpy(field, text.c_str(), count - 1);
 }
@@ -53,7 +63,8 @@ void SetText(wchar_t* field, size_t count, const std::wstring& text) {
 
 std::wstring Wide(const std::string& text) { return Utf8ToWide(text); }
 
-std::wstring Format(const wchar_t* format, ...) {
+std::wstring Format(const wchar_t* format, ...)
+{
     wchar_t buffer[256];
     va_list args;
     va_start(args, format);
@@ -63,71 +74,83 @@ std::wstring Format(const wchar_t* format, ...) {
     return buffer;
 }
 
-std::wstring DurationText(double seconds) {
+std::wstring DurationText(double seconds)
+{
     if (seconds < 0) seconds = 0;
     long long ms = static_cast<long long>(seconds * 1000.0 + 0.5);
     return Format(L"%02lld:%02lld:%02lld.%03lld", ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60, ms % 1000);
 }
 
-std::wstring BitrateText(double bitsPerSecond) {
+std::wstring BitrateText(double bitsPerSecond)
+{
     if (bitsPerSecond <= 0) return L"";
     return Format(L"%d Kbps", static_cast<int>(bitsPerSecond / 1000.0 + 0.5));
 }
 
-std::wstring ScanType(const std::string& fieldOrder) {
+std::wstring ScanType(const std::string& fieldOrder)
+{
     if (fieldOrder.empty() || fieldOrder == "unknown") return L"";
     return fieldOrder == "progressive" ? L"Progressive" : L"Interlaced";
 }
 
-std::wstring ScanOrder(const std::string& fieldOrder) {
+std::wstring ScanOrder(const std::string& fieldOrder)
+{
     if (fieldOrder == "tt" || fieldOrder == "tb") return L"Top Field First";
     if (fieldOrder == "bb" || fieldOrder == "bt") return L"Bottom Field First";
     return L"";
 }
 
-}  // namespace
+} // namespace
 
-double ProbeStream::FrameRate() const {
+double ProbeStream::FrameRate() const
+{
     double rate = Ratio(averageRate, '/');
     if (rate <= 0 || rate > 1000) rate = Ratio(baseRate, '/');
     return (rate > 0 && rate <= 1000) ? rate : 0.0;
 }
 
-double ProbeStream::DisplayAspect() const {
+double ProbeStream::DisplayAspect() const
+{
     double aspect = Ratio(displayAspect, ':');
     if (aspect > 0) return aspect;
-    if (width > 0 && height > 0) {
+    if (width > 0 && height > 0)
+    {
         double sar = Ratio(sampleAspect, ':');
         return (sar > 0 ? sar : 1.0) * width / height;
     }
     return 0.0;
 }
 
-const ProbeStream* ProbeResult::Video() const {
+const ProbeStream* ProbeResult::Video() const
+{
     for (const ProbeStream& stream : streams)
         if (stream.type == "video" && !stream.attachedPicture && stream.width > 0 && stream.height > 0) return &stream;
     return nullptr;
 }
 
-std::vector<const ProbeStream*> ProbeResult::Audio() const {
+std::vector<const ProbeStream*> ProbeResult::Audio() const
+{
     std::vector<const ProbeStream*> audio;
     for (const ProbeStream& stream : streams)
         if (stream.type == "audio") audio.push_back(&stream);
     return audio;
 }
 
-int ProbeResult::DefaultAudioIndex() const {
+int ProbeResult::DefaultAudioIndex() const
+{
     std::vector<const ProbeStream*> audio = Audio();
     for (size_t i = 0; i < audio.size(); ++i)
         if (audio[i]->isDefault) return static_cast<int>(i);
     return 0;
 }
 
-bool ParseProbeOutput(const std::string& text, ProbeResult& result) {
+bool ParseProbeOutput(const std::string& text, ProbeResult& result)
+{
     result = ProbeResult();
     std::map<int, ProbeStream> streams;
     size_t position = 0;
-    while (position < text.size()) {
+    while (position < text.size())
+    {
         size_t end = text.find('\n', position);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(position, end - position);
@@ -138,15 +161,23 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result) {
         std::string key = line.substr(0, equals);
         std::string value = Unquote(line.substr(equals + 1));
 
-        if (key.compare(0, 7, "format.") == 0) {
+        if (key.compare(0, 7, "format.") == 0)
+        {
             std::string name = key.substr(7);
-            if (name == "format_name") result.formatName = value;
-            else if (name == "format_long_name") result.formatLong = value;
-            else if (name == "duration") result.duration = Number(value);
-            else if (name == "start_time") result.startTime = Number(value);
-            else if (name == "size") result.size = Number(value);
-            else if (name == "bit_rate") result.bitRate = Number(value);
-            else if (name == "probe_score") result.probeScore = atoi(value.c_str());
+            if (name == "format_name")
+                result.formatName = value;
+            else if (name == "format_long_name")
+                result.formatLong = value;
+            else if (name == "duration")
+                result.duration = Number(value);
+            else if (name == "start_time")
+                result.startTime = Number(value);
+            else if (name == "size")
+                result.size = Number(value);
+            else if (name == "bit_rate")
+                result.bitRate = Number(value);
+            else if (name == "probe_score")
+                result.probeScore = atoi(value.c_str());
             continue;
         }
         if (key.compare(0, 15, "streams.stream.") != 0) continue;
@@ -156,32 +187,56 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result) {
         int number = atoi(rest.substr(0, dot).c_str());
         std::string name = rest.substr(dot + 1);
         ProbeStream& stream = streams[number];
-        if (name == "index") stream.index = atoi(value.c_str());
-        else if (name == "codec_type") stream.type = value;
-        else if (name == "codec_name") stream.codec = value;
-        else if (name == "codec_long_name") stream.codecLong = value;
-        else if (name == "profile") stream.profile = value;
-        else if (name == "pix_fmt") stream.pixelFormat = value;
-        else if (name == "field_order") stream.fieldOrder = value;
-        else if (name == "sample_aspect_ratio") stream.sampleAspect = value;
-        else if (name == "display_aspect_ratio") stream.displayAspect = value;
-        else if (name == "avg_frame_rate") stream.averageRate = value;
-        else if (name == "r_frame_rate") stream.baseRate = value;
-        else if (name == "channel_layout") stream.channelLayout = value;
-        else if (name == "id") stream.id = value;
-        else if (name == "width") stream.width = atoi(value.c_str());
-        else if (name == "height") stream.height = atoi(value.c_str());
-        else if (name == "channels") stream.channels = atoi(value.c_str());
-        else if (name == "sample_rate") stream.sampleRate = atoi(value.c_str());
-        else if (name == "bit_rate") stream.bitRate = Number(value);
-        else if (name == "start_time") stream.startTime = Number(value);
-        else if (name == "duration") stream.duration = Number(value);
-        else if (name == "disposition.default") stream.isDefault = atoi(value.c_str()) != 0;
-        else if (name == "disposition.attached_pic") stream.attachedPicture = atoi(value.c_str()) != 0;
-        else if (name == "tags.language") stream.language = value;
+        if (name == "index")
+            stream.index = atoi(value.c_str());
+        else if (name == "codec_type")
+            stream.type = value;
+        else if (name == "codec_name")
+            stream.codec = value;
+        else if (name == "codec_long_name")
+            stream.codecLong = value;
+        else if (name == "profile")
+            stream.profile = value;
+        else if (name == "pix_fmt")
+            stream.pixelFormat = value;
+        else if (name == "field_order")
+            stream.fieldOrder = value;
+        else if (name == "sample_aspect_ratio")
+            stream.sampleAspect = value;
+        else if (name == "display_aspect_ratio")
+            stream.displayAspect = value;
+        else if (name == "avg_frame_rate")
+            stream.averageRate = value;
+        else if (name == "r_frame_rate")
+            stream.baseRate = value;
+        else if (name == "channel_layout")
+            stream.channelLayout = value;
+        else if (name == "id")
+            stream.id = value;
+        else if (name == "width")
+            stream.width = atoi(value.c_str());
+        else if (name == "height")
+            stream.height = atoi(value.c_str());
+        else if (name == "channels")
+            stream.channels = atoi(value.c_str());
+        else if (name == "sample_rate")
+            stream.sampleRate = atoi(value.c_str());
+        else if (name == "bit_rate")
+            stream.bitRate = Number(value);
+        else if (name == "start_time")
+            stream.startTime = Number(value);
+        else if (name == "duration")
+            stream.duration = Number(value);
+        else if (name == "disposition.default")
+            stream.isDefault = atoi(value.c_str()) != 0;
+        else if (name == "disposition.attached_pic")
+            stream.attachedPicture = atoi(value.c_str()) != 0;
+        else if (name == "tags.language")
+            stream.language = value;
     }
     for (auto& entry : streams) result.streams.push_back(entry.second);
-    if (result.duration <= 0) {
+    if (result.duration <= 0)
+    {
         for (const ProbeStream& stream : result.streams) result.duration = std::max(result.duration, stream.duration);
     }
     result.readable = !result.formatName.empty() && (result.Video() != nullptr || !result.Audio().empty());
@@ -189,23 +244,27 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result) {
 }
 
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
-                const volatile LONG* cancel) {
+                const volatile LONG* cancel)
+{
     result = ProbeResult();
     std::unique_ptr<CToolProcess> process = CToolHost::Create();
-    std::vector<std::wstring> args = {L"-v", L"error", L"-of", L"flat", L"-show_format", L"-show_streams",
-                                      CToolHost::ToolPath(file)};
-    if (!process->Start(settings.ffprobe, args)) {
+    std::vector<std::wstring> args = {
+        L"-v", L"error", L"-of", L"flat", L"-show_format", L"-show_streams", CToolHost::ToolPath(file)};
+    if (!process->Start(settings.ffprobe, args))
+    {
         error = L"cannot start " + settings.ffprobe;
         return false;
     }
-    if (!process->WaitFor(kProbeTimeoutMs, cancel)) {
+    if (!process->WaitFor(kProbeTimeoutMs, cancel))
+    {
         process->Kill();
         process->WaitFor(5000);
         error = L"probe did not finish";
         return false;
     }
     int code = process->ExitCode();
-    if (code == 126 || code == 127 || code == -1) {
+    if (code == 126 || code == 127 || code == -1)
+    {
         error = L"cannot run " + settings.ffprobe;
         return false;
     }
@@ -213,21 +272,22 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     return true;
 }
 
-int ContainerIdOf(const std::string& formatName) {
+int ContainerIdOf(const std::string& formatName)
+{
     std::string first = formatName.substr(0, formatName.find(','));
     static const std::pair<const char*, int> table[] = {
-        {"avi", 1},     {"mpeg", 2},   {"mpegvideo", 2}, {"vob", 2},      {"mpegts", 3},  {"mov", 4},
-        {"matroska", 5}, {"flv", 6},   {"ogg", 7},       {"wav", 8},      {"mp3", 9},     {"rm", 10},
-        {"dv", 11},      {"aac", 12},  {"ac3", 13},      {"flac", 14},    {"au", 15},     {"amr", 16},
-        {"swf", 17},     {"nsv", 18},  {"gif", 19},      {"m4v", 20},     {"h264", 21},   {"hevc", 22},
-        {"asf", 29},
+        {"avi", 1},  {"mpeg", 2},  {"mpegvideo", 2}, {"vob", 2},  {"mpegts", 3}, {"mov", 4},  {"matroska", 5},
+        {"flv", 6},  {"ogg", 7},   {"wav", 8},       {"mp3", 9},  {"rm", 10},    {"dv", 11},  {"aac", 12},
+        {"ac3", 13}, {"flac", 14}, {"au", 15},       {"amr", 16}, {"swf", 17},   {"nsv", 18}, {"gif", 19},
+        {"m4v", 20}, {"h264", 21}, {"hevc", 22},     {"asf", 29},
     };
     for (const auto& entry : table)
         if (first == entry.first) return entry.second;
     return 99;
 }
 
-void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMediaInfo& info) {
+void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMediaInfo& info)
+{
     memset(&info, 0, sizeof(info));
     info.bSupported = probe.readable ? 1 : 0;
     SET_FIELD(info.detail.szPath, path);
@@ -242,7 +302,8 @@ void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMedi
     info.nBitrate = static_cast<int>(probe.bitRate);
     info.nFileFormat = ContainerIdOf(probe.formatName);
     info.fProbeValue = static_cast<float>(probe.probeScore) / 100.0f;
-    if (video) {
+    if (video)
+    {
         info.bHasVideo = 1;
         info.fFrameRate = static_cast<float>(video->FrameRate());
         info.nWidth = video->width;
@@ -263,7 +324,8 @@ void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMedi
     SET_FIELD(detail.szBitrate, BitrateText(probe.bitRate));
 
     int videoCount = 0;
-    for (const ProbeStream& stream : probe.streams) {
+    for (const ProbeStream& stream : probe.streams)
+    {
         if (stream.type != "video" || stream.attachedPicture || videoCount >= MEDIA_DETAIL_MAX_VIDEO) continue;
         struCVideoStreamInfo& v = detail.videoStream[videoCount++];
         SET_FIELD(v.szIndex, Format(L"%d", stream.index));
@@ -284,7 +346,8 @@ void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMedi
     detail.nVideoStreams = videoCount;
 
     int audioCount = 0;
-    for (const ProbeStream* stream : audio) {
+    for (const ProbeStream* stream : audio)
+    {
         if (audioCount >= MEDIA_DETAIL_MAX_AUDIO) break;
         struCAudioStreamInfo& a = detail.audioStream(audioCount++);
         SET_FIELD(a.szIndex, Format(L"%d", stream->index));
@@ -295,7 +358,8 @@ void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMedi
         SET_FIELD(a.szChannel, Format(stream->channels == 1 ? L"%d channel" : L"%d channels", stream->channels));
         SET_FIELD(a.szChannelPosition, Wide(stream->channelLayout));
         SET_FIELD(a.szSampleRate, Format(L"%d Hz", stream->sampleRate));
-        SET_FIELD(a.szDelay, Format(L"%d ms", static_cast<int>(std::lround((stream->startTime - probe.startTime) * 1000.0))));
+        SET_FIELD(a.szDelay,
+                  Format(L"%d ms", static_cast<int>(std::lround((stream->startTime - probe.startTime) * 1000.0))));
         SET_FIELD(a.szLanguage, Wide(stream->language));
     }
     detail.nAudioStreams = audioCount;

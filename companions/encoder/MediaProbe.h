@@ -6,29 +6,31 @@
 
 struct ProxySettings;
 
-struct ProbeStream {
+struct ProbeStream
+{
     int index = 0;
-    std::string type;          // "video", "audio", ...
+    std::string type; // "video", "audio", ...
     std::string codec, codecLong, profile, pixelFormat, fieldOrder;
     std::string sampleAspect, displayAspect, averageRate, baseRate, channelLayout, language, id;
     int width = 0, height = 0, channels = 0, sampleRate = 0;
     double bitRate = 0, startTime = 0, duration = 0;
     bool isDefault = false, attachedPicture = false;
 
-    double FrameRate() const;         // 0 when unknown
-    double DisplayAspect() const;     // 0 when unknown
+    double FrameRate() const;     // 0 when unknown
+    double DisplayAspect() const; // 0 when unknown
 };
 
-struct ProbeResult {
-    bool readable = false;            // the file could be read and has a video or audio stream
+struct ProbeResult
+{
+    bool readable = false; // the file could be read and has a video or audio stream
     std::string formatName, formatLong;
     double duration = 0, startTime = 0, size = 0, bitRate = 0;
     int probeScore = 0;
     std::vector<ProbeStream> streams;
 
-    const ProbeStream* Video() const;                 // the first real video stream (no cover art)
-    std::vector<const ProbeStream*> Audio() const;    // audio streams in file order
-    int DefaultAudioIndex() const;                    // index into Audio(), 0 when none is marked
+    const ProbeStream* Video() const;              // the first real video stream (no cover art)
+    std::vector<const ProbeStream*> Audio() const; // audio streams in file order
+    int DefaultAudioIndex() const;                 // index into Audio(), 0 when none is marked
 };
 
 // Parses ffprobe's "flat" output (-show_format -show_streams).

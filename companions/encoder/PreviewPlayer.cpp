@@ -8,30 +8,34 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const DWORD kReportIntervalMs = 250;
 const double kMaxPreviewRate = 25.0;
 const int kMaxPreviewWidth = 960;
 
-std::wstring Seconds(double value) {
+std::wstring Seconds(double value)
+{
     wchar_t text[64];
     _snwprintf(text, 63, L"%.3f", value);
     text[63] = 0;
     return text;
 }
 
-}  // namespace
+} // namespace
 
 CPreviewPlayer::CPreviewPlayer(CProxyService& service) : m_service(service) {}
 
-CPreviewPlayer::~CPreviewPlayer() {
+CPreviewPlayer::~CPreviewPlayer()
+{
     m_quit = true;
     if (m_thread.joinable()) m_thread.join();
     StopDecoder();
 }
 
-void CPreviewPlayer::Start(const struCPlayRecord& play) {
+void CPreviewPlayer::Start(const struCPlayRecord& play)
+{
     m_media = play.szMediaFile;
     m_snapshotFolder = play.szSnapshotFolder;
     m_window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(play.hRenderWindow));
@@ -39,29 +43,31 @@ void CPreviewPlayer::Start(const struCPlayRecord& play) {
     m_thread = std::thread([this] { Run(); });
 }
 
-void CPreviewPlayer::Control(int code, float seconds) {
+void CPreviewPlayer::Control(int code, float seconds)
+{
     Request request = Request::None;
-    switch (code) {
-    case PLAYER_SEEK: request = Request::Seek; break;
-    case PLAYER_STOP: request = Request::Stop; break;
-    case PLAYER_PAUSE: request = Request::Pause; break;
-    case PLAYER_CAPTURE: request = Request::Capture; break;
-    default:
-        m_service.Log(L"EncoderProxy: unknown player control %d ignored\n", code);
-        return;
+    switch (code)
+    {
+        case PLAYER_SEEK: request = Request::Seek; break;
+        case PLAYER_STOP: request = Request::Stop; break;
+        case PLAYER_PAUSE: request = Request::Pause; break;
+        case PLAYER_CAPTURE: request = Request::Capture; break;
+        default: m_service.Log(L"EncoderProxy: unknown player control %d ignored\n", code); return;
     }
     std::lock_guard<std::mutex> lock(m_lock);
     m_requests.push_back(std::make_pair(request, seconds));
 }
 
-std::wstring CPreviewPlayer::FramePath(int number) const {
+std::wstring CPreviewPlayer::FramePath(int number) const
+{
     wchar_t name[32];
     _snwprintf(name, 31, L"%08d.bmp", number);
     name[31] = 0;
     return m_frames + name;
 }
 
-bool CPreviewPlayer::StartDecoder(double position) {
+bool CPreviewPlayer::StartDecoder(double position)
+{
     StopDecoder();
     m_frames = CToolHost::NewWorkFolder(L"play");
     if (m_frames.empty()) return false;
@@ -77,9 +83,12 @@ bool CPreviewPlayer::StartDecoder(double position) {
     return m_decoder->Start(m_service.Settings().ffmpeg, args);
 }
 
-void CPreviewPlayer::StopDecoder() {
-    if (m_decoder) {
-        if (!m_decoder->Finished()) {
+void CPreviewPlayer::StopDecoder()
+{
+    if (m_decoder)
+    {
+        if (!m_decoder->Finished())
+        {
             m_decoder->Kill();
             m_decoder->WaitFor(5000);
         }
@@ -89,7 +98,8 @@ void CPreviewPlayer::StopDecoder() {
     m_frames.clear();
 }
 
-bool CPreviewPlayer::DrawFrame(const std::string& bitmap) {
+bool CPreviewPlayer::DrawFrame(const std::string& bitmap)
+{
     if (bitmap.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
     const BITMAPFILEHEADER* file = reinterpret_cast<const BITMAPFILEHEADER*>(bitmap.data());
     const BITMAPINFOHEADER* info = reinterpret_cast<const BITMAPINFOHEADER*>(bitmap.data() + sizeof(BITMAPFILEHEADER));
@@ -102,7 +112,8 @@ bool CPreviewPlayer::DrawFrame(const std::string& bitmap) {
     if (clientW <= 0 || clientH <= 0 || width <= 0 || height <= 0) return true;
     // Fit the frame into the window, keeping its proportions, black around it.
     int drawW = clientW, drawH = clientW * height / width;
-    if (drawH > clientH) {
+    if (drawH > clientH)
+    {
         drawH = clientH;
         drawW = clientH * width / height;
     }
@@ -111,13 +122,15 @@ bool CPreviewPlayer::DrawFrame(const std::string& bitmap) {
     if (!dc) return false;
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     RECT band;
-    if (y > 0) {
+    if (y > 0)
+    {
         SetRect(&band, 0, 0, clientW, y);
         FillRect(dc, &band, black);
         SetRect(&band, 0, y + drawH, clientW, clientH);
         FillRect(dc, &band, black);
     }
-    if (x > 0) {
+    if (x > 0)
+    {
         SetRect(&band, 0, 0, x, clientH);
         FillRect(dc, &band, black);
         SetRect(&band, x + drawW, 0, clientW, clientH);
@@ -131,7 +144,8 @@ bool CPreviewPlayer::DrawFrame(const std::string& bitmap) {
     return true;
 }
 
-void CPreviewPlayer::Report(int result, double position, const std::wstring& path) {
+void CPreviewPlayer::Report(int result, double position, const std::wstring& path)
+{
     std::unique_ptr<struCProxyRecord> reply(new struCProxyRecord);
     memset(reply.get(), 0, sizeof(struCProxyRecord));
     reply->hdr.nType = PROXY_PLAYER_REPORT;
@@ -141,7 +155,8 @@ void CPreviewPlayer::Report(int result, double position, const std::wstring& pat
     m_service.SendReply(*reply);
 }
 
-void CPreviewPlayer::SaveSnapshot(double position) {
+void CPreviewPlayer::SaveSnapshot(double position)
+{
     std::wstring folder = m_snapshotFolder;
     if (folder.empty()) folder = CToolHost::WorkRoot();
     if (folder.back() != L'\\') folder += L'\\';
@@ -156,16 +171,20 @@ void CPreviewPlayer::SaveSnapshot(double position) {
     // The shown frame at the source's own size; the preview-sized bitmap when that fails.
     std::wstring note;
     bool saved = m_hasVideo && GrabFrame(m_service.Settings(), m_media, path, position, note);
-    if (!saved && !m_shownFrame.empty()) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
+    if (!saved && !m_shownFrame.empty())
+    {
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+        {
             DWORD written = 0;
             saved = WriteFile(file, m_shownFrame.data(), static_cast<DWORD>(m_shownFrame.size()), &written, nullptr) &&
                     written == m_shownFrame.size();
             CloseHandle(file);
         }
     }
-    if (!saved) {
+    if (!saved)
+    {
         m_service.Log(L"EncoderProxy: snapshot at %.3f s could not be saved\n", position);
         m_service.SetErrorEvent();
         return;
@@ -174,15 +193,19 @@ void CPreviewPlayer::SaveSnapshot(double position) {
     Report(PLAYER_REPORT_SNAPSHOT, position, path);
 }
 
-void CPreviewPlayer::Run() {
+void CPreviewPlayer::Run()
+{
     ProbeResult probe;
     std::wstring error;
-    if (!ProbeMedia(m_service.Settings(), m_media, probe, error) || !probe.readable) {
-        m_service.Log(L"EncoderProxy: cannot play %s%s%s\n", m_media.c_str(), error.empty() ? L"" : L": ", error.c_str());
+    if (!ProbeMedia(m_service.Settings(), m_media, probe, error) || !probe.readable)
+    {
+        m_service.Log(L"EncoderProxy: cannot play %s%s%s\n", m_media.c_str(), error.empty() ? L"" : L": ",
+                      error.c_str());
         m_service.SendSimpleReply(PROXY_EXCEPTION);
         return;
     }
-    if (!IsWindow(m_window)) {
+    if (!IsWindow(m_window))
+    {
         m_service.Log(L"EncoderProxy: the render window of %s is not a window\n", m_media.c_str());
         m_service.SendSimpleReply(PROXY_EXCEPTION);
         return;
@@ -190,7 +213,8 @@ void CPreviewPlayer::Run() {
     m_duration = probe.duration;
     const ProbeStream* video = probe.Video();
     m_hasVideo = video != nullptr;
-    if (m_hasVideo) {
+    if (m_hasVideo)
+    {
         double rate = video->FrameRate();
         m_rate = rate > 0 ? std::min(rate, kMaxPreviewRate) : kMaxPreviewRate;
         double aspect = video->DisplayAspect();
@@ -199,13 +223,15 @@ void CPreviewPlayer::Run() {
         GetClientRect(m_window, &client);
         int width = std::min(kMaxPreviewWidth, client.right > 16 ? static_cast<int>(client.right) : video->width);
         int height = static_cast<int>(width / aspect);
-        if (client.bottom > 16 && height > client.bottom) {
+        if (client.bottom > 16 && height > client.bottom)
+        {
             height = client.bottom;
             width = static_cast<int>(height * aspect);
         }
         m_frameWidth = std::max(2, width - width % 2);
         m_frameHeight = std::max(2, height - height % 2);
-        if (!StartDecoder(0)) {
+        if (!StartDecoder(0))
+        {
             m_service.Log(L"EncoderProxy: cannot start the decoder for %s\n", m_media.c_str());
             m_service.SendSimpleReply(PROXY_EXCEPTION);
             return;
@@ -213,97 +239,112 @@ void CPreviewPlayer::Run() {
     }
     m_service.Log(L"EncoderProxy: playing %s (%.3f s)\n", m_media.c_str(), m_duration);
 
-    double base = 0;                 // stream time at which the clock started
+    double base = 0; // stream time at which the clock started
     ULONGLONG clockStart = GetTickCount64();
     bool paused = false;
     double pausedAt = 0;
     int nextFrame = 1;
     double shownTime = 0;
     ULONGLONG lastReport = 0;
-    while (!m_quit) {
+    while (!m_quit)
+    {
         std::vector<std::pair<Request, float>> requests;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             requests.swap(m_requests);
         }
         double now = paused ? pausedAt : base + (GetTickCount64() - clockStart) / 1000.0;
-        for (const auto& request : requests) {
-            switch (request.first) {
-            case Request::Stop:
-                StopDecoder();
-                m_service.Log(L"EncoderProxy: playback stopped\n");
-                return;
-            case Request::Seek: {
-                double target = std::max(0.0, std::min(static_cast<double>(request.second), m_duration));
-                if (m_hasVideo) StartDecoder(target);
-                base = target;
-                shownTime = target;
-                clockStart = GetTickCount64();
-                paused = false;
-                nextFrame = 1;
-                now = target;
-                break;
-            }
-            case Request::Pause:
-                if (paused) {
-                    if (m_decoder) m_decoder->Resume();
-                    base = pausedAt;
+        for (const auto& request : requests)
+        {
+            switch (request.first)
+            {
+                case Request::Stop:
+                    StopDecoder();
+                    m_service.Log(L"EncoderProxy: playback stopped\n");
+                    return;
+                case Request::Seek:
+                {
+                    double target = std::max(0.0, std::min(static_cast<double>(request.second), m_duration));
+                    if (m_hasVideo) StartDecoder(target);
+                    base = target;
+                    shownTime = target;
                     clockStart = GetTickCount64();
                     paused = false;
-                } else {
-                    if (m_decoder) m_decoder->Suspend();
-                    pausedAt = now;
-                    paused = true;
+                    nextFrame = 1;
+                    now = target;
+                    break;
                 }
-                break;
-            case Request::Capture:
-                SaveSnapshot(m_hasVideo ? shownTime : now);
-                break;
-            default:
-                break;
+                case Request::Pause:
+                    if (paused)
+                    {
+                        if (m_decoder) m_decoder->Resume();
+                        base = pausedAt;
+                        clockStart = GetTickCount64();
+                        paused = false;
+                    }
+                    else
+                    {
+                        if (m_decoder) m_decoder->Suspend();
+                        pausedAt = now;
+                        paused = true;
+                    }
+                    break;
+                case Request::Capture: SaveSnapshot(m_hasVideo ? shownTime : now); break;
+                default: break;
             }
         }
-        if (!IsWindow(m_window)) {
+        if (!IsWindow(m_window))
+        {
             StopDecoder();
             return;
         }
-        if (paused) {
+        if (paused)
+        {
             Sleep(20);
             continue;
         }
-        if (m_hasVideo) {
+        if (m_hasVideo)
+        {
             // Take every frame whose time has come and which the decoder has finished writing.
             std::string latest;
             bool decoderDone = !m_decoder || m_decoder->Finished();
-            for (;;) {
+            for (;;)
+            {
                 double frameTime = base + (nextFrame - 1) / m_rate;
                 if (frameTime > now) break;
-                bool complete = PathExists(FramePath(nextFrame + 1)) || (decoderDone && PathExists(FramePath(nextFrame)));
+                bool complete =
+                    PathExists(FramePath(nextFrame + 1)) || (decoderDone && PathExists(FramePath(nextFrame)));
                 if (!complete) break;
                 std::string bytes;
-                if (ReadWholeFile(FramePath(nextFrame), bytes)) {
+                if (ReadWholeFile(FramePath(nextFrame), bytes))
+                {
                     latest.swap(bytes);
                     shownTime = frameTime;
                 }
                 DeleteFileW(FramePath(nextFrame).c_str());
                 ++nextFrame;
             }
-            if (!latest.empty()) {
+            if (!latest.empty())
+            {
                 DrawFrame(latest);
                 m_shownFrame.swap(latest);
             }
-            if (decoderDone && !PathExists(FramePath(nextFrame))) {
+            if (decoderDone && !PathExists(FramePath(nextFrame)))
+            {
                 Report(PLAYER_REPORT_ENDED, shownTime);
                 m_service.Log(L"EncoderProxy: playback ended\n");
                 StopDecoder();
                 return;
             }
-        } else if (now >= m_duration) {
+        }
+        else if (now >= m_duration)
+        {
             Report(PLAYER_REPORT_ENDED, m_duration);
             return;
         }
         ULONGLONG tick = GetTickCount64();
-        if (tick - lastReport >= kReportIntervalMs) {
+        if (tick - lastReport >= kReportIntervalMs)
+        {
             lastReport = tick;
             Report(PLAYER_REPORT_POSITION, m_hasVideo ? shownTime : now);
         }

@@ -14,7 +14,8 @@
 class CProxyService;
 class CToolProcess;
 
-class CPreviewPlayer {
+class CPreviewPlayer
+{
 public:
     explicit CPreviewPlayer(CProxyService& service);
     ~CPreviewPlayer();
@@ -25,7 +26,14 @@ public:
     void Control(int code, float seconds);
 
 private:
-    enum class Request { None, Seek, Stop, Pause, Capture };
+    enum class Request
+    {
+        None,
+        Seek,
+        Stop,
+        Pause,
+        Capture
+    };
 
     void Run();
     bool StartDecoder(double position);
@@ -51,6 +59,6 @@ private:
     std::atomic<bool> m_quit{false};
 
     std::unique_ptr<CToolProcess> m_decoder;
-    std::wstring m_frames;        // work folder of the current decoder run
-    std::string m_shownFrame;     // the bitmap on screen, for captures
+    std::wstring m_frames;    // work folder of the current decoder run
+    std::string m_shownFrame; // the bitmap on screen, for captures
 };

@@ -8,7 +8,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const wchar_t kWindowClass[] = L"ReelmillEncoderProxyWindow";
 // Replies wait at most this long for the system's window to take them.
@@ -17,20 +18,23 @@ const UINT kReplyTimeoutMs = 30000;
 const UINT_PTR kAttachTimer = 1;
 const UINT kAttachBoundMs = 120000;
 
-std::wstring EventName(const wchar_t* base, int id) {
+std::wstring EventName(const wchar_t* base, int id)
+{
     wchar_t name[128];
     _snwprintf(name, 127, ENCODER_PROXY_EVENT_NAME_FORMAT, base, id);
     name[127] = 0;
     return name;
 }
 
-}  // namespace
+} // namespace
 
-CProxyService::CProxyService(const ProxySettings& settings) : m_settings(settings) {
+CProxyService::CProxyService(const ProxySettings& settings) : m_settings(settings)
+{
     m_quitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
-CProxyService::~CProxyService() {
+CProxyService::~CProxyService()
+{
     Shutdown();
     if (m_window) DestroyWindow(m_window);
     if (m_errorEvent) CloseHandle(m_errorEvent);
@@ -38,7 +42,8 @@ CProxyService::~CProxyService() {
     if (m_quitEvent) CloseHandle(m_quitEvent);
 }
 
-bool CProxyService::Create(HINSTANCE instance) {
+bool CProxyService::Create(HINSTANCE instance)
+{
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = &CProxyService::WindowProc;
     windowClass.hInstance = instance;
@@ -53,15 +58,18 @@ bool CProxyService::Create(HINSTANCE instance) {
     return true;
 }
 
-void CProxyService::SignalStarted() {
+void CProxyService::SignalStarted()
+{
     HANDLE started = CreateEventW(nullptr, FALSE, FALSE, ENCODER_PROXY_STARTUP_EVENT);
-    if (started) {
+    if (started)
+    {
         SetEvent(started);
         CloseHandle(started);
     }
 }
 
-void CProxyService::Shutdown() {
+void CProxyService::Shutdown()
+{
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_quitting && !m_commandThread.joinable()) return;
@@ -75,36 +83,39 @@ void CProxyService::Shutdown() {
     m_player.reset();
 }
 
-LRESULT CALLBACK CProxyService::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
+LRESULT CALLBACK CProxyService::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+    {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* service = reinterpret_cast<CProxyService*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_COPYDATA:
-        // Only copied here; the command thread answers it.
-        if (service) service->Enqueue(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        return TRUE;
-    case WM_TIMER:
-        if (wParam == kAttachTimer) {
-            KillTimer(window, kAttachTimer);
-            if (service && !service->m_attached) DestroyWindow(window);
-        }
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        if (service && service->m_window == window) service->m_window = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message)
+    {
+        case WM_COPYDATA:
+            // Only copied here; the command thread answers it.
+            if (service)
+                service->Enqueue(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kAttachTimer)
+            {
+                KillTimer(window, kAttachTimer);
+                if (service && !service->m_attached) DestroyWindow(window);
+            }
+            return 0;
+        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_DESTROY:
+            if (service && service->m_window == window) service->m_window = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
-void CProxyService::Enqueue(HWND replyTo, const COPYDATASTRUCT* data) {
+void CProxyService::Enqueue(HWND replyTo, const COPYDATASTRUCT* data)
+{
     if (!data || !data->lpData || data->cbData < sizeof(struCProxyHeader)) return;
     Command command;
     command.replyTo = replyTo;
@@ -119,8 +130,10 @@ void CProxyService::Enqueue(HWND replyTo, const COPYDATASTRUCT* data) {
     m_queueChanged.notify_one();
 }
 
-void CProxyService::CommandLoop() {
-    for (;;) {
+void CProxyService::CommandLoop()
+{
+    for (;;)
+    {
         Command command;
         {
             std::unique_lock<std::mutex> lock(m_queueLock);
@@ -137,54 +150,57 @@ void CProxyService::CommandLoop() {
     }
 }
 
-void CProxyService::Handle(const struCProxyRecord& record) {
-    switch (record.hdr.nType) {
-    case PROXY_ATTACH:
-        OnAttach(record.attach);
-        break;
-    case PROXY_CHECK_MEDIA:
-        OnCheckMedia(record.checkMedia);
-        break;
-    case PROXY_CONVERT:
-        if (m_convert && m_convert->Running()) {
-            Log(L"EncoderProxy: a conversion is already running, task refused\n");
-            SendSimpleReply(PROXY_EXCEPTION);
+void CProxyService::Handle(const struCProxyRecord& record)
+{
+    switch (record.hdr.nType)
+    {
+        case PROXY_ATTACH: OnAttach(record.attach); break;
+        case PROXY_CHECK_MEDIA: OnCheckMedia(record.checkMedia); break;
+        case PROXY_CONVERT:
+            if (m_convert && m_convert->Running())
+            {
+                Log(L"EncoderProxy: a conversion is already running, task refused\n");
+                SendSimpleReply(PROXY_EXCEPTION);
+                break;
+            }
+            m_convert.reset(new CConvertJob(*this));
+            m_convert->Start(record.task);
             break;
-        }
-        m_convert.reset(new CConvertJob(*this));
-        m_convert->Start(record.task);
-        break;
-    case PROXY_STOP:
-        if (m_convert) m_convert->Stop();
-        else Log(L"EncoderProxy: stop without a conversion\n");
-        break;
-    case PROXY_PAUSE:
-        if (m_convert) m_convert->Pause();
-        else Log(L"EncoderProxy: pause without a conversion\n");
-        break;
-    case PROXY_GRAB_IMAGE:
-        OnGrabImage(record.grab);
-        break;
-    case PROXY_PLAY:
-        m_player.reset();  // a new playback replaces the old one
-        m_player.reset(new CPreviewPlayer(*this));
-        m_player->Start(record.play);
-        break;
-    case PROXY_PLAYER_CONTROL:
-        if (m_player) {
-            m_player->Control(record.control.nControlCode, record.control.fSeconds);
-        } else {
-            Log(L"EncoderProxy: player control %d without playback\n", record.control.nControlCode);
-            if (record.control.nControlCode == PLAYER_CAPTURE) SetErrorEvent();
-        }
-        break;
-    default:
-        Log(L"EncoderProxy: unknown command %d ignored\n", record.hdr.nType);
-        break;
+        case PROXY_STOP:
+            if (m_convert)
+                m_convert->Stop();
+            else
+                Log(L"EncoderProxy: stop without a conversion\n");
+            break;
+        case PROXY_PAUSE:
+            if (m_convert)
+                m_convert->Pause();
+            else
+                Log(L"EncoderProxy: pause without a conversion\n");
+            break;
+        case PROXY_GRAB_IMAGE: OnGrabImage(record.grab); break;
+        case PROXY_PLAY:
+            m_player.reset(); // a new playback replaces the old one
+            m_player.reset(new CPreviewPlayer(*this));
+            m_player->Start(record.play);
+            break;
+        case PROXY_PLAYER_CONTROL:
+            if (m_player)
+            {
+                m_player->Control(record.control.nControlCode, record.control.fSeconds);
+            }
+            else
+            {
+                Log(L"EncoderProxy: player control %d without playback\n", record.control.nControlCode);
+                if (record.control.nControlCode == PLAYER_CAPTURE) SetErrorEvent();
+            }
+            break;
+        default: Log(L"EncoderProxy: unknown command %d ignored\n", record.hdr.nType); break;
     }
 }
 
-void CProxyService::OnAttach(const struCProxyAttachRecord& attach) {
+void CProxyService::OnAttach(const struCProxyAttachRecord& attach)
+{
     m_attached = true;
     {
         std::lock_guard<std::mutex> lock(m_replyLock);
@@ -194,28 +210,35 @@ void CProxyService::OnAttach(const struCProxyAttachRecord& attach) {
         m_errorEvent = CreateEventW(nullptr, FALSE, FALSE, EventName(ENCODER_PROXY_ERROR_EVENT, m_encoderId).c_str());
     }
     Log(L"EncoderProxy: attached, encoder id %d, owner process %d\n", attach.nEncoderId, attach.nOwnerProcessId);
-    if (!m_ownerWatch.joinable() && attach.nOwnerProcessId) {
+    if (!m_ownerWatch.joinable() && attach.nOwnerProcessId)
+    {
         m_ownerProcess = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(attach.nOwnerProcessId));
-        if (m_ownerProcess) {
+        if (m_ownerProcess)
+        {
             HANDLE owner = m_ownerProcess;
             HANDLE quit = m_quitEvent;
             HWND window = m_window;
             // The system ends encoder processes by terminating them; should the system itself end
             // first, this process follows it.
-            m_ownerWatch = std::thread([owner, quit, window] {
-                HANDLE handles[2] = {owner, quit};
-                if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0) PostMessageW(window, WM_CLOSE, 0, 0);
-            });
+            m_ownerWatch = std::thread(
+                [owner, quit, window]
+                {
+                    HANDLE handles[2] = {owner, quit};
+                    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0)
+                        PostMessageW(window, WM_CLOSE, 0, 0);
+                });
         }
     }
 }
 
-void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command) {
+void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
+{
     std::wstring file = command.szMediaFile;
     Log(L"EncoderProxy: probing %s\n", file.c_str());
     ProbeResult probe;
     std::wstring error;
-    if (!ProbeMedia(m_settings, file, probe, error, nullptr)) {
+    if (!ProbeMedia(m_settings, file, probe, error, nullptr))
+    {
         Log(L"EncoderProxy: probe of %s failed: %s\n", file.c_str(), error.c_str());
         SetErrorEvent();
         return;
@@ -224,30 +247,38 @@ void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command) {
     memset(reply.get(), 0, sizeof(struCProxyRecord));
     reply->hdr.nType = PROXY_MEDIA_INFO;
     FillMediaInfo(probe, file, reply->mediaInfo.info);
-    if (probe.readable) {
+    if (probe.readable)
+    {
         Log(L"EncoderProxy: %s: %s, %.3f s, %dx%d, %d audio track(s)\n", file.c_str(),
             Utf8ToWide(probe.formatName).c_str(), probe.duration, reply->mediaInfo.info.nWidth,
             reply->mediaInfo.info.nHeight, reply->mediaInfo.info.nAudioTracks);
-    } else {
+    }
+    else
+    {
         Log(L"EncoderProxy: %s is not a readable media file\n", file.c_str());
     }
     // The client signals its own completion event when this reply arrives.
     SendReply(*reply);
 }
 
-void CProxyService::OnGrabImage(const struCGrabImageRecord& command) {
+void CProxyService::OnGrabImage(const struCGrabImageRecord& command)
+{
     std::wstring note;
-    if (GrabFrame(m_settings, command.szMediaFile, command.szImageFile, command.dTime, note)) {
+    if (GrabFrame(m_settings, command.szMediaFile, command.szImageFile, command.dTime, note))
+    {
         Log(L"EncoderProxy: frame at %.3f s of %s written to %s%s\n", command.dTime, command.szMediaFile,
             command.szImageFile, note.c_str());
         SendSimpleReply(PROXY_GRAB_DONE);
-    } else {
+    }
+    else
+    {
         Log(L"EncoderProxy: grab at %.3f s of %s failed: %s\n", command.dTime, command.szMediaFile, note.c_str());
         SetErrorEvent();
     }
 }
 
-void CProxyService::SendReply(struCProxyRecord& record) {
+void CProxyService::SendReply(struCProxyRecord& record)
+{
     HWND target;
     {
         std::lock_guard<std::mutex> lock(m_replyLock);
@@ -264,14 +295,16 @@ void CProxyService::SendReply(struCProxyRecord& record) {
                         SMTO_NORMAL, kReplyTimeoutMs, &result);
 }
 
-void CProxyService::SendSimpleReply(int type) {
+void CProxyService::SendSimpleReply(int type)
+{
     std::unique_ptr<struCProxyRecord> reply(new struCProxyRecord);
     memset(reply.get(), 0, sizeof(struCProxyRecord));
     reply->hdr.nType = type;
     SendReply(*reply);
 }
 
-void CProxyService::Log(const wchar_t* format, ...) {
+void CProxyService::Log(const wchar_t* format, ...)
+{
     wchar_t text[2048];
     va_list args;
     va_start(args, format);
@@ -285,7 +318,8 @@ void CProxyService::Log(const wchar_t* format, ...) {
     SendReply(*reply);
 }
 
-void CProxyService::SetErrorEvent() {
+void CProxyService::SetErrorEvent()
+{
     std::lock_guard<std::mutex> lock(m_replyLock);
     if (m_errorEvent) SetEvent(m_errorEvent);
 }

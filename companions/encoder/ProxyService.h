@@ -16,7 +16,8 @@
 class CConvertJob;
 class CPreviewPlayer;
 
-class CProxyService {
+class CProxyService
+{
 public:
     explicit CProxyService(const ProxySettings& settings);
     ~CProxyService();
@@ -41,7 +42,8 @@ public:
     const ProxySettings& Settings() const { return m_settings; }
 
 private:
-    struct Command {
+    struct Command
+    {
         HWND replyTo;
         std::unique_ptr<struCProxyRecord> record;
     };

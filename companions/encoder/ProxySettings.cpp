@@ -3,12 +3,14 @@
 
 #include <windows.h>
 
-namespace {
+namespace
+{
 // The largest multiple of a DVD sector (2,048 bytes) below 4 GiB.
 const long long kDefaultVobSplitBytes = 4294965248LL;
 }
 
-std::wstring ExecutableFolder() {
+std::wstring ExecutableFolder()
+{
     wchar_t path[MAX_PATH * 2] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
     return FolderOf(path);
@@ -16,7 +18,8 @@ std::wstring ExecutableFolder() {
 
 ProxySettings LoadProxySettings() { return LoadProxySettings(ExecutableFolder() + L"EncoderProxy.ini"); }
 
-ProxySettings LoadProxySettings(const std::wstring& iniPath) {
+ProxySettings LoadProxySettings(const std::wstring& iniPath)
+{
     ProxySettings settings;
     const bool wine = CToolHost::UnderWine();
     std::wstring folder = ExecutableFolder();

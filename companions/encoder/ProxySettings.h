@@ -2,9 +2,10 @@
 // The encoder process's own settings, read from "EncoderProxy.ini" beside its executable.
 #include <string>
 
-struct ProxySettings {
-    std::wstring ffmpeg;     // [Tools] FFmpeg
-    std::wstring ffprobe;    // [Tools] FFprobe
+struct ProxySettings
+{
+    std::wstring ffmpeg;  // [Tools] FFmpeg
+    std::wstring ffprobe; // [Tools] FFprobe
     // [Limits] VobSplitBytes: size at which a DVD stream continues in ".part1"/".part2" files
     // (just under 4 GiB, the most a FAT volume can hold in one file, by default).
     long long vobSplitBytes = 0;

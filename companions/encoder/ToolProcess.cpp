@@ -4,7 +4,8 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+namespace
+{
 
 std::wstring g_workRoot;
 std::atomic<bool> g_heartbeatRunning{false};
@@ -16,7 +17,8 @@ const wchar_t kRootPrefix[] = L"EncoderProxy_";
 // A work root whose heartbeat is older than this belongs to an encoder process that is gone.
 const ULONGLONG kStaleRootSeconds = 60;
 
-void TouchFile(const std::wstring& path) {
+void TouchFile(const std::wstring& path)
+{
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
@@ -25,18 +27,22 @@ void TouchFile(const std::wstring& path) {
     CloseHandle(file);
 }
 
-ULONGLONG SecondsSinceWrite(const std::wstring& path) {
+ULONGLONG SecondsSinceWrite(const std::wstring& path)
+{
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return ~0ULL;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER a, b;
-    a.LowPart = now.dwLowDateTime; a.HighPart = now.dwHighDateTime;
-    b.LowPart = data.ftLastWriteTime.dwLowDateTime; b.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    a.LowPart = now.dwLowDateTime;
+    a.HighPart = now.dwHighDateTime;
+    b.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    b.HighPart = data.ftLastWriteTime.dwHighDateTime;
     return a.QuadPart > b.QuadPart ? (a.QuadPart - b.QuadPart) / 10000000ULL : 0;
 }
 
-void DeleteStaleRoots(const std::wstring& tempFolder) {
+void DeleteStaleRoots(const std::wstring& tempFolder)
+{
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((tempFolder + kRootPrefix + L"*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -51,16 +57,21 @@ void DeleteStaleRoots(const std::wstring& tempFolder) {
 }
 
 // Quotes one argument for /bin/sh.
-std::string ShellQuote(const std::string& text) {
+std::string ShellQuote(const std::string& text)
+{
     std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+    for (char c : text)
+    {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     return quoted + "'";
 }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
+{
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -70,13 +81,14 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
 }
 
 // Starts a Linux command line through Wine; there is nothing to wait on afterwards.
-bool StartLinuxCommand(const std::wstring& commandLine) {
+bool StartLinuxCommand(const std::wstring& commandLine)
+{
     std::wstring mutableLine = commandLine;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info))
         return false;
     if (info.hThread) CloseHandle(info.hThread);
     if (info.hProcess) CloseHandle(info.hProcess);
@@ -86,17 +98,21 @@ bool StartLinuxCommand(const std::wstring& commandLine) {
 // --------------------------------------------------------------------------------------------
 // Under Wine: a shell script per run, with its state in files.
 
-class CShellToolProcess : public CToolProcess {
+class CShellToolProcess : public CToolProcess
+{
 public:
-    ~CShellToolProcess() override {
-        if (m_started && !Finished()) {
+    ~CShellToolProcess() override
+    {
+        if (m_started && !Finished())
+        {
             Kill();
             WaitFor(5000);
         }
         if (!m_folder.empty()) DeleteFolderTree(m_folder);
     }
 
-    bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override {
+    bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override
+    {
         m_folder = CToolHost::NewWorkFolder(L"run");
         if (m_folder.empty()) return false;
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
@@ -138,17 +154,20 @@ public:
         return true;
     }
 
-    bool Finished() override {
+    bool Finished() override
+    {
         if (!m_started) return true;
         if (m_exitCode != kRunning) return true;
         std::string text;
-        if (ReadWholeFile(m_folder + L"status", text) && !text.empty()) {
+        if (ReadWholeFile(m_folder + L"status", text) && !text.empty())
+        {
             m_exitCode = atoi(text.c_str());
             return true;
         }
         int pid = Pid();
-        if (pid <= 0 && GetTickCount64() - m_startTick > kStartBoundMs) {
-            m_exitCode = -1;  // the script never ran
+        if (pid <= 0 && GetTickCount64() - m_startTick > kStartBoundMs)
+        {
+            m_exitCode = -1; // the script never ran
             return true;
         }
         if (m_killWanted && !m_killSent && pid > 0) SendKill(pid);
@@ -157,7 +176,8 @@ public:
 
     int ExitCode() override { return m_exitCode == kRunning ? -1 : m_exitCode; }
 
-    std::string Output() override {
+    std::string Output() override
+    {
         std::string text;
         ReadWholeFile(m_folder + L"output.txt", text);
         return text;
@@ -166,7 +186,8 @@ public:
     void Suspend() override { Signal("kill -STOP"); }
     void Resume() override { Signal("kill -CONT"); }
 
-    void Kill() override {
+    void Kill() override
+    {
         m_killWanted = true;
         int pid = Pid();
         if (pid > 0 && !m_killSent) SendKill(pid);
@@ -176,19 +197,22 @@ private:
     static const int kRunning = -1000;
     static const ULONGLONG kStartBoundMs = 20000;
 
-    int Pid() {
+    int Pid()
+    {
         if (m_pid > 0) return m_pid;
         std::string text;
         if (ReadWholeFile(m_folder + L"pid", text)) m_pid = atoi(text.c_str());
         return m_pid;
     }
-    void Signal(const char* command) {
+    void Signal(const char* command)
+    {
         int pid = Pid();
         if (pid <= 0) return;
         std::wstring line = L"/bin/sh -c \"" + Utf8ToWide(command) + L" " + std::to_wstring(pid) + L"\"";
         StartLinuxCommand(line);
     }
-    void SendKill(int pid) {
+    void SendKill(int pid)
+    {
         m_killSent = true;
         std::wstring p = std::to_wstring(pid);
         StartLinuxCommand(L"/bin/sh -c \"kill -CONT " + p + L" 2>/dev/null; kill -TERM " + p +
@@ -209,11 +233,15 @@ private:
 
 typedef LONG(NTAPI* NtProcessFunction)(HANDLE);
 
-class CPipeToolProcess : public CToolProcess {
+class CPipeToolProcess : public CToolProcess
+{
 public:
-    ~CPipeToolProcess() override {
-        if (m_info.hProcess) {
-            if (!Finished()) {
+    ~CPipeToolProcess() override
+    {
+        if (m_info.hProcess)
+        {
+            if (!Finished())
+            {
                 TerminateProcess(m_info.hProcess, 255);
                 WaitForSingleObject(m_info.hProcess, 5000);
             }
@@ -223,7 +251,8 @@ public:
         if (m_info.hThread) CloseHandle(m_info.hThread);
     }
 
-    bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override {
+    bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override
+    {
         std::wstring commandLine = Quote(tool);
         for (const std::wstring& arg : args) commandLine += L" " + Quote(arg);
 
@@ -231,8 +260,8 @@ public:
         HANDLE readEnd = nullptr, writeEnd = nullptr;
         if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
         SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-        HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                 nullptr);
+        HANDLE nul =
+            CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
@@ -244,60 +273,74 @@ public:
                                  &startup, &m_info);
         CloseHandle(writeEnd);
         if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-        if (!ok) {
+        if (!ok)
+        {
             CloseHandle(readEnd);
             m_info = PROCESS_INFORMATION();
             return false;
         }
-        m_reader = std::thread([this, readEnd] {
-            char buffer[4096];
-            DWORD got = 0;
-            while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got) {
-                std::lock_guard<std::mutex> lock(m_outputLock);
-                m_output.append(buffer, got);
-            }
-            CloseHandle(readEnd);
-        });
+        m_reader = std::thread(
+            [this, readEnd]
+            {
+                char buffer[4096];
+                DWORD got = 0;
+                while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got)
+                {
+                    std::lock_guard<std::mutex> lock(m_outputLock);
+                    m_output.append(buffer, got);
+                }
+                CloseHandle(readEnd);
+            });
         return true;
     }
 
-    bool Finished() override {
-        return !m_info.hProcess || WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0;
-    }
-    int ExitCode() override {
+    bool Finished() override { return !m_info.hProcess || WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }
+    int ExitCode() override
+    {
         DWORD code = 0;
         if (!m_info.hProcess || !GetExitCodeProcess(m_info.hProcess, &code) || code == STILL_ACTIVE) return -1;
         return static_cast<int>(code);
     }
-    std::string Output() override {
+    std::string Output() override
+    {
         std::lock_guard<std::mutex> lock(m_outputLock);
         return m_output;
     }
     void Suspend() override { CallNt("NtSuspendProcess"); }
     void Resume() override { CallNt("NtResumeProcess"); }
-    void Kill() override {
+    void Kill() override
+    {
         if (m_info.hProcess) TerminateProcess(m_info.hProcess, 255);
     }
 
 private:
-    static std::wstring Quote(const std::wstring& arg) {
+    static std::wstring Quote(const std::wstring& arg)
+    {
         if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
         std::wstring quoted = L"\"";
         size_t backslashes = 0;
-        for (wchar_t c : arg) {
-            if (c == L'\\') { ++backslashes; continue; }
-            if (c == L'"') quoted.append(backslashes * 2 + 1, L'\\');
-            else quoted.append(backslashes, L'\\');
+        for (wchar_t c : arg)
+        {
+            if (c == L'\\')
+            {
+                ++backslashes;
+                continue;
+            }
+            if (c == L'"')
+                quoted.append(backslashes * 2 + 1, L'\\');
+            else
+                quoted.append(backslashes, L'\\');
             backslashes = 0;
             quoted += c;
         }
         quoted.append(backslashes * 2, L'\\');
         return quoted + L"\"";
     }
-    void CallNt(const char* name) {
+    void CallNt(const char* name)
+    {
         if (!m_info.hProcess) return;
-        NtProcessFunction function =
-            reinterpret_cast<NtProcessFunction>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), name)));
+        NtProcessFunction function = reinterpret_cast<NtProcessFunction>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), name)));
         if (function) function(m_info.hProcess);
     }
 
@@ -307,13 +350,15 @@ private:
     std::string m_output;
 };
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------------------------------------
 
-bool CToolProcess::WaitFor(DWORD timeoutMs, const volatile LONG* cancel) {
+bool CToolProcess::WaitFor(DWORD timeoutMs, const volatile LONG* cancel)
+{
     ULONGLONG start = GetTickCount64();
-    while (!Finished()) {
+    while (!Finished())
+    {
         if (GetTickCount64() - start >= timeoutMs) return false;
         if (cancel && *cancel) return false;
         Sleep(50);
@@ -321,12 +366,14 @@ bool CToolProcess::WaitFor(DWORD timeoutMs, const volatile LONG* cancel) {
     return true;
 }
 
-bool CToolHost::UnderWine() {
+bool CToolHost::UnderWine()
+{
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
     return wine;
 }
 
-bool CToolHost::Initialise() {
+bool CToolHost::Initialise()
+{
     wchar_t temp[MAX_PATH + 1] = {};
     DWORD length = GetTempPathW(MAX_PATH, temp);
     if (!length || length > MAX_PATH) return false;
@@ -340,16 +387,20 @@ bool CToolHost::Initialise() {
     // roots) that this process still lives.
     TouchFile(g_workRoot + kHeartbeatName);
     g_heartbeatRunning = true;
-    g_heartbeatThread = std::thread([] {
-        while (g_heartbeatRunning) {
-            TouchFile(g_workRoot + kHeartbeatName);
-            for (int i = 0; i < 10 && g_heartbeatRunning; ++i) Sleep(100);
-        }
-    });
+    g_heartbeatThread = std::thread(
+        []
+        {
+            while (g_heartbeatRunning)
+            {
+                TouchFile(g_workRoot + kHeartbeatName);
+                for (int i = 0; i < 10 && g_heartbeatRunning; ++i) Sleep(100);
+            }
+        });
     return true;
 }
 
-void CToolHost::Shutdown() {
+void CToolHost::Shutdown()
+{
     g_heartbeatRunning = false;
     if (g_heartbeatThread.joinable()) g_heartbeatThread.join();
     if (!g_workRoot.empty()) DeleteFolderTree(g_workRoot);
@@ -357,15 +408,18 @@ void CToolHost::Shutdown() {
 
 const std::wstring& CToolHost::WorkRoot() { return g_workRoot; }
 
-std::wstring CToolHost::NewWorkFolder(const wchar_t* prefix) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+std::wstring CToolHost::NewWorkFolder(const wchar_t* prefix)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         std::wstring folder = g_workRoot + prefix + std::to_wstring(++g_folderCounter) + L"\\";
         if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
     }
     return std::wstring();
 }
 
-std::wstring CToolHost::ToolPath(const std::wstring& windowsPath) {
+std::wstring CToolHost::ToolPath(const std::wstring& windowsPath)
+{
     if (!UnderWine() || windowsPath.empty()) return windowsPath;
     wchar_t full[MAX_PATH * 2] = {};
     DWORD length = GetFullPathNameW(windowsPath.c_str(), MAX_PATH * 2, full, nullptr);
@@ -383,17 +437,20 @@ std::wstring CToolHost::ToolPath(const std::wstring& windowsPath) {
     return result;
 }
 
-std::unique_ptr<CToolProcess> CToolHost::Create() {
+std::unique_ptr<CToolProcess> CToolHost::Create()
+{
     if (UnderWine()) return std::unique_ptr<CToolProcess>(new CShellToolProcess());
     return std::unique_ptr<CToolProcess>(new CPipeToolProcess());
 }
 
 bool CToolHost::RunToEnd(const std::wstring& tool, const std::vector<std::wstring>& args, DWORD timeoutMs,
-                         std::string* output, const volatile LONG* cancel) {
+                         std::string* output, const volatile LONG* cancel)
+{
     std::unique_ptr<CToolProcess> process = Create();
     if (!process->Start(tool, args)) return false;
     bool ended = process->WaitFor(timeoutMs, cancel);
-    if (!ended) {
+    if (!ended)
+    {
         process->Kill();
         process->WaitFor(5000);
     }
@@ -403,20 +460,27 @@ bool CToolHost::RunToEnd(const std::wstring& tool, const std::vector<std::wstrin
 
 // ------------------------------------------------------------------------------------------------
 
-bool DeleteFolderTree(const std::wstring& folder) {
+bool DeleteFolderTree(const std::wstring& folder)
+{
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'\\') base += L'\\';
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((base + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (find != INVALID_HANDLE_VALUE)
+    {
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
             std::wstring path = base + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) RemoveDirectoryW(path.c_str());
-                else DeleteFolderTree(path);
-            } else {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            {
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                    RemoveDirectoryW(path.c_str());
+                else
+                    DeleteFolderTree(path);
+            }
+            else
+            {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW(path.c_str());
             }
@@ -426,7 +490,8 @@ bool DeleteFolderTree(const std::wstring& folder) {
     return RemoveDirectoryW(base.c_str()) != FALSE;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+bool ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
     bytes.clear();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -440,18 +505,21 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
 
 bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-LONGLONG FileSizeOf(const std::wstring& path) {
+LONGLONG FileSizeOf(const std::wstring& path)
+{
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
     return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
+std::wstring FolderOf(const std::wstring& path)
+{
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
-std::wstring Utf8ToWide(const std::string& text) {
+std::wstring Utf8ToWide(const std::string& text)
+{
     if (text.empty()) return std::wstring();
     int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(length, L'\0');
@@ -459,9 +527,11 @@ std::wstring Utf8ToWide(const std::string& text) {
     return wide;
 }
 
-std::string WideToUtf8(const std::wstring& text) {
+std::string WideToUtf8(const std::wstring& text)
+{
     if (text.empty()) return std::string();
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(length, '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length, nullptr, nullptr);
     return narrow;

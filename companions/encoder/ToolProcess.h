@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-class CToolProcess {
+class CToolProcess
+{
 public:
     virtual ~CToolProcess() = default;
 
@@ -35,7 +36,8 @@ public:
     bool WaitFor(DWORD timeoutMs, const volatile LONG* cancel = nullptr);
 };
 
-class CToolHost {
+class CToolHost
+{
 public:
     // Creates the process-wide work root (under the temporary folder) and starts its heartbeat.
     // Call once at start-up.
@@ -65,6 +67,6 @@ bool DeleteFolderTree(const std::wstring& folder);
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 bool PathExists(const std::wstring& path);
 LONGLONG FileSizeOf(const std::wstring& path);
-std::wstring FolderOf(const std::wstring& path);        // up to and including the last backslash
+std::wstring FolderOf(const std::wstring& path); // up to and including the last backslash
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);

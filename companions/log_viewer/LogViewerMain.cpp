@@ -10,7 +10,8 @@
 #include <string>
 #include "app/LogRecord.h"
 
-namespace {
+namespace
+{
 
 const wchar_t kWindowClass[] = L"ReelmillLogViewer";
 
@@ -32,12 +33,13 @@ DWORD ParentProcessId()
 {
     DWORD self = GetCurrentProcessId(), parent = 0;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ProcessID == self) {
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    {
+        if (entry.th32ProcessID == self)
+        {
             parent = entry.th32ParentProcessID;
             break;
         }
@@ -48,13 +50,10 @@ DWORD ParentProcessId()
 
 void WatchProgram(DWORD processId)
 {
-    if (processId == 0 || processId == g_programProcessId)
-        return;
+    if (processId == 0 || processId == g_programProcessId) return;
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (!process)
-        return;
-    if (g_programProcess)
-        CloseHandle(g_programProcess);
+    if (!process) return;
+    if (g_programProcess) CloseHandle(g_programProcess);
     g_programProcess = process;
     g_programProcessId = processId;
 }
@@ -62,7 +61,8 @@ void WatchProgram(DWORD processId)
 void SignalEvent(const wchar_t* name)
 {
     HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
-    if (event) {
+    if (event)
+    {
         SetEvent(event);
         CloseHandle(event);
     }
@@ -71,13 +71,12 @@ void SignalEvent(const wchar_t* name)
 std::string LineFor(int level, const wchar_t* text)
 {
     std::wstring body(text);
-    while (!body.empty() && (body.back() == L'\n' || body.back() == L'\r'))
-        body.pop_back();
+    while (!body.empty() && (body.back() == L'\n' || body.back() == L'\r')) body.pop_back();
     std::wstring escaped;
     escaped.reserve(body.size());
-    for (wchar_t c : body) {
-        if (c == L'\r')
-            continue;
+    for (wchar_t c : body)
+    {
+        if (c == L'\r') continue;
         if (c == L'\n')
             escaped += L"\\n";
         else
@@ -86,11 +85,12 @@ std::string LineFor(int level, const wchar_t* text)
     SYSTEMTIME now;
     GetLocalTime(&now);
     wchar_t head[64];
-    _snwprintf(head, 63, L"%d\t%04u-%02u-%02u %02u:%02u:%02u.%03u\t", level, now.wYear, now.wMonth, now.wDay,
-               now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+    _snwprintf(head, 63, L"%d\t%04u-%02u-%02u %02u:%02u:%02u.%03u\t", level, now.wYear, now.wMonth, now.wDay, now.wHour,
+               now.wMinute, now.wSecond, now.wMilliseconds);
     head[63] = 0;
     std::wstring line = head + escaped + L"\r\n";
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(bytes > 0 ? bytes : 0, '\0');
     if (bytes > 0)
         WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &utf8[0], bytes, nullptr, nullptr);
@@ -102,8 +102,7 @@ bool AppendLine(const std::string& line)
     CreateDirectoryW(g_logFolder.c_str(), nullptr);
     HANDLE file = CreateFileW(g_logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(file);
@@ -112,30 +111,26 @@ bool AppendLine(const std::string& line)
 
 LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data)
 {
-    if (!data || data->dwData != 0 || data->cbData != sizeof(struCLogRecord) || !data->lpData)
-        return FALSE;
+    if (!data || data->dwData != 0 || data->cbData != sizeof(struCLogRecord) || !data->lpData) return FALSE;
     struCLogRecord record;
     memcpy(&record, data->lpData, sizeof(record));
     record.m_szText[LOG_TEXT_MAX_LENGTH] = 0;
 
     DWORD senderProcess = 0;
-    if (sender && GetWindowThreadProcessId(sender, &senderProcess))
-        WatchProgram(senderProcess);
+    if (sender && GetWindowThreadProcessId(sender, &senderProcess)) WatchProgram(senderProcess);
 
     bool written = AppendLine(LineFor(record.m_nLevel, record.m_szText));
-    if (record.m_nLevel == LOG_LEVEL_CLOSING)
-        SignalEvent(LOG_VIEWER_END_EVENT);
+    if (record.m_nLevel == LOG_LEVEL_CLOSING) SignalEvent(LOG_VIEWER_END_EVENT);
     return written ? TRUE : FALSE;
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_COPYDATA:
-        return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    switch (message)
+    {
+        case WM_COPYDATA:
+            return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -155,35 +150,32 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&windowClass))
-        return 1;
+    if (!RegisterClassExW(&windowClass)) return 1;
     HWND window = CreateWindowExW(0, kWindowClass, LOG_VIEWER_WINDOW_TEXT, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
-    if (!window)
-        return 1;
+    if (!window) return 1;
     SignalEvent(LOG_VIEWER_INIT_EVENT);
 
-    for (;;) {
+    for (;;)
+    {
         DWORD count = g_programProcess ? 1 : 0;
         DWORD wait = MsgWaitForMultipleObjects(count, count ? &g_programProcess : nullptr, FALSE, 1000, QS_ALLINPUT);
-        if (count && wait == WAIT_OBJECT_0)
-            break;   // the program is gone
+        if (count && wait == WAIT_OBJECT_0) break; // the program is gone
         MSG message;
         bool quit = false;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (message.message == WM_QUIT)
+            {
                 quit = true;
                 break;
             }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (quit)
-            break;
+        if (quit) break;
     }
-    if (IsWindow(window))
-        DestroyWindow(window);
-    if (g_programProcess)
-        CloseHandle(g_programProcess);
+    if (IsWindow(window)) DestroyWindow(window);
+    if (g_programProcess) CloseHandle(g_programProcess);
     return 0;
 }

@@ -3,22 +3,24 @@
 #include <windows.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-BOOL WINAPI SkinInitialize(HINSTANCE appInstance);                // ordinal 1
-BOOL WINAPI SkinLoadFile(const char* skinFilePath);               // ordinal 3
-BOOL WINAPI SkinExcludeWindow(HWND window);                       // ordinal 7
-BOOL WINAPI SkinSetDefaultDialogSkin(const char* skinName);       // ordinal 8
-BOOL WINAPI SkinSetWindowSkin(HWND window, const char* skinName); // ordinal 9
-BOOL WINAPI SkinDisableDialogSkin(void);                          // ordinal 10
+    BOOL WINAPI SkinInitialize(HINSTANCE appInstance);                // ordinal 1
+    BOOL WINAPI SkinLoadFile(const char* skinFilePath);               // ordinal 3
+    BOOL WINAPI SkinExcludeWindow(HWND window);                       // ordinal 7
+    BOOL WINAPI SkinSetDefaultDialogSkin(const char* skinName);       // ordinal 8
+    BOOL WINAPI SkinSetWindowSkin(HWND window, const char* skinName); // ordinal 9
+    BOOL WINAPI SkinDisableDialogSkin(void);                          // ordinal 10
 
 #ifdef __cplusplus
 }
 #endif
 
 // Ordinals, for callers that resolve the functions themselves.
-enum {
+enum
+{
     SKIN_ORDINAL_INITIALIZE = 1,
     SKIN_ORDINAL_LOAD_FILE = 3,
     SKIN_ORDINAL_EXCLUDE_WINDOW = 7,

@@ -28,17 +28,15 @@ HKEY CWinApp::GetAppRegistryKey()
     if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_WRITE | KEY_READ, &hSoftKey) == ERROR_SUCCESS)
     {
         DWORD dw;
-        if (::RegCreateKeyExW(hSoftKey, m_pszRegistryKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ,
-                              NULL, &hCompanyKey, &dw) == ERROR_SUCCESS)
+        if (::RegCreateKeyExW(hSoftKey, m_pszRegistryKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, NULL,
+                              &hCompanyKey, &dw) == ERROR_SUCCESS)
         {
             ::RegCreateKeyExW(hCompanyKey, m_pszProfileName, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ,
                               NULL, &hAppKey, &dw);
         }
     }
-    if (hSoftKey != NULL)
-        ::RegCloseKey(hSoftKey);
-    if (hCompanyKey != NULL)
-        ::RegCloseKey(hCompanyKey);
+    if (hSoftKey != NULL) ::RegCloseKey(hSoftKey);
+    if (hCompanyKey != NULL) ::RegCloseKey(hCompanyKey);
     return hAppKey;
 }
 
@@ -46,11 +44,10 @@ HKEY CWinApp::GetSectionKey(LPCTSTR lpszSection)
 {
     HKEY hSectionKey = NULL;
     HKEY hAppKey = GetAppRegistryKey();
-    if (hAppKey == NULL)
-        return NULL;
+    if (hAppKey == NULL) return NULL;
     DWORD dw;
-    ::RegCreateKeyExW(hAppKey, lpszSection, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, NULL,
-                      &hSectionKey, &dw);
+    ::RegCreateKeyExW(hAppKey, lpszSection, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ, NULL, &hSectionKey,
+                      &dw);
     ::RegCloseKey(hAppKey);
     return hSectionKey;
 }
@@ -60,16 +57,14 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
     if (m_pszRegistryKey != NULL)
     {
         HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return (UINT)nDefault;
+        if (hSecKey == NULL) return (UINT)nDefault;
         DWORD dwValue = 0;
         DWORD dwType = 0;
         DWORD dwCount = sizeof(DWORD);
         LONG lResult = ::RegQueryValueExW(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)&dwValue, &dwCount);
         ::RegCloseKey(hSecKey);
         // A value of another type is not a number: the default stands.
-        if (lResult == ERROR_SUCCESS && dwType == REG_DWORD && dwCount == sizeof(DWORD))
-            return (UINT)dwValue;
+        if (lResult == ERROR_SUCCESS && dwType == REG_DWORD && dwCount == sizeof(DWORD)) return (UINT)dwValue;
         return (UINT)nDefault;
     }
     return ::GetPrivateProfileIntW(lpszSection, lpszEntry, nDefault, m_pszProfileName);
@@ -80,8 +75,7 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     if (m_pszRegistryKey != NULL)
     {
         HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return lpszDefault;
+        if (hSecKey == NULL) return lpszDefault;
         CString strValue;
         DWORD dwType = 0;
         DWORD dwCount = 0;
@@ -90,20 +84,17 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
         {
             std::vector<wchar_t> buffer(dwCount / sizeof(wchar_t) + 1, 0);
             lResult = ::RegQueryValueExW(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)buffer.data(), &dwCount);
-            if (lResult == ERROR_SUCCESS)
-                strValue = buffer.data();
+            if (lResult == ERROR_SUCCESS) strValue = buffer.data();
         }
         else if (lResult == ERROR_SUCCESS)
         {
-            lResult = ERROR_INVALID_DATA;   // not a string
+            lResult = ERROR_INVALID_DATA; // not a string
         }
         ::RegCloseKey(hSecKey);
-        if (lResult == ERROR_SUCCESS)
-            return strValue;
+        if (lResult == ERROR_SUCCESS) return strValue;
         return lpszDefault;
     }
-    if (lpszDefault == NULL)
-        lpszDefault = L"";
+    if (lpszDefault == NULL) lpszDefault = L"";
     wchar_t szT[4096];
     ::GetPrivateProfileStringW(lpszSection, lpszEntry, lpszDefault, szT, 4096, m_pszProfileName);
     return szT;
@@ -114,8 +105,7 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
     if (m_pszRegistryKey != NULL)
     {
         HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
+        if (hSecKey == NULL) return FALSE;
         DWORD dwValue = (DWORD)nValue;
         LONG lResult = ::RegSetValueExW(hSecKey, lpszEntry, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
         ::RegCloseKey(hSecKey);
@@ -135,8 +125,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         {
             // No entry: the whole section goes.
             HKEY hAppKey = GetAppRegistryKey();
-            if (hAppKey == NULL)
-                return FALSE;
+            if (hAppKey == NULL) return FALSE;
             lResult = ::RegDeleteKeyW(hAppKey, lpszSection);
             ::RegCloseKey(hAppKey);
         }
@@ -144,16 +133,14 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         {
             // No value: the entry goes.
             HKEY hSecKey = GetSectionKey(lpszSection);
-            if (hSecKey == NULL)
-                return FALSE;
+            if (hSecKey == NULL) return FALSE;
             lResult = ::RegDeleteValueW(hSecKey, lpszEntry);
             ::RegCloseKey(hSecKey);
         }
         else
         {
             HKEY hSecKey = GetSectionKey(lpszSection);
-            if (hSecKey == NULL)
-                return FALSE;
+            if (hSecKey == NULL) return FALSE;
             lResult = ::RegSetValueExW(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue,
                                        (DWORD)((lstrlenW(lpszValue) + 1) * sizeof(wchar_t)));
             ::RegCloseKey(hSecKey);
@@ -170,8 +157,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
     if (m_pszRegistryKey != NULL)
     {
         HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
+        if (hSecKey == NULL) return FALSE;
         DWORD dwType = 0;
         DWORD dwCount = 0;
         LONG lResult = ::RegQueryValueExW(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
@@ -186,9 +172,8 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
             lResult = ERROR_INVALID_DATA;
         }
         ::RegCloseKey(hSecKey);
-        if (lResult == ERROR_SUCCESS)
-            return TRUE;
-        delete[] *ppData;
+        if (lResult == ERROR_SUCCESS) return TRUE;
+        delete[] * ppData;
         *ppData = NULL;
         *pBytes = 0;
         return FALSE;
@@ -196,20 +181,16 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
 
     // In an ini file each byte is two letters 'A'..'P', low nibble first.
     CString str = GetProfileString(lpszSection, lpszEntry, NULL);
-    if (str.IsEmpty())
-        return FALSE;
+    if (str.IsEmpty()) return FALSE;
     int nLen = str.GetLength();
-    if (nLen % 2 != 0)
-        return FALSE;
+    if (nLen % 2 != 0) return FALSE;
     for (int i = 0; i < nLen; ++i)
     {
-        if (str[i] < L'A' || str[i] > L'P')
-            return FALSE;   // not written by WriteProfileBinary
+        if (str[i] < L'A' || str[i] > L'P') return FALSE; // not written by WriteProfileBinary
     }
     *pBytes = (UINT)(nLen / 2);
     *ppData = new BYTE[*pBytes];
-    for (int i = 0; i < nLen; i += 2)
-        (*ppData)[i / 2] = (BYTE)(((str[i + 1] - L'A') << 4) + (str[i] - L'A'));
+    for (int i = 0; i < nLen; i += 2) (*ppData)[i / 2] = (BYTE)(((str[i + 1] - L'A') << 4) + (str[i] - L'A'));
     return TRUE;
 }
 
@@ -218,8 +199,7 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE 
     if (m_pszRegistryKey != NULL)
     {
         HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
+        if (hSecKey == NULL) return FALSE;
         LONG lResult = ::RegSetValueExW(hSecKey, lpszEntry, 0, REG_BINARY, pData, nBytes);
         ::RegCloseKey(hSecKey);
         return lResult == ERROR_SUCCESS;

@@ -14,7 +14,8 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
-namespace {
+namespace
+{
 
 // Registers the control's window class before the first window of it is made.
 void InitCommonControl(DWORD dwClasses)
@@ -31,20 +32,16 @@ BOOL CreateCommonControl(CWnd* pWnd, DWORD dwClasses, LPCTSTR lpszClass, DWORD d
 }
 
 // Owner-drawn common controls take WM_DRAWITEM back through reflection; the rest goes to CWnd.
-template <class TControl>
-BOOL ReflectDrawItem(TControl* pControl, UINT message, LPARAM lParam, LRESULT* pResult)
+template <class TControl> BOOL ReflectDrawItem(TControl* pControl, UINT message, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM)
-        return FALSE;
+    if (message != WM_DRAWITEM) return FALSE;
     pControl->DrawItem((LPDRAWITEMSTRUCT)lParam);
-    if (pResult != NULL)
-        *pResult = TRUE;
+    if (pResult != NULL) *pResult = TRUE;
     return TRUE;
 }
 
 // Reads a text that may be longer than any fixed buffer: grows until the control leaves room.
-template <class TFetch>
-CString ReadGrowingText(TFetch fetch)
+template <class TFetch> CString ReadGrowingText(TFetch fetch)
 {
     CString str;
     for (int nSize = 256; nSize <= 0x100000; nSize *= 4)
@@ -54,8 +51,7 @@ CString ReadGrowingText(TFetch fetch)
         int nLength = fetch(pBuffer, nSize);
         pBuffer[nSize - 1] = 0;
         str.ReleaseBuffer();
-        if (nLength < nSize - 1 && str.GetLength() < nSize - 1)
-            break;
+        if (nLength < nSize - 1 && str.GetLength() < nSize - 1) break;
     }
     return str;
 }
@@ -153,18 +149,14 @@ void CSpinButtonCtrl::GetRange(int& lower, int& upper) const
 /////////////////////////////////////////////////////////////////////////////
 // CToolTipCtrl
 
-BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
-{
-    return CreateEx(pParentWnd, dwStyle, 0);
-}
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) { return CreateEx(pParentWnd, dwStyle, 0); }
 
 BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx)
 {
     InitCommonControl(ICC_WIN95_CLASSES);
     BOOL bResult = CWnd::CreateEx(dwStyleEx, TOOLTIPS_CLASS, NULL, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), NULL);
-    if (bResult)
-        SetOwner(pParentWnd);
+    if (bResult) SetOwner(pParentWnd);
     return bResult;
 }
 
@@ -218,8 +210,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PT
 {
     TOOLINFO ti;
     FillInToolInfo(ti, pWnd, nIDTool);
-    if (lpRectTool != NULL)
-        ti.rect = *lpRectTool;
+    if (lpRectTool != NULL) ti.rect = *lpRectTool;
     ti.hinst = AfxGetResourceHandle();
     ti.lpszText = MAKEINTRESOURCE(nIDText);
     return (BOOL)SendMessage(TTM_ADDTOOL, 0, (LPARAM)&ti);
@@ -229,8 +220,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UIN
 {
     TOOLINFO ti;
     FillInToolInfo(ti, pWnd, nIDTool);
-    if (lpRectTool != NULL)
-        ti.rect = *lpRectTool;
+    if (lpRectTool != NULL) ti.rect = *lpRectTool;
     ti.lpszText = (LPTSTR)lpszText;
     return (BOOL)SendMessage(TTM_ADDTOOL, 0, (LPARAM)&ti);
 }
@@ -249,10 +239,8 @@ BOOL CToolTipCtrl::HitTest(CWnd* pWnd, CPoint pt, LPTOOLINFO lpToolInfo) const
     hti.ti.cbSize = sizeof(TOOLINFO);
     hti.hwnd = pWnd->GetSafeHwnd();
     hti.pt = pt;
-    if (!SendMessage(TTM_HITTEST, 0, (LPARAM)&hti))
-        return FALSE;
-    if (lpToolInfo != NULL)
-        *lpToolInfo = hti.ti;
+    if (!SendMessage(TTM_HITTEST, 0, (LPARAM)&hti)) return FALSE;
+    if (lpToolInfo != NULL) *lpToolInfo = hti.ti;
     return TRUE;
 }
 
@@ -288,16 +276,14 @@ BOOL CHeaderCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWn
 
 BOOL CHeaderCtrl::GetOrderArray(LPINT piArray, int iCount)
 {
-    if (iCount == -1)
-        iCount = GetItemCount();
+    if (iCount == -1) iCount = GetItemCount();
     return (BOOL)SendMessage(HDM_GETORDERARRAY, iCount, (LPARAM)piArray);
 }
 
 CImageList* CHeaderCtrl::CreateDragImage(int nIndex)
 {
     HIMAGELIST hImageList = (HIMAGELIST)SendMessage(HDM_CREATEDRAGIMAGE, nIndex, 0);
-    if (hImageList == NULL)
-        return NULL;
+    if (hImageList == NULL) return NULL;
     // The caller owns the returned list and deletes it.
     CImageList* pImageList = new CImageList;
     pImageList->Attach(hImageList);
@@ -308,8 +294,7 @@ void CHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (ReflectDrawItem(this, message, lParam, pResult))
-        return TRUE;
+    if (ReflectDrawItem(this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -326,8 +311,8 @@ BOOL CListCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd*
     return CreateCommonControl(this, ICC_LISTVIEW_CLASSES, WC_LISTVIEW, dwExStyle, dwStyle, rect, pParentWnd, nID);
 }
 
-BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
-                        UINT nStateMask, LPARAM lParam)
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
+                        LPARAM lParam)
 {
     LVITEM lvi;
     memset(&lvi, 0, sizeof(lvi));
@@ -342,8 +327,8 @@ BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, i
     return (BOOL)SendMessage(LVM_SETITEM, 0, (LPARAM)&lvi);
 }
 
-BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
-                        UINT nStateMask, LPARAM lParam, int nIndent)
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
+                        LPARAM lParam, int nIndent)
 {
     LVITEM lvi;
     memset(&lvi, 0, sizeof(lvi));
@@ -406,14 +391,16 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
-    return ReadGrowingText([&](LPTSTR pBuffer, int nSize) {
-        LVITEM lvi;
-        memset(&lvi, 0, sizeof(lvi));
-        lvi.iSubItem = nSubItem;
-        lvi.cchTextMax = nSize;
-        lvi.pszText = pBuffer;
-        return (int)SendMessage(LVM_GETITEMTEXT, nItem, (LPARAM)&lvi);
-    });
+    return ReadGrowingText(
+        [&](LPTSTR pBuffer, int nSize)
+        {
+            LVITEM lvi;
+            memset(&lvi, 0, sizeof(lvi));
+            lvi.iSubItem = nSubItem;
+            lvi.cchTextMax = nSize;
+            lvi.pszText = pBuffer;
+            return (int)SendMessage(LVM_GETITEMTEXT, nItem, (LPARAM)&lvi);
+        });
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const
@@ -446,8 +433,7 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const
     memset(&lvi, 0, sizeof(lvi));
     lvi.iItem = nItem;
     lvi.mask = LVIF_PARAM;
-    if (!GetItem(&lvi))
-        return 0;
+    if (!GetItem(&lvi)) return 0;
     return (DWORD_PTR)lvi.lParam;
 }
 
@@ -467,10 +453,7 @@ BOOL CListCtrl::SetCheck(int nItem, BOOL fCheck)
     return (BOOL)SendMessage(LVM_SETITEMSTATE, nItem, (LPARAM)&lvi);
 }
 
-int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
-{
-    return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0);
-}
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) { return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0); }
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 {
@@ -499,8 +482,7 @@ int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
     memset(&hti, 0, sizeof(hti));
     hti.pt = pt;
     int nResult = (int)SendMessage(LVM_HITTEST, 0, (LPARAM)&hti);
-    if (pFlags != NULL)
-        *pFlags = hti.flags;
+    if (pFlags != NULL) *pFlags = hti.flags;
     return nResult;
 }
 
@@ -527,9 +509,8 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, in
 CImageList* CListCtrl::CreateDragImage(int nItem, LPPOINT lpPoint)
 {
     HIMAGELIST hImageList = (HIMAGELIST)SendMessage(LVM_CREATEDRAGIMAGE, nItem, (LPARAM)lpPoint);
-    if (hImageList == NULL)
-        return NULL;
-    CImageList* pImageList = new CImageList;   // the caller deletes it
+    if (hImageList == NULL) return NULL;
+    CImageList* pImageList = new CImageList; // the caller deletes it
     pImageList->Attach(hImageList);
     return pImageList;
 }
@@ -538,8 +519,7 @@ void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (ReflectDrawItem(this, message, lParam, pResult))
-        return TRUE;
+    if (ReflectDrawItem(this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -558,22 +538,24 @@ BOOL CTreeCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd*
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const
 {
-    *(HTREEITEM*)lpRect = hItem;   // TVM_GETITEMRECT reads the item from the rectangle
+    *(HTREEITEM*)lpRect = hItem; // TVM_GETITEMRECT reads the item from the rectangle
     return (BOOL)SendMessage(TVM_GETITEMRECT, (WPARAM)bTextOnly, (LPARAM)lpRect);
 }
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
-    return ReadGrowingText([&](LPTSTR pBuffer, int nSize) {
-        TVITEM item;
-        memset(&item, 0, sizeof(item));
-        item.hItem = hItem;
-        item.mask = TVIF_TEXT;
-        item.pszText = pBuffer;
-        item.cchTextMax = nSize;
-        SendMessage(TVM_GETITEM, 0, (LPARAM)&item);
-        return lstrlen(pBuffer);
-    });
+    return ReadGrowingText(
+        [&](LPTSTR pBuffer, int nSize)
+        {
+            TVITEM item;
+            memset(&item, 0, sizeof(item));
+            item.hItem = hItem;
+            item.mask = TVIF_TEXT;
+            item.pszText = pBuffer;
+            item.cchTextMax = nSize;
+            SendMessage(TVM_GETITEM, 0, (LPARAM)&item);
+            return lstrlen(pBuffer);
+        });
 }
 
 BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const
@@ -608,8 +590,7 @@ DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
     memset(&item, 0, sizeof(item));
     item.hItem = hItem;
     item.mask = TVIF_PARAM;
-    if (!GetItem(&item))
-        return 0;
+    if (!GetItem(&item)) return 0;
     return (DWORD_PTR)item.lParam;
 }
 
@@ -717,17 +698,15 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
     memset(&hti, 0, sizeof(hti));
     hti.pt = pt;
     HTREEITEM hItem = (HTREEITEM)SendMessage(TVM_HITTEST, 0, (LPARAM)&hti);
-    if (pFlags != NULL)
-        *pFlags = hti.flags;
+    if (pFlags != NULL) *pFlags = hti.flags;
     return hItem;
 }
 
 CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
 {
     HIMAGELIST hImageList = (HIMAGELIST)SendMessage(TVM_CREATEDRAGIMAGE, 0, (LPARAM)hItem);
-    if (hImageList == NULL)
-        return NULL;
-    CImageList* pImageList = new CImageList;   // the caller deletes it
+    if (hImageList == NULL) return NULL;
+    CImageList* pImageList = new CImageList; // the caller deletes it
     pImageList->Attach(hImageList);
     return pImageList;
 }
@@ -765,10 +744,7 @@ BOOL CTabCtrl::SetItemState(int nItem, DWORD dwMask, DWORD dwState)
     return SetItem(nItem, &item);
 }
 
-LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
-{
-    return InsertItem(TCIF_TEXT, nItem, lpszItem, 0, 0);
-}
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) { return InsertItem(TCIF_TEXT, nItem, lpszItem, 0, 0); }
 
 LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 {
@@ -790,7 +766,6 @@ void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (ReflectDrawItem(this, message, lParam, pResult))
-        return TRUE;
+    if (ReflectDrawItem(this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

@@ -8,12 +8,14 @@ IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CColorDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CFontDialog, CCommonDialog)
 
-namespace {
+namespace
+{
 
 // The Explorer-style file dialog of this thread waiting for its hook child to appear.
 thread_local CWnd* t_pAlternateWndInit = NULL;
 
-struct CommonDialogMessages {
+struct CommonDialogMessages
+{
     UINT lbSelChange = ::RegisterWindowMessage(LBSELCHSTRING);
     UINT shareViolation = ::RegisterWindowMessage(SHAREVISTRING);
     UINT fileOK = ::RegisterWindowMessage(FILEOKSTRING);
@@ -31,8 +33,7 @@ const CommonDialogMessages& Messages()
 
 UINT_PTR CALLBACK AfxCommDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (hWnd == NULL)
-        return 0;
+    if (hWnd == NULL) return 0;
 
     // The Explorer dialog's hook child: the file dialog object takes it over at its first message.
     if (t_pAlternateWndInit != NULL && CWnd::FromHandlePermanent(hWnd) == NULL)
@@ -42,11 +43,9 @@ UINT_PTR CALLBACK AfxCommDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
         pWnd->SubclassWindow(hWnd);
     }
 
-    if (message == WM_INITDIALOG)
-        return (UINT_PTR)AfxDlgProc(hWnd, message, wParam, lParam);
+    if (message == WM_INITDIALOG) return (UINT_PTR)AfxDlgProc(hWnd, message, wParam, lParam);
 
-    if (message < 0xC000)
-        return 0;   // everything else reaches the object through its window procedure
+    if (message < 0xC000) return 0; // everything else reaches the object through its window procedure
 
     const CommonDialogMessages& messages = Messages();
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
@@ -55,8 +54,7 @@ UINT_PTR CALLBACK AfxCommDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
         // Explorer-style dialogs report the choice with CDN_FILEOK (some systems send both).
         if (message == messages.fileOK && !(pFileDlg->m_ofn.Flags & OFN_EXPLORER))
             return (UINT_PTR)pFileDlg->OnFileNameOK();
-        if (message == messages.shareViolation)
-            return (UINT_PTR)pFileDlg->OnShareViolation((LPCTSTR)lParam);
+        if (message == messages.shareViolation) return (UINT_PTR)pFileDlg->OnShareViolation((LPCTSTR)lParam);
         if (message == messages.lbSelChange)
         {
             pFileDlg->OnLBSelChangedNotify((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
@@ -65,8 +63,7 @@ UINT_PTR CALLBACK AfxCommDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     }
     if (CColorDialog* pColorDlg = dynamic_cast<CColorDialog*>(pWnd))
     {
-        if (message == messages.colorOK)
-            return (UINT_PTR)pColorDlg->OnColorOK();
+        if (message == messages.colorOK) return (UINT_PTR)pColorDlg->OnColorOK();
     }
     return 0;
 }
@@ -78,15 +75,11 @@ CCommonDialog::CCommonDialog(CWnd* pParentWnd) : CDialog((UINT)0, pParentWnd) {}
 
 void CCommonDialog::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
-    Default();   // the system dialog validates and ends itself
+    if (!UpdateData(TRUE)) return;
+    Default(); // the system dialog validates and ends itself
 }
 
-void CCommonDialog::OnCancel()
-{
-    Default();
-}
+void CCommonDialog::OnCancel() { Default(); }
 
 /////////////////////////////////////////////////////////////////////////////
 // CFileDialog
@@ -96,8 +89,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     : CCommonDialog(pParentWnd), m_bOpenFileDialog(bOpenFileDialog)
 {
     // A size beyond the structure would write past it.
-    if (dwSize == 0 || dwSize > sizeof(OPENFILENAME))
-        dwSize = sizeof(OPENFILENAME);
+    if (dwSize == 0 || dwSize > sizeof(OPENFILENAME)) dwSize = sizeof(OPENFILENAME);
     memset(&m_ofn, 0, sizeof(m_ofn));
     m_szFileName[0] = 0;
     m_szFileTitle[0] = 0;
@@ -113,29 +105,25 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_ofn.lpstrFileTitle = m_szFileTitle;
     m_ofn.nMaxFileTitle = _countof(m_szFileTitle);
     m_ofn.Flags |= dwFlags | OFN_ENABLEHOOK | OFN_EXPLORER;
-    if (dwFlags & OFN_ENABLETEMPLATE)
-        m_ofn.Flags &= ~OFN_ENABLESIZING;
+    if (dwFlags & OFN_ENABLETEMPLATE) m_ofn.Flags &= ~OFN_ENABLESIZING;
     m_ofn.hInstance = AfxGetResourceHandle();
     m_ofn.lpfnHook = (LPOFNHOOKPROC)AfxCommDlgProc;
 
-    if (lpszFileName != NULL)
-        lstrcpyn(m_szFileName, lpszFileName, _countof(m_szFileName));
+    if (lpszFileName != NULL) lstrcpyn(m_szFileName, lpszFileName, _countof(m_szFileName));
 
     // "desc|pattern|desc|pattern||" -> the same with NULs. The list must end with two NULs for
     // the system to find its end, whether or not the caller wrote the closing "||".
     if (lpszFilter != NULL)
     {
         m_strFilter = lpszFilter;
-        if (m_strFilter.Right(2) != _T("||"))
-            m_strFilter += m_strFilter.Right(1) == _T("|") ? _T("|") : _T("||");
+        if (m_strFilter.Right(2) != _T("||")) m_strFilter += m_strFilter.Right(1) == _T("|") ? _T("|") : _T("||");
         int nLength = m_strFilter.GetLength();
         LPTSTR pch = m_strFilter.GetBuffer(nLength);
         for (int i = 0; i < nLength; ++i)
         {
-            if (pch[i] == _T('|'))
-                pch[i] = 0;
+            if (pch[i] == _T('|')) pch[i] = 0;
         }
-        m_strFilter.ReleaseBuffer(nLength);   // keeps the embedded NULs
+        m_strFilter.ReleaseBuffer(nLength); // keeps the embedded NULs
         m_ofn.lpstrFilter = m_strFilter;
     }
 }
@@ -163,18 +151,15 @@ INT_PTR CFileDialog::DoModal()
     BOOL bResult = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
 
     t_pAlternateWndInit = NULL;
-    if (bEnableParent)
-        ::EnableWindow(m_ofn.hwndOwner, TRUE);
-    if (::IsWindow(hWndFocus))
-        ::SetFocus(hWndFocus);
+    if (bEnableParent) ::EnableWindow(m_ofn.hwndOwner, TRUE);
+    if (::IsWindow(hWndFocus)) ::SetFocus(hWndFocus);
     PostModal();
     return bResult ? IDOK : IDCANCEL;
 }
 
 BOOL CFileDialog::QueryRunningDialog(UINT message, CString& rResult) const
 {
-    if (!(m_ofn.Flags & OFN_EXPLORER) || m_hWnd == NULL)
-        return FALSE;
+    if (!(m_ofn.Flags & OFN_EXPLORER) || m_hWnd == NULL) return FALSE;
     HWND hDialog = ::GetParent(m_hWnd);
     for (int nSize = MAX_PATH; nSize <= 0x10000; nSize *= 4)
     {
@@ -184,7 +169,7 @@ BOOL CFileDialog::QueryRunningDialog(UINT message, CString& rResult) const
             rResult.Empty();
             return FALSE;
         }
-        if (nResult <= nSize)   // the size needed, terminator included
+        if (nResult <= nSize) // the size needed, terminator included
         {
             rResult.ReleaseBuffer();
             return TRUE;
@@ -201,8 +186,7 @@ CString CFileDialog::GetPathName() const
     if (QueryRunningDialog(CDM_GETSPEC, strSpec) && !strSpec.IsEmpty())
     {
         CString strPath;
-        if (QueryRunningDialog(CDM_GETFILEPATH, strPath))
-            return strPath;
+        if (QueryRunningDialog(CDM_GETFILEPATH, strPath)) return strPath;
     }
     return m_ofn.lpstrFile != NULL ? CString(m_ofn.lpstrFile) : CString();
 }
@@ -210,24 +194,19 @@ CString CFileDialog::GetPathName() const
 CString CFileDialog::GetFileName() const
 {
     CString strSpec;
-    if (QueryRunningDialog(CDM_GETSPEC, strSpec))
-        return strSpec;
-    if (m_ofn.lpstrFileTitle != NULL && m_ofn.lpstrFileTitle[0] != 0)
-        return m_ofn.lpstrFileTitle;
+    if (QueryRunningDialog(CDM_GETSPEC, strSpec)) return strSpec;
+    if (m_ofn.lpstrFileTitle != NULL && m_ofn.lpstrFileTitle[0] != 0) return m_ofn.lpstrFileTitle;
     // Before the dialog ran (or without a title buffer): the name part of the path.
-    if (m_ofn.lpstrFile == NULL)
-        return CString();
+    if (m_ofn.lpstrFile == NULL) return CString();
     return ::PathFindFileName(m_ofn.lpstrFile);
 }
 
 CString CFileDialog::GetFileExt() const
 {
     CString strName;
-    if (!QueryRunningDialog(CDM_GETSPEC, strName) && m_ofn.lpstrFile != NULL)
-        strName = m_ofn.lpstrFile;
+    if (!QueryRunningDialog(CDM_GETSPEC, strName) && m_ofn.lpstrFile != NULL) strName = m_ofn.lpstrFile;
     LPCTSTR pszExtension = ::PathFindExtension(strName);
-    if (pszExtension != NULL && *pszExtension == _T('.'))
-        return pszExtension + 1;
+    if (pszExtension != NULL && *pszExtension == _T('.')) return pszExtension + 1;
     return CString();
 }
 
@@ -235,18 +214,15 @@ CString CFileDialog::GetFileTitle() const
 {
     CString strName = GetFileName();
     LPCTSTR pszExtension = ::PathFindExtension(strName);
-    if (pszExtension != NULL && *pszExtension == _T('.'))
-        return strName.Left((int)(pszExtension - (LPCTSTR)strName));
+    if (pszExtension != NULL && *pszExtension == _T('.')) return strName.Left((int)(pszExtension - (LPCTSTR)strName));
     return strName;
 }
 
 CString CFileDialog::GetFolderPath() const
 {
     CString strFolder;
-    if (QueryRunningDialog(CDM_GETFOLDERPATH, strFolder))
-        return strFolder;
-    if (m_ofn.lpstrFile == NULL)
-        return CString();
+    if (QueryRunningDialog(CDM_GETFOLDERPATH, strFolder)) return strFolder;
+    if (m_ofn.lpstrFile == NULL) return CString();
     // After a multiple selection the first element is the folder; else it is the file's path.
     strFolder = m_ofn.lpstrFile;
     POSITION pos = GetStartPosition();
@@ -258,8 +234,7 @@ CString CFileDialog::GetFolderPath() const
             if (!(m_ofn.Flags & OFN_EXPLORER))
             {
                 int nSpace = strFolder.Find(_T(' '));
-                if (nSpace >= 0)
-                    strFolder = strFolder.Left(nSpace);
+                if (nSpace >= 0) strFolder = strFolder.Left(nSpace);
             }
             return strFolder;
         }
@@ -267,15 +242,14 @@ CString CFileDialog::GetFolderPath() const
     LPCTSTR pszName = ::PathFindFileName(strFolder);
     int nFolderLength = (int)(pszName - (LPCTSTR)strFolder);
     strFolder = strFolder.Left(nFolderLength);
-    if (strFolder.GetLength() > 3 && strFolder.Right(1) == _T("\\"))   // keep "C:\" whole
+    if (strFolder.GetLength() > 3 && strFolder.Right(1) == _T("\\")) // keep "C:\" whole
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
     return strFolder;
 }
 
 POSITION CFileDialog::GetStartPosition() const
 {
-    if (m_ofn.lpstrFile == NULL || m_ofn.lpstrFile[0] == 0 || m_ofn.nMaxFile == 0)
-        return NULL;
+    if (m_ofn.lpstrFile == NULL || m_ofn.lpstrFile[0] == 0 || m_ofn.nMaxFile == 0) return NULL;
     return (POSITION)m_ofn.lpstrFile;
 }
 
@@ -293,12 +267,14 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
     LPCTSTR pszEnd = pszFile + m_ofn.nMaxFile;
     const BOOL bExplorer = (m_ofn.Flags & OFN_EXPLORER) != 0;
     const TCHAR chDelimiter = bExplorer ? _T('\0') : _T(' ');
-    auto atElementEnd = [&](LPCTSTR p) { return p >= pszEnd || *p == 0 || *p == chDelimiter; };
+    auto atElementEnd = [&](LPCTSTR p)
+    {
+        return p >= pszEnd || *p == 0 || *p == chDelimiter;
+    };
 
     // The folder: the first element.
     LPCTSTR pszFolderEnd = pszFile;
-    while (!atElementEnd(pszFolderEnd))
-        ++pszFolderEnd;
+    while (!atElementEnd(pszFolderEnd)) ++pszFolderEnd;
 
     if (lpsz == pszFile)
     {
@@ -315,8 +291,7 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
     }
 
     LPCTSTR pszName = lpsz;
-    while (!atElementEnd(lpsz))
-        ++lpsz;
+    while (!atElementEnd(lpsz)) ++lpsz;
     CString strName(pszName, (int)(lpsz - pszName));
 
     // What follows: another name, or the end (a second NUL, the old style's final NUL, or the buffer's end).
@@ -327,11 +302,9 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
         pos = (POSITION)pszNext;
 
     // A name with its own folder or drive stands alone.
-    if (strName.Find(_T('\\')) >= 0 || strName.Find(_T(':')) >= 0)
-        return strName;
+    if (strName.Find(_T('\\')) >= 0 || strName.Find(_T(':')) >= 0) return strName;
     CString strFolder(pszFile, (int)(pszFolderEnd - pszFile));
-    if (strFolder.IsEmpty() || strFolder.Right(1) != _T("\\"))
-        strFolder += _T('\\');
+    if (strFolder.IsEmpty() || strFolder.Right(1) != _T("\\")) strFolder += _T('\\');
     return strFolder + strName;
 }
 
@@ -349,14 +322,12 @@ void CFileDialog::SetTemplate(LPCTSTR lpWin3ID, LPCTSTR lpWin4ID)
 
 void CFileDialog::SetControlText(int nID, LPCTSTR lpsz)
 {
-    if (m_hWnd != NULL)
-        ::SendMessage(::GetParent(m_hWnd), CDM_SETCONTROLTEXT, (WPARAM)nID, (LPARAM)lpsz);
+    if (m_hWnd != NULL) ::SendMessage(::GetParent(m_hWnd), CDM_SETCONTROLTEXT, (WPARAM)nID, (LPARAM)lpsz);
 }
 
 void CFileDialog::HideControl(int nID)
 {
-    if (m_hWnd != NULL)
-        ::SendMessage(::GetParent(m_hWnd), CDM_HIDECONTROL, (WPARAM)nID, 0);
+    if (m_hWnd != NULL) ::SendMessage(::GetParent(m_hWnd), CDM_HIDECONTROL, (WPARAM)nID, 0);
 }
 
 void CFileDialog::SetDefExt(LPCTSTR lpsz)
@@ -380,32 +351,23 @@ void CFileDialog::OnTypeChange() {}
 
 BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (CCommonDialog::OnNotify(wParam, lParam, pResult))
-        return TRUE;
+    if (CCommonDialog::OnNotify(wParam, lParam, pResult)) return TRUE;
     OFNOTIFY* pNotify = (OFNOTIFY*)lParam;
     switch (pNotify->hdr.code)
     {
-    case CDN_INITDONE:
-        OnInitDone();
-        return TRUE;
-    case CDN_SELCHANGE:
-        OnFileNameChange();
-        return TRUE;
-    case CDN_FOLDERCHANGE:
-        OnFolderChange();
-        return TRUE;
-    case CDN_TYPECHANGE:
-        OnTypeChange();
-        return TRUE;
-    case CDN_SHAREVIOLATION:
-        *pResult = OnShareViolation(pNotify->pszFile);
-        // The dialog reads a hook's answer from the dialog result as well.
-        ::SetWindowLongPtr(m_hWnd, DWLP_MSGRESULT, *pResult);
-        return TRUE;
-    case CDN_FILEOK:
-        *pResult = OnFileNameOK();
-        ::SetWindowLongPtr(m_hWnd, DWLP_MSGRESULT, *pResult);
-        return TRUE;
+        case CDN_INITDONE: OnInitDone(); return TRUE;
+        case CDN_SELCHANGE: OnFileNameChange(); return TRUE;
+        case CDN_FOLDERCHANGE: OnFolderChange(); return TRUE;
+        case CDN_TYPECHANGE: OnTypeChange(); return TRUE;
+        case CDN_SHAREVIOLATION:
+            *pResult = OnShareViolation(pNotify->pszFile);
+            // The dialog reads a hook's answer from the dialog result as well.
+            ::SetWindowLongPtr(m_hWnd, DWLP_MSGRESULT, *pResult);
+            return TRUE;
+        case CDN_FILEOK:
+            *pResult = OnFileNameOK();
+            ::SetWindowLongPtr(m_hWnd, DWLP_MSGRESULT, *pResult);
+            return TRUE;
     }
     return FALSE;
 }
@@ -420,17 +382,15 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : 
     m_cc.lpCustColors = GetSavedCustomColors();
     m_cc.Flags = dwFlags | CC_ENABLEHOOK;
     m_cc.lpfnHook = (LPCCHOOKPROC)AfxCommDlgProc;
-    if ((m_cc.rgbResult = clrInit) != 0)
-        m_cc.Flags |= CC_RGBINIT;
+    if ((m_cc.rgbResult = clrInit) != 0) m_cc.Flags |= CC_RGBINIT;
 }
 
 COLORREF* PASCAL CColorDialog::GetSavedCustomColors()
 {
-    static COLORREF customColors[16] = {
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
+    static COLORREF customColors[16] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
     return customColors;
 }
 
@@ -445,8 +405,7 @@ INT_PTR CColorDialog::DoModal()
 
 void CColorDialog::SetCurrentColor(COLORREF clr)
 {
-    if (m_hWnd != NULL)
-        SendMessage(Messages().setRGB, 0, (LPARAM)clr);
+    if (m_hWnd != NULL) SendMessage(Messages().setRGB, 0, (LPARAM)clr);
 }
 
 BOOL CColorDialog::OnColorOK() { return FALSE; }
@@ -487,8 +446,7 @@ INT_PTR CFontDialog::DoModal()
     AfxHookWindowCreate(this);
     BOOL bResult = ::ChooseFont(&m_cf);
     PostModal();
-    if (bResult && m_cf.lpLogFont != NULL)
-        m_lf = *m_cf.lpLogFont;
+    if (bResult && m_cf.lpLogFont != NULL) m_lf = *m_cf.lpLogFont;
     return bResult ? IDOK : IDCANCEL;
 }
 

@@ -28,11 +28,9 @@ void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     DrawItem((LPDRAWITEMSTRUCT)lParam);
-    if (pResult != NULL)
-        *pResult = TRUE;
+    if (pResult != NULL) *pResult = TRUE;
     return TRUE;
 }
 
@@ -48,11 +46,9 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     DrawItem((LPDRAWITEMSTRUCT)lParam);
-    if (pResult != NULL)
-        *pResult = TRUE;
+    if (pResult != NULL) *pResult = TRUE;
     return TRUE;
 }
 
@@ -96,29 +92,15 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     LRESULT lResult = TRUE;
     switch (message)
     {
-    case WM_DRAWITEM:
-        DrawItem((LPDRAWITEMSTRUCT)lParam);
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-        break;
-    case WM_COMPAREITEM:
-        lResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam);
-        break;
-    case WM_DELETEITEM:
-        DeleteItem((LPDELETEITEMSTRUCT)lParam);
-        break;
-    case WM_VKEYTOITEM:
-        lResult = VKeyToItem(LOWORD(wParam), HIWORD(wParam));
-        break;
-    case WM_CHARTOITEM:
-        lResult = CharToItem(LOWORD(wParam), HIWORD(wParam));
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+        case WM_DRAWITEM: DrawItem((LPDRAWITEMSTRUCT)lParam); break;
+        case WM_MEASUREITEM: MeasureItem((LPMEASUREITEMSTRUCT)lParam); break;
+        case WM_COMPAREITEM: lResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam); break;
+        case WM_DELETEITEM: DeleteItem((LPDELETEITEMSTRUCT)lParam); break;
+        case WM_VKEYTOITEM: lResult = VKeyToItem(LOWORD(wParam), HIWORD(wParam)); break;
+        case WM_CHARTOITEM: lResult = CharToItem(LOWORD(wParam), HIWORD(wParam)); break;
+        default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     }
-    if (pResult != NULL)
-        *pResult = lResult;
+    if (pResult != NULL) *pResult = lResult;
     return TRUE;
 }
 
@@ -158,23 +140,13 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     LRESULT lResult = TRUE;
     switch (message)
     {
-    case WM_DRAWITEM:
-        DrawItem((LPDRAWITEMSTRUCT)lParam);
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-        break;
-    case WM_COMPAREITEM:
-        lResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam);
-        break;
-    case WM_DELETEITEM:
-        DeleteItem((LPDELETEITEMSTRUCT)lParam);
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+        case WM_DRAWITEM: DrawItem((LPDRAWITEMSTRUCT)lParam); break;
+        case WM_MEASUREITEM: MeasureItem((LPMEASUREITEMSTRUCT)lParam); break;
+        case WM_COMPAREITEM: lResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam); break;
+        case WM_DELETEITEM: DeleteItem((LPDELETEITEMSTRUCT)lParam); break;
+        default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     }
-    if (pResult != NULL)
-        *pResult = lResult;
+    if (pResult != NULL) *pResult = lResult;
     return TRUE;
 }
 
@@ -188,8 +160,7 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 
 int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const
 {
-    if (nMaxLength <= 0)
-        return 0;
+    if (nMaxLength <= 0) return 0;
     // EM_GETLINE reads the buffer size from the buffer's first word.
     *(LPWORD)lpszBuffer = (WORD)nMaxLength;
     return (int)SendMessage(EM_GETLINE, nIndex, (LPARAM)lpszBuffer);
@@ -198,15 +169,13 @@ int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const
 void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll)
 {
     SendMessage(EM_SETSEL, LOWORD(dwSelection), HIWORD(dwSelection));
-    if (!bNoScroll)
-        SendMessage(EM_SCROLLCARET, 0, 0);
+    if (!bNoScroll) SendMessage(EM_SCROLLCARET, 0, 0);
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll)
 {
     SendMessage(EM_SETSEL, nStartChar, nEndChar);
-    if (!bNoScroll)
-        SendMessage(EM_SCROLLCARET, 0, 0);
+    if (!bNoScroll) SendMessage(EM_SCROLLCARET, 0, 0);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -236,10 +205,8 @@ int CScrollBar::GetScrollLimit()
     SCROLLINFO info;
     info.cbSize = sizeof(SCROLLINFO);
     info.fMask = SIF_RANGE | SIF_PAGE;
-    if (!::GetScrollInfo(m_hWnd, SB_CTL, &info))
-        return 0;
+    if (!::GetScrollInfo(m_hWnd, SB_CTL, &info)) return 0;
     int nMax = info.nMax;
-    if (info.nPage > 1)
-        nMax -= (int)info.nPage - 1;
+    if (info.nPage > 1) nMax -= (int)info.nPage - 1;
     return nMax;
 }

@@ -53,13 +53,12 @@ void CDataExchange::Fail()
 
 void AFXAPI AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew)
 {
-    if (lpszNew == NULL)
-        lpszNew = L"";
+    if (lpszNew == NULL) lpszNew = L"";
     int nNewLen = lstrlenW(lpszNew);
     WCHAR szOld[256];
     // Short texts are compared first; a change always goes through.
-    if (nNewLen > (int)(sizeof(szOld) / sizeof(szOld[0])) - 1 ||
-        ::GetWindowTextW(hWndCtrl, szOld, 256) != nNewLen || lstrcmpW(szOld, lpszNew) != 0)
+    if (nNewLen > (int)(sizeof(szOld) / sizeof(szOld[0])) - 1 || ::GetWindowTextW(hWndCtrl, szOld, 256) != nNewLen ||
+        lstrcmpW(szOld, lpszNew) != 0)
     {
         ::SetWindowTextW(hWndCtrl, lpszNew);
     }
@@ -67,14 +66,13 @@ void AFXAPI AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew)
 
 void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
-    if (rControl.m_hWnd != NULL)
-        return;   // bound already
+    if (rControl.m_hWnd != NULL) return; // bound already
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if (!rControl.SubclassWindow(hWndCtrl))
-        AfxThrowNotSupportedException();
+    if (!rControl.SubclassWindow(hWndCtrl)) AfxThrowNotSupportedException();
 }
 
-namespace {
+namespace
+{
 
 CString ControlText(HWND hWnd)
 {
@@ -99,27 +97,21 @@ bool ParseSigned(const CString& text, long long& value)
     wchar_t* end = NULL;
     errno = 0;
     value = wcstoll(p, &end, 10);
-    if (end == p || errno != 0)
-        return false;
-    while (*end == L' ' || *end == L'\t')
-        ++end;
+    if (end == p || errno != 0) return false;
+    while (*end == L' ' || *end == L'\t') ++end;
     return *end == 0;
 }
 
 bool ParseUnsigned(const CString& text, unsigned long long& value)
 {
     const wchar_t* p = text;
-    while (*p == L' ' || *p == L'\t')
-        ++p;
-    if (*p == L'-')
-        return false;
+    while (*p == L' ' || *p == L'\t') ++p;
+    if (*p == L'-') return false;
     wchar_t* end = NULL;
     errno = 0;
     value = wcstoull(p, &end, 10);
-    if (end == p || errno != 0)
-        return false;
-    while (*end == L' ' || *end == L'\t')
-        ++end;
+    if (end == p || errno != 0) return false;
+    while (*end == L' ' || *end == L'\t') ++end;
     return *end == 0;
 }
 
@@ -129,10 +121,8 @@ bool ParseReal(const CString& text, double& value)
     wchar_t* end = NULL;
     errno = 0;
     value = wcstod(p, &end);
-    if (end == p || errno == ERANGE)
-        return false;
-    while (*end == L' ' || *end == L'\t')
-        ++end;
+    if (end == p || errno == ERANGE) return false;
+    while (*end == L' ' || *end == L'\t') ++end;
     return *end == 0;
 }
 
@@ -162,8 +152,7 @@ void TextUnsigned(CDataExchange* pDX, int nIDC, TUnsigned& value, unsigned long 
     if (pDX->m_bSaveAndValidate)
     {
         unsigned long long parsed = 0;
-        if (!ParseUnsigned(ControlText(hWndCtrl), parsed) || parsed > maxValue)
-            FailWithMessage(pDX, nIDPrompt);
+        if (!ParseUnsigned(ControlText(hWndCtrl), parsed) || parsed > maxValue) FailWithMessage(pDX, nIDPrompt);
         value = (TUnsigned)parsed;
     }
     else
@@ -180,8 +169,7 @@ void TextReal(CDataExchange* pDX, int nIDC, double& value, int nDigits)
     if (pDX->m_bSaveAndValidate)
     {
         double parsed = 0;
-        if (!ParseReal(ControlText(hWndCtrl), parsed))
-            FailWithMessage(pDX, AFX_IDP_PARSE_REAL);
+        if (!ParseReal(ControlText(hWndCtrl), parsed)) FailWithMessage(pDX, AFX_IDP_PARSE_REAL);
         value = parsed;
     }
     else
@@ -203,15 +191,9 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         AfxSetWindowText(hWndCtrl, value);
 }
 
-void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value)
-{
-    TextSigned(pDX, nIDC, value, INT_MIN, INT_MAX);
-}
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value) { TextSigned(pDX, nIDC, value, INT_MIN, INT_MAX); }
 
-void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value)
-{
-    TextSigned(pDX, nIDC, value, LONG_MIN, LONG_MAX);
-}
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value) { TextSigned(pDX, nIDC, value, LONG_MIN, LONG_MAX); }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
@@ -228,10 +210,7 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
     TextUnsigned(pDX, nIDC, value, 255, AFX_IDP_PARSE_BYTE);
 }
 
-void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value)
-{
-    TextReal(pDX, nIDC, value, DBL_DIG);
-}
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value) { TextReal(pDX, nIDC, value, DBL_DIG); }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 {
@@ -262,17 +241,14 @@ void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 {
     // nIDC is the first button of a group; the group ends at the next WS_GROUP control.
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = -1;
+    if (pDX->m_bSaveAndValidate) value = -1;
     int iButton = 0;
-    do
-    {
+    do {
         if (::SendMessageW(hWndCtrl, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
         {
             if (pDX->m_bSaveAndValidate)
             {
-                if (::SendMessageW(hWndCtrl, BM_GETCHECK, 0, 0) != 0 && value == -1)
-                    value = iButton;
+                if (::SendMessageW(hWndCtrl, BM_GETCHECK, 0, 0) != 0 && value == -1) value = iButton;
             }
             else
             {
@@ -297,7 +273,7 @@ void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 {
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     if ((::GetWindowLongW(hWndCtrl, GWL_STYLE) & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST)
-        pDX->m_bEditLastControl = TRUE;   // has an edit part
+        pDX->m_bEditLastControl = TRUE; // has an edit part
     if (pDX->m_bSaveAndValidate)
     {
         value = ControlText(hWndCtrl);
@@ -312,8 +288,7 @@ void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 void AFXAPI DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
 {
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if ((::GetWindowLongW(hWndCtrl, GWL_STYLE) & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST)
-        pDX->m_bEditLastControl = TRUE;
+    if ((::GetWindowLongW(hWndCtrl, GWL_STYLE) & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST) pDX->m_bEditLastControl = TRUE;
     if (pDX->m_bSaveAndValidate)
     {
         value = ControlText(hWndCtrl);
@@ -369,8 +344,7 @@ void AFXAPI DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
 
 void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
-    if (value >= minVal && value <= maxVal)
-        return;
+    if (value >= minVal && value <= maxVal) return;
     if (!pDX->m_bSaveAndValidate)
     {
         TRACE(_T("Warning: initial dialog data %d is out of range\n"), value);
@@ -387,10 +361,8 @@ void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 
 void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
 {
-    if (value >= minVal && value <= maxVal)
-        return;
-    if (!pDX->m_bSaveAndValidate)
-        return;
+    if (value >= minVal && value <= maxVal) return;
+    if (!pDX->m_bSaveAndValidate) return;
     wchar_t szMin[32], szMax[32];
     ::wsprintfW(szMin, L"%u", minVal);
     ::wsprintfW(szMax, L"%u", maxVal);
@@ -402,10 +374,8 @@ void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT max
 
 void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal)
 {
-    if (value >= minVal && value <= maxVal)
-        return;
-    if (!pDX->m_bSaveAndValidate)
-        return;
+    if (value >= minVal && value <= maxVal) return;
+    if (!pDX->m_bSaveAndValidate) return;
     CString strMin, strMax;
     strMin.Format(L"%.*g", DBL_DIG, minVal);
     strMax.Format(L"%.*g", DBL_DIG, maxVal);

@@ -7,7 +7,8 @@
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
-namespace {
+namespace
+{
 CHandleMap<CDC, HDC>& DcMap() { return AfxGetHandleMap<CDC, HDC>(); }
 
 // Handles of wrappers that callers may pass as NULL.
@@ -18,10 +19,8 @@ HDC HdcOf(const CDC* pDC) { return pDC != NULL ? pDC->m_hDC : NULL; }
 RECT Normalized(LPCRECT lpRect)
 {
     RECT rect = *lpRect;
-    if (rect.left > rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top > rect.bottom)
-        std::swap(rect.top, rect.bottom);
+    if (rect.left > rect.right) std::swap(rect.left, rect.right);
+    if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
     return rect;
 }
 }
@@ -35,7 +34,7 @@ CDC* CHandleMapTraits<CDC, HDC>::CreateTemporary(HDC h)
 
 void CHandleMapTraits<CDC, HDC>::DeleteTemporary(CDC* p)
 {
-    p->m_hDC = p->m_hAttribDC = NULL;   // a temporary never owns the DC
+    p->m_hDC = p->m_hAttribDC = NULL; // a temporary never owns the DC
     delete p;
 }
 
@@ -43,31 +42,20 @@ CDC::CDC() : m_hDC(NULL), m_hAttribDC(NULL), m_bPrinting(FALSE) {}
 
 CDC::~CDC()
 {
-    if (m_hDC != NULL)
-        ::DeleteDC(Detach());
+    if (m_hDC != NULL) ::DeleteDC(Detach());
 }
 
-HDC CDC::GetSafeHdc() const
-{
-    return AfxIsNullObjectPointer(this) ? NULL : m_hDC;
-}
+HDC CDC::GetSafeHdc() const { return AfxIsNullObjectPointer(this) ? NULL : m_hDC; }
 
-CDC* PASCAL CDC::FromHandle(HDC hDC)
-{
-    return DcMap().FromHandle(hDC);
-}
+CDC* PASCAL CDC::FromHandle(HDC hDC) { return DcMap().FromHandle(hDC); }
 
-void PASCAL CDC::DeleteTempMap()
-{
-    DcMap().DeleteTemp();
-}
+void PASCAL CDC::DeleteTempMap() { DcMap().DeleteTemp(); }
 
 BOOL CDC::Attach(HDC hDC)
 {
     ASSERT(m_hDC == NULL);
-    if (hDC == NULL)
-        return FALSE;
-    if (m_hDC != NULL)   // attached twice: the old DC is left to its other owners
+    if (hDC == NULL) return FALSE;
+    if (m_hDC != NULL) // attached twice: the old DC is left to its other owners
         DcMap().RemoveHandle(m_hDC, this);
     m_hDC = hDC;
     DcMap().SetPermanent(hDC, this);
@@ -78,8 +66,7 @@ BOOL CDC::Attach(HDC hDC)
 HDC CDC::Detach()
 {
     HDC hDC = m_hDC;
-    if (hDC != NULL)
-        DcMap().RemoveHandle(hDC, this);
+    if (hDC != NULL) DcMap().RemoveHandle(hDC, this);
     ReleaseAttribDC();
     ReleaseOutputDC();
     return hDC;
@@ -100,35 +87,27 @@ BOOL CDC::CreateIC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszO
     return Attach(::CreateIC(lpszDriverName, lpszDeviceName, lpszOutput, (const DEVMODE*)lpInitData));
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC)
-{
-    return Attach(::CreateCompatibleDC(HdcOf(pDC)));
-}
+BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(HdcOf(pDC))); }
 
 BOOL CDC::DeleteDC()
 {
-    if (m_hDC == NULL)
-        return FALSE;
+    if (m_hDC == NULL) return FALSE;
     return ::DeleteDC(Detach());
 }
 
 int CDC::SaveDC()
 {
     int nRetVal = 0;
-    if (m_hAttribDC != NULL)
-        nRetVal = ::SaveDC(m_hAttribDC);
-    if (m_hDC != m_hAttribDC && ::SaveDC(m_hDC) != 0)
-        nRetVal = -1;   // both saved: restore the latest of each
+    if (m_hAttribDC != NULL) nRetVal = ::SaveDC(m_hAttribDC);
+    if (m_hDC != m_hAttribDC && ::SaveDC(m_hDC) != 0) nRetVal = -1; // both saved: restore the latest of each
     return nRetVal;
 }
 
 BOOL CDC::RestoreDC(int nSavedDC)
 {
     BOOL bRetVal = TRUE;
-    if (m_hDC != m_hAttribDC)
-        bRetVal = ::RestoreDC(m_hDC, nSavedDC);
-    if (m_hAttribDC != NULL)
-        bRetVal = ::RestoreDC(m_hAttribDC, nSavedDC) && bRetVal;
+    if (m_hDC != m_hAttribDC) bRetVal = ::RestoreDC(m_hDC, nSavedDC);
+    if (m_hAttribDC != NULL) bRetVal = ::RestoreDC(m_hAttribDC, nSavedDC) && bRetVal;
     return bRetVal;
 }
 
@@ -156,10 +135,8 @@ CPoint CDC::SetBrushOrg(POINT point) { return SetBrushOrg(point.x, point.y); }
 HGDIOBJ CDC::SelectGdiObject(HGDIOBJ hObject)
 {
     HGDIOBJ hOldObj = NULL;
-    if (m_hDC != m_hAttribDC)
-        hOldObj = ::SelectObject(m_hDC, hObject);
-    if (m_hAttribDC != NULL)
-        hOldObj = ::SelectObject(m_hAttribDC, hObject);
+    if (m_hDC != m_hAttribDC) hOldObj = ::SelectObject(m_hDC, hObject);
+    if (m_hAttribDC != NULL) hOldObj = ::SelectObject(m_hAttribDC, hObject);
     return hOldObj;
 }
 
@@ -169,30 +146,18 @@ CGdiObject* CDC::SelectStockObject(int nIndex)
     return hObject == NULL ? NULL : CGdiObject::FromHandle(SelectGdiObject(hObject));
 }
 
-CPen* CDC::SelectObject(CPen* pPen)
-{
-    return (CPen*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pPen)));
-}
+CPen* CDC::SelectObject(CPen* pPen) { return (CPen*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pPen))); }
 
-CBrush* CDC::SelectObject(CBrush* pBrush)
-{
-    return (CBrush*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pBrush)));
-}
+CBrush* CDC::SelectObject(CBrush* pBrush) { return (CBrush*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pBrush))); }
 
-CFont* CDC::SelectObject(CFont* pFont)
-{
-    return (CFont*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pFont)));
-}
+CFont* CDC::SelectObject(CFont* pFont) { return (CFont*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pFont))); }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
     return (CBitmap*)CGdiObject::FromHandle(SelectGdiObject(HandleOf(pBitmap)));
 }
 
-int CDC::SelectObject(CRgn* pRgn)
-{
-    return (int)(INT_PTR)SelectGdiObject(HandleOf(pRgn));
-}
+int CDC::SelectObject(CRgn* pRgn) { return (int)(INT_PTR)SelectGdiObject(HandleOf(pRgn)); }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
@@ -203,10 +168,7 @@ CPen* CDC::GetCurrentPen() const { return CPen::FromHandle((HPEN)::GetCurrentObj
 CBrush* CDC::GetCurrentBrush() const { return CBrush::FromHandle((HBRUSH)::GetCurrentObject(m_hDC, OBJ_BRUSH)); }
 CFont* CDC::GetCurrentFont() const { return CFont::FromHandle((HFONT)::GetCurrentObject(m_hDC, OBJ_FONT)); }
 CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle((HBITMAP)::GetCurrentObject(m_hDC, OBJ_BITMAP)); }
-CPalette* CDC::GetCurrentPalette() const
-{
-    return CPalette::FromHandle((HPALETTE)::GetCurrentObject(m_hDC, OBJ_PAL));
-}
+CPalette* CDC::GetCurrentPalette() const { return CPalette::FromHandle((HPALETTE)::GetCurrentObject(m_hDC, OBJ_PAL)); }
 
 CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 {
@@ -227,21 +189,22 @@ int CDC::GetStretchBltMode() const { return ::GetStretchBltMode(m_hAttribDC); }
 COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hAttribDC); }
 
 // Sets a state on the output DC (when apart) and on the attribute DC; answers the attribute DC's old value.
-#define AFX_SET_ON_BOTH(type, call)                 \
-    type result = type();                           \
-    if (m_hDC != m_hAttribDC)                       \
-        result = ::call(m_hDC, value);              \
-    if (m_hAttribDC != NULL)                        \
-        result = ::call(m_hAttribDC, value);        \
+#define AFX_SET_ON_BOTH(type, call)                               \
+    type result = type();                                         \
+    if (m_hDC != m_hAttribDC) result = ::call(m_hDC, value);      \
+    if (m_hAttribDC != NULL) result = ::call(m_hAttribDC, value); \
     return result;
 
 COLORREF CDC::SetBkColor(COLORREF value) { AFX_SET_ON_BOTH(COLORREF, SetBkColor) }
 int CDC::SetBkMode(int value) { AFX_SET_ON_BOTH(int, SetBkMode) }
 int CDC::SetPolyFillMode(int value) { AFX_SET_ON_BOTH(int, SetPolyFillMode) }
 int CDC::SetROP2(int value) { AFX_SET_ON_BOTH(int, SetROP2) }
-int CDC::SetStretchBltMode(int value) { AFX_SET_ON_BOTH(int, SetStretchBltMode) }
-COLORREF CDC::SetTextColor(COLORREF value) { AFX_SET_ON_BOTH(COLORREF, SetTextColor) }
-UINT CDC::SetTextAlign(UINT value) { AFX_SET_ON_BOTH(UINT, SetTextAlign) }
+int CDC::SetStretchBltMode(int value){
+    AFX_SET_ON_BOTH(int, SetStretchBltMode)} COLORREF CDC::SetTextColor(COLORREF value){
+    AFX_SET_ON_BOTH(COLORREF, SetTextColor)} UINT CDC::SetTextAlign(UINT value)
+{
+    AFX_SET_ON_BOTH(UINT, SetTextAlign)
+}
 int CDC::SetMapMode(int value) { AFX_SET_ON_BOTH(int, SetMapMode) }
 int CDC::SetTextCharacterExtra(int value) { AFX_SET_ON_BOTH(int, SetTextCharacterExtra) }
 
@@ -262,10 +225,8 @@ CPoint CDC::GetViewportOrg() const
 CPoint CDC::SetViewportOrg(int x, int y)
 {
     POINT point = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::SetViewportOrgEx(m_hDC, x, y, &point);
-    if (m_hAttribDC != NULL)
-        ::SetViewportOrgEx(m_hAttribDC, x, y, &point);
+    if (m_hDC != m_hAttribDC) ::SetViewportOrgEx(m_hDC, x, y, &point);
+    if (m_hAttribDC != NULL) ::SetViewportOrgEx(m_hAttribDC, x, y, &point);
     return point;
 }
 
@@ -274,10 +235,8 @@ CPoint CDC::SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y
 CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight)
 {
     POINT point = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &point);
-    if (m_hAttribDC != NULL)
-        ::OffsetViewportOrgEx(m_hAttribDC, nWidth, nHeight, &point);
+    if (m_hDC != m_hAttribDC) ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &point);
+    if (m_hAttribDC != NULL) ::OffsetViewportOrgEx(m_hAttribDC, nWidth, nHeight, &point);
     return point;
 }
 
@@ -291,10 +250,8 @@ CSize CDC::GetViewportExt() const
 CSize CDC::SetViewportExt(int cx, int cy)
 {
     SIZE size = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::SetViewportExtEx(m_hDC, cx, cy, &size);
-    if (m_hAttribDC != NULL)
-        ::SetViewportExtEx(m_hAttribDC, cx, cy, &size);
+    if (m_hDC != m_hAttribDC) ::SetViewportExtEx(m_hDC, cx, cy, &size);
+    if (m_hAttribDC != NULL) ::SetViewportExtEx(m_hAttribDC, cx, cy, &size);
     return size;
 }
 
@@ -310,10 +267,8 @@ CPoint CDC::GetWindowOrg() const
 CPoint CDC::SetWindowOrg(int x, int y)
 {
     POINT point = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::SetWindowOrgEx(m_hDC, x, y, &point);
-    if (m_hAttribDC != NULL)
-        ::SetWindowOrgEx(m_hAttribDC, x, y, &point);
+    if (m_hDC != m_hAttribDC) ::SetWindowOrgEx(m_hDC, x, y, &point);
+    if (m_hAttribDC != NULL) ::SetWindowOrgEx(m_hAttribDC, x, y, &point);
     return point;
 }
 
@@ -322,10 +277,8 @@ CPoint CDC::SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
 CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight)
 {
     POINT point = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &point);
-    if (m_hAttribDC != NULL)
-        ::OffsetWindowOrgEx(m_hAttribDC, nWidth, nHeight, &point);
+    if (m_hDC != m_hAttribDC) ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &point);
+    if (m_hAttribDC != NULL) ::OffsetWindowOrgEx(m_hAttribDC, nWidth, nHeight, &point);
     return point;
 }
 
@@ -339,10 +292,8 @@ CSize CDC::GetWindowExt() const
 CSize CDC::SetWindowExt(int cx, int cy)
 {
     SIZE size = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::SetWindowExtEx(m_hDC, cx, cy, &size);
-    if (m_hAttribDC != NULL)
-        ::SetWindowExtEx(m_hAttribDC, cx, cy, &size);
+    if (m_hDC != m_hAttribDC) ::SetWindowExtEx(m_hDC, cx, cy, &size);
+    if (m_hAttribDC != NULL) ::SetWindowExtEx(m_hAttribDC, cx, cy, &size);
     return size;
 }
 
@@ -393,11 +344,9 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const { return ::RectVisible(m_hDC, lpRect
 int CDC::SelectClipRgn(CRgn* pRgn)
 {
     int nRetVal = ERROR;
-    HRGN hRgn = (HRGN)HandleOf(pRgn);   // NULL removes the clipping region
-    if (m_hDC != m_hAttribDC)
-        nRetVal = ::SelectClipRgn(m_hDC, hRgn);
-    if (m_hAttribDC != NULL)
-        nRetVal = ::SelectClipRgn(m_hAttribDC, hRgn);
+    HRGN hRgn = (HRGN)HandleOf(pRgn); // NULL removes the clipping region
+    if (m_hDC != m_hAttribDC) nRetVal = ::SelectClipRgn(m_hDC, hRgn);
+    if (m_hAttribDC != NULL) nRetVal = ::SelectClipRgn(m_hAttribDC, hRgn);
     return nRetVal;
 }
 
@@ -405,20 +354,16 @@ int CDC::SelectClipRgn(CRgn* pRgn, int nMode)
 {
     int nRetVal = ERROR;
     HRGN hRgn = (HRGN)HandleOf(pRgn);
-    if (m_hDC != m_hAttribDC)
-        nRetVal = ::ExtSelectClipRgn(m_hDC, hRgn, nMode);
-    if (m_hAttribDC != NULL)
-        nRetVal = ::ExtSelectClipRgn(m_hAttribDC, hRgn, nMode);
+    if (m_hDC != m_hAttribDC) nRetVal = ::ExtSelectClipRgn(m_hDC, hRgn, nMode);
+    if (m_hAttribDC != NULL) nRetVal = ::ExtSelectClipRgn(m_hAttribDC, hRgn, nMode);
     return nRetVal;
 }
 
 int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2)
 {
     int nRetVal = ERROR;
-    if (m_hDC != m_hAttribDC)
-        nRetVal = ::ExcludeClipRect(m_hDC, x1, y1, x2, y2);
-    if (m_hAttribDC != NULL)
-        nRetVal = ::ExcludeClipRect(m_hAttribDC, x1, y1, x2, y2);
+    if (m_hDC != m_hAttribDC) nRetVal = ::ExcludeClipRect(m_hDC, x1, y1, x2, y2);
+    if (m_hAttribDC != NULL) nRetVal = ::ExcludeClipRect(m_hAttribDC, x1, y1, x2, y2);
     return nRetVal;
 }
 
@@ -430,10 +375,8 @@ int CDC::ExcludeClipRect(LPCRECT lpRect)
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
 {
     int nRetVal = ERROR;
-    if (m_hDC != m_hAttribDC)
-        nRetVal = ::IntersectClipRect(m_hDC, x1, y1, x2, y2);
-    if (m_hAttribDC != NULL)
-        nRetVal = ::IntersectClipRect(m_hAttribDC, x1, y1, x2, y2);
+    if (m_hDC != m_hAttribDC) nRetVal = ::IntersectClipRect(m_hDC, x1, y1, x2, y2);
+    if (m_hAttribDC != NULL) nRetVal = ::IntersectClipRect(m_hAttribDC, x1, y1, x2, y2);
     return nRetVal;
 }
 
@@ -445,10 +388,8 @@ int CDC::IntersectClipRect(LPCRECT lpRect)
 int CDC::OffsetClipRgn(int x, int y)
 {
     int nRetVal = ERROR;
-    if (m_hDC != m_hAttribDC)
-        nRetVal = ::OffsetClipRgn(m_hDC, x, y);
-    if (m_hAttribDC != NULL)
-        nRetVal = ::OffsetClipRgn(m_hAttribDC, x, y);
+    if (m_hDC != m_hAttribDC) nRetVal = ::OffsetClipRgn(m_hDC, x, y);
+    if (m_hAttribDC != NULL) nRetVal = ::OffsetClipRgn(m_hAttribDC, x, y);
     return nRetVal;
 }
 
@@ -467,10 +408,8 @@ CPoint CDC::GetCurrentPosition() const
 CPoint CDC::MoveTo(int x, int y)
 {
     POINT point = {0, 0};
-    if (m_hDC != m_hAttribDC)
-        ::MoveToEx(m_hDC, x, y, &point);
-    if (m_hAttribDC != NULL)
-        ::MoveToEx(m_hAttribDC, x, y, &point);
+    if (m_hDC != m_hAttribDC) ::MoveToEx(m_hDC, x, y, &point);
+    if (m_hAttribDC != NULL) ::MoveToEx(m_hAttribDC, x, y, &point);
     return point;
 }
 
@@ -479,8 +418,7 @@ CPoint CDC::MoveTo(POINT point) { return MoveTo(point.x, point.y); }
 BOOL CDC::LineTo(int x, int y)
 {
     // Keep the attribute DC's current position in step with the output.
-    if (m_hAttribDC != NULL && m_hDC != m_hAttribDC)
-        ::MoveToEx(m_hAttribDC, x, y, NULL);
+    if (m_hAttribDC != NULL && m_hDC != m_hAttribDC) ::MoveToEx(m_hAttribDC, x, y, NULL);
     return ::LineTo(m_hDC, x, y);
 }
 
@@ -548,10 +486,7 @@ BOOL CDC::RoundRect(LPCRECT lpRect, POINT point)
 
 BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
 
-BOOL CDC::Ellipse(LPCRECT lpRect)
-{
-    return ::Ellipse(m_hDC, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
-}
+BOOL CDC::Ellipse(LPCRECT lpRect) { return ::Ellipse(m_hDC, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) { ::FillRect(m_hDC, lpRect, (HBRUSH)HandleOf(pBrush)); }
 void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) { ::FrameRect(m_hDC, lpRect, (HBRUSH)HandleOf(pBrush)); }
@@ -588,13 +523,14 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF crTopLeft, COLORREF 
 CBrush* PASCAL CDC::GetHalftoneBrush()
 {
     static CBrush halftone;
-    static const bool made = [] {
+    static const bool made = []
+    {
         const WORD checker[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
         HBITMAP hBitmap = ::CreateBitmap(8, 8, 1, 1, checker);
         if (hBitmap != NULL)
         {
             halftone.Attach(::CreatePatternBrush(hBitmap));
-            ::DeleteObject(hBitmap);   // the brush keeps its own copy
+            ::DeleteObject(hBitmap); // the brush keeps its own copy
         }
         return true;
     }();
@@ -602,7 +538,8 @@ CBrush* PASCAL CDC::GetHalftoneBrush()
     return &halftone;
 }
 
-namespace {
+namespace
+{
 // The frame of thickness `size` inside lpRect, as a region.
 void FrameRegion(CRgn& result, LPCRECT lpRect, SIZE size)
 {
@@ -617,13 +554,10 @@ void FrameRegion(CRgn& result, LPCRECT lpRect, SIZE size)
 }
 }
 
-void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
-                       CBrush* pBrushLast)
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush, CBrush* pBrushLast)
 {
-    if (pBrush == NULL)
-        pBrush = GetHalftoneBrush();
-    if (pBrushLast == NULL)
-        pBrushLast = pBrush;
+    if (pBrush == NULL) pBrush = GetHalftoneBrush();
+    if (pBrushLast == NULL) pBrushLast = pBrush;
 
     CRgn rgnNew;
     FrameRegion(rgnNew, lpRect, size);
@@ -688,8 +622,7 @@ BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBr
     return DrawState(pt, size, hIcon, nFlags, (HBRUSH)HandleOf(pBrush));
 }
 
-BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
-                    HBRUSH hBrush)
+BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen, HBRUSH hBrush)
 {
     return ::DrawState(m_hDC, hBrush, NULL, (LPARAM)lpszText, (WPARAM)nTextLen, pt.x, pt.y, size.cx, size.cy,
                        nFlags | (bPrefixText ? DST_PREFIXTEXT : DST_TEXT));
@@ -729,29 +662,28 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
 BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                      int nSrcHeight, DWORD dwRop)
 {
-    return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight,
-                        dwRop);
+    return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight, dwRop);
 }
 
 BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, CBitmap& maskBitmap,
                   int xMask, int yMask, DWORD dwRop)
 {
-    return ::MaskBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, (HBITMAP)maskBitmap.m_hObject,
-                     xMask, yMask, dwRop);
+    return ::MaskBlt(m_hDC, x, y, nWidth, nHeight, HdcOf(pSrcDC), xSrc, ySrc, (HBITMAP)maskBitmap.m_hObject, xMask,
+                     yMask, dwRop);
 }
 
 BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                          int nSrcWidth, int nSrcHeight, UINT clrTransparent)
 {
-    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, HdcOf(pSrcDC), xSrc, ySrc,
-                            nSrcWidth, nSrcHeight, clrTransparent);
+    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth,
+                            nSrcHeight, clrTransparent);
 }
 
 BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                      int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
 {
-    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth,
-                        nSrcHeight, blend);
+    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, HdcOf(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight,
+                        blend);
 }
 
 BOOL CDC::GradientFill(TRIVERTEX* pVertices, ULONG nVertices, void* pMesh, ULONG nMeshElements, DWORD dwMode)
@@ -764,10 +696,7 @@ BOOL CDC::GradientFill(TRIVERTEX* pVertices, ULONG nVertices, void* pMesh, ULONG
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) { return ::TextOut(m_hDC, x, y, lpszString, nCount); }
 
-BOOL CDC::TextOut(int x, int y, const CString& str)
-{
-    return TextOut(x, y, (LPCTSTR)str, str.GetLength());
-}
+BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, (LPCTSTR)str, str.GetLength()); }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount, LPINT lpDxWidths)
 {
@@ -786,8 +715,7 @@ CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabP
     return CSize(LOWORD(extent), HIWORD(extent));
 }
 
-CSize CDC::TabbedTextOut(int x, int y, const CString& str, int nTabPositions, LPINT lpnTabStopPositions,
-                         int nTabOrigin)
+CSize CDC::TabbedTextOut(int x, int y, const CString& str, int nTabPositions, LPINT lpnTabStopPositions, int nTabOrigin)
 {
     return TabbedTextOut(x, y, (LPCTSTR)str, str.GetLength(), nTabPositions, lpnTabStopPositions, nTabOrigin);
 }
@@ -839,10 +767,7 @@ CSize CDC::GetOutputTextExtent(LPCTSTR lpszString, int nCount) const
     return size;
 }
 
-CSize CDC::GetOutputTextExtent(const CString& str) const
-{
-    return GetOutputTextExtent((LPCTSTR)str, str.GetLength());
-}
+CSize CDC::GetOutputTextExtent(const CString& str) const { return GetOutputTextExtent((LPCTSTR)str, str.GetLength()); }
 
 CSize CDC::GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions) const
 {
@@ -858,8 +783,8 @@ CSize CDC::GetTabbedTextExtent(const CString& str, int nTabPositions, LPINT lpnT
 BOOL CDC::GrayString(CBrush* pBrush, BOOL(CALLBACK* lpfnOutput)(HDC, LPARAM, int), LPARAM lpData, int nCount, int x,
                      int y, int nWidth, int nHeight)
 {
-    return ::GrayString(m_hDC, (HBRUSH)HandleOf(pBrush), (GRAYSTRINGPROC)lpfnOutput, lpData, nCount, x, y,
-                        nWidth, nHeight);
+    return ::GrayString(m_hDC, (HBRUSH)HandleOf(pBrush), (GRAYSTRINGPROC)lpfnOutput, lpData, nCount, x, y, nWidth,
+                        nHeight);
 }
 
 UINT CDC::GetTextAlign() const { return ::GetTextAlign(m_hAttribDC); }

@@ -29,8 +29,7 @@ CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     : m_lpszTemplateName(lpszTemplateName), m_nIDHelp(0), m_pParentWnd(pParentWnd), m_lpDialogTemplate(NULL),
       m_hWndTop(NULL)
 {
-    if (IS_INTRESOURCE(lpszTemplateName))
-        m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
+    if (IS_INTRESOURCE(lpszTemplateName)) m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
 }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
@@ -50,15 +49,13 @@ CDialog::~CDialog()
 
 static LPCDLGTEMPLATE LoadDialogTemplate(LPCTSTR lpszTemplateName, HINSTANCE* phInst)
 {
-    HINSTANCE candidates[2] = { AfxGetResourceHandle(), AfxGetInstanceHandle() };
+    HINSTANCE candidates[2] = {AfxGetResourceHandle(), AfxGetInstanceHandle()};
     for (HINSTANCE hInst : candidates)
     {
         HRSRC hResource = ::FindResourceW(hInst, lpszTemplateName, (LPCWSTR)RT_DIALOG);
-        if (hResource == NULL)
-            continue;
+        if (hResource == NULL) continue;
         HGLOBAL hTemplate = ::LoadResource(hInst, hResource);
-        if (hTemplate == NULL)
-            continue;
+        if (hTemplate == NULL) continue;
         *phInst = hInst;
         return (LPCDLGTEMPLATE)::LockResource(hTemplate);
     }
@@ -68,27 +65,20 @@ static LPCDLGTEMPLATE LoadDialogTemplate(LPCTSTR lpszTemplateName, HINSTANCE* ph
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
 {
     m_lpszTemplateName = lpszTemplateName;
-    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0)
-        m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
+    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0) m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
     HINSTANCE hInst = NULL;
     LPCDLGTEMPLATE lpTemplate = LoadDialogTemplate(lpszTemplateName, &hInst);
-    if (lpTemplate == NULL)
-        return FALSE;
-    if (pParentWnd == NULL)
-        pParentWnd = AfxGetMainWnd();
+    if (lpTemplate == NULL) return FALSE;
+    if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
     m_pParentWnd = pParentWnd;
     return CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
-{
-    return Create(MAKEINTRESOURCEW(nIDTemplate), pParentWnd);
-}
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCEW(nIDTemplate), pParentWnd); }
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, void* /*lpDialogInit*/)
 {
-    if (pParentWnd == NULL)
-        pParentWnd = AfxGetMainWnd();
+    if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
     m_pParentWnd = pParentWnd;
     return CreateDlgIndirect(lpDialogTemplate, pParentWnd, AfxGetResourceHandle());
 }
@@ -102,15 +92,13 @@ BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 
 BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst)
 {
-    if (m_hWnd != NULL)
-        return FALSE;
+    if (m_hWnd != NULL) return FALSE;
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
 
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(hInst, lpDialogTemplate, pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
-    if (!AfxUnhookWindowCreate())
-        PostNcDestroy();
+    if (!AfxUnhookWindowCreate()) PostNcDestroy();
 
     // EndDialog during OnInitDialog: the dialog is finished before it ran.
     if (hWnd != NULL && !(m_nFlags & WF_CONTINUEMODAL))
@@ -118,22 +106,17 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
         ::DestroyWindow(hWnd);
         hWnd = NULL;
     }
-    if (hWnd == NULL && m_hWnd != NULL)
-        Detach();
+    if (hWnd == NULL && m_hWnd != NULL) Detach();
     return hWnd != NULL;
 }
 
-HWND CDialog::PreModal()
-{
-    return CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd(), &m_hWndTop);
-}
+HWND CDialog::PreModal() { return CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd(), &m_hWndTop); }
 
 void CDialog::PostModal()
 {
     AfxUnhookWindowCreate();
     Detach();
-    if (m_hWndTop != NULL && ::IsWindow(m_hWndTop))
-        ::EnableWindow(m_hWndTop, TRUE);
+    if (m_hWndTop != NULL && ::IsWindow(m_hWndTop)) ::EnableWindow(m_hWndTop, TRUE);
     m_hWndTop = NULL;
 }
 
@@ -141,10 +124,8 @@ INT_PTR CDialog::DoModal()
 {
     HINSTANCE hInst = AfxGetResourceHandle();
     LPCDLGTEMPLATE lpDialogTemplate = m_lpDialogTemplate;
-    if (m_lpszTemplateName != NULL)
-        lpDialogTemplate = LoadDialogTemplate(m_lpszTemplateName, &hInst);
-    if (lpDialogTemplate == NULL)
-        return -1;
+    if (m_lpszTemplateName != NULL) lpDialogTemplate = LoadDialogTemplate(m_lpszTemplateName, &hInst);
+    if (lpDialogTemplate == NULL) return -1;
 
     HWND hWndParent = PreModal();
     BOOL bEnableParent = FALSE;
@@ -161,13 +142,13 @@ INT_PTR CDialog::DoModal()
             if (m_nFlags & WF_CONTINUEMODAL)
             {
                 DWORD dwFlags = MLF_SHOWONIDLE;
-                if (GetStyle() & DS_NOIDLEMSG)
-                    dwFlags |= MLF_NOIDLEMSG;
+                if (GetStyle() & DS_NOIDLEMSG) dwFlags |= MLF_NOIDLEMSG;
                 RunModalLoop(dwFlags);
             }
             // Hide before the owner comes back, so that activation goes to it cleanly.
             if (m_hWnd != NULL)
-                SetWindowPos(NULL, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+                SetWindowPos(NULL, 0, 0, 0, 0,
+                             SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
         }
     }
     catch (CException* e)
@@ -176,10 +157,8 @@ INT_PTR CDialog::DoModal()
         m_nModalResult = -1;
     }
 
-    if (bEnableParent)
-        ::EnableWindow(hWndParent, TRUE);
-    if (hWndParent != NULL && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(hWndParent);
+    if (bEnableParent) ::EnableWindow(hWndParent, TRUE);
+    if (hWndParent != NULL && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hWndParent);
 
     DestroyWindow();
     PostModal();
@@ -188,8 +167,7 @@ INT_PTR CDialog::DoModal()
 
 void CDialog::EndDialog(int nResult)
 {
-    if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL))
-        EndModalLoop(nResult);
+    if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);
     ::EndDialog(m_hWnd, nResult);
 }
 
@@ -200,37 +178,31 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 
 BOOL CDialog::ExecuteDlgInit(LPCTSTR lpszResourceName)
 {
-    if (lpszResourceName == NULL)
-        return TRUE;
+    if (lpszResourceName == NULL) return TRUE;
     HINSTANCE hInst = AfxGetResourceHandle();
     HRSRC hDlgInit = ::FindResourceW(hInst, lpszResourceName, MAKEINTRESOURCEW(240));
-    if (hDlgInit == NULL)
-        return TRUE;   // no initial data
+    if (hDlgInit == NULL) return TRUE; // no initial data
     HGLOBAL hData = ::LoadResource(hInst, hDlgInit);
     const BYTE* p = hData != NULL ? (const BYTE*)::LockResource(hData) : NULL;
-    if (p == NULL)
-        return FALSE;
+    if (p == NULL) return FALSE;
     DWORD cbTotal = ::SizeofResource(hInst, hDlgInit);
     const BYTE* pEnd = p + cbTotal;
     // Records: control id, message, data length, data (an ANSI string); a zero id ends them.
     while (p + sizeof(WORD) <= pEnd && *(const WORD*)p != 0)
     {
-        if (p + 2 * sizeof(WORD) + sizeof(DWORD) > pEnd)
-            return FALSE;
+        if (p + 2 * sizeof(WORD) + sizeof(DWORD) > pEnd) return FALSE;
         WORD nIDC = *(const WORD*)p;
         WORD nMsg = *(const WORD*)(p + 2);
         DWORD dwLen = *(const DWORD*)(p + 4);
         p += 8;
-        if (p + dwLen > pEnd)
-            return FALSE;
+        if (p + dwLen > pEnd) return FALSE;
         // The records carry the 16-bit message numbers LB_ADDSTRING 0x0401 and CB_ADDSTRING 0x0403.
         UINT nMessage = nMsg == 0x0401 ? LB_ADDSTRING : nMsg == 0x0403 ? CB_ADDSTRING : nMsg;
         if (nMessage == LB_ADDSTRING || nMessage == CB_ADDSTRING)
         {
             CStringA text((LPCSTR)p, dwLen > 0 && p[dwLen - 1] == 0 ? (int)dwLen - 1 : (int)dwLen);
             CString wide(text);
-            if (::SendDlgItemMessageW(m_hWnd, nIDC, nMessage, 0, (LPARAM)(LPCWSTR)wide) < 0)
-                return FALSE;
+            if (::SendDlgItemMessageW(m_hWnd, nIDC, nMessage, 0, (LPARAM)(LPCWSTR)wide) < 0) return FALSE;
         }
         p += dwLen;
     }
@@ -251,12 +223,10 @@ BOOL CDialog::OnInitDialog()
         EndDialog(-1);
         return FALSE;
     }
-    return TRUE;   // focus to the first control
+    return TRUE; // focus to the first control
 }
 
-void CDialog::OnSetFont(CFont* /*pFont*/)
-{
-}
+void CDialog::OnSetFont(CFont* /*pFont*/) {}
 
 LRESULT CDialog::HandleSetFont(WPARAM wParam, LPARAM /*lParam*/)
 {
@@ -266,25 +236,17 @@ LRESULT CDialog::HandleSetFont(WPARAM wParam, LPARAM /*lParam*/)
 
 void CDialog::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;   // validation failed: the dialog stays
+    if (!UpdateData(TRUE)) return; // validation failed: the dialog stays
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-BOOL CDialog::CheckAutoCenter()
-{
-    return !(GetStyle() & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN));
-}
+BOOL CDialog::CheckAutoCenter() { return !(GetStyle() & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)); }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (CWnd::PreTranslateMessage(pMsg))
-        return TRUE;
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     // Escape in a multi-line edit does not reach the dialog by itself.
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_CANCEL) &&
         (::GetWindowLongW(pMsg->hwnd, GWL_STYLE) & ES_MULTILINE))
@@ -305,11 +267,9 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     // Commands (not control notifications, not system commands) get a last chance at the thread.
-    if ((nCode != CN_COMMAND && (UINT)nCode != CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000)
-        return FALSE;
+    if ((nCode != CN_COMMAND && (UINT)nCode != CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000) return FALSE;
     CWinThread* pThread = AfxGetThread();
     return pThread != NULL && pThread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -11,7 +11,8 @@ IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
-namespace {
+namespace
+{
 CHandleMap<CGdiObject, HGDIOBJ>& GdiMap() { return AfxGetHandleMap<CGdiObject, HGDIOBJ>(); }
 }
 
@@ -24,34 +25,24 @@ CGdiObject* CHandleMapTraits<CGdiObject, HGDIOBJ>::CreateTemporary(HGDIOBJ h)
 
 void CHandleMapTraits<CGdiObject, HGDIOBJ>::DeleteTemporary(CGdiObject* p)
 {
-    p->m_hObject = NULL;   // a temporary never owns the handle
+    p->m_hObject = NULL; // a temporary never owns the handle
     delete p;
 }
 
 /////////////////////////////////////////////////////////////////////////////
 // CGdiObject
 
-CGdiObject::~CGdiObject()
-{
-    DeleteObject();
-}
+CGdiObject::~CGdiObject() { DeleteObject(); }
 
-CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
-{
-    return GdiMap().FromHandle(hObject);
-}
+CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) { return GdiMap().FromHandle(hObject); }
 
-void PASCAL CGdiObject::DeleteTempMap()
-{
-    GdiMap().DeleteTemp();
-}
+void PASCAL CGdiObject::DeleteTempMap() { GdiMap().DeleteTemp(); }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
 {
     ASSERT(m_hObject == NULL);
-    if (hObject == NULL)
-        return FALSE;
-    if (m_hObject != NULL)   // attached twice: the old handle is left to its other owners
+    if (hObject == NULL) return FALSE;
+    if (m_hObject != NULL) // attached twice: the old handle is left to its other owners
         GdiMap().RemoveHandle(m_hObject, this);
     m_hObject = hObject;
     GdiMap().SetPermanent(hObject, this);
@@ -61,57 +52,38 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject)
 HGDIOBJ CGdiObject::Detach()
 {
     HGDIOBJ hObject = m_hObject;
-    if (hObject != NULL)
-        GdiMap().RemoveHandle(hObject, this);
+    if (hObject != NULL) GdiMap().RemoveHandle(hObject, this);
     m_hObject = NULL;
     return hObject;
 }
 
 BOOL CGdiObject::DeleteObject()
 {
-    if (m_hObject == NULL)
-        return FALSE;
+    if (m_hObject == NULL) return FALSE;
     return ::DeleteObject(Detach());
 }
 
-HGDIOBJ CGdiObject::GetSafeHandle() const
-{
-    return AfxIsNullObjectPointer(this) ? NULL : m_hObject;
-}
+HGDIOBJ CGdiObject::GetSafeHandle() const { return AfxIsNullObjectPointer(this) ? NULL : m_hObject; }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
-{
-    return ::GetObject(m_hObject, nCount, lpObject);
-}
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObject(m_hObject, nCount, lpObject); }
 
-UINT CGdiObject::GetObjectType() const
-{
-    return (UINT)::GetObjectType(m_hObject);
-}
+UINT CGdiObject::GetObjectType() const { return (UINT)::GetObjectType(m_hObject); }
 
-BOOL CGdiObject::CreateStockObject(int nIndex)
-{
-    return Attach(::GetStockObject(nIndex));
-}
+BOOL CGdiObject::CreateStockObject(int nIndex) { return Attach(::GetStockObject(nIndex)); }
 
-BOOL CGdiObject::UnrealizeObject()
-{
-    return ::UnrealizeObject(m_hObject);
-}
+BOOL CGdiObject::UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
 
 /////////////////////////////////////////////////////////////////////////////
 // CPen
 
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor)
 {
-    if (!CreatePen(nPenStyle, nWidth, crColor))
-        AfxThrowResourceException();
+    if (!CreatePen(nPenStyle, nWidth, crColor)) AfxThrowResourceException();
 }
 
 CPen::CPen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount, const DWORD* lpStyle)
 {
-    if (!CreatePen(nPenStyle, nWidth, pLogBrush, nStyleCount, lpStyle))
-        AfxThrowResourceException();
+    if (!CreatePen(nPenStyle, nWidth, pLogBrush, nStyleCount, lpStyle)) AfxThrowResourceException();
 }
 
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
@@ -124,58 +96,41 @@ BOOL CPen::CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int n
     return Attach(::ExtCreatePen(nPenStyle, nWidth, pLogBrush, nStyleCount, lpStyle));
 }
 
-BOOL CPen::CreatePenIndirect(LPLOGPEN lpLogPen)
-{
-    return Attach(::CreatePenIndirect(lpLogPen));
-}
+BOOL CPen::CreatePenIndirect(LPLOGPEN lpLogPen) { return Attach(::CreatePenIndirect(lpLogPen)); }
 
 /////////////////////////////////////////////////////////////////////////////
 // CBrush
 
 CBrush::CBrush(COLORREF crColor)
 {
-    if (!CreateSolidBrush(crColor))
-        AfxThrowResourceException();
+    if (!CreateSolidBrush(crColor)) AfxThrowResourceException();
 }
 
 CBrush::CBrush(int nIndex, COLORREF crColor)
 {
-    if (!CreateHatchBrush(nIndex, crColor))
-        AfxThrowResourceException();
+    if (!CreateHatchBrush(nIndex, crColor)) AfxThrowResourceException();
 }
 
 CBrush::CBrush(CBitmap* pBitmap)
 {
-    if (!CreatePatternBrush(pBitmap))
-        AfxThrowResourceException();
+    if (!CreatePatternBrush(pBitmap)) AfxThrowResourceException();
 }
 
-BOOL CBrush::CreateSolidBrush(COLORREF crColor)
-{
-    return Attach(::CreateSolidBrush(crColor));
-}
+BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
 
-BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor)
-{
-    return Attach(::CreateHatchBrush(nIndex, crColor));
-}
+BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor) { return Attach(::CreateHatchBrush(nIndex, crColor)); }
 
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lpLogBrush)
-{
-    return Attach(::CreateBrushIndirect(lpLogBrush));
-}
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lpLogBrush) { return Attach(::CreateBrushIndirect(lpLogBrush)); }
 
 BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
 {
-    if (pBitmap == NULL || pBitmap->m_hObject == NULL)
-        return FALSE;
+    if (pBitmap == NULL || pBitmap->m_hObject == NULL) return FALSE;
     return Attach(::CreatePatternBrush((HBITMAP)pBitmap->m_hObject));
 }
 
 BOOL CBrush::CreateDIBPatternBrush(HGLOBAL hPackedDIB, UINT nUsage)
 {
-    if (hPackedDIB == NULL)
-        return FALSE;
+    if (hPackedDIB == NULL) return FALSE;
     const void* pDIB = ::GlobalLock(hPackedDIB);
     BOOL bResult = pDIB != NULL && Attach(::CreateDIBPatternBrushPt(pDIB, nUsage));
     ::GlobalUnlock(hPackedDIB);
@@ -187,18 +142,12 @@ BOOL CBrush::CreateDIBPatternBrush(const void* lpPackedDIB, UINT nUsage)
     return Attach(::CreateDIBPatternBrushPt(lpPackedDIB, nUsage));
 }
 
-BOOL CBrush::CreateSysColorBrush(int nIndex)
-{
-    return Attach(::GetSysColorBrush(nIndex));
-}
+BOOL CBrush::CreateSysColorBrush(int nIndex) { return Attach(::GetSysColorBrush(nIndex)); }
 
 /////////////////////////////////////////////////////////////////////////////
 // CFont
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
-{
-    return Attach(::CreateFontIndirect(lpLogFont));
-}
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) { return Attach(::CreateFontIndirect(lpLogFont)); }
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                        BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
@@ -214,8 +163,7 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC)
     memset(&logFont, 0, sizeof(logFont));
     logFont.lfCharSet = DEFAULT_CHARSET;
     logFont.lfHeight = nPointSize;
-    if (lpszFaceName != NULL)
-        lstrcpyn(logFont.lfFaceName, lpszFaceName, _countof(logFont.lfFaceName));
+    if (lpszFaceName != NULL) lstrcpyn(logFont.lfFaceName, lpszFaceName, _countof(logFont.lfFaceName));
     return CreatePointFontIndirect(&logFont, pDC);
 }
 
@@ -232,8 +180,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC)
     // Negative: a character height, not a cell height.
     logFont.lfHeight = -std::abs(pt.y - ptOrigin.y);
 
-    if (pDC == NULL)
-        ::ReleaseDC(NULL, hDC);
+    if (pDC == NULL) ::ReleaseDC(NULL, hDC);
     return CreateFontIndirect(&logFont);
 }
 
@@ -250,10 +197,7 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     return Attach(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)));
 }
 
-BOOL CBitmap::LoadOEMBitmap(UINT nIDBitmap)
-{
-    return Attach(::LoadBitmap(NULL, MAKEINTRESOURCE(nIDBitmap)));
-}
+BOOL CBitmap::LoadOEMBitmap(UINT nIDBitmap) { return Attach(::LoadBitmap(NULL, MAKEINTRESOURCE(nIDBitmap))); }
 
 BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT nFlags, LPCOLORMAP lpColorMap, int nMapSize)
 {
@@ -265,17 +209,13 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount
     return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));
 }
 
-BOOL CBitmap::CreateBitmapIndirect(LPBITMAP lpBitmap)
-{
-    return Attach(::CreateBitmapIndirect(lpBitmap));
-}
+BOOL CBitmap::CreateBitmapIndirect(LPBITMAP lpBitmap) { return Attach(::CreateBitmapIndirect(lpBitmap)); }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
     HDC hDC = pDC != NULL ? pDC->m_hDC : ::GetDC(NULL);
     BOOL bResult = Attach(::CreateCompatibleBitmap(hDC, nWidth, nHeight));
-    if (pDC == NULL)
-        ::ReleaseDC(NULL, hDC);
+    if (pDC == NULL) ::ReleaseDC(NULL, hDC);
     return bResult;
 }
 
@@ -311,17 +251,13 @@ CSize CBitmap::GetBitmapDimension() const
 /////////////////////////////////////////////////////////////////////////////
 // CPalette
 
-BOOL CPalette::CreatePalette(LPLOGPALETTE lpLogPalette)
-{
-    return Attach(::CreatePalette(lpLogPalette));
-}
+BOOL CPalette::CreatePalette(LPLOGPALETTE lpLogPalette) { return Attach(::CreatePalette(lpLogPalette)); }
 
 BOOL CPalette::CreateHalftonePalette(CDC* pDC)
 {
     HDC hDC = pDC != NULL ? pDC->m_hDC : ::GetDC(NULL);
     BOOL bResult = Attach(::CreateHalftonePalette(hDC));
-    if (pDC == NULL)
-        ::ReleaseDC(NULL, hDC);
+    if (pDC == NULL) ::ReleaseDC(NULL, hDC);
     return bResult;
 }
 
@@ -352,33 +288,18 @@ UINT CPalette::GetNearestPaletteIndex(COLORREF crColor) const
     return ::GetNearestPaletteIndex((HPALETTE)m_hObject, crColor);
 }
 
-BOOL CPalette::ResizePalette(UINT nNumEntries)
-{
-    return ::ResizePalette((HPALETTE)m_hObject, nNumEntries);
-}
+BOOL CPalette::ResizePalette(UINT nNumEntries) { return ::ResizePalette((HPALETTE)m_hObject, nNumEntries); }
 
 /////////////////////////////////////////////////////////////////////////////
 // CRgn
 
-BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2)
-{
-    return Attach(::CreateRectRgn(x1, y1, x2, y2));
-}
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
 
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect)
-{
-    return Attach(::CreateRectRgnIndirect(lpRect));
-}
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect) { return Attach(::CreateRectRgnIndirect(lpRect)); }
 
-BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2)
-{
-    return Attach(::CreateEllipticRgn(x1, y1, x2, y2));
-}
+BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateEllipticRgn(x1, y1, x2, y2)); }
 
-BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT lpRect)
-{
-    return Attach(::CreateEllipticRgnIndirect(lpRect));
-}
+BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT lpRect) { return Attach(::CreateEllipticRgnIndirect(lpRect)); }
 
 BOOL CRgn::CreatePolygonRgn(LPPOINT lpPoints, int nCount, int nMode)
 {
@@ -395,20 +316,14 @@ BOOL CRgn::CreateRoundRectRgn(int x1, int y1, int x2, int y2, int x3, int y3)
     return Attach(::CreateRoundRectRgn(x1, y1, x2, y2, x3, y3));
 }
 
-BOOL CRgn::CreateFromPath(CDC* pDC)
-{
-    return pDC != NULL && Attach(::PathToRegion(pDC->m_hDC));
-}
+BOOL CRgn::CreateFromPath(CDC* pDC) { return pDC != NULL && Attach(::PathToRegion(pDC->m_hDC)); }
 
 BOOL CRgn::CreateFromData(const XFORM* lpXForm, int nCount, const RGNDATA* pRgnData)
 {
     return Attach(::ExtCreateRegion(lpXForm, (DWORD)nCount, pRgnData));
 }
 
-void CRgn::SetRectRgn(int x1, int y1, int x2, int y2)
-{
-    ::SetRectRgn((HRGN)m_hObject, x1, y1, x2, y2);
-}
+void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) { ::SetRectRgn((HRGN)m_hObject, x1, y1, x2, y2); }
 
 void CRgn::SetRectRgn(LPCRECT lpRect)
 {
@@ -417,19 +332,16 @@ void CRgn::SetRectRgn(LPCRECT lpRect)
 
 int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode)
 {
-    if (m_hObject == NULL || pRgn1 == NULL || pRgn1->m_hObject == NULL)
-        return ERROR;
+    if (m_hObject == NULL || pRgn1 == NULL || pRgn1->m_hObject == NULL) return ERROR;
     // RGN_COPY uses only the first source.
     HRGN hRgn2 = pRgn2 != NULL ? (HRGN)pRgn2->m_hObject : NULL;
-    if (hRgn2 == NULL && nCombineMode != RGN_COPY)
-        return ERROR;
+    if (hRgn2 == NULL && nCombineMode != RGN_COPY) return ERROR;
     return ::CombineRgn((HRGN)m_hObject, (HRGN)pRgn1->m_hObject, hRgn2, nCombineMode);
 }
 
 int CRgn::CopyRgn(const CRgn* pRgnSrc)
 {
-    if (m_hObject == NULL || pRgnSrc == NULL || pRgnSrc->m_hObject == NULL)
-        return ERROR;
+    if (m_hObject == NULL || pRgnSrc == NULL || pRgnSrc->m_hObject == NULL) return ERROR;
     return ::CombineRgn((HRGN)m_hObject, (HRGN)pRgnSrc->m_hObject, NULL, RGN_COPY);
 }
 
@@ -438,35 +350,17 @@ BOOL CRgn::EqualRgn(const CRgn* pRgn) const
     return pRgn != NULL && ::EqualRgn((HRGN)m_hObject, (HRGN)pRgn->m_hObject);
 }
 
-int CRgn::OffsetRgn(int x, int y)
-{
-    return ::OffsetRgn((HRGN)m_hObject, x, y);
-}
+int CRgn::OffsetRgn(int x, int y) { return ::OffsetRgn((HRGN)m_hObject, x, y); }
 
-int CRgn::OffsetRgn(POINT point)
-{
-    return ::OffsetRgn((HRGN)m_hObject, point.x, point.y);
-}
+int CRgn::OffsetRgn(POINT point) { return ::OffsetRgn((HRGN)m_hObject, point.x, point.y); }
 
-int CRgn::GetRgnBox(LPRECT lpRect) const
-{
-    return ::GetRgnBox((HRGN)m_hObject, lpRect);
-}
+int CRgn::GetRgnBox(LPRECT lpRect) const { return ::GetRgnBox((HRGN)m_hObject, lpRect); }
 
-BOOL CRgn::PtInRegion(int x, int y) const
-{
-    return ::PtInRegion((HRGN)m_hObject, x, y);
-}
+BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion((HRGN)m_hObject, x, y); }
 
-BOOL CRgn::PtInRegion(POINT point) const
-{
-    return ::PtInRegion((HRGN)m_hObject, point.x, point.y);
-}
+BOOL CRgn::PtInRegion(POINT point) const { return ::PtInRegion((HRGN)m_hObject, point.x, point.y); }
 
-BOOL CRgn::RectInRegion(LPCRECT lpRect) const
-{
-    return ::RectInRegion((HRGN)m_hObject, lpRect);
-}
+BOOL CRgn::RectInRegion(LPCRECT lpRect) const { return ::RectInRegion((HRGN)m_hObject, lpRect); }
 
 int CRgn::GetRegionData(LPRGNDATA lpRgnData, int nCount) const
 {

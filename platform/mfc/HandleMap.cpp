@@ -1,7 +1,8 @@
 // Per-thread registry of handle maps and the temporary-object lock.
 #include "afxhandlemap.h"
 
-namespace {
+namespace
+{
 // Plain thread-locals (no destructors), so maps may unlink themselves at any time of thread exit.
 thread_local CHandleMapBase* t_firstMap = nullptr;
 thread_local int t_tempMapLock = 0;
@@ -19,26 +20,16 @@ void AfxUnlinkHandleMap(CHandleMapBase* pMap)
     }
 }
 
-CHandleMapBase::CHandleMapBase() : m_pNextMap(t_firstMap)
-{
-    t_firstMap = this;
-}
+CHandleMapBase::CHandleMapBase() : m_pNextMap(t_firstMap) { t_firstMap = this; }
 
-CHandleMapBase::~CHandleMapBase()
-{
-    AfxUnlinkHandleMap(this);
-}
+CHandleMapBase::~CHandleMapBase() { AfxUnlinkHandleMap(this); }
 
 void AfxDeleteTempMaps()
 {
-    for (CHandleMapBase* pMap = t_firstMap; pMap != nullptr; pMap = pMap->m_pNextMap)
-        pMap->DeleteTemp();
+    for (CHandleMapBase* pMap = t_firstMap; pMap != nullptr; pMap = pMap->m_pNextMap) pMap->DeleteTemp();
 }
 
-void AfxLockTempMaps()
-{
-    ++t_tempMapLock;
-}
+void AfxLockTempMaps() { ++t_tempMapLock; }
 
 BOOL AfxUnlockTempMaps(BOOL bDeleteTemps)
 {
@@ -50,7 +41,4 @@ BOOL AfxUnlockTempMaps(BOOL bDeleteTemps)
     return FALSE;
 }
 
-int AfxGetTempMapLockCount()
-{
-    return t_tempMapLock;
-}
+int AfxGetTempMapLockCount() { return t_tempMapLock; }

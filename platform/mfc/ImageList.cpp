@@ -3,7 +3,8 @@
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 
-namespace {
+namespace
+{
 CHandleMap<CImageList, HIMAGELIST>& ImageListMap() { return AfxGetHandleMap<CImageList, HIMAGELIST>(); }
 }
 
@@ -16,21 +17,15 @@ CImageList* CHandleMapTraits<CImageList, HIMAGELIST>::CreateTemporary(HIMAGELIST
 
 void CHandleMapTraits<CImageList, HIMAGELIST>::DeleteTemporary(CImageList* p)
 {
-    p->m_hImageList = NULL;   // a temporary never destroys the list
+    p->m_hImageList = NULL; // a temporary never destroys the list
     delete p;
 }
 
 CImageList::CImageList() : m_hImageList(NULL) {}
 
-CImageList::~CImageList()
-{
-    DeleteImageList();
-}
+CImageList::~CImageList() { DeleteImageList(); }
 
-HIMAGELIST CImageList::GetSafeHandle() const
-{
-    return AfxIsNullObjectPointer(this) ? NULL : m_hImageList;
-}
+HIMAGELIST CImageList::GetSafeHandle() const { return AfxIsNullObjectPointer(this) ? NULL : m_hImageList; }
 
 CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList) { return ImageListMap().FromHandle(hImageList); }
 CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)
@@ -42,10 +37,8 @@ void PASCAL CImageList::DeleteTempMap() { ImageListMap().DeleteTemp(); }
 BOOL CImageList::Attach(HIMAGELIST hImageList)
 {
     ASSERT(m_hImageList == NULL);
-    if (hImageList == NULL)
-        return FALSE;
-    if (m_hImageList != NULL)
-        ImageListMap().RemoveHandle(m_hImageList, this);
+    if (hImageList == NULL) return FALSE;
+    if (m_hImageList != NULL) ImageListMap().RemoveHandle(m_hImageList, this);
     m_hImageList = hImageList;
     ImageListMap().SetPermanent(hImageList, this);
     return TRUE;
@@ -54,16 +47,14 @@ BOOL CImageList::Attach(HIMAGELIST hImageList)
 HIMAGELIST CImageList::Detach()
 {
     HIMAGELIST hImageList = m_hImageList;
-    if (hImageList != NULL)
-        ImageListMap().RemoveHandle(hImageList, this);
+    if (hImageList != NULL) ImageListMap().RemoveHandle(hImageList, this);
     m_hImageList = NULL;
     return hImageList;
 }
 
 BOOL CImageList::DeleteImageList()
 {
-    if (m_hImageList == NULL)
-        return FALSE;
+    if (m_hImageList == NULL) return FALSE;
     return ImageList_Destroy(Detach());
 }
 
@@ -89,8 +80,7 @@ BOOL CImageList::Create(CImageList& imagelist1, int nImage1, CImageList& imageli
 
 BOOL CImageList::Create(CImageList* pImageList)
 {
-    if (pImageList == NULL || pImageList->m_hImageList == NULL)
-        return FALSE;
+    if (pImageList == NULL || pImageList->m_hImageList == NULL) return FALSE;
     return Attach(ImageList_Duplicate(pImageList->m_hImageList));
 }
 

@@ -7,7 +7,8 @@
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
-namespace {
+namespace
+{
 CHandleMap<CMenu, HMENU>& MenuMap() { return AfxGetHandleMap<CMenu, HMENU>(); }
 
 thread_local HWND t_trackingWindow = NULL;
@@ -23,10 +24,8 @@ CMenu* FindPopupMenuFromID(HMENU hMenu, UINT nID)
         HMENU hPopup = ::GetSubMenu(hMenu, iItem);
         if (hPopup != NULL)
         {
-            if ((UINT)(UINT_PTR)hPopup == nID)
-                return CMenu::FromHandlePermanent(hMenu);
-            if (CMenu* pFound = FindPopupMenuFromID(hPopup, nID))
-                return pFound;
+            if ((UINT)(UINT_PTR)hPopup == nID) return CMenu::FromHandlePermanent(hMenu);
+            if (CMenu* pFound = FindPopupMenuFromID(hPopup, nID)) return pFound;
         }
         else if (::GetMenuItemID(hMenu, iItem) == nID)
         {
@@ -59,21 +58,15 @@ CMenu* CHandleMapTraits<CMenu, HMENU>::CreateTemporary(HMENU h)
 
 void CHandleMapTraits<CMenu, HMENU>::DeleteTemporary(CMenu* p)
 {
-    p->m_hMenu = NULL;   // a temporary never destroys the menu
+    p->m_hMenu = NULL; // a temporary never destroys the menu
     delete p;
 }
 
 CMenu::CMenu() : m_hMenu(NULL) {}
 
-CMenu::~CMenu()
-{
-    DestroyMenu();
-}
+CMenu::~CMenu() { DestroyMenu(); }
 
-HMENU CMenu::GetSafeHmenu() const
-{
-    return AfxIsNullObjectPointer(this) ? NULL : m_hMenu;
-}
+HMENU CMenu::GetSafeHmenu() const { return AfxIsNullObjectPointer(this) ? NULL : m_hMenu; }
 
 BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
@@ -83,8 +76,7 @@ BOOL CMenu::LoadMenuIndirect(const void* lpMenuTemplate) { return Attach(::LoadM
 
 BOOL CMenu::DestroyMenu()
 {
-    if (m_hMenu == NULL)
-        return FALSE;
+    if (m_hMenu == NULL) return FALSE;
     return ::DestroyMenu(Detach());
 }
 
@@ -95,10 +87,8 @@ void PASCAL CMenu::DeleteTempMap() { MenuMap().DeleteTemp(); }
 BOOL CMenu::Attach(HMENU hMenu)
 {
     ASSERT(m_hMenu == NULL);
-    if (hMenu == NULL)
-        return FALSE;
-    if (m_hMenu != NULL)
-        MenuMap().RemoveHandle(m_hMenu, this);
+    if (hMenu == NULL) return FALSE;
+    if (m_hMenu != NULL) MenuMap().RemoveHandle(m_hMenu, this);
     m_hMenu = hMenu;
     MenuMap().SetPermanent(hMenu, this);
     return TRUE;
@@ -107,8 +97,7 @@ BOOL CMenu::Attach(HMENU hMenu)
 HMENU CMenu::Detach()
 {
     HMENU hMenu = m_hMenu;
-    if (hMenu != NULL)
-        MenuMap().RemoveHandle(hMenu, this);
+    if (hMenu != NULL) MenuMap().RemoveHandle(hMenu, this);
     m_hMenu = NULL;
     return hMenu;
 }
@@ -125,8 +114,14 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const CBitmap* pBmp)
     return ::AppendMenu(m_hMenu, nFlags | MF_BITMAP, nIDNewItem, (LPCTSTR)pBmp->GetSafeHandle());
 }
 
-UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return (UINT)::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
-UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) { return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable); }
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
+{
+    return (UINT)::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck);
+}
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
+{
+    return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
+}
 UINT CMenu::GetMenuItemCount() const { return (UINT)::GetMenuItemCount(m_hMenu); }
 UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
@@ -214,26 +209,21 @@ void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL AfxDrawMenuItem(HWND, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    if (lpDrawItemStruct == NULL || lpDrawItemStruct->CtlType != ODT_MENU)
-        return FALSE;
+    if (lpDrawItemStruct == NULL || lpDrawItemStruct->CtlType != ODT_MENU) return FALSE;
     CMenu* pMenu = CMenu::FromHandlePermanent((HMENU)lpDrawItemStruct->hwndItem);
-    if (pMenu == NULL)
-        return FALSE;
+    if (pMenu == NULL) return FALSE;
     pMenu->DrawItem(lpDrawItemStruct);
     return TRUE;
 }
 
 BOOL AfxMeasureMenuItem(HWND hWnd, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
-    if (lpMeasureItemStruct == NULL || lpMeasureItemStruct->CtlType != ODT_MENU)
-        return FALSE;
+    if (lpMeasureItemStruct == NULL || lpMeasureItemStruct->CtlType != ODT_MENU) return FALSE;
     // A popup tracked for this window first, else the window's menu bar.
     HMENU hStart = (t_trackingWindow == hWnd && t_trackingMenu != NULL) ? t_trackingMenu : ::GetMenu(hWnd);
-    if (hStart == NULL || !::IsMenu(hStart))
-        return FALSE;
+    if (hStart == NULL || !::IsMenu(hStart)) return FALSE;
     CMenu* pMenu = FindPopupMenuFromID(hStart, lpMeasureItemStruct->itemID);
-    if (pMenu == NULL)
-        return FALSE;
+    if (pMenu == NULL) return FALSE;
     pMenu->MeasureItem(lpMeasureItemStruct);
     return TRUE;
 }

@@ -4,7 +4,8 @@
 #include <windows.h>
 
 // Records hMenu as tracked for hWnd for the scope's life (nested tracking restores the outer one).
-class CMenuTrackingScope {
+class CMenuTrackingScope
+{
 public:
     CMenuTrackingScope(HWND hWnd, HMENU hMenu);
     ~CMenuTrackingScope();

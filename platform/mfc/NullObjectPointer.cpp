@@ -2,7 +2,4 @@
 // that a member function's object pointer is non-null and drop the test.
 #include "afxwin_gdi.h"
 
-BOOL AFXAPI AfxIsNullObjectPointer(const void* pObject)
-{
-    return pObject == NULL;
-}
+BOOL AFXAPI AfxIsNullObjectPointer(const void* pObject) { return pObject == NULL; }

@@ -4,7 +4,8 @@
 #include <stdarg.h>
 #include <string>
 
-namespace AfxStringDetail {
+namespace AfxStringDetail
+{
 
 // Through the ANSI code page (CP_ACP). nLength < 0: up to the terminator.
 std::wstring AnsiToWide(const char* psz, int nLength);
@@ -16,4 +17,4 @@ std::string WideToAnsi(const wchar_t* psz, int nLength);
 void FormatAppend(std::wstring& out, const wchar_t* format, va_list args);
 void FormatAppend(std::string& out, const char* format, va_list args);
 
-}  // namespace AfxStringDetail
+} // namespace AfxStringDetail

@@ -4,7 +4,8 @@
 
 #include "afx.h"
 
-namespace AfxTimeDetail {
+namespace AfxTimeDetail
+{
 
 // Codes: a A b B c C d D e F g G h H I j m M n p r R S t T u U V w W x X y Y z Z %.
 // The '#' flag drops leading zeros of numbers and selects the long forms of %c and %x.
@@ -15,4 +16,4 @@ CString FormatTm(LPCTSTR pszFormat, const struct tm& t, bool bUtc);
 long long DaysFromCivil(int year, int month, int day);
 void CivilFromDays(long long days, int* year, int* month, int* day);
 
-}  // namespace AfxTimeDetail
+} // namespace AfxTimeDetail

@@ -10,7 +10,8 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 
-namespace {
+namespace
+{
 
 CWinApp* g_pApp = NULL;
 HINSTANCE g_hResource = NULL;
@@ -28,13 +29,11 @@ const wchar_t* ExeBaseName()
         const wchar_t* pName = szPath;
         for (const wchar_t* p = szPath; *p; ++p)
         {
-            if (*p == L'\\' || *p == L'/' || *p == L':')
-                pName = p + 1;
+            if (*p == L'\\' || *p == L'/' || *p == L':') pName = p + 1;
         }
         wcsncpy(szName, pName, MAX_PATH - 1);
         wchar_t* pDot = wcsrchr(szName, L'.');
-        if (pDot != NULL)
-            *pDot = 0;
+        if (pDot != NULL) *pDot = 0;
     }
     return szName;
 }
@@ -46,18 +45,18 @@ struct FrameworkString
 };
 
 const FrameworkString kFrameworkStrings[] = {
-    { AFX_IDP_NO_ERROR_AVAILABLE, L"No error message is available." },
-    { AFX_IDP_INTERNAL_FAILURE, L"Internal application error." },
-    { AFX_IDP_COMMAND_FAILURE, L"Command failed." },
-    { AFX_IDP_FAILED_MEMORY_ALLOC, L"Insufficient memory to perform operation." },
-    { AFX_IDP_PARSE_INT, L"Please enter an integer." },
-    { AFX_IDP_PARSE_REAL, L"Please enter a number." },
-    { AFX_IDP_PARSE_INT_RANGE, L"Please enter an integer between %1 and %2." },
-    { AFX_IDP_PARSE_REAL_RANGE, L"Please enter a number between %1 and %2." },
-    { AFX_IDP_PARSE_STRING_SIZE, L"Please enter no more than %1 characters." },
-    { AFX_IDP_PARSE_RADIO_BUTTON, L"Please select a button." },
-    { AFX_IDP_PARSE_BYTE, L"Please enter an integer between 0 and 255." },
-    { AFX_IDP_PARSE_UINT, L"Please enter a positive integer." },
+    {AFX_IDP_NO_ERROR_AVAILABLE, L"No error message is available."},
+    {AFX_IDP_INTERNAL_FAILURE, L"Internal application error."},
+    {AFX_IDP_COMMAND_FAILURE, L"Command failed."},
+    {AFX_IDP_FAILED_MEMORY_ALLOC, L"Insufficient memory to perform operation."},
+    {AFX_IDP_PARSE_INT, L"Please enter an integer."},
+    {AFX_IDP_PARSE_REAL, L"Please enter a number."},
+    {AFX_IDP_PARSE_INT_RANGE, L"Please enter an integer between %1 and %2."},
+    {AFX_IDP_PARSE_REAL_RANGE, L"Please enter a number between %1 and %2."},
+    {AFX_IDP_PARSE_STRING_SIZE, L"Please enter no more than %1 characters."},
+    {AFX_IDP_PARSE_RADIO_BUTTON, L"Please select a button."},
+    {AFX_IDP_PARSE_BYTE, L"Please enter an integer between 0 and 255."},
+    {AFX_IDP_PARSE_UINT, L"Please enter a positive integer."},
 };
 
 int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
@@ -65,27 +64,20 @@ int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
     // Owned by the active window of the application, with the top window disabled meanwhile.
     HWND hWndTop = NULL;
     HWND hWnd = CWnd::GetSafeOwner_(NULL, &hWndTop);
-    if (hWnd != hWndTop && hWnd != NULL)
-        ::EnableWindow(hWnd, TRUE);
+    if (hWnd != hWndTop && hWnd != NULL) ::EnableWindow(hWnd, TRUE);
     if ((nType & MB_ICONMASK) == 0)
     {
         switch (nType & MB_TYPEMASK)
         {
-        case MB_OK:
-        case MB_OKCANCEL:
-            nType |= MB_ICONEXCLAMATION;
-            break;
-        case MB_YESNO:
-        case MB_YESNOCANCEL:
-            nType |= MB_ICONQUESTION;
-            break;
-        default:
-            break;
+            case MB_OK:
+            case MB_OKCANCEL: nType |= MB_ICONEXCLAMATION; break;
+            case MB_YESNO:
+            case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
+            default: break;
         }
     }
     int nResult = ::MessageBoxW(hWnd, lpszPrompt, lpszCaption, nType);
-    if (hWndTop != NULL)
-        ::EnableWindow(hWndTop, TRUE);
+    if (hWndTop != NULL) ::EnableWindow(hWndTop, TRUE);
     return nResult;
 }
 
@@ -95,10 +87,9 @@ int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
 // CWinApp
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
-    : m_pszAppName(lpszAppName != NULL ? _wcsdup(lpszAppName) : NULL),
-      m_hInstance(::GetModuleHandleW(NULL)), m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL),
-      m_pszExeName(NULL), m_pszHelpFilePath(NULL), m_pszProfileName(NULL), m_pszRegistryKey(NULL),
-      m_bOleInitialized(FALSE)
+    : m_pszAppName(lpszAppName != NULL ? _wcsdup(lpszAppName) : NULL), m_hInstance(::GetModuleHandleW(NULL)),
+      m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL), m_pszExeName(NULL), m_pszHelpFilePath(NULL), m_pszProfileName(NULL),
+      m_pszRegistryKey(NULL), m_bOleInitialized(FALSE)
 {
     // One application object per process, running on the thread that constructs it.
     g_pApp = this;
@@ -115,17 +106,14 @@ CWinApp::~CWinApp()
     free((void*)m_pszHelpFilePath);
     free((void*)m_pszProfileName);
     free((void*)m_pszRegistryKey);
-    if (g_pApp == this)
-        g_pApp = NULL;
+    if (g_pApp == this) g_pApp = NULL;
     AfxWndThreadState* pState = AfxGetWndThreadState();
-    if (pState->m_pCurrentWinThread == this)
-        pState->m_pCurrentWinThread = NULL;
+    if (pState->m_pCurrentWinThread == this) pState->m_pCurrentWinThread = NULL;
 }
 
 void CWinApp::SetCurrentHandles()
 {
-    if (m_pszExeName == NULL)
-        m_pszExeName = _wcsdup(ExeBaseName());
+    if (m_pszExeName == NULL) m_pszExeName = _wcsdup(ExeBaseName());
     if (m_pszAppName == NULL)
     {
         CString strTitle;
@@ -140,8 +128,7 @@ void CWinApp::SetCurrentHandles()
         DWORD n = ::GetModuleFileNameW(m_hInstance, szPath, MAX_PATH);
         szPath[n < MAX_PATH ? n : MAX_PATH - 1] = 0;
         wchar_t* pDot = wcsrchr(szPath, L'.');
-        if (pDot != NULL)
-            *pDot = 0;
+        if (pDot != NULL) *pDot = 0;
         wcscat(szPath, L".HLP");
         m_pszHelpFilePath = _wcsdup(szPath);
     }
@@ -154,38 +141,24 @@ void CWinApp::SetCurrentHandles()
     }
 }
 
-BOOL CWinApp::InitApplication()
-{
-    return TRUE;
-}
+BOOL CWinApp::InitApplication() { return TRUE; }
 
-BOOL CWinApp::InitInstance()
-{
-    return TRUE;
-}
+BOOL CWinApp::InitInstance() { return TRUE; }
 
-int CWinApp::ExitInstance()
-{
-    return (int)m_msgCur.wParam;
-}
+int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
 
 int CWinApp::Run()
 {
     // Without a main window nothing could ever end the loop.
-    if (m_pMainWnd == NULL)
-        AfxPostQuitMessage(0);
+    if (m_pMainWnd == NULL) AfxPostQuitMessage(0);
     return CWinThread::Run();
 }
 
-BOOL CWinApp::OnIdle(LONG lCount)
-{
-    return CWinThread::OnIdle(lCount);
-}
+BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
 
 LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg)
 {
-    if (pMsg->message == WM_CREATE)
-        return -1;
+    if (pMsg->message == WM_CREATE) return -1;
     if (pMsg->message == WM_PAINT)
     {
         ::ValidateRect(pMsg->hwnd, NULL);
@@ -195,14 +168,13 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg)
     LRESULT lResult = 0;
     if (pMsg->message == WM_COMMAND)
     {
-        if (pMsg->lParam == 0)
-            nIDP = AFX_IDP_COMMAND_FAILURE;   // a menu or accelerator command
-        lResult = TRUE;                       // the command counts as handled
+        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE; // a menu or accelerator command
+        lResult = TRUE;                                        // the command counts as handled
     }
     if (e->IsKindOf(RUNTIME_CLASS(CMemoryException)))
         e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDP);
     else if (!e->IsKindOf(RUNTIME_CLASS(CUserException)))
-        AfxMessageBox(nIDP, MB_ICONSTOP);   // the user has not been told yet
+        AfxMessageBox(nIDP, MB_ICONSTOP); // the user has not been told yet
     return lResult;
 }
 
@@ -214,16 +186,12 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/)
 /////////////////////////////////////////////////////////////////////////////
 // Application-wide functions
 
-CWinApp* AFXAPI AfxGetApp()
-{
-    return g_pApp;
-}
+CWinApp* AFXAPI AfxGetApp() { return g_pApp; }
 
 CWnd* AFXAPI AfxGetMainWnd()
 {
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL)
-        return pThread->GetMainWnd();
+    if (pThread != NULL) return pThread->GetMainWnd();
     return g_pApp != NULL ? g_pApp->GetMainWnd() : NULL;
 }
 
@@ -232,20 +200,13 @@ HINSTANCE AFXAPI AfxGetInstanceHandle()
     return g_pApp != NULL && g_pApp->m_hInstance != NULL ? g_pApp->m_hInstance : ::GetModuleHandleW(NULL);
 }
 
-HINSTANCE AFXAPI AfxGetResourceHandle()
-{
-    return g_hResource != NULL ? g_hResource : AfxGetInstanceHandle();
-}
+HINSTANCE AFXAPI AfxGetResourceHandle() { return g_hResource != NULL ? g_hResource : AfxGetInstanceHandle(); }
 
-void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource)
-{
-    g_hResource = hInstResource;
-}
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) { g_hResource = hInstResource; }
 
 LPCTSTR AFXAPI AfxGetAppName()
 {
-    if (g_pApp != NULL && g_pApp->m_pszAppName != NULL)
-        return g_pApp->m_pszAppName;
+    if (g_pApp != NULL && g_pApp->m_pszAppName != NULL) return g_pApp->m_pszAppName;
     return ExeBaseName();
 }
 
@@ -278,10 +239,8 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
     int nReturnCode = -1;
     CWinThread* pThread = AfxGetThread();
     CWinApp* pApp = AfxGetApp();
-    if (pThread == NULL)
-        pThread = pApp;
-    if (pThread == NULL || !AfxWinInit(hInstance, hPrevInstance, lpCmdLine, nCmdShow))
-        return nReturnCode;
+    if (pThread == NULL) pThread = pApp;
+    if (pThread == NULL || !AfxWinInit(hInstance, hPrevInstance, lpCmdLine, nCmdShow)) return nReturnCode;
     if (pApp != NULL && !pApp->InitApplication())
     {
         AfxWinTerm();
@@ -289,8 +248,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
     }
     if (!pThread->InitInstance())
     {
-        if (pThread->m_pMainWnd != NULL && pThread->m_pMainWnd->m_hWnd != NULL)
-            pThread->m_pMainWnd->DestroyWindow();
+        if (pThread->m_pMainWnd != NULL && pThread->m_pMainWnd->m_hWnd != NULL) pThread->m_pMainWnd->DestroyWindow();
         nReturnCode = pThread->ExitInstance();
     }
     else
@@ -310,36 +268,31 @@ void AFXAPI AfxEnableControlContainer()
 BOOL AFXAPI AfxOleInit()
 {
     CWinApp* pApp = AfxGetApp();
-    if (pApp != NULL && pApp->m_bOleInitialized)
-        return TRUE;
+    if (pApp != NULL && pApp->m_bOleInitialized) return TRUE;
     HRESULT hr = ::OleInitialize(NULL);
     if (FAILED(hr))
     {
         TRACE(_T("Warning: OleInitialize failed (0x%08lX)\n"), (unsigned long)hr);
         return FALSE;
     }
-    if (pApp != NULL)
-        pApp->m_bOleInitialized = TRUE;   // undone at AfxWinTerm
+    if (pApp != NULL) pApp->m_bOleInitialized = TRUE; // undone at AfxWinTerm
     return TRUE;
 }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     CWinApp* pApp = AfxGetApp();
-    if (pApp != NULL)
-        return pApp->DoMessageBox(lpszText, nType, nIDHelp);
+    if (pApp != NULL) return pApp->DoMessageBox(lpszText, nType, nIDHelp);
     return ShowMessageBox(lpszText, AfxGetAppName(), nType);
 }
 
 CString AFXAPI AfxLoadFrameworkString(UINT nID)
 {
     CString str;
-    if (str.LoadString(nID) && !str.IsEmpty())
-        return str;
+    if (str.LoadString(nID) && !str.IsEmpty()) return str;
     for (const FrameworkString& entry : kFrameworkStrings)
     {
-        if (entry.nID == nID)
-            return CString(entry.pszText);
+        if (entry.nID == nID) return CString(entry.pszText);
     }
     return CString();
 }
@@ -347,8 +300,7 @@ CString AFXAPI AfxLoadFrameworkString(UINT nID)
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     CString str = AfxLoadFrameworkString(nIDPrompt);
-    if (nIDHelp == (UINT)-1)
-        nIDHelp = nIDPrompt;
+    if (nIDHelp == (UINT)-1) nIDHelp = nIDPrompt;
     return AfxMessageBox(str, nType, nIDHelp);
 }
 
@@ -363,8 +315,7 @@ static void FormatStrings(CString& rString, UINT nIDS, LPCTSTR const* rglpsz, in
         if (ch == L'%' && i + 1 < nLen && strFormat[i + 1] >= L'1' && strFormat[i + 1] <= L'9')
         {
             int n = strFormat[i + 1] - L'1';
-            if (n < nString && rglpsz[n] != NULL)
-                result += rglpsz[n];
+            if (n < nString && rglpsz[n] != NULL) result += rglpsz[n];
             ++i;
         }
         else
@@ -375,13 +326,10 @@ static void FormatStrings(CString& rString, UINT nIDS, LPCTSTR const* rglpsz, in
     rString = result;
 }
 
-void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
-{
-    FormatStrings(rString, nIDS, &lpsz1, 1);
-}
+void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1) { FormatStrings(rString, nIDS, &lpsz1, 1); }
 
 void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 {
-    LPCTSTR rglpsz[2] = { lpsz1, lpsz2 };
+    LPCTSTR rglpsz[2] = {lpsz1, lpsz2};
     FormatStrings(rString, nIDS, rglpsz, 2);
 }

@@ -8,10 +8,7 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 BEGIN_MESSAGE_MAP(CWinThread, CCmdTarget)
 END_MESSAGE_MAP()
 
-CWinThread* AFXAPI AfxGetThread()
-{
-    return AfxGetWndThreadState()->m_pCurrentWinThread;
-}
+CWinThread* AFXAPI AfxGetThread() { return AfxGetWndThreadState()->m_pCurrentWinThread; }
 
 MSG* AfxGetCurrentLoopMessage()
 {
@@ -20,13 +17,12 @@ MSG* AfxGetCurrentLoopMessage()
 }
 
 CWinThread::CWinThread()
-    : m_pMainWnd(NULL), m_pActiveWnd(NULL), m_bAutoDelete(TRUE), m_hThread(NULL), m_nThreadID(0),
-      m_msgCur(), m_pThreadParams(NULL), m_pfnThreadProc(NULL), m_msgLastMouse()
+    : m_pMainWnd(NULL), m_pActiveWnd(NULL), m_bAutoDelete(TRUE), m_hThread(NULL), m_nThreadID(0), m_msgCur(),
+      m_pThreadParams(NULL), m_pfnThreadProc(NULL), m_msgLastMouse()
 {
 }
 
-CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
-    : CWinThread()
+CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam) : CWinThread()
 {
     m_pfnThreadProc = pfnThreadProc;
     m_pThreadParams = pParam;
@@ -34,52 +30,41 @@ CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
 
 CWinThread::~CWinThread()
 {
-    if (m_hThread != NULL)
-        ::CloseHandle(m_hThread);
+    if (m_hThread != NULL) ::CloseHandle(m_hThread);
     AfxWndThreadState* pState = AfxGetWndThreadState();
-    if (pState->m_pCurrentWinThread == this)
-        pState->m_pCurrentWinThread = NULL;
+    if (pState->m_pCurrentWinThread == this) pState->m_pCurrentWinThread = NULL;
 }
 
 void CWinThread::Delete()
 {
-    if (m_bAutoDelete)
-        delete this;
+    if (m_bAutoDelete) delete this;
 }
 
 CWnd* CWinThread::GetMainWnd()
 {
-    if (m_pActiveWnd != NULL)
-        return m_pActiveWnd;
+    if (m_pActiveWnd != NULL) return m_pActiveWnd;
     return m_pMainWnd;
 }
 
 BOOL CWinThread::InitInstance()
 {
-    return FALSE;   // a user-interface thread class decides
+    return FALSE; // a user-interface thread class decides
 }
 
-int CWinThread::ExitInstance()
-{
-    return (int)m_msgCur.wParam;
-}
+int CWinThread::ExitInstance() { return (int)m_msgCur.wParam; }
 
 LRESULT CWinThread::ProcessWndProcException(CException* /*e*/, const MSG* pMsg)
 {
-    if (pMsg->message == WM_CREATE)
-        return -1;   // fail the creation
+    if (pMsg->message == WM_CREATE) return -1; // fail the creation
     if (pMsg->message == WM_PAINT)
     {
-        ::ValidateRect(pMsg->hwnd, NULL);   // do not paint again and again
+        ::ValidateRect(pMsg->hwnd, NULL); // do not paint again and again
         return 0;
     }
     return 0;
 }
 
-BOOL CWinThread::ProcessMessageFilter(int /*code*/, LPMSG /*lpMsg*/)
-{
-    return FALSE;
-}
+BOOL CWinThread::ProcessMessageFilter(int /*code*/, LPMSG /*lpMsg*/) { return FALSE; }
 
 BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg)
 {
@@ -89,10 +74,9 @@ BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg)
         for (const AFX_MSGMAP_ENTRY* lpEntry = pMap->lpEntries; lpEntry->nSig != AfxSig_end; ++lpEntry)
         {
             BOOL bMatch = pMsg->message < 0xC000
-                ? (lpEntry->nMessage == pMsg->message && lpEntry->nCode == 0 && lpEntry->nID == 0)
-                : (lpEntry->nMessage == 0xC000 && *(const UINT*)lpEntry->nSig == pMsg->message);
-            if (!bMatch)
-                continue;
+                              ? (lpEntry->nMessage == pMsg->message && lpEntry->nCode == 0 && lpEntry->nID == 0)
+                              : (lpEntry->nMessage == 0xC000 && *(const UINT*)lpEntry->nSig == pMsg->message);
+            if (!bMatch) continue;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wcast-function-type"
             auto pfn = reinterpret_cast<void (CWinThread::*)(WPARAM, LPARAM)>(lpEntry->pfn);
@@ -107,19 +91,15 @@ BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg)
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 {
     // Messages to the thread itself go to its ON_THREAD_MESSAGE handlers.
-    if (pMsg->hwnd == NULL && DispatchThreadMessageEx(pMsg))
-        return TRUE;
+    if (pMsg->hwnd == NULL && DispatchThreadMessageEx(pMsg)) return TRUE;
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg))
-        return TRUE;
+    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg)) return TRUE;
     // A modeless window outside the main window still gets the main window's translation.
     if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && pMsg->hwnd != NULL)
     {
         HWND hTop = pMsg->hwnd;
-        for (HWND h = hTop; h != NULL; h = ::GetParent(h))
-            hTop = h;
-        if (hTop != pMainWnd->m_hWnd)
-            return pMainWnd->PreTranslateMessage(pMsg);
+        for (HWND h = hTop; h != NULL; h = ::GetParent(h)) hTop = h;
+        if (hTop != pMainWnd->m_hWnd) return pMainWnd->PreTranslateMessage(pMsg);
     }
     return FALSE;
 }
@@ -127,16 +107,14 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 BOOL AFXAPI AfxPreTranslateMessage(MSG* pMsg)
 {
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL)
-        return pThread->PreTranslateMessage(pMsg);
+    if (pThread != NULL) return pThread->PreTranslateMessage(pMsg);
     // A thread without a thread object: walk from the target to its top window.
     return CWnd::WalkPreTranslateTree(NULL, pMsg);
 }
 
 static BOOL PumpOneMessage(MSG* pMsg)
 {
-    if (!::GetMessageW(pMsg, NULL, 0, 0))
-        return FALSE;   // WM_QUIT
+    if (!::GetMessageW(pMsg, NULL, 0, 0)) return FALSE; // WM_QUIT
     if (pMsg->message != WM_KICKIDLE && !AfxPreTranslateMessage(pMsg))
     {
         ::TranslateMessage(pMsg);
@@ -145,16 +123,12 @@ static BOOL PumpOneMessage(MSG* pMsg)
     return TRUE;
 }
 
-BOOL CWinThread::PumpMessage()
-{
-    return PumpOneMessage(&m_msgCur);
-}
+BOOL CWinThread::PumpMessage() { return PumpOneMessage(&m_msgCur); }
 
 BOOL AFXAPI AfxPumpMessage()
 {
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL)
-        return pThread->PumpMessage();
+    if (pThread != NULL) return pThread->PumpMessage();
     return PumpOneMessage(&AfxGetWndThreadState()->m_msgCur);
 }
 
@@ -175,8 +149,7 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg)
 {
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL)
-        return pThread->IsIdleMessage(pMsg);
+    if (pThread != NULL) return pThread->IsIdleMessage(pMsg);
     return pMsg->message != WM_PAINT && pMsg->message != 0x0118 && pMsg->message != WM_MOUSEMOVE &&
            pMsg->message != WM_NCMOUSEMOVE;
 }
@@ -202,7 +175,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
             AfxUnlockTempMaps();
         }
     }
-    return lCount < 1;   // one more call frees the temporaries
+    return lCount < 1; // one more call frees the temporaries
 }
 
 int CWinThread::Run()
@@ -214,13 +187,10 @@ int CWinThread::Run()
     {
         while (bIdle && !::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE))
         {
-            if (!OnIdle(lIdleCount++))
-                bIdle = FALSE;
+            if (!OnIdle(lIdleCount++)) bIdle = FALSE;
         }
-        do
-        {
-            if (!PumpMessage())
-                return ExitInstance();
+        do {
+            if (!PumpMessage()) return ExitInstance();
             if (IsIdleMessage(&m_msgCur))
             {
                 bIdle = TRUE;
@@ -230,21 +200,19 @@ int CWinThread::Run()
     }
 }
 
-void AFXAPI AfxPostQuitMessage(int nExitCode)
-{
-    ::PostQuitMessage(nExitCode);
-}
+void AFXAPI AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
 
 /////////////////////////////////////////////////////////////////////////////
 // Starting and ending threads
 
-namespace {
+namespace
+{
 
 struct ThreadStartup
 {
     CWinThread* pThread;
-    HANDLE hEvent;       // set when the new thread has initialised
-    HANDLE hEvent2;      // set by the creator to let the thread run
+    HANDLE hEvent;  // set when the new thread has initialised
+    HANDLE hEvent2; // set by the creator to let the thread run
     BOOL bError;
 };
 
@@ -259,15 +227,15 @@ unsigned __stdcall AfxThreadEntry(void* pParam)
     // The thread inherits the application's main window, wrapped for this thread.
     CWnd threadWnd;
     CWinApp* pApp = AfxGetApp();
-    if (pApp != NULL && pThread->m_pMainWnd == NULL && pApp->m_pMainWnd != NULL &&
-        pApp->m_pMainWnd->m_hWnd != NULL && CWnd::FromHandlePermanent(pApp->m_pMainWnd->m_hWnd) == NULL)
+    if (pApp != NULL && pThread->m_pMainWnd == NULL && pApp->m_pMainWnd != NULL && pApp->m_pMainWnd->m_hWnd != NULL &&
+        CWnd::FromHandlePermanent(pApp->m_pMainWnd->m_hWnd) == NULL)
     {
         threadWnd.Attach(pApp->m_pMainWnd->m_hWnd);
         pThread->m_pMainWnd = &threadWnd;
     }
 
     HANDLE hEvent2 = pStartup->hEvent2;
-    ::SetEvent(pStartup->hEvent);   // pStartup is gone after this
+    ::SetEvent(pStartup->hEvent); // pStartup is gone after this
     ::WaitForSingleObject(hEvent2, INFINITE);
     ::CloseHandle(hEvent2);
 
@@ -285,8 +253,7 @@ unsigned __stdcall AfxThreadEntry(void* pParam)
         nResult = (UINT)pThread->Run();
     }
 
-    if (pThread->m_pMainWnd == &threadWnd)
-        pThread->m_pMainWnd = NULL;
+    if (pThread->m_pMainWnd == &threadWnd) pThread->m_pMainWnd = NULL;
     threadWnd.Detach();
     AfxDeleteTempMaps();
     AfxGetWndThreadState()->m_pCurrentWinThread = NULL;
@@ -296,8 +263,7 @@ unsigned __stdcall AfxThreadEntry(void* pParam)
 
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
-    if (m_hThread != NULL)
-        return FALSE;
+    if (m_hThread != NULL) return FALSE;
     ThreadStartup startup;
     startup.pThread = this;
     startup.bError = FALSE;
@@ -305,10 +271,8 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     startup.hEvent2 = ::CreateEventW(NULL, TRUE, FALSE, NULL);
     if (startup.hEvent == NULL || startup.hEvent2 == NULL)
     {
-        if (startup.hEvent != NULL)
-            ::CloseHandle(startup.hEvent);
-        if (startup.hEvent2 != NULL)
-            ::CloseHandle(startup.hEvent2);
+        if (startup.hEvent != NULL) ::CloseHandle(startup.hEvent);
+        if (startup.hEvent2 != NULL) ::CloseHandle(startup.hEvent2);
         return FALSE;
     }
 
@@ -327,8 +291,7 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     ::CloseHandle(startup.hEvent);
 
     // Created suspended: the thread waits for ResumeThread; hold it on the event until then.
-    if (dwCreateFlags & CREATE_SUSPENDED)
-        ::SuspendThread(m_hThread);
+    if (dwCreateFlags & CREATE_SUSPENDED) ::SuspendThread(m_hThread);
     ::SetEvent(startup.hEvent2);
     return TRUE;
 }
@@ -343,8 +306,7 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, i
         return NULL;
     }
     pThread->SetThreadPriority(nPriority);
-    if (!(dwCreateFlags & CREATE_SUSPENDED))
-        pThread->ResumeThread();
+    if (!(dwCreateFlags & CREATE_SUSPENDED)) pThread->ResumeThread();
     return pThread;
 }
 
@@ -364,8 +326,7 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UI
         return NULL;
     }
     pThread->SetThreadPriority(nPriority);
-    if (!(dwCreateFlags & CREATE_SUSPENDED))
-        pThread->ResumeThread();
+    if (!(dwCreateFlags & CREATE_SUSPENDED)) pThread->ResumeThread();
     return pThread;
 }
 
@@ -374,8 +335,9 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
     CWinThread* pThread = AfxGetThread();
     AfxDeleteTempMaps();
     AfxGetWndThreadState()->m_pCurrentWinThread = NULL;
-    if (pThread != NULL && bDelete)
-        pThread->Delete();
+    if (pThread != NULL && bDelete) pThread->Delete();
     _endthreadex(nExitCode);
-    for (;;) {}   // not reached
+    for (;;)
+    {
+    } // not reached
 }

@@ -8,7 +8,7 @@
 
 AfxWndThreadState* AfxGetWndThreadState()
 {
-    static thread_local AfxWndThreadState state;   // zero-initialised plain data
+    static thread_local AfxWndThreadState state; // zero-initialised plain data
     return &state;
 }
 
@@ -31,47 +31,28 @@ CWnd* CHandleMapTraits<CWnd, HWND>::CreateTemporary(HWND h)
 
 void CHandleMapTraits<CWnd, HWND>::DeleteTemporary(CWnd* p)
 {
-    p->m_hWnd = NULL;   // a temporary never owns its window
+    p->m_hWnd = NULL; // a temporary never owns its window
     delete p;
 }
 
-static CHandleMap<CWnd, HWND>& WindowMap()
-{
-    return AfxGetHandleMap<CWnd, HWND>();
-}
+static CHandleMap<CWnd, HWND>& WindowMap() { return AfxGetHandleMap<CWnd, HWND>(); }
 
-CWnd* PASCAL CWnd::FromHandle(HWND hWnd)
-{
-    return WindowMap().FromHandle(hWnd);
-}
+CWnd* PASCAL CWnd::FromHandle(HWND hWnd) { return WindowMap().FromHandle(hWnd); }
 
-CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd)
-{
-    return hWnd == NULL ? NULL : WindowMap().LookupPermanent(hWnd);
-}
+CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) { return hWnd == NULL ? NULL : WindowMap().LookupPermanent(hWnd); }
 
-void PASCAL CWnd::DeleteTempMap()
-{
-    WindowMap().DeleteTemp();
-}
+void PASCAL CWnd::DeleteTempMap() { WindowMap().DeleteTemp(); }
 
 /////////////////////////////////////////////////////////////////////////////
 // Construction
 
-CWnd::CWnd()
-    : m_hWnd(NULL), m_hWndOwner(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0)
-{
-}
+CWnd::CWnd() : m_hWnd(NULL), m_hWndOwner(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0) {}
 
-CWnd::CWnd(HWND hWnd)
-    : m_hWnd(hWnd), m_hWndOwner(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0)
-{
-}
+CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_hWndOwner(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0) {}
 
 CWnd::~CWnd()
 {
-    if (this == &wndTop || this == &wndBottom || this == &wndTopMost || this == &wndNoTopMost)
-        return;
+    if (this == &wndTop || this == &wndBottom || this == &wndTopMost || this == &wndNoTopMost) return;
     if (m_hWnd != NULL && WindowMap().LookupPermanent(m_hWnd) == this)
     {
         // The derived class is gone already: its OnDestroy and PostNcDestroy will not run.
@@ -81,14 +62,12 @@ CWnd::~CWnd()
         WindowMap().RemoveHandle(hWnd, this);
     }
     AfxWndThreadState* pState = AfxGetWndThreadState();
-    if (pState->m_pWndInit == this)
-        pState->m_pWndInit = NULL;
+    if (pState->m_pWndInit == this) pState->m_pWndInit = NULL;
 }
 
 BOOL CWnd::Attach(HWND hWndNew)
 {
-    if (hWndNew == NULL)
-        return FALSE;
+    if (hWndNew == NULL) return FALSE;
     m_hWnd = hWndNew;
     WindowMap().SetPermanent(hWndNew, this);
     return TRUE;
@@ -97,34 +76,25 @@ BOOL CWnd::Attach(HWND hWndNew)
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
-    if (hWnd != NULL)
-        WindowMap().RemoveHandle(hWnd, this);
+    if (hWnd != NULL) WindowMap().RemoveHandle(hWnd, this);
     m_hWnd = NULL;
     return hWnd;
 }
 
-WNDPROC* CWnd::GetSuperWndProcAddr()
-{
-    return &m_pfnSuper;
-}
+WNDPROC* CWnd::GetSuperWndProcAddr() { return &m_pfnSuper; }
 
-void CWnd::PreSubclassWindow()
-{
-}
+void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
     if (hWnd == NULL || FromHandlePermanent(hWnd) != NULL)
-        return FALSE;   // no window, or it belongs to another object already
-    if (!Attach(hWnd))
-        return FALSE;
+        return FALSE; // no window, or it belongs to another object already
+    if (!Attach(hWnd)) return FALSE;
     PreSubclassWindow();
     WNDPROC* lplpfn = GetSuperWndProcAddr();
     WNDPROC oldWndProc = (WNDPROC)::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)AfxGetAfxWndProc());
-    if (oldWndProc == AfxGetAfxWndProc())
-        return TRUE;    // a framework class window: messages reach the object already
-    if (*lplpfn == NULL)
-        *lplpfn = oldWndProc;
+    if (oldWndProc == AfxGetAfxWndProc()) return TRUE; // a framework class window: messages reach the object already
+    if (*lplpfn == NULL) *lplpfn = oldWndProc;
     return TRUE;
 }
 
@@ -137,8 +107,7 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 HWND CWnd::UnsubclassWindow()
 {
     WNDPROC* lplpfn = GetSuperWndProcAddr();
-    if (*lplpfn != NULL)
-        ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, (LONG_PTR)*lplpfn);
+    if (*lplpfn != NULL) ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, (LONG_PTR)*lplpfn);
     *lplpfn = NULL;
     return Detach();
 }
@@ -167,8 +136,7 @@ static LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
         {
             ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)afxWndProc);
             WNDPROC* pOldWndProc = pWndInit->GetSuperWndProcAddr();
-            if (*pOldWndProc == NULL)
-                *pOldWndProc = oldWndProc;
+            if (*pOldWndProc == NULL) *pOldWndProc = oldWndProc;
         }
     }
     return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
@@ -177,8 +145,7 @@ static LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
 {
     AfxWndThreadState* pState = AfxGetWndThreadState();
-    if (pState->m_pWndInit == pWnd)
-        return;
+    if (pState->m_pWndInit == pWnd) return;
     if (pState->m_hHookOldCbtFilter == NULL)
         pState->m_hHookOldCbtFilter = ::SetWindowsHookExW(WH_CBT, AfxCbtFilterHook, NULL, ::GetCurrentThreadId());
     pState->m_pWndInit = pWnd;
@@ -195,7 +162,7 @@ BOOL AFXAPI AfxUnhookWindowCreate()
     if (pState->m_pWndInit != NULL)
     {
         pState->m_pWndInit = NULL;
-        return FALSE;   // the window was never created
+        return FALSE; // the window was never created
     }
     return TRUE;
 }
@@ -203,38 +170,30 @@ BOOL AFXAPI AfxUnhookWindowCreate()
 /////////////////////////////////////////////////////////////////////////////
 // The window procedure
 
-WNDPROC AFXAPI AfxGetAfxWndProc()
-{
-    return &AfxWndProc;
-}
+WNDPROC AFXAPI AfxGetAfxWndProc() { return &AfxWndProc; }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (pWnd == NULL || pWnd->m_hWnd != hWnd)
-        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+    if (pWnd == NULL || pWnd->m_hWnd != hWnd) return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
     return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
 }
 
-namespace {
+namespace
+{
 
 // Dialogs that did not place themselves in OnInitDialog are centred on their owner.
 void PostInitDialog(CWnd* pWnd, const RECT& rectOld, DWORD dwStyleOld)
 {
-    if (dwStyleOld & WS_VISIBLE)
-        return;
-    if (pWnd->GetStyle() & (WS_VISIBLE | WS_CHILD))
-        return;
+    if (dwStyleOld & WS_VISIBLE) return;
+    if (pWnd->GetStyle() & (WS_VISIBLE | WS_CHILD)) return;
     RECT rect;
     pWnd->GetWindowRect(&rect);
-    if (rectOld.left != rect.left || rectOld.top != rect.top)
-        return;
+    if (rectOld.left != rect.left || rectOld.top != rect.top) return;
     HWND hOwner = ::GetWindow(pWnd->m_hWnd, GW_OWNER);
-    if (hOwner != NULL && ::IsWindowEnabled(hOwner))
-        return;
+    if (hOwner != NULL && ::IsWindowEnabled(hOwner)) return;
     CDialog* pDialog = dynamic_cast<CDialog*>(pWnd);
-    if (pDialog != NULL && !pDialog->CheckAutoCenter())
-        return;
+    if (pDialog != NULL && !pDialog->CheckAutoCenter()) return;
     pWnd->CenterWindow();
 }
 
@@ -242,8 +201,7 @@ LRESULT ReportForeignException(const MSG* pMsg, LPCSTR what)
 {
     (void)what;
     TRACE(_T("Exception in a message handler: %hs\n"), what);
-    if (pMsg->message == WM_CREATE)
-        return -1;
+    if (pMsg->message == WM_CREATE) return -1;
     if (pMsg->message == WM_PAINT)
     {
         ::ValidateRect(pMsg->hwnd, NULL);
@@ -253,8 +211,7 @@ LRESULT ReportForeignException(const MSG* pMsg, LPCSTR what)
     LRESULT lResult = 0;
     if (pMsg->message == WM_COMMAND)
     {
-        if (pMsg->lParam == 0)
-            nIDP = AFX_IDP_COMMAND_FAILURE;
+        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE;
         lResult = TRUE;
     }
     AfxMessageBox(nIDP, MB_ICONSTOP);
@@ -284,8 +241,7 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
             dwStyle = pWnd->GetStyle();
         }
         lResult = pWnd->WindowProc(nMsg, wParam, lParam);
-        if (nMsg == WM_INITDIALOG && CWnd::FromHandlePermanent(hWnd) == pWnd)
-            PostInitDialog(pWnd, rectOld, dwStyle);
+        if (nMsg == WM_INITDIALOG && CWnd::FromHandlePermanent(hWnd) == pWnd) PostInitDialog(pWnd, rectOld, dwStyle);
     }
     catch (CException* e)
     {
@@ -299,12 +255,12 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     }
     catch (const std::exception& e)
     {
-        MSG msg = { hWnd, nMsg, wParam, lParam, 0, { 0, 0 } };
+        MSG msg = {hWnd, nMsg, wParam, lParam, 0, {0, 0}};
         lResult = ReportForeignException(&msg, e.what());
     }
     catch (...)
     {
-        MSG msg = { hWnd, nMsg, wParam, lParam, 0, { 0, 0 } };
+        MSG msg = {hWnd, nMsg, wParam, lParam, 0, {0, 0}};
         lResult = ReportForeignException(&msg, "unknown exception");
     }
 
@@ -322,11 +278,9 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
 LRESULT AFXAPI AfxProcessWndProcException(CException* e, const MSG* pMsg)
 {
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL)
-        return pThread->ProcessWndProcException(e, pMsg);
+    if (pThread != NULL) return pThread->ProcessWndProcException(e, pMsg);
     // A thread of no framework thread object: report as the application would.
-    if (pMsg->message == WM_CREATE)
-        return -1;
+    if (pMsg->message == WM_CREATE) return -1;
     if (pMsg->message == WM_PAINT)
     {
         ::ValidateRect(pMsg->hwnd, NULL);
@@ -336,8 +290,7 @@ LRESULT AFXAPI AfxProcessWndProcException(CException* e, const MSG* pMsg)
     LRESULT lResult = 0;
     if (pMsg->message == WM_COMMAND)
     {
-        if (pMsg->lParam == 0)
-            nIDP = AFX_IDP_COMMAND_FAILURE;
+        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE;
         lResult = TRUE;
     }
     if (e->IsKindOf(RUNTIME_CLASS(CMemoryException)))
@@ -375,18 +328,16 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
         wc.hInstance = AfxGetInstanceHandle();
         wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
         wc.lpszClassName = L"AfxWnd";
-        if (!AfxRegisterClass(&wc))
-            return FALSE;
+        if (!AfxRegisterClass(&wc)) return FALSE;
         cs.lpszClass = L"AfxWnd";
     }
     return TRUE;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
-    if (m_hWnd != NULL)
-        return FALSE;   // already has a window
+    if (m_hWnd != NULL) return FALSE; // already has a window
 
     CREATESTRUCT cs;
     cs.dwExStyle = dwExStyle;
@@ -411,21 +362,19 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    if (!AfxUnhookWindowCreate())
-        PostNcDestroy();   // the hook never saw the window: clean up as after WM_NCDESTROY
+    if (!AfxUnhookWindowCreate()) PostNcDestroy(); // the hook never saw the window: clean up as after WM_NCDESTROY
     return hWnd != NULL;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
-                    (HMENU)(UINT_PTR)nID, lpParam);
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, lpParam);
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID, CCreateContext* pContext)
 {
     // Create makes child windows only.
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, (LPVOID)pContext);
@@ -433,8 +382,7 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
 
 BOOL CWnd::DestroyWindow()
 {
-    if (m_hWnd == NULL)
-        return FALSE;
+    if (m_hWnd == NULL) return FALSE;
     HWND hWndOrig = m_hWnd;
     BOOL bPermanent = WindowMap().LookupPermanent(hWndOrig) == this;
     BOOL bResult = ::DestroyWindow(hWndOrig);
@@ -442,15 +390,12 @@ BOOL CWnd::DestroyWindow()
     {
         // OnNcDestroy detached the object (and may have deleted it). If it is still mapped the
         // window lives on (another thread's window): forget it here.
-        if (WindowMap().LookupPermanent(hWndOrig) == this)
-            Detach();
+        if (WindowMap().LookupPermanent(hWndOrig) == this) Detach();
     }
     return bResult;
 }
 
-void CWnd::PostNcDestroy()
-{
-}
+void CWnd::PostNcDestroy() {}
 
 void CWnd::OnNcDestroy()
 {
@@ -463,16 +408,14 @@ void CWnd::OnNcDestroy()
             AfxPostQuitMessage(0);
             pThread->m_pMainWnd = NULL;
         }
-        if (pThread->m_pActiveWnd == this)
-            pThread->m_pActiveWnd = NULL;
+        if (pThread->m_pActiveWnd == this) pThread->m_pActiveWnd = NULL;
     }
     WNDPROC pfnWndProc = (WNDPROC)::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC);
     Default();
     if ((WNDPROC)::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC) == pfnWndProc)
     {
         WNDPROC pfnSuper = *GetSuperWndProcAddr();
-        if (pfnSuper != NULL)
-            ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, (LONG_PTR)pfnSuper);
+        if (pfnSuper != NULL) ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, (LONG_PTR)pfnSuper);
     }
     Detach();
     PostNcDestroy();
@@ -484,11 +427,9 @@ void CWnd::OnNcDestroy()
 BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass)
 {
     WNDCLASSW existing;
-    if (::GetClassInfoW(lpWndClass->hInstance, lpWndClass->lpszClassName, &existing))
-        return TRUE;
-    if (::RegisterClassW(lpWndClass))
-        return TRUE;
-    return ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;   // another thread won the race
+    if (::GetClassInfoW(lpWndClass->hInstance, lpWndClass->lpszClassName, &existing)) return TRUE;
+    if (::RegisterClassW(lpWndClass)) return TRUE;
+    return ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS; // another thread won the race
 }
 
 LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
@@ -499,11 +440,11 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
     if (hCursor == NULL && hbrBackground == NULL && hIcon == NULL)
         ::wsprintfW(szName, L"Afx:%p:%x", (void*)hInst, nClassStyle);
     else
-        ::wsprintfW(szName, L"Afx:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle, (void*)hCursor, (void*)hbrBackground, (void*)hIcon);
+        ::wsprintfW(szName, L"Afx:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle, (void*)hCursor, (void*)hbrBackground,
+                    (void*)hIcon);
 
     WNDCLASSW wc = {};
-    if (::GetClassInfoW(hInst, szName, &wc))
-        return szName;
+    if (::GetClassInfoW(hInst, szName, &wc)) return szName;
     wc.style = nClassStyle;
     wc.lpfnWndProc = ::DefWindowProcW;
     wc.hInstance = hInst;
@@ -511,8 +452,7 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
     wc.hCursor = hCursor;
     wc.hbrBackground = hbrBackground;
     wc.lpszClassName = szName;
-    if (!AfxRegisterClass(&wc))
-        AfxThrowResourceException();
+    if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
     return szName;
 }
 
@@ -524,8 +464,7 @@ static BOOL ModifyWindowStyleLong(HWND hWnd, int nIndex, DWORD dwRemove, DWORD d
 {
     DWORD dwStyle = (DWORD)::GetWindowLongW(hWnd, nIndex);
     DWORD dwNewStyle = (dwStyle & ~dwRemove) | dwAdd;
-    if (dwStyle == dwNewStyle)
-        return FALSE;
+    if (dwStyle == dwNewStyle) return FALSE;
     ::SetWindowLongW(hWnd, nIndex, (LONG)dwNewStyle);
     if (nFlags != 0)
         ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
@@ -554,8 +493,7 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
 {
     rString.Empty();
     HWND hWnd = ::GetDlgItem(m_hWnd, nID);
-    if (hWnd == NULL)
-        return 0;
+    if (hWnd == NULL) return 0;
     int nLen = ::GetWindowTextLengthW(hWnd);
     LPWSTR pBuf = rString.GetBufferSetLength(nLen);
     int nGot = ::GetWindowTextW(hWnd, pBuf, nLen + 1);
@@ -568,10 +506,7 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
     ::SendMessageW(m_hWnd, WM_SETFONT, (WPARAM)pFont->GetSafeHandle(), bRedraw);
 }
 
-CFont* CWnd::GetFont() const
-{
-    return CFont::FromHandle((HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
-}
+CFont* CWnd::GetFont() const { return CFont::FromHandle((HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)); }
 
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
@@ -607,8 +542,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         if (hWndCenter != NULL)
         {
             HWND hWndTemp = (HWND)::SendMessageW(hWndCenter, WM_QUERYCENTERWND, 0, 0);
-            if (hWndTemp != NULL)
-                hWndCenter = hWndTemp;
+            if (hWndTemp != NULL) hWndCenter = hWndTemp;
         }
     }
 
@@ -622,8 +556,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         if (hWndCenter != NULL)
         {
             DWORD dwCenterStyle = (DWORD)::GetWindowLongW(hWndCenter, GWL_STYLE);
-            if (!(dwCenterStyle & WS_VISIBLE) || (dwCenterStyle & WS_MINIMIZE))
-                hWndCenter = NULL;
+            if (!(dwCenterStyle & WS_VISIBLE) || (dwCenterStyle & WS_MINIMIZE)) hWndCenter = NULL;
         }
         MONITORINFO mi = {};
         mi.cbSize = sizeof(mi);
@@ -653,14 +586,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     int cyDlg = rcDlg.bottom - rcDlg.top;
     int xLeft = (rcCenter.left + rcCenter.right) / 2 - cxDlg / 2;
     int yTop = (rcCenter.top + rcCenter.bottom) / 2 - cyDlg / 2;
-    if (xLeft + cxDlg > rcArea.right)
-        xLeft = rcArea.right - cxDlg;
-    if (xLeft < rcArea.left)
-        xLeft = rcArea.left;
-    if (yTop + cyDlg > rcArea.bottom)
-        yTop = rcArea.bottom - cyDlg;
-    if (yTop < rcArea.top)
-        yTop = rcArea.top;
+    if (xLeft + cxDlg > rcArea.right) xLeft = rcArea.right - cxDlg;
+    if (xLeft < rcArea.left) xLeft = rcArea.left;
+    if (yTop + cyDlg > rcArea.bottom) yTop = rcArea.bottom - cyDlg;
+    if (yTop < rcArea.top) yTop = rcArea.top;
     ::SetWindowPos(m_hWnd, NULL, xLeft, yTop, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -694,62 +623,46 @@ int CWnd::GetScrollLimit(int nBar)
     int nMin = 0, nMax = 0;
     ::GetScrollRange(m_hWnd, nBar, &nMin, &nMax);
     SCROLLINFO info = {};
-    if (GetScrollInfo(nBar, &info, SIF_PAGE) && info.nPage > 1)
-        nMax -= (int)info.nPage - 1;
+    if (GetScrollInfo(nBar, &info, SIF_PAGE) && info.nPage > 1) nMax -= (int)info.nPage - 1;
     return nMax;
 }
 
 int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, CRgn* prgnUpdate,
                          LPRECT lpRectUpdate, UINT flags)
 {
-    return ::ScrollWindowEx(m_hWnd, dx, dy, lpRectScroll, lpRectClip, (HRGN)prgnUpdate->GetSafeHandle(),
-                            lpRectUpdate, flags);
+    return ::ScrollWindowEx(m_hWnd, dx, dy, lpRectScroll, lpRectClip, (HRGN)prgnUpdate->GetSafeHandle(), lpRectUpdate,
+                            flags);
 }
 
-void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
-{
-    ::InvalidateRgn(m_hWnd, (HRGN)pRgn->GetSafeHandle(), bErase);
-}
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase) { ::InvalidateRgn(m_hWnd, (HRGN)pRgn->GetSafeHandle(), bErase); }
 
-void CWnd::ValidateRgn(CRgn* pRgn)
-{
-    ::ValidateRgn(m_hWnd, (HRGN)pRgn->GetSafeHandle());
-}
+void CWnd::ValidateRgn(CRgn* pRgn) { ::ValidateRgn(m_hWnd, (HRGN)pRgn->GetSafeHandle()); }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
 {
     return ::RedrawWindow(m_hWnd, lpRectUpdate, (HRGN)prgnUpdate->GetSafeHandle(), flags);
 }
 
-CDC* CWnd::GetDC()
-{
-    return CDC::FromHandle(::GetDC(m_hWnd));
-}
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 
-CDC* CWnd::GetWindowDC()
-{
-    return CDC::FromHandle(::GetWindowDC(m_hWnd));
-}
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 
 CDC* CWnd::GetDCEx(CRgn* prgnClip, DWORD flags)
 {
     return CDC::FromHandle(::GetDCEx(m_hWnd, (HRGN)prgnClip->GetSafeHandle(), flags));
 }
 
-int CWnd::ReleaseDC(CDC* pDC)
-{
-    return ::ReleaseDC(m_hWnd, pDC->GetSafeHdc());
-}
+int CWnd::ReleaseDC(CDC* pDC) { return ::ReleaseDC(m_hWnd, pDC->GetSafeHdc()); }
 
-void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
+void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
+                                           BOOL bOnlyPerm)
 {
     for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != NULL; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT))
     {
         if (bOnlyPerm)
         {
             CWnd* pWnd = FromHandlePermanent(hWndChild);
-            if (pWnd != NULL)
-                AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
+            if (pWnd != NULL) AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
         }
         else
         {
@@ -760,45 +673,36 @@ void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wPara
     }
 }
 
-CWnd* CWnd::GetOwner() const
-{
-    return m_hWndOwner != NULL ? FromHandle(m_hWndOwner) : GetParent();
-}
+CWnd* CWnd::GetOwner() const { return m_hWndOwner != NULL ? FromHandle(m_hWndOwner) : GetParent(); }
 
 static HWND AfxGetParentOwner(HWND hWnd)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (pWnd != NULL)
-        return pWnd->GetOwner()->GetSafeHwnd();
+    if (pWnd != NULL) return pWnd->GetOwner()->GetSafeHwnd();
     return (::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER);
 }
 
 CWnd* CWnd::GetTopLevelParent() const
 {
-    if (m_hWnd == NULL)
-        return NULL;
+    if (m_hWnd == NULL) return NULL;
     HWND hWndParent = m_hWnd;
     HWND hWndT;
-    while ((hWndT = AfxGetParentOwner(hWndParent)) != NULL)
-        hWndParent = hWndT;
+    while ((hWndT = AfxGetParentOwner(hWndParent)) != NULL) hWndParent = hWndT;
     return FromHandle(hWndParent);
 }
 
 CWnd* CWnd::GetTopLevelOwner() const
 {
-    if (m_hWnd == NULL)
-        return NULL;
+    if (m_hWnd == NULL) return NULL;
     HWND hWndOwner = m_hWnd;
     HWND hWndT;
-    while ((hWndT = ::GetWindow(hWndOwner, GW_OWNER)) != NULL)
-        hWndOwner = hWndT;
+    while ((hWndT = ::GetWindow(hWndOwner, GW_OWNER)) != NULL) hWndOwner = hWndT;
     return FromHandle(hWndOwner);
 }
 
 CWnd* CWnd::GetParentOwner() const
 {
-    if (m_hWnd == NULL)
-        return NULL;
+    if (m_hWnd == NULL) return NULL;
     HWND hWndParent = m_hWnd;
     HWND hWndT;
     while ((::GetWindowLongW(hWndParent, GWL_STYLE) & WS_CHILD) && (hWndT = ::GetParent(hWndParent)) != NULL)
@@ -809,15 +713,13 @@ CWnd* CWnd::GetParentOwner() const
 static HWND FindDescendant(HWND hWnd, int nID, BOOL bOnlyPerm)
 {
     HWND hWndChild = ::GetDlgItem(hWnd, nID);
-    if (hWndChild != NULL && (!bOnlyPerm || CWnd::FromHandlePermanent(hWndChild) != NULL))
-        return hWndChild;
+    if (hWndChild != NULL && (!bOnlyPerm || CWnd::FromHandlePermanent(hWndChild) != NULL)) return hWndChild;
     for (hWndChild = ::GetTopWindow(hWnd); hWndChild != NULL; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT))
     {
         if (::GetTopWindow(hWndChild) != NULL)
         {
             HWND hFound = FindDescendant(hWndChild, nID, bOnlyPerm);
-            if (hFound != NULL)
-                return hFound;
+            if (hFound != NULL) return hFound;
         }
     }
     return NULL;
@@ -831,16 +733,12 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 HWND PASCAL CWnd::GetSafeOwner_(HWND hParent, HWND* pWndTop)
 {
     HWND hWnd = hParent;
-    if (hWnd == NULL)
-        hWnd = AfxGetMainWnd()->GetSafeHwnd();
+    if (hWnd == NULL) hWnd = AfxGetMainWnd()->GetSafeHwnd();
     // A popup cannot be owned by a child window.
-    while (hWnd != NULL && (::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD))
-        hWnd = ::GetParent(hWnd);
+    while (hWnd != NULL && (::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD)) hWnd = ::GetParent(hWnd);
     HWND hWndTop = hWnd;
-    for (HWND hWndTemp = hWnd; hWndTemp != NULL; hWndTemp = ::GetParent(hWndTemp))
-        hWndTop = hWndTemp;
-    if (hParent == NULL && hWnd != NULL)
-        hWnd = ::GetLastActivePopup(hWnd);
+    for (HWND hWndTemp = hWnd; hWndTemp != NULL; hWndTemp = ::GetParent(hWndTemp)) hWndTop = hWndTemp;
+    if (hParent == NULL && hWnd != NULL) hWnd = ::GetLastActivePopup(hWnd);
     if (pWndTop != NULL)
     {
         if (hWndTop != NULL && ::IsWindowEnabled(hWndTop) && hWndTop != hWnd)
@@ -861,39 +759,25 @@ CWnd* PASCAL CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
     return FromHandle(GetSafeOwner_(pParent->GetSafeHwnd(), pWndTop));
 }
 
-CMenu* CWnd::GetMenu() const
-{
-    return CMenu::FromHandle(::GetMenu(m_hWnd));
-}
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 
-BOOL CWnd::SetMenu(CMenu* pMenu)
-{
-    return ::SetMenu(m_hWnd, pMenu->GetSafeHmenu());
-}
+BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu->GetSafeHmenu()); }
 
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
-{
-    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
-}
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
 
 int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
 {
     for (int nID = nIDFirstButton; nID <= nIDLastButton; nID++)
     {
-        if (::IsDlgButtonChecked(m_hWnd, nID))
-            return nID;
+        if (::IsDlgButtonChecked(m_hWnd, nID)) return nID;
     }
     return 0;
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
-    if (lpszCaption == NULL)
-        lpszCaption = AfxGetAppName();
+    if (lpszCaption == NULL) lpszCaption = AfxGetAppName();
     return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }
 
-BOOL CWnd::CreateCaret(CBitmap* pBitmap)
-{
-    return ::CreateCaret(m_hWnd, (HBITMAP)pBitmap->GetSafeHandle(), 0, 0);
-}
+BOOL CWnd::CreateCaret(CBitmap* pBitmap) { return ::CreateCaret(m_hWnd, (HBITMAP)pBitmap->GetSafeHandle(), 0, 0); }

@@ -3,7 +3,7 @@
 #include "afxwin.h"
 #include "WndThreadState.h"
 
-#pragma GCC diagnostic ignored "-Wcast-function-type"   // handlers are called through their stored type
+#pragma GCC diagnostic ignored "-Wcast-function-type" // handlers are called through their stored type
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     // Default handlers that reflect notifications to the control that sent them.
@@ -23,8 +23,7 @@ END_MESSAGE_MAP()
 LRESULT CWnd::DefWindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC pfnSuper = *GetSuperWndProcAddr();
-    if (pfnSuper != NULL)
-        return ::CallWindowProcW(pfnSuper, m_hWnd, nMsg, wParam, lParam);
+    if (pfnSuper != NULL) return ::CallWindowProcW(pfnSuper, m_hWnd, nMsg, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, nMsg, wParam, lParam);
 }
 
@@ -37,17 +36,14 @@ LRESULT CWnd::Default()
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = 0;
-    if (!OnWndMsg(message, wParam, lParam, &lResult))
-        lResult = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &lResult)) lResult = DefWindowProc(message, wParam, lParam);
     return lResult;
 }
 
-namespace {
-
-CPoint PointFromLParam(LPARAM lParam)
+namespace
 {
-    return CPoint((short)LOWORD(lParam), (short)HIWORD(lParam));
-}
+
+CPoint PointFromLParam(LPARAM lParam) { return CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)); }
 
 // Finds the handler of a window message in a map chain, most derived first.
 const AFX_MSGMAP_ENTRY* FindWindowMessageEntry(const AFX_MSGMAP* pMap, UINT message)
@@ -57,16 +53,14 @@ const AFX_MSGMAP_ENTRY* FindWindowMessageEntry(const AFX_MSGMAP* pMap, UINT mess
         if (message < 0xC000)
         {
             const AFX_MSGMAP_ENTRY* lpEntry = AfxFindMessageEntry(pMap->lpEntries, message, 0, 0);
-            if (lpEntry != NULL)
-                return lpEntry;
+            if (lpEntry != NULL) return lpEntry;
         }
         else
         {
             // Registered messages: nSig points at the variable holding the message number.
             for (const AFX_MSGMAP_ENTRY* lpEntry = pMap->lpEntries; lpEntry->nSig != AfxSig_end; ++lpEntry)
             {
-                if (lpEntry->nMessage == 0xC000 && *(const UINT*)lpEntry->nSig == message)
-                    return lpEntry;
+                if (lpEntry->nMessage == 0xC000 && *(const UINT*)lpEntry->nSig == message) return lpEntry;
             }
         }
     }
@@ -81,20 +75,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 
     if (message == WM_COMMAND)
     {
-        if (!OnCommand(wParam, lParam))
-            return FALSE;
+        if (!OnCommand(wParam, lParam)) return FALSE;
         lResult = 1;
-        if (pResult != NULL)
-            *pResult = lResult;
+        if (pResult != NULL) *pResult = lResult;
         return TRUE;
     }
     if (message == WM_NOTIFY)
     {
         NMHDR* pNMHDR = (NMHDR*)lParam;
-        if (pNMHDR == NULL || pNMHDR->hwndFrom == NULL || !OnNotify(wParam, lParam, &lResult))
-            return FALSE;
-        if (pResult != NULL)
-            *pResult = lResult;
+        if (pNMHDR == NULL || pNMHDR->hwndFrom == NULL || !OnNotify(wParam, lParam, &lResult)) return FALSE;
+        if (pResult != NULL) *pResult = lResult;
         return TRUE;
     }
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
@@ -108,214 +98,180 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     }
 
     const AFX_MSGMAP_ENTRY* lpEntry = FindWindowMessageEntry(GetMessageMap(), message);
-    if (lpEntry == NULL)
-        return FALSE;
+    if (lpEntry == NULL) return FALSE;
 
     AFX_PMSGW pfn = (AFX_PMSGW)lpEntry->pfn;
     UINT_PTR nSig = lpEntry->nMessage == 0xC000 ? (UINT_PTR)AfxSig_lwl : lpEntry->nSig;
     switch (nSig)
     {
-    case AfxSig_is:
-    case AfxSig_is2:
-        lResult = (this->*reinterpret_cast<int (CWnd::*)(void*)>(pfn))((void*)lParam);
-        break;
-    case AfxSig_bs:
-    case AfxSig_bs2:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(void*)>(pfn))((void*)lParam);
-        break;
-    case AfxSig_vv:
-        (this->*pfn)();
-        break;
-    case AfxSig_bv:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)()>(pfn))();
-        break;
-    case AfxSig_wv:
-        lResult = (this->*reinterpret_cast<UINT (CWnd::*)()>(pfn))();
-        break;
-    case AfxSig_lv:
-        lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)()>(pfn))();
-        break;
-    case AfxSig_hv:
-        lResult = (LRESULT)(this->*reinterpret_cast<HCURSOR (CWnd::*)()>(pfn))();
-        break;
-    case AfxSig_bD:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)wParam));
-        break;
-    case AfxSig_vD:
-        (this->*reinterpret_cast<void (CWnd::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)wParam));
-        break;
-    case AfxSig_vwii:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, int, int)>(pfn))((UINT)wParam, (short)LOWORD(lParam), (short)HIWORD(lParam));
-        break;
-    case AfxSig_vii:
-        (this->*reinterpret_cast<void (CWnd::*)(int, int)>(pfn))((short)LOWORD(lParam), (short)HIWORD(lParam));
-        break;
-    case AfxSig_vt:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT_PTR)>(pfn))((UINT_PTR)wParam);
-        break;
-    case AfxSig_vwp:
-    case AfxSig_vwp2:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, CPoint)>(pfn))((UINT)wParam, PointFromLParam(lParam));
-        break;
-    case AfxSig_bwsp:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(UINT, short, CPoint)>(pfn))(
-            LOWORD(wParam), (short)HIWORD(wParam), PointFromLParam(lParam));
-        break;
-    case AfxSig_vwsp:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, short, CPoint)>(pfn))(
-            LOWORD(wParam), (short)HIWORD(wParam), PointFromLParam(lParam));
-        break;
-    case AfxSig_iWww:
-        lResult = (this->*reinterpret_cast<int (CWnd::*)(CWnd*, UINT, UINT)>(pfn))(
-            CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_bWww:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CWnd*, UINT, UINT)>(pfn))(
-            CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vwww:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT, UINT)>(pfn))((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vW:
-        (this->*reinterpret_cast<void (CWnd::*)(CWnd*)>(pfn))(CWnd::FromHandle((HWND)wParam));
-        break;
-    case AfxSig_vW2:
-        (this->*reinterpret_cast<void (CWnd::*)(CWnd*)>(pfn))(CWnd::FromHandle((HWND)lParam));
-        break;
-    case AfxSig_vwwx:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT, CScrollBar*)>(pfn))(
-            LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)lParam)));
-        break;
-    case AfxSig_hDWw:
-    {
-        // The DC and control are wrapped on the stack unless the control has its own object.
-        AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
-        CDC dcTemp;
-        dcTemp.m_hDC = pCtl->hDC;
-        dcTemp.m_hAttribDC = pCtl->hDC;
-        CWnd wndTemp;
-        wndTemp.m_hWnd = pCtl->hWnd;
-        CWnd* pWnd = CWnd::FromHandlePermanent(pCtl->hWnd);
-        if (pWnd == NULL)
-            pWnd = &wndTemp;
-        HBRUSH hbr = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(pfn))(&dcTemp, pWnd, pCtl->nCtlType);
-        dcTemp.m_hDC = NULL;
-        dcTemp.m_hAttribDC = NULL;
-        wndTemp.m_hWnd = NULL;
-        lResult = (LRESULT)hbr;
-        break;
+        case AfxSig_is:
+        case AfxSig_is2: lResult = (this->*reinterpret_cast<int (CWnd::*)(void*)>(pfn))((void*)lParam); break;
+        case AfxSig_bs:
+        case AfxSig_bs2: lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(void*)>(pfn))((void*)lParam); break;
+        case AfxSig_vv: (this->*pfn)(); break;
+        case AfxSig_bv: lResult = (this->*reinterpret_cast<BOOL (CWnd::*)()>(pfn))(); break;
+        case AfxSig_wv: lResult = (this->*reinterpret_cast<UINT (CWnd::*)()>(pfn))(); break;
+        case AfxSig_lv: lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)()>(pfn))(); break;
+        case AfxSig_hv: lResult = (LRESULT)(this->*reinterpret_cast<HCURSOR (CWnd::*)()>(pfn))(); break;
+        case AfxSig_bD:
+            lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)wParam));
+            break;
+        case AfxSig_vD: (this->*reinterpret_cast<void (CWnd::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)wParam)); break;
+        case AfxSig_vwii:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, int, int)>(pfn))((UINT)wParam, (short)LOWORD(lParam),
+                                                                           (short)HIWORD(lParam));
+            break;
+        case AfxSig_vii:
+            (this->*reinterpret_cast<void (CWnd::*)(int, int)>(pfn))((short)LOWORD(lParam), (short)HIWORD(lParam));
+            break;
+        case AfxSig_vt: (this->*reinterpret_cast<void (CWnd::*)(UINT_PTR)>(pfn))((UINT_PTR)wParam); break;
+        case AfxSig_vwp:
+        case AfxSig_vwp2:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, CPoint)>(pfn))((UINT)wParam, PointFromLParam(lParam));
+            break;
+        case AfxSig_bwsp:
+            lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(UINT, short, CPoint)>(pfn))(
+                LOWORD(wParam), (short)HIWORD(wParam), PointFromLParam(lParam));
+            break;
+        case AfxSig_vwsp:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, short, CPoint)>(pfn))(LOWORD(wParam), (short)HIWORD(wParam),
+                                                                                PointFromLParam(lParam));
+            break;
+        case AfxSig_iWww:
+            lResult = (this->*reinterpret_cast<int (CWnd::*)(CWnd*, UINT, UINT)>(pfn))(CWnd::FromHandle((HWND)wParam),
+                                                                                       LOWORD(lParam), HIWORD(lParam));
+            break;
+        case AfxSig_bWww:
+            lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CWnd*, UINT, UINT)>(pfn))(CWnd::FromHandle((HWND)wParam),
+                                                                                        LOWORD(lParam), HIWORD(lParam));
+            break;
+        case AfxSig_vwww:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT, UINT)>(pfn))((UINT)wParam, LOWORD(lParam),
+                                                                             HIWORD(lParam));
+            break;
+        case AfxSig_vW: (this->*reinterpret_cast<void (CWnd::*)(CWnd*)>(pfn))(CWnd::FromHandle((HWND)wParam)); break;
+        case AfxSig_vW2: (this->*reinterpret_cast<void (CWnd::*)(CWnd*)>(pfn))(CWnd::FromHandle((HWND)lParam)); break;
+        case AfxSig_vwwx:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT, CScrollBar*)>(pfn))(
+                LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)lParam)));
+            break;
+        case AfxSig_hDWw:
+        {
+            // The DC and control are wrapped on the stack unless the control has its own object.
+            AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
+            CDC dcTemp;
+            dcTemp.m_hDC = pCtl->hDC;
+            dcTemp.m_hAttribDC = pCtl->hDC;
+            CWnd wndTemp;
+            wndTemp.m_hWnd = pCtl->hWnd;
+            CWnd* pWnd = CWnd::FromHandlePermanent(pCtl->hWnd);
+            if (pWnd == NULL) pWnd = &wndTemp;
+            HBRUSH hbr =
+                (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(pfn))(&dcTemp, pWnd, pCtl->nCtlType);
+            dcTemp.m_hDC = NULL;
+            dcTemp.m_hAttribDC = NULL;
+            wndTemp.m_hWnd = NULL;
+            lResult = (LRESULT)hbr;
+            break;
+        }
+        case AfxSig_hDw:
+        {
+            AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
+            CDC dcTemp;
+            dcTemp.m_hDC = pCtl->hDC;
+            dcTemp.m_hAttribDC = pCtl->hDC;
+            HBRUSH hbr = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, UINT)>(pfn))(&dcTemp, pCtl->nCtlType);
+            dcTemp.m_hDC = NULL;
+            dcTemp.m_hAttribDC = NULL;
+            lResult = (LRESULT)hbr;
+            break;
+        }
+        case AfxSig_vOWNER:
+            (this->*reinterpret_cast<void (CWnd::*)(int, void*)>(pfn))((int)wParam, (void*)lParam);
+            lResult = TRUE;
+            break;
+        case AfxSig_iis:
+            lResult = (this->*reinterpret_cast<int (CWnd::*)(int, void*)>(pfn))((int)wParam, (void*)lParam);
+            break;
+        case AfxSig_vs:
+            (this->*reinterpret_cast<void (CWnd::*)(void*)>(pfn))((void*)lParam);
+            if (message >= WM_REFLECT_BASE) lResult = TRUE; // reflected owner-draw messages are handled
+            break;
+        case AfxSig_vWp:
+            (this->*reinterpret_cast<void (CWnd::*)(CWnd*, CPoint)>(pfn))(CWnd::FromHandle((HWND)wParam),
+                                                                          PointFromLParam(lParam));
+            break;
+        case AfxSig_vwl: (this->*reinterpret_cast<void (CWnd::*)(UINT, LPARAM)>(pfn))((UINT)wParam, lParam); break;
+        case AfxSig_vwWb:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, CWnd*, BOOL)>(pfn))(
+                LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
+            break;
+        case AfxSig_vbh:
+            (this->*reinterpret_cast<void (CWnd::*)(BOOL, DWORD)>(pfn))((BOOL)wParam, (DWORD)lParam);
+            break;
+        case AfxSig_vbw: (this->*reinterpret_cast<void (CWnd::*)(BOOL, UINT)>(pfn))((BOOL)wParam, (UINT)lParam); break;
+        case AfxSig_bb: lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(BOOL)>(pfn))((BOOL)wParam); break;
+        case AfxSig_vb: (this->*reinterpret_cast<void (CWnd::*)(BOOL)>(pfn))((BOOL)wParam); break;
+        case AfxSig_lp:
+            lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(CPoint)>(pfn))(PointFromLParam(lParam));
+            break;
+        case AfxSig_vbn:
+            (this->*reinterpret_cast<void (CWnd::*)(BOOL, NCCALCSIZE_PARAMS*)>(pfn))((BOOL)wParam,
+                                                                                     (NCCALCSIZE_PARAMS*)lParam);
+            break;
+        case AfxSig_vh: (this->*reinterpret_cast<void (CWnd::*)(HANDLE)>(pfn))((HANDLE)wParam); break;
+        case AfxSig_bWc:
+            lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CWnd*, COPYDATASTRUCT*)>(pfn))(
+                CWnd::FromHandle((HWND)wParam), (COPYDATASTRUCT*)lParam);
+            break;
+        case AfxSig_vwz:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, LPCTSTR)>(pfn))((UINT)wParam, (LPCTSTR)lParam);
+            break;
+        case AfxSig_vz: (this->*reinterpret_cast<void (CWnd::*)(LPCTSTR)>(pfn))((LPCTSTR)lParam); break;
+        case AfxSig_vMwb:
+            (this->*reinterpret_cast<void (CWnd::*)(CMenu*, UINT, BOOL)>(pfn))(CMenu::FromHandle((HMENU)wParam),
+                                                                               LOWORD(lParam), (BOOL)HIWORD(lParam));
+            break;
+        case AfxSig_vM: (this->*reinterpret_cast<void (CWnd::*)(CMenu*)>(pfn))(CMenu::FromHandle((HMENU)wParam)); break;
+        case AfxSig_vwwh:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT, HMENU)>(pfn))(LOWORD(wParam), HIWORD(wParam),
+                                                                              (HMENU)lParam);
+            break;
+        case AfxSig_lwwM:
+            lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(UINT, UINT, CMenu*)>(pfn))(
+                LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle((HMENU)lParam));
+            break;
+        case AfxSig_vww:
+            if (message == WM_HSCROLL + WM_REFLECT_BASE || message == WM_VSCROLL + WM_REFLECT_BASE)
+                (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT)>(pfn))(LOWORD(wParam), HIWORD(wParam));
+            else
+                (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT)>(pfn))((UINT)wParam, (UINT)lParam);
+            break;
+        case AfxSig_bwl:
+            lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(UINT, DWORD_PTR)>(pfn))((UINT)wParam, (DWORD_PTR)lParam);
+            break;
+        case AfxSig_viS:
+            (this->*reinterpret_cast<void (CWnd::*)(int, LPSTYLESTRUCT)>(pfn))((int)wParam, (LPSTYLESTRUCT)lParam);
+            break;
+        case AfxSig_vwr:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, LPRECT)>(pfn))((UINT)wParam, (LPRECT)lParam);
+            lResult = TRUE;
+            break;
+        case AfxSig_vwW:
+            (this->*reinterpret_cast<void (CWnd::*)(UINT, CWnd*)>(pfn))((UINT)wParam, CWnd::FromHandle((HWND)lParam));
+            break;
+        case AfxSig_iwWw:
+            lResult = (this->*reinterpret_cast<int (CWnd::*)(UINT, CListBox*, UINT)>(pfn))(
+                LOWORD(wParam), reinterpret_cast<CListBox*>(CWnd::FromHandle((HWND)lParam)), HIWORD(wParam));
+            break;
+        case AfxSig_lwl:
+            lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pfn))(wParam, lParam);
+            break;
+        default:
+            TRACE(_T("Warning: window message handler with unknown signature %u ignored\n"), (UINT)nSig);
+            return FALSE;
     }
-    case AfxSig_hDw:
-    {
-        AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
-        CDC dcTemp;
-        dcTemp.m_hDC = pCtl->hDC;
-        dcTemp.m_hAttribDC = pCtl->hDC;
-        HBRUSH hbr = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, UINT)>(pfn))(&dcTemp, pCtl->nCtlType);
-        dcTemp.m_hDC = NULL;
-        dcTemp.m_hAttribDC = NULL;
-        lResult = (LRESULT)hbr;
-        break;
-    }
-    case AfxSig_vOWNER:
-        (this->*reinterpret_cast<void (CWnd::*)(int, void*)>(pfn))((int)wParam, (void*)lParam);
-        lResult = TRUE;
-        break;
-    case AfxSig_iis:
-        lResult = (this->*reinterpret_cast<int (CWnd::*)(int, void*)>(pfn))((int)wParam, (void*)lParam);
-        break;
-    case AfxSig_vs:
-        (this->*reinterpret_cast<void (CWnd::*)(void*)>(pfn))((void*)lParam);
-        if (message >= WM_REFLECT_BASE)
-            lResult = TRUE;   // reflected owner-draw messages are handled
-        break;
-    case AfxSig_vWp:
-        (this->*reinterpret_cast<void (CWnd::*)(CWnd*, CPoint)>(pfn))(CWnd::FromHandle((HWND)wParam), PointFromLParam(lParam));
-        break;
-    case AfxSig_vwl:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, LPARAM)>(pfn))((UINT)wParam, lParam);
-        break;
-    case AfxSig_vwWb:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, CWnd*, BOOL)>(pfn))(
-            LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
-        break;
-    case AfxSig_vbh:
-        (this->*reinterpret_cast<void (CWnd::*)(BOOL, DWORD)>(pfn))((BOOL)wParam, (DWORD)lParam);
-        break;
-    case AfxSig_vbw:
-        (this->*reinterpret_cast<void (CWnd::*)(BOOL, UINT)>(pfn))((BOOL)wParam, (UINT)lParam);
-        break;
-    case AfxSig_bb:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(BOOL)>(pfn))((BOOL)wParam);
-        break;
-    case AfxSig_vb:
-        (this->*reinterpret_cast<void (CWnd::*)(BOOL)>(pfn))((BOOL)wParam);
-        break;
-    case AfxSig_lp:
-        lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(CPoint)>(pfn))(PointFromLParam(lParam));
-        break;
-    case AfxSig_vbn:
-        (this->*reinterpret_cast<void (CWnd::*)(BOOL, NCCALCSIZE_PARAMS*)>(pfn))((BOOL)wParam, (NCCALCSIZE_PARAMS*)lParam);
-        break;
-    case AfxSig_vh:
-        (this->*reinterpret_cast<void (CWnd::*)(HANDLE)>(pfn))((HANDLE)wParam);
-        break;
-    case AfxSig_bWc:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CWnd*, COPYDATASTRUCT*)>(pfn))(
-            CWnd::FromHandle((HWND)wParam), (COPYDATASTRUCT*)lParam);
-        break;
-    case AfxSig_vwz:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, LPCTSTR)>(pfn))((UINT)wParam, (LPCTSTR)lParam);
-        break;
-    case AfxSig_vz:
-        (this->*reinterpret_cast<void (CWnd::*)(LPCTSTR)>(pfn))((LPCTSTR)lParam);
-        break;
-    case AfxSig_vMwb:
-        (this->*reinterpret_cast<void (CWnd::*)(CMenu*, UINT, BOOL)>(pfn))(
-            CMenu::FromHandle((HMENU)wParam), LOWORD(lParam), (BOOL)HIWORD(lParam));
-        break;
-    case AfxSig_vM:
-        (this->*reinterpret_cast<void (CWnd::*)(CMenu*)>(pfn))(CMenu::FromHandle((HMENU)wParam));
-        break;
-    case AfxSig_vwwh:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT, HMENU)>(pfn))(LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
-        break;
-    case AfxSig_lwwM:
-        lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(UINT, UINT, CMenu*)>(pfn))(
-            LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle((HMENU)lParam));
-        break;
-    case AfxSig_vww:
-        if (message == WM_HSCROLL + WM_REFLECT_BASE || message == WM_VSCROLL + WM_REFLECT_BASE)
-            (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT)>(pfn))(LOWORD(wParam), HIWORD(wParam));
-        else
-            (this->*reinterpret_cast<void (CWnd::*)(UINT, UINT)>(pfn))((UINT)wParam, (UINT)lParam);
-        break;
-    case AfxSig_bwl:
-        lResult = (this->*reinterpret_cast<BOOL (CWnd::*)(UINT, DWORD_PTR)>(pfn))((UINT)wParam, (DWORD_PTR)lParam);
-        break;
-    case AfxSig_viS:
-        (this->*reinterpret_cast<void (CWnd::*)(int, LPSTYLESTRUCT)>(pfn))((int)wParam, (LPSTYLESTRUCT)lParam);
-        break;
-    case AfxSig_vwr:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, LPRECT)>(pfn))((UINT)wParam, (LPRECT)lParam);
-        lResult = TRUE;
-        break;
-    case AfxSig_vwW:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, CWnd*)>(pfn))((UINT)wParam, CWnd::FromHandle((HWND)lParam));
-        break;
-    case AfxSig_iwWw:
-        lResult = (this->*reinterpret_cast<int (CWnd::*)(UINT, CListBox*, UINT)>(pfn))(
-            LOWORD(wParam), reinterpret_cast<CListBox*>(CWnd::FromHandle((HWND)lParam)), HIWORD(wParam));
-        break;
-    case AfxSig_lwl:
-        lResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pfn))(wParam, lParam);
-        break;
-    default:
-        TRACE(_T("Warning: window message handler with unknown signature %u ignored\n"), (UINT)nSig);
-        return FALSE;
-    }
-    if (pResult != NULL)
-        *pResult = lResult;
+    if (pResult != NULL) *pResult = lResult;
     return TRUE;
 }
 
@@ -331,31 +287,31 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (hWndCtrl == NULL)
     {
         // A menu or accelerator command: refuse it while its user interface is disabled.
-        if (nID == 0)
-            return FALSE;
+        if (nID == 0) return FALSE;
         class CTestCmdUI : public CCmdUI
         {
         public:
             BOOL m_bEnabled = TRUE;
-            void Enable(BOOL bOn) override { m_bEnabled = bOn; m_bEnableChanged = TRUE; }
+            void Enable(BOOL bOn) override
+            {
+                m_bEnabled = bOn;
+                m_bEnableChanged = TRUE;
+            }
             void SetCheck(int) override {}
             void SetRadio(BOOL) override {}
             void SetText(LPCTSTR) override {}
         } test;
         test.m_nID = nID;
         OnCmdMsg(nID, (int)CN_UPDATE_COMMAND_UI, &test, NULL);
-        if (!test.m_bEnabled)
-            return TRUE;
+        if (!test.m_bEnabled) return TRUE;
         nCode = CN_COMMAND;
     }
     else
     {
         if (AfxGetWndThreadState()->m_hLockoutNotifyWindow == m_hWnd)
-            return TRUE;   // notifications are ignored during UpdateData
-        if (ReflectLastMsg(hWndCtrl))
-            return TRUE;   // the control handled its own notification
-        if (nID == 0)
-            return FALSE;
+            return TRUE;                           // notifications are ignored during UpdateData
+        if (ReflectLastMsg(hWndCtrl)) return TRUE; // the control handled its own notification
+        if (nID == 0) return FALSE;
     }
     return OnCmdMsg(nID, nCode, NULL, NULL);
 }
@@ -368,10 +324,8 @@ BOOL CWnd::OnNotify(WPARAM /*wParam*/, LPARAM lParam, LRESULT* pResult)
     UINT nID = (UINT)::GetDlgCtrlID(hWndCtrl);
     int nCode = (int)pNMHDR->code;
 
-    if (AfxGetWndThreadState()->m_hLockoutNotifyWindow == m_hWnd)
-        return TRUE;
-    if (ReflectLastMsg(hWndCtrl, pResult))
-        return TRUE;
+    if (AfxGetWndThreadState()->m_hLockoutNotifyWindow == m_hWnd) return TRUE;
+    if (ReflectLastMsg(hWndCtrl, pResult)) return TRUE;
 
     AFX_NOTIFY notify;
     notify.pResult = pResult;
@@ -383,8 +337,7 @@ BOOL PASCAL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
 {
     // Only controls with their own object get reflected notifications.
     CWnd* pWnd = CWnd::FromHandlePermanent(hWndChild);
-    if (pWnd == NULL)
-        return FALSE;
+    if (pWnd == NULL) return FALSE;
     return pWnd->SendChildNotifyLastMsg(pResult);
 }
 
@@ -403,48 +356,46 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 {
     switch (message)
     {
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_PARENTNOTIFY:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_DELETEITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_COMPAREITEM:
-        return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_PARENTNOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_DELETEITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_COMPAREITEM: return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
 
-    case WM_COMMAND:
-    {
-        int nCode = HIWORD(wParam);
-        if (CWnd::OnCmdMsg(0, MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), NULL, NULL))
+        case WM_COMMAND:
         {
-            if (pResult != NULL)
-                *pResult = 1;
-            return TRUE;
+            int nCode = HIWORD(wParam);
+            if (CWnd::OnCmdMsg(0, MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), NULL, NULL))
+            {
+                if (pResult != NULL) *pResult = 1;
+                return TRUE;
+            }
+            return FALSE;
         }
-        return FALSE;
-    }
 
-    case WM_NOTIFY:
-    {
-        NMHDR* pNMHDR = (NMHDR*)lParam;
-        AFX_NOTIFY notify;
-        notify.pResult = pResult;
-        notify.pNMHDR = pNMHDR;
-        return CWnd::OnCmdMsg(0, MAKELONG((int)pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, NULL);
-    }
-
-    default:
-        if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+        case WM_NOTIFY:
         {
-            AFX_CTLCOLOR ctl;
-            ctl.hDC = (HDC)wParam;
-            ctl.nCtlType = message - WM_CTLCOLORMSGBOX;
-            ctl.hWnd = m_hWnd;
-            return CWnd::OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, (LPARAM)&ctl, pResult);
+            NMHDR* pNMHDR = (NMHDR*)lParam;
+            AFX_NOTIFY notify;
+            notify.pResult = pResult;
+            notify.pNMHDR = pNMHDR;
+            return CWnd::OnCmdMsg(0, MAKELONG((int)pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, NULL);
         }
-        return FALSE;
+
+        default:
+            if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+            {
+                AFX_CTLCOLOR ctl;
+                ctl.hDC = (HDC)wParam;
+                ctl.nCtlType = message - WM_CTLCOLORMSGBOX;
+                ctl.hWnd = m_hWnd;
+                return CWnd::OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, (LPARAM)&ctl, pResult);
+            }
+            return FALSE;
     }
 }
 
@@ -454,8 +405,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 HBRUSH CWnd::OnCtlColor(CDC* /*pDC*/, CWnd* pWnd, UINT /*nCtlColor*/)
 {
     LRESULT lResult = 0;
-    if (pWnd != NULL && pWnd->m_hWnd != NULL && ReflectLastMsg(pWnd->m_hWnd, &lResult))
-        return (HBRUSH)lResult;
+    if (pWnd != NULL && pWnd->m_hWnd != NULL && ReflectLastMsg(pWnd->m_hWnd, &lResult)) return (HBRUSH)lResult;
     return (HBRUSH)Default();
 }
 
@@ -463,8 +413,7 @@ void CWnd::OnDrawItem(int /*nIDCtl*/, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (lpDrawItemStruct->CtlType == ODT_MENU)
     {
-        if (AfxDrawMenuItem(m_hWnd, lpDrawItemStruct))
-            return;
+        if (AfxDrawMenuItem(m_hWnd, lpDrawItemStruct)) return;
     }
     else if (ReflectLastMsg(lpDrawItemStruct->hwndItem))
     {
@@ -477,31 +426,27 @@ void CWnd::OnMeasureItem(int /*nIDCtl*/, LPMEASUREITEMSTRUCT lpMeasureItemStruct
 {
     if (lpMeasureItemStruct->CtlType == ODT_MENU)
     {
-        if (AfxMeasureMenuItem(m_hWnd, lpMeasureItemStruct))
-            return;
+        if (AfxMeasureMenuItem(m_hWnd, lpMeasureItemStruct)) return;
     }
     else
     {
         // The control may not exist yet (measured during its creation): then it is not mapped.
         HWND hWndChild = ::GetDlgItem(m_hWnd, (int)lpMeasureItemStruct->CtlID);
-        if (hWndChild != NULL && ReflectLastMsg(hWndChild))
-            return;
+        if (hWndChild != NULL && ReflectLastMsg(hWndChild)) return;
     }
     Default();
 }
 
 void CWnd::OnDeleteItem(int /*nIDCtl*/, LPDELETEITEMSTRUCT lpDeleteItemStruct)
 {
-    if (ReflectLastMsg(lpDeleteItemStruct->hwndItem))
-        return;
+    if (ReflectLastMsg(lpDeleteItemStruct->hwndItem)) return;
     Default();
 }
 
 int CWnd::OnCompareItem(int /*nIDCtl*/, LPCOMPAREITEMSTRUCT lpCompareItemStruct)
 {
     LRESULT lResult = 0;
-    if (ReflectLastMsg(lpCompareItemStruct->hwndItem, &lResult))
-        return (int)lResult;
+    if (ReflectLastMsg(lpCompareItemStruct->hwndItem, &lResult)) return (int)lResult;
     return (int)Default();
 }
 
@@ -509,8 +454,7 @@ int CWnd::OnCharToItem(UINT /*nChar*/, CListBox* pListBox, UINT /*nIndex*/)
 {
     LRESULT lResult = 0;
     CWnd* pWnd = reinterpret_cast<CWnd*>(pListBox);
-    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd, &lResult))
-        return (int)lResult;
+    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd, &lResult)) return (int)lResult;
     return (int)Default();
 }
 
@@ -518,24 +462,21 @@ int CWnd::OnVKeyToItem(UINT /*nKey*/, CListBox* pListBox, UINT /*nIndex*/)
 {
     LRESULT lResult = 0;
     CWnd* pWnd = reinterpret_cast<CWnd*>(pListBox);
-    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd, &lResult))
-        return (int)lResult;
+    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd, &lResult)) return (int)lResult;
     return (int)Default();
 }
 
 void CWnd::OnHScroll(UINT /*nSBCode*/, UINT /*nPos*/, CScrollBar* pScrollBar)
 {
     CWnd* pWnd = reinterpret_cast<CWnd*>(pScrollBar);
-    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd))
-        return;
+    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd)) return;
     Default();
 }
 
 void CWnd::OnVScroll(UINT /*nSBCode*/, UINT /*nPos*/, CScrollBar* pScrollBar)
 {
     CWnd* pWnd = reinterpret_cast<CWnd*>(pScrollBar);
-    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd))
-        return;
+    if (pWnd != NULL && ReflectLastMsg(pWnd->m_hWnd)) return;
     Default();
 }
 
@@ -543,8 +484,7 @@ void CWnd::OnParentNotify(UINT message, LPARAM lParam)
 {
     if (LOWORD(message) == WM_CREATE || LOWORD(message) == WM_DESTROY)
     {
-        if (ReflectLastMsg((HWND)lParam))
-            return;
+        if (ReflectLastMsg((HWND)lParam)) return;
     }
     Default();
 }
@@ -579,10 +519,7 @@ void CWnd::OnNcMButtonDblClk(UINT, CPoint) { Default(); }
 /////////////////////////////////////////////////////////////////////////////
 // Pre-translation and the modal loop
 
-BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/)
-{
-    return FALSE;
-}
+BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/) { return FALSE; }
 
 BOOL CWnd::PreTranslateInput(LPMSG lpMsg)
 {
@@ -598,18 +535,13 @@ BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
     for (HWND hWnd = pMsg->hwnd; hWnd != NULL; hWnd = ::GetParent(hWnd))
     {
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-        if (pWnd != NULL && pWnd->PreTranslateMessage(pMsg))
-            return TRUE;
-        if (hWnd == hWndStop)
-            break;
+        if (pWnd != NULL && pWnd->PreTranslateMessage(pMsg)) return TRUE;
+        if (hWnd == hWndStop) break;
     }
     return FALSE;
 }
 
-BOOL CWnd::ContinueModal()
-{
-    return (m_nFlags & WF_CONTINUEMODAL) != 0;
-}
+BOOL CWnd::ContinueModal() { return (m_nFlags & WF_CONTINUEMODAL) != 0; }
 
 void CWnd::EndModalLoop(int nResult)
 {
@@ -617,7 +549,7 @@ void CWnd::EndModalLoop(int nResult)
     if (m_nFlags & WF_CONTINUEMODAL)
     {
         m_nFlags &= ~WF_CONTINUEMODAL;
-        PostMessage(WM_NULL);   // wake the loop
+        PostMessage(WM_NULL); // wake the loop
     }
 }
 
@@ -650,15 +582,12 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 // The outermost loop with no handler running may free temporary objects:
                 // no caller can still hold one.
                 AfxWndThreadState* pState = AfxGetWndThreadState();
-                if (pState->m_nWndProcDepth == 0 && AfxGetTempMapLockCount() == 0)
-                    AfxDeleteTempMaps();
+                if (pState->m_nWndProcDepth == 0 && AfxGetTempMapLockCount() == 0) AfxDeleteTempMaps();
             }
-            if (!::IsWindow(hWndSelf))
-                break;
+            if (!::IsWindow(hWndSelf)) break;
         }
 
-        do
-        {
+        do {
             if (!AfxPumpMessage())
             {
                 AfxPostQuitMessage(0);
@@ -672,8 +601,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 UpdateWindow();
                 bShowIdle = FALSE;
             }
-            if (!ContinueModal())
-                goto ExitModal;
+            if (!ContinueModal()) goto ExitModal;
             if (AfxIsIdleMessage(const_cast<MSG*>(pMsg)))
             {
                 bIdle = TRUE;
@@ -690,9 +618,7 @@ ExitModal:
 /////////////////////////////////////////////////////////////////////////////
 // Data exchange and command-UI updates of child controls
 
-void CWnd::DoDataExchange(CDataExchange* /*pDX*/)
-{
-}
+void CWnd::DoDataExchange(CDataExchange* /*pDX*/) {}
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
@@ -737,8 +663,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
         if (pWnd != NULL && pWnd->CWnd::OnCmdMsg(0, MAKELONG(0xFFFF, WM_COMMAND + WM_REFLECT_BASE), &state, NULL))
             continue;
         // Then this window's own handler.
-        if (CWnd::OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, NULL))
-            continue;
+        if (CWnd::OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, NULL)) continue;
 
         // Only push buttons are disabled for want of a handler.
         BOOL bDisableTemp = bDisableIfNoHndler;
@@ -751,8 +676,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
             else
             {
                 UINT nStyle = (UINT)(::GetWindowLongW(hWndChild, GWL_STYLE) & 0x0F);
-                if (nStyle == (UINT)BS_AUTOCHECKBOX || nStyle == (UINT)BS_AUTO3STATE ||
-                    nStyle == (UINT)BS_GROUPBOX || nStyle == (UINT)BS_AUTORADIOBUTTON)
+                if (nStyle == (UINT)BS_AUTOCHECKBOX || nStyle == (UINT)BS_AUTO3STATE || nStyle == (UINT)BS_GROUPBOX ||
+                    nStyle == (UINT)BS_AUTORADIOBUTTON)
                     bDisableTemp = FALSE;
             }
         }

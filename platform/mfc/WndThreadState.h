@@ -7,13 +7,13 @@ class CWinThread;
 
 struct AfxWndThreadState
 {
-    MSG m_lastSentMsg;              // message being handled by the innermost window procedure
-    CWnd* m_pWndInit;               // object waiting for its window (creation hook)
-    HHOOK m_hHookOldCbtFilter;      // the creation hook while installed
-    HWND m_hLockoutNotifyWindow;    // window whose control notifications are ignored (UpdateData)
+    MSG m_lastSentMsg;           // message being handled by the innermost window procedure
+    CWnd* m_pWndInit;            // object waiting for its window (creation hook)
+    HHOOK m_hHookOldCbtFilter;   // the creation hook while installed
+    HWND m_hLockoutNotifyWindow; // window whose control notifications are ignored (UpdateData)
     CWinThread* m_pCurrentWinThread;
-    int m_nWndProcDepth;            // nesting of framework window procedures on this thread
-    MSG m_msgCur;                   // current message of a loop run without a CWinThread
+    int m_nWndProcDepth; // nesting of framework window procedures on this thread
+    MSG m_msgCur;        // current message of a loop run without a CWinThread
 };
 
 AfxWndThreadState* AfxGetWndThreadState();

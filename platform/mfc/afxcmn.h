@@ -11,13 +11,14 @@ class CToolTipCtrl;
 /////////////////////////////////////////////////////////////////////////////
 // CImageList
 
-class CImageList : public CObject {
+class CImageList : public CObject
+{
     DECLARE_DYNCREATE(CImageList)
 public:
     HIMAGELIST m_hImageList;
 
     CImageList();
-    virtual ~CImageList();   // destroys an attached image list
+    virtual ~CImageList(); // destroys an attached image list
 
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
     // From a bitmap resource cut into cx-wide images; crMask marks the transparent colour
@@ -26,10 +27,10 @@ public:
     BOOL Create(LPCTSTR lpszBitmapID, int cx, int nGrow, COLORREF crMask);
     // Image nImage2 of imagelist2 drawn over image nImage1 of imagelist1 at (dx, dy).
     BOOL Create(CImageList& imagelist1, int nImage1, CImageList& imagelist2, int nImage2, int dx, int dy);
-    BOOL Create(CImageList* pImageList);   // a copy
+    BOOL Create(CImageList* pImageList); // a copy
 
     operator HIMAGELIST() const { return m_hImageList; }
-    HIMAGELIST GetSafeHandle() const;   // NULL through a NULL pointer
+    HIMAGELIST GetSafeHandle() const; // NULL through a NULL pointer
     static CImageList* PASCAL FromHandle(HIMAGELIST hImageList);
     static CImageList* PASCAL FromHandlePermanent(HIMAGELIST hImageList);
     static void PASCAL DeleteTempMap();
@@ -47,10 +48,10 @@ public:
     int Add(CBitmap* pbmImage, CBitmap* pbmMask);
     int Add(CBitmap* pbmImage, COLORREF crMask);
     int Add(HICON hIcon);
-    BOOL Remove(int nImage);   // -1 removes every image
+    BOOL Remove(int nImage); // -1 removes every image
     BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
     int Replace(int nImage, HICON hIcon);
-    HICON ExtractIcon(int nImage);   // the caller destroys the icon
+    HICON ExtractIcon(int nImage); // the caller destroys the icon
     BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
     BOOL DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle);
     BOOL DrawIndirect(IMAGELISTDRAWPARAMS* pimldp);
@@ -69,8 +70,8 @@ public:
     static BOOL PASCAL DragLeave(CWnd* pWndLock);
 };
 
-template <>
-struct CHandleMapTraits<CImageList, HIMAGELIST> {
+template <> struct CHandleMapTraits<CImageList, HIMAGELIST>
+{
     static CImageList* CreateTemporary(HIMAGELIST h);
     static void DeleteTemporary(CImageList* p);
 };
@@ -78,7 +79,8 @@ struct CHandleMapTraits<CImageList, HIMAGELIST> {
 /////////////////////////////////////////////////////////////////////////////
 // CSliderCtrl (trackbar)
 
-class CSliderCtrl : public CWnd {
+class CSliderCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CSliderCtrl)
 public:
     CSliderCtrl() {}
@@ -92,10 +94,18 @@ public:
     int SetPageSize(int nSize) { return (int)SendMessage(TBM_SETPAGESIZE, 0, nSize); }
     int GetRangeMax() const { return (int)SendMessage(TBM_GETRANGEMAX, 0, 0); }
     int GetRangeMin() const { return (int)SendMessage(TBM_GETRANGEMIN, 0, 0); }
-    void GetRange(int& nMin, int& nMax) const { nMin = GetRangeMin(); nMax = GetRangeMax(); }
+    void GetRange(int& nMin, int& nMax) const
+    {
+        nMin = GetRangeMin();
+        nMax = GetRangeMax();
+    }
     void SetRangeMin(int nMin, BOOL bRedraw = FALSE) { SendMessage(TBM_SETRANGEMIN, bRedraw, nMin); }
     void SetRangeMax(int nMax, BOOL bRedraw = FALSE) { SendMessage(TBM_SETRANGEMAX, bRedraw, nMax); }
-    void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE) { SetRangeMin(nMin, FALSE); SetRangeMax(nMax, bRedraw); }
+    void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE)
+    {
+        SetRangeMin(nMin, FALSE);
+        SetRangeMax(nMax, bRedraw);
+    }
     void GetSelection(int& nMin, int& nMax) const
     {
         nMin = (int)SendMessage(TBM_GETSELSTART, 0, 0);
@@ -120,7 +130,10 @@ public:
     BOOL SetTic(int nTic) { return (BOOL)SendMessage(TBM_SETTIC, 0, nTic); }
     void SetTicFreq(int nFreq) { SendMessage(TBM_SETTICFREQ, nFreq, 0); }
     void ClearTics(BOOL bRedraw = FALSE) { SendMessage(TBM_CLEARTICS, bRedraw, 0); }
-    CWnd* GetBuddy(BOOL fLocation = TRUE) const { return CWnd::FromHandle((HWND)SendMessage(TBM_GETBUDDY, fLocation, 0)); }
+    CWnd* GetBuddy(BOOL fLocation = TRUE) const
+    {
+        return CWnd::FromHandle((HWND)SendMessage(TBM_GETBUDDY, fLocation, 0));
+    }
     CWnd* SetBuddy(CWnd* pWndBuddy, BOOL fLocation = TRUE)
     {
         return CWnd::FromHandle((HWND)SendMessage(TBM_SETBUDDY, fLocation, (LPARAM)pWndBuddy->GetSafeHwnd()));
@@ -134,7 +147,8 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CProgressCtrl
 
-class CProgressCtrl : public CWnd {
+class CProgressCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CProgressCtrl)
 public:
     CProgressCtrl() {}
@@ -152,13 +166,17 @@ public:
     int StepIt() { return (int)SendMessage(PBM_STEPIT, 0, 0); }
     COLORREF SetBkColor(COLORREF clrNew) { return (COLORREF)SendMessage(PBM_SETBKCOLOR, 0, (LPARAM)clrNew); }
     COLORREF SetBarColor(COLORREF clrBar) { return (COLORREF)SendMessage(PBM_SETBARCOLOR, 0, (LPARAM)clrBar); }
-    BOOL SetMarquee(BOOL fMarqueeMode, int nInterval) { return (BOOL)SendMessage(PBM_SETMARQUEE, fMarqueeMode, nInterval); }
+    BOOL SetMarquee(BOOL fMarqueeMode, int nInterval)
+    {
+        return (BOOL)SendMessage(PBM_SETMARQUEE, fMarqueeMode, nInterval);
+    }
 };
 
 /////////////////////////////////////////////////////////////////////////////
 // CAnimateCtrl (AVI clip player)
 
-class CAnimateCtrl : public CWnd {
+class CAnimateCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CAnimateCtrl)
 public:
     CAnimateCtrl() {}
@@ -170,7 +188,10 @@ public:
     BOOL Open(LPCTSTR lpszFileName) { return (BOOL)SendMessage(ACM_OPEN, 0, (LPARAM)lpszFileName); }
     BOOL Open(UINT nID) { return (BOOL)SendMessage(ACM_OPEN, 0, (LPARAM)MAKEINTRESOURCE(nID)); }
     // Frames nFrom to nTo (0xFFFF: the last), nRep times (-1: until stopped).
-    BOOL Play(UINT nFrom, UINT nTo, UINT nRep) { return (BOOL)SendMessage(ACM_PLAY, (WPARAM)nRep, MAKELPARAM(nFrom, nTo)); }
+    BOOL Play(UINT nFrom, UINT nTo, UINT nRep)
+    {
+        return (BOOL)SendMessage(ACM_PLAY, (WPARAM)nRep, MAKELPARAM(nFrom, nTo));
+    }
     BOOL Stop() { return (BOOL)SendMessage(ACM_STOP, 0, 0); }
     BOOL Close() { return Open((LPCTSTR)NULL); }
     BOOL Seek(UINT nTo) { return Play(nTo, nTo, 1); }
@@ -179,7 +200,8 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CSpinButtonCtrl (up-down)
 
-class CSpinButtonCtrl : public CWnd {
+class CSpinButtonCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
     CSpinButtonCtrl() {}
@@ -191,7 +213,10 @@ public:
     UINT GetAccel(int nAccel, UDACCEL* pAccel) const { return (UINT)SendMessage(UDM_GETACCEL, nAccel, (LPARAM)pAccel); }
     int SetBase(int nBase) { return (int)SendMessage(UDM_SETBASE, nBase, 0); }
     UINT GetBase() const { return (UINT)SendMessage(UDM_GETBASE, 0, 0); }
-    CWnd* SetBuddy(CWnd* pWndBuddy) { return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)pWndBuddy->GetSafeHwnd(), 0)); }
+    CWnd* SetBuddy(CWnd* pWndBuddy)
+    {
+        return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)pWndBuddy->GetSafeHwnd(), 0));
+    }
     CWnd* GetBuddy() const { return CWnd::FromHandle((HWND)SendMessage(UDM_GETBUDDY, 0, 0)); }
     // 16-bit position; the high word is non-zero when the buddy's text is not a number.
     int SetPos(int nPos) { return (short)LOWORD(SendMessage(UDM_SETPOS, 0, MAKELPARAM(nPos, 0))); }
@@ -209,12 +234,14 @@ public:
 // CToolTipCtrl
 
 // A TOOLINFO with room for the tool's text (GetToolInfo).
-class CToolInfo : public tagTOOLINFOW {
+class CToolInfo : public tagTOOLINFOW
+{
 public:
     TCHAR szText[256];
 };
 
-class CToolTipCtrl : public CWnd {
+class CToolTipCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CToolTipCtrl)
 public:
     CToolTipCtrl() {}
@@ -241,7 +268,10 @@ public:
     void SetTipBkColor(COLORREF clr) { SendMessage(TTM_SETTIPBKCOLOR, clr, 0); }
     COLORREF GetTipTextColor() const { return (COLORREF)SendMessage(TTM_GETTIPTEXTCOLOR, 0, 0); }
     void SetTipTextColor(COLORREF clr) { SendMessage(TTM_SETTIPTEXTCOLOR, clr, 0); }
-    BOOL GetCurrentTool(LPTOOLINFO lpToolInfo) const { return (BOOL)SendMessage(TTM_GETCURRENTTOOL, 0, (LPARAM)lpToolInfo); }
+    BOOL GetCurrentTool(LPTOOLINFO lpToolInfo) const
+    {
+        return (BOOL)SendMessage(TTM_GETCURRENTTOOL, 0, (LPARAM)lpToolInfo);
+    }
     BOOL SetTitle(UINT uIcon, LPCTSTR lpstrTitle) { return (BOOL)SendMessage(TTM_SETTITLE, uIcon, (LPARAM)lpstrTitle); }
 
     void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate, 0); }
@@ -255,7 +285,10 @@ public:
     void Update() { SendMessage(TTM_UPDATE, 0, 0); }
     void Pop() { SendMessage(TTM_POP, 0, 0); }
     // Tracking tooltips (TTF_TRACK): shown at TrackPosition while active.
-    void TrackActivate(BOOL bActivate, LPTOOLINFO lpToolInfo) { SendMessage(TTM_TRACKACTIVATE, bActivate, (LPARAM)lpToolInfo); }
+    void TrackActivate(BOOL bActivate, LPTOOLINFO lpToolInfo)
+    {
+        SendMessage(TTM_TRACKACTIVATE, bActivate, (LPARAM)lpToolInfo);
+    }
     void TrackPosition(int xPos, int yPos) { SendMessage(TTM_TRACKPOSITION, 0, MAKELPARAM(xPos, yPos)); }
 
 protected:
@@ -265,7 +298,8 @@ protected:
 /////////////////////////////////////////////////////////////////////////////
 // CHeaderCtrl
 
-class CHeaderCtrl : public CWnd {
+class CHeaderCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CHeaderCtrl)
 public:
     CHeaderCtrl() {}
@@ -274,16 +308,26 @@ public:
     virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetItemCount() const { return (int)SendMessage(HDM_GETITEMCOUNT, 0, 0); }
-    BOOL GetItem(int nPos, HDITEM* pHeaderItem) const { return (BOOL)SendMessage(HDM_GETITEM, nPos, (LPARAM)pHeaderItem); }
+    BOOL GetItem(int nPos, HDITEM* pHeaderItem) const
+    {
+        return (BOOL)SendMessage(HDM_GETITEM, nPos, (LPARAM)pHeaderItem);
+    }
     BOOL SetItem(int nPos, HDITEM* pHeaderItem) { return (BOOL)SendMessage(HDM_SETITEM, nPos, (LPARAM)pHeaderItem); }
     CImageList* GetImageList() const { return CImageList::FromHandle((HIMAGELIST)SendMessage(HDM_GETIMAGELIST, 0, 0)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle((HIMAGELIST)SendMessage(HDM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle(
+            (HIMAGELIST)SendMessage(HDM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
     }
-    BOOL GetItemRect(int nIndex, LPRECT lpRect) const { return (BOOL)SendMessage(HDM_GETITEMRECT, nIndex, (LPARAM)lpRect); }
+    BOOL GetItemRect(int nIndex, LPRECT lpRect) const
+    {
+        return (BOOL)SendMessage(HDM_GETITEMRECT, nIndex, (LPARAM)lpRect);
+    }
     BOOL GetOrderArray(LPINT piArray, int iCount = -1);
-    BOOL SetOrderArray(int iCount, LPINT piArray) { return (BOOL)SendMessage(HDM_SETORDERARRAY, iCount, (LPARAM)piArray); }
+    BOOL SetOrderArray(int iCount, LPINT piArray)
+    {
+        return (BOOL)SendMessage(HDM_SETORDERARRAY, iCount, (LPARAM)piArray);
+    }
     int OrderToIndex(int nOrder) const { return (int)SendMessage(HDM_ORDERTOINDEX, nOrder, 0); }
     int GetBitmapMargin() const { return (int)SendMessage(HDM_GETBITMAPMARGIN, 0, 0); }
     int SetBitmapMargin(int nWidth) { return (int)SendMessage(HDM_SETBITMAPMARGIN, nWidth, 0); }
@@ -292,7 +336,10 @@ public:
     int InsertItem(int nPos, HDITEM* phdi) { return (int)SendMessage(HDM_INSERTITEM, nPos, (LPARAM)phdi); }
     BOOL DeleteItem(int nPos) { return (BOOL)SendMessage(HDM_DELETEITEM, nPos, 0); }
     BOOL Layout(HDLAYOUT* pHeaderLayout) { return (BOOL)SendMessage(HDM_LAYOUT, 0, (LPARAM)pHeaderLayout); }
-    int HitTest(LPHDHITTESTINFO pHeaderHitTestInfo) { return (int)SendMessage(HDM_HITTEST, 0, (LPARAM)pHeaderHitTestInfo); }
+    int HitTest(LPHDHITTESTINFO pHeaderHitTestInfo)
+    {
+        return (int)SendMessage(HDM_HITTEST, 0, (LPARAM)pHeaderHitTestInfo);
+    }
     CImageList* CreateDragImage(int nIndex);
 
     // HDF_OWNERDRAW items draw here.
@@ -305,7 +352,8 @@ protected:
 /////////////////////////////////////////////////////////////////////////////
 // CListCtrl (list view)
 
-class CListCtrl : public CWnd {
+class CListCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CListCtrl)
 public:
     CListCtrl() {}
@@ -334,7 +382,10 @@ public:
                  LPARAM lParam, int nIndent);
     UINT GetCallbackMask() const { return (UINT)SendMessage(LVM_GETCALLBACKMASK, 0, 0); }
     BOOL SetCallbackMask(UINT nMask) { return (BOOL)SendMessage(LVM_SETCALLBACKMASK, nMask, 0); }
-    int GetNextItem(int nItem, int nFlags) const { return (int)SendMessage(LVM_GETNEXTITEM, nItem, MAKELPARAM(nFlags, 0)); }
+    int GetNextItem(int nItem, int nFlags) const
+    {
+        return (int)SendMessage(LVM_GETNEXTITEM, nItem, MAKELPARAM(nFlags, 0));
+    }
     POSITION GetFirstSelectedItemPosition() const;
     int GetNextSelectedItem(POSITION& pos) const;
     BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
@@ -346,12 +397,21 @@ public:
     }
     int GetStringWidth(LPCTSTR lpsz) const { return (int)SendMessage(LVM_GETSTRINGWIDTH, 0, (LPARAM)lpsz); }
     CEdit* GetEditControl() const { return (CEdit*)CWnd::FromHandle((HWND)SendMessage(LVM_GETEDITCONTROL, 0, 0)); }
-    BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const { return (BOOL)SendMessage(LVM_GETCOLUMN, nCol, (LPARAM)pColumn); }
-    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn) { return (BOOL)SendMessage(LVM_SETCOLUMN, nCol, (LPARAM)pColumn); }
+    BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const
+    {
+        return (BOOL)SendMessage(LVM_GETCOLUMN, nCol, (LPARAM)pColumn);
+    }
+    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn)
+    {
+        return (BOOL)SendMessage(LVM_SETCOLUMN, nCol, (LPARAM)pColumn);
+    }
     int GetColumnWidth(int nCol) const { return (int)SendMessage(LVM_GETCOLUMNWIDTH, nCol, 0); }
     BOOL SetColumnWidth(int nCol, int cx) { return (BOOL)SendMessage(LVM_SETCOLUMNWIDTH, nCol, MAKELPARAM(cx, 0)); }
     BOOL GetColumnOrderArray(LPINT piArray, int iCount = -1);
-    BOOL SetColumnOrderArray(int iCount, LPINT piArray) { return (BOOL)SendMessage(LVM_SETCOLUMNORDERARRAY, iCount, (LPARAM)piArray); }
+    BOOL SetColumnOrderArray(int iCount, LPINT piArray)
+    {
+        return (BOOL)SendMessage(LVM_SETCOLUMNORDERARRAY, iCount, (LPARAM)piArray);
+    }
     BOOL GetViewRect(LPRECT lpRect) const { return (BOOL)SendMessage(LVM_GETVIEWRECT, 0, (LPARAM)lpRect); }
     COLORREF GetTextColor() const { return (COLORREF)SendMessage(LVM_GETTEXTCOLOR, 0, 0); }
     BOOL SetTextColor(COLORREF cr) { return (BOOL)SendMessage(LVM_SETTEXTCOLOR, 0, cr); }
@@ -377,7 +437,10 @@ public:
     CSize SetIconSpacing(int cx, int cy) { return CSize((DWORD)SendMessage(LVM_SETICONSPACING, 0, MAKELONG(cx, cy))); }
     DWORD GetExtendedStyle() const { return (DWORD)SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); }
     DWORD SetExtendedStyle(DWORD dwNewStyle) { return (DWORD)SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwNewStyle); }
-    CHeaderCtrl* GetHeaderCtrl() const { return (CHeaderCtrl*)CWnd::FromHandle((HWND)SendMessage(LVM_GETHEADER, 0, 0)); }
+    CHeaderCtrl* GetHeaderCtrl() const
+    {
+        return (CHeaderCtrl*)CWnd::FromHandle((HWND)SendMessage(LVM_GETHEADER, 0, 0));
+    }
     int GetHotItem() const { return (int)SendMessage(LVM_GETHOTITEM, 0, 0); }
     int SetHotItem(int iIndex) { return (int)SendMessage(LVM_SETHOTITEM, iIndex, 0); }
     int GetSelectionMark() const { return (int)SendMessage(LVM_GETSELECTIONMARK, 0, 0); }
@@ -402,18 +465,28 @@ public:
     int HitTest(LVHITTESTINFO* pHitTestInfo) const { return (int)SendMessage(LVM_HITTEST, 0, (LPARAM)pHitTestInfo); }
     int HitTest(CPoint pt, UINT* pFlags = NULL) const;
     int SubItemHitTest(LPLVHITTESTINFO pInfo) { return (int)SendMessage(LVM_SUBITEMHITTEST, 0, (LPARAM)pInfo); }
-    BOOL EnsureVisible(int nItem, BOOL bPartialOK) { return (BOOL)SendMessage(LVM_ENSUREVISIBLE, nItem, MAKELPARAM(bPartialOK, 0)); }
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK)
+    {
+        return (BOOL)SendMessage(LVM_ENSUREVISIBLE, nItem, MAKELPARAM(bPartialOK, 0));
+    }
     BOOL Scroll(CSize size) { return (BOOL)SendMessage(LVM_SCROLL, size.cx, size.cy); }
     BOOL RedrawItems(int nFirst, int nLast) { return (BOOL)SendMessage(LVM_REDRAWITEMS, nFirst, nLast); }
     BOOL Arrange(UINT nCode) { return (BOOL)SendMessage(LVM_ARRANGE, nCode, 0); }
     CEdit* EditLabel(int nItem) { return (CEdit*)CWnd::FromHandle((HWND)SendMessage(LVM_EDITLABEL, nItem, 0)); }
-    int InsertColumn(int nCol, const LVCOLUMN* pColumn) { return (int)SendMessage(LVM_INSERTCOLUMN, nCol, (LPARAM)pColumn); }
-    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+    int InsertColumn(int nCol, const LVCOLUMN* pColumn)
+    {
+        return (int)SendMessage(LVM_INSERTCOLUMN, nCol, (LPARAM)pColumn);
+    }
+    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                     int nSubItem = -1);
     BOOL DeleteColumn(int nCol) { return (BOOL)SendMessage(LVM_DELETECOLUMN, nCol, 0); }
     CImageList* CreateDragImage(int nItem, LPPOINT lpPoint);
     BOOL Update(int nItem) { return (BOOL)SendMessage(LVM_UPDATE, nItem, 0); }
     // pfnCompare gets the items' lParam values (LVM_SORTITEMS).
-    BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) { return (BOOL)SendMessage(LVM_SORTITEMS, dwData, (LPARAM)pfnCompare); }
+    BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
+    {
+        return (BOOL)SendMessage(LVM_SORTITEMS, dwData, (LPARAM)pfnCompare);
+    }
 
     // LVS_OWNERDRAWFIXED report views draw here.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
@@ -425,7 +498,8 @@ protected:
 /////////////////////////////////////////////////////////////////////////////
 // CTreeCtrl (tree view)
 
-class CTreeCtrl : public CWnd {
+class CTreeCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl() {}
@@ -477,7 +551,10 @@ public:
     BOOL ItemHasChildren(HTREEITEM hItem) const;
     CEdit* GetEditControl() const { return (CEdit*)CWnd::FromHandle((HWND)SendMessage(TVM_GETEDITCONTROL, 0, 0)); }
     UINT GetVisibleCount() const { return (UINT)SendMessage(TVM_GETVISIBLECOUNT, 0, 0); }
-    CToolTipCtrl* GetToolTips() const { return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TVM_GETTOOLTIPS, 0, 0)); }
+    CToolTipCtrl* GetToolTips() const
+    {
+        return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TVM_GETTOOLTIPS, 0, 0));
+    }
     CToolTipCtrl* SetToolTips(CToolTipCtrl* pWndTip)
     {
         return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TVM_SETTOOLTIPS, (WPARAM)pWndTip->GetSafeHwnd(), 0));
@@ -488,17 +565,26 @@ public:
     SHORT SetItemHeight(SHORT cyHeight) { return (SHORT)SendMessage(TVM_SETITEMHEIGHT, cyHeight, 0); }
     COLORREF GetTextColor() const { return (COLORREF)SendMessage(TVM_GETTEXTCOLOR, 0, 0); }
     COLORREF SetTextColor(COLORREF clr) { return (COLORREF)SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)clr); }
-    BOOL SetInsertMark(HTREEITEM hItem, BOOL fAfter = TRUE) { return (BOOL)SendMessage(TVM_SETINSERTMARK, fAfter, (LPARAM)hItem); }
+    BOOL SetInsertMark(HTREEITEM hItem, BOOL fAfter = TRUE)
+    {
+        return (BOOL)SendMessage(TVM_SETINSERTMARK, fAfter, (LPARAM)hItem);
+    }
     // TVS_CHECKBOXES: the state image 2 is the checked box.
     BOOL GetCheck(HTREEITEM hItem) const;
     BOOL SetCheck(HTREEITEM hItem, BOOL fCheck = TRUE);
     COLORREF GetInsertMarkColor() const { return (COLORREF)SendMessage(TVM_GETINSERTMARKCOLOR, 0, 0); }
-    COLORREF SetInsertMarkColor(COLORREF clrNew) { return (COLORREF)SendMessage(TVM_SETINSERTMARKCOLOR, 0, (LPARAM)clrNew); }
+    COLORREF SetInsertMarkColor(COLORREF clrNew)
+    {
+        return (COLORREF)SendMessage(TVM_SETINSERTMARKCOLOR, 0, (LPARAM)clrNew);
+    }
     UINT GetScrollTime() const { return (UINT)SendMessage(TVM_GETSCROLLTIME, 0, 0); }
     UINT SetScrollTime(UINT uScrollTime) { return (UINT)SendMessage(TVM_SETSCROLLTIME, uScrollTime, 0); }
 
     // Operations
-    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct) { return (HTREEITEM)SendMessage(TVM_INSERTITEM, 0, (LPARAM)lpInsertStruct); }
+    HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
+    {
+        return (HTREEITEM)SendMessage(TVM_INSERTITEM, 0, (LPARAM)lpInsertStruct);
+    }
     HTREEITEM InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
                          LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
     HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
@@ -511,10 +597,19 @@ public:
     BOOL SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
     BOOL SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
     BOOL SelectSetFirstVisible(HTREEITEM hItem) { return Select(hItem, TVGN_FIRSTVISIBLE); }
-    CEdit* EditLabel(HTREEITEM hItem) { return (CEdit*)CWnd::FromHandle((HWND)SendMessage(TVM_EDITLABEL, 0, (LPARAM)hItem)); }
-    BOOL EndEditLabelNow(BOOL fCancelWithoutSave) { return (BOOL)SendMessage(TVM_ENDEDITLABELNOW, fCancelWithoutSave, 0); }
+    CEdit* EditLabel(HTREEITEM hItem)
+    {
+        return (CEdit*)CWnd::FromHandle((HWND)SendMessage(TVM_EDITLABEL, 0, (LPARAM)hItem));
+    }
+    BOOL EndEditLabelNow(BOOL fCancelWithoutSave)
+    {
+        return (BOOL)SendMessage(TVM_ENDEDITLABELNOW, fCancelWithoutSave, 0);
+    }
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = NULL) const;
-    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const { return (HTREEITEM)SendMessage(TVM_HITTEST, 0, (LPARAM)pHitTestInfo); }
+    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const
+    {
+        return (HTREEITEM)SendMessage(TVM_HITTEST, 0, (LPARAM)pHitTestInfo);
+    }
     CImageList* CreateDragImage(HTREEITEM hItem);
     BOOL SortChildren(HTREEITEM hItem) { return (BOOL)SendMessage(TVM_SORTCHILDREN, 0, (LPARAM)hItem); }
     BOOL EnsureVisible(HTREEITEM hItem) { return (BOOL)SendMessage(TVM_ENSUREVISIBLE, 0, (LPARAM)hItem); }
@@ -524,7 +619,8 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CTabCtrl
 
-class CTabCtrl : public CWnd {
+class CTabCtrl : public CWnd
+{
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     CTabCtrl() {}
@@ -536,21 +632,37 @@ public:
     CImageList* GetImageList() const { return CImageList::FromHandle((HIMAGELIST)SendMessage(TCM_GETIMAGELIST, 0, 0)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle((HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle(
+            (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
     }
     int GetItemCount() const { return (int)SendMessage(TCM_GETITEMCOUNT, 0, 0); }
-    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const { return (BOOL)SendMessage(TCM_GETITEM, nItem, (LPARAM)pTabCtrlItem); }
-    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem) { return (BOOL)SendMessage(TCM_SETITEM, nItem, (LPARAM)pTabCtrlItem); }
+    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const
+    {
+        return (BOOL)SendMessage(TCM_GETITEM, nItem, (LPARAM)pTabCtrlItem);
+    }
+    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem)
+    {
+        return (BOOL)SendMessage(TCM_SETITEM, nItem, (LPARAM)pTabCtrlItem);
+    }
     BOOL SetItemExtra(int nBytes) { return (BOOL)SendMessage(TCM_SETITEMEXTRA, nBytes, 0); }
-    BOOL GetItemRect(int nItem, LPRECT lpRect) const { return (BOOL)SendMessage(TCM_GETITEMRECT, nItem, (LPARAM)lpRect); }
+    BOOL GetItemRect(int nItem, LPRECT lpRect) const
+    {
+        return (BOOL)SendMessage(TCM_GETITEMRECT, nItem, (LPARAM)lpRect);
+    }
     int GetCurSel() const { return (int)SendMessage(TCM_GETCURSEL, 0, 0); }
     int SetCurSel(int nItem) { return (int)SendMessage(TCM_SETCURSEL, nItem, 0); }
     void SetCurFocus(int nItem) { SendMessage(TCM_SETCURFOCUS, nItem, 0); }
     int GetCurFocus() const { return (int)SendMessage(TCM_GETCURFOCUS, 0, 0); }
-    CSize SetItemSize(CSize size) { return CSize((DWORD)SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy))); }
+    CSize SetItemSize(CSize size)
+    {
+        return CSize((DWORD)SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+    }
     void SetPadding(CSize size) { SendMessage(TCM_SETPADDING, 0, MAKELPARAM(size.cx, size.cy)); }
     int GetRowCount() const { return (int)SendMessage(TCM_GETROWCOUNT, 0, 0); }
-    CToolTipCtrl* GetToolTips() const { return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TCM_GETTOOLTIPS, 0, 0)); }
+    CToolTipCtrl* GetToolTips() const
+    {
+        return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TCM_GETTOOLTIPS, 0, 0));
+    }
     void SetToolTips(CToolTipCtrl* pWndTip) { SendMessage(TCM_SETTOOLTIPS, (WPARAM)pWndTip->GetSafeHwnd(), 0); }
     int SetMinTabWidth(int cx) { return (int)SendMessage(TCM_SETMINTABWIDTH, 0, cx); }
     DWORD GetExtendedStyle() const { return (DWORD)SendMessage(TCM_GETEXTENDEDSTYLE, 0, 0); }
@@ -562,7 +674,10 @@ public:
     BOOL SetItemState(int nItem, DWORD dwMask, DWORD dwState);
 
     // Operations
-    LONG InsertItem(int nItem, TCITEM* pTabCtrlItem) { return (LONG)SendMessage(TCM_INSERTITEM, nItem, (LPARAM)pTabCtrlItem); }
+    LONG InsertItem(int nItem, TCITEM* pTabCtrlItem)
+    {
+        return (LONG)SendMessage(TCM_INSERTITEM, nItem, (LPARAM)pTabCtrlItem);
+    }
     LONG InsertItem(int nItem, LPCTSTR lpszItem);
     LONG InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
     LONG InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, int nImage, LPARAM lParam);
@@ -573,7 +688,10 @@ public:
     void RemoveImage(int nImage) { SendMessage(TCM_REMOVEIMAGE, nImage, 0); }
     int HitTest(TCHITTESTINFO* pHitTestInfo) const { return (int)SendMessage(TCM_HITTEST, 0, (LPARAM)pHitTestInfo); }
     void DeselectAll(BOOL fExcludeFocus) { SendMessage(TCM_DESELECTALL, fExcludeFocus, 0); }
-    BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE) { return (BOOL)SendMessage(TCM_HIGHLIGHTITEM, idItem, MAKELPARAM(fHighlight, 0)); }
+    BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE)
+    {
+        return (BOOL)SendMessage(TCM_HIGHLIGHTITEM, idItem, MAKELPARAM(fHighlight, 0));
+    }
 
     // TCS_OWNERDRAWFIXED tabs draw here.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -9,7 +9,8 @@
 // The hook procedure of every common dialog made here.
 UINT_PTR CALLBACK AfxCommDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-class CCommonDialog : public CDialog {
+class CCommonDialog : public CDialog
+{
     DECLARE_DYNAMIC(CCommonDialog)
 public:
     explicit CCommonDialog(CWnd* pParentWnd);
@@ -20,7 +21,8 @@ protected:
     void OnCancel() override;
 };
 
-class CFileDialog : public CCommonDialog {
+class CFileDialog : public CCommonDialog
+{
     DECLARE_DYNAMIC(CFileDialog)
 public:
     OPENFILENAME m_ofn;
@@ -67,7 +69,7 @@ protected:
     TCHAR m_szFileName[_MAX_PATH];
 
     // Explorer-style notifications.
-    virtual BOOL OnFileNameOK();   // TRUE rejects the name and keeps the dialog open
+    virtual BOOL OnFileNameOK(); // TRUE rejects the name and keeps the dialog open
     virtual UINT OnShareViolation(LPCTSTR lpszPathName);
     virtual void OnLBSelChangedNotify(UINT nIDBox, UINT iCurSel, UINT nCode);
     virtual void OnInitDone();
@@ -83,7 +85,8 @@ private:
     BOOL QueryRunningDialog(UINT message, CString& rResult) const;
 };
 
-class CColorDialog : public CCommonDialog {
+class CColorDialog : public CCommonDialog
+{
     DECLARE_DYNAMIC(CColorDialog)
 public:
     CHOOSECOLOR m_cc;
@@ -103,11 +106,12 @@ protected:
     friend UINT_PTR CALLBACK AfxCommDlgProc(HWND, UINT, WPARAM, LPARAM);
 };
 
-class CFontDialog : public CCommonDialog {
+class CFontDialog : public CCommonDialog
+{
     DECLARE_DYNAMIC(CFontDialog)
 public:
     CHOOSEFONT m_cf;
-    LOGFONT m_lf;   // the chosen font when no LOGFONT was given
+    LOGFONT m_lf; // the chosen font when no LOGFONT was given
 
     // lplfInitial starts the dialog on that font and receives the chosen one.
     CFontDialog(LPLOGFONT lplfInitial = NULL, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS, CDC* pdcPrinter = NULL,
@@ -117,7 +121,7 @@ public:
     void GetCurrentFont(LPLOGFONT lplf);
     CString GetFaceName() const { return m_cf.lpLogFont->lfFaceName; }
     CString GetStyleName() const { return m_cf.lpszStyle; }
-    int GetSize() const { return m_cf.iPointSize; }   // tenths of a point
+    int GetSize() const { return m_cf.iPointSize; } // tenths of a point
     COLORREF GetColor() const { return m_cf.rgbColors; }
     int GetWeight() const { return (int)m_cf.lpLogFont->lfWeight; }
     BOOL IsStrikeOut() const { return m_cf.lpLogFont->lfStrikeOut != 0; }

@@ -18,8 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
-template <class TObject, class THandle>
-struct CHandleMapTraits;   // specialised by each wrapper kind, see above
+template <class TObject, class THandle> struct CHandleMapTraits; // specialised by each wrapper kind, see above
 
 // Common part of all maps of a thread, so that idle processing frees every kind's temporaries.
 class CHandleMapBase
@@ -34,7 +33,7 @@ public:
     virtual void DeleteTemp() = 0;
 
 private:
-    CHandleMapBase* m_pNextMap;   // intrusive list of the thread's maps
+    CHandleMapBase* m_pNextMap; // intrusive list of the thread's maps
     friend void AfxDeleteTempMaps();
     friend void AfxUnlinkHandleMap(CHandleMapBase* pMap);
 };
@@ -50,8 +49,7 @@ BOOL AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
 // Lock count of the calling thread.
 int AfxGetTempMapLockCount();
 
-template <class TObject, class THandle>
-class CHandleMap : public CHandleMapBase
+template <class TObject, class THandle> class CHandleMap : public CHandleMapBase
 {
 public:
     typedef CHandleMapTraits<TObject, THandle> Traits;
@@ -62,15 +60,11 @@ public:
     // The permanent object, else a temporary one (made on first request). NULL for NULL.
     TObject* FromHandle(THandle h)
     {
-        if (h == NULL)
-            return NULL;
-        if (TObject* p = LookupPermanent(h))
-            return p;
-        if (TObject* p = LookupTemporary(h))
-            return p;
+        if (h == NULL) return NULL;
+        if (TObject* p = LookupPermanent(h)) return p;
+        if (TObject* p = LookupTemporary(h)) return p;
         TObject* pTemp = Traits::CreateTemporary(h);
-        if (pTemp != NULL)
-            m_temporary[h] = pTemp;
+        if (pTemp != NULL) m_temporary[h] = pTemp;
         return pTemp;
     }
 
@@ -100,17 +94,13 @@ public:
     }
 
     // Forgets the permanent entry of h (Detach, or the handle is being destroyed).
-    void RemoveHandle(THandle h)
-    {
-        m_permanent.erase(h);
-    }
+    void RemoveHandle(THandle h) { m_permanent.erase(h); }
 
     // Forgets the permanent entry of h only if it belongs to pObject.
     void RemoveHandle(THandle h, TObject* pObject)
     {
         auto it = m_permanent.find(h);
-        if (it != m_permanent.end() && it->second == pObject)
-            m_permanent.erase(it);
+        if (it != m_permanent.end() && it->second == pObject) m_permanent.erase(it);
     }
 
     void DeleteTemp() override
@@ -118,8 +108,7 @@ public:
         // Deleting a temporary may reach the map again; detach the table first.
         std::unordered_map<THandle, TObject*> temps;
         temps.swap(m_temporary);
-        for (auto& entry : temps)
-            Traits::DeleteTemporary(entry.second);
+        for (auto& entry : temps) Traits::DeleteTemporary(entry.second);
     }
 
     size_t GetPermanentCount() const { return m_permanent.size(); }
@@ -131,8 +120,7 @@ private:
 };
 
 // The calling thread's map for one wrapper kind, made on first use and freed at thread exit.
-template <class TObject, class THandle>
-CHandleMap<TObject, THandle>& AfxGetHandleMap()
+template <class TObject, class THandle> CHandleMap<TObject, THandle>& AfxGetHandleMap()
 {
     static thread_local CHandleMap<TObject, THandle> map;
     return map;

@@ -4,112 +4,119 @@
 
 #include "afx.h"
 
-class CSyncObject : public CObject {
-  DECLARE_DYNAMIC(CSyncObject)
- public:
-  explicit CSyncObject(LPCTSTR pstrName);
-  virtual ~CSyncObject();
+class CSyncObject : public CObject
+{
+    DECLARE_DYNAMIC(CSyncObject)
+public:
+    explicit CSyncObject(LPCTSTR pstrName);
+    virtual ~CSyncObject();
 
-  operator HANDLE() const { return m_hObject; }
+    operator HANDLE() const { return m_hObject; }
 
-  // TRUE when the object was acquired (or abandoned by its owner) within dwTimeout.
-  virtual BOOL Lock(DWORD dwTimeout = INFINITE);
-  virtual BOOL Unlock() = 0;
-  virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = NULL);
+    // TRUE when the object was acquired (or abandoned by its owner) within dwTimeout.
+    virtual BOOL Lock(DWORD dwTimeout = INFINITE);
+    virtual BOOL Unlock() = 0;
+    virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = NULL);
 
-  HANDLE m_hObject;
+    HANDLE m_hObject;
 };
 
-class CSemaphore : public CSyncObject {
-  DECLARE_DYNAMIC(CSemaphore)
- public:
-  CSemaphore(LONG lInitialCount = 1, LONG lMaxCount = 1, LPCTSTR pstrName = NULL,
-             LPSECURITY_ATTRIBUTES lpsaAttributes = NULL);
-  virtual ~CSemaphore();
+class CSemaphore : public CSyncObject
+{
+    DECLARE_DYNAMIC(CSemaphore)
+public:
+    CSemaphore(LONG lInitialCount = 1, LONG lMaxCount = 1, LPCTSTR pstrName = NULL,
+               LPSECURITY_ATTRIBUTES lpsaAttributes = NULL);
+    virtual ~CSemaphore();
 
-  BOOL Unlock() override;
-  BOOL Unlock(LONG lCount, LPLONG lprevCount = NULL) override;
+    BOOL Unlock() override;
+    BOOL Unlock(LONG lCount, LPLONG lprevCount = NULL) override;
 };
 
-class CMutex : public CSyncObject {
-  DECLARE_DYNAMIC(CMutex)
- public:
-  CMutex(BOOL bInitiallyOwn = FALSE, LPCTSTR lpszName = NULL, LPSECURITY_ATTRIBUTES lpsaAttribute = NULL);
-  virtual ~CMutex();
+class CMutex : public CSyncObject
+{
+    DECLARE_DYNAMIC(CMutex)
+public:
+    CMutex(BOOL bInitiallyOwn = FALSE, LPCTSTR lpszName = NULL, LPSECURITY_ATTRIBUTES lpsaAttribute = NULL);
+    virtual ~CMutex();
 
-  BOOL Unlock() override;
+    BOOL Unlock() override;
 };
 
-class CEvent : public CSyncObject {
-  DECLARE_DYNAMIC(CEvent)
- public:
-  CEvent(BOOL bInitiallyOwn = FALSE, BOOL bManualReset = FALSE, LPCTSTR lpszName = NULL,
-         LPSECURITY_ATTRIBUTES lpsaAttribute = NULL);
-  virtual ~CEvent();
+class CEvent : public CSyncObject
+{
+    DECLARE_DYNAMIC(CEvent)
+public:
+    CEvent(BOOL bInitiallyOwn = FALSE, BOOL bManualReset = FALSE, LPCTSTR lpszName = NULL,
+           LPSECURITY_ATTRIBUTES lpsaAttribute = NULL);
+    virtual ~CEvent();
 
-  BOOL SetEvent();
-  BOOL PulseEvent();
-  BOOL ResetEvent();
-  BOOL Unlock() override;
+    BOOL SetEvent();
+    BOOL PulseEvent();
+    BOOL ResetEvent();
+    BOOL Unlock() override;
 };
 
 // Has no handle: it cannot take part in a CMultiLock.
-class CCriticalSection : public CSyncObject {
-  DECLARE_DYNAMIC(CCriticalSection)
- public:
-  CCriticalSection();
-  virtual ~CCriticalSection();
+class CCriticalSection : public CSyncObject
+{
+    DECLARE_DYNAMIC(CCriticalSection)
+public:
+    CCriticalSection();
+    virtual ~CCriticalSection();
 
-  operator CRITICAL_SECTION*() { return &m_sect; }
-  CRITICAL_SECTION m_sect;
+    operator CRITICAL_SECTION*() { return &m_sect; }
+    CRITICAL_SECTION m_sect;
 
-  BOOL Lock();
-  // A finite timeout polls for the section until it expires.
-  BOOL Lock(DWORD dwTimeout) override;
-  BOOL Unlock() override;
+    BOOL Lock();
+    // A finite timeout polls for the section until it expires.
+    BOOL Lock(DWORD dwTimeout) override;
+    BOOL Unlock() override;
 };
 
-class CSingleLock {
- public:
-  explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE);
-  ~CSingleLock();
+class CSingleLock
+{
+public:
+    explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE);
+    ~CSingleLock();
 
-  BOOL Lock(DWORD dwTimeOut = INFINITE);
-  BOOL Unlock();
-  BOOL Unlock(LONG lCount, LPLONG lPrevCount = NULL);
-  BOOL IsLocked() { return m_bAcquired; }
+    BOOL Lock(DWORD dwTimeOut = INFINITE);
+    BOOL Unlock();
+    BOOL Unlock(LONG lCount, LPLONG lPrevCount = NULL);
+    BOOL IsLocked() { return m_bAcquired; }
 
- protected:
-  CSyncObject* m_pObject;
-  HANDLE m_hObject;
-  BOOL m_bAcquired;
+protected:
+    CSyncObject* m_pObject;
+    HANDLE m_hObject;
+    BOOL m_bAcquired;
 
- private:
-  CSingleLock(const CSingleLock&) = delete;
-  void operator=(const CSingleLock&) = delete;
+private:
+    CSingleLock(const CSingleLock&) = delete;
+    void operator=(const CSingleLock&) = delete;
 };
 
-class CMultiLock {
- public:
-  CMultiLock(CSyncObject* ppObjects[], DWORD dwCount, BOOL bInitialLock = FALSE);
-  ~CMultiLock();
+class CMultiLock
+{
+public:
+    CMultiLock(CSyncObject* ppObjects[], DWORD dwCount, BOOL bInitialLock = FALSE);
+    ~CMultiLock();
 
-  // The result of WaitForMultipleObjects (or MsgWaitForMultipleObjects when dwWakeMask is
-  // set); the objects it reports as signalled count as locked.
-  DWORD Lock(DWORD dwTimeOut = INFINITE, BOOL bWaitForAll = TRUE, DWORD dwWakeMask = 0);
-  BOOL Unlock();
-  BOOL Unlock(LONG lCount, LPLONG lPrevCount = NULL);
-  BOOL IsLocked(DWORD dwItem);
+    // The result of WaitForMultipleObjects (or MsgWaitForMultipleObjects when dwWakeMask is
+    // set); the objects it reports as signalled count as locked.
+    DWORD Lock(DWORD dwTimeOut = INFINITE, BOOL bWaitForAll = TRUE, DWORD dwWakeMask = 0);
+    BOOL Unlock();
+    BOOL Unlock(LONG lCount, LPLONG lPrevCount = NULL);
+    BOOL IsLocked(DWORD dwItem);
 
- protected:
-  HANDLE m_hPreallocated[8];
-  BOOL m_bPreallocated[8];
-  CSyncObject* const* m_ppObjectArray;
-  HANDLE* m_pHandleArray;
-  BOOL* m_bLockedArray;
-  DWORD m_dwCount;
+protected:
+    HANDLE m_hPreallocated[8];
+    BOOL m_bPreallocated[8];
+    CSyncObject* const* m_ppObjectArray;
+    HANDLE* m_pHandleArray;
+    BOOL* m_bLockedArray;
+    DWORD m_dwCount;
 
- private:
-  CMultiLock(const CMultiLock&) = delete;
-  void operator=(const CMultiLock&) = delete;
+private:
+    CMultiLock(const CMultiLock&) = delete;
+    void operator=(const CMultiLock&) = delete;
 };

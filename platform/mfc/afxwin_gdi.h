@@ -24,7 +24,8 @@ BOOL AFXAPI AfxIsNullObjectPointer(const void* pObject);
 /////////////////////////////////////////////////////////////////////////////
 // GDI objects
 
-class CGdiObject : public CObject {
+class CGdiObject : public CObject
+{
     DECLARE_DYNCREATE(CGdiObject)
 public:
     HGDIOBJ m_hObject;
@@ -56,13 +57,14 @@ private:
     CGdiObject& operator=(const CGdiObject&) = delete;
 };
 
-template <>
-struct CHandleMapTraits<CGdiObject, HGDIOBJ> {
+template <> struct CHandleMapTraits<CGdiObject, HGDIOBJ>
+{
     static CGdiObject* CreateTemporary(HGDIOBJ h);
     static void DeleteTemporary(CGdiObject* p);
 };
 
-class CPen : public CGdiObject {
+class CPen : public CGdiObject
+{
     DECLARE_DYNAMIC(CPen)
 public:
     static CPen* PASCAL FromHandle(HPEN hPen) { return (CPen*)CGdiObject::FromHandle(hPen); }
@@ -82,7 +84,8 @@ public:
     int GetExtLogPen(EXTLOGPEN* pLogPen) { return ::GetObject(m_hObject, sizeof(EXTLOGPEN), pLogPen); }
 };
 
-class CBrush : public CGdiObject {
+class CBrush : public CGdiObject
+{
     DECLARE_DYNAMIC(CBrush)
 public:
     static CBrush* PASCAL FromHandle(HBRUSH hBrush) { return (CBrush*)CGdiObject::FromHandle(hBrush); }
@@ -90,8 +93,8 @@ public:
     CBrush() {}
     // These throw CResourceException when the brush cannot be made.
     explicit CBrush(COLORREF crColor);
-    CBrush(int nIndex, COLORREF crColor);   // hatched
-    explicit CBrush(CBitmap* pBitmap);      // pattern
+    CBrush(int nIndex, COLORREF crColor); // hatched
+    explicit CBrush(CBitmap* pBitmap);    // pattern
 
     BOOL CreateSolidBrush(COLORREF crColor);
     BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
@@ -105,7 +108,8 @@ public:
     int GetLogBrush(LOGBRUSH* pLogBrush) { return ::GetObject(m_hObject, sizeof(LOGBRUSH), pLogBrush); }
 };
 
-class CFont : public CGdiObject {
+class CFont : public CGdiObject
+{
     DECLARE_DYNAMIC(CFont)
 public:
     static CFont* PASCAL FromHandle(HFONT hFont) { return (CFont*)CGdiObject::FromHandle(hFont); }
@@ -125,7 +129,8 @@ public:
     int GetLogFont(LOGFONT* pLogFont) { return ::GetObject(m_hObject, sizeof(LOGFONT), pLogFont); }
 };
 
-class CBitmap : public CGdiObject {
+class CBitmap : public CGdiObject
+{
     DECLARE_DYNAMIC(CBitmap)
 public:
     static CBitmap* PASCAL FromHandle(HBITMAP hBitmap) { return (CBitmap*)CGdiObject::FromHandle(hBitmap); }
@@ -135,7 +140,7 @@ public:
     // From the resource module (AfxGetResourceHandle).
     BOOL LoadBitmap(LPCTSTR lpszResourceName);
     BOOL LoadBitmap(UINT nIDResource);
-    BOOL LoadOEMBitmap(UINT nIDBitmap);   // OBM_* ids
+    BOOL LoadOEMBitmap(UINT nIDBitmap); // OBM_* ids
     BOOL LoadMappedBitmap(UINT nIDBitmap, UINT nFlags = 0, LPCOLORMAP lpColorMap = NULL, int nMapSize = 0);
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
     BOOL CreateBitmapIndirect(LPBITMAP lpBitmap);
@@ -150,7 +155,8 @@ public:
     CSize GetBitmapDimension() const;
 };
 
-class CPalette : public CGdiObject {
+class CPalette : public CGdiObject
+{
     DECLARE_DYNAMIC(CPalette)
 public:
     static CPalette* PASCAL FromHandle(HPALETTE hPalette) { return (CPalette*)CGdiObject::FromHandle(hPalette); }
@@ -169,7 +175,8 @@ public:
     BOOL ResizePalette(UINT nNumEntries);
 };
 
-class CRgn : public CGdiObject {
+class CRgn : public CGdiObject
+{
     DECLARE_DYNAMIC(CRgn)
 public:
     static CRgn* PASCAL FromHandle(HRGN hRgn) { return (CRgn*)CGdiObject::FromHandle(hRgn); }
@@ -205,18 +212,19 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // Device contexts
 
-class CDC : public CObject {
+class CDC : public CObject
+{
     DECLARE_DYNCREATE(CDC)
 public:
-    HDC m_hDC;          // output goes here
-    HDC m_hAttribDC;    // attributes are read from here (the same DC unless set apart)
+    HDC m_hDC;       // output goes here
+    HDC m_hAttribDC; // attributes are read from here (the same DC unless set apart)
     BOOL m_bPrinting;
 
     CDC();
     virtual ~CDC();
 
     operator HDC() const { return m_hDC; }
-    HDC GetSafeHdc() const;   // NULL through a NULL pointer
+    HDC GetSafeHdc() const; // NULL through a NULL pointer
     CWnd* GetWindow() const;
 
     static CDC* PASCAL FromHandle(HDC hDC);
@@ -250,7 +258,7 @@ public:
     CBrush* SelectObject(CBrush* pBrush);
     virtual CFont* SelectObject(CFont* pFont);
     CBitmap* SelectObject(CBitmap* pBitmap);
-    int SelectObject(CRgn* pRgn);   // region type, as SelectClipRgn
+    int SelectObject(CRgn* pRgn); // region type, as SelectClipRgn
     CGdiObject* SelectObject(CGdiObject* pObject);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
@@ -364,12 +372,11 @@ public:
     BOOL DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush = NULL);
     BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush = NULL);
     BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBrush);
-    BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE,
-                   int nTextLen = 0, HBRUSH hBrush = NULL);
+    BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE, int nTextLen = 0,
+                   HBRUSH hBrush = NULL);
     BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
                    CBrush* pBrush);
-    BOOL DrawState(CPoint pt, CSize size, DRAWSTATEPROC lpDrawProc, LPARAM lData, UINT nFlags,
-                   HBRUSH hBrush = NULL);
+    BOOL DrawState(CPoint pt, CSize size, DRAWSTATEPROC lpDrawProc, LPARAM lData, UINT nFlags, HBRUSH hBrush = NULL);
 
     // Pixels and blits
     COLORREF GetPixel(int x, int y) const;
@@ -382,8 +389,8 @@ public:
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                     int nSrcHeight, DWORD dwRop);
-    BOOL MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, CBitmap& maskBitmap,
-                 int xMask, int yMask, DWORD dwRop);
+    BOOL MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, CBitmap& maskBitmap, int xMask,
+                 int yMask, DWORD dwRop);
     BOOL TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                         int nSrcWidth, int nSrcHeight, UINT clrTransparent);
     BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
@@ -398,12 +405,10 @@ public:
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths);
     virtual CSize TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions,
                                 LPINT lpnTabStopPositions, int nTabOrigin);
-    CSize TabbedTextOut(int x, int y, const CString& str, int nTabPositions, LPINT lpnTabStopPositions,
-                        int nTabOrigin);
+    CSize TabbedTextOut(int x, int y, const CString& str, int nTabPositions, LPINT lpnTabStopPositions, int nTabOrigin);
     virtual int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
-    virtual int DrawTextEx(LPTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat,
-                           LPDRAWTEXTPARAMS lpDTParams);
+    virtual int DrawTextEx(LPTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat, LPDRAWTEXTPARAMS lpDTParams);
     int DrawTextEx(const CString& str, LPRECT lpRect, UINT nFormat, LPDRAWTEXTPARAMS lpDTParams);
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
     CSize GetTextExtent(const CString& str) const;
@@ -411,8 +416,8 @@ public:
     CSize GetOutputTextExtent(const CString& str) const;
     CSize GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions) const;
     CSize GetTabbedTextExtent(const CString& str, int nTabPositions, LPINT lpnTabStopPositions) const;
-    virtual BOOL GrayString(CBrush* pBrush, BOOL(CALLBACK* lpfnOutput)(HDC, LPARAM, int), LPARAM lpData,
-                            int nCount, int x, int y, int nWidth, int nHeight);
+    virtual BOOL GrayString(CBrush* pBrush, BOOL(CALLBACK* lpfnOutput)(HDC, LPARAM, int), LPARAM lpData, int nCount,
+                            int x, int y, int nWidth, int nHeight);
     UINT GetTextAlign() const;
     UINT SetTextAlign(UINT nFlags);
     int GetTextFace(int nCount, LPTSTR lpszFacename) const;
@@ -442,14 +447,15 @@ private:
     CDC& operator=(const CDC&) = delete;
 };
 
-template <>
-struct CHandleMapTraits<CDC, HDC> {
+template <> struct CHandleMapTraits<CDC, HDC>
+{
     static CDC* CreateTemporary(HDC h);
     static void DeleteTemporary(CDC* p);
 };
 
 // BeginPaint/EndPaint around the object's life. Throws CResourceException when painting cannot begin.
-class CPaintDC : public CDC {
+class CPaintDC : public CDC
+{
     DECLARE_DYNAMIC(CPaintDC)
 public:
     explicit CPaintDC(CWnd* pWnd);
@@ -462,7 +468,8 @@ protected:
 };
 
 // GetDC/ReleaseDC of the client area (pWnd NULL: the screen). Throws CResourceException on failure.
-class CClientDC : public CDC {
+class CClientDC : public CDC
+{
     DECLARE_DYNAMIC(CClientDC)
 public:
     explicit CClientDC(CWnd* pWnd);
@@ -473,7 +480,8 @@ protected:
 };
 
 // GetWindowDC/ReleaseDC of the whole window (pWnd NULL: the screen). Throws CResourceException on failure.
-class CWindowDC : public CDC {
+class CWindowDC : public CDC
+{
     DECLARE_DYNAMIC(CWindowDC)
 public:
     explicit CWindowDC(CWnd* pWnd);
@@ -486,13 +494,14 @@ protected:
 /////////////////////////////////////////////////////////////////////////////
 // Menus
 
-class CMenu : public CObject {
+class CMenu : public CObject
+{
     DECLARE_DYNCREATE(CMenu)
 public:
     HMENU m_hMenu;
 
     CMenu();
-    virtual ~CMenu();   // destroys an attached menu
+    virtual ~CMenu(); // destroys an attached menu
 
     BOOL CreateMenu();
     BOOL CreatePopupMenu();
@@ -509,7 +518,7 @@ public:
     HMENU Detach();
 
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const;   // NULL through a NULL pointer
+    HMENU GetSafeHmenu() const; // NULL through a NULL pointer
     BOOL operator==(const CMenu& menu) const { return menu.m_hMenu == m_hMenu; }
     BOOL operator!=(const CMenu& menu) const { return menu.m_hMenu != m_hMenu; }
 
@@ -555,8 +564,8 @@ private:
     CMenu& operator=(const CMenu&) = delete;
 };
 
-template <>
-struct CHandleMapTraits<CMenu, HMENU> {
+template <> struct CHandleMapTraits<CMenu, HMENU>
+{
     static CMenu* CreateTemporary(HMENU h);
     static void DeleteTemporary(CMenu* p);
 };

@@ -6,20 +6,53 @@
 class CPoint;
 class CRect;
 
-class CSize : public tagSIZE {
+class CSize : public tagSIZE
+{
 public:
-    CSize() noexcept { cx = 0; cy = 0; }
-    CSize(int initCX, int initCY) noexcept { cx = initCX; cy = initCY; }
-    CSize(SIZE initSize) noexcept { cx = initSize.cx; cy = initSize.cy; }
-    CSize(POINT initPt) noexcept { cx = initPt.x; cy = initPt.y; }
+    CSize() noexcept
+    {
+        cx = 0;
+        cy = 0;
+    }
+    CSize(int initCX, int initCY) noexcept
+    {
+        cx = initCX;
+        cy = initCY;
+    }
+    CSize(SIZE initSize) noexcept
+    {
+        cx = initSize.cx;
+        cy = initSize.cy;
+    }
+    CSize(POINT initPt) noexcept
+    {
+        cx = initPt.x;
+        cy = initPt.y;
+    }
     // Low word is the width, high word the height, each a signed 16-bit value.
-    CSize(DWORD dwSize) noexcept { cx = (short)LOWORD(dwSize); cy = (short)HIWORD(dwSize); }
+    CSize(DWORD dwSize) noexcept
+    {
+        cx = (short)LOWORD(dwSize);
+        cy = (short)HIWORD(dwSize);
+    }
 
     BOOL operator==(SIZE size) const noexcept { return cx == size.cx && cy == size.cy; }
     BOOL operator!=(SIZE size) const noexcept { return cx != size.cx || cy != size.cy; }
-    void operator+=(SIZE size) noexcept { cx += size.cx; cy += size.cy; }
-    void operator-=(SIZE size) noexcept { cx -= size.cx; cy -= size.cy; }
-    void SetSize(int CX, int CY) noexcept { cx = CX; cy = CY; }
+    void operator+=(SIZE size) noexcept
+    {
+        cx += size.cx;
+        cy += size.cy;
+    }
+    void operator-=(SIZE size) noexcept
+    {
+        cx -= size.cx;
+        cy -= size.cy;
+    }
+    void SetSize(int CX, int CY) noexcept
+    {
+        cx = CX;
+        cy = CY;
+    }
 
     CSize operator+(SIZE size) const noexcept { return CSize(cx + size.cx, cy + size.cy); }
     CSize operator-(SIZE size) const noexcept { return CSize(cx - size.cx, cy - size.cy); }
@@ -30,26 +63,79 @@ public:
     CRect operator-(const RECT* lpRect) const noexcept;
 };
 
-class CPoint : public tagPOINT {
+class CPoint : public tagPOINT
+{
 public:
-    CPoint() noexcept { x = 0; y = 0; }
-    CPoint(int initX, int initY) noexcept { x = initX; y = initY; }
-    CPoint(POINT initPt) noexcept { x = initPt.x; y = initPt.y; }
-    CPoint(SIZE initSize) noexcept { x = initSize.cx; y = initSize.cy; }
+    CPoint() noexcept
+    {
+        x = 0;
+        y = 0;
+    }
+    CPoint(int initX, int initY) noexcept
+    {
+        x = initX;
+        y = initY;
+    }
+    CPoint(POINT initPt) noexcept
+    {
+        x = initPt.x;
+        y = initPt.y;
+    }
+    CPoint(SIZE initSize) noexcept
+    {
+        x = initSize.cx;
+        y = initSize.cy;
+    }
     // A packed mouse position (signed 16-bit coordinates, as in WM_LBUTTONDOWN's lParam).
-    CPoint(LPARAM dwPoint) noexcept { x = (short)LOWORD(dwPoint); y = (short)HIWORD(dwPoint); }
+    CPoint(LPARAM dwPoint) noexcept
+    {
+        x = (short)LOWORD(dwPoint);
+        y = (short)HIWORD(dwPoint);
+    }
 
-    void Offset(int xOffset, int yOffset) noexcept { x += xOffset; y += yOffset; }
-    void Offset(POINT point) noexcept { x += point.x; y += point.y; }
-    void Offset(SIZE size) noexcept { x += size.cx; y += size.cy; }
-    void SetPoint(int X, int Y) noexcept { x = X; y = Y; }
+    void Offset(int xOffset, int yOffset) noexcept
+    {
+        x += xOffset;
+        y += yOffset;
+    }
+    void Offset(POINT point) noexcept
+    {
+        x += point.x;
+        y += point.y;
+    }
+    void Offset(SIZE size) noexcept
+    {
+        x += size.cx;
+        y += size.cy;
+    }
+    void SetPoint(int X, int Y) noexcept
+    {
+        x = X;
+        y = Y;
+    }
 
     BOOL operator==(POINT point) const noexcept { return x == point.x && y == point.y; }
     BOOL operator!=(POINT point) const noexcept { return x != point.x || y != point.y; }
-    void operator+=(SIZE size) noexcept { x += size.cx; y += size.cy; }
-    void operator-=(SIZE size) noexcept { x -= size.cx; y -= size.cy; }
-    void operator+=(POINT point) noexcept { x += point.x; y += point.y; }
-    void operator-=(POINT point) noexcept { x -= point.x; y -= point.y; }
+    void operator+=(SIZE size) noexcept
+    {
+        x += size.cx;
+        y += size.cy;
+    }
+    void operator-=(SIZE size) noexcept
+    {
+        x -= size.cx;
+        y -= size.cy;
+    }
+    void operator+=(POINT point) noexcept
+    {
+        x += point.x;
+        y += point.y;
+    }
+    void operator-=(POINT point) noexcept
+    {
+        x -= point.x;
+        y -= point.y;
+    }
 
     CPoint operator+(SIZE size) const noexcept { return CPoint(x + size.cx, y + size.cy); }
     CPoint operator-(SIZE size) const noexcept { return CPoint(x - size.cx, y - size.cy); }
@@ -61,18 +147,30 @@ public:
     CRect operator-(const RECT* lpRect) const noexcept;
 };
 
-class CRect : public tagRECT {
+class CRect : public tagRECT
+{
 public:
     CRect() noexcept { left = top = right = bottom = 0; }
-    CRect(int l, int t, int r, int b) noexcept { left = l; top = t; right = r; bottom = b; }
+    CRect(int l, int t, int r, int b) noexcept
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     CRect(const RECT& srcRect) noexcept { ::CopyRect(this, &srcRect); }
     CRect(LPCRECT lpSrcRect) noexcept { ::CopyRect(this, lpSrcRect); }
-    CRect(POINT point, SIZE size) noexcept {
+    CRect(POINT point, SIZE size) noexcept
+    {
         right = (left = point.x) + size.cx;
         bottom = (top = point.y) + size.cy;
     }
-    CRect(POINT topLeft, POINT bottomRight) noexcept {
-        left = topLeft.x; top = topLeft.y; right = bottomRight.x; bottom = bottomRight.y;
+    CRect(POINT topLeft, POINT bottomRight) noexcept
+    {
+        left = topLeft.x;
+        top = topLeft.y;
+        right = bottomRight.x;
+        bottom = bottomRight.y;
     }
 
     int Width() const noexcept { return right - left; }
@@ -85,8 +183,11 @@ public:
     const CPoint& BottomRight() const noexcept { return *(reinterpret_cast<const CPoint*>(this) + 1); }
     CPoint CenterPoint() const noexcept { return CPoint((left + right) / 2, (top + bottom) / 2); }
     void SwapLeftRight() noexcept { SwapLeftRight(this); }
-    static void SwapLeftRight(LPRECT lpRect) noexcept {
-        LONG temp = lpRect->left; lpRect->left = lpRect->right; lpRect->right = temp;
+    static void SwapLeftRight(LPRECT lpRect) noexcept
+    {
+        LONG temp = lpRect->left;
+        lpRect->left = lpRect->right;
+        lpRect->right = temp;
     }
 
     operator LPRECT() noexcept { return this; }
@@ -97,7 +198,8 @@ public:
     BOOL PtInRect(POINT point) const noexcept { return ::PtInRect(this, point); }
 
     void SetRect(int x1, int y1, int x2, int y2) noexcept { ::SetRect(this, x1, y1, x2, y2); }
-    void SetRect(POINT topLeft, POINT bottomRight) noexcept {
+    void SetRect(POINT topLeft, POINT bottomRight) noexcept
+    {
         ::SetRect(this, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
     }
     void SetRectEmpty() noexcept { ::SetRectEmpty(this); }
@@ -106,36 +208,88 @@ public:
 
     void InflateRect(int x, int y) noexcept { ::InflateRect(this, x, y); }
     void InflateRect(SIZE size) noexcept { ::InflateRect(this, size.cx, size.cy); }
-    void InflateRect(LPCRECT lpRect) noexcept {
-        left -= lpRect->left; top -= lpRect->top; right += lpRect->right; bottom += lpRect->bottom;
+    void InflateRect(LPCRECT lpRect) noexcept
+    {
+        left -= lpRect->left;
+        top -= lpRect->top;
+        right += lpRect->right;
+        bottom += lpRect->bottom;
     }
-    void InflateRect(int l, int t, int r, int b) noexcept { left -= l; top -= t; right += r; bottom += b; }
+    void InflateRect(int l, int t, int r, int b) noexcept
+    {
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
+    }
     void DeflateRect(int x, int y) noexcept { ::InflateRect(this, -x, -y); }
     void DeflateRect(SIZE size) noexcept { ::InflateRect(this, -size.cx, -size.cy); }
-    void DeflateRect(LPCRECT lpRect) noexcept {
-        left += lpRect->left; top += lpRect->top; right -= lpRect->right; bottom -= lpRect->bottom;
+    void DeflateRect(LPCRECT lpRect) noexcept
+    {
+        left += lpRect->left;
+        top += lpRect->top;
+        right -= lpRect->right;
+        bottom -= lpRect->bottom;
     }
-    void DeflateRect(int l, int t, int r, int b) noexcept { left += l; top += t; right -= r; bottom -= b; }
+    void DeflateRect(int l, int t, int r, int b) noexcept
+    {
+        left += l;
+        top += t;
+        right -= r;
+        bottom -= b;
+    }
 
     void OffsetRect(int x, int y) noexcept { ::OffsetRect(this, x, y); }
     void OffsetRect(SIZE size) noexcept { ::OffsetRect(this, size.cx, size.cy); }
     void OffsetRect(POINT point) noexcept { ::OffsetRect(this, point.x, point.y); }
-    void MoveToY(int y) noexcept { bottom = Height() + y; top = y; }
-    void MoveToX(int x) noexcept { right = Width() + x; left = x; }
-    void MoveToXY(int x, int y) noexcept { MoveToX(x); MoveToY(y); }
-    void MoveToXY(POINT point) noexcept { MoveToX(point.x); MoveToY(point.y); }
-    void NormalizeRect() noexcept {
-        if (left > right) { LONG t = left; left = right; right = t; }
-        if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+    void MoveToY(int y) noexcept
+    {
+        bottom = Height() + y;
+        top = y;
+    }
+    void MoveToX(int x) noexcept
+    {
+        right = Width() + x;
+        left = x;
+    }
+    void MoveToXY(int x, int y) noexcept
+    {
+        MoveToX(x);
+        MoveToY(y);
+    }
+    void MoveToXY(POINT point) noexcept
+    {
+        MoveToX(point.x);
+        MoveToY(point.y);
+    }
+    void NormalizeRect() noexcept
+    {
+        if (left > right)
+        {
+            LONG t = left;
+            left = right;
+            right = t;
+        }
+        if (top > bottom)
+        {
+            LONG t = top;
+            top = bottom;
+            bottom = t;
+        }
     }
 
     BOOL IntersectRect(LPCRECT lpRect1, LPCRECT lpRect2) noexcept { return ::IntersectRect(this, lpRect1, lpRect2); }
     BOOL UnionRect(LPCRECT lpRect1, LPCRECT lpRect2) noexcept { return ::UnionRect(this, lpRect1, lpRect2); }
-    BOOL SubtractRect(LPCRECT lpRectSrc1, LPCRECT lpRectSrc2) noexcept {
+    BOOL SubtractRect(LPCRECT lpRectSrc1, LPCRECT lpRectSrc2) noexcept
+    {
         return ::SubtractRect(this, lpRectSrc1, lpRectSrc2);
     }
 
-    CRect& operator=(const RECT& srcRect) noexcept { ::CopyRect(this, &srcRect); return *this; }
+    CRect& operator=(const RECT& srcRect) noexcept
+    {
+        ::CopyRect(this, &srcRect);
+        return *this;
+    }
     BOOL operator==(const RECT& rect) const noexcept { return ::EqualRect(this, &rect); }
     BOOL operator!=(const RECT& rect) const noexcept { return !::EqualRect(this, &rect); }
     void operator+=(POINT point) noexcept { ::OffsetRect(this, point.x, point.y); }
@@ -147,16 +301,57 @@ public:
     void operator&=(const RECT& rect) noexcept { ::IntersectRect(this, this, &rect); }
     void operator|=(const RECT& rect) noexcept { ::UnionRect(this, this, &rect); }
 
-    CRect operator+(POINT pt) const noexcept { CRect rect(*this); ::OffsetRect(&rect, pt.x, pt.y); return rect; }
-    CRect operator-(POINT pt) const noexcept { CRect rect(*this); ::OffsetRect(&rect, -pt.x, -pt.y); return rect; }
-    CRect operator+(SIZE size) const noexcept { CRect rect(*this); ::OffsetRect(&rect, size.cx, size.cy); return rect; }
-    CRect operator-(SIZE size) const noexcept { CRect rect(*this); ::OffsetRect(&rect, -size.cx, -size.cy); return rect; }
-    CRect operator+(LPCRECT lpRect) const noexcept { CRect rect(this); rect.InflateRect(lpRect); return rect; }
-    CRect operator-(LPCRECT lpRect) const noexcept { CRect rect(this); rect.DeflateRect(lpRect); return rect; }
-    CRect operator&(const RECT& rect2) const noexcept { CRect rect; ::IntersectRect(&rect, this, &rect2); return rect; }
-    CRect operator|(const RECT& rect2) const noexcept { CRect rect; ::UnionRect(&rect, this, &rect2); return rect; }
+    CRect operator+(POINT pt) const noexcept
+    {
+        CRect rect(*this);
+        ::OffsetRect(&rect, pt.x, pt.y);
+        return rect;
+    }
+    CRect operator-(POINT pt) const noexcept
+    {
+        CRect rect(*this);
+        ::OffsetRect(&rect, -pt.x, -pt.y);
+        return rect;
+    }
+    CRect operator+(SIZE size) const noexcept
+    {
+        CRect rect(*this);
+        ::OffsetRect(&rect, size.cx, size.cy);
+        return rect;
+    }
+    CRect operator-(SIZE size) const noexcept
+    {
+        CRect rect(*this);
+        ::OffsetRect(&rect, -size.cx, -size.cy);
+        return rect;
+    }
+    CRect operator+(LPCRECT lpRect) const noexcept
+    {
+        CRect rect(this);
+        rect.InflateRect(lpRect);
+        return rect;
+    }
+    CRect operator-(LPCRECT lpRect) const noexcept
+    {
+        CRect rect(this);
+        rect.DeflateRect(lpRect);
+        return rect;
+    }
+    CRect operator&(const RECT& rect2) const noexcept
+    {
+        CRect rect;
+        ::IntersectRect(&rect, this, &rect2);
+        return rect;
+    }
+    CRect operator|(const RECT& rect2) const noexcept
+    {
+        CRect rect;
+        ::UnionRect(&rect, this, &rect2);
+        return rect;
+    }
     // Scales every coordinate by nMultiplier / nDivisor (rounded as ::MulDiv does).
-    CRect MulDiv(int nMultiplier, int nDivisor) const noexcept {
+    CRect MulDiv(int nMultiplier, int nDivisor) const noexcept
+    {
         return CRect(::MulDiv(left, nMultiplier, nDivisor), ::MulDiv(top, nMultiplier, nDivisor),
                      ::MulDiv(right, nMultiplier, nDivisor), ::MulDiv(bottom, nMultiplier, nDivisor));
     }

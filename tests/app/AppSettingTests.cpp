@@ -10,7 +10,8 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
 std::string Utf16File(const std::wstring& text)
 {
@@ -19,7 +20,8 @@ std::string Utf16File(const std::wstring& text)
     return bytes;
 }
 
-struct SettingsFixture : ::testing::Test {
+struct SettingsFixture : ::testing::Test
+{
     TempProgramFolder folder;
     void SetUp() override
     {
@@ -78,55 +80,119 @@ TEST_F(SettingsFixture, DefaultsWithoutAFile)
 
 TEST_F(SettingsFixture, EachKeyFollowsItsParsingRule)
 {
-    struct Row {
+    struct Row
+    {
         const wchar_t* ini;
         std::function<void(const struCAppSetting&)> check;
     };
     const Row rows[] = {
-        { L"[General Setting]\r\nOutput Folder=D:\\Videos\r\n",
-          [](const struCAppSetting& s) { EXPECT_STREQ(L"D:\\Videos", s.m_szOutputFolder); EXPECT_STREQ(L"D:\\Videos\\DVD", s.m_szDvdFolder); } },
-        { L"[General Setting]\r\nOutput Folder=D:\\Videos\\\r\n",
-          [](const struCAppSetting& s) { EXPECT_STREQ(L"D:\\Videos\\", s.m_szOutputFolder); EXPECT_STREQ(L"D:\\Videos\\DVD", s.m_szDvdFolder); } },
-        { L"[General Setting]\r\nShutdown Computer=2\r\nPreview quality info=2\r\nDisable screen saver=0\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(1, s.m_bShutdownComputer); EXPECT_EQ(0, s.m_bPreviewQualityInfo); EXPECT_EQ(0, s.m_bDisableScreenSaver); } },
-        { L"[General Setting]\r\nShutdown Computer=-1\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(0, s.m_bShutdownComputer); } },
-        { L"[Output Setting]\r\nCombine Setting=2\r\nBurn To DVD=1\r\nDeinterlace=1\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(0, s.m_bCombine); EXPECT_EQ(1, s.m_bBurnToDvd); EXPECT_EQ(1, s.m_bDeinterlace); } },
-        { L"[Output Setting]\r\nSplit Option=4\r\nVideo Aspect=2\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(0, s.m_nSplitOption); EXPECT_EQ(0, s.m_nVideoAspect); } },
-        { L"[Output Setting]\r\nSplit Option=-1\r\nVideo Aspect=-1\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(0, s.m_nSplitOption); EXPECT_EQ(0, s.m_nVideoAspect); } },
-        { L"[Output Setting]\r\nSplit Option=3\r\nVideo Aspect=1\r\nProfiles Index=42\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(3, s.m_nSplitOption); EXPECT_EQ(1, s.m_nVideoAspect); EXPECT_EQ(42, s.m_nProfileIndex); } },
-        { L"[Output Setting]\r\nMultiTask=0\r\nMultiThread=-4\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(1, s.m_nMultiTask); EXPECT_EQ(1, s.m_nMultiThread); } },
-        { L"[Output Setting]\r\nMultiTask=5000\r\nMultiThread=99\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(20, s.m_nMultiTask); EXPECT_EQ(8, s.m_nMultiThread); } },
-        { L"[Output Setting]\r\nMultiTask=7\r\nMultiThread=3\r\n",
-          [](const struCAppSetting& s) { EXPECT_EQ(7, s.m_nMultiTask); EXPECT_EQ(3, s.m_nMultiThread); } },
-        { L"[Output Setting]\r\nBurn Label String=HOLIDAY\r\n",
-          [](const struCAppSetting& s) { EXPECT_STREQ(L"HOLIDAY", s.m_szBurnLabel); } },
-        { L"[Output Setting]\r\nBurn Label String=\r\nMultiTask=\r\nSplit Option=\r\n[General Setting]\r\nOutput Folder=\r\n",
-          [](const struCAppSetting& s) {
-              EXPECT_STREQ(L"Reelmill", s.m_szBurnLabel);
-              EXPECT_STREQ(L"C:\\Reelmill\\", s.m_szOutputFolder);
-              EXPECT_EQ(0, s.m_nSplitOption);
-              struCAppSetting defaults;
-              EXPECT_EQ(defaults.m_nMultiTask, s.m_nMultiTask);
-          } },
-        { L"[ID3]\r\nAuthor=Me\r\nAlbum=Trip\r\nGenre=Jazz\r\nGenreIndex=8\r\nYear=1999\r\nComment=Nice\r\nTrack=3\r\n",
-          [](const struCAppSetting& s) {
-              EXPECT_STREQ(L"Me", s.m_szId3Author); EXPECT_STREQ(L"Trip", s.m_szId3Album); EXPECT_STREQ(L"Jazz", s.m_szId3Genre);
-              EXPECT_EQ(8, s.m_nGenreIndex); EXPECT_STREQ(L"1999", s.m_szId3Year); EXPECT_STREQ(L"Nice", s.m_szId3Comment);
-              EXPECT_STREQ(L"3", s.m_szId3Track);
-          } },
-        { L"[MultiLanguage]\r\nMultiLanguage=\r\n",
-          [](const struCAppSetting&) { EXPECT_STREQ(L"English.ini", g_szLanguageFile); } },
-        { L"[MultiLanguage]\r\nMultiLanguage=Deutsch.ini\r\n",
-          [](const struCAppSetting&) { EXPECT_STREQ(L"Deutsch.ini", g_szLanguageFile); } },
+        {L"[General Setting]\r\nOutput Folder=D:\\Videos\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"D:\\Videos", s.m_szOutputFolder);
+             EXPECT_STREQ(L"D:\\Videos\\DVD", s.m_szDvdFolder);
+         }},
+        {L"[General Setting]\r\nOutput Folder=D:\\Videos\\\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"D:\\Videos\\", s.m_szOutputFolder);
+             EXPECT_STREQ(L"D:\\Videos\\DVD", s.m_szDvdFolder);
+         }},
+        {L"[General Setting]\r\nShutdown Computer=2\r\nPreview quality info=2\r\nDisable screen saver=0\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(1, s.m_bShutdownComputer);
+             EXPECT_EQ(0, s.m_bPreviewQualityInfo);
+             EXPECT_EQ(0, s.m_bDisableScreenSaver);
+         }},
+        {L"[General Setting]\r\nShutdown Computer=-1\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_bShutdownComputer);
+         }},
+        {L"[Output Setting]\r\nCombine Setting=2\r\nBurn To DVD=1\r\nDeinterlace=1\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_bCombine);
+             EXPECT_EQ(1, s.m_bBurnToDvd);
+             EXPECT_EQ(1, s.m_bDeinterlace);
+         }},
+        {L"[Output Setting]\r\nSplit Option=4\r\nVideo Aspect=2\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_nSplitOption);
+             EXPECT_EQ(0, s.m_nVideoAspect);
+         }},
+        {L"[Output Setting]\r\nSplit Option=-1\r\nVideo Aspect=-1\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_nSplitOption);
+             EXPECT_EQ(0, s.m_nVideoAspect);
+         }},
+        {L"[Output Setting]\r\nSplit Option=3\r\nVideo Aspect=1\r\nProfiles Index=42\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(3, s.m_nSplitOption);
+             EXPECT_EQ(1, s.m_nVideoAspect);
+             EXPECT_EQ(42, s.m_nProfileIndex);
+         }},
+        {L"[Output Setting]\r\nMultiTask=0\r\nMultiThread=-4\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(1, s.m_nMultiTask);
+             EXPECT_EQ(1, s.m_nMultiThread);
+         }},
+        {L"[Output Setting]\r\nMultiTask=5000\r\nMultiThread=99\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(20, s.m_nMultiTask);
+             EXPECT_EQ(8, s.m_nMultiThread);
+         }},
+        {L"[Output Setting]\r\nMultiTask=7\r\nMultiThread=3\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(7, s.m_nMultiTask);
+             EXPECT_EQ(3, s.m_nMultiThread);
+         }},
+        {L"[Output Setting]\r\nBurn Label String=HOLIDAY\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"HOLIDAY", s.m_szBurnLabel);
+         }},
+        {L"[Output Setting]\r\nBurn Label String=\r\nMultiTask=\r\nSplit Option=\r\n[General Setting]\r\nOutput "
+         L"Folder=\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"Reelmill", s.m_szBurnLabel);
+             EXPECT_STREQ(L"C:\\Reelmill\\", s.m_szOutputFolder);
+             EXPECT_EQ(0, s.m_nSplitOption);
+             struCAppSetting defaults;
+             EXPECT_EQ(defaults.m_nMultiTask, s.m_nMultiTask);
+         }},
+        {L"[ID3]\r\nAuthor=Me\r\nAlbum=Trip\r\nGenre=Jazz\r\nGenreIndex=8\r\nYear=1999\r\nComment=Nice\r\nTrack=3\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"Me", s.m_szId3Author);
+             EXPECT_STREQ(L"Trip", s.m_szId3Album);
+             EXPECT_STREQ(L"Jazz", s.m_szId3Genre);
+             EXPECT_EQ(8, s.m_nGenreIndex);
+             EXPECT_STREQ(L"1999", s.m_szId3Year);
+             EXPECT_STREQ(L"Nice", s.m_szId3Comment);
+             EXPECT_STREQ(L"3", s.m_szId3Track);
+         }},
+        {L"[MultiLanguage]\r\nMultiLanguage=\r\n",
+         [](const struCAppSetting&)
+         {
+             EXPECT_STREQ(L"English.ini", g_szLanguageFile);
+         }},
+        {L"[MultiLanguage]\r\nMultiLanguage=Deutsch.ini\r\n",
+         [](const struCAppSetting&)
+         {
+             EXPECT_STREQ(L"Deutsch.ini", g_szLanguageFile);
+         }},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(testing::Message() << "Settings.ini:\n" << CStringA(row.ini).GetString());
         g_appSetting = struCAppSetting();
         lstrcpyW(g_szLanguageFile, L"English.ini");
@@ -138,10 +204,18 @@ TEST_F(SettingsFixture, EachKeyFollowsItsParsingRule)
 TEST_F(SettingsFixture, UpdateCheckIsSkippedOnlyOnTheSameLocalDay)
 {
     __int64 now = static_cast<__int64>(time(nullptr));
-    struct Row { __int64 stored; int checkUpdate; } rows[] = {
-        { now, 0 }, { now - 86400, 1 }, { now + 86400 * 400, 1 }, { 0, 1 },
+    struct Row
+    {
+        __int64 stored;
+        int checkUpdate;
+    } rows[] = {
+        {now, 0},
+        {now - 86400, 1},
+        {now + 86400 * 400, 1},
+        {0, 1},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         g_appSetting = struCAppSetting();
         wchar_t ini[128];
         _snwprintf(ini, 127, L"[General Setting]\r\nAuto Update Last Check Date=%I64d\r\n", row.stored);
@@ -189,7 +263,8 @@ TEST_F(SettingsFixture, SavedRecordLoadsBackTheSame)
     // The DVD folder is not stored: it is derived from the output folder at load.
     EXPECT_STREQ(L"E:\\Out \u00e9\u4e2d\\DVD", g_appSetting.m_szDvdFolder);
     std::wstring loaded = Describe(g_appSetting);
-    auto strip = [](std::wstring text) {
+    auto strip = [](std::wstring text)
+    {
         size_t from = text.find(L"dvd="), to = text.find(L" screensaver=");
         return text.erase(from, to - from);
     };

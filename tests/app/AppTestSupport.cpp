@@ -7,7 +7,8 @@ using namespace testsupport;
 CWinApp& TestApp()
 {
     static CWinApp* s_app = nullptr;
-    if (s_app == nullptr) {
+    if (s_app == nullptr)
+    {
         s_app = new CWinApp(L"ReelmillTests");
         AfxWinInit(::GetModuleHandleW(nullptr), nullptr, const_cast<LPTSTR>(L""), SW_SHOW);
     }
@@ -30,27 +31,24 @@ ProgramFolderScope::~ProgramFolderScope()
 }
 
 MessageBoxAnswer::MessageBoxAnswer(int button)
-    : m_thread([this, button] {
-          MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), 10000);
-          if (box.window == nullptr)
-              return;
-          m_text = box.text;
-          m_caption = box.caption;
-          m_boxes = static_cast<int>(FindMessageBoxes(::GetCurrentProcessId()).size());
-          DismissMessageBox(box, button);
-          m_answered = true;
-      })
+    : m_thread(
+          [this, button]
+          {
+              MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), 10000);
+              if (box.window == nullptr) return;
+              m_text = box.text;
+              m_caption = box.caption;
+              m_boxes = static_cast<int>(FindMessageBoxes(::GetCurrentProcessId()).size());
+              DismissMessageBox(box, button);
+              m_answered = true;
+          })
 {
 }
 
-MessageBoxAnswer::~MessageBoxAnswer()
-{
-    Wait();
-}
+MessageBoxAnswer::~MessageBoxAnswer() { Wait(); }
 
 bool MessageBoxAnswer::Wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     return m_answered;
 }

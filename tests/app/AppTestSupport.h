@@ -12,7 +12,8 @@ CWinApp& TestApp();
 
 // A copy of the program folder that the program's code sees as its own folder (and as the current
 // folder, where it starts its companions from) for the life of this object.
-class ProgramFolderScope {
+class ProgramFolderScope
+{
 public:
     ProgramFolderScope();
     ~ProgramFolderScope();
@@ -26,7 +27,8 @@ private:
 
 // Waits (up to 10 s) on its own thread for a message box of this process, notes its text and the
 // number of boxes open, and presses `button`.
-class MessageBoxAnswer {
+class MessageBoxAnswer
+{
 public:
     explicit MessageBoxAnswer(int button = IDOK);
     ~MessageBoxAnswer();

@@ -17,24 +17,27 @@
 
 using namespace encodertest;
 
-namespace {
-
+namespace
+{
 
 // The window that owns a pool: records what the clients send it and hands WM_COPYDATA to the pool.
-class OwnerWindow {
+class OwnerWindow
+{
 public:
-    OwnerWindow() {
+    OwnerWindow()
+    {
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = &OwnerWindow::Proc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"EncoderPoolTestOwner";
         windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
         ::RegisterClassW(&windowClass);
-        m_hwnd = ::CreateWindowExW(0, L"EncoderPoolTestOwner", L"owner", WS_OVERLAPPEDWINDOW, 10, 10, 400, 320,
-                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+        m_hwnd = ::CreateWindowExW(0, L"EncoderPoolTestOwner", L"owner", WS_OVERLAPPEDWINDOW, 10, 10, 400, 320, nullptr,
+                                   nullptr, ::GetModuleHandleW(nullptr), this);
         m_wnd.Attach(m_hwnd);
     }
-    ~OwnerWindow() {
+    ~OwnerWindow()
+    {
         m_wnd.Detach();
         ::DestroyWindow(m_hwnd);
     }
@@ -49,30 +52,31 @@ public:
     std::function<void(const struCProgressInfo&)> onProgress;
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         if (message == WM_NCCREATE)
             ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                                 reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
         auto* self = reinterpret_cast<OwnerWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self) {
-            switch (message) {
-            case WM_COPYDATA:
-                if (self->pool) self->pool->DispatchProxyReply(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-                return TRUE;
-            case WM_ENCODER_PROGRESS: {
-                struCProgressInfo info = *reinterpret_cast<const struCProgressInfo*>(wParam);
-                self->progress.push_back(info);
-                if (self->onProgress) self->onProgress(info);
-                return 0;
-            }
-            case WM_PLAYER_REPORT:
-                self->playerReports.push_back(*reinterpret_cast<const struCPlayerInfo*>(wParam));
-                return 0;
-            case WM_PLAYER_FAILED:
-                ++self->playerFailures;
-                return 0;
-            default:
-                break;
+        if (self)
+        {
+            switch (message)
+            {
+                case WM_COPYDATA:
+                    if (self->pool) self->pool->DispatchProxyReply(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+                    return TRUE;
+                case WM_ENCODER_PROGRESS:
+                {
+                    struCProgressInfo info = *reinterpret_cast<const struCProgressInfo*>(wParam);
+                    self->progress.push_back(info);
+                    if (self->onProgress) self->onProgress(info);
+                    return 0;
+                }
+                case WM_PLAYER_REPORT:
+                    self->playerReports.push_back(*reinterpret_cast<const struCPlayerInfo*>(wParam));
+                    return 0;
+                case WM_PLAYER_FAILED: ++self->playerFailures; return 0;
+                default: break;
             }
         }
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
@@ -83,19 +87,24 @@ private:
 };
 
 // A pixel of the display as the X server shows it (another process draws into our window).
-COLORREF ScreenPixel(int x, int y) {
+COLORREF ScreenPixel(int x, int y)
+{
     std::string output;
-    CToolHost::RunToEnd(L"/usr/bin/import", {L"-window", L"root", L"-crop", L"1x1+" + std::to_wstring(x) + L"+" +
-                                             std::to_wstring(y), L"txt:-"}, 30000, &output);
+    CToolHost::RunToEnd(
+        L"/usr/bin/import",
+        {L"-window", L"root", L"-crop", L"1x1+" + std::to_wstring(x) + L"+" + std::to_wstring(y), L"txt:-"}, 30000,
+        &output);
     size_t hash = output.find(" #");
     if (hash == std::string::npos) return CLR_INVALID;
     unsigned value = static_cast<unsigned>(strtoul(output.substr(hash + 2, 6).c_str(), nullptr, 16));
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
-class EncoderPoolTest : public ::testing::Test {
+class EncoderPoolTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         EnsureToolHost();
         ASSERT_TRUE(folder.Valid());
         // The bare command line "EncoderProxy.exe" is found in the current folder.
@@ -106,14 +115,16 @@ protected:
         m_oldStartup = EncoderProxyClient::s_nStartupTimeoutMs;
         m_oldRequest = EncoderProxyClient::s_nRequestTimeoutMs;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EncoderProxyClient::s_nStartupTimeoutMs = m_oldStartup;
         EncoderProxyClient::s_nRequestTimeoutMs = m_oldRequest;
         ::SetCurrentDirectoryW(m_oldDirectory);
         EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000)) << "an encoder process was left running";
     }
 
-    static HANDLE KeepHandle(HANDLE process) {
+    static HANDLE KeepHandle(HANDLE process)
+    {
         HANDLE copy = nullptr;
         ::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), &copy, SYNCHRONIZE | PROCESS_TERMINATE,
                           FALSE, 0);
@@ -121,7 +132,8 @@ protected:
     }
 
     // Fills a client's record as the task builder does for a plain conversion.
-    static void BuildTask(EncoderProxyClient* client, const std::wstring& input, const std::wstring& output, int row) {
+    static void BuildTask(EncoderProxyClient* client, const std::wstring& input, const std::wstring& output, int row)
+    {
         struCProxyRecord& record = client->GetRecord();
         memset(&record, 0, sizeof(record));
         record.hdr.nType = PROXY_CONVERT;
@@ -158,7 +170,8 @@ private:
     DWORD m_oldStartup = 0, m_oldRequest = 0;
 };
 
-TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses) {
+TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses)
+{
     std::vector<HANDLE> oldProcesses;
     {
         CEncoderProxyPool pool(owner.Wnd());
@@ -167,7 +180,8 @@ TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses) {
         ASSERT_EQ(2, pool.GetCount());
         EXPECT_EQ(0, pool.GetAt(0)->GetEncoderId());
         EXPECT_EQ(1, pool.GetAt(1)->GetEncoderId());
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
+        {
             EXPECT_EQ(ENCODER_IDLE, pool.GetAt(i)->GetState());
             EXPECT_TRUE(::IsWindow(pool.GetAt(i)->GetProxyWindow()));
             oldProcesses.push_back(KeepHandle(pool.GetAt(i)->GetProcessHandle()));
@@ -177,7 +191,8 @@ TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses) {
         ASSERT_EQ(3, pool.GetCount());
         EXPECT_EQ(3, pool.GetWantedCount());
         std::vector<DWORD> ids;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             EXPECT_EQ(2 + i, pool.GetAt(i)->GetEncoderId());
             EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(pool.GetAt(i)->GetProcessHandle(), 0));
             ids.push_back(pool.GetAt(i)->GetProcessId());
@@ -203,7 +218,8 @@ TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses) {
     for (HANDLE old : oldProcesses) ::CloseHandle(old);
 }
 
-TEST_F(EncoderPoolTest, ProbesReturnEachFilesOwnRealValues) {
+TEST_F(EncoderPoolTest, ProbesReturnEachFilesOwnRealValues)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.RestartEncoders());
@@ -236,17 +252,20 @@ TEST_F(EncoderPoolTest, ProbesReturnEachFilesOwnRealValues) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound) {
+TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.RestartEncoders());
     EncoderProxyClient* client = pool.GetAt(0);
     int oldId = client->GetEncoderId();
     HANDLE process = KeepHandle(client->GetProcessHandle());
-    std::thread killer([process] {
-        ::Sleep(1500);
-        ::TerminateProcess(process, 1);
-    });
+    std::thread killer(
+        [process]
+        {
+            ::Sleep(1500);
+            ::TerminateProcess(process, 1);
+        });
     ULONGLONG start = ::GetTickCount64();
     struCMediaInfo* info = nullptr;
     // A pipe that nobody writes: the probe never ends by itself.
@@ -270,7 +289,8 @@ TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced) {
+TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.SetEncoderCount(1));
@@ -288,15 +308,16 @@ TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced) {
     EXPECT_FALSE(pool.GetIdleEncoder(&client));
     // The owner replaces a finished process inside the report, as the main window does.
     bool replaced = false;
-    owner.onProgress = [&](const struCProgressInfo& info) {
+    owner.onProgress = [&](const struCProgressInfo& info)
+    {
         if (info.nState == ENCODER_FINISHED) replaced = pool.OnEncoderFinished(info.nEncoderId) != FALSE;
     };
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED;
-    }, 120000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; }, 120000));
     float last = -1.0f;
     int running = 0;
-    for (const struCProgressInfo& info : owner.progress) {
+    for (const struCProgressInfo& info : owner.progress)
+    {
         EXPECT_EQ(7, info.nRow);
         EXPECT_EQ(0, info.nOrdinal);
         EXPECT_EQ(id, info.nEncoderId);
@@ -321,7 +342,8 @@ TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped) {
+TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.SetEncoderCount(1));
@@ -333,23 +355,29 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped) {
         BuildTask(client, LongClip(), output, 3);
         ASSERT_TRUE(client->SendRecord());
     }
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        for (const struCProgressInfo& info : owner.progress)
-            if (info.nSubState == CONVERT_RUNNING) return true;
-        return false;
-    }, 60000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const struCProgressInfo& info : owner.progress)
+                if (info.nSubState == CONVERT_RUNNING) return true;
+            return false;
+        },
+        60000));
     EXPECT_TRUE(pool.PauseAllEncoders());
     EXPECT_EQ(ENCODER_PAUSED, client->GetState());
-    EXPECT_TRUE(pool.PauseAllEncoders());  // a second pause sends nothing more and resumes nothing
+    EXPECT_TRUE(pool.PauseAllEncoders()); // a second pause sends nothing more and resumes nothing
     ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }, 10000));
     EXPECT_TRUE(pool.IsAnyConverting());
     // (A paused report still on its way may set the state once more before the stop arrives.)
     pool.StopAllEncoders();
     // The stopped report, then the finish, which leaves the client stopped.
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        return owner.progress.size() >= 2 && owner.progress.back().nState == ENCODER_STOPPED &&
-               owner.progress.back().nSubState == 0 && owner.progress.back().fPercent == 0.0f;
-    }, 30000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            return owner.progress.size() >= 2 && owner.progress.back().nState == ENCODER_STOPPED &&
+                   owner.progress.back().nSubState == 0 && owner.progress.back().fPercent == 0.0f;
+        },
+        30000));
     testsupport::PumpFor(500);
     EXPECT_EQ(ENCODER_STOPPED, owner.progress.back().nState);
     EXPECT_EQ(ENCODER_STOPPED, client->GetState());
@@ -361,7 +389,8 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, GrabWritesTheStillThroughAFreshProcess) {
+TEST_F(EncoderPoolTest, GrabWritesTheStillThroughAFreshProcess)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.SetEncoderCount(2));
@@ -375,7 +404,8 @@ TEST_F(EncoderPoolTest, GrabWritesTheStillThroughAFreshProcess) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
+TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ::ShowWindow(owner.Handle(), SW_SHOWNOACTIVATE);
@@ -385,9 +415,8 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
     pool.StartPreviewPlayback(5, ClipAvi().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
     EXPECT_EQ(1, pool.GetPlayerParam());
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        return !owner.playerReports.empty() && owner.playerReports.back().dPosition > 0.5;
-    }, 30000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !owner.playerReports.empty() && owner.playerReports.back().dPosition > 0.5; }, 30000));
     EXPECT_EQ(5, owner.playerReports.back().nTaskId);
     EXPECT_EQ(PLAYER_REPORT_POSITION, owner.playerReports.back().nResult);
     // Real frames are drawn into the window: on the screen its middle is no longer white. Windows of
@@ -404,13 +433,17 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
     // Once the pause has arrived, no position report comes for a while.
     size_t count = owner.playerReports.size();
     ULONGLONG quietSince = ::GetTickCount64();
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        if (owner.playerReports.size() != count) {
-            count = owner.playerReports.size();
-            quietSince = ::GetTickCount64();
-        }
-        return ::GetTickCount64() - quietSince > 1500;
-    }, 20000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            if (owner.playerReports.size() != count)
+            {
+                count = owner.playerReports.size();
+                quietSince = ::GetTickCount64();
+            }
+            return ::GetTickCount64() - quietSince > 1500;
+        },
+        20000));
     double held = owner.playerReports.back().dPosition;
     testsupport::PumpFor(800);
     EXPECT_EQ(count, owner.playerReports.size());
@@ -427,19 +460,25 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd) {
     pool.SendPlayerControl(PLAYER_SEEK, 2.0f);
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
     size_t before = owner.playerReports.size();
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        return owner.playerReports.size() > before && owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
-               owner.playerReports.back().dPosition >= 2.0;
-    }, 20000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            return owner.playerReports.size() > before &&
+                   owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
+                   owner.playerReports.back().dPosition >= 2.0;
+        },
+        20000));
     // Playback runs to its end.
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; }, 30000));
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; }, 30000));
     EXPECT_GE(owner.playerReports.back().dPosition, 2.5);
     EXPECT_EQ(0, owner.playerFailures);
     ::DeleteFileW(snapshot);
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports) {
+TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.SetEncoderCount(2));
@@ -448,14 +487,16 @@ TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports) {
     first->SetTaskId(4);
     first->SetState(ENCODER_CONVERTING);
     std::unique_ptr<struCProxyRecord> record(new struCProxyRecord);
-    auto reset = [&](int type, int id) {
+    auto reset = [&](int type, int id)
+    {
         memset(record.get(), 0, sizeof(struCProxyRecord));
         record->hdr.nType = type;
         record->hdr.nEncoderId = id;
     };
 
     // Progress of the task's own source (-1 or -2) and of a combined input.
-    for (int item : {-1, -2, 3}) {
+    for (int item : {-1, -2, 3})
+    {
         reset(PROXY_PROGRESS, first->GetEncoderId());
         record->progress.nItem = item;
         record->progress.nState = ENCODER_CONVERTING;
@@ -526,7 +567,7 @@ TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports) {
     EXPECT_EQ(99u, wcslen(first->GetRecord().mediaInfo.info.detail.videoStream[0].szWidth));
     reset(PROXY_LOG_TEXT, first->GetEncoderId());
     wmemset(record->logText.szText, L'L', sizeof(record->logText.szText) / sizeof(wchar_t));
-    pool.DispatchProxyReply(record.get());  // must not read past the record
+    pool.DispatchProxyReply(record.get()); // must not read past the record
 
     // A snapshot report: passed on, and kept as the last snapshot path.
     first->SetState(ENCODER_PLAYING);
@@ -556,16 +597,19 @@ TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe) {
+TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe)
+{
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.RestartEncoders());
     std::wstring pipe = BlockingPipe();
     std::atomic<int> result{-1};
-    std::thread worker([&] {
-        struCMediaInfo* info = nullptr;
-        result = pool.CheckMediaFile(pipe.c_str(), L"", &info) ? 1 : 0;
-    });
+    std::thread worker(
+        [&]
+        {
+            struCMediaInfo* info = nullptr;
+            result = pool.CheckMediaFile(pipe.c_str(), L"", &info) ? 1 : 0;
+        });
     testsupport::PumpFor(1500);
     ULONGLONG start = ::GetTickCount64();
     // The user-interface thread empties the pool while the worker waits on its client.
@@ -579,7 +623,8 @@ TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe) {
     owner.pool = nullptr;
 }
 
-TEST_F(EncoderPoolTest, AProcessWhoseWindowNeverAppearsIsEnded) {
+TEST_F(EncoderPoolTest, AProcessWhoseWindowNeverAppearsIsEnded)
+{
     std::wstring stubFolder = MediaFolder() + L"stub";
     ::CreateDirectoryW(stubFolder.c_str(), nullptr);
     ASSERT_TRUE(::CopyFileW((testsupport::ThisExecutableFolder() + L"\\encoder_no_window_stub.exe").c_str(),
@@ -598,7 +643,8 @@ TEST_F(EncoderPoolTest, AProcessWhoseWindowNeverAppearsIsEnded) {
     EXPECT_TRUE(testsupport::PumpUntil([] { return RunningEncoderChildren().empty(); }, 5000));
 }
 
-TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded) {
+TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded)
+{
     // A folder without the encoder process.
     std::wstring empty = MediaFolder() + L"no_encoder";
     ::CreateDirectoryW(empty.c_str(), nullptr);
@@ -606,20 +652,24 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded) {
     CEncoderProxyPool pool(owner.Wnd());
     std::atomic<bool> dismissed{false};
     std::wstring text;
-    std::thread closer([&] {
-        testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 20000);
-        // The box may be found before its text is set.
-        for (int i = 0; box.window && box.text.empty() && i < 100; ++i) {
-            ::Sleep(100);
-            for (const testsupport::MessageBoxInfo& found : testsupport::FindMessageBoxes(::GetCurrentProcessId()))
-                if (found.window == box.window) box = found;
-        }
-        if (box.window) {
-            text = box.text;
-            testsupport::DismissMessageBox(box, IDOK);
-            dismissed = true;
-        }
-    });
+    std::thread closer(
+        [&]
+        {
+            testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 20000);
+            // The box may be found before its text is set.
+            for (int i = 0; box.window && box.text.empty() && i < 100; ++i)
+            {
+                ::Sleep(100);
+                for (const testsupport::MessageBoxInfo& found : testsupport::FindMessageBoxes(::GetCurrentProcessId()))
+                    if (found.window == box.window) box = found;
+            }
+            if (box.window)
+            {
+                text = box.text;
+                testsupport::DismissMessageBox(box, IDOK);
+                dismissed = true;
+            }
+        });
     EXPECT_FALSE(pool.AddEncoderProxy());
     closer.join();
     EXPECT_TRUE(dismissed);
@@ -628,4 +678,4 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded) {
     EXPECT_TRUE(pool.SetEncoderCount(0));
 }
 
-}  // namespace
+} // namespace

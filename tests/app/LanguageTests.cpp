@@ -10,9 +10,11 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
-struct LanguageFixture : ::testing::Test {
+struct LanguageFixture : ::testing::Test
+{
     TempProgramFolder folder;
     void SetUp() override
     {
@@ -25,28 +27,34 @@ struct LanguageFixture : ::testing::Test {
         SetAppFolderForTesting(nullptr);
         lstrcpyW(g_szLanguageFile, L"English.ini");
     }
-    void WriteLanguage(const std::string& text) { ASSERT_TRUE(WriteFileBytes(folder.File(L"language\\Test.ini"), text)); }
+    void WriteLanguage(const std::string& text)
+    {
+        ASSERT_TRUE(WriteFileBytes(folder.File(L"language\\Test.ini"), text));
+    }
 };
 
 // Answers the first message box of this process with OK and reports its text.
-class MessageBoxAnswerer {
+class MessageBoxAnswerer
+{
 public:
     MessageBoxAnswerer()
-        : m_thread([this] {
-              MessageBoxInfo box = WaitForMessageBox(GetCurrentProcessId(), 10000);
-              if (box.window) {
-                  m_text = box.text;
-                  m_count = static_cast<int>(FindMessageBoxes(GetCurrentProcessId()).size());
-                  DismissMessageBox(box, IDOK);
-              }
-          })
+        : m_thread(
+              [this]
+              {
+                  MessageBoxInfo box = WaitForMessageBox(GetCurrentProcessId(), 10000);
+                  if (box.window)
+                  {
+                      m_text = box.text;
+                      m_count = static_cast<int>(FindMessageBoxes(GetCurrentProcessId()).size());
+                      DismissMessageBox(box, IDOK);
+                  }
+              })
     {
     }
     ~MessageBoxAnswerer() { Join(); }
     void Join()
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     std::wstring m_text;
     int m_count = 0;
@@ -64,25 +72,35 @@ TEST_F(LanguageFixture, LookupsTable)
                   "4001=two\\nlines\r\n"
                   "4002=ends with break\\n\r\n"
                   "4003=\r\n"
-                  "4004=" + longValue + "\r\n"
+                  "4004=" +
+                  longValue +
+                  "\r\n"
                   "4005=plain\r\n"
                   "[MainDialog]\r\n"
                   "7001=two\\nlines\r\n"
                   "Caption=Main caption\r\n");
-    struct Row { int kind; const wchar_t* section; const wchar_t* key; int id; const wchar_t* expected; } rows[] = {
-        { 0, L"StringTable", nullptr, 4001, L"two\nlines" },
-        { 0, L"StringTable", nullptr, 4002, L"ends with break\n" },
-        { 0, L"StringTable", nullptr, 4003, L"" },
-        { 0, L"StringTable", nullptr, 4005, L"plain" },
-        { 0, L"StringTable", nullptr, 4099, L"default\ntext" },
-        { 1, L"StringTable", nullptr, 4001, L"two\\nlines" },
-        { 1, L"MainDialog", nullptr, 7001, L"two\\nlines" },
-        { 1, L"MainDialog", nullptr, 7002, L"default\\ntext" },
-        { 1, L"NoSuchSection", nullptr, 1, L"default\\ntext" },
-        { 2, L"MainDialog", L"Caption", 0, L"Main caption" },
-        { 2, L"AboutDialog", L"Caption", 0, L"default\\ntext" },
+    struct Row
+    {
+        int kind;
+        const wchar_t* section;
+        const wchar_t* key;
+        int id;
+        const wchar_t* expected;
+    } rows[] = {
+        {0, L"StringTable", nullptr, 4001, L"two\nlines"},
+        {0, L"StringTable", nullptr, 4002, L"ends with break\n"},
+        {0, L"StringTable", nullptr, 4003, L""},
+        {0, L"StringTable", nullptr, 4005, L"plain"},
+        {0, L"StringTable", nullptr, 4099, L"default\ntext"},
+        {1, L"StringTable", nullptr, 4001, L"two\\nlines"},
+        {1, L"MainDialog", nullptr, 7001, L"two\\nlines"},
+        {1, L"MainDialog", nullptr, 7002, L"default\\ntext"},
+        {1, L"NoSuchSection", nullptr, 1, L"default\\ntext"},
+        {2, L"MainDialog", L"Caption", 0, L"Main caption"},
+        {2, L"AboutDialog", L"Caption", 0, L"default\\ntext"},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         CString got;
         if (row.kind == 0)
             got = GetLangString(row.id, L"default\\ntext");
@@ -107,15 +125,28 @@ TEST_F(LanguageFixture, NoLanguageFolderGivesTheDefaults)
 TEST_F(LanguageFixture, ShippedEnglishFileHoldsTheProgramsTexts)
 {
     lstrcpyW(g_szLanguageFile, L"English.ini");
-    struct Row { const wchar_t* section; int id; const wchar_t* text; } rows[] = {
-        { L"StringTable", 4000, L"OK" }, { L"StringTable", 4002, L"Cancel" }, { L"StringTable", 4011, L"Error on Create VQ Log App!" },
-        { L"StringTable", 4056, L"Loading media files,please wait..." }, { L"StringTable", 4070, L"Please stop convert process first." },
-        { L"StringTable", 5005, L"Are you sure to cancel burning?" }, { L"StringTable", 5008, L"Could not find file" },
-        { L"MainDialog", 7016, L"Select output folder" }, { L"PROFILE CUSTOM", 10502, L"Profile Settings:" },
-        { L"Movie Editor", 10004, L"Play" }, { L"Text Editor", 11056, L"Bold" }, { L"DVD Driver Info", 9008, L"Erase Disc" },
+    struct Row
+    {
+        const wchar_t* section;
+        int id;
+        const wchar_t* text;
+    } rows[] = {
+        {L"StringTable", 4000, L"OK"},
+        {L"StringTable", 4002, L"Cancel"},
+        {L"StringTable", 4011, L"Error on Create VQ Log App!"},
+        {L"StringTable", 4056, L"Loading media files,please wait..."},
+        {L"StringTable", 4070, L"Please stop convert process first."},
+        {L"StringTable", 5005, L"Are you sure to cancel burning?"},
+        {L"StringTable", 5008, L"Could not find file"},
+        {L"MainDialog", 7016, L"Select output folder"},
+        {L"PROFILE CUSTOM", 10502, L"Profile Settings:"},
+        {L"Movie Editor", 10004, L"Play"},
+        {L"Text Editor", 11056, L"Bold"},
+        {L"DVD Driver Info", 9008, L"Erase Disc"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(CString(row.text), GetLangSectionString(row.section, row.id, L"<missing>")) << row.section << " " << row.id;
+        EXPECT_EQ(CString(row.text), GetLangSectionString(row.section, row.id, L"<missing>"))
+            << row.section << " " << row.id;
     EXPECT_EQ(CString(L"Reelmill"), GetLangKeyString(L"AboutDialog", L"Caption", L"<missing>"));
 }
 

@@ -12,17 +12,18 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> LogLines(const std::wstring& path)
 {
     std::string bytes = ReadFileBytes(path);
     std::vector<std::string> lines;
     size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < bytes.size())
+    {
         size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos)
-            end = bytes.size();
+        if (end == std::string::npos) end = bytes.size();
         lines.push_back(bytes.substr(pos, end - pos));
         pos = end + 2;
     }
@@ -34,8 +35,7 @@ std::string LevelAndText(const std::string& line)
 {
     size_t first = line.find('\t');
     size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos)
-        return "malformed:" + line;
+    if (first == std::string::npos || second == std::string::npos) return "malformed:" + line;
     return line.substr(0, first) + "|" + line.substr(second + 1);
 }
 
@@ -44,7 +44,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct LogFixture : ::testing::Test {
+struct LogFixture : ::testing::Test
+{
     ProgramFolderScope scope;
     CreelmillDlg* dlg = nullptr;
 
@@ -58,7 +59,7 @@ struct LogFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        delete dlg;   // closes the viewer link like the program's own destruction
+        delete dlg; // closes the viewer link like the program's own destruction
         TestApp().m_pMainWnd = nullptr;
     }
     std::wstring LogFile() const { return scope.File(L"Log\\VQLog.txt"); }
@@ -98,20 +99,24 @@ TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
     ASSERT_TRUE(dlg->HasLogViewerWindow());
     const int kThreads = 8, kLines = 100;
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kLines; ++i)
-                LogPrintf(LOG_LEVEL_INFO, L"thread %d line %03d %s\n", t, i, std::wstring(200 + t * 10, L'a' + t).c_str());
-        });
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kLines; ++i)
+                    LogPrintf(LOG_LEVEL_INFO, L"thread %d line %03d %s\n", t, i,
+                              std::wstring(200 + t * 10, L'a' + t).c_str());
+            });
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    for (std::thread& thread : threads) thread.join();
     dlg->CloseLogViewer();
 
     std::vector<std::string> lines = LogLines(LogFile());
     ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
     std::vector<int> next(kThreads, 0);
-    for (size_t n = 0; n + 1 < lines.size(); ++n) {
+    for (size_t n = 0; n + 1 < lines.size(); ++n)
+    {
         int thread = -1, line = -1;
         char rest[4096] = {};
         std::string text = LevelAndText(lines[n]);
@@ -138,7 +143,8 @@ TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesAreDropped)
 TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
 {
     // A "viewer" that ends at once without signalling anything.
-    ASSERT_TRUE(::CopyFileW((ThisExecutableFolder() + L"\\WindowControl.exe").c_str(), scope.File(L"VQLog.exe").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW((ThisExecutableFolder() + L"\\WindowControl.exe").c_str(), scope.File(L"VQLog.exe").c_str(),
+                            FALSE));
     auto start = std::chrono::steady_clock::now();
     dlg->StartLogViewer();
     EXPECT_LT(SecondsSince(start), 4.0);
@@ -151,12 +157,15 @@ TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
     HWND hung = nullptr;
     HANDLE created = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread viewer([&] {
-        hung = ::CreateWindowExW(0, L"STATIC", LOG_VIEWER_WINDOW_TEXT, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        ::SetEvent(created);
-        ::WaitForSingleObject(release, 30000);
-        ::DestroyWindow(hung);
-    });
+    std::thread viewer(
+        [&]
+        {
+            hung = ::CreateWindowExW(0, L"STATIC", LOG_VIEWER_WINDOW_TEXT, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     nullptr, nullptr);
+            ::SetEvent(created);
+            ::WaitForSingleObject(release, 30000);
+            ::DestroyWindow(hung);
+        });
     ::WaitForSingleObject(created, 10000);
     ASSERT_TRUE(hung);
     dlg->m_logViewerWnd.Attach(hung);

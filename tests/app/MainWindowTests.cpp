@@ -14,9 +14,11 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
-struct MainWindowFixture : ::testing::Test {
+struct MainWindowFixture : ::testing::Test
+{
     ProgramFolderScope scope;
     CreelmillDlg* dlg = nullptr;
     HWND window = nullptr;
@@ -30,14 +32,13 @@ struct MainWindowFixture : ::testing::Test {
         ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
         window = dlg->GetSafeHwnd();
         dlg->ShowWindow(SW_SHOW);
-        PumpFor(100);   // lets the posted start of the log viewer run
+        PumpFor(100); // lets the posted start of the log viewer run
     }
     void TearDown() override
     {
         g_appSetting.m_bConverting = false;
         g_appSetting.m_bStopRequested = 0;
-        if (::IsWindow(window))
-            dlg->DestroyWindow();
+        if (::IsWindow(window)) dlg->DestroyWindow();
         delete dlg;
         TestApp().m_pMainWnd = nullptr;
     }
@@ -48,7 +49,8 @@ struct MainWindowFixture : ::testing::Test {
 TEST_F(MainWindowFixture, RowsOutsideTheSourceArrayChangeNothingAndAnswerZero)
 {
     ASSERT_EQ(0, dlg->m_sources.GetSize());
-    for (WPARAM row : { WPARAM(0), WPARAM(1), WPARAM(-1), WPARAM(1000) }) {
+    for (WPARAM row : {WPARAM(0), WPARAM(1), WPARAM(-1), WPARAM(1000)})
+    {
         EXPECT_EQ(0, ::SendMessageW(window, WM_GET_AUDIO_TRACK_COUNT, row, 0));
         ::PostMessageW(window, WM_SET_AUDIO_TRACK, row, 1);
         ::PostMessageW(window, WM_SHOW_MEDIA_INFO, row, 0);
@@ -101,12 +103,13 @@ TEST_F(MainWindowFixture, BurnProgressShowsTheTextAsPostedEvenWhenTheSenderRewri
 
     // The burning service's own buffer, rewritten by its thread right after each post.
     wchar_t serviceBuffer[64] = L"";
-    std::thread service([&] {
-        lstrcpyW(serviceBuffer, L"Writing 37%");
-        PostBurnProgress(window, serviceBuffer, 37);
-        for (int i = 0; i < 1000; ++i)
-            _snwprintf(serviceBuffer, 63, L"scribbled %d", i);
-    });
+    std::thread service(
+        [&]
+        {
+            lstrcpyW(serviceBuffer, L"Writing 37%");
+            PostBurnProgress(window, serviceBuffer, 37);
+            for (int i = 0; i < 1000; ++i) _snwprintf(serviceBuffer, 63, L"scribbled %d", i);
+        });
     service.join();
     HWND status = ::GetDlgItem(g_pProgressWnd->GetSafeHwnd(), IDC_PROGRESS_STATUS);
     EXPECT_TRUE(PumpUntil([&] { return WindowText(status) == L"Writing 37%"; }, 3000)) << WindowText(status);
@@ -120,11 +123,12 @@ TEST(ScreenSaveGuard, TimeoutsAreZeroWhileTheMainWindowLivesAndRestoredAfter)
 {
     ProgramFolderScope scope;
     TestApp();
-    const UINT get[3] = { SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT };
-    const UINT set[3] = { SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT };
+    const UINT get[3] = {SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT};
+    const UINT set[3] = {SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT};
     int before[3] = {};
     BOOL supported[3] = {};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         // Known non-zero values (in this process only), so that suppression shows.
         ::SystemParametersInfoW(set[i], 600 + 60 * i, nullptr, 0);
         supported[i] = ::SystemParametersInfoW(get[i], 0, &before[i], 0);
@@ -133,17 +137,21 @@ TEST(ScreenSaveGuard, TimeoutsAreZeroWhileTheMainWindowLivesAndRestoredAfter)
     ASSERT_EQ(720, before[2]);
     g_appSetting.m_bDisableScreenSaver = 0;
     {
-        CreelmillDlg dlg(nullptr);   // the constructor suppresses them, whatever the settings say
-        for (int i = 0; i < 3; ++i) {
+        CreelmillDlg dlg(nullptr); // the constructor suppresses them, whatever the settings say
+        for (int i = 0; i < 3; ++i)
+        {
             int now = -1;
-            if (supported[i] && ::SystemParametersInfoW(get[i], 0, &now, 0)) {
+            if (supported[i] && ::SystemParametersInfoW(get[i], 0, &now, 0))
+            {
                 EXPECT_EQ(0, now) << "time-out " << i;
             }
         }
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         int after = -1;
-        if (supported[i] && ::SystemParametersInfoW(get[i], 0, &after, 0)) {
+        if (supported[i] && ::SystemParametersInfoW(get[i], 0, &after, 0))
+        {
             EXPECT_EQ(before[i], after) << "time-out " << i;
         }
     }

@@ -12,10 +12,12 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
 // A top-level window standing in for the main window; it counts the stop requests it receives.
-struct OwnerWindow {
+struct OwnerWindow
+{
     static std::vector<UINT>& Received()
     {
         static std::vector<UINT> received;
@@ -23,7 +25,8 @@ struct OwnerWindow {
     }
     static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_BURN_USER_STOP || message == WM_CANCEL_CONVERT) {
+        if (message == WM_BURN_USER_STOP || message == WM_CANCEL_CONVERT)
+        {
             Received().push_back(message);
             return 0;
         }
@@ -49,7 +52,8 @@ struct OwnerWindow {
     }
 };
 
-struct SmallWindowFixture : ::testing::Test {
+struct SmallWindowFixture : ::testing::Test
+{
     ProgramFolderScope scope;
     OwnerWindow owner;
     void SetUp() override
@@ -59,7 +63,8 @@ struct SmallWindowFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        if (g_pProgressWnd) {
+        if (g_pProgressWnd)
+        {
             delete g_pProgressWnd;
             g_pProgressWnd = nullptr;
         }
@@ -105,12 +110,14 @@ TEST_F(SmallWindowFixture, ProgressStartDisablesOwnerAndFinishGivesItBack)
 
 TEST_F(SmallWindowFixture, AuthoringAndErasingCannotBeStopped)
 {
-    for (int mode : { PROGRESS_MODE_AUTHORING, PROGRESS_MODE_ERASING }) {
+    for (int mode : {PROGRESS_MODE_AUTHORING, PROGRESS_MODE_ERASING})
+    {
         CProgressDlg* progress = StartProgress(mode, L"DVD authoring");
         HWND window = progress->GetSafeHwnd();
         EXPECT_FALSE(::IsWindowEnabled(CancelButton())) << mode;
         ::SendMessageW(window, WM_CLOSE, 0, 0);
-        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(CancelButton()));
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(CancelButton()));
         ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
         ::SendMessageW(window, WM_COMMAND, IDOK, 0);
         PumpFor(200);
@@ -135,7 +142,7 @@ TEST_F(SmallWindowFixture, BurningAsksAndStopsOnlyOnYes)
     EXPECT_TRUE(OwnerWindow::Received().empty());
     {
         MessageBoxAnswer answer(IDYES);
-        ::SendMessageW(window, WM_CLOSE, 0, 0);   // the close box asks the same question
+        ::SendMessageW(window, WM_CLOSE, 0, 0); // the close box asks the same question
         ASSERT_TRUE(answer.Wait());
     }
     ASSERT_EQ(1u, OwnerWindow::Received().size());
@@ -162,7 +169,8 @@ TEST_F(SmallWindowFixture, EachQuestionSwitchesSkinningOffAndRestoresGenDialog)
     ::SetEnvironmentVariableW(SKIN_TRACE_ENVIRONMENT_VARIABLE, trace.c_str());
     CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
     ::DeleteFileW(trace.c_str());
-    for (int button : { IDNO, IDYES }) {
+    for (int button : {IDNO, IDYES})
+    {
         MessageBoxAnswer answer(button);
         ::SendMessageW(CancelButton(), BM_CLICK, 0, 0);
         ASSERT_TRUE(answer.Wait());
@@ -230,6 +238,6 @@ TEST_F(SmallWindowFixture, BusyWindowShowsItsTextAndIgnoresEnterAndEscape)
     busy = new CLoadingDlg(nullptr);
     busy->ShowLoading(L"Refresh Disk info...");
     EXPECT_EQ(L"Refresh Disk info...", WindowText(::GetDlgItem(busy->GetSafeHwnd(), IDC_LOADING_TEXT)));
-    delete busy;   // deleting an open busy window gives the owner back too
+    delete busy; // deleting an open busy window gives the owner back too
     EXPECT_TRUE(::IsWindowEnabled(owner.wnd.GetSafeHwnd()));
 }

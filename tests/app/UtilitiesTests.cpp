@@ -17,11 +17,14 @@ TEST(Utilities, AppFolderIsTheExecutablesFolderWithABackslash)
 
 TEST(Utilities, TimeTexts)
 {
-    struct Row { int seconds; const wchar_t* text; } rows[] = {
-        { 0, L"000000" }, { 59, L"000059" }, { 61, L"000101" }, { 3725, L"010205" }, { 7200, L"020000" }, { 359999, L"995959" },
+    struct Row
+    {
+        int seconds;
+        const wchar_t* text;
+    } rows[] = {
+        {0, L"000000"}, {59, L"000059"}, {61, L"000101"}, {3725, L"010205"}, {7200, L"020000"}, {359999, L"995959"},
     };
-    for (const Row& row : rows)
-        EXPECT_STREQ(row.text, FormatHMS(row.seconds)) << row.seconds;
+    for (const Row& row : rows) EXPECT_STREQ(row.text, FormatHMS(row.seconds)) << row.seconds;
     EXPECT_STREQ(L"000101//020000", FormatHMSPair(61, 7200));
     // Two buffers: a pair does not overwrite a single time.
     LPCTSTR single = FormatHMS(3725);
@@ -79,13 +82,15 @@ TEST(Utilities, DeleteDirectroyDoesNotFollowDirectoryLinks)
     std::wstring base = MakeTempFolder(L"dellink");
     std::wstring outside = MakeTempFolder(L"dellink-outside");
     ASSERT_TRUE(WriteFileBytes(outside + L"\\keep.txt", "keep"));
-    if (!CreateSymbolicLinkW((base + L"\\link").c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    if (!CreateSymbolicLinkW((base + L"\\link").c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
+    {
         DeleteFolder(base);
         DeleteFolder(outside);
         GTEST_SKIP() << "directory links are not available here";
     }
     DWORD attributes = GetFileAttributesW((base + L"\\link").c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    {
         RemoveDirectoryW((base + L"\\link").c_str());
         DeleteFolder(base);
         DeleteFolder(outside);

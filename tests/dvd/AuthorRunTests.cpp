@@ -24,12 +24,10 @@ std::set<std::string> ListFolder(const std::string& path)
     std::set<std::string> names;
     WIN32_FIND_DATAA data;
     HANDLE find = ::FindFirstFileA((path + "/*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
+    if (find == INVALID_HANDLE_VALUE) return names;
     do {
         std::string name = data.cFileName;
-        if (name != "." && name != "..")
-            names.insert(name);
+        if (name != "." && name != "..") names.insert(name);
     } while (::FindNextFileA(find, &data));
     ::FindClose(find);
     return names;
@@ -40,8 +38,7 @@ void ExpectConsistent(const std::string& folder)
     DvdFolderChecker checker(folder);
     std::vector<std::string> problems = checker.Check();
     std::string all;
-    for (const std::string& problem : problems)
-        all += problem + "\n";
+    for (const std::string& problem : problems) all += problem + "\n";
     EXPECT_TRUE(problems.empty()) << all;
 }
 
@@ -73,7 +70,8 @@ TEST(AplAuthorInterface, ChapterPlans)
         {300, 0, {0}},
         {2, 5, {0, 2}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         AplAuthor author;
         ASSERT_EQ(0, author.AddTitleset());
         ASSERT_EQ(0, author.AddVob("a.vob", c.chapterSeconds, c.durationSeconds, 3, 0));
@@ -81,13 +79,16 @@ TEST(AplAuthorInterface, ChapterPlans)
         ASSERT_TRUE(group);
         const std::vector<struAuthorCellEntry>& cells = group->pgcs.at(0)->sources.at(0).cells;
         ASSERT_EQ(c.starts.size(), cells.size()) << c.chapterSeconds << "/" << c.durationSeconds;
-        for (size_t i = 0; i < cells.size(); ++i) {
+        for (size_t i = 0; i < cells.size(); ++i)
+        {
             SCOPED_TRACE(testing::Message() << c.chapterSeconds << "/" << c.durationSeconds << " chapter " << i);
             EXPECT_EQ(c.starts[i] * 90000, cells[i].start);
-            if (i + 1 < cells.size()) {
+            if (i + 1 < cells.size())
+            {
                 EXPECT_EQ(c.starts[i + 1] * 90000, cells[i].end);
             }
-            else {
+            else
+            {
                 EXPECT_LT(cells[i].end, 0);
             }
             EXPECT_EQ(1, cells[i].kind);
@@ -109,11 +110,11 @@ TEST(AplAuthorInterface, PostCommands)
         {1, 5, {0x30, 0x08, 0, 0, 0, 0xC0, 0, 0}}, {2, 5, {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}},
         {3, 0, {0, 0, 0, 0, 0, 0, 0, 0}},          {9, 4, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(0, author.AddVob("t.vob", 300, 100, c.type, c.next));
+    for (const Case& c : cases) EXPECT_EQ(0, author.AddVob("t.vob", 300, 100, c.type, c.next));
     const struAuthorPgcGroup* group = author.GetTitleGroup(0);
     ASSERT_EQ(6u, group->pgcs.size());
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 6; ++i)
+    {
         ASSERT_EQ(1u, group->pgcs[i]->postCommands.size());
         EXPECT_EQ(cases[i].bytes, group->pgcs[i]->postCommands[0]) << "case " << i;
         EXPECT_TRUE(group->pgcs[i]->preCommands.empty());
@@ -124,8 +125,7 @@ TEST(AplAuthorInterface, CallsOutsideTheStatedLimitsAreRefused)
 {
     AplAuthor author;
     EXPECT_EQ(-1, author.AddVob("a.vob", 300, 10, 3, 0)); // no titleset yet
-    for (int i = 0; i < AplAuthor::MAX_TITLESETS; ++i)
-        EXPECT_EQ(0, author.AddTitleset());
+    for (int i = 0; i < AplAuthor::MAX_TITLESETS; ++i) EXPECT_EQ(0, author.AddTitleset());
     EXPECT_EQ(-1, author.AddTitleset());
     EXPECT_EQ(-1, author.AddVob(nullptr, 300, 10, 3, 0));
 }
@@ -163,7 +163,8 @@ TEST(AplAuthorRun, WritesExactlyTheOutputTreeAndReusesFolders)
     // Post commands: titles 1 and 2 jump to the next title, the last one does nothing.
     Bytes ifo = ReadWholeFile(out + "/VIDEO_TS/VTS_01_0.IFO");
     size_t pgcit = Be32(ifo, 0xCC) * 2048;
-    for (unsigned t = 0; t < 3; ++t) {
+    for (unsigned t = 0; t < 3; ++t)
+    {
         size_t pgc = pgcit + Be32(ifo, pgcit + 12 + 8 * t);
         EXPECT_EQ(0x80u + t + 1, ifo[pgcit + 8 + 8 * t]);
         EXPECT_EQ(0u, Be16(ifo, pgc + 0xEC));
@@ -194,10 +195,10 @@ TEST(AplAuthorRun, ProgressStagesInOrder)
 
     ASSERT_FALSE(g_progress.empty());
     int stage = 0, last = -1, firstPassCalls = 0, secondPassCalls = 0;
-    for (const auto& call : g_progress) {
+    for (const auto& call : g_progress)
+    {
         ASSERT_GE(call.first, stage) << "stages go forward";
-        if (call.first != stage)
-            last = -1;
+        if (call.first != stage) last = -1;
         stage = call.first;
         EXPECT_GE(call.second, last);
         EXPECT_LE(call.second, 100);
@@ -239,7 +240,8 @@ TEST(AplAuthorRun, SplitInputContinuesInPartFiles)
     SyntheticProgramStream part;
     part.bytes.assign(stream.bytes.begin(), stream.bytes.begin() + static_cast<long>(third));
     ASSERT_TRUE(part.Save(split));
-    part.bytes.assign(stream.bytes.begin() + static_cast<long>(third), stream.bytes.begin() + static_cast<long>(2 * third));
+    part.bytes.assign(stream.bytes.begin() + static_cast<long>(third),
+                      stream.bytes.begin() + static_cast<long>(2 * third));
     ASSERT_TRUE(part.Save(split + ".part1"));
     part.bytes.assign(stream.bytes.begin() + static_cast<long>(2 * third), stream.bytes.end());
     ASSERT_TRUE(part.Save(split + ".part2"));
@@ -259,8 +261,7 @@ TEST(AplAuthorRun, SplitInputContinuesInPartFiles)
     // The progress total counted the continuation files: the first pass ends at 100 percent.
     int lastFirstPass = -1;
     for (const auto& call : g_progress)
-        if (call.first == 0)
-            lastFirstPass = call.second;
+        if (call.first == 0) lastFirstPass = call.second;
     EXPECT_EQ(100, lastFirstPass);
 
     // Without the split flag only the first file is read.
@@ -282,7 +283,8 @@ TEST(AplAuthorRun, ErrorTextsEndTheRun)
     audioFirst.Nav();
     audioFirst.MpegAudio(0, SyntheticProgramStream::MpegAudioFrame(), 50000);
     audioFirst.Nav();
-    audioFirst.Video(SyntheticProgramStream::SequenceHeader(720, 576, 2, 3) + SyntheticProgramStream::Picture(0, 1), 60000);
+    audioFirst.Video(SyntheticProgramStream::SequenceHeader(720, 576, 2, 3) + SyntheticProgramStream::Picture(0, 1),
+                     60000);
     std::string noVideo = temp / "novideo.mpg";
     audioFirst.Save(noVideo);
     std::string missing = temp / "missing.mpg";
@@ -299,27 +301,44 @@ TEST(AplAuthorRun, ErrorTextsEndTheRun)
         {"no titleset", [&](AplAuthor&) { return 0; }, "ERR:  No .IFO files to process\n", true},
         {"titleset without titles", [&](AplAuthor& a) { return a.AddTitleset(); }, "ERR:  no titles defined\n", false},
         {"missing input",
-         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(missing.c_str(), 300, 3, 3, 0); },
+         [&](AplAuthor& a)
+         {
+             a.AddTitleset();
+             return a.AddVob(missing.c_str(), 300, 3, 3, 0);
+         },
          "ERR:  Error opening " + missing + ": ", false},
         {"SCR backwards",
-         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(scrBackwards.c_str(), 300, 3, 3, 0); },
+         [&](AplAuthor& a)
+         {
+             a.AddTitleset();
+             return a.AddVob(scrBackwards.c_str(), 300, 3, 3, 0);
+         },
          "ERR:  SCR moves backwards, remultiplex input.\n", false},
         {"first VOBU without video",
-         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(noVideo.c_str(), 300, 3, 3, 0); },
+         [&](AplAuthor& a)
+         {
+             a.AddTitleset();
+             return a.AddVob(noVideo.c_str(), 300, 3, 3, 0);
+         },
          "ERR:  Cannot infer pts for VOBU if there is no audio or video and it is the\nERR:  first VOBU.\n", false},
         {"100 titles",
-         [&](AplAuthor& a) {
+         [&](AplAuthor& a)
+         {
              a.AddTitleset();
-             for (int i = 0; i < 100; ++i)
-                 a.AddVob(good.c_str(), 300, 3, 0, i + 2);
+             for (int i = 0; i < 100; ++i) a.AddVob(good.c_str(), 300, 3, 0, i + 2);
              return 0;
          },
          "ERR:  Titleset 1 has too many titles (100, 99 allowed)\n", true},
         {"100 chapters",
-         [&](AplAuthor& a) { a.AddTitleset(); return a.AddVob(good.c_str(), 10, 1005, 3, 0); },
+         [&](AplAuthor& a)
+         {
+             a.AddTitleset();
+             return a.AddVob(good.c_str(), 10, 1005, 3, 0);
+         },
          "ERR:  PGC 1 has too many programs (100, 99 allowed)\n", true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         std::string out = temp / (std::string("out-") + c.name);
         AuthorLogCapture log;
@@ -328,10 +347,12 @@ TEST(AplAuthorRun, ErrorTextsEndTheRun)
         ASSERT_EQ(0, c.setUp(author));
         EXPECT_EQ(-1, author.Run());
         std::string text = author.GetLastErrorText();
-        if (c.expected.size() > 2 && c.expected.compare(c.expected.size() - 2, 2, ": ") == 0) {
+        if (c.expected.size() > 2 && c.expected.compare(c.expected.size() - 2, 2, ": ") == 0)
+        {
             EXPECT_EQ(0u, text.find(c.expected)) << text;
         }
-        else {
+        else
+        {
             EXPECT_EQ(c.expected, text);
         }
         ASSERT_FALSE(AuthorLogCapture::Errors().empty());
@@ -345,7 +366,9 @@ TEST(AplAuthorRun, ErrorTextsEndTheRun)
     author.AddTitleset();
     author.AddVob(good.c_str(), 300, 3, 3, 0);
     EXPECT_EQ(-1, author.Run());
-    EXPECT_EQ(0u, std::string(author.GetLastErrorText()).find("ERR:  Error opening " + fileAsFolder + "/VIDEO_TS/VTS_01_1.VOB: "))
+    EXPECT_EQ(
+        0u,
+        std::string(author.GetLastErrorText()).find("ERR:  Error opening " + fileAsFolder + "/VIDEO_TS/VTS_01_1.VOB: "))
         << author.GetLastErrorText();
 }
 
@@ -363,7 +386,8 @@ TEST(AplAuthorRun, FailuresStopInOrderAndLeaveWhatWasWritten)
         std::string error;
         EXPECT_EQ(-1, AuthorTitles(temp / "a", {{good, 2}, {missing, 2}, {temp / "backwards.mpg", 2}}, 300, 0, &error));
         EXPECT_EQ(0u, error.find("ERR:  Error opening " + missing + ": ")) << error;
-        EXPECT_EQ(MakeSimpleTitle(SimpleTitleOptions()).bytes.size(), ReadWholeFile(temp / "a/VIDEO_TS/VTS_01_1.VOB").size());
+        EXPECT_EQ(MakeSimpleTitle(SimpleTitleOptions()).bytes.size(),
+                  ReadWholeFile(temp / "a/VIDEO_TS/VTS_01_1.VOB").size());
         EXPECT_FALSE(FileExists(temp / "a/VIDEO_TS/VTS_01_0.IFO"));
     }
     // Inputs are read in title order: the clock error of the first one comes first.
@@ -415,7 +439,8 @@ TEST(AplAuthorRun, TwoTitlesetsInTheVideoManager)
         unsigned vts, number;
         uint32_t start;
     } titles[] = {{1, 1, set1}, {1, 2, set1}, {2, 1, set2}};
-    for (unsigned t = 0; t < 3; ++t) {
+    for (unsigned t = 0; t < 3; ++t)
+    {
         size_t at = 2048 + 8 + 12 * t;
         EXPECT_EQ(titles[t].vts, vmg[at + 6]);
         EXPECT_EQ(titles[t].number, vmg[at + 7]);
@@ -448,18 +473,22 @@ TEST(AplAuthorRun, BrokenInputsEndWithAnError)
     inputs.push_back({"short", Bytes(good.bytes.begin(), good.bytes.begin() + 1500)});
     inputs.push_back({"cut inside a sector", Bytes(good.bytes.begin(), good.bytes.begin() + 5 * 2048 + 700)});
     Bytes noise(300000);
-    for (uint8_t& b : noise)
-        b = uint8_t(random());
+    for (uint8_t& b : noise) b = uint8_t(random());
     inputs.push_back({"random bytes", noise});
     Bytes zeros(40 * 2048, 0);
     inputs.push_back({"zero sectors", zeros});
     // Start codes everywhere, lengths pointing past the sector: parsers must stay inside.
     Bytes hostile(30 * 2048, 0);
-    for (size_t i = 0; i + 4 <= hostile.size(); i += 4) {
-        hostile[i] = 0; hostile[i + 1] = 0; hostile[i + 2] = 1; hostile[i + 3] = uint8_t(0xB3 + (i / 4) % 8);
+    for (size_t i = 0; i + 4 <= hostile.size(); i += 4)
+    {
+        hostile[i] = 0;
+        hostile[i + 1] = 0;
+        hostile[i + 2] = 1;
+        hostile[i + 3] = uint8_t(0xB3 + (i / 4) % 8);
     }
     inputs.push_back({"start codes only", hostile});
-    for (const auto& input : inputs) {
+    for (const auto& input : inputs)
+    {
         SCOPED_TRACE(input.first);
         std::string path = temp / (input.first + ".mpg");
         SyntheticProgramStream s;
@@ -480,15 +509,16 @@ TEST(AplAuthorRun, RandomlyDamagedStreamsNeverCrash)
     options.audio = SimpleTitleOptions::AC3;
     SyntheticProgramStream good = MakeSimpleTitle(options);
     std::mt19937 random(777);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 12; ++round)
+    {
         SyntheticProgramStream damaged = good;
-        for (int k = 0; k < 200; ++k)
-            damaged.bytes[random() % damaged.bytes.size()] = uint8_t(random());
+        for (int k = 0; k < 200; ++k) damaged.bytes[random() % damaged.bytes.size()] = uint8_t(random());
         std::string path = temp / ("damaged" + std::to_string(round) + ".mpg");
         damaged.Save(path);
         std::string error;
         int result = AuthorTitles(temp / ("out" + std::to_string(round)), {{path, 2}}, 1, 0, &error);
-        if (result != 0) {
+        if (result != 0)
+        {
             EXPECT_EQ(0u, error.find("ERR:  ")) << error;
         }
     }
@@ -503,8 +533,7 @@ TEST(AplAuthorRun, ManyTinyVobusStayFast)
     options.vobus = 1;
     options.sequenceEnd = false;
     SyntheticProgramStream stream = MakeSimpleTitle(options);
-    for (int i = 0; i < 12000; ++i)
-        stream.Nav();
+    for (int i = 0; i < 12000; ++i) stream.Nav();
     stream.Save(temp / "tiny.mpg");
     DWORD start = ::GetTickCount();
     std::string error;
@@ -521,8 +550,7 @@ int g_nestedResult = 0;
 std::string g_nestedText;
 void StartSecondRun(int stage, int)
 {
-    if (stage != 1 || g_nestedResult != 0)
-        return;
+    if (stage != 1 || g_nestedResult != 0) return;
     AplAuthor second;
     second.SetOutputDir("unused");
     g_nestedResult = second.Run();

@@ -15,8 +15,7 @@ void ExpectConsistent(const std::string& folder)
     DvdFolderChecker checker(folder);
     std::vector<std::string> problems = checker.Check();
     std::string all;
-    for (const std::string& problem : problems)
-        all += problem + "\n";
+    for (const std::string& problem : problems) all += problem + "\n";
     EXPECT_TRUE(problems.empty()) << all;
 }
 
@@ -40,7 +39,8 @@ struct Parsed
 void ScanAll(Parsed& p)
 {
     int previous = -1;
-    for (size_t i = 0; i < p.sectors.size(); ++i) {
+    for (size_t i = 0; i < p.sectors.size(); ++i)
+    {
         ScanVideoPacket(p.sectors[i].data(), p.set, p.vobu, static_cast<int>(i), previous, p.parser);
         previous = static_cast<int>(i);
     }
@@ -71,14 +71,17 @@ TEST(AuthorFirstPass, LeadingSectorsAreDroppedAndClocksRebased)
     ASSERT_EQ(input.bytes.size() - 3 * 2048, vob.size());
     const int64_t base = S::GetScr(input.Sector(3));
     EXPECT_EQ(0, S::GetScr(vob.data()));
-    for (int i = 1; i < input.SectorCount() - 3; ++i) {
+    for (int i = 1; i < input.SectorCount() - 3; ++i)
+    {
         const uint8_t* out = vob.data() + 2048 * i;
         const uint8_t* in = input.Sector(i + 3);
         EXPECT_EQ(S::GetScr(in) - base, S::GetScr(out)) << "sector " << i;
-        if (out[17] == 0xE0 && (out[21] & 0x80)) {
+        if (out[17] == 0xE0 && (out[21] & 0x80))
+        {
             EXPECT_EQ(S::GetTimestamp(in + 23) - base, S::GetTimestamp(out + 23));
         }
-        if (out[17] == 0xE0 && (out[21] & 0x40)) {
+        if (out[17] == 0xE0 && (out[21] & 0x40))
+        {
             EXPECT_EQ(S::GetTimestamp(in + 28) - base, S::GetTimestamp(out + 28));
         }
     }
@@ -99,9 +102,11 @@ TEST(AuthorFirstPass, VobFilesSplitAtTheSectorLimit)
     int result = AuthorTitles(temp / "out", {{temp / "a.mpg", 5}, {temp / "a.mpg", 5}});
     g_authorVobFileSectorLimit = saved;
     ASSERT_EQ(0, result);
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 4; ++n)
+    {
         long long expected = n < 4 ? 40 * 2048 : 10 * 2048;
-        EXPECT_EQ(expected, static_cast<long long>(ReadWholeFile(temp / ("out/VIDEO_TS/VTS_01_" + std::to_string(n) + ".VOB")).size()));
+        EXPECT_EQ(expected, static_cast<long long>(
+                                ReadWholeFile(temp / ("out/VIDEO_TS/VTS_01_" + std::to_string(n) + ".VOB")).size()));
     }
     EXPECT_FALSE(FileExists(temp / "out/VIDEO_TS/VTS_01_5.VOB"));
     ExpectConsistent(temp / "out");
@@ -147,7 +152,8 @@ TEST(AuthorFirstPass, VobuWithoutAudioOrVideoIsTimedFromItsClock)
     stream.Save(temp / "a.mpg");
     AuthorLogCapture log;
     ASSERT_EQ(0, AuthorTitles(temp / "out", {{temp / "a.mpg", 2}}));
-    EXPECT_EQ(1, AuthorLogCapture::Count("WARN: Cannot detect pts for VOBU if there is no audio or video\nWARN: Using SCR instead."));
+    EXPECT_EQ(1, AuthorLogCapture::Count(
+                     "WARN: Cannot detect pts for VOBU if there is no audio or video\nWARN: Using SCR instead."));
     DvdFolderChecker checker(temp / "out");
     ASSERT_TRUE(checker.Check().empty());
     Bytes second = checker.ReadVobSector(checker.VobuSectors().at(1));
@@ -181,15 +187,20 @@ TEST(AuthorFirstPass, ProgramEndCodeFoldsIntoAPrecedingPaddingPacket)
     // Sector A: padding packet then the end code; sector B: a video packet then the end code.
     Bytes a(2048, 0xFF);
     S::PutScr(a.data(), stream.scr);
-    a[14] = 0; a[15] = 0; a[16] = 1; a[17] = 0xBE;
+    a[14] = 0;
+    a[15] = 0;
+    a[16] = 1;
+    a[17] = 0xBE;
     unsigned paddingLength = 2048 - 14 - 6 - 4;
-    a[18] = uint8_t(paddingLength >> 8); a[19] = uint8_t(paddingLength);
+    a[18] = uint8_t(paddingLength >> 8);
+    a[19] = uint8_t(paddingLength);
     std::memcpy(&a[2044], "\x00\x00\x01\xB9", 4);
     stream.Raw(a);
     Bytes b = VideoSector(S::Filler(100));
     S::PutScr(b.data(), stream.scr + 100);
     unsigned videoLength = 2048 - 14 - 6 - 4;
-    b[18] = uint8_t(videoLength >> 8); b[19] = uint8_t(videoLength);
+    b[18] = uint8_t(videoLength >> 8);
+    b[19] = uint8_t(videoLength);
     std::memcpy(&b[2044], "\x00\x00\x01\xB9", 4);
     stream.Raw(b);
     int sectors = stream.SectorCount();
@@ -231,7 +242,8 @@ TEST(AuthorVideoParsing, FirstMpeg2SequenceHeaderSetsTheAspect)
     // said "mpeg2", so the header's own aspect code (3, 16:9) counts.
     Parsed p;
     p.sectors = {VideoSector(S::SequenceHeader(720, 576, 3, 3) + S::SequenceExtension() + S::Gop() + S::Picture(0, 1) +
-                             S::PictureCodingExtension() + S::Filler(50), 1000)};
+                                 S::PictureCodingExtension() + S::Filler(50),
+                             1000)};
     AuthorLogCapture log;
     ScanAll(p);
     EXPECT_EQ(AUTHOR_MPEG2, p.set.mpegVersion.value);
@@ -256,19 +268,22 @@ TEST(AuthorVideoParsing, AspectCodesAreRewrittenToTheSetsAspect)
         {"switch from 4:3 to 16:9", {2, 3, 3, 2}, AUTHOR_ASPECT_4_3, {2, 2, 2, 2}, 0, 1},
         {"16:9 stays", {3, 3}, AUTHOR_ASPECT_16_9, {3, 3}, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Parsed p;
         p.set.mpegVersion.value = AUTHOR_MPEG2;
         for (int code : c.codes)
-            p.sectors.push_back(VideoSector(S::SequenceHeader(720, 576, code, 3) + S::SequenceExtension() + S::Filler(30)));
+            p.sectors.push_back(
+                VideoSector(S::SequenceHeader(720, 576, code, 3) + S::SequenceExtension() + S::Filler(30)));
         AuthorLogCapture log;
         ScanAll(p);
         EXPECT_EQ(c.setAspect, p.set.aspect.value);
         for (size_t i = 0; i < c.written.size(); ++i)
             EXPECT_EQ(c.written[i], AspectCodeIn(p.sectors[i])) << "header " << i;
         EXPECT_EQ(c.unknownWarnings, AuthorLogCapture::Count("WARN: unknown mpeg2 aspect ratio 4"));
-        EXPECT_EQ(c.updateWarnings, AuthorLogCapture::Count("WARN: attempt to update aspect ratio from 4:3 to 16:9; skipping"));
+        EXPECT_EQ(c.updateWarnings,
+                  AuthorLogCapture::Count("WARN: attempt to update aspect ratio from 4:3 to 16:9; skipping"));
     }
 }
 
@@ -277,16 +292,20 @@ TEST(AuthorVideoParsing, Mpeg1HeadersGiveAspectAndSystem)
     struct Case
     {
         int code, height, aspect, tv, rewritten, conflicts;
-    } cases[] = {{3, 576, AUTHOR_ASPECT_16_9, AUTHOR_PAL, 3, 0},  {6, 480, AUTHOR_ASPECT_16_9, AUTHOR_NTSC, 6, 0},
-                 {8, 576, AUTHOR_ASPECT_4_3, AUTHOR_PAL, 8, 0},   {12, 480, AUTHOR_ASPECT_4_3, AUTHOR_NTSC, 12, 0},
+    } cases[] = {{3, 576, AUTHOR_ASPECT_16_9, AUTHOR_PAL, 3, 0},
+                 {6, 480, AUTHOR_ASPECT_16_9, AUTHOR_NTSC, 6, 0},
+                 {8, 576, AUTHOR_ASPECT_4_3, AUTHOR_PAL, 8, 0},
+                 {12, 480, AUTHOR_ASPECT_4_3, AUTHOR_NTSC, 12, 0},
                  {1, 576, 0, AUTHOR_PAL, 3, 0},
                  // The height already said PAL: the NTSC of the aspect code is refused.
                  {12, 576, AUTHOR_ASPECT_4_3, AUTHOR_PAL, 8, 1}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.code);
         Parsed p;
         // Frame-rate code 2 (24 frames per second) says nothing about the TV system.
-        p.sectors = {VideoSector(S::SequenceHeader(352, c.height, c.code, 2) + S::Gop() + S::Picture(0, 1) + S::Filler(40))};
+        p.sectors = {
+            VideoSector(S::SequenceHeader(352, c.height, c.code, 2) + S::Gop() + S::Picture(0, 1) + S::Filler(40))};
         p.parser.gopState = 1;
         AuthorLogCapture log;
         ScanAll(p);
@@ -316,7 +335,8 @@ TEST(AuthorVideoParsing, FrameRateCodes)
         {0, 0, AUTHOR_NTSC, "WARN: unknown frame rate 0"},
         {12, 0, AUTHOR_NTSC, "WARN: unknown frame rate 12"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.code);
         Parsed p;
         p.set.mpegVersion.value = AUTHOR_MPEG2;
@@ -325,7 +345,8 @@ TEST(AuthorVideoParsing, FrameRateCodes)
         ScanAll(p);
         EXPECT_EQ(c.stored, p.set.frameRate.value);
         EXPECT_EQ(c.tv, p.set.tvSystem.value);
-        if (c.warning) {
+        if (c.warning)
+        {
             EXPECT_EQ(1, AuthorLogCapture::Count(c.warning));
         }
     }
@@ -346,7 +367,7 @@ TEST(AuthorVideoParsing, FieldsOfLeadingPicturesAndReferenceEnds)
         VideoSector(S::Gop() + S::Picture(2, 1) + S::PictureCodingExtension(3, false) + S::Filler(100)),
     };
     ScanAll(p);
-    EXPECT_EQ(3 + 1, p.vobu.leadingFields);            // the two B pictures before the I picture
+    EXPECT_EQ(3 + 1, p.vobu.leadingFields); // the two B pictures before the I picture
     EXPECT_EQ(2 + 3 + 1 + 2 + 2 + 2, p.vobu.totalFields);
     // I ends where the next picture starts: the start code is the first byte of sector 1, so it
     // is found in the carried-over window and recorded against sector 0. The P picture likewise.
@@ -365,13 +386,13 @@ TEST(AuthorVideoParsing, ShortPacketsJoinTheCarriedBytes)
     p.parser.gopState = 1;
     Bytes picture = S::Picture(0, 1);
     p.sectors = {VideoSector(S::Gop() + S::Filler(20) + Bytes{0, 0}),
-                 VideoSector(Bytes(picture.begin() + 2, picture.end())),
-                 VideoSector(S::Picture(1, 2) + S::Filler(20))};
+                 VideoSector(Bytes(picture.begin() + 2, picture.end())), VideoSector(S::Picture(1, 2) + S::Filler(20))};
     ScanAll(p);
     EXPECT_EQ(0, p.parser.firstTemporalReference);
     ASSERT_EQ(1, p.vobu.referenceCount) << "the I picture of the short packet was found";
     EXPECT_EQ(1, p.vobu.referenceEnds[0]) << "it ends where the P picture starts, recorded against sector 1";
-    EXPECT_EQ(0, std::memcmp(p.parser.window, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) ? 0 : 1) << "window refilled after the last packet";
+    EXPECT_EQ(0, std::memcmp(p.parser.window, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) ? 0 : 1)
+        << "window refilled after the last packet";
 }
 
 TEST(AuthorVideoParsing, SequenceEndAtTheVeryEndOfAVobu)
@@ -426,11 +447,20 @@ TEST(AuthorAudioParsing, PrivateStreamTiming)
     } cases[] = {
         {"AC-3, 3 frames", [](S& s) { s.Ac3(2, 3, 1, S::Ac3Frame(2, false), 9000); }, 2, 8640},
         {"LPCM, 5 frames", [](S& s) { s.Lpcm(1, 5, 0x01, Bytes(200, 0), 9000); }, 17, 750},
-        {"DTS", [](S& s) { s.Pes(0xBD, Bytes{0x89, 2, 0, 1, 0x7F, 0xFE, 0x80, 0x01}, 9000); }, 25, 0},
+        {"DTS",
+         [](S& s) {
+             s.Pes(0xBD, Bytes{0x89, 2, 0, 1, 0x7F, 0xFE, 0x80, 0x01}, 9000);
+         },
+         25, 0},
         {"subpicture", [](S& s) { s.Subpicture(3, Bytes(50, 0), 9000); }, 35, 0},
-        {"unknown sub-stream", [](S& s) { s.Pes(0xBD, Bytes{0x70, 0, 0, 0}, 9000); }, -1, 0},
+        {"unknown sub-stream",
+         [](S& s) {
+             s.Pes(0xBD, Bytes{0x70, 0, 0, 0}, 9000);
+         },
+         -1, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         S s;
         c.make(s);
@@ -441,7 +471,8 @@ TEST(AuthorAudioParsing, PrivateStreamTiming)
         EXPECT_EQ(c.stream, timing.stream);
         EXPECT_EQ(9000, timing.start);
         EXPECT_EQ(c.duration, timing.end - timing.start);
-        if (c.stream < 0) {
+        if (c.stream < 0)
+        {
             EXPECT_EQ(1, AuthorLogCapture::Count("WARN: Invalid audio channel -1"));
         }
     }
@@ -465,9 +496,11 @@ TEST(AuthorAudioParsing, StreamAttributes)
         {"AC-3 unknown bsid", [](S& s) { s.Ac3(0, 1, 1, S::Ac3Frame(7, true, 0, 10), 1); }, 0, 0, 1, 0, 0, nullptr},
         {"AC-3 44.1 kHz", [](S& s) { s.Ac3(0, 1, 1, S::Ac3Frame(2, false, 0, 8, 1), 1); }, 0, 0, 1, 2, 0,
          "WARN: Unknown AC3 sample rate: 1"},
-        {"AC-3 header outside the packet", [](S& s) { s.Ac3(0, 1, 2000, S::Ac3Frame(2, false), 1); }, 0, 0, 0, 0, 0, nullptr},
+        {"AC-3 header outside the packet", [](S& s) { s.Ac3(0, 1, 2000, S::Ac3Frame(2, false), 1); }, 0, 0, 0, 0, 0,
+         nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         S s;
         c.make(s);
@@ -480,7 +513,8 @@ TEST(AuthorAudioParsing, StreamAttributes)
         EXPECT_EQ(c.samplingRate, stream.samplingRate.value);
         EXPECT_EQ(c.channels, stream.channels.value);
         EXPECT_EQ(c.surround, stream.surround.value);
-        if (c.warning) {
+        if (c.warning)
+        {
             EXPECT_EQ(1, AuthorLogCapture::Count(c.warning));
         }
     }
@@ -502,7 +536,8 @@ TEST(AuthorAudioParsing, TimelineCorrections)
         {"gap in subpictures stays", 40, 2000, 2500, 2000, nullptr},
         {"DTS ends where the next starts", 24, 1000, 3000, 3000, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         struAuthorVob vob;
         AuthorLogCapture log;
@@ -516,7 +551,8 @@ TEST(AuthorAudioParsing, TimelineCorrections)
         AddTimelineEntry(vob, second, 1);
         EXPECT_EQ(c.correctedEnd, vob.streams[c.stream].timeline[0].end);
         EXPECT_EQ(c.warning ? 1 : 0, AuthorLogCapture::Count("WARN: Previous sector: "));
-        if (c.warning) {
+        if (c.warning)
+        {
             EXPECT_EQ(1, AuthorLogCapture::Count(c.warning));
         }
     }

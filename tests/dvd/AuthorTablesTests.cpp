@@ -15,7 +15,8 @@ std::unique_ptr<struAuthorVob> MakeVob(int vobId, int count, int sectors = 10, i
     std::unique_ptr<struAuthorVob> vob(new struAuthorVob);
     vob->vobId = vobId;
     vob->fileName = name;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         struAuthorVobu vobu;
         vobu.firstSector = firstSector + i * sectors;
         vobu.lastSector = vobu.firstSector + sectors - 1;
@@ -34,7 +35,8 @@ std::unique_ptr<struAuthorPgcGroup> MakeGroup(std::unique_ptr<struAuthorVob> vob
                                               const std::vector<std::vector<struAuthorCellEntry>>& pgcs)
 {
     std::unique_ptr<struAuthorPgcGroup> group(new struAuthorPgcGroup);
-    for (const auto& entries : pgcs) {
+    for (const auto& entries : pgcs)
+    {
         std::unique_ptr<struAuthorPgc> pgc(new struAuthorPgc);
         struAuthorSource source;
         source.fileName = vob->fileName;
@@ -75,7 +77,10 @@ const uint8_t* PgcOf(const Bytes& ifo, int index)
 }
 
 unsigned Get16(const uint8_t* p) { return (unsigned(p[0]) << 8) | p[1]; }
-uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Get32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 } // namespace
 
 TEST(AuthorCells, ChapterTimeHalfwayBetweenVobusGoesToTheEarlierOne)
@@ -85,14 +90,16 @@ TEST(AuthorCells, ChapterTimeHalfwayBetweenVobusGoesToTheEarlierOne)
         int64_t time;
         int cellsOfSecondChapterStart; // VOBU index where cell 2 starts
     } cases[] = {{22500, 0}, {22499, 0}, {22501, 1}, {67500, 1}, {67501, 2}, {45000, 1}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.time);
         auto group = MakeGroup(MakeVob(1, 4), {{Entry(0, c.time), Entry(c.time, -1)}});
         AssignCells(*group);
         const struAuthorVob& vob = *group->vobSet.vobs[0];
         int expectedCells = c.cellsOfSecondChapterStart == 0 ? 1 : 2;
         EXPECT_EQ(expectedCells, vob.cellCount);
-        if (expectedCells == 2) {
+        if (expectedCells == 2)
+        {
             EXPECT_EQ(2, vob.vobus[c.cellsOfSecondChapterStart].cellId - 256);
         }
         EXPECT_EQ(expectedCells == 2 ? 2 : 1, group->pgcs[0]->programCount);
@@ -102,7 +109,8 @@ TEST(AuthorCells, ChapterTimeHalfwayBetweenVobusGoesToTheEarlierOne)
 TEST(AuthorCells, PgcsSharingAFileShareItsVobAndPalette)
 {
     std::unique_ptr<struAuthorPgcGroup> group(new struAuthorPgcGroup);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
+    {
         std::unique_ptr<struAuthorPgc> pgc(new struAuthorPgc);
         struAuthorSource source;
         source.fileName = k == 1 ? "other.vob" : "shared.vob";
@@ -125,7 +133,8 @@ TEST(AuthorCells, PgcsSharingAFileShareItsVobAndPalette)
     EXPECT_EQ(0, AuthorLogCapture::Count("WARN: Conflict in colormap"));
 
     // Cells of the shared VOB are the union of both PGCs' boundaries (0, 1 s, 2 s).
-    auto filled = [](struAuthorVob& vob) {
+    auto filled = [](struAuthorVob& vob)
+    {
         auto made = MakeVob(vob.vobId, 8, 10, 45000, 0, vob.fileName);
         vob.vobus = made->vobus;
     };
@@ -143,26 +152,31 @@ TEST(AuthorCells, PgcsSharingAFileShareItsVobAndPalette)
 
 TEST(AuthorCells, AtMost255CellsInAVob)
 {
-    for (int cells : {255, 256}) {
+    for (int cells : {255, 256})
+    {
         SCOPED_TRACE(cells);
         std::vector<struAuthorCellEntry> entries;
-        for (int k = 0; k < cells - 1; ++k)
-            entries.push_back(Entry(int64_t(k) * 45000, int64_t(k + 1) * 45000, 0));
+        for (int k = 0; k < cells - 1; ++k) entries.push_back(Entry(int64_t(k) * 45000, int64_t(k + 1) * 45000, 0));
         entries.push_back(Entry(int64_t(cells - 1) * 45000, -1, 0));
         entries[0].kind = 1;
         auto group = MakeGroup(MakeVob(1, 300), {entries});
         AuthorLogCapture log;
         bool failed = false;
-        try {
+        try
+        {
             AssignCells(*group);
-        } catch (const AuthorFailure&) {
+        }
+        catch (const AuthorFailure&)
+        {
             failed = true;
         }
         EXPECT_EQ(cells == 256, failed);
-        if (failed) {
+        if (failed)
+        {
             EXPECT_STREQ("ERR:  VOB a.vob has too many cells (256, 256 allowed)\n", AuthorLastFailureText());
         }
-        else {
+        else
+        {
             EXPECT_EQ(255, group->pgcs[0]->cellCount);
         }
     }
@@ -206,18 +220,24 @@ TEST(AuthorCells, ValidationOfEntriesAndStillTimes)
     group->pgcs[0]->entryMask = 0x08;
     group->pgcs[1]->entryMask = 0x08;
     bool failed = false;
-    try {
+    try
+    {
         ValidatePgcGroup(*group, AUTHOR_DOMAIN_TITLESET_MENU);
-    } catch (const AuthorFailure&) {
+    }
+    catch (const AuthorFailure&)
+    {
         failed = true;
     }
     EXPECT_TRUE(failed);
     EXPECT_STREQ("ERR:  Multiple definitions for entry root, 2nd occurance in PGC #2\n", AuthorLastFailureText());
     group->pgcs[1]->entryMask = 0;
     failed = false;
-    try {
+    try
+    {
         ValidatePgcGroup(*group, AUTHOR_DOMAIN_TITLES);
-    } catch (const AuthorFailure&) {
+    }
+    catch (const AuthorFailure&)
+    {
         failed = true;
     }
     EXPECT_TRUE(failed);
@@ -240,8 +260,9 @@ TEST(AuthorAttributes, CompletionOfVideoAndAudio)
     EXPECT_EQ(AUTHOR_NTSC, set.tvSystem.value);
     EXPECT_EQ(AUTHOR_ASPECT_4_3, set.aspect.value);
     EXPECT_EQ(3, set.displayRestrictions);
-    for (const char* warning : {"WARN: video mpeg version was not autodetected", "WARN: video resolution was not autodetected",
-                                "WARN: video format was not autodetected", "WARN: aspect ratio was not autodetected"})
+    for (const char* warning :
+         {"WARN: video mpeg version was not autodetected", "WARN: video resolution was not autodetected",
+          "WARN: video format was not autodetected", "WARN: aspect ratio was not autodetected"})
         EXPECT_EQ(1, AuthorLogCapture::Count(warning)) << warning;
     ASSERT_EQ(2u, set.audio.size());
     const struAuthorAudioAttr& mpeg = set.audio[0]; // channel 1 comes before channel 2
@@ -274,7 +295,8 @@ TEST(AuthorIfo, BcdPlaybackTimes)
         {int64_t(90000) * 3725 + 3600 * 3, 3, {0x01, 0x02, 0x05, 0x43}},
         {-5, 3, {0x00, 0x00, 0x00, 0x40}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         uint8_t out[4];
         TicksToBcdTime(c.ticks, c.rate, out);
         EXPECT_EQ(0, std::memcmp(out, c.bytes, 4)) << c.ticks << ": " << std::hex << int(out[0]) << " " << int(out[1])
@@ -292,7 +314,8 @@ TEST(AuthorIfo, ThirtyMinuteTitleWithChaptersEvery300Seconds)
     const uint8_t* ptt = &ifo[2048];
     EXPECT_EQ(1u, Get16(ptt));
     EXPECT_EQ(8u + 4 + 20 - 1, Get32(ptt + 4));
-    for (unsigned c = 0; c < 5; ++c) {
+    for (unsigned c = 0; c < 5; ++c)
+    {
         EXPECT_EQ(1u, Get16(ptt + 12 + 4 * c));
         EXPECT_EQ(c + 1, Get16(ptt + 14 + 4 * c));
     }
@@ -304,20 +327,18 @@ TEST(AuthorIfo, ThirtyMinuteTitleWithChaptersEvery300Seconds)
     EXPECT_EQ(0, std::memcmp(map, "\x01\x02\x03\x04\x05\x00", 6)) << "program map, padded to an even length";
     const uint8_t* playback = pgc + Get16(pgc + 0xE8);
     EXPECT_EQ(0x02, playback[0]) << "first cell";
-    for (int c = 1; c < 5; ++c)
-        EXPECT_EQ(0x08, playback[24 * c]) << "cell " << c + 1;
+    for (int c = 1; c < 5; ++c) EXPECT_EQ(0x08, playback[24 * c]) << "cell " << c + 1;
     EXPECT_EQ(0, std::memcmp(playback + 24 * 4 + 4, "\x00\x10\x00\x40", 4)) << "the last chapter lasts 600 s";
     EXPECT_EQ(2400u * 10, Get32(playback + 24 * 4 + 8));
     const uint8_t* position = pgc + Get16(pgc + 0xEA);
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(0, std::memcmp(position + 4 * c, Bytes{0, 1, 0, uint8_t(c + 1)}.data(), 4));
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(0, std::memcmp(position + 4 * c, Bytes{0, 1, 0, uint8_t(c + 1)}.data(), 4));
 
     size_t tmapti = Be32(ifo, 0xD4) * 2048;
     size_t tmap = tmapti + Be32(ifo, tmapti + 8);
     EXPECT_EQ(1, ifo[tmap]);
     EXPECT_EQ(1800u, Be16(ifo, tmap + 2));
     // Entry k: the VOBU playing at k seconds less one frame; the flag marks a cell change next.
-    EXPECT_EQ(10u, Be32(ifo, tmap + 4));           // 1 s - 1 frame: VOBU 1
+    EXPECT_EQ(10u, Be32(ifo, tmap + 4));                                // 1 s - 1 frame: VOBU 1
     EXPECT_EQ(0x80000000u | (599 * 10), Be32(ifo, tmap + 4 + 4 * 299)); // 300 s - 1 frame: last VOBU of cell 1
     EXPECT_EQ(601u * 10, Be32(ifo, tmap + 4 + 4 * 300));
 }
@@ -347,19 +368,29 @@ TEST(AuthorIfo, SmallTitleSetLayout)
     {
         size_t offset;
         uint32_t value;
-    } fields[] = {{0x0C, 2 * 6 + 40 - 1}, {0x1C, 5}, {0x80, 0x7FF}, {0xC0, 0}, {0xC4, 6}, {0xC8, 1}, {0xCC, 2},
-                  {0xD0, 0},          {0xD4, 3}, {0xD8, 0},      {0xDC, 0},  {0xE0, 4}, {0xE4, 5}};
-    for (const Field& f : fields)
-        EXPECT_EQ(f.value, Be32(ifo, f.offset)) << std::hex << f.offset;
+    } fields[] = {{0x0C, 2 * 6 + 40 - 1},
+                  {0x1C, 5},
+                  {0x80, 0x7FF},
+                  {0xC0, 0},
+                  {0xC4, 6},
+                  {0xC8, 1},
+                  {0xCC, 2},
+                  {0xD0, 0},
+                  {0xD4, 3},
+                  {0xD8, 0},
+                  {0xDC, 0},
+                  {0xE0, 4},
+                  {0xE4, 5}};
+    for (const Field& f : fields) EXPECT_EQ(f.value, Be32(ifo, f.offset)) << std::hex << f.offset;
     EXPECT_EQ(0x0011u, Be16(ifo, 0x20));
     EXPECT_EQ(0x4000u | 0x1000u * 0 | 0x0300u, Be16(ifo, 0x200)) << "MPEG-2, NTSC default, 4:3, both restrictions, 720";
     // Cell address table and VOBU map.
     EXPECT_EQ(1u, Be16(ifo, 4 * 2048));
     EXPECT_EQ(8u + 12 - 1, Be32(ifo, 4 * 2048 + 4));
-    EXPECT_EQ((Bytes{0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 39}), Bytes(ifo.begin() + 4 * 2048 + 8, ifo.begin() + 4 * 2048 + 20));
+    EXPECT_EQ((Bytes{0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 39}),
+              Bytes(ifo.begin() + 4 * 2048 + 8, ifo.begin() + 4 * 2048 + 20));
     EXPECT_EQ(4u * 4 + 3, Be32(ifo, 5 * 2048));
-    for (unsigned i = 0; i < 4; ++i)
-        EXPECT_EQ(i * 10, Be32(ifo, 5 * 2048 + 4 + 4 * i));
+    for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(i * 10, Be32(ifo, 5 * 2048 + 4 + 4 * i));
 }
 
 TEST(AuthorIfo, AttributeBytes)
@@ -396,7 +427,8 @@ TEST(AuthorIfo, SeamlessFlagsBetweenVobs)
 {
     // Two titles' VOBs back to back in one PGC: the second VOB's first cell continues seamlessly
     // only when the audio lead-out and lead-in agree.
-    for (bool sameGap : {true, false}) {
+    for (bool sameGap : {true, false})
+    {
         SCOPED_TRACE(sameGap);
         std::unique_ptr<struAuthorPgcGroup> group(new struAuthorPgcGroup);
         group->vobSet.frameRate.value = 3;
@@ -406,7 +438,8 @@ TEST(AuthorIfo, SeamlessFlagsBetweenVobs)
         // a: audio ends 200 ticks before its video; b: audio must start 200 ticks before its video.
         group->vobSet.vobs[1]->streams[8].timeline.push_back({sameGap ? -200 : 300, 135000, 31});
         std::unique_ptr<struAuthorPgc> pgc(new struAuthorPgc);
-        for (int v = 0; v < 2; ++v) {
+        for (int v = 0; v < 2; ++v)
+        {
             struAuthorSource source;
             source.fileName = v ? "b" : "a";
             source.vob = group->vobSet.vobs[v].get();
@@ -449,10 +482,11 @@ TEST(AuthorVmg, TitleSearchPointersAndHeader)
     {
         size_t offset, size;
         uint32_t value;
-    } fields[] = {{0x0C, 4, 5}, {0x1C, 4, 2},     {0x20, 2, 0x11}, {0x26, 2, 1},    {0x28, 2, 1}, {0x2A, 1, 1},
-                  {0x3E, 2, 1}, {0x80, 4, 0x4FB}, {0x84, 4, 0x400}, {0xC4, 4, 1},   {0xD0, 4, 2}, {0x407, 1, 0xC0},
-                  {0x4E4, 2, 0xEC}, {0x4EC, 2, 1}, {0x4F2, 2, 15}};
-    for (const Field& f : fields) {
+    } fields[] = {{0x0C, 4, 5}, {0x1C, 4, 2},     {0x20, 2, 0x11},  {0x26, 2, 1},     {0x28, 2, 1},
+                  {0x2A, 1, 1}, {0x3E, 2, 1},     {0x80, 4, 0x4FB}, {0x84, 4, 0x400}, {0xC4, 4, 1},
+                  {0xD0, 4, 2}, {0x407, 1, 0xC0}, {0x4E4, 2, 0xEC}, {0x4EC, 2, 1},    {0x4F2, 2, 15}};
+    for (const Field& f : fields)
+    {
         uint32_t value = f.size == 4 ? Be32(ifo, f.offset) : f.size == 2 ? Be16(ifo, f.offset) : ifo[f.offset];
         EXPECT_EQ(f.value, value) << std::hex << f.offset;
     }
@@ -488,9 +522,12 @@ TEST(AuthorVmg, ReadsBackTheTitleSetSummary)
     EXPECT_EQ(0, std::memcmp(info.attributes, &ifo[0x100], 768));
 
     bool failed = false;
-    try {
+    try
+    {
         ReadVtsIfo(temp / "missing.IFO", info);
-    } catch (const AuthorFailure&) {
+    }
+    catch (const AuthorFailure&)
+    {
         failed = true;
     }
     EXPECT_TRUE(failed);
@@ -509,8 +546,7 @@ TEST(AuthorNavigationPacks, PointersStayInsideTheCell)
 
     BuildNavigationPack(s, group->vobSet, vob, 5); // last VOBU of cell 1
     EXPECT_EQ(0x3FFFFFFFu, Get32(s + 1345));
-    for (int k = 0; k < 19; ++k)
-        EXPECT_EQ(0x3FFFFFFFu, Get32(s + 1269 + 4 * k)) << "forward pointer " << k;
+    for (int k = 0; k < 19; ++k) EXPECT_EQ(0x3FFFFFFFu, Get32(s + 1269 + 4 * k)) << "forward pointer " << k;
     EXPECT_EQ(0xBFFFFFFFu, Get32(s + 1265));
     EXPECT_EQ(10u, Get32(s + 1349)) << "VOBU 4 has no video";
     EXPECT_EQ(0x80000000u | 20, Get32(s + 1429));
@@ -554,13 +590,12 @@ TEST(AuthorNavigationPacks, AudioOffsets)
         int32_t entryStart;
         uint16_t expected;
     } cases[] = {
-        {17, 45000, 0x8003}, // 3 sectors before the VOBU's pack
-        {25, 46000, 5},
-        {20, 90000, 0},
-        {32, 140000, 0x3FFF}, // the only entry starts after the VOBU ends
+        {17, 45000, 0x8003},                                         // 3 sectors before the VOBU's pack
+        {25, 46000, 5},        {20, 90000, 0}, {32, 140000, 0x3FFF}, // the only entry starts after the VOBU ends
         {20 + 9000, 45000, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.entrySector);
         auto group = MakeGroup(MakeVob(1, 4), {{Entry(0, -1)}});
         group->vobSet.vobs[0]->streams[8].timeline.push_back({c.entryStart, c.entryStart + 2160, c.entrySector});
@@ -617,22 +652,22 @@ TEST(AuthorNavigationPacks, LongStepsMarkSkippedVideo)
         uint32_t value;
     } forward[] = {{1269, 0xC0000000u | 2400}, {1273, 0xC0000000u | 1200}, {1277, 0xC0000000u | 600},
                    {1281, 0xC0000000u | 200},  {1285, 0x80000000u | 150},  {1341, 0x80000000u | 10}};
-    for (const Step& step : forward)
-        EXPECT_EQ(step.value, Get32(s + step.offset)) << step.offset;
+    for (const Step& step : forward) EXPECT_EQ(step.value, Get32(s + step.offset)) << step.offset;
     EXPECT_EQ(45000u, Get32(s + 65)) << "sequence end: the video end of the VOBU";
 
     BuildNavigationPack(s, group->vobSet, vob, 599);
-    Step backward[] = {{1353, 0x80000000u | 10}, {1353 + 4 * 14, 0x80000000u | 150}, {1353 + 4 * 15, 0xC0000000u | 200},
+    Step backward[] = {{1353, 0x80000000u | 10},
+                       {1353 + 4 * 14, 0x80000000u | 150},
+                       {1353 + 4 * 15, 0xC0000000u | 200},
                        {1425, 0xC0000000u | 2400}};
-    for (const Step& step : backward)
-        EXPECT_EQ(step.value, Get32(s + step.offset)) << step.offset;
+    for (const Step& step : backward) EXPECT_EQ(step.value, Get32(s + step.offset)) << step.offset;
     EXPECT_EQ(0u, Get32(s + 65));
 }
 
 TEST(AuthorNavigationPacks, SubpicturePointers)
 {
     auto group = MakeGroup(MakeVob(1, 5), {{Entry(0, -1)}});
-    group->vobSet.vobs[0]->streams[32].timeline.push_back({0, 0, 5});      // in VOBU 0
+    group->vobSet.vobs[0]->streams[32].timeline.push_back({0, 0, 5});            // in VOBU 0
     group->vobSet.vobs[0]->streams[32].timeline.push_back({135000, 135000, 36}); // in VOBU 3
     group->vobSet.vobs[0]->streams[33].timeline.push_back({200000, 200000, 45}); // starts late
     AssignCells(*group);

@@ -28,8 +28,7 @@ public:
                       ::GetTickCount());
         m_path = name;
         for (char& c : m_path)
-            if (c == '\\')
-                c = '/';
+            if (c == '\\') c = '/';
         ::CreateDirectoryA(m_path.c_str(), nullptr);
     }
     ~AuthorTempFolder() { Remove(m_path); }
@@ -40,11 +39,11 @@ public:
     {
         WIN32_FIND_DATAA data;
         HANDLE find = ::FindFirstFileA((path + "/*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
+        if (find != INVALID_HANDLE_VALUE)
+        {
             do {
                 std::string name = data.cFileName;
-                if (name == "." || name == "..")
-                    continue;
+                if (name == "." || name == "..") continue;
                 std::string child = path + "/" + name;
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     Remove(child);
@@ -64,7 +63,11 @@ private:
 class AuthorLogCapture
 {
 public:
-    AuthorLogCapture() { Lines().clear(); m_previous = SetAuthorLogSink(&Collect); }
+    AuthorLogCapture()
+    {
+        Lines().clear();
+        m_previous = SetAuthorLogSink(&Collect);
+    }
     ~AuthorLogCapture() { SetAuthorLogSink(m_previous); }
     static std::vector<std::pair<int, std::string>>& Lines()
     {
@@ -74,16 +77,14 @@ public:
     static int Count(const std::string& text)
     {
         int count = 0;
-        for (const auto& line : Lines())
-            count += line.second.find(text) != std::string::npos;
+        for (const auto& line : Lines()) count += line.second.find(text) != std::string::npos;
         return count;
     }
     static std::vector<std::string> Errors()
     {
         std::vector<std::string> errors;
         for (const auto& line : Lines())
-            if (line.first == AUTHOR_LOG_ERROR)
-                errors.push_back(line.second);
+            if (line.first == AUTHOR_LOG_ERROR) errors.push_back(line.second);
         return errors;
     }
 
@@ -117,20 +118,20 @@ inline int AuthorTitles(const std::string& folder, const std::vector<AuthorTitle
                         int split = 0, std::string* error = nullptr)
 {
     AplAuthor author;
-    if (author.SetOutputDir(folder.c_str()) != 0)
-        return -100;
+    if (author.SetOutputDir(folder.c_str()) != 0) return -100;
     author.AddTitleset();
-    for (size_t k = 0; k < titles.size(); ++k) {
+    for (size_t k = 0; k < titles.size(); ++k)
+    {
         bool last = k + 1 == titles.size();
         author.AddVob(titles[k].file.c_str(), chapterSeconds, titles[k].durationSeconds, last ? 3 : 0,
                       last ? 0 : static_cast<int>(k + 2));
     }
     author.FinishTitleset();
     author.SetSplit(split);
-    g_pfnAuthorProgress = [](int, int) {};
+    g_pfnAuthorProgress = [](int, int) {
+    };
     int result = author.Run();
-    if (error)
-        *error = author.GetLastErrorText();
+    if (error) *error = author.GetLastErrorText();
     return result;
 }
 

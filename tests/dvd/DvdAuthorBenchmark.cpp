@@ -14,7 +14,8 @@ namespace
 {
 double Seconds()
 {
-    static LARGE_INTEGER frequency = [] {
+    static LARGE_INTEGER frequency = []
+    {
         LARGE_INTEGER f;
         ::QueryPerformanceFrequency(&f);
         return f;
@@ -29,7 +30,8 @@ double CpuSeconds()
 {
     FILETIME created, exited, kernel, user;
     ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto value = [](const FILETIME& t) {
+    auto value = [](const FILETIME& t)
+    {
         return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
     };
     return value(kernel) + value(user);
@@ -39,11 +41,11 @@ void RemoveTree(const std::string& path)
 {
     WIN32_FIND_DATAA data;
     HANDLE find = ::FindFirstFileA((path + "/*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (find != INVALID_HANDLE_VALUE)
+    {
         do {
             std::string name = data.cFileName;
-            if (name == "." || name == "..")
-                continue;
+            if (name == "." || name == "..") continue;
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path + "/" + name);
             else
@@ -60,14 +62,15 @@ bool PlainCopy(const std::string& source, const std::string& target, long long& 
     HANDLE in = ::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     HANDLE out = ::CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE)
-        return false;
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) return false;
     std::vector<char> buffer(1 << 20);
     DWORD got = 0, written = 0;
     bytes = 0;
     bool ok = true;
-    while (::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
-        if (!::WriteFile(out, buffer.data(), got, &written, nullptr) || written != got) {
+    while (::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
+    {
+        if (!::WriteFile(out, buffer.data(), got, &written, nullptr) || written != got)
+        {
             ok = false;
             break;
         }
@@ -82,14 +85,14 @@ bool PlainCopy(const std::string& source, const std::string& target, long long& 
 double g_stageStart[3];
 void RecordStage(int stage, int)
 {
-    if (stage >= 0 && stage < 3 && g_stageStart[stage] == 0)
-        g_stageStart[stage] = Seconds();
+    if (stage >= 0 && stage < 3 && g_stageStart[stage] == 0) g_stageStart[stage] = Seconds();
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
+    if (argc < 3)
+    {
         std::fprintf(stderr, "usage: DvdAuthorBenchmark <stream.mpg> <work folder> [rounds]\n");
         return 2;
     }
@@ -98,10 +101,12 @@ int main(int argc, char** argv)
     ::CreateDirectoryA(work.c_str(), nullptr);
     long long bytes = 0;
     double bestCopy = 1e30, bestAuthor = 1e30, bestCopyCpu = 1e30, bestAuthorCpu = 1e30;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds; ++round)
+    {
         std::string copy = work + "/copy.bin";
         double start = Seconds(), startCpu = CpuSeconds();
-        if (!PlainCopy(input, copy, bytes)) {
+        if (!PlainCopy(input, copy, bytes))
+        {
             std::fprintf(stderr, "copy failed\n");
             return 1;
         }
@@ -123,7 +128,8 @@ int main(int argc, char** argv)
         int result = author.Run();
         double authorSeconds = Seconds() - start, authorCpu = CpuSeconds() - startCpu;
         RemoveTree(folder);
-        if (result != 0) {
+        if (result != 0)
+        {
             std::fprintf(stderr, "authoring failed: %s", author.GetLastErrorText());
             return 1;
         }
@@ -131,14 +137,10 @@ int main(int argc, char** argv)
                     "navigation packs %.2f s)\n",
                     round + 1, copySeconds, copyCpu, authorSeconds, authorCpu, g_stageStart[1] - g_stageStart[0],
                     g_stageStart[2] - g_stageStart[1]);
-        if (copyCpu < bestCopyCpu)
-            bestCopyCpu = copyCpu;
-        if (authorCpu < bestAuthorCpu)
-            bestAuthorCpu = authorCpu;
-        if (copySeconds < bestCopy)
-            bestCopy = copySeconds;
-        if (authorSeconds < bestAuthor)
-            bestAuthor = authorSeconds;
+        if (copyCpu < bestCopyCpu) bestCopyCpu = copyCpu;
+        if (authorCpu < bestAuthorCpu) bestAuthorCpu = authorCpu;
+        if (copySeconds < bestCopy) bestCopy = copySeconds;
+        if (authorSeconds < bestAuthor) bestAuthor = authorSeconds;
     }
     double megabytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
     std::printf("stream: %.0f MiB\n", megabytes);

@@ -11,7 +11,10 @@ Bytes operator+(Bytes a, const Bytes& b)
 
 void SyntheticProgramStream::PutScr(uint8_t* p, int64_t scr)
 {
-    p[0] = 0; p[1] = 0; p[2] = 1; p[3] = 0xBA;
+    p[0] = 0;
+    p[1] = 0;
+    p[2] = 1;
+    p[3] = 0xBA;
     uint64_t v = static_cast<uint64_t>(scr) & 0x1FFFFFFFFull;
     p[4] = uint8_t(0x40 | ((v >> 27) & 0x38) | 0x04 | ((v >> 28) & 3));
     p[5] = uint8_t(v >> 20);
@@ -19,8 +22,10 @@ void SyntheticProgramStream::PutScr(uint8_t* p, int64_t scr)
     p[7] = uint8_t(v >> 5);
     p[8] = uint8_t(((v << 3) & 0xF8) | 0x04);
     p[9] = 0x01;
-    p[10] = 0x01; p[11] = 0x89; p[12] = 0xC3; // mux rate 25200, markers
-    p[13] = 0xF8;                              // no stuffing
+    p[10] = 0x01;
+    p[11] = 0x89;
+    p[12] = 0xC3; // mux rate 25200, markers
+    p[13] = 0xF8; // no stuffing
 }
 
 int64_t SyntheticProgramStream::GetScr(const uint8_t* s)
@@ -73,22 +78,24 @@ void SyntheticProgramStream::Pes(int streamId, const Bytes& payload, int64_t pts
     size_t left = room - length;
     int stuffing = left > 0 && left < 6 ? static_cast<int>(left) : 0;
     uint8_t* p = s + 14;
-    p[0] = 0; p[1] = 0; p[2] = 1; p[3] = uint8_t(streamId);
+    p[0] = 0;
+    p[1] = 0;
+    p[2] = 1;
+    p[3] = uint8_t(streamId);
     unsigned pesLength = static_cast<unsigned>(3 + headerData + stuffing + length);
     p[4] = uint8_t(pesLength >> 8);
     p[5] = uint8_t(pesLength);
     p[6] = 0x81;
     p[7] = uint8_t(pts >= 0 ? (dts >= 0 ? 0xC0 : 0x80) : 0);
     p[8] = uint8_t(headerData + stuffing);
-    if (pts >= 0)
-        PutTimestamp(p + 9, dts >= 0 ? 3 : 2, pts);
-    if (dts >= 0)
-        PutTimestamp(p + 14, 1, dts);
+    if (pts >= 0) PutTimestamp(p + 9, dts >= 0 ? 3 : 2, pts);
+    if (dts >= 0) PutTimestamp(p + 14, 1, dts);
     std::memset(p + 9 + headerData, 0xFF, static_cast<size_t>(stuffing));
     uint8_t* data = p + 9 + headerData + stuffing;
     std::memcpy(data, payload.data(), length);
     size_t end = static_cast<size_t>(data - s) + length;
-    if (end + 6 <= 2048) {
+    if (end + 6 <= 2048)
+    {
         s[end + 2] = 1;
         s[end + 3] = 0xBE;
         unsigned padding = static_cast<unsigned>(2048 - end - 6);
@@ -123,7 +130,10 @@ void SyntheticProgramStream::Padding()
     std::memset(s, 0xFF, sizeof(s));
     PutScr(s, scr);
     scr += scrStep;
-    s[14] = 0; s[15] = 0; s[16] = 1; s[17] = 0xBE;
+    s[14] = 0;
+    s[15] = 0;
+    s[16] = 1;
+    s[17] = 0xBE;
     s[18] = uint8_t((2048 - 20) >> 8);
     s[19] = uint8_t(2048 - 20);
     bytes.insert(bytes.end(), s, s + 2048);
@@ -139,19 +149,31 @@ void SyntheticProgramStream::Raw(const Bytes& sector)
 bool SyntheticProgramStream::Save(const std::string& path) const
 {
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 
 Bytes SyntheticProgramStream::SequenceHeader(int width, int height, int aspectCode, int rateCode)
 {
-    return {0x00, 0x00, 0x01, 0xB3, uint8_t(width >> 4), uint8_t(((width & 15) << 4) | (height >> 8)),
-            uint8_t(height), uint8_t((aspectCode << 4) | rateCode), 0x12, 0x34, 0x23, 0x80};
+    return {0x00,
+            0x00,
+            0x01,
+            0xB3,
+            uint8_t(width >> 4),
+            uint8_t(((width & 15) << 4) | (height >> 8)),
+            uint8_t(height),
+            uint8_t((aspectCode << 4) | rateCode),
+            0x12,
+            0x34,
+            0x23,
+            0x80};
 }
 
-Bytes SyntheticProgramStream::SequenceExtension() { return {0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00, 0x01, 0x00, 0x00}; }
+Bytes SyntheticProgramStream::SequenceExtension()
+{
+    return {0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00, 0x01, 0x00, 0x00};
+}
 
 Bytes SyntheticProgramStream::SequenceDisplayExtension(int videoFormat)
 {
@@ -162,13 +184,20 @@ Bytes SyntheticProgramStream::Gop() { return {0x00, 0x00, 0x01, 0xB8, 0x00, 0x08
 
 Bytes SyntheticProgramStream::Picture(int temporalReference, int type)
 {
-    return {0x00, 0x00, 0x01, 0x00, uint8_t(temporalReference >> 2),
-            uint8_t(((temporalReference & 3) << 6) | (type << 3) | 0x07), 0xFF, 0xF8};
+    return {0x00,
+            0x00,
+            0x01,
+            0x00,
+            uint8_t(temporalReference >> 2),
+            uint8_t(((temporalReference & 3) << 6) | (type << 3) | 0x07),
+            0xFF,
+            0xF8};
 }
 
 Bytes SyntheticProgramStream::PictureCodingExtension(int structure, bool repeatFirstField)
 {
-    return {0x00, 0x00, 0x01, 0xB5, 0x8F, 0xFF, uint8_t(0xF0 | structure), uint8_t(0x80 | (repeatFirstField ? 2 : 0)), 0x80};
+    return {0x00, 0x00, 0x01, 0xB5, 0x8F, 0xFF, uint8_t(0xF0 | structure), uint8_t(0x80 | (repeatFirstField ? 2 : 0)),
+            0x80};
 }
 
 Bytes SyntheticProgramStream::SequenceEnd() { return {0x00, 0x00, 0x01, 0xB7}; }
@@ -196,17 +225,15 @@ Bytes SyntheticProgramStream::Ac3Frame(int acmod, bool lfe, int surroundMode, in
     frame[5] = uint8_t(bsid << 3);
     unsigned bits = 0;
     int used = 0;
-    auto put = [&](unsigned value, int count) {
+    auto put = [&](unsigned value, int count)
+    {
         bits = (bits << count) | (value & ((1u << count) - 1));
         used += count;
     };
     put(static_cast<unsigned>(acmod), 3);
-    if ((acmod & 1) && acmod != 1)
-        put(0, 2);
-    if (acmod & 4)
-        put(0, 2);
-    if (acmod == 2)
-        put(static_cast<unsigned>(surroundMode), 2);
+    if ((acmod & 1) && acmod != 1) put(0, 2);
+    if (acmod & 4) put(0, 2);
+    if (acmod == 2) put(static_cast<unsigned>(surroundMode), 2);
     put(lfe ? 1 : 0, 1);
     bits <<= (16 - used);
     frame[6] = uint8_t(bits >> 8);
@@ -219,37 +246,32 @@ SyntheticProgramStream MakeSimpleTitle(const SimpleTitleOptions& o)
     typedef SyntheticProgramStream S;
     S stream;
     stream.scr = o.startScr;
-    for (int i = 0; i < o.leadingSectors; ++i)
-        stream.Padding();
+    for (int i = 0; i < o.leadingSectors; ++i) stream.Padding();
     const int64_t frameTicks = o.rateCode == 4 ? 3003 : o.rateCode == 1 ? 3753 : 3600;
     int64_t pts = o.firstPts;
-    for (int v = 0; v < o.vobus; ++v) {
+    for (int v = 0; v < o.vobus; ++v)
+    {
         stream.Nav();
         Bytes head = S::SequenceHeader(o.width, o.height, o.aspectCode, o.rateCode) + S::SequenceExtension();
-        if (o.videoFormat)
-            head = head + S::SequenceDisplayExtension(o.videoFormat);
+        if (o.videoFormat) head = head + S::SequenceDisplayExtension(o.videoFormat);
         head = head + S::Gop();
-        for (int f = 0; f < o.framesPerVobu; ++f) {
+        for (int f = 0; f < o.framesPerVobu; ++f)
+        {
             Bytes picture = S::Picture(f, f == 0 ? 1 : 2) + S::PictureCodingExtension() +
                             S::Filler(static_cast<size_t>(o.fillerPerPicture));
-            if (f == 0)
-                picture = head + picture;
-            if (v == o.vobus - 1 && f == o.framesPerVobu - 1 && o.sequenceEnd)
-                picture = picture + S::SequenceEnd();
+            if (f == 0) picture = head + picture;
+            if (v == o.vobus - 1 && f == o.framesPerVobu - 1 && o.sequenceEnd) picture = picture + S::SequenceEnd();
             stream.Video(picture, pts + frameTicks * f, f == 0 ? pts - frameTicks : -1);
-            if (f == 0) {
-                switch (o.audio) {
-                case SimpleTitleOptions::MPEG:
-                    stream.MpegAudio(0, S::MpegAudioFrame() + S::MpegAudioFrame(), pts);
-                    break;
-                case SimpleTitleOptions::AC3:
-                    stream.Ac3(0, 1, 1, S::Ac3Frame(2, false), pts);
-                    break;
-                case SimpleTitleOptions::LPCM:
-                    stream.Lpcm(0, 5, 0x01, Bytes(600, 0), pts);
-                    break;
-                default:
-                    break;
+            if (f == 0)
+            {
+                switch (o.audio)
+                {
+                    case SimpleTitleOptions::MPEG:
+                        stream.MpegAudio(0, S::MpegAudioFrame() + S::MpegAudioFrame(), pts);
+                        break;
+                    case SimpleTitleOptions::AC3: stream.Ac3(0, 1, 1, S::Ac3Frame(2, false), pts); break;
+                    case SimpleTitleOptions::LPCM: stream.Lpcm(0, 5, 0x01, Bytes(600, 0), pts); break;
+                    default: break;
                 }
             }
         }

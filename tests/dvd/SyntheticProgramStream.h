@@ -60,10 +60,16 @@ struct SimpleTitleOptions
     int vobus = 4;
     int framesPerVobu = 12;
     int width = 720, height = 576;
-    int aspectCode = 2;      // MPEG-2: 2 is 4:3, 3 is 16:9
-    int rateCode = 3;        // 25 frames per second
-    int videoFormat = 1;     // sequence display extension: 1 PAL, 2 NTSC, 0 none
-    enum Audio { NONE, MPEG, AC3, LPCM } audio = NONE;
+    int aspectCode = 2;  // MPEG-2: 2 is 4:3, 3 is 16:9
+    int rateCode = 3;    // 25 frames per second
+    int videoFormat = 1; // sequence display extension: 1 PAL, 2 NTSC, 0 none
+    enum Audio
+    {
+        NONE,
+        MPEG,
+        AC3,
+        LPCM
+    } audio = NONE;
     int64_t firstPts = 45000;
     int64_t startScr = 1000;
     int leadingSectors = 0;  // packs before the first navigation pack

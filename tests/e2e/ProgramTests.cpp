@@ -11,7 +11,8 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
 const wchar_t kMainTitle[] = L"Reelmill";
 const DWORD kStartTimeoutMs = 20000;
@@ -31,10 +32,10 @@ std::vector<std::string> LogLines(const std::wstring& path)
     std::string bytes = ReadFileBytes(path);
     std::vector<std::string> lines;
     size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < bytes.size())
+    {
         size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos)
-            end = bytes.size();
+        if (end == std::string::npos) end = bytes.size();
         lines.push_back(bytes.substr(pos, end - pos));
         pos = end + 2;
     }
@@ -45,20 +46,19 @@ std::string LevelAndText(const std::string& line)
 {
     size_t first = line.find('\t');
     size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos)
-        return "malformed:" + line;
+    if (first == std::string::npos || second == std::string::npos) return "malformed:" + line;
     return line.substr(0, first) + "|" + line.substr(second + 1);
 }
 
-struct ProgramFixture : ::testing::Test {
+struct ProgramFixture : ::testing::Test
+{
     TempProgramFolder folder;
     ExternalProcess program;
 
     void SetUp() override { ASSERT_TRUE(folder.Valid()); }
     void TearDown() override
     {
-        if (program.Running())
-            program.Terminate();
+        if (program.Running()) program.Terminate();
     }
     HWND Start()
     {
@@ -72,8 +72,8 @@ struct ProgramFixture : ::testing::Test {
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
         ASSERT_TRUE(program.WaitForExit(timeoutMs))
             << "the program did not end; main window " << (::IsWindow(mainWindow) ? "still there" : "gone")
-            << ", message boxes open: " << FindMessageBoxes(program.Id()).size()
-            << "\nlog:\n" << ReadFileBytes(folder.File(L"Log\\VQLog.txt"));
+            << ", message boxes open: " << FindMessageBoxes(program.Id()).size() << "\nlog:\n"
+            << ReadFileBytes(folder.File(L"Log\\VQLog.txt"));
         EXPECT_EQ(0u, program.ExitCode());
     }
 };
@@ -92,30 +92,31 @@ TEST_F(ProgramFixture, LogEndsWithAbortNormalAndSettingsAreSaved)
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
     // The viewer starts once the main loop runs.
-    ASSERT_TRUE(PumpUntil([&] {
-        WindowQuery query;
-        query.title = L"VQLogAPP";
-        for (HWND viewer : FindTopWindows(query)) {
-            wchar_t image[MAX_PATH * 2];
-            DWORD size = MAX_PATH * 2, id = 0;
-            ::GetWindowThreadProcessId(viewer, &id);
-            HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-            bool ours = process && ::QueryFullProcessImageNameW(process, 0, image, &size) &&
-                        _wcsicmp(image, folder.File(L"VQLog.exe").c_str()) == 0;
-            if (process)
-                ::CloseHandle(process);
-            if (ours)
-                return true;
-        }
-        return false;
-    }, 10000));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            WindowQuery query;
+            query.title = L"VQLogAPP";
+            for (HWND viewer : FindTopWindows(query))
+            {
+                wchar_t image[MAX_PATH * 2];
+                DWORD size = MAX_PATH * 2, id = 0;
+                ::GetWindowThreadProcessId(viewer, &id);
+                HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+                bool ours = process && ::QueryFullProcessImageNameW(process, 0, image, &size) &&
+                            _wcsicmp(image, folder.File(L"VQLog.exe").c_str()) == 0;
+                if (process) ::CloseHandle(process);
+                if (ours) return true;
+            }
+            return false;
+        },
+        10000));
     CloseAndExpectCleanExit(mainWindow);
 
     std::vector<std::string> lines = LogLines(folder.File(L"Log\\VQLog.txt"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("2|Abort Normal", LevelAndText(lines.back()));
-    for (const std::string& line : lines)
-        EXPECT_NE("malformed:", LevelAndText(line).substr(0, 10)) << line;
+    for (const std::string& line : lines) EXPECT_NE("malformed:", LevelAndText(line).substr(0, 10)) << line;
 
     std::string settings = ReadFileBytes(folder.File(L"Settings.ini"));
     ASSERT_GE(settings.size(), 2u);
@@ -131,7 +132,8 @@ TEST_F(ProgramFixture, EnterAndEscapeLeaveTheMainDialogOpen)
     ::PostMessageW(mainWindow, WM_COMMAND, IDCANCEL, 0);
     ::PostMessageW(mainWindow, WM_COMMAND, 1010, 0);
     HWND focus = ::GetDlgItem(mainWindow, 1031);
-    for (UINT key : { VK_RETURN, VK_ESCAPE }) {
+    for (UINT key : {VK_RETURN, VK_ESCAPE})
+    {
         ::PostMessageW(focus, WM_KEYDOWN, key, 0);
         ::PostMessageW(focus, WM_KEYUP, key, 0);
     }
@@ -168,7 +170,8 @@ TEST_F(ProgramFixture, SecondInstanceBringsTheFirstInstancesPopupToTheFront)
     ASSERT_TRUE(box.window);
     EXPECT_EQ(L"Could not find file " + folder.File(L"link.ini") + L"!", box.text);
     // Another window takes the foreground first.
-    HWND other = ::CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
     ::SetForegroundWindow(other);
     PumpFor(200);
 
@@ -235,18 +238,17 @@ TEST_F(ProgramFixture, SystemTimeoutsAfterANormalExitEqualThoseBefore)
 {
     // (Whether they are 0 while the program runs is checked in-process: with nothing written to
     // the user profile, Wine keeps such settings per process.)
-    const UINT get[3] = { SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT };
+    const UINT get[3] = {SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT};
     int before[3] = {};
     BOOL readable[3] = {};
-    for (int i = 0; i < 3; ++i)
-        readable[i] = ::SystemParametersInfoW(get[i], 0, &before[i], 0);
+    for (int i = 0; i < 3; ++i) readable[i] = ::SystemParametersInfoW(get[i], 0, &before[i], 0);
     ASSERT_TRUE(readable[2]) << "the screen-saver time-out can always be read";
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
     CloseAndExpectCleanExit(mainWindow);
-    for (int i = 0; i < 3; ++i) {
-        if (!readable[i])
-            continue;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!readable[i]) continue;
         int after = -1;
         ::SystemParametersInfoW(get[i], 0, &after, 0);
         EXPECT_EQ(before[i], after) << "time-out " << i;
@@ -267,17 +269,19 @@ TEST_F(ProgramFixture, SkinLibraryIsLoadedAndDialogSkinsAreSet)
     std::string calls = ReadFileBytes(trace);
     std::wstring skinFileWide = folder.File(L"discforge.smf");
     char skinFileAnsi[MAX_PATH * 2] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, skinFileWide.c_str(), -1, skinFileAnsi, sizeof(skinFileAnsi) - 1, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_ACP, 0, skinFileWide.c_str(), -1, skinFileAnsi, sizeof(skinFileAnsi) - 1, nullptr,
+                          nullptr);
     std::string skinFile = skinFileAnsi;
     const std::string expectedInOrder[] = {
         "1\t0\t\t1\r\n",
         "3\t0\t" + skinFile + "\t1\r\n",
         "8\t0\tGenDialog\t1\r\n",
         "9\t" + std::string(hex) + "\tMainDialog\t1\r\n",
-        "7\t" + std::string(hex) + "\t\t1\r\n",   // excluded when it closes
+        "7\t" + std::string(hex) + "\t\t1\r\n", // excluded when it closes
     };
     size_t at = 0;
-    for (const std::string& call : expectedInOrder) {
+    for (const std::string& call : expectedInOrder)
+    {
         size_t found = calls.find(call, at);
         ASSERT_NE(std::string::npos, found) << "missing, in order: " << call << "\nin:\n" << calls;
         at = found + call.size();

@@ -5,13 +5,15 @@
 #include "editor/BitmapTab.h"
 #include "support/MessagePump.h"
 
-namespace {
+namespace
+{
 const UINT kTabId = 1200;
 
 // Records the BN_CLICKED notifications the parent gets from the tab.
-class TabHost : public CWnd {
+class TabHost : public CWnd
+{
 public:
-    std::vector<int> clicksSeen;  // the tab's page at the time the parent heard of the click
+    std::vector<int> clicksSeen; // the tab's page at the time the parent heard of the click
     CBitmapTab* tab = nullptr;
 
 protected:
@@ -19,19 +21,20 @@ protected:
     {
         // The tab sees its reflected click first; the parent hears it afterwards.
         const BOOL handled = CWnd::OnCommand(wParam, lParam);
-        if (LOWORD(wParam) == kTabId && HIWORD(wParam) == BN_CLICKED)
-            clicksSeen.push_back(tab->GetCurSel());
+        if (LOWORD(wParam) == kTabId && HIWORD(wParam) == BN_CLICKED) clicksSeen.push_back(tab->GetCurSel());
         return handled;
     }
 };
 
 // An empty child dialog template, as a page of the editor.
-struct alignas(4) PageTemplate {
+struct alignas(4) PageTemplate
+{
     DLGTEMPLATE header;
     WORD menu, windowClass, title;
 };
 
-class BitmapTab : public ::testing::Test {
+class BitmapTab : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -43,13 +46,11 @@ protected:
         page.header.style = WS_CHILD | DS_CONTROL;
         page.header.cx = 100;
         page.header.cy = 100;
-        for (CDialog& dialog : m_pages)
-            ASSERT_TRUE(dialog.CreateIndirect(&page.header, &m_host));
+        for (CDialog& dialog : m_pages) ASSERT_TRUE(dialog.CreateIndirect(&page.header, &m_host));
     }
     void TearDown() override
     {
-        for (CDialog& dialog : m_pages)
-            dialog.DestroyWindow();
+        for (CDialog& dialog : m_pages) dialog.DestroyWindow();
         m_tab.DestroyWindow();
         m_host.DestroyWindow();
     }
@@ -65,8 +66,7 @@ protected:
     std::vector<BOOL> Visible()
     {
         std::vector<BOOL> visible;
-        for (CDialog& dialog : m_pages)
-            visible.push_back(dialog.IsWindowVisible());
+        for (CDialog& dialog : m_pages) visible.push_back(dialog.IsWindowVisible());
         return visible;
     }
     TabHost m_host;
@@ -78,16 +78,18 @@ protected:
 TEST_F(BitmapTab, ZonesOfA204PixelStripWithThreeTabs)
 {
     m_tab.SetTabBitmaps(203, RGB(255, 0, 255), 203, RGB(255, 0, 255), 203, RGB(255, 0, 255), 3);
-    const struct { int x; int tab; } cases[] = {{0, 0}, {67, 0}, {68, 1}, {135, 1}, {136, 2}, {203, 2}, {204, -1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.tab, m_tab.TabFromX(c.x)) << c.x;
+    const struct
+    {
+        int x;
+        int tab;
+    } cases[] = {{0, 0}, {67, 0}, {68, 1}, {135, 1}, {136, 2}, {203, 2}, {204, -1}};
+    for (const auto& c : cases) EXPECT_EQ(c.tab, m_tab.TabFromX(c.x)) << c.x;
 }
 
 TEST_F(BitmapTab, PagesSwitchAndTheParentHearsEveryClick)
 {
     m_tab.SetTabBitmaps(203, RGB(255, 0, 255), 203, RGB(255, 0, 255), 203, RGB(255, 0, 255), 3);
-    for (CDialog& dialog : m_pages)
-        m_tab.AddPage(&dialog);
+    for (CDialog& dialog : m_pages) m_tab.AddPage(&dialog);
     EXPECT_EQ(3, m_tab.GetPageCount());
     EXPECT_EQ(-1, m_tab.GetCurSel());
     m_tab.MovePages(CRect(10, 40, 300, 400));
@@ -105,12 +107,12 @@ TEST_F(BitmapTab, PagesSwitchAndTheParentHearsEveryClick)
     EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE, FALSE}), Visible());
     ClickAt(150);
     EXPECT_EQ(2, m_tab.GetCurSel());
-    ClickAt(140);  // the selected tab again: nothing changes, the parent still hears it
+    ClickAt(140); // the selected tab again: nothing changes, the parent still hears it
     EXPECT_EQ(2, m_tab.GetCurSel());
     EXPECT_EQ((std::vector<BOOL>{FALSE, FALSE, TRUE}), Visible());
     EXPECT_EQ((std::vector<int>{1, 2, 2}), m_host.clicksSeen);
 
-    m_tab.SelectPage(3);  // past the pages: ignored
+    m_tab.SelectPage(3); // past the pages: ignored
     EXPECT_EQ(2, m_tab.GetCurSel());
 }
 
@@ -118,13 +120,13 @@ TEST_F(BitmapTab, ZonesWithoutPagesAndStripsWithoutTabsAreIgnored)
 {
     m_tab.AddPage(&m_pages[0]);
     m_tab.AddPage(&m_pages[1]);
-    ClickAt(50);  // no tab count yet: no zone, no division by zero
+    ClickAt(50); // no tab count yet: no zone, no division by zero
     EXPECT_EQ(-1, m_tab.GetCurSel());
     EXPECT_EQ(1u, m_host.clicksSeen.size());
 
     m_tab.SetTabBitmaps(203, RGB(255, 0, 255), 203, RGB(255, 0, 255), 203, RGB(255, 0, 255), 3);
     m_tab.SelectPage(0);
-    ClickAt(180);  // the third zone has no page
+    ClickAt(180); // the third zone has no page
     EXPECT_EQ(0, m_tab.GetCurSel());
     EXPECT_TRUE(m_pages[0].IsWindowVisible());
     EXPECT_EQ(2u, m_host.clicksSeen.size());

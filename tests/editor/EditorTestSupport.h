@@ -5,9 +5,11 @@
 #include <string>
 #include <gtest/gtest.h>
 
-namespace editortest {
+namespace editortest
+{
 // Starts GDI+ for the duration of a test.
-class GdiplusTest : public ::testing::Test {
+class GdiplusTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -15,7 +17,8 @@ protected:
 };
 
 // A fresh folder under the temporary folder, removed with its files at destruction.
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder();
     ~TempFolder();
@@ -29,6 +32,6 @@ bool PngEncoder(CLSID& clsid);
 
 // Writes a PNG of width x height filled with one ARGB colour; `marker` (if not 0) paints the
 // pixel (markerX, markerY).
-std::wstring WritePng(const std::wstring& path, int width, int height, Gdiplus::ARGB fill,
-                      Gdiplus::ARGB marker = 0, int markerX = 0, int markerY = 0);
+std::wstring WritePng(const std::wstring& path, int width, int height, Gdiplus::ARGB fill, Gdiplus::ARGB marker = 0,
+                      int markerX = 0, int markerY = 0);
 } // namespace editortest

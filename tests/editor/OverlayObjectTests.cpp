@@ -13,8 +13,10 @@ using editortest::GdiplusTest;
 using editortest::TempFolder;
 using editortest::WritePng;
 
-namespace {
-class OverlayObjects : public GdiplusTest {
+namespace
+{
+class OverlayObjects : public GdiplusTest
+{
 protected:
     void TearDown() override
     {
@@ -24,7 +26,8 @@ protected:
     TempFolder m_folder;
 };
 
-struct ImageCase {
+struct ImageCase
+{
     float zoomX, zoomY;
     int recordX, recordY, recordWidth;
     float recordScale;
@@ -37,11 +40,12 @@ TEST_F(OverlayObjects, ImageObjectTakesItsRectangleFromTheRecordAndZoom)
 {
     const std::wstring file = WritePng(m_folder.Path() + L"pic.png", 400, 300, 0xFF336699);
     const ImageCase cases[] = {
-        {0.5f, 0.5f, 0, 0, 0, 1.0f, 0, 0, 200, 150, 1.0f},          // a new image: its own size times the zoom
-        {1.0f, 1.0f, 10, 20, 300, 0.75f, 10, 20, 300, 225, 0.75f},  // a placed image: scale times its own size
-        {0.3f, 0.7f, 33, 15, 400, 1.0f, 9, 10, 120, 210, 1.0f},     // products truncated toward zero
+        {0.5f, 0.5f, 0, 0, 0, 1.0f, 0, 0, 200, 150, 1.0f},         // a new image: its own size times the zoom
+        {1.0f, 1.0f, 10, 20, 300, 0.75f, 10, 20, 300, 225, 0.75f}, // a placed image: scale times its own size
+        {0.3f, 0.7f, 33, 15, 400, 1.0f, 9, 10, 120, 210, 1.0f},    // products truncated toward zero
     };
-    for (const ImageCase& c : cases) {
+    for (const ImageCase& c : cases)
+    {
         g_fZoomX = c.zoomX;
         g_fZoomY = c.zoomY;
         CCommonImageData record(file.c_str());
@@ -61,7 +65,7 @@ TEST_F(OverlayObjects, ImageObjectTakesItsRectangleFromTheRecordAndZoom)
         EXPECT_FLOAT_EQ(0.4f, image.m_fAlpha);
         EXPECT_EQ(400, image.m_nOrgWidth);
         EXPECT_EQ(300, image.m_nOrgHeight);
-        EXPECT_EQ(c.recordWidth, record.m_nWidth);  // construction leaves the record alone
+        EXPECT_EQ(c.recordWidth, record.m_nWidth); // construction leaves the record alone
     }
 }
 
@@ -80,8 +84,8 @@ TEST_F(OverlayObjects, MovingOrScalingAnImageWritesTheRecordInFramePixels)
     EXPECT_FLOAT_EQ(1.0f, record.m_fScale);
 
     image.SetScale(0.33f);
-    EXPECT_EQ(66, image.m_nWidth);     // 400 * 0.33 * 0.5 = 66.0
-    EXPECT_EQ(49, image.m_nHeight);    // 300 * 0.33 * 0.5 = 49.5
+    EXPECT_EQ(66, image.m_nWidth);  // 400 * 0.33 * 0.5 = 66.0
+    EXPECT_EQ(49, image.m_nHeight); // 300 * 0.33 * 0.5 = 49.5
     EXPECT_EQ(132, record.m_nWidth);
     EXPECT_EQ(98, record.m_nHeight);
     EXPECT_FLOAT_EQ(132.0f / 400.0f, record.m_fScale);
@@ -103,13 +107,18 @@ TEST_F(OverlayObjects, PointsAndHandlesHitTheRightPlaces)
     EXPECT_FALSE(image.PtInObject(110, 20));
     EXPECT_FALSE(image.PtInObject(10, 70));
 
-    struct { float zoom; POINT point; int handle; } cases[] = {
-        {1.0f, {10, 20}, 0},   {1.0f, {60, 20}, 1},  {1.0f, {110, 20}, 2}, {1.0f, {110, 45}, 3},
-        {1.0f, {110, 70}, 4},  {1.0f, {60, 70}, 5},  {1.0f, {10, 70}, 6},  {1.0f, {10, 45}, 7},
-        {1.0f, {13, 23}, 0},   {1.0f, {14, 20}, -1}, {1.0f, {14, 24}, -1}, {1.0f, {60, 45}, -1},
-        {0.5f, {5, 10}, 0},    {0.5f, {55, 35}, 4},  {0.5f, {10, 20}, -1},
+    struct
+    {
+        float zoom;
+        POINT point;
+        int handle;
+    } cases[] = {
+        {1.0f, {10, 20}, 0},  {1.0f, {60, 20}, 1},  {1.0f, {110, 20}, 2}, {1.0f, {110, 45}, 3}, {1.0f, {110, 70}, 4},
+        {1.0f, {60, 70}, 5},  {1.0f, {10, 70}, 6},  {1.0f, {10, 45}, 7},  {1.0f, {13, 23}, 0},  {1.0f, {14, 20}, -1},
+        {1.0f, {14, 24}, -1}, {1.0f, {60, 45}, -1}, {0.5f, {5, 10}, 0},   {0.5f, {55, 35}, 4},  {0.5f, {10, 20}, -1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         g_fZoomX = g_fZoomY = c.zoom;
         EXPECT_EQ(c.handle, image.HitTestHandle(c.point)) << c.point.x << "," << c.point.y << " zoom " << c.zoom;
     }
@@ -166,7 +175,7 @@ TEST_F(OverlayObjects, TextObjectIsItsMeasuredSizePlusTwo)
     EXPECT_GT(bounds.Width, 10.0f);
     EXPECT_EQ((int)bounds.Width + 2, text.m_nWidth);
     EXPECT_EQ((int)bounds.Height + 2, text.m_nHeight);
-    EXPECT_EQ(100, record.m_nWidth);  // measuring alone leaves the record
+    EXPECT_EQ(100, record.m_nWidth); // measuring alone leaves the record
 
     const int shortWidth = text.m_nWidth;
     text.SetText(_T("Double Double"));
@@ -249,14 +258,23 @@ TEST_F(OverlayObjects, UndecodableFileIsALoadErrorNotAnEmptyImage)
     WriteFile(file, "not an image", 12, &wrote, nullptr);
     CloseHandle(file);
 
-    struct Job { std::wstring path; BOOL result = TRUE; BOOL loaded = TRUE; } job{path};
-    HANDLE worker = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-        auto* j = static_cast<Job*>(p);
-        CGDIPlusImage image;
-        j->result = image.LoadFromFile(j->path.c_str());
-        j->loaded = image.IsLoaded();
-        return 0;
-    }, &job, 0, nullptr);
+    struct Job
+    {
+        std::wstring path;
+        BOOL result = TRUE;
+        BOOL loaded = TRUE;
+    } job{path};
+    HANDLE worker = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD
+        {
+            auto* j = static_cast<Job*>(p);
+            CGDIPlusImage image;
+            j->result = image.LoadFromFile(j->path.c_str());
+            j->loaded = image.IsLoaded();
+            return 0;
+        },
+        &job, 0, nullptr);
     const testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 10000);
     ASSERT_NE(nullptr, box.window);
     EXPECT_EQ(L"Load Image Error!", box.text);
@@ -269,7 +287,7 @@ TEST_F(OverlayObjects, UndecodableFileIsALoadErrorNotAnEmptyImage)
 
 TEST_F(OverlayObjects, PngResourceLoadsAtItsOwnSize)
 {
-    g_fZoomX = g_fZoomY = 0.5f;  // resources ignore the zoom
+    g_fZoomX = g_fZoomY = 0.5f; // resources ignore the zoom
     CGDIPlusImage image;
     ASSERT_TRUE(image.LoadFromResource(300, _T("PNG")));
     EXPECT_EQ(3, image.GetWidth());
@@ -278,7 +296,7 @@ TEST_F(OverlayObjects, PngResourceLoadsAtItsOwnSize)
     Color pixel;
     image.m_pBitmap->GetPixel(2, 1, &pixel);
     EXPECT_EQ(0xFF0000FFu, pixel.GetValue());
-    EXPECT_FALSE(image.LoadFromResource(301, _T("PNG")));  // no such resource: no message, nothing held
+    EXPECT_FALSE(image.LoadFromResource(301, _T("PNG"))); // no such resource: no message, nothing held
     EXPECT_FALSE(image.IsLoaded());
 }
 
@@ -311,8 +329,7 @@ TEST_F(OverlayObjects, OutlineAndGdiPreviewDrawIntoADeviceContext)
     EXPECT_EQ(before, dc->GetTextColor());
     int red = 0;
     for (int y = 50; y < 100; ++y)
-        for (int x = 100; x < 200; ++x)
-            red += GetPixel(memory, x, y) == RGB(255, 0, 0);
+        for (int x = 100; x < 200; ++x) red += GetPixel(memory, x, y) == RGB(255, 0, 0);
     EXPECT_GT(red, 10);
     SelectObject(memory, previous);
     DeleteObject(target);
@@ -331,13 +348,14 @@ TEST_F(OverlayObjects, SelectionFrameIsDashedYellow)
     image.m_nHeight = 40;
     image.DrawSelection(&graphics);
     int yellow = 0, clear = 0;
-    for (int x = 10; x < 90; ++x) {
+    for (int x = 10; x < 90; ++x)
+    {
         Color pixel;
         bitmap.GetPixel(x, 10, &pixel);
         (pixel.GetValue() == 0xFFFFFF00 ? yellow : clear) += pixel.GetValue() == 0 || pixel.GetValue() == 0xFFFFFF00;
     }
     EXPECT_GT(yellow, 20);
-    EXPECT_GT(clear, 5);  // dashes leave gaps
+    EXPECT_GT(clear, 5); // dashes leave gaps
 }
 
 TEST_F(OverlayObjects, ObjectsKnowTheirRunTimeClasses)

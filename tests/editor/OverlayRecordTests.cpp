@@ -43,7 +43,7 @@ TEST(OverlayRecords, TextListCopyTakesEveryFieldButTheVerticalPosition)
     source.Add(new CCommonTextData);
 
     CCommonTextDataList copy;
-    copy.Add(new CCommonTextData);  // replaced by the copy
+    copy.Add(new CCommonTextData); // replaced by the copy
     copy.Copy(source);
     ASSERT_EQ(2, copy.GetCount());
     const CCommonTextData* copied = copy.GetAt(0);
@@ -62,7 +62,8 @@ TEST(OverlayRecords, TextListCopyTakesEveryFieldButTheVerticalPosition)
 TEST(OverlayRecords, ImageListCopyIsExactAndRemovalShifts)
 {
     CCommonImageDataList source;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         auto* record = new CCommonImageData(CString(_T("img")) + (TCHAR)(_T('0') + i));
         record->m_nX = i;
         record->m_fAlpha = 0.5f;
@@ -87,15 +88,21 @@ TEST(OverlayRecords, IndexOutsideTheListIsAnInvalidArgument)
     texts.Add(new CCommonTextData);
     CCommonImageDataList images;
     bool thrownText = false, thrownImage = false;
-    try {
+    try
+    {
         texts.GetAt(1);
-    } catch (CInvalidArgException* e) {
+    }
+    catch (CInvalidArgException* e)
+    {
         thrownText = true;
         e->Delete();
     }
-    try {
+    try
+    {
         images.GetAt(-1);
-    } catch (CInvalidArgException* e) {
+    }
+    catch (CInvalidArgException* e)
+    {
         thrownImage = true;
         e->Delete();
     }

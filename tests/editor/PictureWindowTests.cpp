@@ -11,10 +11,12 @@ using editortest::TempFolder;
 using editortest::WritePng;
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 const int kWidth = 160, kHeight = 120;
 
-class PictureWindows : public GdiplusTest {
+class PictureWindows : public GdiplusTest
+{
 protected:
     void SetUp() override
     {
@@ -38,10 +40,7 @@ protected:
         ASSERT_TRUE(window.SubclassWindow(item));
     }
     // What the window paints: its background handler draws the whole canvas into the given DC.
-    static void Paint(CWnd& window, MemoryCanvas& canvas)
-    {
-        window.SendMessage(WM_ERASEBKGND, (WPARAM)canvas.dc());
-    }
+    static void Paint(CWnd& window, MemoryCanvas& canvas) { window.SendMessage(WM_ERASEBKGND, (WPARAM)canvas.dc()); }
     // What the screen shows after the window painted itself.
     static void CaptureScreen(CWnd& window, MemoryCanvas& canvas)
     {
@@ -64,7 +63,7 @@ TEST_F(PictureWindows, StillImageFillsTheClientAndPlayingPaintsNearBlack)
     EXPECT_FALSE(window.IsPlaying());
     window.SetPlaying(TRUE);
     window.SetImage(m_image.c_str());
-    EXPECT_FALSE(window.IsPlaying());  // a new image ends playing mode
+    EXPECT_FALSE(window.IsPlaying()); // a new image ends playing mode
 
     MemoryCanvas still(kWidth, kHeight, RGB(255, 255, 255));
     Paint(window, still);
@@ -92,15 +91,15 @@ TEST_F(PictureWindows, CropFrameIsDrawnRedOverTheImageAndOverThePlayingSurface)
     window.SetCropFrame(20, 20, 100, 60);
     MemoryCanvas framed(kWidth, kHeight);
     Paint(window, framed);
-    EXPECT_EQ(RGB(255, 0, 0), framed.Pixel(20, 50));    // left edge
-    EXPECT_EQ(RGB(255, 0, 0), framed.Pixel(70, 80));    // bottom edge
+    EXPECT_EQ(RGB(255, 0, 0), framed.Pixel(20, 50)); // left edge
+    EXPECT_EQ(RGB(255, 0, 0), framed.Pixel(70, 80)); // bottom edge
     EXPECT_EQ(RGB(0x20, 0xA0, 0x40), framed.Pixel(70, 50));
     EXPECT_EQ(RGB(0x20, 0xA0, 0x40), framed.Pixel(5, 5));
 
     window.SetPlaying(TRUE);
     MemoryCanvas playing(kWidth, kHeight);
     Paint(window, playing);
-    EXPECT_EQ(RGB(255, 0, 0), playing.Pixel(120, 50));  // right edge
+    EXPECT_EQ(RGB(255, 0, 0), playing.Pixel(120, 50)); // right edge
     EXPECT_EQ(RGB(2, 2, 2), playing.Pixel(70, 50));
     EXPECT_EQ(RGB(2, 2, 2), playing.Pixel(5, 5));
 
@@ -126,17 +125,29 @@ TEST_F(PictureWindows, TheEditorsWorkerMaySetTheImage)
     // The editor's start-up worker sets the still frame while this thread paints.
     std::wstring image = m_image;
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    struct Job { CBGImageWindowEX* window; const std::wstring* path; HANDLE done; } job{&window, &image, done};
-    HANDLE worker = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-        auto* j = static_cast<Job*>(p);
-        j->window->SetImage(j->path->c_str());
-        SetEvent(j->done);
-        return 0;
-    }, &job, 0, nullptr);
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        return WaitForSingleObject(done, 0) == WAIT_OBJECT_0;
-    }, 10000));
+    struct Job
+    {
+        CBGImageWindowEX* window;
+        const std::wstring* path;
+        HANDLE done;
+    } job{&window, &image, done};
+    HANDLE worker = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD
+        {
+            auto* j = static_cast<Job*>(p);
+            j->window->SetImage(j->path->c_str());
+            SetEvent(j->done);
+            return 0;
+        },
+        &job, 0, nullptr);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            return WaitForSingleObject(done, 0) == WAIT_OBJECT_0;
+        },
+        10000));
     WaitForSingleObject(worker, 10000);
     CloseHandle(worker);
     CloseHandle(done);

@@ -12,8 +12,10 @@ using editortest::GdiplusTest;
 using editortest::TempFolder;
 using editortest::WritePng;
 
-namespace {
-class Composer : public GdiplusTest {
+namespace
+{
+class Composer : public GdiplusTest
+{
 protected:
     void SetUp() override
     {
@@ -30,8 +32,7 @@ protected:
     {
         std::vector<uint8_t> bytes;
         HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return bytes;
+        if (file == INVALID_HANDLE_VALUE) return bytes;
         bytes.resize(GetFileSize(file, nullptr));
         DWORD read = 0;
         ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr);
@@ -71,8 +72,9 @@ TEST_F(Composer, NoOverlaysGiveAnAllZeroFileAtTheOutputSize)
 TEST_F(Composer, OpaqueRedPixelIsBlueGreenRedAlphaInTheTopRow)
 {
     SetCanvas(640, 480);
-    g_fZoomX = g_fZoomY = 0.5f;  // left by an edit panel; the composer works in frame pixels
-    m_source.m_overlayImages.Add(new CCommonImageData(WritePng(m_folder.Path() + L"red.png", 1, 1, 0xFFFF0000).c_str()));
+    g_fZoomX = g_fZoomY = 0.5f; // left by an edit panel; the composer works in frame pixels
+    m_source.m_overlayImages.Add(
+        new CCommonImageData(WritePng(m_folder.Path() + L"red.png", 1, 1, 0xFFFF0000).c_str()));
     auto* bottom = new CCommonImageData(WritePng(m_folder.Path() + L"blue.png", 1, 1, 0xFF0000FF).c_str());
     bottom->m_nX = 639;
     bottom->m_nY = 479;
@@ -86,7 +88,7 @@ TEST_F(Composer, OpaqueRedPixelIsBlueGreenRedAlphaInTheTopRow)
     EXPECT_EQ(0xFF, bytes[3]);
     EXPECT_EQ(0u, PixelAt(bytes, 640, 1, 0));
     EXPECT_EQ(0u, PixelAt(bytes, 640, 0, 1));
-    EXPECT_EQ(0xFF0000FFu, PixelAt(bytes, 640, 639, 479));  // the last row is last in the file
+    EXPECT_EQ(0xFF0000FFu, PixelAt(bytes, 640, 639, 479)); // the last row is last in the file
 }
 
 TEST_F(Composer, CropMapsTheSourceRectangleOntoTheWholeOutput)
@@ -110,7 +112,7 @@ TEST_F(Composer, CropMapsTheSourceRectangleOntoTheWholeOutput)
     std::vector<uint8_t> cropped = ReadAll(m_source.m_strOverlayFile);
     ASSERT_EQ(704u * 576 * 4, cropped.size());
     EXPECT_EQ(0xFF00FF00u, PixelAt(cropped, 704, 0, 0));
-    EXPECT_EQ(0u, PixelAt(cropped, 704, 703, 0));  // canvas x 711; the red marker at 712 is cut off
+    EXPECT_EQ(0u, PixelAt(cropped, 704, 703, 0)); // canvas x 711; the red marker at 712 is cut off
     EXPECT_EQ(0u, PixelAt(cropped, 704, 8, 0));
 
     ASSERT_TRUE(ComposeWatermarkOverlay(&m_source, 720, 576, FALSE));
@@ -147,11 +149,12 @@ TEST_F(Composer, TextDrawsInsideItsBoxOnly)
     ASSERT_TRUE(ComposeWatermarkOverlay(&m_source, 320, 240, FALSE));
     const std::vector<uint8_t> bytes = ReadAll(m_source.m_strOverlayFile);
     int inside = 0, outside = 0;
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < 240; ++y)
+    {
+        for (int x = 0; x < 320; ++x)
+        {
             const bool inBox = x >= 40 && x < 200 && y >= 60 && y < 120;
-            if (PixelAt(bytes, 320, x, y) >> 24)
-                (inBox ? inside : outside)++;
+            if (PixelAt(bytes, 320, x, y) >> 24) (inBox ? inside : outside)++;
         }
     }
     EXPECT_GT(inside, 100);
@@ -160,7 +163,8 @@ TEST_F(Composer, TextDrawsInsideItsBoxOnly)
 
 TEST_F(Composer, TheNextFreeNumberNamesTheFile)
 {
-    for (const wchar_t* name : {L"Temp_image_0.Data", L"Temp_image_1.Data"}) {
+    for (const wchar_t* name : {L"Temp_image_0.Data", L"Temp_image_1.Data"})
+    {
         HANDLE file = CreateFileW((m_folder.Path() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
         CloseHandle(file);
@@ -178,7 +182,7 @@ TEST_F(Composer, TheNextFreeNumberNamesTheFile)
 TEST_F(Composer, FailuresLeaveNoFileAndTheOldNameInPlace)
 {
     m_source.m_strOverlayFile = _T("previous");
-    SetCanvas(0, 0);  // overlays never placed in the editor
+    SetCanvas(0, 0); // overlays never placed in the editor
     EXPECT_FALSE(ComposeWatermarkOverlay(&m_source, 64, 64, FALSE));
     SetCanvas(64, 64);
     EXPECT_FALSE(ComposeWatermarkOverlay(&m_source, 0, 48, FALSE));
@@ -189,6 +193,5 @@ TEST_F(Composer, FailuresLeaveNoFileAndTheOldNameInPlace)
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((m_folder.Path() + L"Temp_image_*").c_str(), &found);
     EXPECT_EQ(INVALID_HANDLE_VALUE, search);
-    if (search != INVALID_HANDLE_VALUE)
-        FindClose(search);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }

@@ -1,31 +1,32 @@
 #include "support/ExternalProcess.h"
 #include <vector>
 
-namespace testsupport {
+namespace testsupport
+{
 
 ExternalProcess::~ExternalProcess()
 {
-    if (Running()) {
+    if (Running())
+    {
         Terminate();
     }
     if (m_info.hProcess) ::CloseHandle(m_info.hProcess);
     if (m_info.hThread) ::CloseHandle(m_info.hThread);
 }
 
-bool ExternalProcess::Start(const std::wstring& exePath, const std::wstring& arguments, const std::wstring& workingFolder)
+bool ExternalProcess::Start(const std::wstring& exePath, const std::wstring& arguments,
+                            const std::wstring& workingFolder)
 {
     std::wstring folder = workingFolder;
-    if (folder.empty())
-        folder = exePath.substr(0, exePath.find_last_of(L"\\/"));
+    if (folder.empty()) folder = exePath.substr(0, exePath.find_last_of(L"\\/"));
     std::wstring commandLine = L"\"" + exePath + L"\"";
-    if (!arguments.empty())
-        commandLine += L" " + arguments;
+    if (!arguments.empty()) commandLine += L" " + arguments;
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(0);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    return ::CreateProcessW(exePath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.c_str(), &startup, &m_info) != FALSE;
+    return ::CreateProcessW(exePath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                            &startup, &m_info) != FALSE;
 }
 
 bool ExternalProcess::WaitForExit(DWORD timeoutMs)
@@ -41,14 +42,14 @@ bool ExternalProcess::Running() const
 DWORD ExternalProcess::ExitCode() const
 {
     DWORD code = STILL_ACTIVE;
-    if (m_info.hProcess)
-        ::GetExitCodeProcess(m_info.hProcess, &code);
+    if (m_info.hProcess) ::GetExitCodeProcess(m_info.hProcess, &code);
     return code;
 }
 
 void ExternalProcess::Terminate()
 {
-    if (m_info.hProcess) {
+    if (m_info.hProcess)
+    {
         ::TerminateProcess(m_info.hProcess, 1);
         ::WaitForSingleObject(m_info.hProcess, 5000);
     }

@@ -3,17 +3,20 @@
 #include <windows.h>
 #include <string>
 
-namespace testsupport {
+namespace testsupport
+{
 
-class ExternalProcess {
+class ExternalProcess
+{
 public:
     ExternalProcess() = default;
-    ~ExternalProcess();   // terminates the process if it still runs
+    ~ExternalProcess(); // terminates the process if it still runs
     ExternalProcess(const ExternalProcess&) = delete;
     ExternalProcess& operator=(const ExternalProcess&) = delete;
 
     // Starts `exePath` with `arguments` in `workingFolder` (default: the executable's folder).
-    bool Start(const std::wstring& exePath, const std::wstring& arguments = L"", const std::wstring& workingFolder = L"");
+    bool Start(const std::wstring& exePath, const std::wstring& arguments = L"",
+               const std::wstring& workingFolder = L"");
     // Waits up to `timeoutMs` for the end; true when it ended.
     bool WaitForExit(DWORD timeoutMs);
     bool Running() const;

@@ -1,11 +1,13 @@
 #include "support/MessagePump.h"
 
-namespace testsupport {
+namespace testsupport
+{
 
 static void DispatchQueued()
 {
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -14,13 +16,12 @@ static void DispatchQueued()
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    for (;;) {
+    for (;;)
+    {
         DispatchQueued();
-        if (done())
-            return true;
+        if (done()) return true;
         const ULONGLONG now = ::GetTickCount64();
-        if (now >= deadline)
-            return false;
+        if (now >= deadline) return false;
         DWORD slice = static_cast<DWORD>(deadline - now);
         if (slice > 10) slice = 10;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, slice, QS_ALLINPUT);
@@ -32,9 +33,6 @@ void PumpFor(DWORD ms)
     PumpUntil([] { return false; }, ms);
 }
 
-void PumpPending()
-{
-    DispatchQueued();
-}
+void PumpPending() { DispatchQueued(); }
 
 } // namespace testsupport

@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <functional>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Dispatches this thread's messages until `done` returns true or `timeoutMs` passes.
 // Returns whether the condition held.

@@ -6,35 +6,40 @@
 #include <vector>
 #include <set>
 
-namespace testsupport {
+namespace testsupport
+{
 
-enum MessageFlags : unsigned {
-    kSent        = 0x01,   // arrived through SendMessage (or a direct call of the window procedure by the system)
-    kPosted      = 0x02,   // arrived through the queue
-    kParent      = 0x04,   // arrived at the watched window's parent (a notification)
-    kOptional    = 0x08,   // may be missing from the recording
-    kWParam      = 0x10,   // compare wParam
-    kLParam      = 0x20,   // compare lParam
+enum MessageFlags : unsigned
+{
+    kSent = 0x01,     // arrived through SendMessage (or a direct call of the window procedure by the system)
+    kPosted = 0x02,   // arrived through the queue
+    kParent = 0x04,   // arrived at the watched window's parent (a notification)
+    kOptional = 0x08, // may be missing from the recording
+    kWParam = 0x10,   // compare wParam
+    kLParam = 0x20,   // compare lParam
 };
 
-struct ExpectedMessage {
+struct ExpectedMessage
+{
     UINT message;
     unsigned flags;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };
 
-struct RecordedMessage {
+struct RecordedMessage
+{
     HWND hwnd;
     UINT message;
-    unsigned flags;   // kSent or kPosted, plus kParent
+    unsigned flags; // kSent or kPosted, plus kParent
     WPARAM wParam;
     LPARAM lParam;
 };
 
 std::string MessageName(UINT message);
 
-class MessageRecorder {
+class MessageRecorder
+{
 public:
     // Watches `window`; with `watchParent`, also the messages that reach its parent.
     explicit MessageRecorder(HWND window, bool watchParent = false);

@@ -1,15 +1,15 @@
 #include "support/PixelCapture.h"
 #include <cstdio>
 
-namespace testsupport {
+namespace testsupport
+{
 
-MemoryCanvas::MemoryCanvas(int width, int height, COLORREF fill)
-    : m_width(width), m_height(height)
+MemoryCanvas::MemoryCanvas(int width, int height, COLORREF fill) : m_width(width), m_height(height)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // top-down
+    info.bmiHeader.biHeight = -height; // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -30,8 +30,7 @@ MemoryCanvas::~MemoryCanvas()
 
 COLORREF MemoryCanvas::Pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return CLR_INVALID;
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return CLR_INVALID;
     ::GdiFlush();
     const uint32_t v = m_bits[y * m_width + x];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
@@ -47,8 +46,7 @@ void MemoryCanvas::Fill(COLORREF colour)
 {
     ::GdiFlush();
     const uint32_t v = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    for (int i = 0; i < m_width * m_height; ++i)
-        m_bits[i] = v;
+    for (int i = 0; i < m_width * m_height; ++i) m_bits[i] = v;
 }
 
 int MemoryCanvas::CountColour(const RECT& rect, COLORREF colour) const
@@ -56,8 +54,7 @@ int MemoryCanvas::CountColour(const RECT& rect, COLORREF colour) const
     int count = 0;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
-            if (Pixel(x, y) == colour)
-                ++count;
+            if (Pixel(x, y) == colour) ++count;
     return count;
 }
 
@@ -65,22 +62,29 @@ bool MemoryCanvas::SaveBmp(const wchar_t* path) const
 {
     ::GdiFlush();
     FILE* f = _wfopen(path, L"wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const int rowBytes = (m_width * 3 + 3) & ~3;
     BITMAPFILEHEADER fh = {};
     BITMAPINFOHEADER ih = {};
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof fh + sizeof ih;
     fh.bfSize = fh.bfOffBits + rowBytes * m_height;
-    ih.biSize = sizeof ih; ih.biWidth = m_width; ih.biHeight = m_height; ih.biPlanes = 1; ih.biBitCount = 24;
+    ih.biSize = sizeof ih;
+    ih.biWidth = m_width;
+    ih.biHeight = m_height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
     fwrite(&fh, sizeof fh, 1, f);
     fwrite(&ih, sizeof ih, 1, f);
     std::vector<uint8_t> row(rowBytes, 0);
-    for (int y = m_height - 1; y >= 0; --y) {
-        for (int x = 0; x < m_width; ++x) {
+    for (int y = m_height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < m_width; ++x)
+        {
             const uint32_t v = m_bits[y * m_width + x];
-            row[x * 3] = v & 0xFF; row[x * 3 + 1] = (v >> 8) & 0xFF; row[x * 3 + 2] = (v >> 16) & 0xFF;
+            row[x * 3] = v & 0xFF;
+            row[x * 3 + 1] = (v >> 8) & 0xFF;
+            row[x * 3 + 2] = (v >> 16) & 0xFF;
         }
         fwrite(row.data(), 1, row.size(), f);
     }
@@ -91,8 +95,7 @@ bool MemoryCanvas::SaveBmp(const wchar_t* path) const
 bool CaptureClient(HWND window, MemoryCanvas& into)
 {
     ::UpdateWindow(window);
-    if (::PrintWindow(window, into.dc(), PW_CLIENTONLY))
-        return true;
+    if (::PrintWindow(window, into.dc(), PW_CLIENTONLY)) return true;
     HDC source = ::GetDC(window);
     const BOOL ok = ::BitBlt(into.dc(), 0, 0, into.width(), into.height(), source, 0, 0, SRCCOPY);
     ::ReleaseDC(window, source);
@@ -101,7 +104,8 @@ bool CaptureClient(HWND window, MemoryCanvas& into)
 
 void PrintClient(HWND window, MemoryCanvas& into)
 {
-    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(into.dc()), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(into.dc()),
+                   PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
 }
 
 HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner, COLORREF innerColour)
@@ -114,7 +118,8 @@ HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner, COLORREF in
     RECT all = {0, 0, width, height};
     ::FillRect(dc, &all, brush);
     ::DeleteObject(brush);
-    if (!::IsRectEmpty(&inner)) {
+    if (!::IsRectEmpty(&inner))
+    {
         brush = ::CreateSolidBrush(innerColour);
         ::FillRect(dc, &inner, brush);
         ::DeleteObject(brush);

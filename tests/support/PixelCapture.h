@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // A top-down 32-bit DIB selected into a memory DC. Pixel() answers a COLORREF (RGB(r,g,b)).
-class MemoryCanvas {
+class MemoryCanvas
+{
 public:
     MemoryCanvas(int width, int height, COLORREF fill = RGB(255, 255, 255));
     ~MemoryCanvas();

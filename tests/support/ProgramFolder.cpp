@@ -1,7 +1,8 @@
 #include "support/ProgramFolder.h"
 #include <vector>
 
-namespace testsupport {
+namespace testsupport
+{
 
 std::wstring ThisExecutableFolder()
 {
@@ -17,25 +18,19 @@ std::wstring BuildProgramFolder()
     return folder.substr(0, folder.find_last_of(L"\\/")) + L"\\bin";
 }
 
-bool FileExists(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool CopyFolder(const std::wstring& from, const std::wstring& to)
 {
     ::CreateDirectoryW(to.c_str(), nullptr);
     WIN32_FIND_DATAW data;
     HANDLE find = ::FindFirstFileW((from + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
+    if (find == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     do {
         const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            continue;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         const std::wstring source = from + L"\\" + name, target = to + L"\\" + name;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             ok = CopyFolder(source, target) && ok;
@@ -50,15 +45,19 @@ bool DeleteFolder(const std::wstring& path)
 {
     WIN32_FIND_DATAW data;
     HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (find != INVALID_HANDLE_VALUE)
+    {
         do {
             const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
+            if (name == L"." || name == L"..") continue;
             const std::wstring child = path + L"\\" + name;
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            {
                 DeleteFolder(child);
-            } else {
+            }
+            else
+            {
                 ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
                 ::DeleteFileW(child.c_str());
             }
@@ -73,14 +72,13 @@ std::wstring MakeTempFolder(const wchar_t* prefix)
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     static LONG counter = 0;
-    for (;;) {
+    for (;;)
+    {
         wchar_t name[MAX_PATH * 2];
         swprintf(name, std::size(name), L"%ls%ls-%lu-%ld-%lu", temp, prefix, ::GetCurrentProcessId(),
                  ::InterlockedIncrement(&counter), ::GetTickCount());
-        if (::CreateDirectoryW(name, nullptr))
-            return name;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS)
-            return std::wstring();
+        if (::CreateDirectoryW(name, nullptr)) return name;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::wstring();
     }
 }
 
@@ -89,12 +87,10 @@ std::string ReadFileBytes(const std::wstring& path)
     std::string bytes;
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[65536];
     DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
+    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
     ::CloseHandle(file);
     return bytes;
 }
@@ -102,8 +98,7 @@ std::string ReadFileBytes(const std::wstring& path)
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     ::CloseHandle(file);
@@ -118,10 +113,10 @@ TempProgramFolder::TempProgramFolder()
 
 TempProgramFolder::~TempProgramFolder()
 {
-    if (!m_path.empty()) {
+    if (!m_path.empty())
+    {
         // A process that just ended may still hold its files for a moment.
-        for (int attempt = 0; attempt < 20 && !DeleteFolder(m_path); ++attempt)
-            ::Sleep(100);
+        for (int attempt = 0; attempt < 20 && !DeleteFolder(m_path); ++attempt) ::Sleep(100);
     }
 }
 

@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <string>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // The folder holding the running test executable.
 std::wstring ThisExecutableFolder();
@@ -18,10 +19,11 @@ std::string ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 
-class TempProgramFolder {
+class TempProgramFolder
+{
 public:
-    TempProgramFolder();          // copies the build's program folder
-    ~TempProgramFolder();         // deletes the copy (processes started from it must have ended)
+    TempProgramFolder();  // copies the build's program folder
+    ~TempProgramFolder(); // deletes the copy (processes started from it must have ended)
     TempProgramFolder(const TempProgramFolder&) = delete;
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;
 

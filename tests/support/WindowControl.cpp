@@ -12,13 +12,15 @@ using namespace testsupport;
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4 || std::wstring(argv[1]) != L"showcase") {
+    if (argc != 4 || std::wstring(argv[1]) != L"showcase")
+    {
         fwprintf(stderr, L"usage: WindowControl showcase <program.exe> <flag folder>\n");
         return 2;
     }
     const std::wstring flags = argv[3];
     ExternalProcess program;
-    if (!program.Start(argv[2])) {
+    if (!program.Start(argv[2]))
+    {
         fwprintf(stderr, L"cannot start %ls\n", argv[2]);
         return 1;
     }
@@ -27,15 +29,16 @@ int wmain(int argc, wchar_t** argv)
     query.visibleOnly = true;
     query.className = L"#32770";
     HWND main = WaitForTopWindow(query, 60000);
-    if (!main) {
+    if (!main)
+    {
         fwprintf(stderr, L"no main window\n");
         return 1;
     }
     WriteFileBytes(flags + L"\\shown", "");
-    for (int i = 0; i < 600 && !FileExists(flags + L"\\shot"); ++i)
-        ::Sleep(100);
+    for (int i = 0; i < 600 && !FileExists(flags + L"\\shot"); ++i) ::Sleep(100);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    if (!program.WaitForExit(20000)) {
+    if (!program.WaitForExit(20000))
+    {
         fwprintf(stderr, L"the program did not end after WM_CLOSE\n");
         return 1;
     }

@@ -1,10 +1,13 @@
 #include "support/WindowDriver.h"
 #include "support/MessagePump.h"
 
-namespace testsupport {
+namespace testsupport
+{
 
-namespace {
-struct EnumState {
+namespace
+{
+struct EnumState
+{
     const WindowQuery* query;
     std::vector<HWND> found;
 };
@@ -13,23 +16,21 @@ BOOL CALLBACK CollectTop(HWND window, LPARAM param)
 {
     auto* state = reinterpret_cast<EnumState*>(param);
     const WindowQuery& q = *state->query;
-    if (q.processId) {
+    if (q.processId)
+    {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(window, &pid);
-        if (pid != q.processId)
-            return TRUE;
+        if (pid != q.processId) return TRUE;
     }
-    if (q.visibleOnly && !::IsWindowVisible(window))
-        return TRUE;
-    if (!q.title.empty() && WindowText(window) != q.title)
-        return TRUE;
-    if (!q.className.empty() && ClassName(window) != q.className)
-        return TRUE;
+    if (q.visibleOnly && !::IsWindowVisible(window)) return TRUE;
+    if (!q.title.empty() && WindowText(window) != q.title) return TRUE;
+    if (!q.className.empty() && ClassName(window) != q.className) return TRUE;
     state->found.push_back(window);
     return TRUE;
 }
 
-struct ControlSearch {
+struct ControlSearch
+{
     int id;
     HWND found;
 };
@@ -37,7 +38,8 @@ struct ControlSearch {
 BOOL CALLBACK FindChildById(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<ControlSearch*>(param);
-    if (::GetDlgCtrlID(window) == search->id) {
+    if (::GetDlgCtrlID(window) == search->id)
+    {
         search->found = window;
         return FALSE;
     }
@@ -47,7 +49,7 @@ BOOL CALLBACK FindChildById(HWND window, LPARAM param)
 
 std::vector<HWND> FindTopWindows(const WindowQuery& query)
 {
-    EnumState state{ &query, {} };
+    EnumState state{&query, {}};
     ::EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&state));
     return state.found;
 }
@@ -55,19 +57,21 @@ std::vector<HWND> FindTopWindows(const WindowQuery& query)
 HWND WaitForTopWindow(const WindowQuery& query, DWORD timeoutMs)
 {
     HWND found = nullptr;
-    PumpUntil([&] {
-        auto windows = FindTopWindows(query);
-        found = windows.empty() ? nullptr : windows.front();
-        return found != nullptr;
-    }, timeoutMs);
+    PumpUntil(
+        [&]
+        {
+            auto windows = FindTopWindows(query);
+            found = windows.empty() ? nullptr : windows.front();
+            return found != nullptr;
+        },
+        timeoutMs);
     return found;
 }
 
 HWND FindControl(HWND dialog, int controlId)
 {
-    if (HWND direct = ::GetDlgItem(dialog, controlId))
-        return direct;
-    ControlSearch search{ controlId, nullptr };
+    if (HWND direct = ::GetDlgItem(dialog, controlId)) return direct;
+    ControlSearch search{controlId, nullptr};
     ::EnumChildWindows(dialog, FindChildById, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -90,10 +94,7 @@ std::wstring ClassName(HWND window)
     return buffer;
 }
 
-void PressButton(HWND button)
-{
-    ::PostMessageW(button, BM_CLICK, 0, 0);
-}
+void PressButton(HWND button) { ::PostMessageW(button, BM_CLICK, 0, 0); }
 
 std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId)
 {
@@ -102,11 +103,11 @@ std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId)
     query.className = L"#32770";
     query.visibleOnly = true;
     std::vector<MessageBoxInfo> boxes;
-    for (HWND window : FindTopWindows(query)) {
+    for (HWND window : FindTopWindows(query))
+    {
         HWND textControl = ::GetDlgItem(window, 0xFFFF);
-        if (!textControl)
-            continue;
-        boxes.push_back({ window, WindowText(window), WindowText(textControl) });
+        if (!textControl) continue;
+        boxes.push_back({window, WindowText(window), WindowText(textControl)});
     }
     return boxes;
 }
@@ -114,27 +115,29 @@ std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId)
 MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs)
 {
     MessageBoxInfo box;
-    PumpUntil([&] {
-        auto boxes = FindMessageBoxes(processId);
-        if (boxes.empty())
-            return false;
-        box = boxes.front();
-        return true;
-    }, timeoutMs);
+    PumpUntil(
+        [&]
+        {
+            auto boxes = FindMessageBoxes(processId);
+            if (boxes.empty()) return false;
+            box = boxes.front();
+            return true;
+        },
+        timeoutMs);
     return box;
 }
 
 void DismissMessageBox(const MessageBoxInfo& box, int buttonId)
 {
-    if (box.window)
-        ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
+    if (box.window) ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
 }
 
 bool MoveCursorTo(POINT screen)
 {
     ::SetCursorPos(screen.x, screen.y);
     return testsupport::PumpUntil(
-        [&] {
+        [&]
+        {
             POINT now;
             ::GetCursorPos(&now);
             return now.x == screen.x && now.y == screen.y;

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace testsupport
+{
 
-struct WindowQuery {
-    DWORD processId = 0;            // 0: any process
-    std::wstring title;             // empty: any title
-    std::wstring className;         // empty: any class
+struct WindowQuery
+{
+    DWORD processId = 0;    // 0: any process
+    std::wstring title;     // empty: any title
+    std::wstring className; // empty: any class
     bool visibleOnly = false;
 };
 
@@ -29,7 +31,8 @@ std::wstring ClassName(HWND window);
 void PressButton(HWND button);
 
 // Message boxes of a process (dialog class "#32770" with a static 0xFFFF holding the text).
-struct MessageBoxInfo {
+struct MessageBoxInfo
+{
     HWND window = nullptr;
     std::wstring caption;
     std::wstring text;

@@ -4,8 +4,10 @@
 #include <memory>
 #include <cwchar>
 
-namespace GridTheme {
-namespace {
+namespace GridTheme
+{
+namespace
+{
 
 bool g_enabled = false;
 int g_tableSelector = 0;
@@ -13,45 +15,57 @@ HMODULE g_uxtheme = nullptr;
 std::map<long, std::unique_ptr<ThemeEntry>> g_entries;
 std::map<std::wstring, ThemeHandle> g_handles;
 
-struct TableRow { long key; const wchar_t* cls; int part; int state; };
+struct TableRow
+{
+    long key;
+    const wchar_t* cls;
+    int part;
+    int state;
+};
 
 // Key = theme code | grid state.
 const TableRow kFirstTable[] = {
-    {16 | 1, L"TAB", 1, 1}, {16 | 2, L"TAB", 1, 3}, {16 | 4, L"TAB", 1, 2}, {16 | 8, L"TAB", 1, 4}, {16 | 6, L"TAB", 1, 5},
-    {32 | 1, L"TASKBAR", 3, 0}, {32 | 2, L"TASKBAR", 7, 0},
-    {64 | 1, L"TASKBAR", 4, 0}, {64 | 2, L"TASKBAR", 8, 0},
-    {128 | 1, L"WINDOW", 11, 0},
-    {256 | 1, L"COMBOBOX", 1, 0}, {256 | 2, L"COMBOBOX", 1, 0}, {256 | 4, L"COMBOBOX", 1, 0}, {256 | 6, L"COMBOBOX", 1, 0},
-    {512 | 1, L"BUTTON", 3, 1}, {512 | 2, L"BUTTON", 3, 2}, {512 | 4, L"BUTTON", 3, 3}, {512 | 8, L"BUTTON", 3, 4},
-    {1024 | 1, L"BUTTON", 3, 5}, {1024 | 2, L"BUTTON", 3, 6}, {1024 | 4, L"BUTTON", 3, 7}, {1024 | 8, L"BUTTON", 3, 8},
-    {2048 | 1, L"BUTTON", 3, 9}, {2048 | 2, L"BUTTON", 3, 10}, {2048 | 4, L"BUTTON", 3, 11}, {2048 | 8, L"BUTTON", 3, 12},
-    {4096 | 1, L"BUTTON", 2, 1}, {4096 | 2, L"BUTTON", 2, 2}, {4096 | 4, L"BUTTON", 2, 3},
-    {8192 | 1, L"BUTTON", 2, 5}, {8192 | 2, L"BUTTON", 2, 6}, {8192 | 4, L"BUTTON", 2, 7},
-    {16384 | 1, L"BUTTON", 2, 5}, {16384 | 2, L"BUTTON", 2, 6}, {16384 | 4, L"BUTTON", 2, 7},
-    {32768 | 1, L"BUTTON", 1, 1}, {32768 | 2, L"BUTTON", 1, 2}, {32768 | 4, L"BUTTON", 1, 5}, {32768 | 16, L"BUTTON", 1, 3},
-    {65536 | 1, L"SPIN", 1, 1}, {65536 | 2, L"SPIN", 1, 2}, {65536 | 4, L"SPIN", 1, 2}, {65536 | 16, L"SPIN", 1, 3},
-    {131072 | 1, L"SPIN", 2, 1}, {131072 | 2, L"SPIN", 2, 2}, {131072 | 4, L"SPIN", 2, 2}, {131072 | 16, L"SPIN", 2, 3},
-    {262144 | 1, L"PROGRESS", 3, 0}, {262144 | 2, L"PROGRESS", 3, 0}, {262144 | 4, L"PROGRESS", 3, 0}, {262144 | 6, L"PROGRESS", 3, 0},
-    {524288 | 1, L"PROGRESS", 1, 1}, {524288 | 2, L"PROGRESS", 1, 1}, {524288 | 4, L"PROGRESS", 1, 1}, {524288 | 6, L"PROGRESS", 1, 1},
+    {16 | 1, L"TAB", 1, 1},          {16 | 2, L"TAB", 1, 3},          {16 | 4, L"TAB", 1, 2},
+    {16 | 8, L"TAB", 1, 4},          {16 | 6, L"TAB", 1, 5},          {32 | 1, L"TASKBAR", 3, 0},
+    {32 | 2, L"TASKBAR", 7, 0},      {64 | 1, L"TASKBAR", 4, 0},      {64 | 2, L"TASKBAR", 8, 0},
+    {128 | 1, L"WINDOW", 11, 0},     {256 | 1, L"COMBOBOX", 1, 0},    {256 | 2, L"COMBOBOX", 1, 0},
+    {256 | 4, L"COMBOBOX", 1, 0},    {256 | 6, L"COMBOBOX", 1, 0},    {512 | 1, L"BUTTON", 3, 1},
+    {512 | 2, L"BUTTON", 3, 2},      {512 | 4, L"BUTTON", 3, 3},      {512 | 8, L"BUTTON", 3, 4},
+    {1024 | 1, L"BUTTON", 3, 5},     {1024 | 2, L"BUTTON", 3, 6},     {1024 | 4, L"BUTTON", 3, 7},
+    {1024 | 8, L"BUTTON", 3, 8},     {2048 | 1, L"BUTTON", 3, 9},     {2048 | 2, L"BUTTON", 3, 10},
+    {2048 | 4, L"BUTTON", 3, 11},    {2048 | 8, L"BUTTON", 3, 12},    {4096 | 1, L"BUTTON", 2, 1},
+    {4096 | 2, L"BUTTON", 2, 2},     {4096 | 4, L"BUTTON", 2, 3},     {8192 | 1, L"BUTTON", 2, 5},
+    {8192 | 2, L"BUTTON", 2, 6},     {8192 | 4, L"BUTTON", 2, 7},     {16384 | 1, L"BUTTON", 2, 5},
+    {16384 | 2, L"BUTTON", 2, 6},    {16384 | 4, L"BUTTON", 2, 7},    {32768 | 1, L"BUTTON", 1, 1},
+    {32768 | 2, L"BUTTON", 1, 2},    {32768 | 4, L"BUTTON", 1, 5},    {32768 | 16, L"BUTTON", 1, 3},
+    {65536 | 1, L"SPIN", 1, 1},      {65536 | 2, L"SPIN", 1, 2},      {65536 | 4, L"SPIN", 1, 2},
+    {65536 | 16, L"SPIN", 1, 3},     {131072 | 1, L"SPIN", 2, 1},     {131072 | 2, L"SPIN", 2, 2},
+    {131072 | 4, L"SPIN", 2, 2},     {131072 | 16, L"SPIN", 2, 3},    {262144 | 1, L"PROGRESS", 3, 0},
+    {262144 | 2, L"PROGRESS", 3, 0}, {262144 | 4, L"PROGRESS", 3, 0}, {262144 | 6, L"PROGRESS", 3, 0},
+    {524288 | 1, L"PROGRESS", 1, 1}, {524288 | 2, L"PROGRESS", 1, 1}, {524288 | 4, L"PROGRESS", 1, 1},
+    {524288 | 6, L"PROGRESS", 1, 1},
 };
 
 const TableRow kSecondTable[] = {
-    {16 | 1, L"LISTVIEW", 1, 1}, {16 | 2, L"LISTVIEW", 1, 3}, {16 | 4, L"LISTVIEW", 1, 2}, {16 | 8, L"LISTVIEW", 1, 4}, {16 | 6, L"LISTVIEW", 1, 5},
-    {32 | 1, L"EXPLORERBAR", 5, 0}, {32 | 2, L"EXPLORERBAR", 9, 0},
-    {64 | 1, L"EXPLORERBAR", 1, 0}, {64 | 2, L"EXPLORERBAR", 9, 0},
-    {128 | 1, L"EXPLORERBAR", 5, 0},
-    {256 | 1, L"EXPLORERBAR", 4, 1}, {256 | 2, L"EXPLORERBAR", 4, 2}, {256 | 4, L"EXPLORERBAR", 4, 3}, {256 | 6, L"EXPLORERBAR", 4, 3},
-    {512 | 1, L"BUTTON", 3, 1}, {512 | 2, L"BUTTON", 3, 2}, {512 | 4, L"BUTTON", 3, 3}, {512 | 8, L"BUTTON", 3, 4},
-    {1024 | 1, L"BUTTON", 3, 5}, {1024 | 2, L"BUTTON", 3, 6}, {1024 | 4, L"BUTTON", 3, 7}, {1024 | 8, L"BUTTON", 3, 8},
-    {2048 | 1, L"BUTTON", 3, 9}, {2048 | 2, L"BUTTON", 3, 10}, {2048 | 4, L"BUTTON", 3, 11}, {2048 | 8, L"BUTTON", 3, 12},
-    {4096 | 1, L"BUTTON", 2, 1}, {4096 | 2, L"BUTTON", 2, 2}, {4096 | 4, L"BUTTON", 2, 3},
-    {8192 | 1, L"BUTTON", 2, 5}, {8192 | 2, L"BUTTON", 2, 6}, {8192 | 4, L"BUTTON", 2, 7},
-    {16384 | 1, L"BUTTON", 2, 5}, {16384 | 2, L"BUTTON", 2, 6}, {16384 | 4, L"BUTTON", 2, 7},
-    {32768 | 1, L"BUTTON", 1, 1}, {32768 | 2, L"BUTTON", 1, 2}, {32768 | 4, L"BUTTON", 1, 5}, {32768 | 16, L"BUTTON", 1, 3},
-    {65536 | 1, L"SCROLLBAR", 1, 1}, {65536 | 2, L"SCROLLBAR", 1, 2}, {65536 | 4, L"SCROLLBAR", 1, 2}, {65536 | 16, L"SCROLLBAR", 1, 3},
-    {131072 | 1, L"SCROLLBAR", 1, 5}, {131072 | 2, L"SCROLLBAR", 1, 6}, {131072 | 4, L"SCROLLBAR", 1, 6}, {131072 | 16, L"SCROLLBAR", 1, 7},
-    {262144 | 1, L"EXPLORERBAR", 12, 0}, {262144 | 2, L"EXPLORERBAR", 12, 0}, {262144 | 4, L"EXPLORERBAR", 12, 0}, {262144 | 6, L"EXPLORERBAR", 12, 0},
-    {524288 | 1, L"EXPLORERBAR", 1, 0}, {524288 | 2, L"EXPLORERBAR", 1, 0}, {524288 | 4, L"EXPLORERBAR", 1, 0}, {524288 | 6, L"EXPLORERBAR", 1, 0},
+    {16 | 1, L"LISTVIEW", 1, 1},         {16 | 2, L"LISTVIEW", 1, 3},         {16 | 4, L"LISTVIEW", 1, 2},
+    {16 | 8, L"LISTVIEW", 1, 4},         {16 | 6, L"LISTVIEW", 1, 5},         {32 | 1, L"EXPLORERBAR", 5, 0},
+    {32 | 2, L"EXPLORERBAR", 9, 0},      {64 | 1, L"EXPLORERBAR", 1, 0},      {64 | 2, L"EXPLORERBAR", 9, 0},
+    {128 | 1, L"EXPLORERBAR", 5, 0},     {256 | 1, L"EXPLORERBAR", 4, 1},     {256 | 2, L"EXPLORERBAR", 4, 2},
+    {256 | 4, L"EXPLORERBAR", 4, 3},     {256 | 6, L"EXPLORERBAR", 4, 3},     {512 | 1, L"BUTTON", 3, 1},
+    {512 | 2, L"BUTTON", 3, 2},          {512 | 4, L"BUTTON", 3, 3},          {512 | 8, L"BUTTON", 3, 4},
+    {1024 | 1, L"BUTTON", 3, 5},         {1024 | 2, L"BUTTON", 3, 6},         {1024 | 4, L"BUTTON", 3, 7},
+    {1024 | 8, L"BUTTON", 3, 8},         {2048 | 1, L"BUTTON", 3, 9},         {2048 | 2, L"BUTTON", 3, 10},
+    {2048 | 4, L"BUTTON", 3, 11},        {2048 | 8, L"BUTTON", 3, 12},        {4096 | 1, L"BUTTON", 2, 1},
+    {4096 | 2, L"BUTTON", 2, 2},         {4096 | 4, L"BUTTON", 2, 3},         {8192 | 1, L"BUTTON", 2, 5},
+    {8192 | 2, L"BUTTON", 2, 6},         {8192 | 4, L"BUTTON", 2, 7},         {16384 | 1, L"BUTTON", 2, 5},
+    {16384 | 2, L"BUTTON", 2, 6},        {16384 | 4, L"BUTTON", 2, 7},        {32768 | 1, L"BUTTON", 1, 1},
+    {32768 | 2, L"BUTTON", 1, 2},        {32768 | 4, L"BUTTON", 1, 5},        {32768 | 16, L"BUTTON", 1, 3},
+    {65536 | 1, L"SCROLLBAR", 1, 1},     {65536 | 2, L"SCROLLBAR", 1, 2},     {65536 | 4, L"SCROLLBAR", 1, 2},
+    {65536 | 16, L"SCROLLBAR", 1, 3},    {131072 | 1, L"SCROLLBAR", 1, 5},    {131072 | 2, L"SCROLLBAR", 1, 6},
+    {131072 | 4, L"SCROLLBAR", 1, 6},    {131072 | 16, L"SCROLLBAR", 1, 7},   {262144 | 1, L"EXPLORERBAR", 12, 0},
+    {262144 | 2, L"EXPLORERBAR", 12, 0}, {262144 | 4, L"EXPLORERBAR", 12, 0}, {262144 | 6, L"EXPLORERBAR", 12, 0},
+    {524288 | 1, L"EXPLORERBAR", 1, 0},  {524288 | 2, L"EXPLORERBAR", 1, 0},  {524288 | 4, L"EXPLORERBAR", 1, 0},
+    {524288 | 6, L"EXPLORERBAR", 1, 0},
 };
 
 HMODULE UxTheme()
@@ -60,8 +74,7 @@ HMODULE UxTheme()
     return g_uxtheme;
 }
 
-template <typename Fn>
-Fn Bind(const char* name)
+template <typename Fn> Fn Bind(const char* name)
 {
     HMODULE module = UxTheme();
     return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
@@ -74,7 +87,8 @@ HRESULT RawDrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state, c
     return fn ? fn(theme, dc, part, state, rect, clip) : E_FAIL;
 }
 
-HRESULT RawDrawThemeEdge(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect, UINT edge, UINT flags, RECT* content)
+HRESULT RawDrawThemeEdge(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect, UINT edge, UINT flags,
+                         RECT* content)
 {
     typedef HRESULT(WINAPI * Fn)(ThemeHandle, HDC, int, int, const RECT*, UINT, UINT, RECT*);
     Fn fn = Bind<Fn>("DrawThemeEdge");
@@ -130,9 +144,13 @@ int IsThemed()
     if (!isAppThemed || !isThemeActive || !isAppThemed() || !isThemeActive()) return 0;
     HMODULE comctl = ::LoadLibraryW(L"comctl32.dll");
     if (!comctl) return 0;
-    struct VersionRecord { DWORD size, major, minor, build, platform; } record = {20, 0, 0, 0, 0};
+    struct VersionRecord
+    {
+        DWORD size, major, minor, build, platform;
+    } record = {20, 0, 0, 0, 0};
     typedef HRESULT(CALLBACK * VersionFn)(VersionRecord*);
-    VersionFn getVersion = reinterpret_cast<VersionFn>(reinterpret_cast<void*>(::GetProcAddress(comctl, "DllGetVersion")));
+    VersionFn getVersion =
+        reinterpret_cast<VersionFn>(reinterpret_cast<void*>(::GetProcAddress(comctl, "DllGetVersion")));
     bool ok = getVersion && SUCCEEDED(getVersion(&record));
     ::FreeLibrary(comctl);
     return ok ? 1 : 0;
@@ -151,10 +169,13 @@ const ThemeEntry* LookupEntry(long code, int state)
     long key = code | state;
     auto found = g_entries.find(key);
     if (found != g_entries.end()) return found->second.get();
-    if (g_entries.empty()) {
+    if (g_entries.empty())
+    {
         const TableRow* rows = g_tableSelector == 1 ? kSecondTable : kFirstTable;
-        size_t count = g_tableSelector == 1 ? sizeof(kSecondTable) / sizeof(TableRow) : sizeof(kFirstTable) / sizeof(TableRow);
-        for (size_t i = 0; i < count; ++i) {
+        size_t count =
+            g_tableSelector == 1 ? sizeof(kSecondTable) / sizeof(TableRow) : sizeof(kFirstTable) / sizeof(TableRow);
+        for (size_t i = 0; i < count; ++i)
+        {
             auto entry = std::make_unique<ThemeEntry>();
             wcsncpy(entry->className, rows[i].cls, 31);
             entry->className[31] = 0;
@@ -171,7 +192,8 @@ const ThemeEntry* LookupEntry(long code, int state)
 ThemeHandle OpenTheme(HWND window, const wchar_t* className, bool useCache)
 {
     if (!className) return nullptr;
-    if (useCache) {
+    if (useCache)
+    {
         auto found = g_handles.find(className);
         if (found != g_handles.end()) return found->second;
     }
@@ -187,7 +209,8 @@ bool DrawBackground(HDC dc, long code, int state, const RECT* rect, const RECT* 
     const ThemeEntry* entry = nullptr;
     ThemeHandle theme = nullptr;
     if (!Resolve(code, state, &entry, &theme)) return false;
-    if (RawIsPartiallyTransparent(theme, entry->part, entry->state)) {
+    if (RawIsPartiallyTransparent(theme, entry->part, entry->state))
+    {
         if (code == 16) return false;
         int cellState = (state == StatePressed || state == StateDisabled) ? StateNormal : state;
         const ThemeEntry* cell = LookupEntry(16, cellState);
@@ -204,8 +227,7 @@ bool DrawEdge(HDC dc, long code, int state, const RECT* rect, int borderStyle, U
     if (!Resolve(code, state, &entry, &theme)) return false;
     UINT edge = (borderStyle & 0x2000) ? EDGE_ETCHED : EDGE_BUMP;
     RECT content = {};
-    if (FAILED(RawDrawThemeEdge(theme, dc, entry->part, entry->state, rect, edge, edgeFlags, &content)))
-        return false;
+    if (FAILED(RawDrawThemeEdge(theme, dc, entry->part, entry->state, rect, edge, edgeFlags, &content))) return false;
     if (inner) *inner = *rect;
     return true;
 }
@@ -219,8 +241,8 @@ bool DrawText(HDC dc, long code, int state, const wchar_t* text, int length, DWO
     return true;
 }
 
-bool GetTextExtent(HDC dc, long code, int state, const wchar_t* text, int length, DWORD format,
-                   const RECT* bounding, RECT* extent)
+bool GetTextExtent(HDC dc, long code, int state, const wchar_t* text, int length, DWORD format, const RECT* bounding,
+                   RECT* extent)
 {
     const ThemeEntry* entry = nullptr;
     ThemeHandle theme = nullptr;
@@ -234,7 +256,8 @@ void CloseThemes()
 {
     g_entries.clear();
     typedef HRESULT(WINAPI * Fn)(ThemeHandle);
-    Fn close = g_uxtheme ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(g_uxtheme, "CloseThemeData"))) : nullptr;
+    Fn close = g_uxtheme ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(g_uxtheme, "CloseThemeData")))
+                         : nullptr;
     for (auto& handle : g_handles)
         if (close) close(handle.second);
     g_handles.clear();

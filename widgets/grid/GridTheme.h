@@ -4,18 +4,28 @@
 // switch gates everything and starts off.
 #include <windows.h>
 
-namespace GridTheme {
+namespace GridTheme
+{
 
 typedef HANDLE ThemeHandle;
 
-struct ThemeEntry {
+struct ThemeEntry
+{
     wchar_t className[32];
     int part;
     int state;
 };
 
 // Grid states.
-enum { StateNormal = 1, StateCurrent = 2, StateSelected = 4, StateSelectedCurrent = 6, StateDisabled = 8, StatePressed = 16 };
+enum
+{
+    StateNormal = 1,
+    StateCurrent = 2,
+    StateSelected = 4,
+    StateSelectedCurrent = 6,
+    StateDisabled = 8,
+    StatePressed = 16
+};
 
 void SetEnabled(bool on);
 bool IsEnabled();
@@ -28,8 +38,8 @@ ThemeHandle OpenTheme(HWND window, const wchar_t* className, bool useCache = tru
 bool DrawBackground(HDC dc, long code, int state, const RECT* rect, const RECT* clip = nullptr);
 bool DrawEdge(HDC dc, long code, int state, const RECT* rect, int borderStyle, UINT edgeFlags, RECT* inner = nullptr);
 bool DrawText(HDC dc, long code, int state, const wchar_t* text, int length, DWORD format, const RECT* rect);
-bool GetTextExtent(HDC dc, long code, int state, const wchar_t* text, int length, DWORD format,
-                   const RECT* bounding, RECT* extent);
+bool GetTextExtent(HDC dc, long code, int state, const wchar_t* text, int length, DWORD format, const RECT* bounding,
+                   RECT* extent);
 void CloseThemes();
 
 } // namespace GridTheme

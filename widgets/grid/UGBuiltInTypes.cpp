@@ -1,6 +1,7 @@
 #include "UGBuiltInTypes.h"
 
-namespace {
+namespace
+{
 // {1667A6A0-F746-11D0-9C7F-0080C83F712F}
 const GUID kDropListId = {0x1667A6A0, 0xF746, 0x11D0, {0x9C, 0x7F, 0x00, 0x80, 0xC8, 0x3F, 0x71, 0x2F}};
 // {93AAB8D0-F749-11D0-9C7F-0080C83F712F}

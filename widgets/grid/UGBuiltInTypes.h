@@ -4,19 +4,22 @@
 // default type.
 #include "UGCellType.h"
 
-class CUGDropListType : public CUGCellType {
+class CUGDropListType : public CUGCellType
+{
 public:
     LPCTSTR GetName() override;
     LPCUGID GetTypeId() override;
 };
 
-class CUGCheckBoxType : public CUGCellType {
+class CUGCheckBoxType : public CUGCellType
+{
 public:
     LPCTSTR GetName() override;
     LPCUGID GetTypeId() override;
 };
 
-class CUGArrowType : public CUGCellType {
+class CUGArrowType : public CUGCellType
+{
 public:
     LPCTSTR GetName() override;
     LPCUGID GetTypeId() override;

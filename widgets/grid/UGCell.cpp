@@ -5,14 +5,14 @@
 #include <cwchar>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 CString LocaleInfo(LCTYPE type, int bufferChars)
 {
     wchar_t buffer[16] = {};
     if (bufferChars > 16) bufferChars = 16;
-    if (!::GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, bufferChars))
-        buffer[0] = 0;
+    if (!::GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, bufferChars)) buffer[0] = 0;
     return CString(buffer);
 }
 
@@ -28,10 +28,10 @@ UINT LocaleNumber(LCTYPE type)
 CString ShortestFixed(double number)
 {
     wchar_t buffer[400];
-    for (int decimals = 0; decimals <= 20; ++decimals) {
+    for (int decimals = 0; decimals <= 20; ++decimals)
+    {
         swprintf(buffer, 400, L"%.*f", decimals, number);
-        if (wcstod(buffer, nullptr) == number)
-            return CString(buffer);
+        if (wcstod(buffer, nullptr) == number) return CString(buffer);
     }
     swprintf(buffer, 400, L"%.20f", number);
     return CString(buffer);
@@ -39,8 +39,7 @@ CString ShortestFixed(double number)
 
 void TrimRightChar(CString& s, wchar_t c)
 {
-    while (!s.IsEmpty() && s[s.GetLength() - 1] == c)
-        s = s.Left(s.GetLength() - 1);
+    while (!s.IsEmpty() && s[s.GetLength() - 1] == c) s = s.Left(s.GetLength() - 1);
 }
 
 void TrimLeftChar(CString& s, wchar_t c)
@@ -73,9 +72,8 @@ CUGCell::~CUGCell()
 void CUGCell::ResetProperties()
 {
     m_savedCopy = nullptr;
-    m_propSetFlags = UGCELL_DATATYPE_SET | UGCELL_TEXTCOLOR_SET | UGCELL_BACKCOLOR_SET |
-                     UGCELL_HTEXTCOLOR_SET | UGCELL_HBACKCOLOR_SET | UGCELL_ALIGNMENT_SET |
-                     UGCELL_XPSTYLE_SET;
+    m_propSetFlags = UGCELL_DATATYPE_SET | UGCELL_TEXTCOLOR_SET | UGCELL_BACKCOLOR_SET | UGCELL_HTEXTCOLOR_SET |
+                     UGCELL_HBACKCOLOR_SET | UGCELL_ALIGNMENT_SET | UGCELL_XPSTYLE_SET;
     m_format = nullptr;
     m_styleCell = nullptr;
     m_number = 0.0;
@@ -110,10 +108,13 @@ void CUGCell::ResetProperties()
 int CUGCell::SetText(LPCTSTR text)
 {
     m_dataType = UGCELLDATA_STRING;
-    if (text == nullptr || *text == 0) {
+    if (text == nullptr || *text == 0)
+    {
         m_text.Empty();
         m_propSetFlags &= ~UGCELL_TEXT_SET;
-    } else {
+    }
+    else
+    {
         m_text = text;
         m_propSetFlags |= UGCELL_TEXT_SET | UGCELL_DATATYPE_SET;
     }
@@ -124,32 +125,33 @@ CString CUGCell::FormatNumberText() const
 {
     CString s;
     const bool fixedDecimals = (m_propSetFlags & UGCELL_NUMBERDEC_SET) != 0;
-    if (fixedDecimals) {
+    if (fixedDecimals)
+    {
         CString format;
         format.Format(L"%%1.%dlf", m_numberDecimals);
         s.Format(format, m_number);
-    } else {
-        s = ShortestFixed(m_number);
-        if (s.Find(L'.') >= 0)
-            TrimRightChar(s, L'0');
-        TrimLeftChar(s, L'0');
-        if (s.Find(L'.') >= 0)
-            TrimRightChar(s, L'0');
     }
-    if (!s.IsEmpty() && s[s.GetLength() - 1] == L'.')
-        TrimRightChar(s, L'.');
-    if (s.IsEmpty() || s == L"-")
-        s = L"0";
+    else
+    {
+        s = ShortestFixed(m_number);
+        if (s.Find(L'.') >= 0) TrimRightChar(s, L'0');
+        TrimLeftChar(s, L'0');
+        if (s.Find(L'.') >= 0) TrimRightChar(s, L'0');
+    }
+    if (!s.IsEmpty() && s[s.GetLength() - 1] == L'.') TrimRightChar(s, L'.');
+    if (s.IsEmpty() || s == L"-") s = L"0";
 
-    if (m_propSetFlags & UGCELL_DONOT_LOCALIZE)
-        return s;
+    if (m_propSetFlags & UGCELL_DONOT_LOCALIZE) return s;
 
     CString decimalSep = LocaleInfo(LOCALE_SDECIMAL, 4);
     CString thousandSep = LocaleInfo(LOCALE_STHOUSAND, 4);
     NUMBERFMTW fmt = {};
-    if (fixedDecimals) {
+    if (fixedDecimals)
+    {
         fmt.NumDigits = (UINT)m_numberDecimals;
-    } else {
+    }
+    else
+    {
         int point = s.Find(L'.');
         fmt.NumDigits = point < 0 ? 0 : (UINT)(s.GetLength() - point - 1);
     }
@@ -161,34 +163,30 @@ CString CUGCell::FormatNumberText() const
 
     // The formatter wants a plain number; a leading point gets its zero back for it.
     CString input = s;
-    if (input[0] == L'.') input = L"0" + input;
-    else if (input.GetLength() > 1 && input[0] == L'-' && input[1] == L'.') input = L"-0" + input.Mid(1);
+    if (input[0] == L'.')
+        input = L"0" + input;
+    else if (input.GetLength() > 1 && input[0] == L'-' && input[1] == L'.')
+        input = L"-0" + input.Mid(1);
 
     wchar_t out[256] = {};
     int written = ::GetNumberFormatW(LOCALE_USER_DEFAULT, 0, input, &fmt, out, 256);
     decimalSep.ReleaseBuffer();
     thousandSep.ReleaseBuffer();
-    if (written > 0)
-        return CString(out);
+    if (written > 0) return CString(out);
     s.Replace(L".", decimalSep);
     return s;
 }
 
 LPCTSTR CUGCell::GetText()
 {
-    if (!(m_propSetFlags & UGCELL_TEXT_SET))
-        return nullptr;
-    if (m_dataType != UGCELLDATA_NUMBER)
-        return m_text;
+    if (!(m_propSetFlags & UGCELL_TEXT_SET)) return nullptr;
+    if (m_dataType != UGCELLDATA_NUMBER) return m_text;
     m_text.Empty();
     m_text = FormatNumberText();
     return m_text;
 }
 
-int CUGCell::GetTextLength() const
-{
-    return m_text.GetLength();
-}
+int CUGCell::GetTextLength() const { return m_text.GetLength(); }
 
 int CUGCell::SetNumber(double number)
 {
@@ -201,8 +199,7 @@ int CUGCell::SetNumber(double number)
 
 double CUGCell::GetNumber()
 {
-    if (!(m_propSetFlags & UGCELL_TEXT_SET))
-        return 0.0;
+    if (!(m_propSetFlags & UGCELL_TEXT_SET)) return 0.0;
     if (m_dataType == UGCELLDATA_NUMBER || m_dataType == UGCELLDATA_TIME || m_dataType == UGCELLDATA_CURRENCY)
         return m_number;
     double value = 0.0;
@@ -217,15 +214,14 @@ int CUGCell::SetNumberDecimals(int decimals)
     return 0;
 }
 
-int CUGCell::GetNumberDecimals() const
-{
-    return (m_propSetFlags & UGCELL_NUMBERDEC_SET) ? m_numberDecimals : 0;
-}
+int CUGCell::GetNumberDecimals() const { return (m_propSetFlags & UGCELL_NUMBERDEC_SET) ? m_numberDecimals : 0; }
 
 int CUGCell::SetDoNotLocalize(BOOL on)
 {
-    if (on) m_propSetFlags |= UGCELL_DONOT_LOCALIZE;
-    else m_propSetFlags &= ~UGCELL_DONOT_LOCALIZE;
+    if (on)
+        m_propSetFlags |= UGCELL_DONOT_LOCALIZE;
+    else
+        m_propSetFlags &= ~UGCELL_DONOT_LOCALIZE;
     return 0;
 }
 
@@ -236,15 +232,11 @@ int CUGCell::SetLabel(LPCTSTR text)
     return 0;
 }
 
-LPCTSTR CUGCell::GetLabel() const
-{
-    return (m_propSetFlags & UGCELL_LABEL_SET) ? (LPCTSTR)m_label : nullptr;
-}
+LPCTSTR CUGCell::GetLabel() const { return (m_propSetFlags & UGCELL_LABEL_SET) ? (LPCTSTR)m_label : nullptr; }
 
 int CUGCell::GetLabelText(CString* out) const
 {
-    if (!(m_propSetFlags & UGCELL_LABEL_SET))
-        return 1;
+    if (!(m_propSetFlags & UGCELL_LABEL_SET)) return 1;
     if (out) *out = m_label;
     return 0;
 }
@@ -256,10 +248,7 @@ int CUGCell::SetMask(LPCTSTR mask)
     return 0;
 }
 
-LPCTSTR CUGCell::GetMask() const
-{
-    return (m_propSetFlags & UGCELL_MASK_SET) ? (LPCTSTR)m_mask : nullptr;
-}
+LPCTSTR CUGCell::GetMask() const { return (m_propSetFlags & UGCELL_MASK_SET) ? (LPCTSTR)m_mask : nullptr; }
 
 short CUGCell::GetDataType() const
 {
@@ -268,44 +257,52 @@ short CUGCell::GetDataType() const
 
 int CUGCell::SetDataType(short type)
 {
-    if (type == m_dataType && (m_propSetFlags & UGCELL_DATATYPE_SET))
-        return 0;
-    if (m_propSetFlags & UGCELL_TEXT_SET) {
-        switch (type) {
-        case UGCELLDATA_NUMBER: {
-            CString text = GetText();
-            double value = 0.0;
-            ParseNumber(text, &value);
-            m_number = value;
-            m_text.Empty();
-            break;
-        }
-        case UGCELLDATA_TIME: {
-            CString text = GetText();
-            DATE date = 0;
-            HRESULT hr = ::VarDateFromStr(const_cast<LPOLESTR>((LPCWSTR)text), LANG_USER_DEFAULT, 0, &date);
-            if (SUCCEEDED(hr)) m_number = date;
-            else if (hr == DISP_E_OVERFLOW) m_number = -1;
-            else m_number = 0;
-            break;
-        }
-        case UGCELLDATA_CURRENCY:
-            if (m_dataType == UGCELLDATA_NUMBER) {
-                CString amount;
-                amount.Format(L"%.2f", m_number);
-                m_text = amount;
-                m_number = _wtof(amount);
-            } else {
+    if (type == m_dataType && (m_propSetFlags & UGCELL_DATATYPE_SET)) return 0;
+    if (m_propSetFlags & UGCELL_TEXT_SET)
+    {
+        switch (type)
+        {
+            case UGCELLDATA_NUMBER:
+            {
                 CString text = GetText();
-                CY cy = {};
-                if (SUCCEEDED(::VarCyFromStr(const_cast<LPOLESTR>((LPCWSTR)text), LANG_USER_DEFAULT, 0, &cy)))
-                    m_number = (double)(cy.int64 / 10000) + (double)(cy.int64 % 10000) / 10000.0;
+                double value = 0.0;
+                ParseNumber(text, &value);
+                m_number = value;
+                m_text.Empty();
+                break;
+            }
+            case UGCELLDATA_TIME:
+            {
+                CString text = GetText();
+                DATE date = 0;
+                HRESULT hr = ::VarDateFromStr(const_cast<LPOLESTR>((LPCWSTR)text), LANG_USER_DEFAULT, 0, &date);
+                if (SUCCEEDED(hr))
+                    m_number = date;
+                else if (hr == DISP_E_OVERFLOW)
+                    m_number = -1;
                 else
                     m_number = 0;
+                break;
             }
-            break;
-        default:
-            break;
+            case UGCELLDATA_CURRENCY:
+                if (m_dataType == UGCELLDATA_NUMBER)
+                {
+                    CString amount;
+                    amount.Format(L"%.2f", m_number);
+                    m_text = amount;
+                    m_number = _wtof(amount);
+                }
+                else
+                {
+                    CString text = GetText();
+                    CY cy = {};
+                    if (SUCCEEDED(::VarCyFromStr(const_cast<LPOLESTR>((LPCWSTR)text), LANG_USER_DEFAULT, 0, &cy)))
+                        m_number = (double)(cy.int64 / 10000) + (double)(cy.int64 % 10000) / 10000.0;
+                    else
+                        m_number = 0;
+                }
+                break;
+            default: break;
         }
     }
     m_propSetFlags |= UGCELL_DATATYPE_SET;
@@ -328,39 +325,117 @@ int CUGCell::ParseNumber(LPCTSTR text, double* number) const
 
 // ---- appearance ----
 
-int CUGCell::SetTextColor(COLORREF color) { m_textColor = color; m_propSetFlags |= UGCELL_TEXTCOLOR_SET; return 0; }
+int CUGCell::SetTextColor(COLORREF color)
+{
+    m_textColor = color;
+    m_propSetFlags |= UGCELL_TEXTCOLOR_SET;
+    return 0;
+}
 COLORREF CUGCell::GetTextColor() const
-{ return (m_propSetFlags & UGCELL_TEXTCOLOR_SET) ? m_textColor : ::GetSysColor(COLOR_WINDOWTEXT); }
-int CUGCell::SetBackColor(COLORREF color) { m_backColor = color; m_propSetFlags |= UGCELL_BACKCOLOR_SET; return 0; }
+{
+    return (m_propSetFlags & UGCELL_TEXTCOLOR_SET) ? m_textColor : ::GetSysColor(COLOR_WINDOWTEXT);
+}
+int CUGCell::SetBackColor(COLORREF color)
+{
+    m_backColor = color;
+    m_propSetFlags |= UGCELL_BACKCOLOR_SET;
+    return 0;
+}
 COLORREF CUGCell::GetBackColor() const
-{ return (m_propSetFlags & UGCELL_BACKCOLOR_SET) ? m_backColor : ::GetSysColor(COLOR_WINDOW); }
-int CUGCell::SetHighlightTextColor(COLORREF color) { m_highlightTextColor = color; m_propSetFlags |= UGCELL_HTEXTCOLOR_SET; return 0; }
+{
+    return (m_propSetFlags & UGCELL_BACKCOLOR_SET) ? m_backColor : ::GetSysColor(COLOR_WINDOW);
+}
+int CUGCell::SetHighlightTextColor(COLORREF color)
+{
+    m_highlightTextColor = color;
+    m_propSetFlags |= UGCELL_HTEXTCOLOR_SET;
+    return 0;
+}
 COLORREF CUGCell::GetHighlightTextColor() const
-{ return (m_propSetFlags & UGCELL_HTEXTCOLOR_SET) ? m_highlightTextColor : ::GetSysColor(COLOR_HIGHLIGHTTEXT); }
-int CUGCell::SetHighlightBackColor(COLORREF color) { m_highlightBackColor = color; m_propSetFlags |= UGCELL_HBACKCOLOR_SET; return 0; }
+{
+    return (m_propSetFlags & UGCELL_HTEXTCOLOR_SET) ? m_highlightTextColor : ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+}
+int CUGCell::SetHighlightBackColor(COLORREF color)
+{
+    m_highlightBackColor = color;
+    m_propSetFlags |= UGCELL_HBACKCOLOR_SET;
+    return 0;
+}
 COLORREF CUGCell::GetHighlightBackColor() const
-{ return (m_propSetFlags & UGCELL_HBACKCOLOR_SET) ? m_highlightBackColor : ::GetSysColor(COLOR_HIGHLIGHT); }
-int CUGCell::SetAlignment(short alignment) { m_alignment = alignment; m_propSetFlags |= UGCELL_ALIGNMENT_SET; return 0; }
+{
+    return (m_propSetFlags & UGCELL_HBACKCOLOR_SET) ? m_highlightBackColor : ::GetSysColor(COLOR_HIGHLIGHT);
+}
+int CUGCell::SetAlignment(short alignment)
+{
+    m_alignment = alignment;
+    m_propSetFlags |= UGCELL_ALIGNMENT_SET;
+    return 0;
+}
 short CUGCell::GetAlignment() const { return (m_propSetFlags & UGCELL_ALIGNMENT_SET) ? m_alignment : (short)0; }
-int CUGCell::SetBorder(short style) { m_borderStyle = style; m_propSetFlags |= UGCELL_BORDERSTYLE_SET; return 0; }
+int CUGCell::SetBorder(short style)
+{
+    m_borderStyle = style;
+    m_propSetFlags |= UGCELL_BORDERSTYLE_SET;
+    return 0;
+}
 short CUGCell::GetBorder() const { return (m_propSetFlags & UGCELL_BORDERSTYLE_SET) ? m_borderStyle : (short)0; }
-int CUGCell::SetBorderColor(CPen* pen) { m_borderPen = pen; m_propSetFlags |= UGCELL_BORDER_SET; return 0; }
+int CUGCell::SetBorderColor(CPen* pen)
+{
+    m_borderPen = pen;
+    m_propSetFlags |= UGCELL_BORDER_SET;
+    return 0;
+}
 CPen* CUGCell::GetBorderColor() const { return (m_propSetFlags & UGCELL_BORDER_SET) ? m_borderPen : nullptr; }
-int CUGCell::SetFont(CFont* font) { m_font = font; m_propSetFlags |= UGCELL_FONT_SET; return 0; }
+int CUGCell::SetFont(CFont* font)
+{
+    m_font = font;
+    m_propSetFlags |= UGCELL_FONT_SET;
+    return 0;
+}
 CFont* CUGCell::GetFont() const { return (m_propSetFlags & UGCELL_FONT_SET) ? m_font : nullptr; }
-int CUGCell::SetBitmap(CBitmap* bitmap) { m_bitmap = bitmap; m_propSetFlags |= UGCELL_BITMAP_SET; return 0; }
+int CUGCell::SetBitmap(CBitmap* bitmap)
+{
+    m_bitmap = bitmap;
+    m_propSetFlags |= UGCELL_BITMAP_SET;
+    return 0;
+}
 CBitmap* CUGCell::GetBitmap() const { return (m_propSetFlags & UGCELL_BITMAP_SET) ? m_bitmap : nullptr; }
-int CUGCell::SetXPStyle(long code) { m_themeCode = code; m_propSetFlags |= UGCELL_XPSTYLE_SET; return 0; }
+int CUGCell::SetXPStyle(long code)
+{
+    m_themeCode = code;
+    m_propSetFlags |= UGCELL_XPSTYLE_SET;
+    return 0;
+}
 
 // ---- behaviour ----
 
-int CUGCell::SetReadOnly(BOOL readOnly) { m_readOnly = readOnly ? 1 : 0; m_propSetFlags |= UGCELL_READONLY_SET; return 0; }
+int CUGCell::SetReadOnly(BOOL readOnly)
+{
+    m_readOnly = readOnly ? 1 : 0;
+    m_propSetFlags |= UGCELL_READONLY_SET;
+    return 0;
+}
 BOOL CUGCell::GetReadOnly() const { return (m_propSetFlags & UGCELL_READONLY_SET) ? m_readOnly : 0; }
-int CUGCell::SetCellTypeIndex(int index) { m_cellTypeIndex = index; m_propSetFlags |= UGCELL_CELLTYPE_SET; return 0; }
+int CUGCell::SetCellTypeIndex(int index)
+{
+    m_cellTypeIndex = index;
+    m_propSetFlags |= UGCELL_CELLTYPE_SET;
+    return 0;
+}
 int CUGCell::GetCellTypeIndex() const { return (m_propSetFlags & UGCELL_CELLTYPE_SET) ? m_cellTypeIndex : 0; }
-int CUGCell::SetCellTypeStyle(long style) { m_cellTypeStyle = style; m_propSetFlags |= UGCELL_CELLTYPEEX_SET; return 0; }
+int CUGCell::SetCellTypeStyle(long style)
+{
+    m_cellTypeStyle = style;
+    m_propSetFlags |= UGCELL_CELLTYPEEX_SET;
+    return 0;
+}
 long CUGCell::GetCellTypeStyle() const { return (m_propSetFlags & UGCELL_CELLTYPEEX_SET) ? m_cellTypeStyle : 0; }
-int CUGCell::SetParam(long param) { m_param = param; m_propSetFlags |= UGCELL_PARAM_SET; return 0; }
+int CUGCell::SetParam(long param)
+{
+    m_param = param;
+    m_propSetFlags |= UGCELL_PARAM_SET;
+    return 0;
+}
 long CUGCell::GetParam() const { return (m_propSetFlags & UGCELL_PARAM_SET) ? m_param : -1; }
 
 int CUGCell::SetJoinInfo(BOOL origin, int colOffset, long rowOffset)
@@ -374,17 +449,26 @@ int CUGCell::SetJoinInfo(BOOL origin, int colOffset, long rowOffset)
 
 int CUGCell::GetJoinInfo(BOOL* origin, int* colOffset, long* rowOffset) const
 {
-    if (!(m_propSetFlags & UGCELL_JOIN_SET))
-        return 1;
+    if (!(m_propSetFlags & UGCELL_JOIN_SET)) return 1;
     if (origin) *origin = m_joinOrigin;
     if (colOffset) *colOffset = m_joinColOffset;
     if (rowOffset) *rowOffset = m_joinRowOffset;
     return 0;
 }
 
-int CUGCell::SetFormatObject(CUGCellFormat* format) { m_format = format; m_propSetFlags |= UGCELL_FORMAT_SET; return 0; }
+int CUGCell::SetFormatObject(CUGCellFormat* format)
+{
+    m_format = format;
+    m_propSetFlags |= UGCELL_FORMAT_SET;
+    return 0;
+}
 CUGCellFormat* CUGCell::GetFormatObject() const { return (m_propSetFlags & UGCELL_FORMAT_SET) ? m_format : nullptr; }
-int CUGCell::SetStyleCell(CUGCell* style) { m_styleCell = style; m_propSetFlags |= UGCELL_STYLE_SET; return 0; }
+int CUGCell::SetStyleCell(CUGCell* style)
+{
+    m_styleCell = style;
+    m_propSetFlags |= UGCELL_STYLE_SET;
+    return 0;
+}
 CUGCell* CUGCell::GetStyleCell() const { return (m_propSetFlags & UGCELL_STYLE_SET) ? m_styleCell : nullptr; }
 
 int CUGCell::SetExtraMemory(void* block, long length)
@@ -395,7 +479,10 @@ int CUGCell::SetExtraMemory(void* block, long length)
     return 0;
 }
 void* CUGCell::GetExtraMemory() const { return (m_propSetFlags & UGCELL_EXTRAMEMORY_SET) ? m_extraMemory : nullptr; }
-long CUGCell::GetExtraMemoryLength() const { return (m_propSetFlags & UGCELL_EXTRAMEMORY_SET) ? m_extraMemoryLength : 0; }
+long CUGCell::GetExtraMemoryLength() const
+{
+    return (m_propSetFlags & UGCELL_EXTRAMEMORY_SET) ? m_extraMemoryLength : 0;
+}
 
 // ---- copying ----
 
@@ -404,7 +491,11 @@ void CUGCell::CopyProperties(CUGCell* g, CUGCell* r)
     r->m_useThemes = g->m_useThemes;
     const DWORD f = g->m_propSetFlags;
     r->m_propSetFlags |= f;
-    if (f & UGCELL_TEXT_SET) { r->m_text = g->m_text; r->m_number = g->m_number; }
+    if (f & UGCELL_TEXT_SET)
+    {
+        r->m_text = g->m_text;
+        r->m_number = g->m_number;
+    }
     if (f & UGCELL_MASK_SET) r->m_mask = g->m_mask;
     if (f & UGCELL_LABEL_SET) r->m_label = g->m_label;
     if (f & UGCELL_DATATYPE_SET) r->m_dataType = g->m_dataType;
@@ -420,14 +511,18 @@ void CUGCell::CopyProperties(CUGCell* g, CUGCell* r)
     if (f & UGCELL_FONT_SET) r->m_font = g->m_font;
     if (f & UGCELL_BITMAP_SET) r->m_bitmap = g->m_bitmap;
     if (f & UGCELL_ALIGNMENT_SET) r->m_alignment = g->m_alignment;
-    if (f & UGCELL_EXTRAMEMORY_SET) {
+    if (f & UGCELL_EXTRAMEMORY_SET)
+    {
         r->m_extraMemory = g->m_extraMemory;
         r->m_extraMemoryLength = g->m_extraMemoryLength;
-    } else {
+    }
+    else
+    {
         r->m_extraMemory = nullptr;
         g->m_extraMemory = nullptr;
     }
-    if (f & UGCELL_JOIN_SET) {
+    if (f & UGCELL_JOIN_SET)
+    {
         r->m_joinOrigin = g->m_joinOrigin;
         r->m_joinRowOffset = g->m_joinRowOffset;
         r->m_joinColOffset = g->m_joinColOffset;
@@ -485,7 +580,7 @@ int CUGCell::SaveCopy()
     CUGCell* copy = new CUGCell;
     copy->m_propSetFlags = m_propSetFlags;
     CopyProperties(this, copy);
-    copy->m_savedCopy = nullptr;   // the copy must not point at itself or at the old copy
+    copy->m_savedCopy = nullptr; // the copy must not point at itself or at the old copy
     m_savedCopy = copy;
     return 0;
 }

@@ -4,7 +4,8 @@
 #include <afxwin.h>
 
 // Bits of the property flags word.
-enum CellPropertyFlags : DWORD {
+enum CellPropertyFlags : DWORD
+{
     UGCELL_TEXT_SET = 0x1,
     UGCELL_MASK_SET = 0x2,
     UGCELL_LABEL_SET = 0x4,
@@ -32,7 +33,8 @@ enum CellPropertyFlags : DWORD {
 };
 
 // Data types.
-enum {
+enum
+{
     UGCELLDATA_STRING = 1,
     UGCELLDATA_NUMBER = 2,
     UGCELLDATA_BOOL = 3,
@@ -41,7 +43,8 @@ enum {
 };
 
 // Alignment bits.
-enum {
+enum
+{
     UG_ALIGNLEFT = 0x1,
     UG_ALIGNRIGHT = 0x2,
     UG_ALIGNCENTER = 0x4,
@@ -51,16 +54,27 @@ enum {
 };
 
 // Border style bits.
-enum {
-    UG_BDR_LTHIN = 0x1, UG_BDR_TTHIN = 0x2, UG_BDR_RTHIN = 0x4, UG_BDR_BTHIN = 0x8,
-    UG_BDR_LMEDIUM = 0x10, UG_BDR_TMEDIUM = 0x20, UG_BDR_RMEDIUM = 0x40, UG_BDR_BMEDIUM = 0x80,
-    UG_BDR_LTHICK = 0x100, UG_BDR_TTHICK = 0x200, UG_BDR_RTHICK = 0x400, UG_BDR_BTHICK = 0x800,
+enum
+{
+    UG_BDR_LTHIN = 0x1,
+    UG_BDR_TTHIN = 0x2,
+    UG_BDR_RTHIN = 0x4,
+    UG_BDR_BTHIN = 0x8,
+    UG_BDR_LMEDIUM = 0x10,
+    UG_BDR_TMEDIUM = 0x20,
+    UG_BDR_RMEDIUM = 0x40,
+    UG_BDR_BMEDIUM = 0x80,
+    UG_BDR_LTHICK = 0x100,
+    UG_BDR_TTHICK = 0x200,
+    UG_BDR_RTHICK = 0x400,
+    UG_BDR_BTHICK = 0x800,
     UG_BDR_RECESSED = 0x1000,
     UG_BDR_RAISED = 0x2000,
 };
 
 // Theme codes of the grid's own elements.
-enum {
+enum
+{
     UGCELL_THEME_CELL = 16,
     UGCELL_THEME_TOPHEADING = 32,
     UGCELL_THEME_SIDEHEADING = 64,
@@ -70,13 +84,15 @@ enum {
 class CUGCell;
 
 // An object that reformats a composed cell (set through the format-object property).
-class CUGCellFormat : public CObject {
+class CUGCellFormat : public CObject
+{
 public:
     virtual ~CUGCellFormat() {}
     virtual void ApplyDisplayFormat(CUGCell* cell) = 0;
 };
 
-class CUGCell : public CObject {
+class CUGCell : public CObject
+{
 public:
     CUGCell();
     virtual ~CUGCell();
@@ -121,7 +137,11 @@ public:
     CBitmap* GetBitmap() const;
     int SetXPStyle(long code);
     long GetXPStyle() const { return m_themeCode; }
-    int SetUseThemes(BOOL use) { m_useThemes = use ? 1 : 0; return 0; }
+    int SetUseThemes(BOOL use)
+    {
+        m_useThemes = use ? 1 : 0;
+        return 0;
+    }
     BOOL UseThemes() const { return m_useThemes; }
 
     // Behaviour.
@@ -139,13 +159,17 @@ public:
     CUGCellFormat* GetFormatObject() const;
     int SetStyleCell(CUGCell* style);
     CUGCell* GetStyleCell() const;
-    int SetExtraMemory(void* block, long length);   // the cell takes the block (allocated with new BYTE[])
+    int SetExtraMemory(void* block, long length); // the cell takes the block (allocated with new BYTE[])
     void* GetExtraMemory() const;
     long GetExtraMemoryLength() const;
 
     // Flags.
     int IsPropertySet(DWORD bits) const { return (m_propSetFlags & bits) ? 1 : 0; }
-    int SetPropertyFlags(DWORD flags) { m_propSetFlags = flags; return 0; }
+    int SetPropertyFlags(DWORD flags)
+    {
+        m_propSetFlags = flags;
+        return 0;
+    }
     DWORD GetPropertyFlags() const { return m_propSetFlags; }
 
     // Copying.

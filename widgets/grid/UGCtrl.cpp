@@ -31,16 +31,15 @@ CUGCtrl::CUGCtrl()
     m_CUGTab = new (std::nothrow) CUGTab;
     m_CUGHint = new (std::nothrow) CUGHint;
     m_CUGPrint = new (std::nothrow) CUGPrintInfo;
-    if (!m_CUGGrid || !m_CUGTopHdg || !m_CUGSideHdg || !m_CUGVScroll || !m_CUGHScroll || !m_CUGCnrBtn ||
-        !m_CUGTab || !m_CUGHint || !m_CUGPrint)
+    if (!m_CUGGrid || !m_CUGTopHdg || !m_CUGSideHdg || !m_CUGVScroll || !m_CUGHScroll || !m_CUGCnrBtn || !m_CUGTab ||
+        !m_CUGHint || !m_CUGPrint)
         return;
 
     m_threeDLightPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
     m_threeDDarkPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
     m_menu.CreatePopupMenu();
 
-    if (!m_GI)
-        SetSheetCount(1);
+    if (!m_GI) SetSheetCount(1);
     m_currentSheet = 0;
     PointChildrenAt(m_GIList[0]);
 
@@ -65,8 +64,7 @@ CUGCtrl::~CUGCtrl()
     delete m_CUGHint;
     delete m_CUGPrint;
     delete m_CUGTab;
-    for (int i = 0; i < m_numberSheets; ++i)
-        delete m_GIList[i];
+    for (int i = 0; i < m_numberSheets; ++i) delete m_GIList[i];
     delete[] m_GIList;
 }
 
@@ -81,7 +79,11 @@ void CUGCtrl::PointChildrenAt(CUGGridInfo* sheet)
     if (m_CUGHScroll) m_CUGHScroll->Link(this, sheet);
     if (m_CUGTab) m_CUGTab->Link(this, sheet);
     if (m_CUGHint) m_CUGHint->m_ctrl = this;
-    if (m_CUGPrint) { m_CUGPrint->m_ctrl = this; m_CUGPrint->m_GI = sheet; }
+    if (m_CUGPrint)
+    {
+        m_CUGPrint->m_ctrl = this;
+        m_CUGPrint->m_GI = sheet;
+    }
     m_editCtrl.m_ctrl = this;
     m_maskedEditCtrl.m_ctrl = this;
 }
@@ -99,11 +101,13 @@ BOOL CUGCtrl::PreCreateWindow(CREATESTRUCT& cs)
 BOOL CUGCtrl::CreateGrid(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     BOOL created = CreateEx(0, NULL, L"", style | WS_CHILD, rect, parent, id);
-    if (created) {
+    if (created)
+    {
         OnInitialSetup();
         OnFinalSetup();
         OnInitSheet(0);
-        if (m_saveOriginals) {
+        if (m_saveOriginals)
+        {
             SaveOriginalSizes();
             SaveOriginalCells();
         }
@@ -127,7 +131,8 @@ int CUGCtrl::OnCreate(LPCREATESTRUCT createStruct)
     m_CUGHint->Create(this);
     m_editCtrl.CreateEditor(this);
     m_maskedEditCtrl.CreateEditor(this);
-    for (int i = 0; i < m_numberSheets; ++i) {
+    for (int i = 0; i < m_numberSheets; ++i)
+    {
         m_GIList[i]->m_editCtrl = &m_editCtrl;
         m_GIList[i]->m_maskedEditCtrl = &m_maskedEditCtrl;
     }
@@ -137,7 +142,9 @@ int CUGCtrl::OnCreate(LPCREATESTRUCT createStruct)
 
 void CUGCtrl::OnSize(UINT type, int cx, int cy)
 {
-    (void)type; (void)cx; (void)cy;
+    (void)type;
+    (void)cx;
+    (void)cy;
     Invalidate(TRUE);
     m_enableUpdate = 0;
     AdjustLayout();
@@ -146,16 +153,19 @@ void CUGCtrl::OnSize(UINT type, int cx, int cy)
 
 void CUGCtrl::OnPaint()
 {
-    if (!m_GI->m_paintMode) {
-        ValidateRect(NULL);   // nothing to show yet; do not leave the update region pending
+    if (!m_GI->m_paintMode)
+    {
+        ValidateRect(NULL); // nothing to show yet; do not leave the update region pending
         return;
     }
     ValidateRect(NULL);
     CRect client;
     GetClientRect(&client);
-    RECT square = {client.right - m_GI->m_vScrollWidth, client.bottom - m_GI->m_hScrollHeight, client.right, client.bottom};
+    RECT square = {client.right - m_GI->m_vScrollWidth, client.bottom - m_GI->m_hScrollHeight, client.right,
+                   client.bottom};
     HDC dc = ::GetDC(m_hWnd);
-    if (!(GridTheme::IsThemed() && GridTheme::DrawBackground(dc, UGCELL_THEME_HEADING, 1, &square))) {
+    if (!(GridTheme::IsThemed() && GridTheme::DrawBackground(dc, UGCELL_THEME_HEADING, 1, &square)))
+    {
         HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
         ::FillRect(dc, &square, brush);
         ::DeleteObject(brush);
@@ -167,7 +177,8 @@ void CUGCtrl::OnPaint()
 void CUGCtrl::OnSetFocus(CWnd* oldWnd)
 {
     (void)oldWnd;
-    if (m_CUGGrid && m_CUGGrid->m_hWnd) {
+    if (m_CUGGrid && m_CUGGrid->m_hWnd)
+    {
         m_CUGGrid->SetFocus();
         m_CUGGrid->Invalidate(FALSE);
         m_CUGGrid->UpdateWindow();
@@ -178,8 +189,7 @@ void CUGCtrl::OnSysColorChange()
 {
     Default();
     for (int i = 0; i < m_cellTypeList.GetCount(); ++i)
-        if (CUGCellType* type = static_cast<CUGCellType*>(m_cellTypeList.GetItem(i)))
-            type->OnSysColorChange();
+        if (CUGCellType* type = static_cast<CUGCellType*>(m_cellTypeList.GetItem(i))) type->OnSysColorChange();
     m_GI->m_hdgDefaults->SetBackColor(::GetSysColor(COLOR_BTNFACE));
     m_threeDLightPen.DeleteObject();
     m_threeDDarkPen.DeleteObject();
@@ -193,10 +203,7 @@ void CUGCtrl::OnDestroy()
     if (m_CUGHint && m_CUGHint->m_hWnd) m_CUGHint->DestroyWindow();
 }
 
-UINT CUGCtrl::OnGetDlgCode()
-{
-    return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-}
+UINT CUGCtrl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
 BOOL CUGCtrl::OnEraseBkgnd(CDC* dc)
 {
@@ -249,7 +256,8 @@ int CUGCtrl::SetSheetCount(int count)
     // When the current sheet goes, the children move to the last surviving sheet before it is
     // freed, so that none of them is left pointing at a deleted sheet.
     const bool currentRemoved = oldCount > 0 && m_currentSheet >= count;
-    if (currentRemoved) {
+    if (currentRemoved)
+    {
         remembered = list[count - 1];
         m_currentSheet = count - 1;
         PointChildrenAt(remembered);
@@ -259,7 +267,8 @@ int CUGCtrl::SetSheetCount(int count)
     m_GIList = list;
     for (int i = oldCount; i < count; ++i) list[i] = nullptr;
 
-    for (int i = oldCount; i < count; ++i) {
+    for (int i = oldCount; i < count; ++i)
+    {
         CUGGridInfo* sheet = new CUGGridInfo;
         sheet->m_ownMemDataSource->SetControl(this);
         sheet->m_editCtrl = &m_editCtrl;
@@ -272,8 +281,7 @@ int CUGCtrl::SetSheetCount(int count)
     }
     PointChildrenAt(remembered ? remembered : list[0]);
     m_numberSheets = count;
-    if (m_currentSheet >= count || currentRemoved)
-        SetSheetNumber(count - 1, 1);
+    if (m_currentSheet >= count || currentRemoved) SetSheetNumber(count - 1, 1);
     return 0;
 }
 
@@ -315,8 +323,7 @@ CUGCellType* CUGCtrl::GetCellTypeAt(int col, long row)
 {
     CUGCell cell;
     GetCellComposed(col, row, &cell);
-    if (cell.IsPropertySet(UGCELL_CELLTYPE_SET))
-        return GetCellType(cell.GetCellTypeIndex());
+    if (cell.IsPropertySet(UGCELL_CELLTYPE_SET)) return GetCellType(cell.GetCellTypeIndex());
     return &m_normalCellType;
 }
 
@@ -347,8 +354,10 @@ void CUGCtrl::AdjustLayout()
     if (RH > AH) AW -= V;
     if (CW <= AW && T <= 0) H = 0;
     if (RH <= AH) V = 0;
-    if (CW <= AW && T > 0) T = W + 6;
-    else if (T > 0 && T >= AW - V) T = AW - V;
+    if (CW <= AW && T > 0)
+        T = W + 6;
+    else if (T > 0 && T >= AW - V)
+        T = AW - V;
 
     g->m_vScrollWidth = V;
     g->m_hScrollHeight = H;
@@ -365,17 +374,21 @@ void CUGCtrl::AdjustLayout()
     g->m_gridWidth = g->m_gridRect.right - g->m_gridRect.left;
     g->m_gridHeight = g->m_gridRect.bottom - g->m_gridRect.top;
 
-    OnAdjustComponentSizes(&g->m_gridRect, &g->m_topHdgRect, &g->m_sideHdgRect, &g->m_cnrBtnRect,
-                           &g->m_vScrollRect, &g->m_hScrollRect, &g->m_tabRect);
+    OnAdjustComponentSizes(&g->m_gridRect, &g->m_topHdgRect, &g->m_sideHdgRect, &g->m_cnrBtnRect, &g->m_vScrollRect,
+                           &g->m_hScrollRect, &g->m_tabRect);
 
-    if (g->m_paintMode && m_hWnd) {
-        if (m_tabSizing) {
+    if (g->m_paintMode && m_hWnd)
+    {
+        if (m_tabSizing)
+        {
             m_CUGHScroll->MoveWindow(&g->m_hScrollRect, TRUE);
             m_CUGTab->MoveWindow(&g->m_tabRect, TRUE);
             m_CUGTab->Update();
             m_CUGHScroll->Update();
             ValidateRect(NULL);
-        } else {
+        }
+        else
+        {
             m_CUGGrid->MoveWindow(&g->m_gridRect, TRUE);
             m_CUGTopHdg->MoveWindow(&g->m_topHdgRect, TRUE);
             m_CUGSideHdg->MoveWindow(&g->m_sideHdgRect, TRUE);
@@ -385,7 +398,8 @@ void CUGCtrl::AdjustLayout()
             m_CUGTab->MoveWindow(&g->m_tabRect, TRUE);
             CalcMaxTopRow();
             CalcMaxLeftCol();
-            if (m_enableUpdate) {
+            if (m_enableUpdate)
+            {
                 m_CUGGrid->Update();
                 m_CUGCnrBtn->Update();
                 m_CUGVScroll->Update();
@@ -431,11 +445,16 @@ int CUGCtrl::RedrawColumn(int col)
 int CUGCtrl::RedrawCell(int col, long row)
 {
     if (!m_enableUpdate || !m_hWnd) return 0;
-    if (col >= 0 && row >= 0) {
+    if (col >= 0 && row >= 0)
+    {
         m_CUGGrid->RedrawCell(col, row);
-    } else if (col < 0) {
+    }
+    else if (col < 0)
+    {
         m_CUGSideHdg->Update();
-    } else {
+    }
+    else
+    {
         m_CUGTopHdg->Update();
     }
     return 0;
@@ -450,8 +469,16 @@ void CUGCtrl::AddDrawHint(int col, long row)
 // ---------------------------------------------------------------------------------------------
 // Options
 
-int CUGCtrl::SetGridLines(BOOL on) { m_GI->m_drawGridLines = on ? 1 : 0; return 0; }
-int CUGCtrl::SetMouseSizingMode(int mode) { m_GI->m_userSizingMode = mode; return 0; }
+int CUGCtrl::SetGridLines(BOOL on)
+{
+    m_GI->m_drawGridLines = on ? 1 : 0;
+    return 0;
+}
+int CUGCtrl::SetMouseSizingMode(int mode)
+{
+    m_GI->m_userSizingMode = mode;
+    return 0;
+}
 
 int CUGCtrl::SetVScrollMode(int mode)
 {
@@ -460,7 +487,11 @@ int CUGCtrl::SetVScrollMode(int mode)
     return 0;
 }
 
-int CUGCtrl::EnablePopupMenu(BOOL on) { m_GI->m_enablePopupMenu = on ? 1 : 0; return 0; }
+int CUGCtrl::EnablePopupMenu(BOOL on)
+{
+    m_GI->m_enablePopupMenu = on ? 1 : 0;
+    return 0;
+}
 
 int CUGCtrl::SetDefaultFont(CFont* font)
 {
@@ -508,18 +539,35 @@ int CUGCtrl::SetTabWidth(int width)
     return 0;
 }
 
-int CUGCtrl::SetDefColWidth(int width) { if (width < 0) return 1; m_GI->m_defColWidth = width; return 0; }
-int CUGCtrl::SetDefRowHeight(int height) { if (height < 1) return 1; m_GI->m_defRowHeight = height; return 0; }
-int CUGCtrl::EnableCellTips(BOOL on) { m_GI->m_enableCellTips = on ? 1 : 0; return 0; }
-int CUGCtrl::EnableTextOverflow(BOOL on) { m_GI->m_enableExcelBorders = on ? 1 : 0; return 0; }
+int CUGCtrl::SetDefColWidth(int width)
+{
+    if (width < 0) return 1;
+    m_GI->m_defColWidth = width;
+    return 0;
+}
+int CUGCtrl::SetDefRowHeight(int height)
+{
+    if (height < 1) return 1;
+    m_GI->m_defRowHeight = height;
+    return 0;
+}
+int CUGCtrl::EnableCellTips(BOOL on)
+{
+    m_GI->m_enableCellTips = on ? 1 : 0;
+    return 0;
+}
+int CUGCtrl::EnableTextOverflow(BOOL on)
+{
+    m_GI->m_enableExcelBorders = on ? 1 : 0;
+    return 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Cells
 
 CUGDataSource* CUGCtrl::GetDataSourceForColumn(int col) const
 {
-    if (col >= 0 && col < m_GI->m_numberCols && m_GI->m_colInfo[col].dataSource)
-        return m_GI->m_colInfo[col].dataSource;
+    if (col >= 0 && col < m_GI->m_numberCols && m_GI->m_colInfo[col].dataSource) return m_GI->m_colInfo[col].dataSource;
     return m_GI->m_defDataSource;
 }
 
@@ -548,11 +596,16 @@ int CUGCtrl::GetCellComposed(int col, long row, CUGCell* cell)
 {
     CUGGridInfo* g = m_GI;
     cell->SetPropertyFlags(0);
-    if (col < 0 || row < 0 || col >= g->m_numberCols) {
+    if (col < 0 || row < 0 || col >= g->m_numberCols)
+    {
         cell->CopyInfoFrom(g->m_hdgDefaults);
-        if (row == -g->m_numberTopHdgRows) cell->SetXPStyle(UGCELL_THEME_TOPHEADING);
-        else if (col == -g->m_numberSideHdgCols) cell->SetXPStyle(UGCELL_THEME_SIDEHEADING);
-    } else if (g->m_colInfo[col].colDefault) {
+        if (row == -g->m_numberTopHdgRows)
+            cell->SetXPStyle(UGCELL_THEME_TOPHEADING);
+        else if (col == -g->m_numberSideHdgCols)
+            cell->SetXPStyle(UGCELL_THEME_SIDEHEADING);
+    }
+    else if (g->m_colInfo[col].colDefault)
+    {
         cell->CopyInfoFrom(g->m_colInfo[col].colDefault);
     }
     if (row >= g->m_numberRows) return 0;
@@ -561,23 +614,31 @@ int CUGCtrl::GetCellComposed(int col, long row, CUGCell* cell)
     OnCellRead(dataCol, row, cell);
     if (cell->IsPropertySet(UGCELL_FORMAT_SET) && cell->GetFormatObject())
         cell->GetFormatObject()->ApplyDisplayFormat(cell);
-    if (cell->IsPropertySet(UGCELL_STYLE_SET) && cell->GetStyleCell())
-        cell->GetStyleCell()->AddInfoTo(cell);
+    if (cell->IsPropertySet(UGCELL_STYLE_SET) && cell->GetStyleCell()) cell->GetStyleCell()->AddInfoTo(cell);
     return 0;
 }
 
 int CUGCtrl::SetCell(int col, long row, CUGCell* cell)
 {
     CUGGridInfo* g = m_GI;
-    if (col < -g->m_numberSideHdgCols || col >= g->m_numberCols || row < -g->m_numberTopHdgRows || row >= g->m_numberRows)
+    if (col < -g->m_numberSideHdgCols || col >= g->m_numberCols || row < -g->m_numberTopHdgRows ||
+        row >= g->m_numberRows)
         return 1;
     OnCellWrite(col, row, cell);
     GetDataSourceForColumn(col)->SetCell(DataColumnOf(col), row, cell);
     return 0;
 }
 
-int CUGCtrl::SetHeadingDefault(CUGCell* cell) { m_GI->m_hdgDefaults->CopyInfoFrom(cell); return 0; }
-int CUGCtrl::GetHeadingDefault(CUGCell* cell) { cell->CopyInfoFrom(m_GI->m_hdgDefaults); return 0; }
+int CUGCtrl::SetHeadingDefault(CUGCell* cell)
+{
+    m_GI->m_hdgDefaults->CopyInfoFrom(cell);
+    return 0;
+}
+int CUGCtrl::GetHeadingDefault(CUGCell* cell)
+{
+    cell->CopyInfoFrom(m_GI->m_hdgDefaults);
+    return 0;
+}
 
 int CUGCtrl::GetColDefault(int col, CUGCell* cell)
 {
@@ -654,14 +715,16 @@ int CUGCtrl::SetRowCount(long rows, BOOL redraw)
     CUGGridInfo* g = m_GI;
     const BOOL updateOnEntry = m_enableUpdate;
     if (g->m_numLockRows >= rows && rows > 0) SetLockedRows(rows - 1);
-    if (rows > UG_MAX_HEIGHT_ROWS && !g->m_uniformRowHeightFlag) {
+    if (rows > UG_MAX_HEIGHT_ROWS && !g->m_uniformRowHeightFlag)
+    {
         delete[] g->m_rowHeights;
         g->m_rowHeights = nullptr;
         g->m_uniformRowHeightFlag = 1;
     }
     const long oldRows = g->m_numberRows;
     g->m_numberRows = rows;
-    if (!g->m_uniformRowHeightFlag) {
+    if (!g->m_uniformRowHeightFlag)
+    {
         int* heights = rows > 0 ? new int[rows] : nullptr;
         for (long r = 0; r < rows; ++r)
             heights[r] = (r < oldRows && g->m_rowHeights) ? g->m_rowHeights[r] : g->m_defRowHeight;
@@ -671,7 +734,8 @@ int CUGCtrl::SetRowCount(long rows, BOOL redraw)
     const long oldTop = g->m_topRow;
     CalcMaxTopRow();
     if (g->m_topRow != oldTop) UpdateCurrentCell();
-    if (g->m_currentRow >= rows) {
+    if (g->m_currentRow >= rows)
+    {
         g->m_currentRow = rows - 1;
         g->m_lastRow = rows - 1;
         g->m_dragRow = rows - 1;
@@ -690,10 +754,14 @@ int CUGCtrl::SetColumnCount(int cols, BOOL redraw)
     const BOOL updateOnEntry = m_enableUpdate;
     if (g->m_numLockCols >= cols && cols > 0) SetLockedColumns(cols - 1);
     UGCOLINFO* info = cols > 0 ? new UGCOLINFO[cols] : nullptr;
-    for (int c = 0; c < cols; ++c) {
-        if (c < g->m_numberCols) {
+    for (int c = 0; c < cols; ++c)
+    {
+        if (c < g->m_numberCols)
+        {
             info[c] = g->m_colInfo[c];
-        } else {
+        }
+        else
+        {
             info[c].width = g->m_defColWidth;
             info[c].dataSource = g->m_defDataSource;
             info[c].colDefault = new CUGCell;
@@ -706,7 +774,8 @@ int CUGCtrl::SetColumnCount(int cols, BOOL redraw)
     g->m_colInfo = info;
     g->m_numberCols = cols;
     CalcMaxLeftCol();
-    if (g->m_currentCol >= cols) {
+    if (g->m_currentCol >= cols)
+    {
         g->m_currentCol = cols - 1;
         g->m_dragCol = cols - 1;
     }
@@ -728,7 +797,8 @@ int CUGCtrl::DeleteRow(long row)
     CUGGridInfo* g = m_GI;
     if (row < 0 || row >= g->m_numberRows) return 1;
     int result = g->m_defDataSource->DeleteRow(row);
-    if (result == 0) {
+    if (result == 0)
+    {
         // The rows below move up in the data source; their heights move up with them.
         if (g->m_rowHeights && !g->m_uniformRowHeightFlag)
             for (long r = row; r + 1 < g->m_numberRows; ++r) g->m_rowHeights[r] = g->m_rowHeights[r + 1];
@@ -762,7 +832,8 @@ int CUGCtrl::SetColumnWidth(int col, int width)
 {
     CUGGridInfo* g = m_GI;
     if (width < 0) width = 0;
-    if (col < 0) {
+    if (col < 0)
+    {
         if (-col > g->m_numberSideHdgCols) return 1;
         g->m_sideHdgWidths[-col - 1] = width;
         int sum = 0;
@@ -783,7 +854,8 @@ int CUGCtrl::SetColumnWidth(int col, int width)
 
 int CUGCtrl::GetColumnWidth(int col) const
 {
-    if (col < 0) {
+    if (col < 0)
+    {
         if (-col > m_GI->m_numberSideHdgCols) return 0;
         return m_GI->m_sideHdgWidths[-col - 1];
     }
@@ -795,7 +867,8 @@ int CUGCtrl::SetRowHeight(long row, int height)
 {
     CUGGridInfo* g = m_GI;
     if (height < 0) height = 0;
-    if (row < 0) {
+    if (row < 0)
+    {
         if (-row > g->m_numberTopHdgRows) return 1;
         g->m_topHdgHeights[-row - 1] = height;
         int sum = 0;
@@ -807,8 +880,10 @@ int CUGCtrl::SetRowHeight(long row, int height)
     if (row >= g->m_numberRows) return 1;
     GetCellType(0)->OnRowSized(-1, row, &height);
     OnRowSized(row, &height);
-    if (g->m_uniformRowHeightFlag || !g->m_rowHeights) g->m_defRowHeight = height;
-    else g->m_rowHeights[row] = height;
+    if (g->m_uniformRowHeightFlag || !g->m_rowHeights)
+        g->m_defRowHeight = height;
+    else
+        g->m_rowHeights[row] = height;
     SumLockedRowHeights();
     CalcMaxTopRow();
     AdjustLayout();
@@ -817,7 +892,8 @@ int CUGCtrl::SetRowHeight(long row, int height)
 
 int CUGCtrl::GetRowHeight(long row) const
 {
-    if (row < 0) {
+    if (row < 0)
+    {
         if (-row > m_GI->m_numberTopHdgRows) return 0;
         return m_GI->m_topHdgHeights[-row - 1];
     }
@@ -830,20 +906,30 @@ int CUGCtrl::GetCellRect(int col, long row, RECT* rect) const
     const CUGGridInfo* g = m_GI;
     if (col < 0 || col >= g->m_numberCols || row < 0 || row >= g->m_numberRows) return 1;
     int x = 0;
-    if (col < g->m_numLockCols) {
+    if (col < g->m_numLockCols)
+    {
         for (int c = 0; c < col; ++c) x += GetColumnWidth(c);
-    } else {
+    }
+    else
+    {
         x = g->m_lockColWidth;
-        if (col >= g->m_leftCol) for (int c = g->m_leftCol; c < col; ++c) x += GetColumnWidth(c);
-        else for (int c = col; c < g->m_leftCol; ++c) x -= GetColumnWidth(c);
+        if (col >= g->m_leftCol)
+            for (int c = g->m_leftCol; c < col; ++c) x += GetColumnWidth(c);
+        else
+            for (int c = col; c < g->m_leftCol; ++c) x -= GetColumnWidth(c);
     }
     int y = 0;
-    if (row < g->m_numLockRows) {
+    if (row < g->m_numLockRows)
+    {
         for (long r = 0; r < row; ++r) y += GetRowHeight(r);
-    } else {
+    }
+    else
+    {
         y = g->m_lockRowHeight;
-        if (row >= g->m_topRow) for (long r = g->m_topRow; r < row; ++r) y += GetRowHeight(r);
-        else for (long r = row; r < g->m_topRow; ++r) y -= GetRowHeight(r);
+        if (row >= g->m_topRow)
+            for (long r = g->m_topRow; r < row; ++r) y += GetRowHeight(r);
+        else
+            for (long r = row; r < g->m_topRow; ++r) y -= GetRowHeight(r);
     }
     rect->left = x;
     rect->top = y;
@@ -858,22 +944,37 @@ int CUGCtrl::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) con
     *col = -1;
     *row = -1;
     int left = 0, foundLeft = 0, foundRight = 0;
-    for (int c = 0; c < g->m_numberCols; ++c) {
+    for (int c = 0; c < g->m_numberCols; ++c)
+    {
         if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
         const int w = GetColumnWidth(c);
-        if (x >= left && x < left + w) { *col = c; foundLeft = left; foundRight = left + w; break; }
+        if (x >= left && x < left + w)
+        {
+            *col = c;
+            foundLeft = left;
+            foundRight = left + w;
+            break;
+        }
         left += w;
         if (left > g->m_gridWidth && g->m_gridWidth > 0) break;
     }
     int top = 0, foundTop = 0, foundBottom = 0;
-    for (long r = 0; r < g->m_numberRows; ++r) {
+    for (long r = 0; r < g->m_numberRows; ++r)
+    {
         if (r >= g->m_numLockRows && r < g->m_topRow) continue;
         const int h = GetRowHeight(r);
-        if (y >= top && y < top + h) { *row = r; foundTop = top; foundBottom = top + h; break; }
+        if (y >= top && y < top + h)
+        {
+            *row = r;
+            foundTop = top;
+            foundBottom = top + h;
+            break;
+        }
         top += h;
         if (top > g->m_gridHeight && g->m_gridHeight > 0) break;
     }
-    if (*col < 0 || *row < 0) {
+    if (*col < 0 || *row < 0)
+    {
         *col = -1;
         *row = -1;
         return 1;
@@ -894,17 +995,29 @@ int CUGCtrl::GotoCell(int col, long row)
     g->m_currentCol = g->m_dragCol = col;
     g->m_currentRow = g->m_dragRow = row;
     // Keep the current cell in view.
-    if (row >= g->m_numLockRows && row < g->m_topRow) g->m_topRow = row;
-    else if (row >= g->m_numLockRows && g->m_gridHeight > 0) {
+    if (row >= g->m_numLockRows && row < g->m_topRow)
+        g->m_topRow = row;
+    else if (row >= g->m_numLockRows && g->m_gridHeight > 0)
+    {
         int h = g->m_lockRowHeight;
         for (long r = g->m_topRow; r <= row; ++r) h += GetRowHeight(r);
-        while (h > g->m_gridHeight && g->m_topRow < row) { h -= GetRowHeight(g->m_topRow); ++g->m_topRow; }
+        while (h > g->m_gridHeight && g->m_topRow < row)
+        {
+            h -= GetRowHeight(g->m_topRow);
+            ++g->m_topRow;
+        }
     }
-    if (col >= g->m_numLockCols && col < g->m_leftCol) g->m_leftCol = col;
-    else if (col >= g->m_numLockCols && g->m_gridWidth > 0) {
+    if (col >= g->m_numLockCols && col < g->m_leftCol)
+        g->m_leftCol = col;
+    else if (col >= g->m_numLockCols && g->m_gridWidth > 0)
+    {
         int w = g->m_lockColWidth;
         for (int c = g->m_leftCol; c <= col; ++c) w += GetColumnWidth(c);
-        while (w > g->m_gridWidth && g->m_leftCol < col) { w -= GetColumnWidth(g->m_leftCol); ++g->m_leftCol; }
+        while (w > g->m_gridWidth && g->m_leftCol < col)
+        {
+            w -= GetColumnWidth(g->m_leftCol);
+            ++g->m_leftCol;
+        }
     }
     UpdateCurrentCell();
     return 0;
@@ -984,7 +1097,8 @@ void CUGCtrl::CalcMaxTopRow()
     const int room = g->m_gridHeight - g->m_lockRowHeight;
     long top = g->m_numberRows;
     int used = 0;
-    while (top > g->m_numLockRows) {
+    while (top > g->m_numLockRows)
+    {
         const int h = GetRowHeight(top - 1);
         if (used + h > room) break;
         used += h;
@@ -1003,7 +1117,8 @@ void CUGCtrl::CalcMaxLeftCol()
     const int room = g->m_gridWidth - g->m_lockColWidth;
     int left = g->m_numberCols;
     int used = 0;
-    while (left > g->m_numLockCols) {
+    while (left > g->m_numLockCols)
+    {
         const int w = GetColumnWidth(left - 1);
         if (used + w > room) break;
         used += w;
@@ -1023,11 +1138,13 @@ void CUGCtrl::UpdateCurrentCell()
     const long oldRow = g->m_lastRow;
     const bool colChanged = g->m_currentCol != oldCol;
     const bool rowChanged = g->m_currentRow != oldRow;
-    if (colChanged) {
+    if (colChanged)
+    {
         g->m_defDataSource->OnColChanged(oldCol, g->m_currentCol);
         OnCurrentColChanged(oldCol, g->m_currentCol);
     }
-    if (rowChanged) {
+    if (rowChanged)
+    {
         g->m_defDataSource->OnRowChanged(oldRow, g->m_currentRow);
         OnCurrentRowChanged(oldRow, g->m_currentRow);
     }
@@ -1038,7 +1155,8 @@ void CUGCtrl::UpdateCurrentCell()
     g->m_lastRow = g->m_currentRow;
     g->m_lastLeftCol = g->m_leftCol;
     g->m_lastTopRow = g->m_topRow;
-    if (m_enableUpdate && m_hWnd && g->m_paintMode) {
+    if (m_enableUpdate && m_hWnd && g->m_paintMode)
+    {
         m_CUGGrid->Update();
         m_CUGVScroll->Update();
         m_CUGHScroll->Update();
@@ -1081,7 +1199,8 @@ int CUGCtrl::GetJoinStart(int* col, long* row)
 int CUGCtrl::ClearPopupMenu()
 {
     BOOL result = FALSE;
-    while ((result = m_menu.DeleteMenu(0, MF_BYPOSITION)) != FALSE) {
+    while ((result = m_menu.DeleteMenu(0, MF_BYPOSITION)) != FALSE)
+    {
     }
     return result;
 }
@@ -1139,7 +1258,8 @@ void CUGCtrl::DrawRowFocusFrame(CDC* dc, RECT* rect)
     RECT r = *rect;
     RECT first = {}, last = {};
     if (m_GI->m_numberCols > 0 && GetCellRect(0, m_GI->m_currentRow, &first) == 0 &&
-        GetCellRect(m_GI->m_numberCols - 1, m_GI->m_currentRow, &last) == 0) {
+        GetCellRect(m_GI->m_numberCols - 1, m_GI->m_currentRow, &last) == 0)
+    {
         r.left = first.left;
         r.right = std::min<LONG>(last.right, m_GI->m_gridWidth > 0 ? m_GI->m_gridWidth : last.right);
     }
@@ -1153,16 +1273,21 @@ void CUGCtrl::DrawRowFocusFrame(CDC* dc, RECT* rect)
 int CUGCtrl::CompareCells(CUGCell* a, CUGCell* b, int flags)
 {
     int result;
-    if (!a->IsPropertySet(UGCELL_TEXT_SET) || !b->IsPropertySet(UGCELL_TEXT_SET)) {
+    if (!a->IsPropertySet(UGCELL_TEXT_SET) || !b->IsPropertySet(UGCELL_TEXT_SET))
+    {
         result = a->IsPropertySet(UGCELL_TEXT_SET) - b->IsPropertySet(UGCELL_TEXT_SET);
-    } else if (a->GetDataType() == UGCELLDATA_NUMBER || a->GetDataType() == UGCELLDATA_TIME ||
-               a->GetDataType() == UGCELLDATA_CURRENCY) {
+    }
+    else if (a->GetDataType() == UGCELLDATA_NUMBER || a->GetDataType() == UGCELLDATA_TIME ||
+             a->GetDataType() == UGCELLDATA_CURRENCY)
+    {
         const double x = a->GetNumber(), y = b->GetNumber();
         result = x < y ? -1 : x > y ? 1 : 0;
-    } else {
+    }
+    else
+    {
         result = lstrcmpiW(a->GetText(), b->GetText());
     }
-    return (flags & 1) ? -result : result;   // bit 0: descending
+    return (flags & 1) ? -result : result; // bit 0: descending
 }
 
 int CUGCtrl::BestFitColumns(int firstCol, int lastCol, long rowsToCheck, int flags)
@@ -1171,9 +1296,11 @@ int CUGCtrl::BestFitColumns(int firstCol, int lastCol, long rowsToCheck, int fla
     if (firstCol < 0 || lastCol >= m_GI->m_numberCols || firstCol > lastCol) return 1;
     HDC screen = ::GetDC(m_hWnd);
     CDC* dc = CDC::FromHandle(screen);
-    for (int c = firstCol; c <= lastCol; ++c) {
+    for (int c = firstCol; c <= lastCol; ++c)
+    {
         int best = 3;
-        for (long r = -m_GI->m_numberTopHdgRows; r < m_GI->m_numberRows && r < m_GI->m_topRow + rowsToCheck; ++r) {
+        for (long r = -m_GI->m_numberTopHdgRows; r < m_GI->m_numberRows && r < m_GI->m_topRow + rowsToCheck; ++r)
+        {
             if (r >= 0 && r < m_GI->m_topRow) continue;
             CUGCell cell;
             GetCellComposed(c, r, &cell);
@@ -1202,7 +1329,8 @@ int CUGCtrl::FitColumnsToWindow(int firstCol, int lastCol)
     const int room = m_GI->m_gridWidth - others;
     if (total <= 0 || room <= 0) return 1;
     int given = 0;
-    for (int c = firstCol; c <= lastCol; ++c) {
+    for (int c = firstCol; c <= lastCol; ++c)
+    {
         int width = c == lastCol ? room - given : GetColumnWidth(c) * room / total;
         m_GI->m_colInfo[c].width = width;
         given += width;
@@ -1220,7 +1348,8 @@ void CUGCtrl::SaveOriginalSizes()
 {
     const int kept = m_currentSheet;
     (void)kept;
-    for (int s = 0; s < m_numberSheets; ++s) {
+    for (int s = 0; s < m_numberSheets; ++s)
+    {
         SetSheetNumber(s, FALSE);
         CUGGridInfo* g = m_GI;
         delete[] g->m_savedColWidths;
@@ -1237,10 +1366,13 @@ void CUGCtrl::SaveOriginalSizes()
 
 void CUGCtrl::SaveOriginalCells()
 {
-    for (int s = 0; s < m_numberSheets; ++s) {
+    for (int s = 0; s < m_numberSheets; ++s)
+    {
         SetSheetNumber(s, FALSE);
-        for (int c = 0; c < m_GI->m_numberCols; ++c) {
-            for (long r = 0; r < m_GI->m_numberRows; ++r) {
+        for (int c = 0; c < m_GI->m_numberCols; ++c)
+        {
+            for (long r = 0; r < m_GI->m_numberRows; ++r)
+            {
                 CUGCell cell;
                 GetCell(c, r, &cell);
                 cell.SaveCopy();

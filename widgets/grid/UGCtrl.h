@@ -18,10 +18,11 @@
 #include <oleidl.h>
 
 class COleDataObject;
-typedef DWORD DROPEFFECT;   // the drop-effect bits of OLE drag and drop
+typedef DWORD DROPEFFECT; // the drop-effect bits of OLE drag and drop
 
 // Sections of the grid, as passed to notifications.
-enum GridSection {
+enum GridSection
+{
     UG_GRID = 1,
     UG_TOPHEADING = 2,
     UG_SIDEHEADING = 3,
@@ -32,12 +33,28 @@ enum GridSection {
 };
 
 // Kinds of current-cell moves.
-enum GridMoveKind { UG_LINEUP = 0, UG_LINEDOWN = 1, UG_PAGEUP = 2, UG_PAGEDOWN = 3, UG_TOP = 4, UG_BOTTOM = 5 };
+enum GridMoveKind
+{
+    UG_LINEUP = 0,
+    UG_LINEDOWN = 1,
+    UG_PAGEUP = 2,
+    UG_PAGEDOWN = 3,
+    UG_TOP = 4,
+    UG_BOTTOM = 5
+};
 
 // Child window ids.
-enum {
-    UG_GRID_ID = 1, UG_TOPHDG_ID = 2, UG_SIDEHDG_ID = 3, UG_CNRBTN_ID = 4, UG_TAB_ID = 5,
-    UG_VSCROLL_ID = 6, UG_HSCROLL_ID = 7, UG_EDIT_ID = 123, UG_MASKEDIT_ID = 124,
+enum
+{
+    UG_GRID_ID = 1,
+    UG_TOPHDG_ID = 2,
+    UG_SIDEHDG_ID = 3,
+    UG_CNRBTN_ID = 4,
+    UG_TAB_ID = 5,
+    UG_VSCROLL_ID = 6,
+    UG_HSCROLL_ID = 7,
+    UG_EDIT_ID = 123,
+    UG_MASKEDIT_ID = 124,
 };
 
 // Private message: wParam a cell-type index, lParam a value for the type's OnPostedMessage.
@@ -46,7 +63,8 @@ enum {
 #define UG_MAX_COLUMNS 32000
 #define UG_MAX_HEIGHT_ROWS 64000
 
-class CUGCtrl : public CWnd {
+class CUGCtrl : public CWnd
+{
 public:
     CUGCtrl();
     ~CUGCtrl() override;
@@ -163,92 +181,395 @@ public:
     virtual void OnFinalSetup() {}
     virtual void OnInitSheet(int sheet) { (void)sheet; }
     virtual int OnCanMoveCell(int oldCol, long oldRow, int newCol, long newRow)
-    { (void)oldCol; (void)oldRow; (void)newCol; (void)newRow; return 1; }
+    {
+        (void)oldCol;
+        (void)oldRow;
+        (void)newCol;
+        (void)newRow;
+        return 1;
+    }
     virtual int OnCanMoveView(int oldLeftCol, long oldTopRow, int newLeftCol, long newTopRow)
-    { (void)oldLeftCol; (void)oldTopRow; (void)newLeftCol; (void)newTopRow; return 1; }
-    virtual void OnPastLastRow(long rowCount, long rowsPastEnd, long rowsAdded) { (void)rowCount; (void)rowsPastEnd; (void)rowsAdded; }
-    virtual int OnCanSizeColumn(int col) { (void)col; return 1; }
-    virtual void OnColumnSizing(int col, int* width) { (void)col; (void)width; }
-    virtual void OnColumnSized(int col, int* width) { (void)col; (void)width; }
-    virtual int OnCanSizeRow(long row) { (void)row; return 1; }
-    virtual void OnRowSizing(long row, int* height) { (void)row; (void)height; }
-    virtual void OnRowSized(long row, int* height) { (void)row; (void)height; }
+    {
+        (void)oldLeftCol;
+        (void)oldTopRow;
+        (void)newLeftCol;
+        (void)newTopRow;
+        return 1;
+    }
+    virtual void OnPastLastRow(long rowCount, long rowsPastEnd, long rowsAdded)
+    {
+        (void)rowCount;
+        (void)rowsPastEnd;
+        (void)rowsAdded;
+    }
+    virtual int OnCanSizeColumn(int col)
+    {
+        (void)col;
+        return 1;
+    }
+    virtual void OnColumnSizing(int col, int* width)
+    {
+        (void)col;
+        (void)width;
+    }
+    virtual void OnColumnSized(int col, int* width)
+    {
+        (void)col;
+        (void)width;
+    }
+    virtual int OnCanSizeRow(long row)
+    {
+        (void)row;
+        return 1;
+    }
+    virtual void OnRowSizing(long row, int* height)
+    {
+        (void)row;
+        (void)height;
+    }
+    virtual void OnRowSized(long row, int* height)
+    {
+        (void)row;
+        (void)height;
+    }
     virtual int OnCanSizeTopHdg() { return 1; }
     virtual int OnCanSizeSideHdg() { return 1; }
-    virtual int OnTopHdgSizing(int* height) { (void)height; return 1; }
-    virtual int OnSideHdgSizing(int* width) { (void)width; return 1; }
-    virtual int OnTopHdgSized(int* height) { (void)height; return 1; }
-    virtual int OnSideHdgSized(int* width) { (void)width; return 1; }
-    virtual void OnCurrentColChanged(int oldCol, int newCol) { (void)oldCol; (void)newCol; }
-    virtual void OnCurrentRowChanged(long oldRow, long newRow) { (void)oldRow; (void)newRow; }
+    virtual int OnTopHdgSizing(int* height)
+    {
+        (void)height;
+        return 1;
+    }
+    virtual int OnSideHdgSizing(int* width)
+    {
+        (void)width;
+        return 1;
+    }
+    virtual int OnTopHdgSized(int* height)
+    {
+        (void)height;
+        return 1;
+    }
+    virtual int OnSideHdgSized(int* width)
+    {
+        (void)width;
+        return 1;
+    }
+    virtual void OnCurrentColChanged(int oldCol, int newCol)
+    {
+        (void)oldCol;
+        (void)newCol;
+    }
+    virtual void OnCurrentRowChanged(long oldRow, long newRow)
+    {
+        (void)oldRow;
+        (void)newRow;
+    }
     virtual void OnCurrentCellChanged(int oldCol, int newCol, long oldRow, long newRow)
-    { (void)oldCol; (void)newCol; (void)oldRow; (void)newRow; }
-    virtual void OnLeftColChanged(int oldCol, int newCol) { (void)oldCol; (void)newCol; }
-    virtual void OnTopRowChanged(long oldRow, long newRow) { (void)oldRow; (void)newRow; }
-    virtual void OnViewScrolled(int section, long oldPos, long newPos) { (void)section; (void)oldPos; (void)newPos; }
+    {
+        (void)oldCol;
+        (void)newCol;
+        (void)oldRow;
+        (void)newRow;
+    }
+    virtual void OnLeftColChanged(int oldCol, int newCol)
+    {
+        (void)oldCol;
+        (void)newCol;
+    }
+    virtual void OnTopRowChanged(long oldRow, long newRow)
+    {
+        (void)oldRow;
+        (void)newRow;
+    }
+    virtual void OnViewScrolled(int section, long oldPos, long newPos)
+    {
+        (void)section;
+        (void)oldPos;
+        (void)newPos;
+    }
     virtual void OnSelectionChanged(int rightCol, long topRow, int leftCol, long bottomRow, long blocks)
-    { (void)rightCol; (void)topRow; (void)leftCol; (void)bottomRow; (void)blocks; }
+    {
+        (void)rightCol;
+        (void)topRow;
+        (void)leftCol;
+        (void)bottomRow;
+        (void)blocks;
+    }
     virtual void OnCellLClick(int col, long row, int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnCellRClick(int col, long row, int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnCellDblClick(int col, long row, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnCellMouseMove(int col, long row, POINT* point, UINT flags, BOOL processed)
-    { (void)col; (void)row; (void)point; (void)flags; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)point;
+        (void)flags;
+        (void)processed;
+    }
     virtual void OnTopHdgLClick(int col, long row, int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnTopHdgRClick(int col, long row, int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnTopHdgDblClick(int col, long row, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnSideHdgLClick(int col, long row, int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnSideHdgRClick(int col, long row, int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnSideHdgDblClick(int col, long row, RECT* rect, POINT* point, BOOL processed)
-    { (void)col; (void)row; (void)rect; (void)point; (void)processed; }
+    {
+        (void)col;
+        (void)row;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnCornerLClick(int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)down; (void)rect; (void)point; (void)processed; }
+    {
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
     virtual void OnCornerRClick(int down, RECT* rect, POINT* point, BOOL processed)
-    { (void)down; (void)rect; (void)point; (void)processed; }
-    virtual void OnCornerDblClick(RECT* rect, POINT* point, BOOL processed) { (void)rect; (void)point; (void)processed; }
-    virtual void OnCellKeyDown(UINT* key, BOOL processed) { (void)key; (void)processed; }
-    virtual void OnCellKeyUp(UINT* key, BOOL processed) { (void)key; (void)processed; }
-    virtual void OnCellChar(UINT* character, BOOL processed) { (void)character; (void)processed; }
-    virtual void OnCellRead(int col, long row, CUGCell* cell) { (void)col; (void)row; (void)cell; }
-    virtual void OnCellWrite(int col, long row, CUGCell* cell) { (void)col; (void)row; (void)cell; }
+    {
+        (void)down;
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
+    virtual void OnCornerDblClick(RECT* rect, POINT* point, BOOL processed)
+    {
+        (void)rect;
+        (void)point;
+        (void)processed;
+    }
+    virtual void OnCellKeyDown(UINT* key, BOOL processed)
+    {
+        (void)key;
+        (void)processed;
+    }
+    virtual void OnCellKeyUp(UINT* key, BOOL processed)
+    {
+        (void)key;
+        (void)processed;
+    }
+    virtual void OnCellChar(UINT* character, BOOL processed)
+    {
+        (void)character;
+        (void)processed;
+    }
+    virtual void OnCellRead(int col, long row, CUGCell* cell)
+    {
+        (void)col;
+        (void)row;
+        (void)cell;
+    }
+    virtual void OnCellWrite(int col, long row, CUGCell* cell)
+    {
+        (void)col;
+        (void)row;
+        (void)cell;
+    }
     virtual int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, long param)
-    { (void)typeIndex; (void)col; (void)row; (void)eventCode; (void)param; return 1; }
-    virtual int OnCanStartEdit(int col, long row, CWnd** editor) { (void)col; (void)row; (void)editor; return 1; }
-    virtual int OnEditKey(int col, long row, CWnd* editor, UINT* key) { (void)col; (void)row; (void)editor; (void)key; return 1; }
+    {
+        (void)typeIndex;
+        (void)col;
+        (void)row;
+        (void)eventCode;
+        (void)param;
+        return 1;
+    }
+    virtual int OnCanStartEdit(int col, long row, CWnd** editor)
+    {
+        (void)col;
+        (void)row;
+        (void)editor;
+        return 1;
+    }
+    virtual int OnEditKey(int col, long row, CWnd* editor, UINT* key)
+    {
+        (void)col;
+        (void)row;
+        (void)editor;
+        (void)key;
+        return 1;
+    }
     virtual int OnEditDone(int col, long row, CWnd* editor, CString* text, BOOL cancelled)
-    { (void)col; (void)row; (void)editor; (void)text; (void)cancelled; return 1; }
+    {
+        (void)col;
+        (void)row;
+        (void)editor;
+        (void)text;
+        (void)cancelled;
+        return 1;
+    }
     virtual int OnCanEditNext(int oldCol, long oldRow, int* newCol, long* newRow)
-    { (void)oldCol; (void)oldRow; (void)newCol; (void)newRow; return 1; }
-    virtual void OnPopupCommand(int col, long row, int section, UINT item) { (void)col; (void)row; (void)section; (void)item; }
-    virtual int OnPopupStart(int col, long row, int section) { (void)col; (void)row; (void)section; return 1; }
-    virtual DWORD OnHelpRequest(int col, long row, int section) { (void)col; (void)row; (void)section; return 0; }
+    {
+        (void)oldCol;
+        (void)oldRow;
+        (void)newCol;
+        (void)newRow;
+        return 1;
+    }
+    virtual void OnPopupCommand(int col, long row, int section, UINT item)
+    {
+        (void)col;
+        (void)row;
+        (void)section;
+        (void)item;
+    }
+    virtual int OnPopupStart(int col, long row, int section)
+    {
+        (void)col;
+        (void)row;
+        (void)section;
+        return 1;
+    }
+    virtual DWORD OnHelpRequest(int col, long row, int section)
+    {
+        (void)col;
+        (void)row;
+        (void)section;
+        return 0;
+    }
     virtual int OnGetTipText(int col, long row, int section, CString* text);
-    virtual int OnVScrollTip(long row, CString* text) { (void)row; (void)text; return 1; }
-    virtual int OnHScrollTip(int col, CString* text) { (void)col; (void)text; return 1; }
-    virtual DROPEFFECT OnDragEnter(COleDataObject* data) { (void)data; return 0; }
-    virtual DROPEFFECT OnDragOver(COleDataObject* data, int col, long row) { (void)data; (void)col; (void)row; return 0; }
-    virtual DROPEFFECT OnDrop(COleDataObject* data, int col, long row) { (void)data; (void)col; (void)row; return 0; }
+    virtual int OnVScrollTip(long row, CString* text)
+    {
+        (void)row;
+        (void)text;
+        return 1;
+    }
+    virtual int OnHScrollTip(int col, CString* text)
+    {
+        (void)col;
+        (void)text;
+        return 1;
+    }
+    virtual DROPEFFECT OnDragEnter(COleDataObject* data)
+    {
+        (void)data;
+        return 0;
+    }
+    virtual DROPEFFECT OnDragOver(COleDataObject* data, int col, long row)
+    {
+        (void)data;
+        (void)col;
+        (void)row;
+        return 0;
+    }
+    virtual DROPEFFECT OnDrop(COleDataObject* data, int col, long row)
+    {
+        (void)data;
+        (void)col;
+        (void)row;
+        return 0;
+    }
     virtual int CompareCells(CUGCell* a, CUGCell* b, int flags);
-    virtual void OnPrepareDC(CDC* dc, CDC* second, int section) { (void)dc; (void)second; (void)section; }
+    virtual void OnPrepareDC(CDC* dc, CDC* second, int section)
+    {
+        (void)dc;
+        (void)second;
+        (void)section;
+    }
     virtual void OnAdjustComponentSizes(RECT* grid, RECT* topHdg, RECT* sideHdg, RECT* cnrBtn, RECT* vScroll,
                                         RECT* hScroll, RECT* tabs)
-    { (void)grid; (void)topHdg; (void)sideHdg; (void)cnrBtn; (void)vScroll; (void)hScroll; (void)tabs; }
+    {
+        (void)grid;
+        (void)topHdg;
+        (void)sideHdg;
+        (void)cnrBtn;
+        (void)vScroll;
+        (void)hScroll;
+        (void)tabs;
+    }
     virtual void OnSheetTabSelected(int id) { (void)id; }
     virtual COLORREF GetSectionBackColor(int section);
     virtual void DrawFocus(CDC* dc, RECT* rect);
-    virtual void OnSectionKillFocus(int section, CWnd* newWnd) { (void)newWnd; OnSectionFocusLost(section); }
+    virtual void OnSectionKillFocus(int section, CWnd* newWnd)
+    {
+        (void)newWnd;
+        OnSectionFocusLost(section);
+    }
     virtual void OnSectionFocusLost(int section) { (void)section; }
-    virtual int OnCanDragColumn(int col) { (void)col; return 1; }
-    virtual int OnCanDropColumn(int fromCol, int toCol) { (void)fromCol; (void)toCol; return 1; }
-    virtual void OnColumnMoved(int fromCol, int toCol) { (void)fromCol; (void)toCol; }
-    virtual void OnTrackWindowMove(RECT* cellRect, RECT* windowRect) { (void)cellRect; (void)windowRect; }
+    virtual int OnCanDragColumn(int col)
+    {
+        (void)col;
+        return 1;
+    }
+    virtual int OnCanDropColumn(int fromCol, int toCol)
+    {
+        (void)fromCol;
+        (void)toCol;
+        return 1;
+    }
+    virtual void OnColumnMoved(int fromCol, int toCol)
+    {
+        (void)fromCol;
+        (void)toCol;
+    }
+    virtual void OnTrackWindowMove(RECT* cellRect, RECT* windowRect)
+    {
+        (void)cellRect;
+        (void)windowRect;
+    }
 
     // Frame around the whole current row.
     void DrawRowFocusFrame(CDC* dc, RECT* rect);
@@ -264,12 +585,12 @@ public:
     int m_menuCol = -1;
     long m_menuRow = -1;
     int m_menuSection = 0;
-    CUGCell m_cell;   // scratch cell of the quick read and write operations
+    CUGCell m_cell; // scratch cell of the quick read and write operations
 
     CUGGridInfo** m_GIList = nullptr;
     int m_currentSheet = 0;
     int m_numberSheets = 0;
-    BOOL m_enableUpdate = 1;   // redraw flag
+    BOOL m_enableUpdate = 1; // redraw flag
     CUGGridInfo* m_GI = nullptr;
 
     CUGGrid* m_CUGGrid = nullptr;

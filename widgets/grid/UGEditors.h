@@ -4,13 +4,15 @@
 
 class CUGCtrl;
 
-class CUGEdit : public CEdit {
+class CUGEdit : public CEdit
+{
 public:
     BOOL CreateEditor(CWnd* parent);
     CUGCtrl* m_ctrl = nullptr;
 };
 
-class CUGMaskedEdit : public CEdit {
+class CUGMaskedEdit : public CEdit
+{
 public:
     BOOL CreateEditor(CWnd* parent);
     CUGCtrl* m_ctrl = nullptr;

@@ -40,7 +40,11 @@ void CUGGrid::RedrawRow(long row)
 void CUGGrid::RedrawCol(int col)
 {
     RECT rect;
-    if (m_ctrl->GetCellRect(col, m_GI->m_topRow, &rect) != 0) { Update(); return; }
+    if (m_ctrl->GetCellRect(col, m_GI->m_topRow, &rect) != 0)
+    {
+        Update();
+        return;
+    }
     CRect client;
     GetClientRect(&client);
     rect.top = 0;
@@ -71,11 +75,13 @@ void CUGGrid::DrawCells(CDC* dc)
     int y = 0;
     long lastRow = -1;
     int lastCol = -1;
-    for (long row = 0; row < g->m_numberRows && y < client.bottom; ++row) {
+    for (long row = 0; row < g->m_numberRows && y < client.bottom; ++row)
+    {
         if (row >= g->m_numLockRows && row < g->m_topRow) continue;
         const int height = m_ctrl->GetRowHeight(row);
         int x = 0;
-        for (int col = 0; col < g->m_numberCols && x < client.right; ++col) {
+        for (int col = 0; col < g->m_numberCols && x < client.right; ++col)
+        {
             if (col >= g->m_numLockCols && col < g->m_leftCol) continue;
             const int width = m_ctrl->GetColumnWidth(col);
             RECT rect = {x, y, x + width, y + height};
@@ -85,7 +91,8 @@ void CUGGrid::DrawCells(CDC* dc)
             const int current = (col == g->m_currentCol && row == g->m_currentRow) ? 1 : 0;
             const int selected = (g->m_highlightRowFlag && row == g->m_currentRow) ? 1 : 0;
             type->Draw(dc, &rect, col, row, &cell, selected, current);
-            if (current) {
+            if (current)
+            {
                 RECT focus = {x, y, x + width, y + height};
                 if (!type->DrawFocus(dc, &focus, col, row)) m_ctrl->DrawFocus(dc, &focus);
             }
@@ -113,7 +120,8 @@ void CUGGrid::OnPaint()
     if (!m_GI || !m_GI->m_paintMode) return;
     CRect client;
     GetClientRect(&client);
-    if (m_doubleBuffer && client.Width() > 0 && client.Height() > 0) {
+    if (m_doubleBuffer && client.Width() > 0 && client.Height() > 0)
+    {
         HDC memory = ::CreateCompatibleDC(paint.GetSafeHdc());
         HBITMAP bitmap = ::CreateCompatibleBitmap(paint.GetSafeHdc(), client.Width(), client.Height());
         HGDIOBJ old = ::SelectObject(memory, bitmap);
@@ -122,7 +130,9 @@ void CUGGrid::OnPaint()
         ::SelectObject(memory, old);
         ::DeleteObject(bitmap);
         ::DeleteDC(memory);
-    } else {
+    }
+    else
+    {
         DrawCells(&paint);
     }
 }
@@ -136,9 +146,12 @@ BOOL CUGGrid::OnEraseBkgnd(CDC* dc)
 void CUGGrid::OnLButtonDown(UINT flags, CPoint point)
 {
     SetFocus();
-    int col; long row; RECT rect = {};
+    int col;
+    long row;
+    RECT rect = {};
     BOOL processed = 0;
-    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
+    {
         m_GI->m_moveType = 1;
         m_GI->m_moveFlags = flags;
         m_ctrl->GotoCell(col, row);
@@ -151,7 +164,9 @@ void CUGGrid::OnLButtonDown(UINT flags, CPoint point)
 void CUGGrid::OnLButtonUp(UINT flags, CPoint point)
 {
     (void)flags;
-    int col; long row; RECT rect = {};
+    int col;
+    long row;
+    RECT rect = {};
     BOOL processed = 0;
     if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
         processed = m_ctrl->GetCellTypeAt(col, row)->OnLClick(col, row, 0, &rect, &point);
@@ -161,7 +176,9 @@ void CUGGrid::OnLButtonUp(UINT flags, CPoint point)
 void CUGGrid::OnLButtonDblClk(UINT flags, CPoint point)
 {
     (void)flags;
-    int col; long row; RECT rect = {};
+    int col;
+    long row;
+    RECT rect = {};
     BOOL processed = 0;
     if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
         processed = m_ctrl->GetCellTypeAt(col, row)->OnDblClick(col, row, &rect, &point);
@@ -171,9 +188,12 @@ void CUGGrid::OnLButtonDblClk(UINT flags, CPoint point)
 void CUGGrid::OnRButtonDown(UINT flags, CPoint point)
 {
     SetFocus();
-    int col; long row; RECT rect = {};
+    int col;
+    long row;
+    RECT rect = {};
     BOOL processed = 0;
-    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
+    {
         m_GI->m_moveType = 2;
         m_GI->m_moveFlags = flags;
         m_ctrl->GotoCell(col, row);
@@ -181,7 +201,8 @@ void CUGGrid::OnRButtonDown(UINT flags, CPoint point)
         processed = m_ctrl->GetCellTypeAt(col, row)->OnRClick(col, row, 1, &rect, &point);
     }
     m_ctrl->OnCellRClick(col, row, 1, &rect, &point, processed);
-    if (m_GI->m_enablePopupMenu) {
+    if (m_GI->m_enablePopupMenu)
+    {
         CPoint screen = point;
         ClientToScreen(&screen);
         m_ctrl->StartPopupMenu(col, row, &screen, UG_GRID);
@@ -191,7 +212,9 @@ void CUGGrid::OnRButtonDown(UINT flags, CPoint point)
 void CUGGrid::OnRButtonUp(UINT flags, CPoint point)
 {
     (void)flags;
-    int col; long row; RECT rect = {};
+    int col;
+    long row;
+    RECT rect = {};
     BOOL processed = 0;
     if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
         processed = m_ctrl->GetCellTypeAt(col, row)->OnRClick(col, row, 0, &rect, &point);
@@ -200,7 +223,8 @@ void CUGGrid::OnRButtonUp(UINT flags, CPoint point)
 
 void CUGGrid::OnMouseMove(UINT flags, CPoint point)
 {
-    int col; long row;
+    int col;
+    long row;
     BOOL processed = 0;
     if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row) == 0)
         processed = m_ctrl->GetCellTypeAt(col, row)->OnMouseMove(col, row, &point, flags);
@@ -209,36 +233,41 @@ void CUGGrid::OnMouseMove(UINT flags, CPoint point)
 
 void CUGGrid::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    (void)repeat; (void)flags;
+    (void)repeat;
+    (void)flags;
     const int col = m_GI->m_currentCol;
     const long row = m_GI->m_currentRow;
     BOOL processed = m_ctrl->GetCellTypeAt(col, row)->OnKeyDown(col, row, &key);
     m_ctrl->OnCellKeyDown(&key, processed);
     if (processed) return;
-    switch (key) {
-    case VK_UP: m_ctrl->GotoRow(row - 1); break;
-    case VK_DOWN: m_ctrl->GotoRow(row + 1); break;
-    case VK_LEFT: m_ctrl->GotoCol(col - 1); break;
-    case VK_RIGHT: m_ctrl->GotoCol(col + 1); break;
-    case VK_HOME: m_ctrl->GotoRow(0); break;
-    case VK_END: m_ctrl->GotoRow(m_GI->m_numberRows - 1); break;
-    case VK_PRIOR: {
-        long rows = m_GI->m_bottomRow - m_GI->m_topRow;
-        m_ctrl->GotoRow(std::max<long>(0, row - std::max<long>(1, rows)));
-        break;
-    }
-    case VK_NEXT: {
-        long rows = m_GI->m_bottomRow - m_GI->m_topRow;
-        m_ctrl->GotoRow(std::min<long>(m_GI->m_numberRows - 1, row + std::max<long>(1, rows)));
-        break;
-    }
-    default: break;
+    switch (key)
+    {
+        case VK_UP: m_ctrl->GotoRow(row - 1); break;
+        case VK_DOWN: m_ctrl->GotoRow(row + 1); break;
+        case VK_LEFT: m_ctrl->GotoCol(col - 1); break;
+        case VK_RIGHT: m_ctrl->GotoCol(col + 1); break;
+        case VK_HOME: m_ctrl->GotoRow(0); break;
+        case VK_END: m_ctrl->GotoRow(m_GI->m_numberRows - 1); break;
+        case VK_PRIOR:
+        {
+            long rows = m_GI->m_bottomRow - m_GI->m_topRow;
+            m_ctrl->GotoRow(std::max<long>(0, row - std::max<long>(1, rows)));
+            break;
+        }
+        case VK_NEXT:
+        {
+            long rows = m_GI->m_bottomRow - m_GI->m_topRow;
+            m_ctrl->GotoRow(std::min<long>(m_GI->m_numberRows - 1, row + std::max<long>(1, rows)));
+            break;
+        }
+        default: break;
     }
 }
 
 void CUGGrid::OnKeyUp(UINT key, UINT repeat, UINT flags)
 {
-    (void)repeat; (void)flags;
+    (void)repeat;
+    (void)flags;
     const int col = m_GI->m_currentCol;
     const long row = m_GI->m_currentRow;
     BOOL processed = m_ctrl->GetCellTypeAt(col, row)->OnKeyUp(col, row, &key);
@@ -247,7 +276,8 @@ void CUGGrid::OnKeyUp(UINT key, UINT repeat, UINT flags)
 
 void CUGGrid::OnChar(UINT key, UINT repeat, UINT flags)
 {
-    (void)repeat; (void)flags;
+    (void)repeat;
+    (void)flags;
     const int col = m_GI->m_currentCol;
     const long row = m_GI->m_currentRow;
     BOOL processed = m_ctrl->GetCellTypeAt(col, row)->OnChar(col, row, &key);
@@ -267,10 +297,7 @@ void CUGGrid::OnKillFocus(CWnd* newWnd)
     Invalidate(FALSE);
 }
 
-UINT CUGGrid::OnGetDlgCode()
-{
-    return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-}
+UINT CUGGrid::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
 BOOL CUGGrid::OnHelpInfo(HELPINFO* info)
 {

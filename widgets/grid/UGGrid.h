@@ -4,11 +4,19 @@
 #include "UGSection.h"
 #include "UGCell.h"
 
-class CUGGrid : public CWnd, public CUGSectionLink {
+class CUGGrid : public CWnd, public CUGSectionLink
+{
 public:
     CUGGrid() = default;
     BOOL CreateSection(CWnd* parent);
-    void Update() { if (m_hWnd) { Invalidate(FALSE); UpdateWindow(); } }
+    void Update()
+    {
+        if (m_hWnd)
+        {
+            Invalidate(FALSE);
+            UpdateWindow();
+        }
+    }
     void RedrawRow(long row);
     void RedrawCol(int col);
     void RedrawCell(int col, long row);

@@ -22,9 +22,9 @@ CUGGridInfo::CUGGridInfo()
 
 CUGGridInfo::~CUGGridInfo()
 {
-    if (m_colInfo) {
-        for (int i = 0; i < m_numberCols; ++i)
-            delete m_colInfo[i].colDefault;
+    if (m_colInfo)
+    {
+        for (int i = 0; i < m_numberCols; ++i) delete m_colInfo[i].colDefault;
         delete[] m_colInfo;
     }
     delete[] m_savedColWidths;
@@ -39,7 +39,6 @@ CUGGridInfo::~CUGGridInfo()
 
 int CUGGridInfo::RowHeight(long row) const
 {
-    if (m_uniformRowHeightFlag || !m_rowHeights || row < 0 || row >= m_numberRows)
-        return m_defRowHeight;
+    if (m_uniformRowHeightFlag || !m_rowHeights || row < 0 || row >= m_numberRows) return m_defRowHeight;
     return m_rowHeights[row];
 }

@@ -7,14 +7,16 @@ class CUGEdit;
 class CUGMaskedEdit;
 
 // One record per data column, kept in column order.
-struct UGCOLINFO {
+struct UGCOLINFO
+{
     int width = 0;
     CUGDataSource* dataSource = nullptr;
-    CUGCell* colDefault = nullptr;   // owned
+    CUGCell* colDefault = nullptr; // owned
     int dataColumn = 0;
 };
 
-class CUGGridInfo : public CObject {
+class CUGGridInfo : public CObject
+{
 public:
     CUGGridInfo();
     ~CUGGridInfo() override;
@@ -85,7 +87,7 @@ public:
     BOOL m_bestFitOnDoubleClick = 1;
     BOOL m_enableJoins = 1;
     BOOL m_enableColSwapping = 0;
-    BOOL m_enableExcelBorders = 1;   // text overflow
+    BOOL m_enableExcelBorders = 1; // text overflow
     BOOL m_drawGridLines = 1;
     int m_vScrollMode = 0;
     BOOL m_hScrollLiveTracking = 0;

@@ -23,51 +23,98 @@ bool CUGHeadingBase::HitTest(CPoint point, int* col, long* row, RECT* rect) cons
     *col = -1;
     *row = -1;
     // Heading rows from the topmost (-count) down to -1; heading columns likewise.
-    auto headingRows = [&](int y, long* found, int* top, int* bottom) {
+    auto headingRows = [&](int y, long* found, int* top, int* bottom)
+    {
         int at = 0;
-        for (int i = g->m_numberTopHdgRows; i >= 1; --i) {
+        for (int i = g->m_numberTopHdgRows; i >= 1; --i)
+        {
             const int h = g->m_topHdgHeights[i - 1];
-            if (y >= at && y < at + h) { *found = -i; *top = at; *bottom = at + h; return true; }
+            if (y >= at && y < at + h)
+            {
+                *found = -i;
+                *top = at;
+                *bottom = at + h;
+                return true;
+            }
             at += h;
         }
         return false;
     };
-    auto headingCols = [&](int x, int* found, int* left, int* right) {
+    auto headingCols = [&](int x, int* found, int* left, int* right)
+    {
         int at = 0;
-        for (int i = g->m_numberSideHdgCols; i >= 1; --i) {
+        for (int i = g->m_numberSideHdgCols; i >= 1; --i)
+        {
             const int w = g->m_sideHdgWidths[i - 1];
-            if (x >= at && x < at + w) { *found = -i; *left = at; *right = at + w; return true; }
+            if (x >= at && x < at + w)
+            {
+                *found = -i;
+                *left = at;
+                *right = at + w;
+                return true;
+            }
             at += w;
         }
         return false;
     };
     int top = 0, bottom = 0, left = 0, right = 0;
-    if (m_section == UG_TOPHEADING) {
+    if (m_section == UG_TOPHEADING)
+    {
         if (!headingRows(point.y, row, &top, &bottom)) return false;
         RECT cell;
         long anyRow = g->m_numberRows > 0 ? (long)g->m_topRow : 0;
-        for (int c = 0; c < g->m_numberCols; ++c) {
+        for (int c = 0; c < g->m_numberCols; ++c)
+        {
             if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
-            if (g->m_numberRows > 0 && m_ctrl->GetCellRect(c, anyRow, &cell) == 0 && point.x >= cell.left && point.x < cell.right) {
-                *col = c; left = cell.left; right = cell.right; break;
+            if (g->m_numberRows > 0 && m_ctrl->GetCellRect(c, anyRow, &cell) == 0 && point.x >= cell.left &&
+                point.x < cell.right)
+            {
+                *col = c;
+                left = cell.left;
+                right = cell.right;
+                break;
             }
         }
-        if (g->m_numberRows <= 0) {
+        if (g->m_numberRows <= 0)
+        {
             int at = 0;
-            for (int c = 0; c < g->m_numberCols; ++c) {
+            for (int c = 0; c < g->m_numberCols; ++c)
+            {
                 if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
                 const int w = m_ctrl->GetColumnWidth(c);
-                if (point.x >= at && point.x < at + w) { *col = c; left = at; right = at + w; break; }
+                if (point.x >= at && point.x < at + w)
+                {
+                    *col = c;
+                    left = at;
+                    right = at + w;
+                    break;
+                }
                 at += w;
             }
         }
-        if (*col < 0) { *row = -1; return false; }
-    } else if (m_section == UG_SIDEHEADING) {
+        if (*col < 0)
+        {
+            *row = -1;
+            return false;
+        }
+    }
+    else if (m_section == UG_SIDEHEADING)
+    {
         if (!headingCols(point.x, col, &left, &right)) return false;
-        int c; long r; RECT cell;
-        if (m_ctrl->GetCellFromPoint(0, point.y, &c, &r, &cell) != 0) { *col = -1; return false; }
-        *row = r; top = cell.top; bottom = cell.bottom;
-    } else {
+        int c;
+        long r;
+        RECT cell;
+        if (m_ctrl->GetCellFromPoint(0, point.y, &c, &r, &cell) != 0)
+        {
+            *col = -1;
+            return false;
+        }
+        *row = r;
+        top = cell.top;
+        bottom = cell.bottom;
+    }
+    else
+    {
         *col = -1;
         *row = -1;
         CRect client;
@@ -88,21 +135,26 @@ void CUGHeadingBase::DrawSection(CDC* dc)
     HBRUSH back = ::CreateSolidBrush(m_ctrl->GetSectionBackColor(m_section));
     ::FillRect(dc->GetSafeHdc(), &client, back);
     ::DeleteObject(back);
-    auto drawCell = [&](int col, long row, RECT rect) {
+    auto drawCell = [&](int col, long row, RECT rect)
+    {
         CUGCell cell;
         m_ctrl->GetCellComposed(col, row, &cell);
         m_ctrl->GetCellType(cell.GetCellTypeIndex())->Draw(dc, &rect, col, row, &cell, 0, 0);
     };
-    if (m_section == UG_CORNERBUTTON) {
+    if (m_section == UG_CORNERBUTTON)
+    {
         drawCell(-1, -1, client);
         return;
     }
-    if (m_section == UG_TOPHEADING) {
+    if (m_section == UG_TOPHEADING)
+    {
         int y = 0;
-        for (int i = g->m_numberTopHdgRows; i >= 1; --i) {
+        for (int i = g->m_numberTopHdgRows; i >= 1; --i)
+        {
             const int h = g->m_topHdgHeights[i - 1];
             int x = 0;
-            for (int c = 0; c < g->m_numberCols && x < client.right; ++c) {
+            for (int c = 0; c < g->m_numberCols && x < client.right; ++c)
+            {
                 if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
                 const int w = m_ctrl->GetColumnWidth(c);
                 drawCell(c, -i, RECT{x, y, x + w, y + h});
@@ -113,10 +165,12 @@ void CUGHeadingBase::DrawSection(CDC* dc)
         return;
     }
     int x = 0;
-    for (int i = g->m_numberSideHdgCols; i >= 1; --i) {
+    for (int i = g->m_numberSideHdgCols; i >= 1; --i)
+    {
         const int w = g->m_sideHdgWidths[i - 1];
         int y = 0;
-        for (long r = 0; r < g->m_numberRows && y < client.bottom; ++r) {
+        for (long r = 0; r < g->m_numberRows && y < client.bottom; ++r)
+        {
             if (r >= g->m_numLockRows && r < g->m_topRow) continue;
             const int h = m_ctrl->GetRowHeight(r);
             drawCell(-i, r, RECT{x, y, x + w, y + h});
@@ -141,43 +195,77 @@ BOOL CUGHeadingBase::OnEraseBkgnd(CDC* dc)
 
 void CUGHeadingBase::Click(int button, int down, CPoint point)
 {
-    int col; long row; RECT rect = {};
+    int col;
+    long row;
+    RECT rect = {};
     HitTest(point, &col, &row, &rect);
     BOOL processed = 0;
-    if (m_section != UG_CORNERBUTTON && (col != -1 || row != -1) && button != 2) {
+    if (m_section != UG_CORNERBUTTON && (col != -1 || row != -1) && button != 2)
+    {
         CUGCellType* type = m_ctrl->GetCellTypeAt(col, row);
-        processed = button == 0 ? type->OnLClick(col, row, down, &rect, &point)
-                                : type->OnRClick(col, row, down, &rect, &point);
+        processed =
+            button == 0 ? type->OnLClick(col, row, down, &rect, &point) : type->OnRClick(col, row, down, &rect, &point);
     }
-    switch (m_section) {
-    case UG_TOPHEADING:
-        if (button == 0) m_ctrl->OnTopHdgLClick(col, row, down, &rect, &point, processed);
-        else if (button == 1) m_ctrl->OnTopHdgRClick(col, row, down, &rect, &point, processed);
-        else m_ctrl->OnTopHdgDblClick(col, row, &rect, &point, processed);
-        break;
-    case UG_SIDEHEADING:
-        if (button == 0) m_ctrl->OnSideHdgLClick(col, row, down, &rect, &point, processed);
-        else if (button == 1) m_ctrl->OnSideHdgRClick(col, row, down, &rect, &point, processed);
-        else m_ctrl->OnSideHdgDblClick(col, row, &rect, &point, processed);
-        break;
-    default:
-        if (button == 0) m_ctrl->OnCornerLClick(down, &rect, &point, processed);
-        else if (button == 1) m_ctrl->OnCornerRClick(down, &rect, &point, processed);
-        else m_ctrl->OnCornerDblClick(&rect, &point, processed);
-        break;
+    switch (m_section)
+    {
+        case UG_TOPHEADING:
+            if (button == 0)
+                m_ctrl->OnTopHdgLClick(col, row, down, &rect, &point, processed);
+            else if (button == 1)
+                m_ctrl->OnTopHdgRClick(col, row, down, &rect, &point, processed);
+            else
+                m_ctrl->OnTopHdgDblClick(col, row, &rect, &point, processed);
+            break;
+        case UG_SIDEHEADING:
+            if (button == 0)
+                m_ctrl->OnSideHdgLClick(col, row, down, &rect, &point, processed);
+            else if (button == 1)
+                m_ctrl->OnSideHdgRClick(col, row, down, &rect, &point, processed);
+            else
+                m_ctrl->OnSideHdgDblClick(col, row, &rect, &point, processed);
+            break;
+        default:
+            if (button == 0)
+                m_ctrl->OnCornerLClick(down, &rect, &point, processed);
+            else if (button == 1)
+                m_ctrl->OnCornerRClick(down, &rect, &point, processed);
+            else
+                m_ctrl->OnCornerDblClick(&rect, &point, processed);
+            break;
     }
-    if (button == 1 && down && m_GI->m_enablePopupMenu) {
+    if (button == 1 && down && m_GI->m_enablePopupMenu)
+    {
         CPoint screen = point;
         ClientToScreen(&screen);
         m_ctrl->StartPopupMenu(col, row, &screen, m_section);
     }
 }
 
-void CUGHeadingBase::OnLButtonDown(UINT flags, CPoint point) { (void)flags; Click(0, 1, point); }
-void CUGHeadingBase::OnLButtonUp(UINT flags, CPoint point) { (void)flags; Click(0, 0, point); }
-void CUGHeadingBase::OnLButtonDblClk(UINT flags, CPoint point) { (void)flags; Click(2, 1, point); }
-void CUGHeadingBase::OnRButtonDown(UINT flags, CPoint point) { (void)flags; Click(1, 1, point); }
-void CUGHeadingBase::OnRButtonUp(UINT flags, CPoint point) { (void)flags; Click(1, 0, point); }
+void CUGHeadingBase::OnLButtonDown(UINT flags, CPoint point)
+{
+    (void)flags;
+    Click(0, 1, point);
+}
+void CUGHeadingBase::OnLButtonUp(UINT flags, CPoint point)
+{
+    (void)flags;
+    Click(0, 0, point);
+}
+void CUGHeadingBase::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    (void)flags;
+    Click(2, 1, point);
+}
+void CUGHeadingBase::OnRButtonDown(UINT flags, CPoint point)
+{
+    (void)flags;
+    Click(1, 1, point);
+}
+void CUGHeadingBase::OnRButtonUp(UINT flags, CPoint point)
+{
+    (void)flags;
+    Click(1, 0, point);
+}
 
 BOOL CUGHeadingBase::OnHelpInfo(HELPINFO* info)
 {

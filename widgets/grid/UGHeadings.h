@@ -3,11 +3,19 @@
 // default cell and the data source's negative rows and columns.
 #include "UGSection.h"
 
-class CUGHeadingBase : public CWnd, public CUGSectionLink {
+class CUGHeadingBase : public CWnd, public CUGSectionLink
+{
 public:
     explicit CUGHeadingBase(int section) : m_section(section) {}
     BOOL CreateSection(CWnd* parent, UINT id);
-    void Update() { if (m_hWnd) { Invalidate(FALSE); UpdateWindow(); } }
+    void Update()
+    {
+        if (m_hWnd)
+        {
+            Invalidate(FALSE);
+            UpdateWindow();
+        }
+    }
     // Paints the section into a device context whose origin is the section's top left.
     void DrawSection(CDC* dc);
 
@@ -29,17 +37,20 @@ protected:
     int m_section;
 };
 
-class CUGTopHdg : public CUGHeadingBase {
+class CUGTopHdg : public CUGHeadingBase
+{
 public:
     CUGTopHdg() : CUGHeadingBase(2) {}
 };
 
-class CUGSideHdg : public CUGHeadingBase {
+class CUGSideHdg : public CUGHeadingBase
+{
 public:
     CUGSideHdg() : CUGHeadingBase(3) {}
 };
 
-class CUGCnrBtn : public CUGHeadingBase {
+class CUGCnrBtn : public CUGHeadingBase
+{
 public:
     CUGCnrBtn() : CUGHeadingBase(4) {}
 };

@@ -1,17 +1,16 @@
 #include "UGMem.h"
 #include "UGCtrl.h"
 
-CUGMem::~CUGMem()
-{
-    Empty();
-}
+CUGMem::~CUGMem() { Empty(); }
 
 int CUGMem::GotoRow(long row)
 {
     if (!m_rowNode) return 1;
-    while (m_cursorRow != row) {
+    while (m_cursorRow != row)
+    {
         RowNode* step = m_cursorRow < row ? m_rowNode->next : m_rowNode->prev;
-        if (!step) {
+        if (!step)
+        {
             m_cellNode = m_rowNode->firstCell;
             m_cursorCol = 0;
             return 1;
@@ -27,8 +26,13 @@ int CUGMem::GotoRow(long row)
 int CUGMem::GotoCol(int col)
 {
     if (!m_rowNode || !m_rowNode->firstCell) return 1;
-    if (!m_cellNode) { m_cellNode = m_rowNode->firstCell; m_cursorCol = 0; }
-    while (m_cursorCol != col) {
+    if (!m_cellNode)
+    {
+        m_cellNode = m_rowNode->firstCell;
+        m_cursorCol = 0;
+    }
+    while (m_cursorCol != col)
+    {
         CellNode* step = m_cursorCol < col ? m_cellNode->next : m_cellNode->prev;
         if (!step) return 1;
         m_cellNode = step;
@@ -42,28 +46,36 @@ CUGMem::RowNode* CUGMem::FirstRowNode(long* number)
     if (!m_rowNode) return nullptr;
     RowNode* node = m_rowNode;
     long n = m_cursorRow;
-    while (node->prev) { node = node->prev; --n; }
+    while (node->prev)
+    {
+        node = node->prev;
+        --n;
+    }
     if (number) *number = n;
     return node;
 }
 
 int CUGMem::SetCell(int col, long row, CUGCell* cell)
 {
-    if (!m_rowNode) {
+    if (!m_rowNode)
+    {
         m_rowNode = new RowNode;
         m_cursorRow = 0;
         m_cellNode = nullptr;
         m_cursorCol = 0;
     }
-    if (GotoRow(row) != 0) {
-        while (m_cursorRow < row) {
+    if (GotoRow(row) != 0)
+    {
+        while (m_cursorRow < row)
+        {
             RowNode* node = new RowNode;
             node->prev = m_rowNode;
             m_rowNode->next = node;
             m_rowNode = node;
             ++m_cursorRow;
         }
-        while (m_cursorRow > row) {
+        while (m_cursorRow > row)
+        {
             RowNode* node = new RowNode;
             node->next = m_rowNode;
             m_rowNode->prev = node;
@@ -73,20 +85,24 @@ int CUGMem::SetCell(int col, long row, CUGCell* cell)
         m_cellNode = m_rowNode->firstCell;
         m_cursorCol = 0;
     }
-    if (!m_rowNode->firstCell) {
+    if (!m_rowNode->firstCell)
+    {
         m_rowNode->firstCell = new CellNode;
         m_cellNode = m_rowNode->firstCell;
         m_cursorCol = 0;
     }
-    if (GotoCol(col) != 0) {
-        while (m_cursorCol < col) {
+    if (GotoCol(col) != 0)
+    {
+        while (m_cursorCol < col)
+        {
             CellNode* node = new CellNode;
             node->prev = m_cellNode;
             m_cellNode->next = node;
             m_cellNode = node;
             ++m_cursorCol;
         }
-        while (m_cursorCol > col) {
+        while (m_cursorCol > col)
+        {
             CellNode* node = new CellNode;
             node->next = m_cellNode;
             m_cellNode->prev = node;
@@ -94,8 +110,7 @@ int CUGMem::SetCell(int col, long row, CUGCell* cell)
             --m_cursorCol;
         }
     }
-    if (!m_cellNode->cell)
-        m_cellNode->cell = new CUGCell;
+    if (!m_cellNode->cell) m_cellNode->cell = new CUGCell;
     if (cell) cell->CopyInfoTo(m_cellNode->cell);
     return 0;
 }
@@ -114,9 +129,11 @@ void CUGMem::DeleteRowCells(RowNode* node)
     CellNode* cellNode = node->firstCell;
     if (!cellNode) return;
     while (cellNode->prev) cellNode = cellNode->prev;
-    while (cellNode) {
+    while (cellNode)
+    {
         CellNode* next = cellNode->next;
-        if (cellNode->cell) {
+        if (cellNode->cell)
+        {
             cellNode->cell->ClearMemory();
             delete cellNode->cell;
         }
@@ -133,12 +150,17 @@ int CUGMem::DeleteRow(long row)
     DeleteRowCells(node);
     if (node->prev) node->prev->next = node->next;
     if (node->next) node->next->prev = node->prev;
-    if (node->next) {
-        m_rowNode = node->next;          // takes over the deleted row's number
-    } else if (node->prev) {
+    if (node->next)
+    {
+        m_rowNode = node->next; // takes over the deleted row's number
+    }
+    else if (node->prev)
+    {
         m_rowNode = node->prev;
         --m_cursorRow;
-    } else {
+    }
+    else
+    {
         m_rowNode = nullptr;
         m_cursorRow = 0;
     }
@@ -166,8 +188,7 @@ void CUGMem::ShiftDataColumns(int from, int delta)
     CUGGridInfo* sheet = m_ctrl->m_GI;
     if (!sheet || !sheet->m_colInfo) return;
     for (int i = 0; i < sheet->m_numberCols; ++i)
-        if (sheet->m_colInfo[i].dataColumn >= from)
-            sheet->m_colInfo[i].dataColumn += delta;
+        if (sheet->m_colInfo[i].dataColumn >= from) sheet->m_colInfo[i].dataColumn += delta;
 }
 
 int CUGMem::InsertCol(int col)
@@ -176,17 +197,31 @@ int CUGMem::InsertCol(int col)
     RowNode* row = FirstRowNode(&number);
     if (!row) return 1;
     int position = col;
-    if (m_ctrl && m_ctrl->m_GI && m_ctrl->m_GI->m_colInfo) {
+    if (m_ctrl && m_ctrl->m_GI && m_ctrl->m_GI->m_colInfo)
+    {
         CUGGridInfo* sheet = m_ctrl->m_GI;
         for (int i = 0; i < sheet->m_numberCols; ++i)
-            if (sheet->m_colInfo[i].dataColumn == col) { position = i; break; }
+            if (sheet->m_colInfo[i].dataColumn == col)
+            {
+                position = i;
+                break;
+            }
     }
-    for (; row; row = row->next) {
+    for (; row; row = row->next)
+    {
         CellNode* node = row->firstCell;
         if (!node) continue;
         int at = 0;
-        while (node && at < position) { node = node->next; ++at; }
-        while (node && at > position) { node = node->prev; --at; }
+        while (node && at < position)
+        {
+            node = node->next;
+            ++at;
+        }
+        while (node && at > position)
+        {
+            node = node->prev;
+            --at;
+        }
         if (!node) continue;
         CellNode* fresh = new CellNode;
         fresh->next = node;
@@ -209,15 +244,30 @@ int CUGMem::DeleteCol(int col)
     long number = 0;
     RowNode* row = FirstRowNode(&number);
     if (!row) return 1;
-    for (; row; row = row->next) {
+    for (; row; row = row->next)
+    {
         CellNode* node = row->firstCell;
         if (!node) continue;
         int at = 0;
-        while (node && at < col) { node = node->next; ++at; }
-        while (node && at > col) { node = node->prev; --at; }
+        while (node && at < col)
+        {
+            node = node->next;
+            ++at;
+        }
+        while (node && at > col)
+        {
+            node = node->prev;
+            --at;
+        }
         if (!node) continue;
-        if (node->cell) { node->cell->ClearMemory(); delete node->cell; node->cell = nullptr; }
-        if (node->next) {
+        if (node->cell)
+        {
+            node->cell->ClearMemory();
+            delete node->cell;
+            node->cell = nullptr;
+        }
+        if (node->next)
+        {
             if (row->firstCell == node) row->firstCell = node->next;
             node->next->prev = node->prev;
             if (node->prev) node->prev->next = node->next;
@@ -235,7 +285,8 @@ int CUGMem::DeleteCol(int col)
 int CUGMem::DeleteCell(int col, long row)
 {
     if (GotoRow(row) != 0 || GotoCol(col) != 0 || !m_cellNode) return 1;
-    if (m_cellNode->cell) {
+    if (m_cellNode->cell)
+    {
         m_cellNode->cell->ClearMemory();
         delete m_cellNode->cell;
         m_cellNode->cell = nullptr;
@@ -246,14 +297,21 @@ int CUGMem::DeleteCell(int col, long row)
 int CUGMem::Empty()
 {
     RowNode* row = FirstRowNode(nullptr);
-    while (row) {
+    while (row)
+    {
         RowNode* next = row->next;
         CellNode* node = row->firstCell;
-        if (node) {
+        if (node)
+        {
             while (node->next) node = node->next;
-            while (node) {
+            while (node)
+            {
                 CellNode* prev = node->prev;
-                if (node->cell) { node->cell->ClearMemory(); delete node->cell; }
+                if (node->cell)
+                {
+                    node->cell->ClearMemory();
+                    delete node->cell;
+                }
                 delete node;
                 node = prev;
             }
@@ -271,7 +329,11 @@ int CUGMem::Empty()
 long CUGMem::GetRowCount()
 {
     if (!m_rowNode) return 0;
-    while (m_rowNode->next) { m_rowNode = m_rowNode->next; ++m_cursorRow; }
+    while (m_rowNode->next)
+    {
+        m_rowNode = m_rowNode->next;
+        ++m_cursorRow;
+    }
     m_cellNode = m_rowNode->firstCell;
     m_cursorCol = 0;
     return m_cursorRow;
@@ -283,8 +345,10 @@ int CUGMem::GetPrevNonBlankCol(int* col, long row)
     if (GotoCol(*col) != 0 && (!m_cellNode || !m_cellNode->cell)) return 1;
     CellNode* node = m_cellNode;
     int at = m_cursorCol;
-    while (node && at >= 0) {
-        if (at != *col && node->cell && node->cell->GetTextLength() > 0) {
+    while (node && at >= 0)
+    {
+        if (at != *col && node->cell && node->cell->GetTextLength() > 0)
+        {
             *col = at;
             return 0;
         }

@@ -3,7 +3,8 @@
 // the first row ever made; heading rows and columns hang before row 0 and column 0.
 #include "UGDataSource.h"
 
-class CUGMem : public CUGDataSource {
+class CUGMem : public CUGDataSource
+{
 public:
     CUGMem() = default;
     ~CUGMem() override;
@@ -28,13 +29,15 @@ public:
     int GotoCol(int col);
 
 protected:
-    struct CellNode {
+    struct CellNode
+    {
         CUGCell* cell = nullptr;
         CellNode* next = nullptr;
         CellNode* prev = nullptr;
     };
-    struct RowNode {
-        CellNode* firstCell = nullptr;   // the column-0 node
+    struct RowNode
+    {
+        CellNode* firstCell = nullptr; // the column-0 node
         RowNode* next = nullptr;
         RowNode* prev = nullptr;
         void* sortKeys = nullptr;

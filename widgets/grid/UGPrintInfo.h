@@ -6,7 +6,8 @@
 class CUGCtrl;
 class CUGGridInfo;
 
-class CUGPrintInfo {
+class CUGPrintInfo
+{
 public:
     CUGCtrl* m_ctrl = nullptr;
     CUGGridInfo* m_GI = nullptr;
@@ -14,5 +15,5 @@ public:
     double m_verticalScale = 1.0;
     BOOL m_printHeadings = 0;
     int m_lastColumn = -1;
-    std::vector<int> m_columnRight;   // right edge of each printed column, in printer pixels
+    std::vector<int> m_columnRight; // right edge of each printed column, in printer pixels
 };

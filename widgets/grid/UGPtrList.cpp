@@ -1,14 +1,12 @@
 #include "UGPtrList.h"
 #include <new>
 
-CUGPtrList::~CUGPtrList()
-{
-    delete[] m_slots;
-}
+CUGPtrList::~CUGPtrList() { delete[] m_slots; }
 
 int CUGPtrList::AddItem(void* item, long value, const GUID* identifier)
 {
-    if (m_count >= m_capacity) {
+    if (m_count >= m_capacity)
+    {
         Slot* grown = new (std::nothrow) Slot[m_capacity + 10];
         if (!grown) return -1;
         for (int i = 0; i < m_capacity + 10; ++i)
@@ -17,8 +15,10 @@ int CUGPtrList::AddItem(void* item, long value, const GUID* identifier)
         m_slots = grown;
         m_capacity += 10;
     }
-    for (int i = 0; i < m_capacity; ++i) {
-        if (!m_slots[i].inUse) {
+    for (int i = 0; i < m_capacity; ++i)
+    {
+        if (!m_slots[i].inUse)
+        {
             m_slots[i].inUse = TRUE;
             m_slots[i].item = item;
             m_slots[i].value = value;

@@ -3,7 +3,8 @@
 // registered cell types in one; the slot index is the type's index.
 #include <afxwin.h>
 
-class CUGPtrList {
+class CUGPtrList
+{
 public:
     CUGPtrList() = default;
     ~CUGPtrList();
@@ -19,7 +20,8 @@ public:
     int GetCapacity() const { return m_capacity; }
 
 private:
-    struct Slot {
+    struct Slot
+    {
         BOOL inUse;
         void* item;
         long value;

@@ -12,7 +12,8 @@ BOOL CUGVScroll::CreateSection(CWnd* parent)
 void CUGVScroll::Update()
 {
     if (!m_hWnd || !m_GI) return;
-    if (m_GI->m_vScrollMode == 2) {
+    if (m_GI->m_vScrollMode == 2)
+    {
         // Three positions: top, somewhere in between, bottom.
         SetScrollRange(0, 2, FALSE);
         int pos = m_GI->m_topRow <= 0 ? 0 : m_GI->m_topRow >= m_GI->m_maxTopRow ? 2 : 1;
@@ -36,19 +37,22 @@ void CUGVScroll::OnScroll(UINT code, UINT pos)
     long visible = m_GI->m_bottomRow - m_GI->m_topRow;
     if (visible < 1) visible = 1;
     long next = old;
-    switch (code) {
-    case SB_LINEUP: next = old - 1; break;
-    case SB_LINEDOWN: next = old + 1; break;
-    case SB_PAGEUP: next = old - visible; break;
-    case SB_PAGEDOWN: next = old + visible; break;
-    case SB_TOP: next = 0; break;
-    case SB_BOTTOM: next = m_GI->m_maxTopRow; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        if (m_GI->m_vScrollMode == 2) next = pos == 0 ? 0 : pos >= 2 ? m_GI->m_maxTopRow : m_GI->m_maxTopRow / 2;
-        else next = (long)pos;
-        break;
-    default: return;
+    switch (code)
+    {
+        case SB_LINEUP: next = old - 1; break;
+        case SB_LINEDOWN: next = old + 1; break;
+        case SB_PAGEUP: next = old - visible; break;
+        case SB_PAGEDOWN: next = old + visible; break;
+        case SB_TOP: next = 0; break;
+        case SB_BOTTOM: next = m_GI->m_maxTopRow; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            if (m_GI->m_vScrollMode == 2)
+                next = pos == 0 ? 0 : pos >= 2 ? m_GI->m_maxTopRow : m_GI->m_maxTopRow / 2;
+            else
+                next = (long)pos;
+            break;
+        default: return;
     }
     m_GI->m_moveType = 4;
     m_ctrl->SetTopRow(next);
@@ -81,16 +85,17 @@ void CUGHScroll::OnScroll(UINT code, UINT pos)
     if (!m_ctrl || !m_GI) return;
     const int old = m_GI->m_leftCol;
     int next = old;
-    switch (code) {
-    case SB_LINELEFT: next = old - 1; break;
-    case SB_LINERIGHT: next = old + 1; break;
-    case SB_PAGELEFT: next = old - 1 - (m_GI->m_rightCol - old) / 2; break;
-    case SB_PAGERIGHT: next = old + 1 + (m_GI->m_rightCol - old) / 2; break;
-    case SB_LEFT: next = 0; break;
-    case SB_RIGHT: next = m_GI->m_maxLeftCol; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: next = (int)pos; break;
-    default: return;
+    switch (code)
+    {
+        case SB_LINELEFT: next = old - 1; break;
+        case SB_LINERIGHT: next = old + 1; break;
+        case SB_PAGELEFT: next = old - 1 - (m_GI->m_rightCol - old) / 2; break;
+        case SB_PAGERIGHT: next = old + 1 + (m_GI->m_rightCol - old) / 2; break;
+        case SB_LEFT: next = 0; break;
+        case SB_RIGHT: next = m_GI->m_maxLeftCol; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: next = (int)pos; break;
+        default: return;
     }
     m_GI->m_moveType = 4;
     m_ctrl->SetLeftCol(next);
@@ -147,5 +152,6 @@ void CUGHint::OnPaint()
     GetClientRect(&client);
     ::SetBkMode(paint.GetSafeHdc(), TRANSPARENT);
     ::SetTextColor(paint.GetSafeHdc(), ::GetSysColor(COLOR_INFOTEXT));
-    ::DrawTextW(paint.GetSafeHdc(), m_text, m_text.GetLength(), &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    ::DrawTextW(paint.GetSafeHdc(), m_text, m_text.GetLength(), &client,
+                DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
 }

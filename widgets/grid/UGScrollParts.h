@@ -2,7 +2,8 @@
 // The scroll bars, the sheet tabs and the hint window of the grid.
 #include "UGSection.h"
 
-class CUGVScroll : public CScrollBar, public CUGSectionLink {
+class CUGVScroll : public CScrollBar, public CUGSectionLink
+{
 public:
     BOOL CreateSection(CWnd* parent);
     // Range and position from the sheet's rows and top row.
@@ -10,17 +11,26 @@ public:
     void OnScroll(UINT code, UINT pos);
 };
 
-class CUGHScroll : public CScrollBar, public CUGSectionLink {
+class CUGHScroll : public CScrollBar, public CUGSectionLink
+{
 public:
     BOOL CreateSection(CWnd* parent);
     void Update();
     void OnScroll(UINT code, UINT pos);
 };
 
-class CUGTab : public CWnd, public CUGSectionLink {
+class CUGTab : public CWnd, public CUGSectionLink
+{
 public:
     BOOL CreateSection(CWnd* parent);
-    void Update() { if (m_hWnd) { Invalidate(FALSE); UpdateWindow(); } }
+    void Update()
+    {
+        if (m_hWnd)
+        {
+            Invalidate(FALSE);
+            UpdateWindow();
+        }
+    }
 
 protected:
     afx_msg void OnPaint();
@@ -29,10 +39,15 @@ protected:
 };
 
 // A borderless pop-up that shows a line of text beside the cursor.
-class CUGHint : public CWnd {
+class CUGHint : public CWnd
+{
 public:
     BOOL Create(CWnd* owner);
-    void SetText(LPCTSTR text) { m_text = text; if (m_hWnd) Invalidate(); }
+    void SetText(LPCTSTR text)
+    {
+        m_text = text;
+        if (m_hWnd) Invalidate();
+    }
     CUGCtrl* m_ctrl = nullptr;
 
 protected:

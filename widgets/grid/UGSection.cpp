@@ -1,6 +1,3 @@
 #include "UGSection.h"
 
-LPCTSTR UGSectionWindowClass()
-{
-    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW), NULL);
-}
+LPCTSTR UGSectionWindowClass() { return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW), NULL); }

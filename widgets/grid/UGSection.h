@@ -5,10 +5,15 @@
 class CUGCtrl;
 class CUGGridInfo;
 
-struct CUGSectionLink {
+struct CUGSectionLink
+{
     CUGCtrl* m_ctrl = nullptr;
     CUGGridInfo* m_GI = nullptr;
-    void Link(CUGCtrl* ctrl, CUGGridInfo* sheet) { m_ctrl = ctrl; m_GI = sheet; }
+    void Link(CUGCtrl* ctrl, CUGGridInfo* sheet)
+    {
+        m_ctrl = ctrl;
+        m_GI = sheet;
+    }
 };
 
 // The window class of the grid's part windows: double clicks, arrow cursor, no background brush.

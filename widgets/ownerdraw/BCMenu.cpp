@@ -6,21 +6,24 @@
 
 IMPLEMENT_DYNAMIC(BCMenu, CMenu)
 
-namespace {
+namespace
+{
 
-const wchar_t* const kVersionNames[] = {L"Win32s", L"WinNT3", L"Win95", L"Win98", L"WinME", L"WinNT4", L"Win2000", L"WinXP"};
+const wchar_t* const kVersionNames[] = {L"Win32s", L"WinNT3", L"Win95",   L"Win98",
+                                        L"WinME",  L"WinNT4", L"Win2000", L"WinXP"};
 
 // Fixed look settings of the program.
 const BOOL kXPLookOnXP = TRUE;
 const BOOL kXPLookOnOthers = FALSE;
 const BOOL kThreeDImages = TRUE;
 
-struct GlobalState {
-    std::vector<HMENU> menus;   // every owner-drawn menu handle
+struct GlobalState
+{
+    std::vector<HMENU> menus; // every owner-drawn menu handle
     CImageList* images = nullptr;
     std::vector<UINT_PTR> imageIds;
     int versionIndex = -1;
-    int classicTheme = -1;   // -1 not asked yet
+    int classicTheme = -1; // -1 not asked yet
     ~GlobalState() { delete images; }
 };
 
@@ -83,12 +86,15 @@ void BCMenuData::SetText(LPCWSTR value)
 BCMenuMemDC::BCMenuMemDC(CDC* target, const RECT& rect) : m_target(target), m_rect(rect)
 {
     m_offScreen = !target->IsPrinting();
-    if (m_offScreen) {
+    if (m_offScreen)
+    {
         CreateCompatibleDC(target);
         m_bitmap.CreateCompatibleBitmap(target, rect.right - rect.left, rect.bottom - rect.top);
         m_oldBitmap = ::SelectObject(m_hDC, m_bitmap.m_hObject);
         ::SetWindowOrgEx(m_hDC, rect.left, rect.top, NULL);
-    } else {
+    }
+    else
+    {
         m_bPrinting = target->m_bPrinting;
         m_hDC = target->m_hDC;
         m_hAttribDC = target->m_hAttribDC;
@@ -97,21 +103,21 @@ BCMenuMemDC::BCMenuMemDC(CDC* target, const RECT& rect) : m_target(target), m_re
 
 BCMenuMemDC::~BCMenuMemDC()
 {
-    if (m_offScreen) {
-        ::BitBlt(m_target->m_hDC, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_hDC,
-                 m_rect.left, m_rect.top, SRCCOPY);
+    if (m_offScreen)
+    {
+        ::BitBlt(m_target->m_hDC, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
+                 m_hDC, m_rect.left, m_rect.top, SRCCOPY);
         ::SelectObject(m_hDC, m_oldBitmap);
-    } else {
+    }
+    else
+    {
         m_hDC = m_hAttribDC = NULL;
     }
 }
 
 BCMenu::BCMenu() = default;
 
-BCMenu::~BCMenu()
-{
-    DestroyMenu();
-}
+BCMenu::~BCMenu() { DestroyMenu(); }
 
 int BCMenu::DetectWindowsVersion()
 {
@@ -121,20 +127,32 @@ int BCMenu::DetectWindowsVersion()
     OSVERSIONINFOW info = {};
     info.dwOSVersionInfoSize = sizeof(info);
     DWORD version = ::GetVersion();
-    if (version < 0x80000000) {
+    if (version < 0x80000000)
+    {
         index = 1;
-        if (::GetVersionExW(&info)) {
-            if (info.dwMajorVersion == 4) index = 5;
-            else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0) index = 6;
-            else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 1) index = 7;
+        if (::GetVersionExW(&info))
+        {
+            if (info.dwMajorVersion == 4)
+                index = 5;
+            else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0)
+                index = 6;
+            else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 1)
+                index = 7;
         }
-    } else if (LOBYTE(LOWORD(version)) < 4) {
+    }
+    else if (LOBYTE(LOWORD(version)) < 4)
+    {
         index = 0;
-    } else {
+    }
+    else
+    {
         index = 2;
-        if (::GetVersionExW(&info)) {
-            if (info.dwMajorVersion == 4 && info.dwMinorVersion == 10) index = 3;
-            else if (info.dwMajorVersion == 4 && info.dwMinorVersion == 90) index = 4;
+        if (::GetVersionExW(&info))
+        {
+            if (info.dwMajorVersion == 4 && info.dwMinorVersion == 10)
+                index = 3;
+            else if (info.dwMajorVersion == 4 && info.dwMinorVersion == 90)
+                index = 4;
         }
     }
     fwprintf(stderr, L"OS:%ls\n", kVersionNames[index]);
@@ -154,10 +172,13 @@ BOOL BCMenu::IsClassicTheme()
     if (globals.classicTheme >= 0) return globals.classicTheme;
     BOOL classic = FALSE;
     HKEY key;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Plus!\\Themes\\Current", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Plus!\\Themes\\Current", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS)
+    {
         wchar_t value[130] = {};
         DWORD size = sizeof(value) - sizeof(wchar_t);
-        if (::RegQueryValueExW(key, NULL, NULL, NULL, (BYTE*)value, &size) == ERROR_SUCCESS) {
+        if (::RegQueryValueExW(key, NULL, NULL, NULL, (BYTE*)value, &size) == ERROR_SUCCESS)
+        {
             static const wchar_t suffix[] = L"Windows Classic.theme";
             size_t length = wcslen(value), suffixLength = wcslen(suffix);
             classic = length >= suffixLength && _wcsicmp(value + length - suffixLength, suffix) == 0;
@@ -174,25 +195,19 @@ void BCMenu::ResetForTesting(int versionIndex, int classicTheme)
     if (classicTheme >= -1) Globals().classicTheme = classicTheme;
 }
 
-BOOL BCMenu::IsXPWithVisualStyle()
-{
-    return WindowsVersionIndex() == 7 && !IsClassicTheme();
-}
+BOOL BCMenu::IsXPWithVisualStyle() { return WindowsVersionIndex() == 7 && !IsClassicTheme(); }
 
-BOOL BCMenu::IsXPLook()
-{
-    return IsXPWithVisualStyle() ? kXPLookOnXP : kXPLookOnOthers;
-}
+BOOL BCMenu::IsXPLook() { return IsXPWithVisualStyle() ? kXPLookOnXP : kXPLookOnOthers; }
 
-BOOL BCMenu::IsThreeDMode()
-{
-    return IsXPLook() && kThreeDImages;
-}
+BOOL BCMenu::IsThreeDMode() { return IsXPLook() && kThreeDImages; }
 
 COLORREF BCMenu::PaleColour(COLORREF colour, double factor)
 {
     if (!(factor > 0.0 && factor <= 1.0)) return colour;
-    auto pale = [factor](int c) { return (int)(c + factor * (255 - c)); };
+    auto pale = [factor](int c)
+    {
+        return (int)(c + factor * (255 - c));
+    };
     return RGB(pale(GetRValue(colour)), pale(GetGValue(colour)), pale(GetBValue(colour)));
 }
 
@@ -214,7 +229,8 @@ static void Unlist(HMENU menu)
 BOOL BCMenu::DestroyMenu()
 {
     Unlist(m_hMenu);
-    for (INT_PTR i = m_subMenus.GetSize() - 1; i >= 0; --i) {
+    for (INT_PTR i = m_subMenus.GetSize() - 1; i >= 0; --i)
+    {
         HMENU sub = m_subMenus[i];
         Unlist(sub);
         if (BCMenu* menu = dynamic_cast<BCMenu*>(CMenu::FromHandlePermanent(sub))) delete menu;
@@ -251,14 +267,16 @@ void BCMenu::MeasureItem(LPMEASUREITEMSTRUCT item)
     BCMenuData* record = reinterpret_cast<BCMenuData*>(item->itemData);
     const int gap = IsThreeDMode() ? 7 : 4;
     if (!record) return;
-    if (record->menuFlags & MF_SEPARATOR) {
+    if (record->menuFlags & MF_SEPARATOR)
+    {
         item->itemWidth = 0;
         item->itemHeight = (UINT)std::max(::GetSystemMetrics(SM_CYMENU) / 2, (m_iconHeight + gap) / 2);
         return;
     }
     int textWidth = 0;
     const int version = WindowsVersionIndex();
-    if (version > 0) {
+    if (version > 0)
+    {
         HWND window;
         HDC dc = MainWindowDC(window);
         HFONT font = CreateMenuFont();
@@ -277,21 +295,26 @@ void BCMenu::MeasureItem(LPMEASUREITEMSTRUCT item)
 
 void BCMenu::DrawItem(LPDRAWITEMSTRUCT item)
 {
-    if (::GetDeviceCaps(item->hDC, RASTERCAPS) & RC_PALETTE) DrawItemClassic(item);
-    else if (IsXPLook()) DrawItemXP(item);
-    else DrawItemClassic(item);
+    if (::GetDeviceCaps(item->hDC, RASTERCAPS) & RC_PALETTE)
+        DrawItemClassic(item);
+    else if (IsXPLook())
+        DrawItemXP(item);
+    else
+        DrawItemClassic(item);
 }
 
 BOOL BCMenu::ItemImage(BCMenuData* record, CImageList*& images, int& index) const
 {
     images = nullptr;
     index = -1;
-    if (record->imageMarker >= 0 && record->ownImages) {
+    if (record->imageMarker >= 0 && record->ownImages)
+    {
         images = record->ownImages;
         index = record->ownImageIndex >= 0 ? record->ownImageIndex : 0;
         return TRUE;
     }
-    if (record->imageMarker == -1 && record->globalImageIndex >= 0 && Globals().images) {
+    if (record->imageMarker == -1 && record->globalImageIndex >= 0 && Globals().images)
+    {
         images = Globals().images;
         index = record->globalImageIndex;
         return TRUE;
@@ -299,13 +322,15 @@ BOOL BCMenu::ItemImage(BCMenuData* record, CImageList*& images, int& index) cons
     return FALSE;
 }
 
-namespace {
+namespace
+{
 void DrawMenuText(HDC dc, const RECT& area, LPCWSTR text, int iconWidth)
 {
     std::wstring all = text;
     size_t tab = all.find(L'\t');
     RECT rect = area;
-    if (tab == std::wstring::npos) {
+    if (tab == std::wstring::npos)
+    {
         ::DrawTextW(dc, all.c_str(), -1, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         return;
     }
@@ -324,7 +349,8 @@ void BCMenu::DrawItemClassic(LPDRAWITEMSTRUCT item)
     BCMenuData* record = reinterpret_cast<BCMenuData*>(item->itemData);
     const COLORREF background = ::GetSysColor(IsXPWithVisualStyle() ? COLOR_3DFACE : COLOR_MENU);
     if (!record) return;
-    if (record->menuFlags & MF_SEPARATOR) {
+    if (record->menuFlags & MF_SEPARATOR)
+    {
         FillSolid(dc, r, background);
         RECT line = r;
         line.top += (r.bottom - r.top) / 2;
@@ -345,36 +371,54 @@ void BCMenu::DrawItemClassic(LPDRAWITEMSTRUCT item)
     const int switchValue = selected && m_selectedCheckSwitch > 0 ? m_selectedCheckSwitch : m_unselectedCheckSwitch;
     const BOOL checkImage = checked && !hasImage && m_checkImages && switchValue > 0;
 
-    if (!selected) {
+    if (!selected)
+    {
         FillSolid(dc, r, background);
         Frame(dc, r, background);
-    } else {
+    }
+    else
+    {
         RECT fill = r;
         if (hasImage || checked) fill.left += m_iconWidth + 5;
         FillSolid(dc, fill, ::GetSysColor(COLOR_HIGHLIGHT));
     }
-    if (checkImage) {
+    if (checkImage)
+    {
         FillSolid(dc, box, background);
         m_checkImages->Draw(pDC, selected ? 1 : 0, CPoint(r.left + 2, r.top + dy + 2), ILD_TRANSPARENT);
-    } else if (hasImage && !grayed) {
-        if (version > 1) {
-            if (selected && checked) Draw3d(dc, box, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-            else if (selected) Draw3d(dc, box, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
-            else if (checked) {
+    }
+    else if (hasImage && !grayed)
+    {
+        if (version > 1)
+        {
+            if (selected && checked)
+                Draw3d(dc, box, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+            else if (selected)
+                Draw3d(dc, box, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+            else if (checked)
+            {
                 RECT inner = box;
                 FillSolid(dc, inner, PaleColour(background, 0.6));
                 Draw3d(dc, box, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
             }
         }
         images->Draw(pDC, imageIndex, CPoint(r.left + 2, r.top + dy + 2), ILD_TRANSPARENT);
-    } else if (hasImage && grayed) {
+    }
+    else if (hasImage && grayed)
+    {
         HBITMAP bitmap = BitmapFromImageList(images, imageIndex);
-        if (bitmap) {
-            if (m_disabledThroughDib) DrawDisabledDib(pDC, r.left + 2, r.top + dy + 2, m_iconWidth, m_iconHeight, bitmap, 0, 0, IsXPWithVisualStyle() ? COLOR_3DFACE : COLOR_MENU);
-            else DrawDisabledDdb(pDC, r.left + 2, r.top + dy + 2, m_iconWidth, m_iconHeight, bitmap, 0, 0, background);
+        if (bitmap)
+        {
+            if (m_disabledThroughDib)
+                DrawDisabledDib(pDC, r.left + 2, r.top + dy + 2, m_iconWidth, m_iconHeight, bitmap, 0, 0,
+                                IsXPWithVisualStyle() ? COLOR_3DFACE : COLOR_MENU);
+            else
+                DrawDisabledDdb(pDC, r.left + 2, r.top + dy + 2, m_iconWidth, m_iconHeight, bitmap, 0, 0, background);
             ::DeleteObject(bitmap);
         }
-    } else if (checked) {
+    }
+    else if (checked)
+    {
         MENUITEMINFOW info = {};
         info.cbSize = sizeof(info);
         info.fMask = MIIM_CHECKMARKS;
@@ -385,17 +429,22 @@ void BCMenu::DrawItemClassic(LPDRAWITEMSTRUCT item)
 
     RECT text = {r.left + m_iconWidth + 9, r.top - 1, r.right, r.bottom - 1};
     ::SetBkMode(dc, TRANSPARENT);
-    if (grayed && selected) {
+    if (grayed && selected)
+    {
         ::SetTextColor(dc, background);
         DrawMenuText(dc, text, record->Text(), m_iconWidth);
-    } else if (grayed) {
+    }
+    else if (grayed)
+    {
         RECT shifted = text;
         ::OffsetRect(&shifted, 1, 1);
         ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
         DrawMenuText(dc, shifted, record->Text(), m_iconWidth);
         ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
         DrawMenuText(dc, text, record->Text(), m_iconWidth);
-    } else {
+    }
+    else
+    {
         ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
         DrawMenuText(dc, text, record->Text(), m_iconWidth);
     }
@@ -406,8 +455,10 @@ void BCMenu::DrawClassicCheck(CDC* pDC, RECT box, BOOL selected, BOOL radio, COL
     HDC dc = pDC->m_hDC;
     FillSolid(dc, box, selected ? background : PaleColour(background, 0.6));
     if (WindowsVersionIndex() > 1) ::DrawEdge(dc, &box, BDR_SUNKENOUTER, BF_RECT);
-    if (radio) DrawRadioDot(pDC, box.left + 5, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
-    else DrawCheckTick(pDC, box.left + 4, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
+    if (radio)
+        DrawRadioDot(pDC, box.left + 5, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
+    else
+        DrawCheckTick(pDC, box.left + 4, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
 }
 
 void BCMenu::DrawXPCheck(CDC* pDC, RECT box, BOOL radio, COLORREF frame)
@@ -415,8 +466,10 @@ void BCMenu::DrawXPCheck(CDC* pDC, RECT box, BOOL radio, COLORREF frame)
     HDC dc = pDC->m_hDC;
     FillSolid(dc, box, PaleColour(::GetSysColor(COLOR_HIGHLIGHT), 0.85));
     Frame(dc, box, frame);
-    if (radio) DrawRadioDot(pDC, box.left + 5, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
-    else DrawCheckTick(pDC, box.left + 5, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
+    if (radio)
+        DrawRadioDot(pDC, box.left + 5, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
+    else
+        DrawCheckTick(pDC, box.left + 5, box.top + 4, ::GetSysColor(COLOR_MENUTEXT));
 }
 
 void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
@@ -425,7 +478,8 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
     if (!record) return;
     const BOOL xpStyle = IsXPWithVisualStyle();
     const COLORREF itemColour = ::GetSysColor(COLOR_WINDOW);
-    const COLORREF stripColour = xpStyle ? ::GetSysColor(COLOR_BTNFACE) : PaleColour(::GetSysColor(COLOR_BTNFACE), 0.25);
+    const COLORREF stripColour =
+        xpStyle ? ::GetSysColor(COLOR_BTNFACE) : PaleColour(::GetSysColor(COLOR_BTNFACE), 0.25);
     const COLORREF frameColour = ::GetSysColor(COLOR_HIGHLIGHT);
     const COLORREF selectionColour = PaleColour(::GetSysColor(COLOR_HIGHLIGHT), xpStyle ? 0.7 : 0.85);
     const int gap = IsThreeDMode() ? 7 : 4;
@@ -442,7 +496,8 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
     HFONT font = NULL;
     HGDIOBJ oldFont = NULL;
     CDC* pDC = target;
-    if (grayed) {
+    if (grayed)
+    {
         memory = new BCMenuMemDC(target, r);
         pDC = memory;
         font = CreateMenuFont();
@@ -451,16 +506,22 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
     HDC dc = pDC->m_hDC;
     RECT stripRect = {r.left, r.top, r.left + strip, r.bottom};
 
-    if (record->menuFlags & MF_SEPARATOR) {
+    if (record->menuFlags & MF_SEPARATOR)
+    {
         FillSolid(dc, r, itemColour);
         FillSolid(dc, stripRect, stripColour);
         RECT line = {r.left + strip + gap, r.top + (r.bottom - r.top) / 2, r.right, r.bottom};
         ::DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
-    } else {
-        if (!selected) {
+    }
+    else
+    {
+        if (!selected)
+        {
             FillSolid(dc, r, itemColour);
             FillSolid(dc, stripRect, stripColour);
-        } else {
+        }
+        else
+        {
             FillSolid(dc, r, selectionColour);
             Frame(dc, r, frameColour);
         }
@@ -474,43 +535,71 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
         // The washed-out and shadow copies of the item's image.
         CImageList* threeD = nullptr;
         int washed = -1, shadow = -1;
-        if (hasImage && IsThreeDMode()) {
-            if (images == record->ownImages && imageIndex == 0 && images->GetImageCount() > 2) {
-                threeD = images; washed = 1; shadow = 2;
-            } else if (images == Globals().images && HasThreeDImages(imageIndex)) {
-                threeD = images; washed = imageIndex + 1; shadow = imageIndex + 2;
+        if (hasImage && IsThreeDMode())
+        {
+            if (images == record->ownImages && imageIndex == 0 && images->GetImageCount() > 2)
+            {
+                threeD = images;
+                washed = 1;
+                shadow = 2;
+            }
+            else if (images == Globals().images && HasThreeDImages(imageIndex))
+            {
+                threeD = images;
+                washed = imageIndex + 1;
+                shadow = imageIndex + 2;
             }
         }
         const int switchValue = selected && m_selectedCheckSwitch > 0 ? m_selectedCheckSwitch : m_unselectedCheckSwitch;
-        if (checked && !hasImage && m_checkImages && switchValue > 0) {
+        if (checked && !hasImage && m_checkImages && switchValue > 0)
+        {
             FillSolid(dc, box, stripColour);
             m_checkImages->Draw(pDC, selected ? 1 : 0, CPoint(x, y), ILD_TRANSPARENT);
-        } else if (hasImage && grayed) {
+        }
+        else if (hasImage && grayed)
+        {
             HBITMAP bitmap = BitmapFromImageList(images, imageIndex);
-            if (bitmap) {
-                DrawDisabledDdb(pDC, x, y, m_iconWidth, m_iconHeight, bitmap, 0, 0, selected ? selectionColour : stripColour);
+            if (bitmap)
+            {
+                DrawDisabledDdb(pDC, x, y, m_iconWidth, m_iconHeight, bitmap, 0, 0,
+                                selected ? selectionColour : stripColour);
                 ::DeleteObject(bitmap);
             }
-        } else if (hasImage && selected) {
+        }
+        else if (hasImage && selected)
+        {
             FillSolid(dc, box, selectionColour);
-            if (checked) {
+            if (checked)
+            {
                 Frame(dc, box, frameColour);
                 images->Draw(pDC, imageIndex, CPoint(x - 1, y - 1), ILD_TRANSPARENT);
-            } else if (threeD) {
+            }
+            else if (threeD)
+            {
                 threeD->Draw(pDC, shadow, CPoint(x + 1, y + 1), ILD_TRANSPARENT);
                 images->Draw(pDC, imageIndex, CPoint(x - 1, y - 1), ILD_TRANSPARENT);
-            } else {
+            }
+            else
+            {
                 images->Draw(pDC, imageIndex, CPoint(x, y), ILD_TRANSPARENT);
             }
-        } else if (hasImage && checked) {
+        }
+        else if (hasImage && checked)
+        {
             FillSolid(dc, box, PaleColour(::GetSysColor(COLOR_HIGHLIGHT), 0.85));
             Frame(dc, box, frameColour);
             images->Draw(pDC, imageIndex, CPoint(x - 1, y - 1), ILD_TRANSPARENT);
-        } else if (hasImage) {
+        }
+        else if (hasImage)
+        {
             FillSolid(dc, box, stripColour);
-            if (threeD) threeD->Draw(pDC, washed, CPoint(x, y), ILD_TRANSPARENT);
-            else images->Draw(pDC, imageIndex, CPoint(x, y), ILD_TRANSPARENT);
-        } else if (checked) {
+            if (threeD)
+                threeD->Draw(pDC, washed, CPoint(x, y), ILD_TRANSPARENT);
+            else
+                images->Draw(pDC, imageIndex, CPoint(x, y), ILD_TRANSPARENT);
+        }
+        else if (checked)
+        {
             MENUITEMINFOW info = {};
             info.cbSize = sizeof(info);
             info.fMask = MIIM_CHECKMARKS;
@@ -521,14 +610,16 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
         RECT text = {r.left + strip + 8, r.top - 1, r.right, r.bottom - 1};
         ::SetBkMode(dc, TRANSPARENT);
         COLORREF textColour = ::GetSysColor(COLOR_MENUTEXT);
-        if (grayed) {
+        if (grayed)
+        {
             textColour = ::GetSysColor(COLOR_GRAYTEXT);
             if (!selected && !xpStyle) textColour = PaleColour(textColour, 0.4);
         }
         ::SetTextColor(dc, textColour);
         DrawMenuText(dc, text, record->Text(), m_iconWidth);
     }
-    if (memory) {
+    if (memory)
+    {
         ::SelectObject(dc, oldFont);
         ::DeleteObject(font);
         delete memory;
@@ -571,7 +662,11 @@ void BCMenu::DrawDisabledDdb(CDC* pDC, int x, int y, int w, int h, HBITMAP bitma
 void BCMenu::DrawDisabledDib(CDC* pDC, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy, int backgroundIndex)
 {
     HDC target = pDC->m_hDC;
-    struct { BITMAPINFOHEADER header; RGBQUAD colours[2]; } info = {};
+    struct
+    {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info = {};
     info.header.biSize = sizeof(BITMAPINFOHEADER);
     info.header.biWidth = w;
     info.header.biHeight = h;
@@ -643,10 +738,10 @@ HBITMAP BCMenu::BitmapFromImageList(CImageList* images, int index) const
     return bitmap;
 }
 
-namespace {
+namespace
+{
 // Replaces every pixel that differs from the face colour, as the bitmap renders it.
-template <class Change>
-void ChangeNonFacePixels(HBITMAP bitmap, Change change)
+template <class Change> void ChangeNonFacePixels(HBITMAP bitmap, Change change)
 {
     BITMAP info = {};
     if (!::GetObjectW(bitmap, sizeof(info), &info)) return;
@@ -658,7 +753,8 @@ void ChangeNonFacePixels(HBITMAP bitmap, Change change)
     const COLORREF face = ::GetPixel(dc, 1, 1);
     ::SelectObject(dc, bitmap);
     for (int y = 0; y < info.bmHeight; ++y)
-        for (int x = 0; x < info.bmWidth; ++x) {
+        for (int x = 0; x < info.bmWidth; ++x)
+        {
             COLORREF pixel = ::GetPixel(dc, x, y);
             if (pixel != face) ::SetPixelV(dc, x, y, change(pixel));
         }
@@ -681,10 +777,7 @@ void BCMenu::ShadowBitmap(HBITMAP bitmap)
     ChangeNonFacePixels(bitmap, [shadow](COLORREF) { return shadow; });
 }
 
-CImageList* BCMenu::GlobalImages()
-{
-    return Globals().images;
-}
+CImageList* BCMenu::GlobalImages() { return Globals().images; }
 
 int BCMenu::GlobalImageIdIndex(UINT_PTR id)
 {
@@ -706,18 +799,23 @@ int BCMenu::AddGlobalImage(CImageList* images, int index, UINT_PTR id)
     GlobalState& globals = Globals();
     int width = 16, height = 15;
     if (images) ::ImageList_GetIconSize(images->m_hImageList, &width, &height);
-    if (!globals.images) {
+    if (!globals.images)
+    {
         globals.images = new CImageList;
         globals.images->Create(width, height, ILC_COLORDDB | ILC_MASK, 1, 1);
     }
     HICON icon = images ? images->ExtractIcon(index) : NULL;
     if (!icon) return -1;
     HICON washedIcon = NULL, shadowIcon = NULL;
-    if (IsThreeDMode()) {
-        auto derived = [&](bool wash) -> HICON {
+    if (IsThreeDMode())
+    {
+        auto derived = [&](bool wash) -> HICON
+        {
             HBITMAP bitmap = BitmapFromIcon(icon, width, height);
-            if (wash) WashOutBitmap(bitmap);
-            else ShadowBitmap(bitmap);
+            if (wash)
+                WashOutBitmap(bitmap);
+            else
+                ShadowBitmap(bitmap);
             CImageList temp;
             temp.Create(width, height, ILC_COLORDDB | ILC_MASK, 1, 1);
             CBitmap wrapper;
@@ -730,18 +828,23 @@ int BCMenu::AddGlobalImage(CImageList* images, int index, UINT_PTR id)
     }
     int at = GlobalImageIdIndex(id);
     int result;
-    if (at < 0) {
+    if (at < 0)
+    {
         result = globals.images->Add(icon);
         globals.imageIds.push_back(id);
-        if (IsThreeDMode()) {
+        if (IsThreeDMode())
+        {
             globals.images->Add(washedIcon);
             globals.imageIds.push_back(id);
             globals.images->Add(shadowIcon);
             globals.imageIds.push_back(id);
         }
-    } else {
+    }
+    else
+    {
         globals.images->Replace(at, icon);
-        if (IsThreeDMode() && HasThreeDImages(at)) {
+        if (IsThreeDMode() && HasThreeDImages(at))
+        {
             globals.images->Replace(at + 1, washedIcon);
             globals.images->Replace(at + 2, shadowIcon);
         }
@@ -756,11 +859,12 @@ int BCMenu::AddGlobalImage(CImageList* images, int index, UINT_PTR id)
 int BCMenu::PaletteColourCount(const BITMAPINFOHEADER& header)
 {
     if (header.biClrUsed) return (int)header.biClrUsed;
-    switch (header.biBitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    switch (header.biBitCount)
+    {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return 0;
     }
 }
 
@@ -768,7 +872,8 @@ HBITMAP BCMenu::LoadSixteenColourBitmap(UINT_PTR resource)
 {
     HINSTANCE instance = AfxGetResourceHandle();
     HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(resource), (LPCWSTR)RT_BITMAP);
-    if (!found) {
+    if (!found)
+    {
         instance = ::GetModuleHandleW(NULL);
         found = ::FindResourceW(instance, MAKEINTRESOURCEW(resource), (LPCWSTR)RT_BITMAP);
     }
@@ -782,13 +887,17 @@ BOOL BCMenu::AddResourceImage(CImageList& images, INT_PTR resource)
 {
     if (m_dynamicIcons) return images.Add((HICON)resource) >= 0;
     HBITMAP bitmap = LoadSixteenColourBitmap((UINT_PTR)resource);
-    if (!bitmap) bitmap = (HBITMAP)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, 0);
-    if (!bitmap) bitmap = (HBITMAP)::LoadImageW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, 0);
+    if (!bitmap)
+        bitmap = (HBITMAP)::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, 0);
+    if (!bitmap)
+        bitmap = (HBITMAP)::LoadImageW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, 0);
     if (!bitmap) return FALSE;
     CBitmap wrapper;
     wrapper.Attach(bitmap);
-    const BOOL added = images.Add(&wrapper, m_useBitmapBackground ? m_bitmapBackground : ::GetSysColor(COLOR_BTNFACE)) >= 0;
-    if (added && IsThreeDMode()) {
+    const BOOL added =
+        images.Add(&wrapper, m_useBitmapBackground ? m_bitmapBackground : ::GetSysColor(COLOR_BTNFACE)) >= 0;
+    if (added && IsThreeDMode())
+    {
         HBITMAP washed = BitmapFromImageList(&images, 0), shadow = BitmapFromImageList(&images, 0);
         WashOutBitmap(washed);
         ShadowBitmap(shadow);
@@ -806,7 +915,8 @@ int BCMenu::ToolbarImageIndex(UINT_PTR toolbarResource, UINT_PTR commandId)
     // A toolbar resource: version, width, height, count, then the command ids (0 = separator).
     HINSTANCE instance = AfxGetResourceHandle();
     HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(toolbarResource), MAKEINTRESOURCEW(241));
-    if (!found) {
+    if (!found)
+    {
         instance = ::GetModuleHandleW(NULL);
         found = ::FindResourceW(instance, MAKEINTRESOURCEW(toolbarResource), MAKEINTRESOURCEW(241));
     }
@@ -815,7 +925,8 @@ int BCMenu::ToolbarImageIndex(UINT_PTR toolbarResource, UINT_PTR commandId)
     if (!data) return 0;
     const WORD count = data[3];
     int image = 0;
-    for (WORD i = 0; i < count; ++i) {
+    for (WORD i = 0; i < count; ++i)
+    {
         WORD id = data[4 + i];
         if (id == 0) continue;
         if (id == commandId) return image;
@@ -828,16 +939,21 @@ BOOL BCMenu::AppendItem(LPCWSTR text, UINT flags, UINT_PTR id, INT_PTR imageReso
 {
     if (!m_hMenu && !CreatePopupMenu()) return FALSE;
     if (!IsListedMenu(m_hMenu)) Globals().menus.push_back(m_hMenu);
-    if (id == 0) flags = (flags & MF_BYPOSITION) | MF_SEPARATOR | MF_OWNERDRAW;
-    else flags |= MF_OWNERDRAW;
-    if (flags & MF_POPUP) {
+    if (id == 0)
+        flags = (flags & MF_BYPOSITION) | MF_SEPARATOR | MF_OWNERDRAW;
+    else
+        flags |= MF_OWNERDRAW;
+    if (flags & MF_POPUP)
+    {
         Globals().menus.push_back((HMENU)id);
         m_subMenus.Add((HMENU)id);
     }
     BCMenuData* record = new BCMenuData;
     record->SetText(text);
-    if (imageResource == -1) record->globalImageIndex = GlobalImageIdIndex(id);
-    else if (imageResource != 0) {
+    if (imageResource == -1)
+        record->globalImageIndex = GlobalImageIdIndex(id);
+    else if (imageResource != 0)
+    {
         CImageList temp;
         temp.Create(m_iconWidth, m_iconHeight, ILC_COLORDDB | ILC_MASK, 1, 1);
         const int index = m_dynamicIcons ? 0 : ToolbarImageIndex((UINT_PTR)imageResource, id);
@@ -856,26 +972,26 @@ void BCMenu::PlainTopLevelPopups()
 {
     const int first = FirstDataPosition();
     const int count = ::GetMenuItemCount(m_hMenu);
-    for (int position = first; position < count && position - first < m_items.GetSize(); ++position) {
+    for (int position = first; position < count && position - first < m_items.GetSize(); ++position)
+    {
         BCMenuData* record = m_items[position - first];
         HMENU sub = ::GetSubMenu(m_hMenu, position);
-        if (sub) {
+        if (sub)
+        {
             record->menuFlags = MF_BYPOSITION | MF_POPUP;
             ::ModifyMenuW(m_hMenu, position, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)sub, record->Text());
         }
     }
 }
 
-BOOL BCMenu::LoadFromResourceId(UINT resourceId)
-{
-    return LoadFromResource(MAKEINTRESOURCEW(resourceId));
-}
+BOOL BCMenu::LoadFromResourceId(UINT resourceId) { return LoadFromResource(MAKEINTRESOURCEW(resourceId)); }
 
 BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
 {
     HINSTANCE instance = AfxGetResourceHandle();
     HRSRC found = ::FindResourceW(instance, resourceName, (LPCWSTR)RT_MENU);
-    if (!found) {
+    if (!found)
+    {
         instance = ::GetModuleHandleW(NULL);
         found = ::FindResourceW(instance, resourceName, (LPCWSTR)RT_MENU);
     }
@@ -889,10 +1005,11 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
     Globals().menus.push_back(m_hMenu);
 
     const WORD* end = (const WORD*)((const BYTE*)data + size);
-    const WORD* cursor = data + 2 + data[1] / 2;   // header: version, offset to the items
+    const WORD* cursor = data + 2 + data[1] / 2; // header: version, offset to the items
     std::vector<BCMenu*> menus{this};
     std::vector<bool> levelEnds{false};
-    while (cursor < end && !menus.empty()) {
+    while (cursor < end && !menus.empty())
+    {
         WORD flags = *cursor++;
         UINT_PTR id = 0;
         if (!(flags & MF_POPUP)) id = *cursor++;
@@ -901,7 +1018,8 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
         const bool endsLevel = (flags & MF_END) != 0;
         flags &= ~MF_END;
         BCMenu* current = menus.back();
-        if (flags & MF_POPUP) {
+        if (flags & MF_POPUP)
+        {
             BCMenu* sub = new BCMenu;
             sub->m_selectedCheckSwitch = m_selectedCheckSwitch;
             sub->m_unselectedCheckSwitch = m_unselectedCheckSwitch;
@@ -911,11 +1029,15 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
             current->AppendItem(text, flags, (UINT_PTR)sub->m_hMenu, -1);
             menus.push_back(sub);
             levelEnds.push_back(endsLevel);
-        } else {
+        }
+        else
+        {
             current->AppendItem(text, flags, id, -1);
-            if (endsLevel) {
+            if (endsLevel)
+            {
                 bool close = true;
-                while (close && !menus.empty()) {
+                while (close && !menus.empty())
+                {
                     menus.back()->AlignAccelerators();
                     menus.pop_back();
                     close = levelEnds.back();
@@ -925,7 +1047,8 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
         }
     }
     const int count = ::GetMenuItemCount(m_hMenu);
-    for (int position = 0; position < count && position < m_items.GetSize(); ++position) {
+    for (int position = 0; position < count && position < m_items.GetSize(); ++position)
+    {
         BCMenuData* record = m_items[position];
         HMENU sub = ::GetSubMenu(m_hMenu, position);
         record->menuFlags = sub ? (MF_BYPOSITION | MF_POPUP) : (MF_BYPOSITION | MF_STRING);
@@ -941,17 +1064,20 @@ void BCMenu::AlignAccelerators()
     HDC dc = MainWindowDC(window);
     HFONT font = CreateMenuFont();
     HGDIOBJ old = ::SelectObject(dc, font);
-    auto widthOf = [dc](const std::wstring& text) {
+    auto widthOf = [dc](const std::wstring& text)
+    {
         SIZE size = {};
         ::GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
         return (int)size.cx;
     };
     int widest = 0;
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+    {
         std::wstring text = m_items[i]->Text();
         widest = std::max(widest, widthOf(text.substr(0, text.find(L'\t')) + L" "));
     }
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+    {
         std::wstring text = m_items[i]->Text();
         size_t tab = text.find(L'\t');
         if (tab == std::wstring::npos) continue;
@@ -966,7 +1092,8 @@ void BCMenu::AlignAccelerators()
 
 void BCMenu::ReplaceItemData(int position, BCMenuData* record)
 {
-    ::ModifyMenuW(m_hMenu, position, MF_BYPOSITION | (record->menuFlags & ~MF_BYPOSITION), record->commandId, (LPCWSTR)record);
+    ::ModifyMenuW(m_hMenu, position, MF_BYPOSITION | (record->menuFlags & ~MF_BYPOSITION), record->commandId,
+                  (LPCWSTR)record);
 }
 
 void BCMenu::SynchronizeItems()
@@ -975,14 +1102,17 @@ void BCMenu::SynchronizeItems()
     for (INT_PTR i = 0; i < m_items.GetSize(); ++i) m_items[i]->matched = 0;
     CArray<BCMenuData*, BCMenuData*> ordered;
     const int count = ::GetMenuItemCount(m_hMenu);
-    for (int position = 0; position < count; ++position) {
+    for (int position = 0; position < count; ++position)
+    {
         const UINT state = ::GetMenuState(m_hMenu, position, MF_BYPOSITION);
         BCMenuData* found = nullptr;
         HMENU sub = ::GetSubMenu(m_hMenu, position);
-        if (sub) {
+        if (sub)
+        {
             for (INT_PTR i = 0; i < m_items.GetSize() && !found; ++i)
                 if (!m_items[i]->matched && m_items[i]->commandId == (UINT_PTR)sub) found = m_items[i];
-            if (!found) {
+            if (!found)
+            {
                 found = new BCMenuData;
                 wchar_t text[1024] = {};
                 ::GetMenuStringW(m_hMenu, position, text, 1024, MF_BYPOSITION);
@@ -991,16 +1121,21 @@ void BCMenu::SynchronizeItems()
                 found->commandId = (UINT_PTR)sub;
                 ReplaceItemData(position, found);
             }
-        } else if (state & MF_SEPARATOR) {
+        }
+        else if (state & MF_SEPARATOR)
+        {
             for (INT_PTR i = 0; i < m_items.GetSize() && !found; ++i)
                 if (!m_items[i]->matched && m_items[i]->commandId == 0) found = m_items[i];
-            if (!found) {
+            if (!found)
+            {
                 found = new BCMenuData;
                 found->SetText(L"");
                 found->menuFlags = state | 0xD00;
             }
             ReplaceItemData(position, found);
-        } else {
+        }
+        else
+        {
             const UINT id = ::GetMenuItemID(m_hMenu, position);
             for (INT_PTR i = 0; i < m_items.GetSize() && !found; ++i)
                 if (!m_items[i]->matched && m_items[i]->commandId == id) found = m_items[i];
@@ -1010,11 +1145,14 @@ void BCMenu::SynchronizeItems()
             info.fMask = MIIM_FTYPE;
             ::GetMenuItemInfoW(m_hMenu, position, TRUE, &info);
             if (!(info.fType & MFT_OWNERDRAW)) ::GetMenuStringW(m_hMenu, position, text, 1024, MF_BYPOSITION);
-            if (!found) {
+            if (!found)
+            {
                 found = new BCMenuData;
                 found->commandId = id;
                 found->SetText(text);
-            } else if (text[0]) {
+            }
+            else if (text[0])
+            {
                 found->SetText(text);
             }
             found->menuFlags = (state & 0xFF) | 0x500;
@@ -1031,7 +1169,8 @@ void BCMenu::SynchronizeItems()
 
 BOOL BCMenu::ItemText(UINT positionOrId, CString& text, UINT flags)
 {
-    if (flags & MF_BYPOSITION) {
+    if (flags & MF_BYPOSITION)
+    {
         const int first = FirstDataPosition();
         const int index = (int)positionOrId - first;
         if (index < 0 || index >= m_items.GetSize()) return FALSE;
@@ -1042,7 +1181,8 @@ BOOL BCMenu::ItemText(UINT positionOrId, CString& text, UINT flags)
     BCMenu* menu = FindCommandMenu(this, positionOrId, position);
     if (!menu) return FALSE;
     for (INT_PTR i = 0; i < menu->m_items.GetSize(); ++i)
-        if (menu->m_items[i]->commandId == positionOrId) {
+        if (menu->m_items[i]->commandId == positionOrId)
+        {
             text = menu->m_items[i]->Text();
             return TRUE;
         }
@@ -1054,14 +1194,19 @@ BCMenu* BCMenu::FindCommandMenu(BCMenu* menu, UINT commandId, int& position)
     position = -1;
     if (!menu || !menu->m_hMenu) return nullptr;
     const int count = ::GetMenuItemCount(menu->m_hMenu);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         HMENU sub = ::GetSubMenu(menu->m_hMenu, i);
-        if (sub) {
-            if (BCMenu* child = dynamic_cast<BCMenu*>(CMenu::FromHandlePermanent(sub))) {
+        if (sub)
+        {
+            if (BCMenu* child = dynamic_cast<BCMenu*>(CMenu::FromHandlePermanent(sub)))
+            {
                 BCMenu* found = FindCommandMenu(child, commandId, position);
                 if (found) return found;
             }
-        } else if (::GetMenuItemID(menu->m_hMenu, i) == commandId) {
+        }
+        else if (::GetMenuItemID(menu->m_hMenu, i) == commandId)
+        {
             position = i;
             return menu;
         }
@@ -1075,7 +1220,8 @@ LRESULT BCMenu::FindShortcut(UINT character, UINT flags, CMenu* menu)
     if (!owned || !(flags & MF_POPUP)) return 0;
     if ((int)::GetMenuItemCount(owned->m_hMenu) != owned->m_items.GetSize()) owned->SynchronizeItems();
     wchar_t key[3] = {L'&', (wchar_t)towlower((wint_t)character), 0};
-    for (INT_PTR i = 0; i < owned->m_items.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < owned->m_items.GetSize(); ++i)
+    {
         std::wstring text = owned->m_items[i]->Text();
         for (wchar_t& c : text) c = (wchar_t)towlower((wint_t)c);
         if (text.find(key) != std::wstring::npos) return MAKELRESULT(i, MNC_EXECUTE);
@@ -1087,12 +1233,12 @@ int BCMenu::FirstDataPosition()
 {
     if (!m_loaded || !m_hMenu) return 0;
     const int count = ::GetMenuItemCount(m_hMenu);
-    for (int position = 0; position < count; ++position) {
+    for (int position = 0; position < count; ++position)
+    {
         wchar_t text[1024] = {};
         ::GetMenuStringW(m_hMenu, position, text, 1024, MF_BYPOSITION);
         for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
-            if (wcscmp(text, m_items[i]->Text()) == 0)
-                return position >= i ? position - (int)i : 0;
+            if (wcscmp(text, m_items[i]->Text()) == 0) return position >= i ? position - (int)i : 0;
     }
     return 0;
 }

@@ -5,7 +5,8 @@
 #include <afxtempl.h>
 
 // One owner-drawn item; the item's item data points at it.
-class BCMenuData {
+class BCMenuData
+{
 public:
     BCMenuData() = default;
     ~BCMenuData();
@@ -20,13 +21,14 @@ public:
     int globalImageIndex = -1;
     int imageMarker = -1;
     UINT menuFlags = 0;
-    UINT_PTR commandId = 0;   // a submenu handle for popup items: never narrowed
+    UINT_PTR commandId = 0; // a submenu handle for popup items: never narrowed
     UINT matched = 0;
     CImageList* ownImages = nullptr;
 };
 
 // A memory DC over a rectangle of a target DC, copied back on destruction.
-class BCMenuMemDC : public CDC {
+class BCMenuMemDC : public CDC
+{
 public:
     BCMenuMemDC(CDC* target, const RECT& rect);
     ~BCMenuMemDC() override;
@@ -39,7 +41,8 @@ private:
     BOOL m_offScreen;
 };
 
-class BCMenu : public CMenu {
+class BCMenu : public CMenu
+{
     DECLARE_DYNAMIC(BCMenu)
 public:
     BCMenu();
@@ -70,15 +73,23 @@ public:
     static BOOL IsThreeDMode();
     static BOOL IsXPWithVisualStyle();
     static COLORREF PaleColour(COLORREF colour, double factor);
-    static void ResetForTesting(int versionIndex, int classicTheme);   // -1 keeps a value
+    static void ResetForTesting(int versionIndex, int classicTheme); // -1 keeps a value
 
     // Items and their records.
     int RecordCount() const { return (int)m_items.GetSize(); }
     BCMenuData* Record(int index) const { return m_items[index]; }
     void AlignAccelerators();
 
-    void SetIconSize(int width, int height) { m_iconWidth = width; m_iconHeight = height; }
-    void SetBitmapBackground(COLORREF colour) { m_bitmapBackground = colour; m_useBitmapBackground = TRUE; }
+    void SetIconSize(int width, int height)
+    {
+        m_iconWidth = width;
+        m_iconHeight = height;
+    }
+    void SetBitmapBackground(COLORREF colour)
+    {
+        m_bitmapBackground = colour;
+        m_useBitmapBackground = TRUE;
+    }
     void SetDisabledThroughDib(BOOL through) { m_disabledThroughDib = through; }
     void SetCheckImages(CImageList* images, BOOL shared, int selectedSwitch, int unselectedSwitch);
     void SetDynamicIcons(BOOL dynamic) { m_dynamicIcons = dynamic; }
@@ -93,8 +104,10 @@ protected:
     void DrawItemXP(LPDRAWITEMSTRUCT item);
     void DrawClassicCheck(CDC* dc, RECT box, BOOL selected, BOOL radio, COLORREF background);
     void DrawXPCheck(CDC* dc, RECT box, BOOL radio, COLORREF frame);
-    static void DrawDisabledDdb(CDC* dc, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy, COLORREF background);
-    static void DrawDisabledDib(CDC* dc, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy, int backgroundIndex);
+    static void DrawDisabledDdb(CDC* dc, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy,
+                                COLORREF background);
+    static void DrawDisabledDib(CDC* dc, int x, int y, int w, int h, HBITMAP bitmap, int sx, int sy,
+                                int backgroundIndex);
     static void DrawRadioDot(CDC* dc, int x, int y, COLORREF colour);
     static void DrawCheckTick(CDC* dc, int x, int y, COLORREF colour);
     HBITMAP BitmapFromImageList(CImageList* images, int index) const;

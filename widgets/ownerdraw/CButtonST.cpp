@@ -5,9 +5,10 @@
 
 IMPLEMENT_DYNAMIC(CButtonST, CButton)
 
-namespace {
+namespace
+{
 
-const COLORREF kFaceBehindBitmap = 0x684C49;   // RGB(73, 76, 104)
+const COLORREF kFaceBehindBitmap = 0x684C49; // RGB(73, 76, 104)
 
 // Reads a bitmap as 32-bit top-down pixels (0x00RRGGBB).
 bool ReadPixels(HBITMAP bitmap, int width, int height, std::vector<DWORD>& pixels)
@@ -30,7 +31,8 @@ HBITMAP WritePixels(const std::vector<DWORD>& pixels, int width, int height)
 {
     HDC screen = ::GetDC(NULL);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    if (bitmap) {
+    if (bitmap)
+    {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -45,7 +47,10 @@ HBITMAP WritePixels(const std::vector<DWORD>& pixels, int width, int height)
 }
 
 COLORREF PixelToColour(DWORD pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
-DWORD ColourToPixel(COLORREF colour) { return ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour); }
+DWORD ColourToPixel(COLORREF colour)
+{
+    return ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
+}
 
 COLORREF GreyOf(COLORREF colour)
 {
@@ -104,11 +109,13 @@ void CButtonST::Repaint()
 
 void CButtonST::ReleaseImages()
 {
-    for (IconRecord& icon : m_icons) {
+    for (IconRecord& icon : m_icons)
+    {
         if (icon.icon) ::DestroyIcon(icon.icon);
         icon = IconRecord{};
     }
-    for (BitmapRecord& bitmap : m_bitmaps) {
+    for (BitmapRecord& bitmap : m_bitmaps)
+    {
         if (bitmap.image) ::DeleteObject(bitmap.image);
         if (bitmap.mask) ::DeleteObject(bitmap.mask);
         bitmap = BitmapRecord{};
@@ -118,14 +125,16 @@ void CButtonST::ReleaseImages()
 DWORD CButtonST::SetBitmaps(UINT in, COLORREF transIn, UINT out, COLORREF transOut, UINT pressed, COLORREF transPressed)
 {
     HINSTANCE instance = ::GetModuleHandleW(NULL);
-    auto load = [instance](UINT id) -> HBITMAP {
+    auto load = [instance](UINT id) -> HBITMAP
+    {
         if (id == 0) return NULL;
         return (HBITMAP)::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0);
     };
     HBITMAP inBitmap = load(in);
     HBITMAP outBitmap = IsAutoImage((INT_PTR)(int)out) ? (HBITMAP)(INT_PTR)(int)out : load(out);
     HBITMAP pressedBitmap = load(pressed);
-    if (in != 0 && !inBitmap) {
+    if (in != 0 && !inBitmap)
+    {
         if (outBitmap && !IsAutoImage((INT_PTR)outBitmap)) ::DeleteObject(outBitmap);
         if (pressedBitmap) ::DeleteObject(pressedBitmap);
         ReleaseImages();
@@ -139,11 +148,13 @@ DWORD CButtonST::SetBitmapHandles(HBITMAP in, COLORREF transIn, HBITMAP out, COL
 {
     m_pressedOffset = CPoint(0, 0);
     ReleaseImages();
-    if (!in) {
+    if (!in)
+    {
         Repaint();
         return BTNST_OK;
     }
-    auto measure = [](HBITMAP bitmap, BitmapRecord& record) -> bool {
+    auto measure = [](HBITMAP bitmap, BitmapRecord& record) -> bool
+    {
         BITMAP info = {};
         if (!::GetObjectW(bitmap, sizeof(info), &info)) return false;
         record.width = (DWORD)info.bmWidth;
@@ -152,37 +163,47 @@ DWORD CButtonST::SetBitmapHandles(HBITMAP in, COLORREF transIn, HBITMAP out, COL
     };
     m_bitmaps[0].image = in;
     m_bitmaps[0].transparent = transIn;
-    if (!measure(in, m_bitmaps[0])) {
+    if (!measure(in, m_bitmaps[0]))
+    {
         ReleaseImages();
         return BTNST_INVALIDRESOURCE;
     }
-    if (IsAutoImage((INT_PTR)out)) {
+    if (IsAutoImage((INT_PTR)out))
+    {
         bool grey = (INT_PTR)out == BTNST_AUTO_GRAY;
         out = grey ? GreyBitmapCopy(in, m_bitmaps[0].width, m_bitmaps[0].height, transIn)
                    : DarkBitmapCopy(in, m_bitmaps[0].width, m_bitmaps[0].height, transIn);
         transOut = transIn;
     }
     m_bitmaps[0].mask = BuildMask(in, m_bitmaps[0].width, m_bitmaps[0].height, transIn);
-    if (!m_bitmaps[0].mask) {
+    if (!m_bitmaps[0].mask)
+    {
         if (out) ::DeleteObject(out);
         if (pressed) ::DeleteObject(pressed);
         ReleaseImages();
         return BTNST_FAILEDMASK;
     }
-    struct { HBITMAP image; COLORREF transparent; } rest[2] = {{out, transOut}, {pressed, transPressed}};
-    for (int i = 0; i < 2; ++i) {
+    struct
+    {
+        HBITMAP image;
+        COLORREF transparent;
+    } rest[2] = {{out, transOut}, {pressed, transPressed}};
+    for (int i = 0; i < 2; ++i)
+    {
         if (!rest[i].image) continue;
         BitmapRecord& record = m_bitmaps[i + 1];
         record.image = rest[i].image;
         record.transparent = rest[i].transparent;
         rest[i].image = NULL;
-        if (!measure(record.image, record)) {
+        if (!measure(record.image, record))
+        {
             if (rest[1].image) ::DeleteObject(rest[1].image);
             ReleaseImages();
             return BTNST_INVALIDRESOURCE;
         }
         record.mask = BuildMask(record.image, record.width, record.height, record.transparent);
-        if (!record.mask) {
+        if (!record.mask)
+        {
             if (rest[1].image) ::DeleteObject(rest[1].image);
             ReleaseImages();
             return BTNST_FAILEDMASK;
@@ -192,22 +213,23 @@ DWORD CButtonST::SetBitmapHandles(HBITMAP in, COLORREF transIn, HBITMAP out, COL
     return BTNST_OK;
 }
 
-DWORD CButtonST::SetIcon(UINT in, UINT out)
-{
-    return SetIconIds(in, 0, 0, out, 0, 0);
-}
+DWORD CButtonST::SetIcon(UINT in, UINT out) { return SetIconIds(in, 0, 0, out, 0, 0); }
 
 DWORD CButtonST::SetIconIds(UINT in, int cxIn, int cyIn, UINT out, int cxOut, int cyOut)
 {
     HINSTANCE instance = ::GetModuleHandleW(NULL);
-    auto load = [instance](UINT id, int cx, int cy) -> HICON {
+    auto load = [instance](UINT id, int cx, int cy) -> HICON
+    {
         return (HICON)::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, 0);
     };
     HICON inIcon = in ? load(in, cxIn, cyIn) : NULL;
     HICON outIcon = NULL;
-    if (IsAutoImage((INT_PTR)(int)out)) outIcon = (HICON)(INT_PTR)(int)out;
-    else if (out != 0) outIcon = load(out, cxOut, cyOut);
-    if (!inIcon && outIcon && !IsAutoImage((INT_PTR)outIcon)) {
+    if (IsAutoImage((INT_PTR)(int)out))
+        outIcon = (HICON)(INT_PTR)(int)out;
+    else if (out != 0)
+        outIcon = load(out, cxOut, cyOut);
+    if (!inIcon && outIcon && !IsAutoImage((INT_PTR)outIcon))
+    {
         ::DestroyIcon(outIcon);
         outIcon = NULL;
     }
@@ -228,21 +250,24 @@ DWORD CButtonST::IconSize(HICON icon, DWORD& width, DWORD& height)
 DWORD CButtonST::SetIconHandles(HICON in, HICON out)
 {
     ReleaseImages();
-    if (!in) {
+    if (!in)
+    {
         Repaint();
         return BTNST_OK;
     }
     m_icons[0].icon = in;
-    if (IconSize(in, m_icons[0].width, m_icons[0].height) != BTNST_OK) {
+    if (IconSize(in, m_icons[0].width, m_icons[0].height) != BTNST_OK)
+    {
         if (out && !IsAutoImage((INT_PTR)out)) ::DestroyIcon(out);
         ReleaseImages();
         return BTNST_INVALIDRESOURCE;
     }
-    if (IsAutoImage((INT_PTR)out))
-        out = (INT_PTR)out == BTNST_AUTO_GRAY ? GreyIconCopy(in) : DarkIconCopy(in);
-    if (out) {
+    if (IsAutoImage((INT_PTR)out)) out = (INT_PTR)out == BTNST_AUTO_GRAY ? GreyIconCopy(in) : DarkIconCopy(in);
+    if (out)
+    {
         m_icons[1].icon = out;
-        if (IconSize(out, m_icons[1].width, m_icons[1].height) != BTNST_OK) {
+        if (IconSize(out, m_icons[1].width, m_icons[1].height) != BTNST_OK)
+        {
             ReleaseImages();
             return BTNST_INVALIDRESOURCE;
         }
@@ -307,9 +332,12 @@ void CButtonST::SetSound(int index, LPCTSTR name, HMODULE module, DWORD flags)
     SoundRecord& sound = m_sounds[index];
     sound = SoundRecord{};
     if (!name) return;
-    if (IS_INTRESOURCE(name)) {
+    if (IS_INTRESOURCE(name))
+    {
         sound.sound = name;
-    } else {
+    }
+    else
+    {
         lstrcpynW(sound.name, name, 260);
         sound.sound = sound.name;
     }
@@ -352,7 +380,8 @@ void CButtonST::SetTooltipText(LPCTSTR text, BOOL activate)
     if (!text) return;
     InitToolTip();
     if (!m_toolTip.m_hWnd) return;
-    if (m_toolTip.GetToolCount() == 0) {
+    if (m_toolTip.GetToolCount() == 0)
+    {
         CRect client;
         GetClientRect(&client);
         m_toolTip.AddTool(this, text, &client, 1);
@@ -365,7 +394,7 @@ BOOL CButtonST::PreTranslateMessage(MSG* pMsg)
 {
     InitToolTip();
     if (m_toolTip.m_hWnd) m_toolTip.RelayEvent(pMsg);
-    if (pMsg->message == WM_LBUTTONDBLCLK) pMsg->message = WM_LBUTTONDOWN;   // a double click is two clicks
+    if (pMsg->message == WM_LBUTTONDBLCLK) pMsg->message = WM_LBUTTONDOWN; // a double click is two clicks
     return CButton::PreTranslateMessage(pMsg);
 }
 
@@ -376,23 +405,18 @@ UINT CButtonST::OnGetDlgCode()
     return code;
 }
 
-HBRUSH CButtonST::CtlColor(CDC*, UINT)
-{
-    return (HBRUSH)::GetStockObject(NULL_BRUSH);
-}
+HBRUSH CButtonST::CtlColor(CDC*, UINT) { return (HBRUSH)::GetStockObject(NULL_BRUSH); }
 
-BOOL CButtonST::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
+BOOL CButtonST::OnEraseBkgnd(CDC*) { return TRUE; }
 
 LRESULT CButtonST::OnSetStyle(WPARAM wParam, LPARAM lParam)
 {
     UINT type = (UINT)wParam & 0x1F;
-    if (type == BS_DEFPUSHBUTTON) m_default = TRUE;
-    else if (type == BS_PUSHBUTTON) m_default = FALSE;
-    if (m_bitmaps[0].image)
-        return DefWindowProc(BM_SETSTYLE, (wParam & ~(WPARAM)0x1F) | BS_OWNERDRAW, lParam);
+    if (type == BS_DEFPUSHBUTTON)
+        m_default = TRUE;
+    else if (type == BS_PUSHBUTTON)
+        m_default = FALSE;
+    if (m_bitmaps[0].image) return DefWindowProc(BM_SETSTYLE, (wParam & ~(WPARAM)0x1F) | BS_OWNERDRAW, lParam);
     return (LRESULT)wParam;
 }
 
@@ -405,8 +429,8 @@ LRESULT CButtonST::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu)
 void CButtonST::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
     // A popup item's id is its submenu handle (widened back from the record's 32 bits).
-    if (lpMeasureItemStruct->CtlType == ODT_MENU &&
-        BCMenu::IsListedMenu((HMENU)(UINT_PTR)lpMeasureItemStruct->itemID)) {
+    if (lpMeasureItemStruct->CtlType == ODT_MENU && BCMenu::IsListedMenu((HMENU)(UINT_PTR)lpMeasureItemStruct->itemID))
+    {
         m_menu.MeasureItem(lpMeasureItemStruct);
         return;
     }
@@ -415,7 +439,8 @@ void CButtonST::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruc
 
 BOOL CButtonST::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (m_cursor) {
+    if (m_cursor)
+    {
         ::SetCursor(m_cursor);
         return TRUE;
     }
@@ -432,7 +457,8 @@ void CButtonST::OnMouseMove(UINT nFlags, CPoint point)
     if (HWND parent = ::GetParent(m_hWnd)) ::PostMessageW(parent, HoverMessage(), (WPARAM)m_hWnd, 0);
     if (!m_flat) return;
     BOOL valid = under == m_hWnd && (m_alwaysTrack || ::GetActiveWindow() != NULL);
-    if (valid && !m_hovered) {
+    if (valid && !m_hovered)
+    {
         m_hovered = TRUE;
         Repaint();
         PlayButtonSound(0);
@@ -441,14 +467,17 @@ void CButtonST::OnMouseMove(UINT nFlags, CPoint point)
         track.dwFlags = TME_LEAVE;
         track.hwndTrack = m_hWnd;
         ::TrackMouseEvent(&track);
-    } else if (!valid) {
+    }
+    else if (!valid)
+    {
         EndHover();
     }
 }
 
 void CButtonST::EndHover()
 {
-    if (m_flat && m_hovered) {
+    if (m_flat && m_hovered)
+    {
         m_hovered = FALSE;
         Repaint();
     }
@@ -464,33 +493,40 @@ BOOL CButtonST::OnClicked()
 {
     SetFocus();
     PlayButtonSound(1);
-    if (m_checkBox) {
+    if (m_checkBox)
+    {
         m_checkState = m_checkState ? 0 : 1;
         Repaint();
         return FALSE;
     }
-    if (m_menu.GetSafeHmenu()) {
+    if (m_menu.GetSafeHmenu())
+    {
         CRect window;
         GetWindowRect(&window);
         m_menuShown = TRUE;
         Repaint();
         CMenu* popup = m_menu.GetSubMenu(0);
-        if (popup) {
+        if (popup)
+        {
             if (m_menuCallback.window)
                 ::SendMessageW(m_menuCallback.window, m_menuCallback.message, (WPARAM)popup, m_menuCallback.lParam);
-            UINT chosen = (UINT)::TrackPopupMenu(popup->m_hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD,
-                                                 window.left, window.bottom, 0, m_hWnd, NULL);
+            UINT chosen =
+                (UINT)::TrackPopupMenu(popup->m_hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD,
+                                       window.left, window.bottom, 0, m_hWnd, NULL);
             m_menuShown = FALSE;
             Repaint();
             if (chosen && m_menuCommandWindow)
                 ::PostMessageW(m_menuCommandWindow, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
-        } else {
+        }
+        else
+        {
             m_menuShown = FALSE;
             Repaint();
         }
         return FALSE;
     }
-    if (m_url[0]) {
+    if (m_url[0])
+    {
         SHELLEXECUTEINFOW info = {};
         info.cbSize = sizeof(info);
         info.fMask = SEE_MASK_FLAG_NO_UI;
@@ -504,23 +540,23 @@ BOOL CButtonST::OnClicked()
 
 LRESULT CButtonST::OnSetCheck(WPARAM wParam, LPARAM)
 {
-    if (m_checkBox) {
+    if (m_checkBox)
+    {
         m_checkState = (wParam == BST_CHECKED || wParam == BST_INDETERMINATE) ? 1 : 0;
         Repaint();
     }
     return 0;
 }
 
-LRESULT CButtonST::OnGetCheck(WPARAM, LPARAM)
-{
-    return m_checkState;
-}
+LRESULT CButtonST::OnGetCheck(WPARAM, LPARAM) { return m_checkState; }
 
 void CButtonST::OnEnable(BOOL bEnable)
 {
     CButton::OnEnable(bEnable);
-    if (!bEnable) {
-        if (HWND parent = ::GetParent(m_hWnd)) {
+    if (!bEnable)
+    {
+        if (HWND parent = ::GetParent(m_hWnd))
+        {
             HWND next = ::GetNextDlgTabItem(parent, m_hWnd, FALSE);
             ::SetFocus(next && next != m_hWnd ? next : parent);
         }
@@ -557,7 +593,8 @@ void CButtonST::OnSysColorChange()
 
 void CButtonST::DropBackgroundCache()
 {
-    if (m_cacheDC) {
+    if (m_cacheDC)
+    {
         if (m_cachePrevious) ::SelectObject(m_cacheDC, m_cachePrevious);
         ::DeleteDC(m_cacheDC);
     }
@@ -575,7 +612,8 @@ void CButtonST::PaintParentBackground(CDC* pDC)
     GetWindowRect(&window);
     HWND parent = ::GetParent(m_hWnd);
     ::MapWindowPoints(NULL, parent, (POINT*)&window, 2);
-    if (!m_cacheDC) {
+    if (!m_cacheDC)
+    {
         HDC parentDC = ::GetDC(parent);
         m_cacheDC = ::CreateCompatibleDC(parentDC);
         m_cacheBitmap = ::CreateCompatibleBitmap(parentDC, client.Width(), client.Height());
@@ -590,17 +628,22 @@ void CButtonST::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
     const UINT state = lpDrawItemStruct->itemState;
-    if (m_checkBox) m_pressed = (state & ODS_SELECTED) || m_checkState == 1;
-    else m_pressed = (state & ODS_SELECTED) || (m_menu.GetSafeHmenu() && m_menuShown);
+    if (m_checkBox)
+        m_pressed = (state & ODS_SELECTED) || m_checkState == 1;
+    else
+        m_pressed = (state & ODS_SELECTED) || (m_menu.GetSafeHmenu() && m_menuShown);
     m_focused = (state & ODS_FOCUS) != 0;
     m_disabled = (state & ODS_DISABLED) != 0;
     CRect itemRect = lpDrawItemStruct->rcItem;
     const bool hasPressedBitmap = m_bitmaps[2].image != NULL;
 
-    if (!hasPressedBitmap) {
+    if (!hasPressedBitmap)
+    {
         ::SetBkMode(pDC->m_hDC, TRANSPARENT);
-        if (m_transparent) PaintParentBackground(pDC);
-        else PaintBackground(pDC, &itemRect);
+        if (m_transparent)
+            PaintParentBackground(pDC);
+        else
+            PaintBackground(pDC, &itemRect);
         PaintBorder(pDC, &itemRect);
     }
 
@@ -611,13 +654,15 @@ void CButtonST::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const BOOL hasTitle = !caption.IsEmpty();
 
     if (m_icons[0].icon) PaintIcon(pDC, hasTitle, &recordRect, &captionRect, m_pressed, m_disabled);
-    if (m_bitmaps[0].image) {
+    if (m_bitmaps[0].image)
+    {
         if (!hasPressedBitmap) ::SetBkColor(pDC->m_hDC, kFaceBehindBitmap);
         PaintBitmap(pDC, hasTitle, &recordRect, &captionRect, m_pressed, m_disabled);
     }
     if (hasTitle) PaintText(pDC, caption, &recordRect, &captionRect, m_pressed, m_disabled);
 
-    if ((!m_flat || m_flatFocus) && m_focused) {
+    if ((!m_flat || m_flatFocus) && m_focused)
+    {
         CRect focus = itemRect;
         focus.DeflateRect(3, 3);
         ::DrawFocusRect(pDC->m_hDC, &focus);
@@ -626,25 +671,28 @@ void CButtonST::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 DWORD CButtonST::PaintBackground(CDC* pDC, CRect* pRect)
 {
-    if (!m_flat && (m_focused || m_default)) {
+    if (!m_flat && (m_focused || m_default))
+    {
         HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
         ::FrameRect(pDC->m_hDC, pRect, black);
         ::DeleteObject(black);
         pRect->DeflateRect(1, 1);
     }
     COLORREF colour = (m_hovered || m_pressed) ? m_colours[BTNST_COLOR_BK_IN]
-                      : m_focused               ? m_colours[BTNST_COLOR_BK_FOCUS]
-                                                : m_colours[BTNST_COLOR_BK_OUT];
+                      : m_focused              ? m_colours[BTNST_COLOR_BK_FOCUS]
+                                               : m_colours[BTNST_COLOR_BK_OUT];
     HBRUSH brush = ::CreateSolidBrush(colour);
     ::FillRect(pDC->m_hDC, pRect, brush);
     ::DeleteObject(brush);
     return 0;
 }
 
-namespace {
+namespace
+{
 void Draw3dRect(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
 {
-    auto fill = [dc](int x, int y, int cx, int cy, COLORREF colour) {
+    auto fill = [dc](int x, int y, int cx, int cy, COLORREF colour)
+    {
         COLORREF old = ::SetBkColor(dc, colour);
         RECT rect = {x, y, x + cx, y + cy};
         ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, NULL, 0, NULL);
@@ -671,18 +719,26 @@ void PolyLine3(HDC dc, COLORREF colour, POINT a, POINT b, POINT c)
 DWORD CButtonST::PaintBorder(CDC* pDC, CRect* pRect)
 {
     HDC dc = pDC->m_hDC;
-    if (m_pressed) {
-        if (m_flat) {
+    if (m_pressed)
+    {
+        if (m_flat)
+        {
             if (m_drawBorder) Draw3dRect(dc, *pRect, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-        } else {
+        }
+        else
+        {
             HBRUSH shadow = ::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));
             ::FrameRect(dc, pRect, shadow);
             ::DeleteObject(shadow);
         }
-    } else if (m_flat) {
+    }
+    else if (m_flat)
+    {
         if (m_hovered && m_drawBorder)
             Draw3dRect(dc, *pRect, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
-    } else {
+    }
+    else
+    {
         const int l = pRect->left, t = pRect->top, r = pRect->right, b = pRect->bottom;
         PolyLine3(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT), {l, b - 1}, {l, t}, {r, t});
         PolyLine3(dc, ::GetSysColor(COLOR_3DLIGHT), {l + 1, b - 1}, {l + 1, t + 1}, {r, t + 1});
@@ -695,7 +751,8 @@ DWORD CButtonST::PaintBorder(CDC* pDC, CRect* pRect)
 int CButtonST::ChosenImage(bool threeBitmaps) const
 {
     const bool hasOut = threeBitmaps || m_bitmaps[0].image ? m_bitmaps[1].image != NULL : m_icons[1].icon != NULL;
-    if (threeBitmaps) {
+    if (threeBitmaps)
+    {
         if (m_checkBox) return m_pressed ? 0 : (hasOut ? 1 : 0);
         if (m_pressed) return 2;
         if (m_hovered) return 0;
@@ -710,41 +767,54 @@ CRect CButtonST::PlaceImage(BOOL hasTitle, RECT* itemRect, CRect* captionRect, B
     CRect image = *itemRect;
     const int w = (int)width, h = (int)height;
     const int rectWidth = image.Width(), rectHeight = image.Height();
-    switch (m_align) {
-    case ST_ALIGN_HORIZ:
-    default:
-        if (!hasTitle) {
-            image.left += (rectWidth - w) / 2;
-        } else {
-            image.left += m_imageOrigin.x;
-            captionRect->left += w + m_imageOrigin.x;
-        }
-        image.top += (rectHeight - h) / 2;
-        break;
-    case ST_ALIGN_VERT:
-        image.left += (rectWidth - w) / 2;
-        if (!hasTitle) {
+    switch (m_align)
+    {
+        case ST_ALIGN_HORIZ:
+        default:
+            if (!hasTitle)
+            {
+                image.left += (rectWidth - w) / 2;
+            }
+            else
+            {
+                image.left += m_imageOrigin.x;
+                captionRect->left += w + m_imageOrigin.x;
+            }
             image.top += (rectHeight - h) / 2;
-        } else {
-            image.top = m_imageOrigin.y;
-            captionRect->top += h;
-        }
-        break;
-    case ST_ALIGN_HORIZ_RIGHT: {
-        if (!hasTitle) {
+            break;
+        case ST_ALIGN_VERT:
             image.left += (rectWidth - w) / 2;
-        } else {
-            CRect client;
-            if (m_hWnd) GetClientRect(&client);
-            else client = *itemRect;
-            const int captionWidth = captionRect->Width();
-            captionRect->right = captionWidth - w - m_imageOrigin.x;
-            captionRect->left = m_imageOrigin.x;
-            image.left = client.Width() - w - m_imageOrigin.x;
-            image.top += (rectHeight - h) / 2;
+            if (!hasTitle)
+            {
+                image.top += (rectHeight - h) / 2;
+            }
+            else
+            {
+                image.top = m_imageOrigin.y;
+                captionRect->top += h;
+            }
+            break;
+        case ST_ALIGN_HORIZ_RIGHT:
+        {
+            if (!hasTitle)
+            {
+                image.left += (rectWidth - w) / 2;
+            }
+            else
+            {
+                CRect client;
+                if (m_hWnd)
+                    GetClientRect(&client);
+                else
+                    client = *itemRect;
+                const int captionWidth = captionRect->Width();
+                captionRect->right = captionWidth - w - m_imageOrigin.x;
+                captionRect->left = m_imageOrigin.x;
+                image.left = client.Width() - w - m_imageOrigin.x;
+                image.top += (rectHeight - h) / 2;
+            }
+            break;
         }
-        break;
-    }
     }
     if (pressed && !m_checkBox) image.OffsetRect(m_pressedOffset.x, m_pressedOffset.y);
     return image;
@@ -754,9 +824,8 @@ void CButtonST::PaintIcon(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* captio
 {
     const IconRecord& icon = m_icons[ChosenImage(false)];
     CRect image = PlaceImage(hasTitle, itemRect, captionRect, pressed, icon.width, icon.height);
-    ::DrawStateW(pDC->m_hDC, NULL, NULL, (LPARAM)icon.icon, 0, image.left, image.top,
-                 itemRect->right - image.left, itemRect->bottom - image.top,
-                 DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
+    ::DrawStateW(pDC->m_hDC, NULL, NULL, (LPARAM)icon.icon, 0, image.left, image.top, itemRect->right - image.left,
+                 itemRect->bottom - image.top, DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
 }
 
 void CButtonST::PaintBitmap(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* captionRect, BOOL pressed, BOOL disabled)
@@ -776,7 +845,8 @@ void CButtonST::PaintBitmap(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* capt
     ::SetBkColor(workDC, RGB(255, 255, 255));
     ::SetTextColor(workDC, RGB(0, 0, 0));
 
-    if (disabled && m_showDisabledBitmap) {
+    if (disabled && m_showDisabledBitmap)
+    {
         HBRUSH face = ::CreateSolidBrush(kFaceBehindBitmap);
         RECT all = {0, 0, w, h};
         ::FillRect(workDC, &all, face);
@@ -786,7 +856,9 @@ void CButtonST::PaintBitmap(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* capt
         ::SelectObject(workDC, oldWork);
         ::DrawStateW(target, NULL, NULL, (LPARAM)work, 0, image.left, image.top, w, h, DST_BITMAP | DSS_NORMAL);
         oldWork = NULL;
-    } else {
+    }
+    else
+    {
         // Compose over what the face shows: keep it where the mask is set, then add the image.
         const int x = threeBitmaps ? 0 : image.left;
         const int y = threeBitmaps ? 0 : image.top;
@@ -812,7 +884,8 @@ void CButtonST::PaintText(CDC* pDC, LPCTSTR caption, RECT*, CRect* captionRect, 
     ::DrawTextW(dc, caption, -1, &centred, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
     centred.OffsetRect((captionRect->Width() - centred.Width()) / 2, (captionRect->Height() - centred.Height()) / 2);
     ::SetBkMode(dc, TRANSPARENT);
-    if (disabled) {
+    if (disabled)
+    {
         centred.OffsetRect(1, 1);
         ::SetTextColor(dc, ::GetSysColor(COLOR_3DHILIGHT));
         ::DrawTextW(dc, caption, -1, &centred, DT_WORDBREAK | DT_CENTER);
@@ -822,8 +895,16 @@ void CButtonST::PaintText(CDC* pDC, LPCTSTR caption, RECT*, CRect* captionRect, 
         return;
     }
     int fg = BTNST_COLOR_FG_OUT, bk = BTNST_COLOR_BK_OUT;
-    if (m_hovered || m_pressed) { fg = BTNST_COLOR_FG_IN; bk = BTNST_COLOR_BK_IN; }
-    else if (m_focused) { fg = BTNST_COLOR_FG_FOCUS; bk = BTNST_COLOR_BK_FOCUS; }
+    if (m_hovered || m_pressed)
+    {
+        fg = BTNST_COLOR_FG_IN;
+        bk = BTNST_COLOR_BK_IN;
+    }
+    else if (m_focused)
+    {
+        fg = BTNST_COLOR_FG_FOCUS;
+        bk = BTNST_COLOR_BK_FOCUS;
+    }
     ::SetTextColor(dc, m_colours[fg]);
     ::SetBkColor(dc, m_colours[bk]);
     ::DrawTextW(dc, caption, -1, &centred, DT_WORDBREAK | DT_CENTER);
@@ -853,7 +934,8 @@ HBITMAP CButtonST::DeriveBitmap(HBITMAP image, int width, int height, COLORREF t
 {
     std::vector<DWORD> pixels;
     if (!ReadPixels(image, width, height, pixels)) return NULL;
-    for (DWORD& pixel : pixels) {
+    for (DWORD& pixel : pixels)
+    {
         COLORREF colour = PixelToColour(pixel);
         if (colour == transparent) continue;
         pixel = ColourToPixel(grey ? GreyOf(colour) : ShadeColour(colour, 0.25));
@@ -878,8 +960,10 @@ HICON CButtonST::DeriveIcon(HICON icon, bool grey)
     HICON result = NULL;
     const int width = (int)info.xHotspot * 2, height = (int)info.yHotspot * 2;
     std::vector<DWORD> pixels;
-    if (info.hbmColor && ReadPixels(info.hbmColor, width, height, pixels)) {
-        for (DWORD& pixel : pixels) {
+    if (info.hbmColor && ReadPixels(info.hbmColor, width, height, pixels))
+    {
+        for (DWORD& pixel : pixels)
+        {
             const DWORD alpha = pixel & 0xFF000000;
             COLORREF colour = PixelToColour(pixel);
             if (colour == RGB(0, 0, 0)) continue;
@@ -893,7 +977,8 @@ HICON CButtonST::DeriveIcon(HICON icon, bool grey)
         bmi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         HBITMAP colourBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
-        if (colourBitmap) {
+        if (colourBitmap)
+        {
             memcpy(bits, pixels.data(), pixels.size() * sizeof(DWORD));
             ICONINFO made = {};
             made.fIcon = TRUE;
@@ -914,6 +999,9 @@ HICON CButtonST::DarkIconCopy(HICON icon) { return DeriveIcon(icon, false); }
 COLORREF CButtonST::ShadeColour(COLORREF colour, double factor)
 {
     if (!(factor > 0.0 && factor <= 1.0)) return colour;
-    auto shade = [factor](int c) { return (int)(c - factor * c); };
+    auto shade = [factor](int c)
+    {
+        return (int)(c - factor * c);
+    };
     return RGB(shade(GetRValue(colour)), shade(GetGValue(colour)), shade(GetBValue(colour)));
 }

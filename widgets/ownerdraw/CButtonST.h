@@ -5,13 +5,32 @@
 #include <afxcmn.h>
 #include "BCMenu.h"
 
-class CButtonST : public CButton {
+class CButtonST : public CButton
+{
     DECLARE_DYNAMIC(CButtonST)
 public:
-    enum { BTNST_OK = 0, BTNST_INVALIDRESOURCE = 1, BTNST_FAILEDMASK = 2 };
-    enum { ST_ALIGN_HORIZ = 0, ST_ALIGN_VERT = 1, ST_ALIGN_HORIZ_RIGHT = 2 };
-    enum { BTNST_COLOR_BK_IN = 0, BTNST_COLOR_FG_IN, BTNST_COLOR_BK_OUT, BTNST_COLOR_FG_OUT,
-           BTNST_COLOR_BK_FOCUS, BTNST_COLOR_FG_FOCUS, BTNST_MAX_COLORS };
+    enum
+    {
+        BTNST_OK = 0,
+        BTNST_INVALIDRESOURCE = 1,
+        BTNST_FAILEDMASK = 2
+    };
+    enum
+    {
+        ST_ALIGN_HORIZ = 0,
+        ST_ALIGN_VERT = 1,
+        ST_ALIGN_HORIZ_RIGHT = 2
+    };
+    enum
+    {
+        BTNST_COLOR_BK_IN = 0,
+        BTNST_COLOR_FG_IN,
+        BTNST_COLOR_BK_OUT,
+        BTNST_COLOR_FG_OUT,
+        BTNST_COLOR_BK_FOCUS,
+        BTNST_COLOR_FG_FOCUS,
+        BTNST_MAX_COLORS
+    };
     // Out images asking for a derived copy of the in image.
     static constexpr INT_PTR BTNST_AUTO_GRAY = -2;
     static constexpr INT_PTR BTNST_AUTO_DARKER = -3;
@@ -77,10 +96,34 @@ public:
     CRect PlaceImage(BOOL hasTitle, RECT* itemRect, CRect* captionRect, BOOL pressed, DWORD width, DWORD height);
 
 protected:
-    struct IconRecord { HICON icon; DWORD width; DWORD height; };
-    struct BitmapRecord { HBITMAP image; DWORD width; DWORD height; HBITMAP mask; COLORREF transparent; };
-    struct SoundRecord { wchar_t name[260]; LPCWSTR sound; HMODULE module; DWORD flags; };
-    struct MenuCallback { HWND window; UINT message; WPARAM wParam; LPARAM lParam; };
+    struct IconRecord
+    {
+        HICON icon;
+        DWORD width;
+        DWORD height;
+    };
+    struct BitmapRecord
+    {
+        HBITMAP image;
+        DWORD width;
+        DWORD height;
+        HBITMAP mask;
+        COLORREF transparent;
+    };
+    struct SoundRecord
+    {
+        wchar_t name[260];
+        LPCWSTR sound;
+        HMODULE module;
+        DWORD flags;
+    };
+    struct MenuCallback
+    {
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
 
     void ReleaseImages();
     void InitToolTip();

@@ -6,7 +6,8 @@
 IMPLEMENT_DYNAMIC(CHyperLink, CStatic)
 IMPLEMENT_DYNAMIC(CLabel, CStatic)
 
-namespace {
+namespace
+{
 
 // The skinning library is optional here: when the program has loaded it, message boxes are shown
 // with dialog skinning off and the "GenDialog" skin is set again afterwards.
@@ -14,12 +15,18 @@ void CallSkinLibrary(bool disable)
 {
     HMODULE skin = ::GetModuleHandleW(L"SkinMagic.dll");
     if (!skin) return;
-    if (disable) {
+    if (disable)
+    {
         using Disable = BOOL(WINAPI*)();
-        if (auto fn = reinterpret_cast<Disable>(reinterpret_cast<void*>(::GetProcAddress(skin, MAKEINTRESOURCEA(10))))) fn();
-    } else {
+        if (auto fn = reinterpret_cast<Disable>(reinterpret_cast<void*>(::GetProcAddress(skin, MAKEINTRESOURCEA(10)))))
+            fn();
+    }
+    else
+    {
         using SetDefault = BOOL(WINAPI*)(const char*);
-        if (auto fn = reinterpret_cast<SetDefault>(reinterpret_cast<void*>(::GetProcAddress(skin, MAKEINTRESOURCEA(8))))) fn("GenDialog");
+        if (auto fn =
+                reinterpret_cast<SetDefault>(reinterpret_cast<void*>(::GetProcAddress(skin, MAKEINTRESOURCEA(8)))))
+            fn("GenDialog");
     }
 }
 
@@ -55,7 +62,8 @@ void CHyperLink::SetColours(COLORREF link, COLORREF visited, COLORREF hover)
 void CHyperLink::SetURL(CString url)
 {
     m_url = url;
-    if (m_hWnd) {
+    if (m_hWnd)
+    {
         FitToText();
         if (m_toolTip.m_hWnd) m_toolTip.UpdateTipText(m_url, this, 1);
     }
@@ -64,7 +72,8 @@ void CHyperLink::SetURL(CString url)
 void CHyperLink::SetUnderline(int mode)
 {
     if (mode == m_underline) return;
-    if (m_hWnd) {
+    if (m_hWnd)
+    {
         SetFont(mode == ulAlways ? &m_underlinedFont : &m_plainFont, TRUE);
         Invalidate();
     }
@@ -76,10 +85,7 @@ void CHyperLink::UpdateTipText(LPCTSTR text)
     if (m_toolTip.m_hWnd) m_toolTip.UpdateTipText(text, this, 1);
 }
 
-HFONT CHyperLink::CurrentFont() const
-{
-    return m_hWnd ? (HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0) : NULL;
-}
+HFONT CHyperLink::CurrentFont() const { return m_hWnd ? (HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0) : NULL; }
 
 COLORREF CHyperLink::CurrentTextColour() const
 {
@@ -108,7 +114,8 @@ void CHyperLink::PreSubclassWindow()
     FitToText();
     LoadHandCursor();
 
-    if (m_underline != ulHover) {
+    if (m_underline != ulHover)
+    {
         SetFont(&m_plainFont, TRUE);
         Invalidate();
         m_underline = ulHover;
@@ -131,7 +138,8 @@ void CHyperLink::FitToText()
     CString text;
     GetWindowText(text);
     HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(dc, m_underlinedFont.m_hObject ? m_underlinedFont.m_hObject : ::GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = ::SelectObject(dc, m_underlinedFont.m_hObject ? m_underlinedFont.m_hObject
+                                                                : ::GetStockObject(DEFAULT_GUI_FONT));
     SIZE extent = {};
     ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
     ::SelectObject(dc, old);
@@ -140,21 +148,29 @@ void CHyperLink::FitToText()
     extent.cy += window.Height() - client.Height();
 
     const DWORD style = GetStyle();
-    if (style & SS_CENTERIMAGE) {
+    if (style & SS_CENTERIMAGE)
+    {
         const int shrink = (window.Height() - extent.cy) / 2;
         window.top += shrink;
         window.bottom -= shrink;
-    } else {
+    }
+    else
+    {
         window.bottom = window.top + extent.cy;
     }
     const DWORD alignment = style & SS_TYPEMASK;
-    if (alignment == SS_CENTER) {
+    if (alignment == SS_CENTER)
+    {
         const int shrink = (window.Width() - extent.cx) / 2;
         window.left += shrink;
         window.right -= shrink;
-    } else if (alignment == SS_RIGHT) {
+    }
+    else if (alignment == SS_RIGHT)
+    {
         window.left = window.right - extent.cx;
-    } else {
+    }
+    else
+    {
         window.right = window.left + extent.cx;
     }
     SetWindowPos(NULL, window.left, window.top, window.Width(), window.Height(), SWP_NOZORDER);
@@ -166,12 +182,14 @@ void CHyperLink::LoadHandCursor()
     wchar_t folder[MAX_PATH] = {};
     ::GetWindowsDirectoryW(folder, MAX_PATH);
     std::wstring path = std::wstring(folder) + L"\\winhlp32.exe";
-    if (HMODULE module = ::LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE)) {
+    if (HMODULE module = ::LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE))
+    {
         if (HCURSOR cursor = ::LoadCursorW(module, MAKEINTRESOURCEW(106))) m_linkCursor = (HCURSOR)::CopyIcon(cursor);
         ::FreeLibrary(module);
     }
     // Newer systems no longer carry the hand in winhlp32.exe; the system's own hand replaces it.
-    if (!m_linkCursor) {
+    if (!m_linkCursor)
+    {
         if (HCURSOR hand = ::LoadCursorW(NULL, IDC_HAND)) m_linkCursor = (HCURSOR)::CopyIcon(hand);
     }
 }
@@ -185,7 +203,8 @@ HBRUSH CHyperLink::CtlColor(CDC* pDC, UINT)
 
 void CHyperLink::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_hovering) {
+    if (!m_hovering)
+    {
         m_hovering = TRUE;
         if (m_underline == ulHover) SetFont(&m_underlinedFont, TRUE);
         Invalidate();
@@ -201,7 +220,8 @@ void CHyperLink::OnTimer(UINT_PTR nIDEvent)
     ScreenToClient(&point);
     CRect client;
     GetClientRect(&client);
-    if (!client.PtInRect(point)) {
+    if (!client.PtInRect(point))
+    {
         m_hovering = FALSE;
         KillTimer(m_timerId);
         if (m_underline != ulAlways) SetFont(&m_plainFont, TRUE);
@@ -213,26 +233,27 @@ void CHyperLink::OnTimer(UINT_PTR nIDEvent)
 
 BOOL CHyperLink::OnSetCursor(CWnd*, UINT, UINT)
 {
-    if (m_linkCursor) {
+    if (m_linkCursor)
+    {
         ::SetCursor(m_linkCursor);
         return TRUE;
     }
     return FALSE;
 }
 
-BOOL CHyperLink::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
+BOOL CHyperLink::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHyperLink::OnClicked()
 {
     m_hovering = FALSE;
     const int result = (int)(INT_PTR)GotoURL(m_url, SW_SHOW);
     m_visited = result > 32;
-    if (m_visited) {
+    if (m_visited)
+    {
         if (m_hWnd) Invalidate();
-    } else {
+    }
+    else
+    {
         ::MessageBeep(MB_ICONEXCLAMATION);
         ShowOpenError(result);
     }
@@ -256,7 +277,8 @@ BOOL CHyperLink::IsOpenableAddress(LPCTSTR url)
     std::wstring address = url;
     for (wchar_t c : address)
         if (c < 0x20 || c == L'"') return FALSE;
-    auto startsWith = [&address](const wchar_t* prefix) {
+    auto startsWith = [&address](const wchar_t* prefix)
+    {
         size_t length = wcslen(prefix);
         return address.size() > length && _wcsnicmp(address.c_str(), prefix, length) == 0;
     };
@@ -311,26 +333,28 @@ HINSTANCE CHyperLink::GotoURL(LPCTSTR url, int showCmd)
 
 CString CHyperLink::OpenErrorText(int code)
 {
-    switch (code) {
-    case 0: return L"The operating system is out\nof memory or resources.";
-    case SE_ERR_FNF: return L"The specified file was not found.";
-    case SE_ERR_PNF: return L"The specified path was not found.";
-    case SE_ERR_ACCESSDENIED: return L"The operating system denied\naccess to the specified file.";
-    case SE_ERR_OOM: return L"There was not enough memory to complete the operation.";
-    case ERROR_BAD_FORMAT: return L"The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
-    case SE_ERR_SHARE: return L"A sharing violation occurred. ";
-    case SE_ERR_ASSOCINCOMPLETE: return L"The filename association is\nincomplete or invalid.";
-    case SE_ERR_DDETIMEOUT: return L"The DDE transaction could not\nbe completed because the request timed out.";
-    case SE_ERR_DDEFAIL: return L"The DDE transaction failed.";
-    case SE_ERR_DDEBUSY:
-        return L"The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
-    case SE_ERR_NOASSOC: return L"There is no application associated\nwith the given filename extension.";
-    case SE_ERR_DLLNOTFOUND: return L"The specified dynamic-link library was not found.";
-    default: {
-        CString text;
-        text.Format(L"Unknown Error (%d) occurred.", code);
-        return text;
-    }
+    switch (code)
+    {
+        case 0: return L"The operating system is out\nof memory or resources.";
+        case SE_ERR_FNF: return L"The specified file was not found.";
+        case SE_ERR_PNF: return L"The specified path was not found.";
+        case SE_ERR_ACCESSDENIED: return L"The operating system denied\naccess to the specified file.";
+        case SE_ERR_OOM: return L"There was not enough memory to complete the operation.";
+        case ERROR_BAD_FORMAT: return L"The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
+        case SE_ERR_SHARE: return L"A sharing violation occurred. ";
+        case SE_ERR_ASSOCINCOMPLETE: return L"The filename association is\nincomplete or invalid.";
+        case SE_ERR_DDETIMEOUT: return L"The DDE transaction could not\nbe completed because the request timed out.";
+        case SE_ERR_DDEFAIL: return L"The DDE transaction failed.";
+        case SE_ERR_DDEBUSY:
+            return L"The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
+        case SE_ERR_NOASSOC: return L"There is no application associated\nwith the given filename extension.";
+        case SE_ERR_DLLNOTFOUND: return L"The specified dynamic-link library was not found.";
+        default:
+        {
+            CString text;
+            text.Format(L"Unknown Error (%d) occurred.", code);
+            return text;
+        }
     }
 }
 
@@ -398,7 +422,8 @@ void CLabel::SetBlink(int mode, UINT periodMs)
     if (m_blinkMode == BlinkText && mode != BlinkText) SetWindowText(m_savedText);
     m_blinkMode = mode;
     m_blinkState = FALSE;
-    if (mode == BlinkNone) {
+    if (mode == BlinkNone)
+    {
         KillTimer(kBlinkTimer);
         Invalidate();
         return;
@@ -418,7 +443,8 @@ HBRUSH CLabel::CtlColor(CDC* pDC, UINT nCtlColor)
 
 BOOL CLabel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (m_cursor) {
+    if (m_cursor)
+    {
         ::SetCursor(m_cursor);
         return TRUE;
     }
@@ -429,9 +455,12 @@ void CLabel::OnTimer(UINT_PTR nIDEvent)
 {
     const BOOL wasOn = m_blinkState;
     m_blinkState = !m_blinkState;
-    if (m_blinkMode == BlinkText) {
+    if (m_blinkMode == BlinkText)
+    {
         SetWindowText(wasOn ? m_savedText : CString());
-    } else if (m_blinkMode == BlinkColour) {
+    }
+    else if (m_blinkMode == BlinkColour)
+    {
         Invalidate(FALSE);
         UpdateWindow();
     }
@@ -447,7 +476,4 @@ void CLabel::OnLButtonDown(UINT nFlags, CPoint point)
     CStatic::OnLButtonDown(nFlags, point);
 }
 
-int CLabel::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    return CStatic::OnCreate(lpCreateStruct);
-}
+int CLabel::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CStatic::OnCreate(lpCreateStruct); }

@@ -4,10 +4,16 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 
-class CHyperLink : public CStatic {
+class CHyperLink : public CStatic
+{
     DECLARE_DYNAMIC(CHyperLink)
 public:
-    enum { ulHover = -1, ulNone = 0, ulAlways = 1 };
+    enum
+    {
+        ulHover = -1,
+        ulNone = 0,
+        ulAlways = 1
+    };
     static constexpr UINT_PTR kHoverTimer = 100;
 
     CHyperLink();
@@ -73,10 +79,16 @@ protected:
 
 // CLabel - a static with its own text colour, font, background brush, cursor and blinking, whose
 // click opens its own text.
-class CLabel : public CStatic {
+class CLabel : public CStatic
+{
     DECLARE_DYNAMIC(CLabel)
 public:
-    enum { BlinkNone = 0, BlinkText = 1, BlinkColour = 2 };
+    enum
+    {
+        BlinkNone = 0,
+        BlinkText = 1,
+        BlinkColour = 2
+    };
 
     CLabel();
     ~CLabel() override;

@@ -48,9 +48,12 @@ CRect CXTipComboBox::TextArea() const
 void CXTipComboBox::OnMouseMove(UINT nFlags, CPoint point)
 {
     CRect area = TextArea();
-    if (!area.PtInRect(point)) {
+    if (!area.PtInRect(point))
+    {
         ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
-    } else {
+    }
+    else
+    {
         ClientToScreen(&area);
         CString text;
         GetWindowText(text);
@@ -60,18 +63,22 @@ void CXTipComboBox::OnMouseMove(UINT nFlags, CPoint point)
         ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
         ::SelectObject(dc, old);
         ::ReleaseDC(m_hWnd, dc);
-        if (extent.cx > area.Width() - 6) {
+        if (extent.cx > area.Width() - 6)
+        {
             const CPoint at(area.left + 1, area.top + 3);
             const bool focused = ::GetFocus() == m_hWnd;
             ::SendMessageW(m_toolTip, TTM_SETTIPBKCOLOR, ::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW), 0);
-            ::SendMessageW(m_toolTip, TTM_SETTIPTEXTCOLOR, ::GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), 0);
+            ::SendMessageW(m_toolTip, TTM_SETTIPTEXTCOLOR,
+                           ::GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), 0);
             m_toolInfo.lpszText = const_cast<LPWSTR>((LPCWSTR)text);
             ::SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&m_toolInfo);
             m_toolInfo.lpszText = const_cast<LPWSTR>(L"");
             ::SendMessageW(m_toolTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
             ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&m_toolInfo);
             SetTimer(kTipTimer, 80, NULL);
-        } else {
+        }
+        else
+        {
             ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
         }
     }
@@ -83,7 +90,8 @@ void CXTipComboBox::OnTimer(UINT_PTR nIDEvent)
     CPoint point;
     ::GetCursorPos(&point);
     ScreenToClient(&point);
-    if (!TextArea().PtInRect(point)) {
+    if (!TextArea().PtInRect(point))
+    {
         KillTimer(nIDEvent);
         ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
     }

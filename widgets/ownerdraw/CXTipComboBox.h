@@ -3,7 +3,8 @@
 #pragma once
 #include "CXTipListBox.h"
 
-class CXTipComboBox : public CComboBox {
+class CXTipComboBox : public CComboBox
+{
     DECLARE_DYNAMIC(CXTipComboBox)
 public:
     CXTipComboBox();

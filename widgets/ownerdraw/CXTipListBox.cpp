@@ -47,11 +47,15 @@ void CXTipListBox::OnMouseMove(UINT nFlags, CPoint point)
 {
     CRect client;
     GetClientRect(&client);
-    if (!client.PtInRect(point)) {
+    if (!client.PtInRect(point))
+    {
         ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
-    } else {
+    }
+    else
+    {
         const DWORD hit = (DWORD)SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
-        if (HIWORD(hit) == 0) {   // on an item
+        if (HIWORD(hit) == 0)
+        { // on an item
             const int item = LOWORD(hit);
             CString text;
             GetText(item, text);
@@ -64,14 +68,17 @@ void CXTipListBox::OnMouseMove(UINT nFlags, CPoint point)
             ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
             ::SelectObject(dc, old);
             ::ReleaseDC(m_hWnd, dc);
-            if (extent.cx > itemRect.Width() - 3) {
+            if (extent.cx > itemRect.Width() - 3)
+            {
                 m_toolInfo.lpszText = const_cast<LPWSTR>((LPCWSTR)text);
                 ::SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&m_toolInfo);
                 m_toolInfo.lpszText = const_cast<LPWSTR>(L"");
                 ::SendMessageW(m_toolTip, TTM_TRACKPOSITION, 0, MAKELPARAM(itemRect.left, itemRect.top));
                 ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&m_toolInfo);
                 SetTimer(kTipTimer, 80, NULL);
-            } else {
+            }
+            else
+            {
                 ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
             }
         }
@@ -86,7 +93,8 @@ void CXTipListBox::OnTimer(UINT_PTR nIDEvent)
     ScreenToClient(&point);
     CRect client;
     GetClientRect(&client);
-    if (!client.PtInRect(point) || !(GetStyle() & WS_VISIBLE)) {
+    if (!client.PtInRect(point) || !(GetStyle() & WS_VISIBLE))
+    {
         KillTimer(nIDEvent);
         ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
     }

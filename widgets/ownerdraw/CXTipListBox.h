@@ -3,7 +3,8 @@
 #include <afxwin.h>
 #include <commctrl.h>
 
-class CXTipListBox : public CListBox {
+class CXTipListBox : public CListBox
+{
     DECLARE_DYNAMIC(CXTipListBox)
 public:
     CXTipListBox();

@@ -6,10 +6,11 @@
 
 IMPLEMENT_DYNAMIC(COXBitmapButton, CButton)
 
-namespace {
+namespace
+{
 
 // The reflowed text of a multi-line button should be wider than tall but not a long strip.
-const double kMaxPleasantRatio = 2.6;   // width / height
+const double kMaxPleasantRatio = 2.6; // width / height
 const double kMinPleasantRatio = 1.0;
 const double kShrinkRatio = 2.0;
 // The reflow can swing between a too-wide and a too-tall shape; it never needs more steps.
@@ -25,22 +26,20 @@ bool IsPleasantShape(const CRect& rect)
 double ShapeDistance(const CRect& rect)
 {
     const double ratio = (double)rect.Width() / rect.Height();
-    if (ratio >= kMaxPleasantRatio)
-        return 1.0 + ratio / kMaxPleasantRatio;
-    if (ratio <= kMinPleasantRatio)
-        return 1.0 + kMinPleasantRatio / ratio;
+    if (ratio >= kMaxPleasantRatio) return 1.0 + ratio / kMaxPleasantRatio;
+    if (ratio <= kMinPleasantRatio) return 1.0 + kMinPleasantRatio / ratio;
     return 0.0;
 }
 
 // The Marlett font of the drop-down arrow.
 BOOL CreateArrowFont(CFont& font)
 {
-    return font.CreateFont(::GetSystemMetrics(SM_CYMENUCHECK), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           SYMBOL_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                           _T("Marlett"));
+    return font.CreateFont(::GetSystemMetrics(SM_CYMENUCHECK), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, _T("Marlett"));
 }
 
-struct DisabledTextData {
+struct DisabledTextData
+{
     LPCTSTR lpszText;
     UINT nFormat;
 };
@@ -48,7 +47,7 @@ struct DisabledTextData {
 BOOL CALLBACK DrawDisabledText(HDC hDC, LPARAM lData, WPARAM /*wData*/, int cx, int cy)
 {
     const DisabledTextData* pData = reinterpret_cast<const DisabledTextData*>(lData);
-    RECT rect = { 0, 0, cx, cy };
+    RECT rect = {0, 0, cx, cy};
     ::DrawText(hDC, pData->lpszText, -1, &rect, pData->nFormat);
     return TRUE;
 }
@@ -75,32 +74,12 @@ bool SameLogFont(const LOGFONT& a, const LOGFONT& b)
 } // namespace
 
 COXBitmapButton::COXBitmapButton()
-    : m_bAnimationPlaying(FALSE),
-      m_clrText(RGB(0, 0, 0)),
-      m_bTrackLook(FALSE),
-      m_bHot(FALSE),
-      m_bMouseDown(FALSE),
-      m_bTransparent(FALSE),
-      m_bBackgroundCaptured(FALSE),
-      m_hCursor(NULL),
-      m_hDisabledCursor(NULL),
-      m_bPseudoDisableMode(FALSE),
-      m_bEnabled(FALSE),
-      m_bAutoTabStop(FALSE),
-      m_bSeparator(TRUE),
-      m_szImageMargin(-5, -5),
-      m_szTextMargin(-7, -6),
-      m_szDefaultFrameInflation(0, 0),
-      m_szFocusRectInflation(-4, -4),
-      m_szFocusEllipse(7, 6),
-      m_ptPressedOffset(2, 2),
-      m_ptCheckedOffset(1, 1),
-      m_ptHotOffset(-1, -1),
-      m_nArrowAreaAdjust(-2),
-      m_nArrowVerticalInset(-5),
-      m_dwStyleEx(0),
-      m_nArrowWidth(0),
-      m_dwState(0)
+    : m_bAnimationPlaying(FALSE), m_clrText(RGB(0, 0, 0)), m_bTrackLook(FALSE), m_bHot(FALSE), m_bMouseDown(FALSE),
+      m_bTransparent(FALSE), m_bBackgroundCaptured(FALSE), m_hCursor(NULL), m_hDisabledCursor(NULL),
+      m_bPseudoDisableMode(FALSE), m_bEnabled(FALSE), m_bAutoTabStop(FALSE), m_bSeparator(TRUE),
+      m_szImageMargin(-5, -5), m_szTextMargin(-7, -6), m_szDefaultFrameInflation(0, 0), m_szFocusRectInflation(-4, -4),
+      m_szFocusEllipse(7, 6), m_ptPressedOffset(2, 2), m_ptCheckedOffset(1, 1), m_ptHotOffset(-1, -1),
+      m_nArrowAreaAdjust(-2), m_nArrowVerticalInset(-5), m_dwStyleEx(0), m_nArrowWidth(0), m_dwState(0)
 {
     m_nArrowWidth = GetArrowWidth();
 }
@@ -133,40 +112,33 @@ BEGIN_MESSAGE_MAP(COXBitmapButton, CButton)
     ON_CONTROL_REFLECT_EX(BN_CLICKED, &COXBitmapButton::OnBnClicked)
 END_MESSAGE_MAP()
 
-const AFX_MSGMAP* COXBitmapButton::GetBaseMessageMap() const
-{
-    return CButton::GetThisMessageMap();
-}
+const AFX_MSGMAP* COXBitmapButton::GetBaseMessageMap() const { return CButton::GetThisMessageMap(); }
 
 /////////////////////////////////////////////////////////////////////////////
 // Styles and states
 
 void COXBitmapButton::SetStyleEx(DWORD dwStyleEx, BOOL bRedraw)
 {
-    if (m_dwStyleEx == dwStyleEx)
-        return;
+    if (m_dwStyleEx == dwStyleEx) return;
     m_dwStyleEx = dwStyleEx;
-    if (bRedraw && ::IsWindow(m_hWnd))
-        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (bRedraw && ::IsWindow(m_hWnd)) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void COXBitmapButton::SetState(DWORD dwState, BOOL bRedraw)
 {
-    if (m_dwState == dwState)
-        return;
+    if (m_dwState == dwState) return;
     m_dwState = dwState;
-    if (bRedraw && ::IsWindow(m_hWnd))
-        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (bRedraw && ::IsWindow(m_hWnd)) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 BOOL COXBitmapButton::ChangeState()
 {
-    if (!IsToggleButton() && !IsDropDownButton())
-        return FALSE;
+    if (!IsToggleButton() && !IsDropDownButton()) return FALSE;
     DWORD dwState = m_dwState;
     if ((dwState & OXBB_STATE_CHECKED) == 0)
         dwState |= OXBB_STATE_CHECKED;
-    else if (IsToggleButton() && (m_dwStyleEx & OXBBS_THREESTATE) != 0) {
+    else if (IsToggleButton() && (m_dwStyleEx & OXBBS_THREESTATE) != 0)
+    {
         if ((dwState & OXBB_STATE_INDETERMINATE) != 0)
             dwState &= ~(OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE);
         else
@@ -181,28 +153,28 @@ BOOL COXBitmapButton::ChangeState()
 BOOL COXBitmapButton::EnableButton(BOOL bEnable)
 {
     bEnable = bEnable ? TRUE : FALSE;
-    if (!m_bPseudoDisableMode) {
+    if (!m_bPseudoDisableMode)
+    {
         const BOOL bWasEnabled = IsWindowEnabled() ? TRUE : FALSE;
         EnableWindow(bEnable);
         return bWasEnabled;
     }
     const BOOL bWasEnabled = m_bEnabled;
     m_bEnabled = bEnable;
-    if (m_bAutoTabStop && ::IsWindow(m_hWnd)) {
+    if (m_bAutoTabStop && ::IsWindow(m_hWnd))
+    {
         if (bEnable)
             ModifyStyle(0, WS_TABSTOP);
         else
             ModifyStyle(WS_TABSTOP, 0);
     }
-    if (bWasEnabled != bEnable && ::IsWindow(m_hWnd))
-        Invalidate(TRUE);
+    if (bWasEnabled != bEnable && ::IsWindow(m_hWnd)) Invalidate(TRUE);
     return bWasEnabled;
 }
 
 BOOL COXBitmapButton::IsButtonEnabled() const
 {
-    if (m_bPseudoDisableMode)
-        return m_bEnabled;
+    if (m_bPseudoDisableMode) return m_bEnabled;
     return IsWindowEnabled();
 }
 
@@ -214,8 +186,7 @@ CString COXBitmapButton::GetText() const
     CString sText;
     GetWindowText(sText);
     const int nNewLine = sText.Find(_T('\n'));
-    if (nNewLine >= 0)
-        sText = sText.Left(nNewLine);
+    if (nNewLine >= 0) sText = sText.Left(nNewLine);
     return sText;
 }
 
@@ -224,28 +195,24 @@ CString COXBitmapButton::GetToolTipText() const
     CString sText;
     GetWindowText(sText);
     const int nFirst = sText.Find(_T('\n'));
-    if (nFirst < 0)
-        return CString();
+    if (nFirst < 0) return CString();
     sText = sText.Mid(nFirst + 1);
     const int nSecond = sText.Find(_T('\n'));
-    if (nSecond >= 0)
-        sText = sText.Left(nSecond);
+    if (nSecond >= 0) sText = sText.Left(nSecond);
     return sText;
 }
 
 DWORD COXBitmapButton::GetHorizontalAlignment() const
 {
     const DWORD dwAlign = GetStyle() & BS_CENTER;
-    if (dwAlign == BS_LEFT || dwAlign == BS_RIGHT)
-        return dwAlign;
+    if (dwAlign == BS_LEFT || dwAlign == BS_RIGHT) return dwAlign;
     return BS_CENTER;
 }
 
 DWORD COXBitmapButton::GetVerticalAlignment() const
 {
     const DWORD dwAlign = GetStyle() & BS_VCENTER;
-    if (dwAlign == BS_TOP || dwAlign == BS_BOTTOM)
-        return dwAlign;
+    if (dwAlign == BS_TOP || dwAlign == BS_BOTTOM) return dwAlign;
     return BS_VCENTER;
 }
 
@@ -253,15 +220,16 @@ CFont* COXBitmapButton::GetTextFont()
 {
     HFONT hWindowFont = ::IsWindow(m_hWnd) ? (HFONT)SendMessage(WM_GETFONT) : NULL;
     LOGFONT lfWindow;
-    if (hWindowFont == NULL || ::GetObject(hWindowFont, sizeof(lfWindow), &lfWindow) == 0) {
+    if (hWindowFont == NULL || ::GetObject(hWindowFont, sizeof(lfWindow), &lfWindow) == 0)
+    {
         m_font.DeleteObject();
         return &m_font;
     }
     // A copy always has a handle of its own: compare what the fonts are.
-    if (m_font.m_hObject != NULL) {
+    if (m_font.m_hObject != NULL)
+    {
         LOGFONT lfCopy;
-        if (m_font.GetLogFont(&lfCopy) != 0 && SameLogFont(lfCopy, lfWindow))
-            return &m_font;
+        if (m_font.GetLogFont(&lfCopy) != 0 && SameLogFont(lfCopy, lfWindow)) return &m_font;
     }
     m_font.DeleteObject();
     m_font.CreateFontIndirect(&lfWindow);
@@ -273,14 +241,14 @@ CFont* COXBitmapButton::GetTextFont()
 
 BOOL COXBitmapButton::SetToolTip(BOOL bEnable)
 {
-    if (bEnable) {
-        if (::IsWindow(m_toolTip.m_hWnd))
-            return TRUE;
-        if (!m_toolTip.Create(this))
-            return FALSE;
+    if (bEnable)
+    {
+        if (::IsWindow(m_toolTip.m_hWnd)) return TRUE;
+        if (!m_toolTip.Create(this)) return FALSE;
         m_toolTip.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         const CString sTip = GetToolTipText();
-        if (!sTip.IsEmpty()) {
+        if (!sTip.IsEmpty())
+        {
             CRect rectClient;
             GetClientRect(&rectClient);
             m_toolTip.AddTool(this, sTip, &rectClient, OXBB_TOOLTIP_ID);
@@ -288,7 +256,8 @@ BOOL COXBitmapButton::SetToolTip(BOOL bEnable)
         m_toolTip.Activate(TRUE);
         return TRUE;
     }
-    if (::IsWindow(m_toolTip.m_hWnd)) {
+    if (::IsWindow(m_toolTip.m_hWnd))
+    {
         m_toolTip.DelTool(this, OXBB_TOOLTIP_ID);
         m_toolTip.DestroyWindow();
     }
@@ -297,7 +266,8 @@ BOOL COXBitmapButton::SetToolTip(BOOL bEnable)
 
 BOOL COXBitmapButton::PreTranslateMessage(MSG* pMsg)
 {
-    if (::IsWindow(m_toolTip.m_hWnd)) {
+    if (::IsWindow(m_toolTip.m_hWnd))
+    {
         m_toolTip.Activate(TRUE);
         m_toolTip.RelayEvent(pMsg);
     }
@@ -320,12 +290,12 @@ void COXBitmapButton::SizeToContent()
     CWnd* pParent = GetParent();
     CRect rectOld;
     GetWindowRect(&rectOld);
-    if (pParent != NULL)
-        pParent->ScreenToClient(&rectOld);
+    if (pParent != NULL) pParent->ScreenToClient(&rectOld);
     SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     CRect rectNew;
     GetWindowRect(&rectNew);
-    if (pParent != NULL) {
+    if (pParent != NULL)
+    {
         pParent->ScreenToClient(&rectNew);
         CRect rectBoth;
         rectBoth.UnionRect(&rectOld, &rectNew);
@@ -342,37 +312,35 @@ CSize COXBitmapButton::GetClientSize() const
 
 CSize COXBitmapButton::GetImageSize() const
 {
-    if (::IsWindow(m_animation.m_hWnd)) {
+    if (::IsWindow(m_animation.m_hWnd))
+    {
         CRect rect;
         m_animation.GetWindowRect(&rect);
         rect.InflateRect(1, 1);
         return rect.Size();
     }
-    if (m_imageList.m_hImageList != NULL && m_imageList.GetImageCount() > 0) {
+    if (m_imageList.m_hImageList != NULL && m_imageList.GetImageCount() > 0)
+    {
         int cx = 0, cy = 0;
-        if (::ImageList_GetIconSize(m_imageList.m_hImageList, &cx, &cy))
-            return CSize(cx, cy);
+        if (::ImageList_GetIconSize(m_imageList.m_hImageList, &cx, &cy)) return CSize(cx, cy);
     }
     return CSize(0, 0);
 }
 
 CSize COXBitmapButton::GetDropDownArrowSize()
 {
-    if (HasDropDownArrow())
-        return CSize(m_nArrowWidth - m_nArrowAreaAdjust, 0);
+    if (HasDropDownArrow()) return CSize(m_nArrowWidth - m_nArrowAreaAdjust, 0);
     return CSize(0, 0);
 }
 
 int COXBitmapButton::GetArrowWidth()
 {
     CFont font;
-    if (!CreateArrowFont(font))
-        return 0;
+    if (!CreateArrowFont(font)) return 0;
     HDC hDC = ::GetDC(NULL);
     HGDIOBJ hOldFont = ::SelectObject(hDC, font.m_hObject);
     int nWidth = 0;
-    if (!::GetCharWidth32(hDC, _T('6'), _T('6'), &nWidth))
-        nWidth = 0;
+    if (!::GetCharWidth32(hDC, _T('6'), _T('6'), &nWidth)) nWidth = 0;
     ::SelectObject(hDC, hOldFont);
     ::ReleaseDC(NULL, hDC);
     font.DeleteObject();
@@ -382,21 +350,21 @@ int COXBitmapButton::GetArrowWidth()
 CSize COXBitmapButton::CalcTextSize(BOOL bFit)
 {
     const CString sText = GetText();
-    if (sText.IsEmpty())
-        return CSize(0, 0);
+    if (sText.IsEmpty()) return CSize(0, 0);
 
     CClientDC dc(this);
     CFont* pFont = GetTextFont();
     HGDIOBJ hOldFont = NULL;
-    if (pFont->m_hObject != NULL)
-        hOldFont = ::SelectObject(dc.m_hDC, pFont->m_hObject);
+    if (pFont->m_hObject != NULL) hOldFont = ::SelectObject(dc.m_hDC, pFont->m_hObject);
 
     const BOOL bMultiLine = (GetStyle() & BS_MULTILINE) != 0;
     CRect rect(0, 0, 0, 0);
     dc.DrawText(sText, &rect, DT_CALCRECT | DT_SINGLELINE);
 
-    if (bFit) {
-        if (bMultiLine) {
+    if (bFit)
+    {
+        if (bMultiLine)
+        {
             rect.OffsetRect(-rect.left, -rect.top);
             dc.DrawText(sText, &rect, DT_CALCRECT | DT_WORDBREAK);
             // Narrower while too wide, wider while too tall. A step can swing the shape from one
@@ -405,34 +373,36 @@ CSize COXBitmapButton::CalcTextSize(BOOL bFit)
             CRect rectBest = rect;
             double dBest = rect.Width() > 0 && rect.Height() > 0 ? ShapeDistance(rect) : 0.0;
             std::vector<CRect> tried(1, rect);
-            for (int nStep = 0; nStep < kMaxFitSteps; nStep++) {
+            for (int nStep = 0; nStep < kMaxFitSteps; nStep++)
+            {
                 const int nWidth = rect.Width();
                 const int nHeight = rect.Height();
-                if (nWidth <= 0 || nHeight <= 0 || IsPleasantShape(rect))
-                    break;
+                if (nWidth <= 0 || nHeight <= 0 || IsPleasantShape(rect)) break;
                 const CRect rectPrevious = rect;
                 if ((double)nWidth / nHeight >= kShrinkRatio)
                     rect.right -= nWidth / 3;
                 else
                     rect.right += nWidth / 4;
                 dc.DrawText(sText, &rect, DT_CALCRECT | DT_WORDBREAK);
-                if (rect == rectPrevious)
-                    break;
-                if (rect.Width() > 0 && rect.Height() > 0) {
+                if (rect == rectPrevious) break;
+                if (rect.Width() > 0 && rect.Height() > 0)
+                {
                     const double dDistance = ShapeDistance(rect);
-                    if (dDistance < dBest) {
+                    if (dDistance < dBest)
+                    {
                         dBest = dDistance;
                         rectBest = rect;
                     }
                 }
                 if (std::find(tried.begin(), tried.end(), rect) != tried.end())
-                    break;   // back to a shape already seen: it would go round forever
+                    break; // back to a shape already seen: it would go round forever
                 tried.push_back(rect);
             }
             rect = rectBest;
         }
     }
-    else {
+    else
+    {
         CRect rectAvailable;
         GetClientRect(&rectAvailable);
         const CSize arrow = GetDropDownArrowSize();
@@ -442,7 +412,8 @@ CSize COXBitmapButton::CalcTextSize(BOOL bFit)
         const CSize image = GetImageSize();
         const BOOL bImage = image.cx != 0 && image.cy != 0;
         const DWORD dwVertical = GetVerticalAlignment();
-        if (bImage) {
+        if (bImage)
+        {
             if (dwVertical == BS_TOP || dwVertical == BS_BOTTOM)
                 rectAvailable.bottom = rectAvailable.bottom + 2 * m_szImageMargin.cy - image.cy - m_szTextMargin.cy;
             else
@@ -450,11 +421,13 @@ CSize COXBitmapButton::CalcTextSize(BOOL bFit)
         }
         if (rectAvailable.right < rectAvailable.left || rectAvailable.bottom < rectAvailable.top)
             rectAvailable.SetRectEmpty();
-        if (bMultiLine) {
+        if (bMultiLine)
+        {
             rect = rectAvailable;
             dc.DrawText(sText, &rect, DT_CALCRECT | DT_WORDBREAK);
         }
-        if (bImage) {
+        if (bImage)
+        {
             if (dwVertical == BS_TOP || dwVertical == BS_BOTTOM)
                 rect = CRect(0, 0, std::min(rect.Width(), rectAvailable.Width()), rectAvailable.Height());
             else
@@ -462,8 +435,7 @@ CSize COXBitmapButton::CalcTextSize(BOOL bFit)
         }
     }
 
-    if (hOldFont != NULL)
-        ::SelectObject(dc.m_hDC, hOldFont);
+    if (hOldFont != NULL) ::SelectObject(dc.m_hDC, hOldFont);
     return rect.Size();
 }
 
@@ -474,35 +446,44 @@ CSize COXBitmapButton::GetFitButtonSize()
     CSize image = GetImageSize();
     CSize text = CalcTextSize(TRUE);
     CSize size;
-    if (GetVerticalAlignment() == BS_VCENTER) {
-        if (image.cx > 0 && text.cx > 0) {
-            if (image.cy != 0) {
+    if (GetVerticalAlignment() == BS_VCENTER)
+    {
+        if (image.cx > 0 && text.cx > 0)
+        {
+            if (image.cy != 0)
+            {
                 image.cx -= 2 * mX;
                 image.cy -= 2 * mY;
             }
-            if (text.cy != 0) {
+            if (text.cy != 0)
+            {
                 text.cx -= tX;
                 text.cy -= 2 * tY;
             }
         }
-        else if (text.cx > 0) {
+        else if (text.cx > 0)
+        {
             text.cx -= 2 * tX;
             text.cy -= 2 * tY;
         }
-        else if (image.cx > 0) {
+        else if (image.cx > 0)
+        {
             image.cx -= 2 * mX;
             image.cy -= 2 * mY;
         }
         size = CSize(image.cx + text.cx, std::max(image.cy, text.cy));
     }
-    else {
+    else
+    {
         int nTextHeight = text.cy;
         const BOOL bText = text.cx != 0 && text.cy != 0;
-        if (bText) {
+        if (bText)
+        {
             text.cx -= 2 * tX;
             nTextHeight = text.cy - tY;
         }
-        if (image.cx != 0 && image.cy != 0) {
+        if (image.cx != 0 && image.cy != 0)
+        {
             image.cx -= 2 * mX;
             image.cy -= 2 * mY;
         }
@@ -511,10 +492,8 @@ CSize COXBitmapButton::GetFitButtonSize()
         size = CSize(std::max(image.cx, text.cx), image.cy + nTextHeight);
     }
     // An empty button still keeps the room of its margins, whatever its alignment.
-    if (size.cy == 0)
-        size.cy = -2 * tY;
-    if (size.cx == 0)
-        size.cx = -2 * tX;
+    if (size.cy == 0) size.cy = -2 * tY;
+    if (size.cx == 0) size.cx = -2 * tX;
     const CSize arrow = GetDropDownArrowSize();
     size.cx += arrow.cx;
     size.cy += arrow.cy;
@@ -523,12 +502,9 @@ CSize COXBitmapButton::GetFitButtonSize()
 
 CPoint COXBitmapButton::GetContentOffset(UINT nState) const
 {
-    if ((nState & ODS_SELECTED) != 0)
-        return m_ptPressedOffset;
-    if (IsChecked())
-        return m_ptCheckedOffset;
-    if ((nState & ODS_DISABLED) == 0 && m_bTransparent && m_bHot)
-        return m_ptHotOffset;
+    if ((nState & ODS_SELECTED) != 0) return m_ptPressedOffset;
+    if (IsChecked()) return m_ptCheckedOffset;
+    if ((nState & ODS_DISABLED) == 0 && m_bTransparent && m_bHot) return m_ptHotOffset;
     return CPoint(0, 0);
 }
 
@@ -549,107 +525,127 @@ void COXBitmapButton::CalcImageTextRects(UINT nState, CRect rectArea, CRect* pBu
     const DWORD dwVertical = GetVerticalAlignment();
     int nImageLeft = 0, nImageTop = 0, nTextLeft = 0, nTextTop = 0;
 
-    if (dwVertical == BS_VCENTER && iw > 0 && tw > 0) {
+    if (dwVertical == BS_VCENTER && iw > 0 && tw > 0)
+    {
         // Image and text side by side.
         int gw = iw, gh = ih;
-        if (ih != 0) {
+        if (ih != 0)
+        {
             gw = iw - 2 * mX;
             gh = ih - 2 * mY;
         }
         int lw = tw, lh = th;
-        if (th != 0) {
+        if (th != 0)
+        {
             lw = tw - tX;
             lh = th - 2 * tY;
         }
-        if (W < lw) {
+        if (W < lw)
+        {
             tw = std::max(0, W + tX);
             lw = W;
         }
-        if (H < lh) {
+        if (H < lh)
+        {
             th = std::max(0, H + 2 * tY);
             lh = H;
         }
         const int nRest = W - lw;
-        if (nRest < gw) {
+        if (nRest < gw)
+        {
             iw = std::max(0, nRest + 2 * mX);
             gw = nRest;
         }
-        if (H < gh) {
+        if (H < gh)
+        {
             ih = std::max(0, H + 2 * mY);
             gh = H;
         }
-        if (iw == 0)
-            tw = std::max(0, lw + 2 * tX);
+        if (iw == 0) tw = std::max(0, lw + 2 * tX);
         nTextLeft = -tX;
         nImageLeft = -mX;
-        if (dwHorizontal == BS_RIGHT) {
-            if (lw != 0)
-                nImageLeft = lw - mX;
+        if (dwHorizontal == BS_RIGHT)
+        {
+            if (lw != 0) nImageLeft = lw - mX;
         }
         else if (gw != 0)
             nTextLeft = gw;
         nImageTop = (H - gh) / 2 - mY;
         nTextTop = (H - lh) / 2 - tY;
     }
-    else {
+    else
+    {
         // Stacked, or only one of the two.
         int u = tw, v = th;
-        if (tw != 0 && th != 0) {
+        if (tw != 0 && th != 0)
+        {
             u = tw - 2 * tX;
             v = th - tY;
         }
         int gw = 0, gh = 0;
-        if (bImage) {
-            if (H < v) {
+        if (bImage)
+        {
+            if (H < v)
+            {
                 th = std::max(0, H + tY);
                 v = H;
             }
             gw = iw - 2 * mX;
             gh = ih - 2 * mY;
         }
-        else {
-            if (tw != 0 && th != 0)
-                v -= tY;
-            if (H < v) {
+        else
+        {
+            if (tw != 0 && th != 0) v -= tY;
+            if (H < v)
+            {
                 th = std::max(0, H + 2 * tY);
                 v = H;
             }
         }
-        if (W < u) {
+        if (W < u)
+        {
             tw = std::max(0, W + 2 * tX);
             u = W;
         }
-        if (W < gw) {
+        if (W < gw)
+        {
             iw = std::max(0, W + 2 * mX);
             gw = W;
         }
-        if (H - v < gh) {
+        if (H - v < gh)
+        {
             ih = std::max(0, H - v + 2 * mY);
             gh = H - v;
         }
 
-        if (dwHorizontal == BS_LEFT) {
+        if (dwHorizontal == BS_LEFT)
+        {
             nTextLeft = -tX;
             nImageLeft = -mX;
         }
-        else if (dwHorizontal == BS_RIGHT) {
+        else if (dwHorizontal == BS_RIGHT)
+        {
             nTextLeft = W - tX - u;
             nImageLeft = W - mX - gw;
         }
-        else {
+        else
+        {
             nTextLeft = (W - u) / 2 - tX;
             nImageLeft = (W - gw) / 2 - mX;
         }
 
-        if (dwVertical == BS_TOP) {
+        if (dwVertical == BS_TOP)
+        {
             nImageTop = -mY;
             nTextTop = gh > 0 ? gh : -tY;
         }
-        else if (dwVertical == BS_BOTTOM) {
+        else if (dwVertical == BS_BOTTOM)
+        {
             nImageTop = H + mY - ih;
             nTextTop = bImage ? -tY : H + tY - th;
         }
-        else {
+        else
+        {
             const int c = (H - v - gh) / 2;
             nImageTop = c - mY;
             nTextTop = bImage ? c + gh : c - tY;
@@ -657,20 +653,20 @@ void COXBitmapButton::CalcImageTextRects(UINT nState, CRect rectArea, CRect* pBu
     }
 
     CRect rectImage(0, 0, 0, 0);
-    if (iw > 0 && ih > 0) {
+    if (iw > 0 && ih > 0)
+    {
         rectImage.SetRect(nImageLeft, nImageTop, nImageLeft + iw, nImageTop + ih);
         rectImage.OffsetRect(rectArea.TopLeft());
     }
     CRect rectText(0, 0, 0, 0);
-    if (tw > 0 && th > 0) {
+    if (tw > 0 && th > 0)
+    {
         rectText.SetRect(nTextLeft, nTextTop, nTextLeft + tw, nTextTop + th);
         rectText.OffsetRect(rectArea.TopLeft());
     }
     const CPoint ptOffset = GetContentOffset(nState);
-    if (!rectImage.IsRectEmpty())
-        rectImage.OffsetRect(ptOffset);
-    if (!rectText.IsRectEmpty())
-        rectText.OffsetRect(ptOffset);
+    if (!rectImage.IsRectEmpty()) rectImage.OffsetRect(ptOffset);
+    if (!rectText.IsRectEmpty()) rectText.OffsetRect(ptOffset);
     *pImageRect = rectImage;
     *pTextRect = rectText;
 }
@@ -683,18 +679,15 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const CRect rectItem(lpDrawItemStruct->rcItem);
     const int w = rectItem.Width();
     const int h = rectItem.Height();
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     HDC hItemDC = lpDrawItemStruct->hDC;
     CDC* pItemDC = CDC::FromHandle(hItemDC);
 
     // Everything goes to an off-screen bitmap first and reaches the screen in one blit.
     CDC memDC;
-    if (!memDC.CreateCompatibleDC(pItemDC))
-        return;
+    if (!memDC.CreateCompatibleDC(pItemDC)) return;
     CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(pItemDC, w, h))
-        return;
+    if (!bitmap.CreateCompatibleBitmap(pItemDC, w, h)) return;
     CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
     HGDIOBJ hOldFont = ::SelectObject(memDC.m_hDC, ::GetCurrentObject(hItemDC, OBJ_FONT));
 
@@ -717,9 +710,9 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         DrawDropDownArrow(&memDC, nState,
                           CRect(w - arrow.cx, -m_nArrowVerticalInset, w - arrow.cx + m_nArrowWidth,
                                 h - arrow.cy + m_nArrowVerticalInset));
-    if ((nState & ODS_FOCUS) != 0)
-        DrawFocusFrame(&memDC, nState, CRect(0, 0, w, h), rectImage);
-    if (::IsWindow(m_animation.m_hWnd)) {
+    if ((nState & ODS_FOCUS) != 0) DrawFocusFrame(&memDC, nState, CRect(0, 0, w, h), rectImage);
+    if (::IsWindow(m_animation.m_hWnd))
+    {
         m_animation.SetWindowPos(NULL, rectImage.left + 1, rectImage.top + 1, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_animation.Invalidate(TRUE);
@@ -733,28 +726,26 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     RestoreButtonPalette(&memDC, nState, rectButton, pOldPalette);
     memDC.SelectObject(pOldBitmap);
     ::SelectObject(memDC.m_hDC, hOldFont);
-    if (hOldItemPalette != NULL)
-        ::SelectPalette(hItemDC, hOldItemPalette, FALSE);
+    if (hOldItemPalette != NULL) ::SelectPalette(hItemDC, hOldItemPalette, FALSE);
 }
 
 void COXBitmapButton::SelectButtonPalette(CDC* pDC, UINT /*nState*/, CRect /*buttonRect*/, CPalette** ppOldPalette)
 {
     *ppOldPalette = NULL;
-    if (m_palette.m_hObject == NULL)
-        return;
+    if (m_palette.m_hObject == NULL) return;
     *ppOldPalette = pDC->SelectPalette(&m_palette, FALSE);
     pDC->RealizePalette();
 }
 
 void COXBitmapButton::RestoreButtonPalette(CDC* pDC, UINT /*nState*/, CRect /*buttonRect*/, CPalette* pOldPalette)
 {
-    if (pOldPalette != NULL)
-        pDC->SelectPalette(pOldPalette, FALSE);
+    if (pOldPalette != NULL) pDC->SelectPalette(pOldPalette, FALSE);
 }
 
 void COXBitmapButton::DrawButtonFrame(CDC* pDC, UINT nState, CRect buttonRect)
 {
-    if (m_bTransparent) {
+    if (m_bTransparent)
+    {
         if (m_bBackgroundCaptured && m_backgroundImage.m_hImageList != NULL)
             m_backgroundImage.Draw(pDC, 0, buttonRect.TopLeft(), ILD_TRANSPARENT);
         return;
@@ -765,10 +756,11 @@ void COXBitmapButton::DrawButtonFrame(CDC* pDC, UINT nState, CRect buttonRect)
         nFrame = DFCS_BUTTONPUSH | DFCS_PUSHED;
     else if (IsChecked())
         nFrame = (m_bTrackLook && m_bHot) || IsDropDownButton() ? DFCS_BUTTONPUSH | DFCS_PUSHED
-                                                                 : DFCS_BUTTONPUSH | DFCS_CHECKED;
+                                                                : DFCS_BUTTONPUSH | DFCS_CHECKED;
     else if ((nState & ODS_SELECTED) != 0)
         nFrame = DFCS_BUTTONPUSH | DFCS_PUSHED;
-    else if (m_bTrackLook && (!m_bHot || bDisabled)) {
+    else if (m_bTrackLook && (!m_bHot || bDisabled))
+    {
         // Flat: no frame until the mouse comes over the button.
         pDC->FillSolidRect(&buttonRect, OXButtonFaceColor());
         return;
@@ -776,7 +768,7 @@ void COXBitmapButton::DrawButtonFrame(CDC* pDC, UINT nState, CRect buttonRect)
     else if (!m_bTrackLook && bDisabled)
         nFrame = DFCS_BUTTONPUSH | DFCS_INACTIVE;
     else if ((nState & ODS_FOCUS) != 0 && !m_bTrackLook)
-        buttonRect.DeflateRect(1, 1);   // room for the default-button frame
+        buttonRect.DeflateRect(1, 1); // room for the default-button frame
     pDC->DrawFrameControl(&buttonRect, DFC_BUTTON, nFrame);
 }
 
@@ -791,15 +783,13 @@ void COXBitmapButton::DrawButtonImage(CDC* pDC, UINT nState, CImageList* pImageL
         nImage = 1;
     else
         nImage = IsIndeterminate() ? 1 : 0;
-    if (nImage >= pImageList->GetImageCount())
-        nImage = 0;
+    if (nImage >= pImageList->GetImageCount()) nImage = 0;
     pImageList->Draw(pDC, nImage, imageRect.TopLeft(), ILD_TRANSPARENT);
 }
 
 void COXBitmapButton::DrawButtonText(CDC* pDC, UINT nState, CString sText, CRect textRect)
 {
-    if (sText.IsEmpty() || textRect.Width() == 0 || textRect.Height() == 0)
-        return;
+    if (sText.IsEmpty() || textRect.Width() == 0 || textRect.Height() == 0) return;
     const DWORD dwStyle = GetStyle();
     const DWORD dwHorizontal = GetHorizontalAlignment();
     UINT nFormat = dwHorizontal == BS_LEFT ? DT_LEFT : dwHorizontal == BS_RIGHT ? DT_RIGHT : DT_CENTER;
@@ -808,25 +798,29 @@ void COXBitmapButton::DrawButtonText(CDC* pDC, UINT nState, CString sText, CRect
 
     const COLORREF clrOld = pDC->SetTextColor(m_clrText);
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
-    if (!m_bTransparent && (nState & ODS_DISABLED) != 0) {
+    if (!m_bTransparent && (nState & ODS_DISABLED) != 0)
+    {
         // Embossed, as the system draws disabled text.
-        DisabledTextData data = { (LPCTSTR)sText, nFormat };
+        DisabledTextData data = {(LPCTSTR)sText, nFormat};
         if (!pDC->DrawState(textRect.TopLeft(), textRect.Size(), (DRAWSTATEPROC)DrawDisabledText, (LPARAM)&data,
-                            DST_COMPLEX | DSS_DISABLED, (HBRUSH)NULL)) {
-            DisabledTextData gray = { (LPCTSTR)sText,
-                                      (dwStyle & BS_MULTILINE) != 0 ? (UINT)DT_WORDBREAK : (UINT)DT_SINGLELINE };
+                            DST_COMPLEX | DSS_DISABLED, (HBRUSH)NULL))
+        {
+            DisabledTextData gray = {(LPCTSTR)sText,
+                                     (dwStyle & BS_MULTILINE) != 0 ? (UINT)DT_WORDBREAK : (UINT)DT_SINGLELINE};
             CBrush brush(::GetSysColor(COLOR_GRAYTEXT));
             pDC->GrayString(&brush, DrawGrayText, (LPARAM)&gray, 0, textRect.left, textRect.top, textRect.Width(),
                             textRect.Height());
         }
     }
-    else if (IsIndeterminate()) {
+    else if (IsIndeterminate())
+    {
         pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
         pDC->DrawText(sText, &textRect, nFormat);
     }
     else if (m_bTransparent || !m_bTrackLook || m_bHot)
         pDC->DrawText(sText, &textRect, nFormat);
-    else {
+    else
+    {
         pDC->SetTextColor(RGB(0, 0, 0));
         pDC->DrawText(sText, &textRect, nFormat);
     }
@@ -836,7 +830,8 @@ void COXBitmapButton::DrawButtonText(CDC* pDC, UINT nState, CString sText, CRect
 
 void COXBitmapButton::DrawFocusFrame(CDC* pDC, UINT nState, CRect buttonRect, CRect imageRect)
 {
-    if (m_bTransparent) {
+    if (m_bTransparent)
+    {
         CRect rect = imageRect.IsRectEmpty() ? buttonRect : imageRect;
         const int nShrinkX = std::max<int>(0, (rect.Width() - m_szFocusEllipse.cx) / 2);
         const int nShrinkY = std::max<int>(0, (rect.Height() - m_szFocusEllipse.cy) / 2);
@@ -851,13 +846,13 @@ void COXBitmapButton::DrawFocusFrame(CDC* pDC, UINT nState, CRect buttonRect, CR
     CRect rectFocus = buttonRect;
     rectFocus.InflateRect(m_szFocusRectInflation.cx, m_szFocusRectInflation.cy);
     pDC->DrawFocusRect(&rectFocus);
-    if (m_bTrackLook || IsChecked() || IsIndeterminate())
-        return;
+    if (m_bTrackLook || IsChecked() || IsIndeterminate()) return;
     // The default-button frame.
     CRect rectDefault = buttonRect;
     rectDefault.InflateRect(m_szDefaultFrameInflation.cx, m_szDefaultFrameInflation.cy);
     pDC->FrameRect(&rectDefault, CBrush::FromHandle((HBRUSH)::GetStockObject(BLACK_BRUSH)));
-    if ((nState & ODS_SELECTED) != 0) {
+    if ((nState & ODS_SELECTED) != 0)
+    {
         rectDefault.DeflateRect(1, 1);
         CBrush brush(::GetSysColor(COLOR_BTNSHADOW));
         pDC->FrameRect(&rectDefault, &brush);
@@ -866,7 +861,8 @@ void COXBitmapButton::DrawFocusFrame(CDC* pDC, UINT nState, CRect buttonRect, CR
 
 void COXBitmapButton::DrawDropDownArrow(CDC* pDC, UINT nState, CRect arrowRect)
 {
-    if (!HasDropDownArrow()) {
+    if (!HasDropDownArrow())
+    {
         arrowRect.SetRectEmpty();
         return;
     }
@@ -880,13 +876,11 @@ void COXBitmapButton::DrawDropDownArrow(CDC* pDC, UINT nState, CRect arrowRect)
         arrowRect.OffsetRect(m_ptCheckedOffset);
 
     CFont font;
-    if (!CreateArrowFont(font))
-        return;
+    if (!CreateArrowFont(font)) return;
     CFont* pOldFont = pDC->SelectObject(&font);
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF clrOld = pDC->GetTextColor();
-    if ((nState & ODS_DISABLED) != 0)
-        pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
+    if ((nState & ODS_DISABLED) != 0) pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
     pDC->DrawText((m_dwStyleEx & OXBBS_ALTARROW) != 0 ? _T("8") : _T("6"), 1, &arrowRect,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     pDC->SetTextColor(clrOld);
@@ -902,35 +896,32 @@ void COXBitmapButton::OnDropDown() {}
 
 void COXBitmapButton::OnToggle() {}
 
-BOOL COXBitmapButton::OnBnClicked()
-{
-    return OnClicked();
-}
+BOOL COXBitmapButton::OnBnClicked() { return OnClicked(); }
 
 BOOL COXBitmapButton::OnClicked()
 {
     HWND hWndParent = ::GetParent(m_hWnd);
-    auto notify = [&](UINT nCode) -> LRESULT {
-        if (hWndParent == NULL)
-            return 0;
+    auto notify = [&](UINT nCode) -> LRESULT
+    {
+        if (hWndParent == NULL) return 0;
         NMHDR header;
         header.hwndFrom = m_hWnd;
         header.idFrom = (UINT_PTR)GetDlgCtrlID();
         header.code = nCode;
         return ::SendMessage(hWndParent, WM_NOTIFY, (WPARAM)header.idFrom, (LPARAM)&header);
     };
-    if (IsDropDownButton()) {
-        if (notify(OXBBN_DROPDOWN) == 0)
-            OnDropDown();
+    if (IsDropDownButton())
+    {
+        if (notify(OXBBN_DROPDOWN) == 0) OnDropDown();
         // Pressed by the click, the button pops out again now that the drop-down action is over.
         ChangeState();
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    if (IsToggleButton()) {
-        if (notify(OXBBN_TOGGLE) == 0)
-            OnToggle();
+    if (IsToggleButton())
+    {
+        if (notify(OXBBN_TOGGLE) == 0) OnToggle();
     }
-    return FALSE;   // the parent gets BN_CLICKED as well
+    return FALSE; // the parent gets BN_CLICKED as well
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -939,27 +930,25 @@ BOOL COXBitmapButton::OnClicked()
 void COXBitmapButton::CheckHover(CPoint ptScreen)
 {
     const BOOL bAnimation = ::IsWindow(m_animation.m_hWnd);
-    if (!m_bTrackLook && !bAnimation)
-        return;
+    if (!m_bTrackLook && !bAnimation) return;
     CRect rectWindow;
     GetWindowRect(&rectWindow);
-    if (rectWindow.PtInRect(ptScreen) && IsButtonEnabled()) {
+    if (rectWindow.PtInRect(ptScreen) && IsButtonEnabled())
+    {
         // Holding the capture is how leaving the button is seen.
-        if (!m_bMouseDown && ::GetCapture() != m_hWnd)
-            SetCapture();
-        if (m_bTrackLook && !m_bHot && !(::GetFocus() == m_hWnd && IsIndeterminate()))
-            Invalidate(TRUE);
+        if (!m_bMouseDown && ::GetCapture() != m_hWnd) SetCapture();
+        if (m_bTrackLook && !m_bHot && !(::GetFocus() == m_hWnd && IsIndeterminate())) Invalidate(TRUE);
         m_bHot = TRUE;
-        if (bAnimation && !m_bAnimationPlaying) {
+        if (bAnimation && !m_bAnimationPlaying)
+        {
             m_animation.Play(0, (UINT)-1, 1);
             m_bAnimationPlaying = TRUE;
         }
     }
-    else {
-        if (!m_bMouseDown && ::GetCapture() == m_hWnd)
-            ::ReleaseCapture();
-        if (m_bTrackLook && m_bHot && !IsIndeterminate())
-            Invalidate(TRUE);
+    else
+    {
+        if (!m_bMouseDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+        if (m_bTrackLook && m_bHot && !IsIndeterminate()) Invalidate(TRUE);
         m_bHot = FALSE;
         m_bAnimationPlaying = FALSE;
     }
@@ -967,13 +956,10 @@ void COXBitmapButton::CheckHover(CPoint ptScreen)
 
 void COXBitmapButton::ResetHover()
 {
-    if (!m_bTrackLook && !::IsWindow(m_animation.m_hWnd))
-        return;
-    if (!m_bHot || ::GetCapture() == m_hWnd)
-        return;
+    if (!m_bTrackLook && !::IsWindow(m_animation.m_hWnd)) return;
+    if (!m_bHot || ::GetCapture() == m_hWnd) return;
     m_bHot = FALSE;
-    if (m_bTrackLook && !IsIndeterminate())
-        Invalidate(TRUE);
+    if (m_bTrackLook && !IsIndeterminate()) Invalidate(TRUE);
     PostMessage(WM_OX_CHECKHOVER);
 }
 
@@ -998,8 +984,7 @@ BOOL COXBitmapButton::IsClientPointInWindow(CPoint point) const
 
 void COXBitmapButton::OnMouseMove(UINT /*nFlags*/, CPoint point)
 {
-    if (!IsButtonEnabled())
-        return;
+    if (!IsButtonEnabled()) return;
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
     CheckHover(ptScreen);
@@ -1008,8 +993,7 @@ void COXBitmapButton::OnMouseMove(UINT /*nFlags*/, CPoint point)
 
 void COXBitmapButton::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/)
 {
-    if (!IsButtonEnabled())
-        return;
+    if (!IsButtonEnabled()) return;
     m_bMouseDown = TRUE;
     Default();
     ResetHover();
@@ -1017,10 +1001,8 @@ void COXBitmapButton::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/)
 
 void COXBitmapButton::OnLButtonUp(UINT /*nFlags*/, CPoint point)
 {
-    if (!IsButtonEnabled())
-        return;
-    if (IsClientPointInWindow(point) && (CButton::GetState() & BST_PUSHED) != 0)
-        ChangeState();
+    if (!IsButtonEnabled()) return;
+    if (IsClientPointInWindow(point) && (CButton::GetState() & BST_PUSHED) != 0) ChangeState();
     Default();
     m_bMouseDown = FALSE;
     ResetHover();
@@ -1028,8 +1010,7 @@ void COXBitmapButton::OnLButtonUp(UINT /*nFlags*/, CPoint point)
 
 void COXBitmapButton::OnLButtonDblClk(UINT /*nFlags*/, CPoint point)
 {
-    if (!IsButtonEnabled())
-        return;
+    if (!IsButtonEnabled()) return;
     // The second press of a double click is a press like the first.
     SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(point.x, point.y));
     Default();
@@ -1037,56 +1018,47 @@ void COXBitmapButton::OnLButtonDblClk(UINT /*nFlags*/, CPoint point)
 
 void COXBitmapButton::OnMButtonUp(UINT /*nFlags*/, CPoint /*point*/)
 {
-    if (!IsButtonEnabled())
-        return;
+    if (!IsButtonEnabled()) return;
     Default();
     ResetHover();
 }
 
 void COXBitmapButton::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (!IsButtonEnabled())
-        return;
-    if (nChar == VK_RETURN)
-        ChangeState();
+    if (!IsButtonEnabled()) return;
+    if (nChar == VK_RETURN) ChangeState();
     Default();
 }
 
 void COXBitmapButton::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (!IsButtonEnabled())
-        return;
-    if (nChar == VK_SPACE)
-        ChangeState();
+    if (!IsButtonEnabled()) return;
+    if (nChar == VK_SPACE) ChangeState();
     Default();
     ResetHover();
 }
 
 void COXBitmapButton::OnSysKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (IsButtonEnabled())
-        Default();
+    if (IsButtonEnabled()) Default();
 }
 
 void COXBitmapButton::OnSysKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (!IsButtonEnabled())
-        return;
+    if (!IsButtonEnabled()) return;
     Default();
     ResetHover();
 }
 
 void COXBitmapButton::OnKillFocus(CWnd* /*pNewWnd*/)
 {
-    if (IsButtonEnabled())
-        Default();
+    if (IsButtonEnabled()) Default();
 }
 
 BOOL COXBitmapButton::OnSetCursor(CWnd* /*pWnd*/, UINT /*nHitTest*/, UINT /*message*/)
 {
     HCURSOR hCursor = IsButtonEnabled() ? m_hCursor : m_hDisabledCursor;
-    if (hCursor == NULL)
-        return (BOOL)Default();
+    if (hCursor == NULL) return (BOOL)Default();
     ::SetCursor(hCursor);
     return TRUE;
 }
@@ -1103,29 +1075,27 @@ void COXBitmapButton::OnEnable(BOOL /*bEnable*/)
 void COXBitmapButton::OnMove(int /*x*/, int /*y*/)
 {
     Default();
-    if (m_bTransparent)
-        RefreshBackground();
+    if (m_bTransparent) RefreshBackground();
 }
 
 void COXBitmapButton::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 {
     Default();
-    if (m_bTransparent)
-        RefreshBackground();
-    if (::IsWindow(m_toolTip.m_hWnd)) {
+    if (m_bTransparent) RefreshBackground();
+    if (::IsWindow(m_toolTip.m_hWnd))
+    {
         SetToolTip(TRUE);
         // The tool follows the client area.
         COXToolTipInfo* pTool = m_toolTip.FindTool(this, OXBB_TOOLTIP_ID);
-        if (pTool != NULL)
-            GetClientRect(&pTool->m_rectTool);
+        if (pTool != NULL) GetClientRect(&pTool->m_rectTool);
     }
 }
 
 BOOL COXBitmapButton::OnEraseBkgnd(CDC* /*pDC*/)
 {
-    if (!m_bTransparent)
-        return (BOOL)Default();
-    if (!m_bBackgroundCaptured) {
+    if (!m_bTransparent) return (BOOL)Default();
+    if (!m_bBackgroundCaptured)
+    {
         CaptureBackground();
         m_bBackgroundCaptured = TRUE;
     }
@@ -1142,10 +1112,12 @@ void COXBitmapButton::OnSysColorChange()
 LRESULT COXBitmapButton::OnSetText(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     const LRESULT lResult = Default();
-    if (::IsWindow(m_toolTip.m_hWnd)) {
+    if (::IsWindow(m_toolTip.m_hWnd))
+    {
         m_toolTip.DelTool(this, OXBB_TOOLTIP_ID);
         const CString sTip = GetToolTipText();
-        if (!sTip.IsEmpty()) {
+        if (!sTip.IsEmpty())
+        {
             CRect rectClient;
             GetClientRect(&rectClient);
             m_toolTip.AddTool(this, sTip, &rectClient, OXBB_TOOLTIP_ID);
@@ -1154,10 +1126,7 @@ LRESULT COXBitmapButton::OnSetText(WPARAM /*wParam*/, LPARAM /*lParam*/)
     return lResult;
 }
 
-LRESULT COXBitmapButton::OnSetStyle(WPARAM /*wParam*/, LPARAM /*lParam*/)
-{
-    return Default();
-}
+LRESULT COXBitmapButton::OnSetStyle(WPARAM /*wParam*/, LPARAM /*lParam*/) { return Default(); }
 
 /////////////////////////////////////////////////////////////////////////////
 // Transparent mode
@@ -1165,11 +1134,9 @@ LRESULT COXBitmapButton::OnSetStyle(WPARAM /*wParam*/, LPARAM /*lParam*/)
 BOOL COXBitmapButton::CaptureBackground()
 {
     CWnd* pParent = GetParent();
-    if (pParent == NULL)
-        return FALSE;
+    if (pParent == NULL) return FALSE;
     const CSize size = GetClientSize();
-    if (size.cx <= 0 || size.cy <= 0)
-        return FALSE;
+    if (size.cx <= 0 || size.cy <= 0) return FALSE;
     CRect rectParent, rectButton;
     pParent->GetWindowRect(&rectParent);
     GetWindowRect(&rectButton);
@@ -1177,18 +1144,15 @@ BOOL COXBitmapButton::CaptureBackground()
 
     CWindowDC dcParent(pParent);
     CDC memDC;
-    if (!memDC.CreateCompatibleDC(&dcParent))
-        return FALSE;
+    if (!memDC.CreateCompatibleDC(&dcParent)) return FALSE;
     CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(&dcParent, size.cx, size.cy))
-        return FALSE;
+    if (!bitmap.CreateCompatibleBitmap(&dcParent, size.cx, size.cy)) return FALSE;
     CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
     memDC.BitBlt(0, 0, size.cx, size.cy, &dcParent, rectButton.left, rectButton.top, SRCCOPY);
     memDC.SelectObject(pOldBitmap);
 
     m_backgroundImage.DeleteImageList();
-    if (!m_backgroundImage.Create(size.cx, size.cy, ILC_COLORDDB, 0, 1))
-        return FALSE;
+    if (!m_backgroundImage.Create(size.cx, size.cy, ILC_COLORDDB, 0, 1)) return FALSE;
     m_backgroundImage.Add(&bitmap, (CBitmap*)NULL);
     return TRUE;
 }
@@ -1197,16 +1161,13 @@ BOOL COXBitmapButton::RefreshBackground()
 {
     m_bBackgroundCaptured = FALSE;
     // A hidden button captures when it is shown; showing it here would override its owner.
-    if ((GetStyle() & WS_VISIBLE) == 0)
-        return m_bBackgroundCaptured;
+    if ((GetStyle() & WS_VISIBLE) == 0) return m_bBackgroundCaptured;
     const BOOL bHadFocus = ::GetFocus() == m_hWnd;
     ShowWindow(SW_HIDE);
     // The parent paints the uncovered area now, before the button shows again and captures it.
     CWnd* pParent = GetParent();
-    if (pParent != NULL)
-        pParent->UpdateWindow();
+    if (pParent != NULL) pParent->UpdateWindow();
     ShowWindow(SW_SHOWNA);
-    if (bHadFocus)
-        SetFocus();
+    if (bHadFocus) SetFocus();
     return m_bBackgroundCaptured;
 }

@@ -8,25 +8,26 @@
 #include "widgets/toolkit/OXToolTipCtrl.h"
 
 // Extended styles
-#define OXBBS_DROPDOWN   0x00000001   // shows an arrow and notifies OXBBN_DROPDOWN on a click
-#define OXBBS_TOGGLE     0x00000002   // a click flips the checked state and notifies OXBBN_TOGGLE
-#define OXBBS_ALTARROW   0x00010000   // arrow drawn with the Marlett glyph "8" instead of "6"
-#define OXBBS_NOARROW    0x00020000   // drop-down button without arrow
-#define OXBBS_THREESTATE 0x00040000   // a toggle button passes through an indeterminate state
+#define OXBBS_DROPDOWN 0x00000001   // shows an arrow and notifies OXBBN_DROPDOWN on a click
+#define OXBBS_TOGGLE 0x00000002     // a click flips the checked state and notifies OXBBN_TOGGLE
+#define OXBBS_ALTARROW 0x00010000   // arrow drawn with the Marlett glyph "8" instead of "6"
+#define OXBBS_NOARROW 0x00020000    // drop-down button without arrow
+#define OXBBS_THREESTATE 0x00040000 // a toggle button passes through an indeterminate state
 
 // States
-#define OXBB_STATE_CHECKED       0x00000001
+#define OXBB_STATE_CHECKED 0x00000001
 #define OXBB_STATE_INDETERMINATE 0x00000002
 
 // Private message and notifications (WM_NOTIFY codes, plain NMHDR; non-zero reply: handled)
 #define WM_OX_CHECKHOVER 0x8065
-#define OXBBN_DROPDOWN   0x8066
-#define OXBBN_TOGGLE     0x8067
+#define OXBBN_DROPDOWN 0x8066
+#define OXBBN_TOGGLE 0x8067
 
 // Tool id of the tooltip over the client area.
 #define OXBB_TOOLTIP_ID 1000
 
-class COXBitmapButton : public CButton {
+class COXBitmapButton : public CButton
+{
     DECLARE_DYNAMIC(COXBitmapButton)
 public:
     COXBitmapButton();
@@ -124,25 +125,25 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // Members in this order; a derived class sets what the toolkit offers no setter for.
-    CAnimateCtrl m_animation;        // optional child over the image, played while hot
+    CAnimateCtrl m_animation; // optional child over the image, played while hot
     BOOL m_bAnimationPlaying;
-    CImageList m_imageList;          // 0 normal, 1 inactive (track look) or indeterminate, 2 disabled
-    CPalette m_palette;              // selected and realised while drawing when it has a handle
+    CImageList m_imageList; // 0 normal, 1 inactive (track look) or indeterminate, 2 disabled
+    CPalette m_palette;     // selected and realised while drawing when it has a handle
     COLORREF m_clrText;
-    CFont m_font;                    // copy of the window's font
-    COXToolTipCtrl m_toolTip;        // tool OXBB_TOOLTIP_ID covers the client area
-    BOOL m_bTrackLook;               // frame and normal image only while hot
+    CFont m_font;             // copy of the window's font
+    COXToolTipCtrl m_toolTip; // tool OXBB_TOOLTIP_ID covers the client area
+    BOOL m_bTrackLook;        // frame and normal image only while hot
     BOOL m_bHot;
     BOOL m_bMouseDown;
-    BOOL m_bTransparent;             // the face is the captured background of the parent
-    CImageList m_backgroundImage;    // one image: the captured background
+    BOOL m_bTransparent;          // the face is the captured background of the parent
+    CImageList m_backgroundImage; // one image: the captured background
     BOOL m_bBackgroundCaptured;
-    HCURSOR m_hCursor;               // NULL: the default cursor
+    HCURSOR m_hCursor; // NULL: the default cursor
     HCURSOR m_hDisabledCursor;
-    BOOL m_bPseudoDisableMode;       // enabling is simulated; the window stays enabled
-    BOOL m_bEnabled;                 // enabled state in pseudo-disabled mode
-    BOOL m_bAutoTabStop;             // in pseudo-disabled mode EnableButton switches WS_TABSTOP
-    BOOL m_bSeparator;               // etched line left of the arrow
+    BOOL m_bPseudoDisableMode; // enabling is simulated; the window stays enabled
+    BOOL m_bEnabled;           // enabled state in pseudo-disabled mode
+    BOOL m_bAutoTabStop;       // in pseudo-disabled mode EnableButton switches WS_TABSTOP
+    BOOL m_bSeparator;         // etched line left of the arrow
     // Layout metrics (negative margins make an area larger).
     CSize m_szImageMargin;
     CSize m_szTextMargin;
@@ -151,9 +152,9 @@ protected:
     CSize m_szFocusEllipse;
     CPoint m_ptPressedOffset;
     CPoint m_ptCheckedOffset;
-    CPoint m_ptHotOffset;            // transparent mode
-    int m_nArrowAreaAdjust;          // the arrow area is the arrow width minus this
-    int m_nArrowVerticalInset;       // the arrow starts this far (negated) below the top
+    CPoint m_ptHotOffset;      // transparent mode
+    int m_nArrowAreaAdjust;    // the arrow area is the arrow width minus this
+    int m_nArrowVerticalInset; // the arrow starts this far (negated) below the top
     DWORD m_dwStyleEx;
     int m_nArrowWidth;
     DWORD m_dwState;

@@ -3,38 +3,32 @@
 
 LRESULT COXBrowseDirEditVQ::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CHAR:
-    case WM_RBUTTONDOWN:
-        return 0;  // no typing, no context menu
-    // Everything else that would change the text is refused too: Delete, Shift+Delete (cut),
-    // Shift+Insert (paste), clear and undo, text from an input method, and the native context
-    // menu (a right button release, Shift+F10 or the menu key would still open it).
-    case WM_UNICHAR:
-    case WM_IME_CHAR:
-    case WM_IME_COMPOSITION:
-    case WM_CONTEXTMENU:
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_DELETE || (wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) < 0)))
-            return 0;
-        break;
-    case WM_CUT:
-    case WM_PASTE:
-    case WM_CLEAR:
-    case WM_UNDO:
-    case EM_UNDO:
-        return 0;
-    default:
-        break;
+    switch (message)
+    {
+        case WM_CHAR:
+        case WM_RBUTTONDOWN:
+            return 0; // no typing, no context menu
+        // Everything else that would change the text is refused too: Delete, Shift+Delete (cut),
+        // Shift+Insert (paste), clear and undo, text from an input method, and the native context
+        // menu (a right button release, Shift+F10 or the menu key would still open it).
+        case WM_UNICHAR:
+        case WM_IME_CHAR:
+        case WM_IME_COMPOSITION:
+        case WM_CONTEXTMENU: return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_DELETE || (wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) < 0))) return 0;
+            break;
+        case WM_CUT:
+        case WM_PASTE:
+        case WM_CLEAR:
+        case WM_UNDO:
+        case EM_UNDO: return 0;
+        default: break;
     }
     return COXBaseBrowseDirEditVQ<COXEdit>::WindowProc(message, wParam, lParam);
 }
 
-LPITEMIDLIST COXBrowseDirEditVQ::BrowseForFolder(LPBROWSEINFO lpbi)
-{
-    return ::SHBrowseForFolder(lpbi);
-}
+LPITEMIDLIST COXBrowseDirEditVQ::BrowseForFolder(LPBROWSEINFO lpbi) { return ::SHBrowseForFolder(lpbi); }
 
 void COXBrowseDirEditVQ::OnDropButton()
 {
@@ -44,7 +38,8 @@ void COXBrowseDirEditVQ::OnDropButton()
     lstrcpyn(szPath, GetPath(), MAX_PATH);
 
     IMalloc* pMalloc = NULL;
-    if (SUCCEEDED(::SHGetMalloc(&pMalloc)) && pMalloc != NULL) {
+    if (SUCCEEDED(::SHGetMalloc(&pMalloc)) && pMalloc != NULL)
+    {
         const CString title = GetLangSectionString(_T("MainDialog"), 7016, _T("Select output folder"));
         BROWSEINFO bi = {};
         bi.hwndOwner = m_hWnd;
@@ -53,16 +48,16 @@ void COXBrowseDirEditVQ::OnDropButton()
         bi.lpszTitle = title;
         bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS | BIF_NEWDIALOGSTYLE;
         LPITEMIDLIST pidl = BrowseForFolder(&bi);
-        if (pidl != NULL) {
+        if (pidl != NULL)
+        {
             TCHAR szChosen[MAX_PATH + 1] = {};
-            if (::SHGetPathFromIDList(pidl, szChosen)) {
-                CString path(szChosen);  // room for the backslash whatever the length
-                if (path.IsEmpty() || path[path.GetLength() - 1] != _T('\\'))
-                    path += _T('\\');
+            if (::SHGetPathFromIDList(pidl, szChosen))
+            {
+                CString path(szChosen); // room for the backslash whatever the length
+                if (path.IsEmpty() || path[path.GetLength() - 1] != _T('\\')) path += _T('\\');
                 SetPath(path);
                 CWnd* pParent = GetParent();
-                if (pParent != NULL)
-                    pParent->PostMessage(WM_OUTPUT_FOLDER_CHANGED, 0, 0);
+                if (pParent != NULL) pParent->PostMessage(WM_OUTPUT_FOLDER_CHANGED, 0, 0);
                 Invalidate(TRUE);
             }
             pMalloc->Free(pidl);

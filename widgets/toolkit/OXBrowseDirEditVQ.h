@@ -7,14 +7,15 @@
 // Posted to the parent after the user picked a folder.
 #define WM_OUTPUT_FOLDER_CHANGED 0x8090
 
-template <class Base>
-class COXBaseBrowseDirEditVQ : public COXBaseBrowseDirEdit<Base> {
+template <class Base> class COXBaseBrowseDirEditVQ : public COXBaseBrowseDirEdit<Base>
+{
 public:
     explicit COXBaseBrowseDirEditVQ(UINT nCaptionId = 0) : COXBaseBrowseDirEdit<Base>(nCaptionId) {}
     virtual ~COXBaseBrowseDirEditVQ() {}
 };
 
-class COXBrowseDirEditVQ : public COXBaseBrowseDirEditVQ<COXEdit> {
+class COXBrowseDirEditVQ : public COXBaseBrowseDirEditVQ<COXEdit>
+{
 public:
     explicit COXBrowseDirEditVQ(UINT nCaptionId = 26582) : COXBaseBrowseDirEditVQ<COXEdit>(nCaptionId) {}
     virtual ~COXBrowseDirEditVQ() {}

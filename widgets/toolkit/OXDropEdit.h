@@ -9,15 +9,18 @@
 #define OXDROPEDIT_TIMER_ID 227
 #define OXDROPEDIT_TIMER_PERIOD 200
 
-enum { OXDROPEDIT_BUTTONRIGHT = 0, OXDROPEDIT_BUTTONLEFT = 1 };
+enum
+{
+    OXDROPEDIT_BUTTONRIGHT = 0,
+    OXDROPEDIT_BUTTONLEFT = 1
+};
 
-template <class Base>
-class COXDropEdit : public Base {
+template <class Base> class COXDropEdit : public Base
+{
 public:
     COXDropEdit()
     {
-        if (!this->IsKindOf(RUNTIME_CLASS(CEdit)))
-            AfxThrowNotSupportedException();
+        if (!this->IsKindOf(RUNTIME_CLASS(CEdit))) AfxThrowNotSupportedException();
         m_nButtonAlignment = OXDROPEDIT_BUTTONRIGHT;
         m_nButtonWidth = ::GetSystemMetrics(SM_CXHTHUMB);
         m_bShowButton = TRUE;
@@ -35,8 +38,7 @@ public:
 
     virtual void OnDropButton()
     {
-        if (m_pMenu == NULL)
-            return;
+        if (m_pMenu == NULL) return;
         CRect window;
         this->GetWindowRect(&window);
         if (m_nButtonAlignment == OXDROPEDIT_BUTTONLEFT)
@@ -61,7 +63,8 @@ public:
         const int nOldMode = pDC->SetBkMode(TRANSPARENT);
         const BOOL bGrey = !this->IsWindowEnabled() || (this->GetStyle() & ES_READONLY) != 0;
         const COLORREF oldColor = pDC->SetTextColor(::GetSysColor(bGrey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
-        if (bPressed) {
+        if (bPressed)
+        {
             rect.left += 1;
             rect.top += 1;
         }
@@ -72,8 +75,7 @@ public:
 
     CRect GetButtonRect() const
     {
-        if (!m_bShowButton)
-            return CRect(0, 0, 0, 0);
+        if (!m_bShowButton) return CRect(0, 0, 0, 0);
         CRect client;
         this->GetClientRect(&client);
         if (m_nButtonAlignment == OXDROPEDIT_BUTTONLEFT)
@@ -82,8 +84,7 @@ public:
     }
     BOOL IsInButton(int x, int y) const
     {
-        if (!m_bShowButton)
-            return FALSE;
+        if (!m_bShowButton) return FALSE;
         CRect button = GetButtonRect();
         this->ClientToScreen(&button);
         return button.PtInRect(CPoint(x, y));
@@ -95,7 +96,8 @@ public:
 protected:
     virtual void PreSubclassWindow() override
     {
-        if (!IsCreatingWindow() && !m_bDropEditInitialized) {
+        if (!IsCreatingWindow() && !m_bDropEditInitialized)
+        {
             m_bDropEditInitialized = TRUE;
             InitializeDropEdit();
             m_bFrameChangePending = TRUE;
@@ -105,99 +107,108 @@ protected:
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (!m_bDropEditInitialized && m_bCreated) {
+        if (!m_bDropEditInitialized && m_bCreated)
+        {
             m_bDropEditInitialized = TRUE;
             InitializeDropEdit();
         }
-        if (m_bFrameChangePending) {
+        if (m_bFrameChangePending)
+        {
             m_bFrameChangePending = FALSE;
             if (::IsWindow(this->m_hWnd))
                 this->SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
         }
-        switch (message) {
-        case WM_DESTROY:
-            StopTracking();
-            return Base::WindowProc(message, wParam, lParam);
-        case WM_PAINT:
-        case WM_NCPAINT: {
-            const LRESULT result = Base::WindowProc(message, wParam, lParam);
-            if (m_bShowButton)
-                PaintButton();
-            return result;
-        }
-        case WM_NCCALCSIZE: {
-            const LRESULT result = Base::WindowProc(message, wParam, lParam);
-            if (m_bShowButton) {
-                RECT* pRect = reinterpret_cast<RECT*>(lParam);
-                if (m_nButtonWidth >= pRect->right - pRect->left)
-                    pRect->right = pRect->left;
-                else if (m_nButtonAlignment == OXDROPEDIT_BUTTONLEFT)
-                    pRect->left += m_nButtonWidth;
-                else
-                    pRect->right -= m_nButtonWidth;
-            }
-            return result;
-        }
-        case WM_NCHITTEST:
-            if (IsInButton(PointX(lParam), PointY(lParam)))
-                return HTBORDER;
-            return Base::WindowProc(message, wParam, lParam);
-        case WM_NCLBUTTONDOWN: {
-            const LRESULT result = Base::WindowProc(message, wParam, lParam);
-            if (!this->IsWindowEnabled() || (this->GetStyle() & ES_READONLY) != 0)
+        switch (message)
+        {
+            case WM_DESTROY: StopTracking(); return Base::WindowProc(message, wParam, lParam);
+            case WM_PAINT:
+            case WM_NCPAINT:
+            {
+                const LRESULT result = Base::WindowProc(message, wParam, lParam);
+                if (m_bShowButton) PaintButton();
                 return result;
-            if (IsInButton(PointX(lParam), PointY(lParam))) {
-                m_bButtonPressed = TRUE;
-                m_bButtonDrawnPressed = TRUE;
-                this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
-                m_nTimerID = this->SetTimer(OXDROPEDIT_TIMER_ID, OXDROPEDIT_TIMER_PERIOD, NULL);
             }
-            return result;
-        }
-        case WM_NCLBUTTONUP: {
-            const LRESULT result = Base::WindowProc(message, wParam, lParam);
-            if (IsInButton(PointX(lParam), PointY(lParam)) && m_bButtonPressed) {
-                ReleaseButton();
-                OnDropButton();
+            case WM_NCCALCSIZE:
+            {
+                const LRESULT result = Base::WindowProc(message, wParam, lParam);
+                if (m_bShowButton)
+                {
+                    RECT* pRect = reinterpret_cast<RECT*>(lParam);
+                    if (m_nButtonWidth >= pRect->right - pRect->left)
+                        pRect->right = pRect->left;
+                    else if (m_nButtonAlignment == OXDROPEDIT_BUTTONLEFT)
+                        pRect->left += m_nButtonWidth;
+                    else
+                        pRect->right -= m_nButtonWidth;
+                }
+                return result;
             }
-            return result;
-        }
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (this->IsWindowEnabled() && (this->GetStyle() & ES_READONLY) == 0 && wParam == m_nShortcutKey &&
-                ShortcutModifiersDown()) {
-                if (m_bButtonPressed)
+            case WM_NCHITTEST:
+                if (IsInButton(PointX(lParam), PointY(lParam))) return HTBORDER;
+                return Base::WindowProc(message, wParam, lParam);
+            case WM_NCLBUTTONDOWN:
+            {
+                const LRESULT result = Base::WindowProc(message, wParam, lParam);
+                if (!this->IsWindowEnabled() || (this->GetStyle() & ES_READONLY) != 0) return result;
+                if (IsInButton(PointX(lParam), PointY(lParam)))
+                {
+                    m_bButtonPressed = TRUE;
+                    m_bButtonDrawnPressed = TRUE;
+                    this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
+                    m_nTimerID = this->SetTimer(OXDROPEDIT_TIMER_ID, OXDROPEDIT_TIMER_PERIOD, NULL);
+                }
+                return result;
+            }
+            case WM_NCLBUTTONUP:
+            {
+                const LRESULT result = Base::WindowProc(message, wParam, lParam);
+                if (IsInButton(PointX(lParam), PointY(lParam)) && m_bButtonPressed)
+                {
                     ReleaseButton();
-                OnDropButton();
-                return 0;
+                    OnDropButton();
+                }
+                return result;
             }
-            return Base::WindowProc(message, wParam, lParam);
-        case WM_TIMER:
-            if (m_nTimerID != 0 && wParam == m_nTimerID) {
-                if (!m_bButtonPressed)
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (this->IsWindowEnabled() && (this->GetStyle() & ES_READONLY) == 0 && wParam == m_nShortcutKey &&
+                    ShortcutModifiersDown())
+                {
+                    if (m_bButtonPressed) ReleaseButton();
+                    OnDropButton();
                     return 0;
-                if (::GetKeyState(VK_LBUTTON) < 0) {
-                    POINT cursor = {};
-                    ::GetCursorPos(&cursor);
-                    const BOOL bOver = IsInButton(cursor.x, cursor.y);
-                    if (bOver != m_bButtonDrawnPressed) {
-                        m_bButtonDrawnPressed = bOver;
+                }
+                return Base::WindowProc(message, wParam, lParam);
+            case WM_TIMER:
+                if (m_nTimerID != 0 && wParam == m_nTimerID)
+                {
+                    if (!m_bButtonPressed) return 0;
+                    if (::GetKeyState(VK_LBUTTON) < 0)
+                    {
+                        POINT cursor = {};
+                        ::GetCursorPos(&cursor);
+                        const BOOL bOver = IsInButton(cursor.x, cursor.y);
+                        if (bOver != m_bButtonDrawnPressed)
+                        {
+                            m_bButtonDrawnPressed = bOver;
+                            this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
+                        }
+                    }
+                    else
+                    {
+                        m_bButtonPressed = FALSE;
+                        StopTracking();
                         this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
                     }
-                } else {
-                    m_bButtonPressed = FALSE;
-                    StopTracking();
-                    this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
+                    return 0;
                 }
-                return 0;
+                return Base::WindowProc(message, wParam, lParam);
+            default:
+            {
+                const LRESULT result = Base::WindowProc(message, wParam, lParam);
+                if (message == WM_CREATE) m_bCreated = TRUE;
+                return result;
             }
-            return Base::WindowProc(message, wParam, lParam);
-        default: {
-            const LRESULT result = Base::WindowProc(message, wParam, lParam);
-            if (message == WM_CREATE)
-                m_bCreated = TRUE;
-            return result;
-        }
         }
     }
 
@@ -207,18 +218,14 @@ protected:
     static int PointY(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
     BOOL ShortcutModifiersDown() const
     {
-        if ((m_nShortcutModifiers & 1) != 0 && ::GetKeyState(VK_CONTROL) >= 0)
-            return FALSE;
-        if ((m_nShortcutModifiers & 2) != 0 && ::GetKeyState(VK_SHIFT) >= 0)
-            return FALSE;
-        if ((m_nShortcutModifiers & 4) != 0 && ::GetKeyState(VK_MENU) >= 0)
-            return FALSE;
+        if ((m_nShortcutModifiers & 1) != 0 && ::GetKeyState(VK_CONTROL) >= 0) return FALSE;
+        if ((m_nShortcutModifiers & 2) != 0 && ::GetKeyState(VK_SHIFT) >= 0) return FALSE;
+        if ((m_nShortcutModifiers & 4) != 0 && ::GetKeyState(VK_MENU) >= 0) return FALSE;
         return TRUE;
     }
     void StopTracking()
     {
-        if (m_nTimerID != 0 && ::IsWindow(this->m_hWnd))
-            this->KillTimer(m_nTimerID);
+        if (m_nTimerID != 0 && ::IsWindow(this->m_hWnd)) this->KillTimer(m_nTimerID);
         m_nTimerID = 0;
     }
     void ReleaseButton()
@@ -264,27 +271,24 @@ protected:
     UINT m_nShortcutModifiers;
 };
 
-template <class Base>
-class COXBaseBrowseDirEdit : public COXDropEdit<Base> {
+template <class Base> class COXBaseBrowseDirEdit : public COXDropEdit<Base>
+{
 public:
     explicit COXBaseBrowseDirEdit(UINT nCaptionId = 0)
     {
-        if (nCaptionId != 0 && !m_sCaption.LoadString(nCaptionId))
-            m_sCaption.Empty();
+        if (nCaptionId != 0 && !m_sCaption.LoadString(nCaptionId)) m_sCaption.Empty();
     }
     virtual ~COXBaseBrowseDirEdit() {}
 
     virtual CString GetPath() const
     {
         CString path;
-        if (::IsWindow(this->m_hWnd))
-            this->GetWindowText(path);
+        if (::IsWindow(this->m_hWnd)) this->GetWindowText(path);
         return path;
     }
     virtual void SetPath(LPCTSTR lpszPath)
     {
-        if (::IsWindow(this->m_hWnd))
-            this->SetWindowText(lpszPath);
+        if (::IsWindow(this->m_hWnd)) this->SetWindowText(lpszPath);
     }
     CString GetCaption() const { return m_sCaption; }
 

@@ -2,24 +2,24 @@
 
 IMPLEMENT_DYNCREATE(COXEdit, CEdit)
 
-namespace {
+namespace
+{
 const UINT_PTR kToolId = 1;
 const TCHAR kInputMarker = _T('#');
 }
 
 COXEdit::COXEdit()
-    : m_clrText(::GetSysColor(COLOR_WINDOWTEXT)), m_clrBack(::GetSysColor(COLOR_WINDOW)),
-      m_bInsertMode(TRUE), m_nUpdateDepth(0), m_bNotifyChange(TRUE), m_bSettingFont(FALSE),
-      m_bInitialized(FALSE), m_clrReadOnlyBack(::GetSysColor(COLOR_BTNFACE)),
-      m_clrReadOnlyText(::GetSysColor(COLOR_GRAYTEXT)), m_bCreating(FALSE), m_hBackgroundBrush(NULL), m_bNativeSetText(FALSE)
+    : m_clrText(::GetSysColor(COLOR_WINDOWTEXT)), m_clrBack(::GetSysColor(COLOR_WINDOW)), m_bInsertMode(TRUE),
+      m_nUpdateDepth(0), m_bNotifyChange(TRUE), m_bSettingFont(FALSE), m_bInitialized(FALSE),
+      m_clrReadOnlyBack(::GetSysColor(COLOR_BTNFACE)), m_clrReadOnlyText(::GetSysColor(COLOR_GRAYTEXT)),
+      m_bCreating(FALSE), m_hBackgroundBrush(NULL), m_bNativeSetText(FALSE)
 {
     SetMask(_T("#"));
 }
 
 COXEdit::~COXEdit()
 {
-    if (m_hBackgroundBrush != NULL)
-        ::DeleteObject(m_hBackgroundBrush);
+    if (m_hBackgroundBrush != NULL) ::DeleteObject(m_hBackgroundBrush);
 }
 
 BEGIN_MESSAGE_MAP(COXEdit, CEdit)
@@ -57,37 +57,37 @@ BOOL COXEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID
 
 void COXEdit::SetTextColor(COLORREF color, BOOL bRedraw)
 {
-    if (color == m_clrText)
-        return;
+    if (color == m_clrText) return;
     m_clrText = color;
-    if (bRedraw && ::IsWindow(m_hWnd))
-        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (bRedraw && ::IsWindow(m_hWnd)) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void COXEdit::SetBkColor(COLORREF color, BOOL bRedraw)
 {
-    if (color == m_clrBack)
-        return;
+    if (color == m_clrBack) return;
     m_clrBack = color;
-    if (bRedraw && ::IsWindow(m_hWnd))
-        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (bRedraw && ::IsWindow(m_hWnd)) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 BOOL COXEdit::SetMask(LPCTSTR lpszMask)
 {
-    if (lpszMask == NULL || *lpszMask == _T('\0') || _tcschr(lpszMask, kInputMarker) == NULL)
-        return FALSE;
-    const CString mask(lpszMask);  // lpszMask may be our own m_sMask
+    if (lpszMask == NULL || *lpszMask == _T('\0') || _tcschr(lpszMask, kInputMarker) == NULL) return FALSE;
+    const CString mask(lpszMask); // lpszMask may be our own m_sMask
     EmptyAll();
     BOOL bMarker = FALSE;
     const int nLength = mask.GetLength();
-    for (int i = 0; i < nLength; ++i) {
+    for (int i = 0; i < nLength; ++i)
+    {
         TCHAR ch = mask[i];
-        if (ch == kInputMarker) {
-            if (i + 1 < nLength && mask[i + 1] == kInputMarker) {
-                ++i;  // a doubled marker is one literal '#'
-            } else {
-                bMarker = TRUE;  // later single markers are dropped
+        if (ch == kInputMarker)
+        {
+            if (i + 1 < nLength && mask[i + 1] == kInputMarker)
+            {
+                ++i; // a doubled marker is one literal '#'
+            }
+            else
+            {
+                bMarker = TRUE; // later single markers are dropped
                 continue;
             }
         }
@@ -96,11 +96,11 @@ BOOL COXEdit::SetMask(LPCTSTR lpszMask)
         else
             m_leftLiteral += ch;
     }
-    if (!bMarker) {
+    if (!bMarker)
+    {
         const CString previous = m_sMask;
         EmptyAll();
-        if (!previous.IsEmpty())
-            SetMask(previous);
+        if (!previous.IsEmpty()) SetMask(previous);
         return FALSE;
     }
     m_sMask = mask;
@@ -117,14 +117,12 @@ int COXEdit::PositionToInputIndex(int nPos) const
 
 void COXEdit::Update(int nSelectionStart)
 {
-    if (!::IsWindow(m_hWnd))
-        return;
+    if (!::IsWindow(m_hWnd)) return;
     ++m_nUpdateDepth;
     SetWindowText(GetFormattedText());
     --m_nUpdateDepth;
     SendMessage(EM_SETMODIFY, TRUE, 0);
-    if (nSelectionStart >= 0)
-        UpdateInsertionPointForward(nSelectionStart);
+    if (nSelectionStart >= 0) UpdateInsertionPointForward(nSelectionStart);
 }
 
 void COXEdit::UpdateInsertionPointForward(int nPos)
@@ -144,24 +142,21 @@ void COXEdit::UpdateInsertionPointBackward(int nPos)
 BOOL COXEdit::NotifyParent(UINT nNotificationCode)
 {
     CWnd* pParent = GetParent();
-    if (pParent == NULL)
-        return FALSE;
+    if (pParent == NULL) return FALSE;
     pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nNotificationCode), reinterpret_cast<LPARAM>(m_hWnd));
     return TRUE;
 }
 
-CString COXEdit::GetInputData() const
-{
-    return m_inputData;
-}
+CString COXEdit::GetInputData() const { return m_inputData; }
 
 BOOL COXEdit::SetInputData(LPCTSTR pszInputData, int nBeginPos)
 {
-    if (nBeginPos < 0 || nBeginPos > InputLength())
-        return FALSE;
-    if (pszInputData != NULL) {
+    if (nBeginPos < 0 || nBeginPos > InputLength()) return FALSE;
+    if (pszInputData != NULL)
+    {
         int index = nBeginPos;
-        for (LPCTSTR p = pszInputData; *p != _T('\0'); ++p, ++index) {
+        for (LPCTSTR p = pszInputData; *p != _T('\0'); ++p, ++index)
+        {
             if (m_bInsertMode || index >= m_inputData.GetLength())
                 m_inputData.Insert(index, *p);
             else
@@ -182,20 +177,15 @@ void COXEdit::EmptyData(BOOL bOnlyInput)
     Update(0);
 }
 
-void COXEdit::NotifyInvalidInput()
-{
-    ::MessageBeep(MB_ICONEXCLAMATION);
-}
+void COXEdit::NotifyInvalidInput() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
-BOOL COXEdit::PrepareFormat()
-{
-    return TRUE;
-}
+BOOL COXEdit::PrepareFormat() { return TRUE; }
 
 BOOL COXEdit::InitControl()
 {
     PrepareFormat();
-    if (m_toolTip.Create(this)) {
+    if (m_toolTip.Create(this))
+    {
         CRect client;
         GetClientRect(&client);
         m_toolTip.AddTool(this, m_sToolTipText, &client, kToolId);
@@ -209,10 +199,7 @@ BOOL COXEdit::InitControl()
     return TRUE;
 }
 
-int COXEdit::OnTextUpdate()
-{
-    return 0;
-}
+int COXEdit::OnTextUpdate() { return 0; }
 
 void COXEdit::EmptyAll()
 {
@@ -235,37 +222,31 @@ BOOL COXEdit::IsInsertPosition(int nPos) const
 
 int COXEdit::GetNextInputPosition(int nPos) const
 {
-    if (IsInsertPosition(nPos))
-        return nPos;
+    if (IsInsertPosition(nPos)) return nPos;
     const int end = LiteralLength() + InputLength();
-    if (nPos >= end)
-        return end;
+    if (nPos >= end) return end;
     for (int p = nPos + 1; p <= end; ++p)
-        if (IsInsertPosition(p))
-            return p;
+        if (IsInsertPosition(p)) return p;
     return end;
 }
 
 int COXEdit::GetPrevInputPosition(int nPos) const
 {
-    if (IsInsertPosition(nPos))
-        return nPos;
+    if (IsInsertPosition(nPos)) return nPos;
     const int L = LiteralLength();
-    if (nPos < L)
-        return L;
+    if (nPos < L) return L;
     for (int p = nPos - 1; p >= L; --p)
-        if (IsInsertPosition(p))
-            return p;
+        if (IsInsertPosition(p)) return p;
     return L;
 }
 
 int COXEdit::ValidateInput()
 {
     const int nShift = OnTextUpdate();
-    if (::IsWindow(m_hWnd)) {
+    if (::IsWindow(m_hWnd))
+    {
         const UINT nLimit = static_cast<UINT>(SendMessage(EM_GETLIMITTEXT, 0, 0));
-        if (static_cast<UINT>(m_inputData.GetLength()) > nLimit)
-            m_inputData = m_lastAcceptedInput;
+        if (static_cast<UINT>(m_inputData.GetLength()) > nLimit) m_inputData = m_lastAcceptedInput;
     }
     m_lastAcceptedInput = m_inputData;
     return nShift;
@@ -273,29 +254,31 @@ int COXEdit::ValidateInput()
 
 int COXEdit::DeleteRange(int& nStart, int& nEnd)
 {
-    if (nEnd - 1 < nStart)
-        return 0;
+    if (nEnd - 1 < nStart) return 0;
     const int L = LiteralLength();
     int nCount = 0;
     TCHAR chHighest = 0, chLowest = 0;
-    for (int p = nEnd - 1; p >= nStart; --p) {
-        if (!IsInputPosition(p))
-            continue;
+    for (int p = nEnd - 1; p >= nStart; --p)
+    {
+        if (!IsInputPosition(p)) continue;
         const TCHAR ch = m_inputData[p - L];
-        if (nCount == 0)
-            chHighest = ch;
+        if (nCount == 0) chHighest = ch;
         chLowest = ch;
         m_inputData.Delete(p - L, 1);
         ++nCount;
     }
-    if (nCount > 0) {
+    if (nCount > 0)
+    {
         // A line break is one CR LF pair: never leave half of it.
         const int nAt = nStart - L;
-        if ((chLowest == _T('\r') || chHighest == _T('\r')) && nAt >= 0 && nAt < InputLength() && m_inputData[nAt] == _T('\n')) {
+        if ((chLowest == _T('\r') || chHighest == _T('\r')) && nAt >= 0 && nAt < InputLength() &&
+            m_inputData[nAt] == _T('\n'))
+        {
             m_inputData.Delete(nAt, 1);
             ++nCount;
         }
-        if (chHighest == _T('\n') && IsInputPosition(nStart - 1) && m_inputData[nStart - 1 - L] == _T('\r')) {
+        if (chHighest == _T('\n') && IsInputPosition(nStart - 1) && m_inputData[nStart - 1 - L] == _T('\r'))
+        {
             m_inputData.Delete(nStart - 1 - L, 1);
             ++nCount;
             --nStart;
@@ -307,8 +290,7 @@ int COXEdit::DeleteRange(int& nStart, int& nEnd)
 
 int COXEdit::InsertChar(int nPos, TCHAR chNewChar)
 {
-    if (!IsInsertPosition(nPos))
-        nPos = GetNextInputPosition(nPos + 1);
+    if (!IsInsertPosition(nPos)) nPos = GetNextInputPosition(nPos + 1);
     m_inputData.Insert(nPos - LiteralLength(), chNewChar);
     const int nShift = ValidateInput();
     Update(-1);
@@ -317,10 +299,10 @@ int COXEdit::InsertChar(int nPos, TCHAR chNewChar)
 
 int COXEdit::ReplaceChar(int nPos, TCHAR chNewChar)
 {
-    if (!IsInputPosition(nPos)) {
+    if (!IsInputPosition(nPos))
+    {
         nPos = GetNextInputPosition(nPos + 1);
-        if (!IsInputPosition(nPos))
-            return -1;
+        if (!IsInputPosition(nPos)) return -1;
     }
     m_inputData.SetAt(nPos - LiteralLength(), chNewChar);
     const int nShift = ValidateInput();
@@ -332,17 +314,16 @@ BOOL COXEdit::CopyFont()
 {
     HFONT hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0));
     LOGFONT logFont = {};
-    if (hFont != NULL && ::GetObject(hFont, sizeof(logFont), &logFont) == 0)
-        return FALSE;
+    if (hFont != NULL && ::GetObject(hFont, sizeof(logFont), &logFont) == 0) return FALSE;
     m_font.DeleteObject();
-    if (hFont != NULL)
-        m_font.CreateFontIndirect(&logFont);
+    if (hFont != NULL) m_font.CreateFontIndirect(&logFont);
     return TRUE;
 }
 
 BOOL COXEdit::PreTranslateMessage(MSG* pMsg)
 {
-    if (::IsWindow(m_toolTip.m_hWnd)) {
+    if (::IsWindow(m_toolTip.m_hWnd))
+    {
         m_toolTip.SendMessage(TTM_ACTIVATE, TRUE, 0);
         m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
     }
@@ -351,20 +332,22 @@ BOOL COXEdit::PreTranslateMessage(MSG* pMsg)
 
 void COXEdit::PreSubclassWindow()
 {
-    if (!m_bCreating && !m_bInitialized)
-        InitControl();
+    if (!m_bCreating && !m_bInitialized) InitControl();
     CEdit::PreSubclassWindow();
 }
 
 LRESULT COXEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
-    if (message == WM_SETTINGCHANGE) {
+    if (message == WM_SETTINGCHANGE)
+    {
         const CString data = GetInputData();
         PrepareFormat();
         EmptyData(TRUE);
         SetInputData(data, 0);
-    } else if (message == WM_SETFONT && !m_bSettingFont) {
+    }
+    else if (message == WM_SETFONT && !m_bSettingFont)
+    {
         CopyFont();
     }
     return result;
@@ -373,13 +356,13 @@ LRESULT COXEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void COXEdit::OnSize(UINT nType, int cx, int cy)
 {
     CEdit::OnSize(nType, cx, cy);
-    if (!::IsWindow(m_toolTip.m_hWnd))
-        return;
+    if (!::IsWindow(m_toolTip.m_hWnd)) return;
     TOOLINFO info = {};
     info.cbSize = sizeof(info);
     info.hwnd = m_hWnd;
     info.uId = kToolId;
-    if (m_toolTip.SendMessage(TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&info))) {
+    if (m_toolTip.SendMessage(TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&info)))
+    {
         CRect window;
         GetWindowRect(&window);
         info.rect = CRect(0, 0, window.Width(), window.Height());
@@ -390,7 +373,8 @@ void COXEdit::OnSize(UINT nType, int cx, int cy)
 
 void COXEdit::OnDestroy()
 {
-    if (::IsWindow(m_toolTip.m_hWnd)) {
+    if (::IsWindow(m_toolTip.m_hWnd))
+    {
         m_toolTip.DelTool(this, kToolId);
         m_toolTip.DestroyWindow();
     }
@@ -402,8 +386,7 @@ void COXEdit::OnSetFocus(CWnd* pOldWnd)
     CEdit::OnSetFocus(pOldWnd);
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    if (nStart == 0 && nEnd == GetWindowTextLength())
-        UpdateInsertionPointForward(0);
+    if (nStart == 0 && nEnd == GetWindowTextLength()) UpdateInsertionPointForward(0);
     m_bSettingFont = TRUE;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);
     m_bSettingFont = FALSE;
@@ -414,128 +397,148 @@ void COXEdit::OnLButtonDown(UINT nFlags, CPoint point)
     CEdit::OnLButtonDown(nFlags, point);
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    if (nStart == nEnd && !IsInsertPosition(nStart))
-        UpdateInsertionPointForward(0);
+    if (nStart == nEnd && !IsInsertPosition(nStart)) UpdateInsertionPointForward(0);
 }
 
 void COXEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (IsReadOnly()) {
+    if (IsReadOnly())
+    {
         CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
     const BOOL bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
     const BOOL bCtrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
     int nStart = 0, nEnd = 0;
-    switch (nChar) {
-    case VK_END:
-    case VK_HOME:
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        if (!bShift) {
-            GetSel(nStart, nEnd);
-            if (nChar == VK_END) {
-                if (!IsInsertPosition(nStart))
+    switch (nChar)
+    {
+        case VK_END:
+        case VK_HOME:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            if (!bShift)
+            {
+                GetSel(nStart, nEnd);
+                if (nChar == VK_END)
+                {
+                    if (!IsInsertPosition(nStart)) UpdateInsertionPointBackward(nStart);
+                }
+                else if (nChar == VK_HOME)
+                {
+                    if (!IsInsertPosition(nStart)) UpdateInsertionPointForward(nStart);
+                }
+                else if (nChar == VK_LEFT || nChar == VK_UP)
+                {
                     UpdateInsertionPointBackward(nStart);
-            } else if (nChar == VK_HOME) {
-                if (!IsInsertPosition(nStart))
+                }
+                else
+                {
                     UpdateInsertionPointForward(nStart);
-            } else if (nChar == VK_LEFT || nChar == VK_UP) {
-                UpdateInsertionPointBackward(nStart);
-            } else {
-                UpdateInsertionPointForward(nStart);
+                }
             }
-        }
-        return;
-    case VK_INSERT:
-        if (!bShift && !bCtrl)
-            m_bInsertMode = !m_bInsertMode;
-        else
-            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        return;
-    case VK_DELETE: {
-        if (bShift) {
-            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            return;
+        case VK_INSERT:
+            if (!bShift && !bCtrl)
+                m_bInsertMode = !m_bInsertMode;
+            else
+                CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            return;
+        case VK_DELETE:
+        {
+            if (bShift)
+            {
+                CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+                return;
+            }
+            GetSel(nStart, nEnd);
+            if (nEnd <= nStart) nEnd = nStart + 1;
+            const int nLast = LiteralLength() + InputLength();
+            while (DeleteRange(nStart, nEnd) == 0)
+            {
+                ++nStart;
+                ++nEnd;
+                if (nEnd > nLast) return;
+            }
+            Update(nStart);
             return;
         }
-        GetSel(nStart, nEnd);
-        if (nEnd <= nStart)
-            nEnd = nStart + 1;
-        const int nLast = LiteralLength() + InputLength();
-        while (DeleteRange(nStart, nEnd) == 0) {
-            ++nStart;
-            ++nEnd;
-            if (nEnd > nLast)
-                return;
-        }
-        Update(nStart);
-        return;
-    }
-    default:
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        return;
+        default: CEdit::OnKeyDown(nChar, nRepCnt, nFlags); return;
     }
 }
 
 void COXEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (IsReadOnly()) {
+    if (IsReadOnly())
+    {
         CEdit::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
     const DWORD dwStyle = GetStyle();
     TCHAR ch = static_cast<TCHAR>(nChar);
-    if (ch == _T('\n')) {
-        if ((dwStyle & ES_MULTILINE) == 0) {
+    if (ch == _T('\n'))
+    {
+        if ((dwStyle & ES_MULTILINE) == 0)
+        {
             CEdit::OnChar(nChar, nRepCnt, nFlags);
             return;
         }
         ch = _T('\r');
     }
-    if (ch == _T('\r') && ((dwStyle & ES_MULTILINE) == 0 || (dwStyle & ES_WANTRETURN) == 0)) {
+    if (ch == _T('\r') && ((dwStyle & ES_MULTILINE) == 0 || (dwStyle & ES_WANTRETURN) == 0))
+    {
         CEdit::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    if (ch == VK_BACK) {
+    if (ch == VK_BACK)
+    {
         int a = nStart, b = nEnd;
-        if (a == b) {
-            --a;
-        } else if (DeleteRange(a, b) > 0) {
-            Update(a);
-            return;
-        } else {
+        if (a == b)
+        {
             --a;
         }
-        while (a >= 0) {
-            if (a == b)
-                b = a + 1;
-            if (DeleteRange(a, b) > 0) {
+        else if (DeleteRange(a, b) > 0)
+        {
+            Update(a);
+            return;
+        }
+        else
+        {
+            --a;
+        }
+        while (a >= 0)
+        {
+            if (a == b) b = a + 1;
+            if (DeleteRange(a, b) > 0)
+            {
                 Update(a);
                 return;
             }
-            if (a == 0)
-                return;
+            if (a == 0) return;
             --a;
             --b;
         }
         return;
     }
-    if (ch < 32 && ch != _T('\r')) {
+    if (ch < 32 && ch != _T('\r'))
+    {
         CEdit::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
     int r = -1;
-    if (nStart == nEnd) {
-        if ((dwStyle & ES_NUMBER) != 0 && ch != _T('\r') && (ch < _T('0') || ch > _T('9'))) {
+    if (nStart == nEnd)
+    {
+        if ((dwStyle & ES_NUMBER) != 0 && ch != _T('\r') && (ch < _T('0') || ch > _T('9')))
+        {
             CEdit::OnChar(nChar, nRepCnt, nFlags);
             return;
         }
-        if (!IsInsertPosition(nStart)) {
+        if (!IsInsertPosition(nStart))
+        {
             NotifyInvalidInput();
             UpdateInsertionPointForward(nStart);
             return;
@@ -545,19 +548,24 @@ void COXEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         // never stay alone in the input.
         if (r >= 0 && ch == _T('\r'))
             r = (m_bInsertMode || !IsInputPosition(r + 1)) ? InsertChar(r + 1, _T('\n')) : ReplaceChar(r + 1, _T('\n'));
-    } else {
-        if (DeleteRange(nStart, nEnd) == 0) {
+    }
+    else
+    {
+        if (DeleteRange(nStart, nEnd) == 0)
+        {
             NotifyInvalidInput();
             UpdateInsertionPointForward(nStart);
             return;
         }
         r = InsertChar(nStart, ch);
-        if (r >= 0 && ch == _T('\r'))
-            r = InsertChar(r + 1, _T('\n'));
+        if (r >= 0 && ch == _T('\r')) r = InsertChar(r + 1, _T('\n'));
     }
-    if (r >= 0) {
+    if (r >= 0)
+    {
         Update(r + 1);
-    } else {
+    }
+    else
+    {
         NotifyInvalidInput();
         Update(nStart);
     }
@@ -566,23 +574,26 @@ void COXEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 HBRUSH COXEdit::CtlColor(CDC* pDC, UINT)
 {
     COLORREF text, back;
-    if (!IsWindowEnabled()) {
+    if (!IsWindowEnabled())
+    {
         text = ::GetSysColor(COLOR_GRAYTEXT);
         back = ::GetSysColor(COLOR_BTNFACE);
-    } else if (IsReadOnly()) {
+    }
+    else if (IsReadOnly())
+    {
         text = m_clrReadOnlyText;
         back = m_clrReadOnlyBack;
-    } else {
+    }
+    else
+    {
         text = m_clrText;
         back = m_clrBack;
     }
     pDC->SetTextColor(text);
     pDC->SetBkColor(back);
-    if (m_font.GetSafeHandle() != NULL)
-        pDC->SelectObject(&m_font);
+    if (m_font.GetSafeHandle() != NULL) pDC->SelectObject(&m_font);
     // Each edit owns its brush: one shared by all would be deleted under another's feet.
-    if (m_hBackgroundBrush != NULL)
-        ::DeleteObject(m_hBackgroundBrush);
+    if (m_hBackgroundBrush != NULL) ::DeleteObject(m_hBackgroundBrush);
     m_hBackgroundBrush = ::CreateSolidBrush(back);
     return m_hBackgroundBrush;
 }
@@ -590,11 +601,10 @@ HBRUSH COXEdit::CtlColor(CDC* pDC, UINT)
 LRESULT COXEdit::OnCut(WPARAM, LPARAM)
 {
     // A read-only edit only copies on a cut; its text must not lose the selection.
-    if (IsReadOnly())
-        return Default();
+    if (IsReadOnly()) return Default();
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    ++m_nUpdateDepth;  // the native cut changes the text; the model is applied below
+    ++m_nUpdateDepth; // the native cut changes the text; the model is applied below
     Default();
     --m_nUpdateDepth;
     DeleteRange(nStart, nEnd);
@@ -602,15 +612,11 @@ LRESULT COXEdit::OnCut(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT COXEdit::OnCopy(WPARAM, LPARAM)
-{
-    return Default();
-}
+LRESULT COXEdit::OnCopy(WPARAM, LPARAM) { return Default(); }
 
 LRESULT COXEdit::OnPaste(WPARAM, LPARAM)
 {
-    if (IsReadOnly())
-        return Default();  // nothing is pasted into a read-only edit
+    if (IsReadOnly()) return Default(); // nothing is pasted into a read-only edit
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
     ++m_nUpdateDepth;
@@ -632,19 +638,19 @@ LRESULT COXEdit::OnPaste(WPARAM, LPARAM)
 
 LRESULT COXEdit::OnSetText(WPARAM, LPARAM lParam)
 {
-    if (m_nUpdateDepth > 0) {
+    if (m_nUpdateDepth > 0)
+    {
         m_bNativeSetText = TRUE;
         const LRESULT result = Default();
         m_bNativeSetText = FALSE;
         NotifyParent(EN_UPDATE);
-        if (m_bNotifyChange)
-            NotifyParent(EN_CHANGE);
+        if (m_bNotifyChange) NotifyParent(EN_CHANGE);
         return result;
     }
     m_inputData.Empty();
     m_bNotifyChange = FALSE;
     const BOOL bInsert = m_bInsertMode;
-    m_bInsertMode = TRUE;  // text from outside replaces the input whatever the typing mode
+    m_bInsertMode = TRUE; // text from outside replaces the input whatever the typing mode
     SetInputData(reinterpret_cast<LPCTSTR>(lParam), 0);
     m_bInsertMode = bInsert;
     m_bNotifyChange = TRUE;

@@ -4,7 +4,8 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 
-class COXEdit : public CEdit {
+class COXEdit : public CEdit
+{
     DECLARE_DYNCREATE(COXEdit)
 public:
     COXEdit();

@@ -6,14 +6,12 @@ COLORREF& OXButtonFaceColor()
     return color;
 }
 
-void OXRefreshButtonFaceColor()
-{
-    OXButtonFaceColor() = ::GetSysColor(COLOR_BTNFACE);
-}
+void OXRefreshButtonFaceColor() { OXButtonFaceColor() = ::GetSysColor(COLOR_BTNFACE); }
 
 BOOL OXIsWindowsNT()
 {
-    static const BOOL isNT = [] {
+    static const BOOL isNT = []
+    {
         OSVERSIONINFOW info = {};
         info.dwOSVersionInfoSize = sizeof(info);
 #pragma GCC diagnostic push
@@ -73,14 +71,14 @@ CArray<CString, LPCTSTR>& OXMonthNames()
     return names;
 }
 
-namespace {
+namespace
+{
 CArray<CString, LPCTSTR>* g_pFilling = NULL;
 
 BOOL CALLBACK AppendCalendarName(LPWSTR lpCalendarInfoString)
 {
-    if (g_pFilling != NULL)
-        g_pFilling->Add(lpCalendarInfoString);
-    return FALSE;  // one name per request
+    if (g_pFilling != NULL) g_pFilling->Add(lpCalendarInfoString);
+    return FALSE; // one name per request
 }
 
 void RequestName(CArray<CString, LPCTSTR>& target, CALTYPE type)
@@ -97,14 +95,11 @@ void LoadCalendarNames()
     CArray<CString, LPCTSTR>& months = OXMonthNames();
     days.RemoveAll();
     months.RemoveAll();
-    for (CALTYPE type = CAL_SABBREVDAYNAME1; type <= CAL_SABBREVDAYNAME7; ++type)
-        RequestName(days, type);
-    for (CALTYPE type = CAL_SMONTHNAME1; type <= CAL_SMONTHNAME12; ++type)
-        RequestName(months, type);
+    for (CALTYPE type = CAL_SABBREVDAYNAME1; type <= CAL_SABBREVDAYNAME7; ++type) RequestName(days, type);
+    for (CALTYPE type = CAL_SMONTHNAME1; type <= CAL_SMONTHNAME12; ++type) RequestName(months, type);
 }
 
 void OXEnsureCalendarNames()
 {
-    if (OXDayNames().GetSize() == 0 || OXMonthNames().GetSize() == 0)
-        LoadCalendarNames();
+    if (OXDayNames().GetSize() == 0 || OXMonthNames().GetSize() == 0) LoadCalendarNames();
 }

@@ -8,16 +8,16 @@ class COXBitmapMenuOrganizer;
 class COXCustomButton;
 
 // One registered custom button of the cool toolbar: a child window that sits over a separator.
-struct _tagOXCUSTOMBUTTONDESCRIPTOR {
-    COXCustomButton* m_pObject;  // the object that owns the child window
-    int m_nID;                   // command id of its separator and control id of its window
-    int m_nWidth;                // width given to the separator under the window
-    int m_nHeight;               // > 0 centres the window vertically in the button rectangle
-    int m_nFlags;                // shown when 1 docked left or right, 2 docked top or bottom, 4 floating
-    int m_nImage;                // image of the plain button shown where the window is not
+struct _tagOXCUSTOMBUTTONDESCRIPTOR
+{
+    COXCustomButton* m_pObject; // the object that owns the child window
+    int m_nID;                  // command id of its separator and control id of its window
+    int m_nWidth;               // width given to the separator under the window
+    int m_nHeight;              // > 0 centres the window vertically in the button rectangle
+    int m_nFlags;               // shown when 1 docked left or right, 2 docked top or bottom, 4 floating
+    int m_nImage;               // image of the plain button shown where the window is not
 
-    _tagOXCUSTOMBUTTONDESCRIPTOR()
-        : m_pObject(NULL), m_nID(0), m_nWidth(-1), m_nHeight(-1), m_nFlags(7), m_nImage(-1)
+    _tagOXCUSTOMBUTTONDESCRIPTOR() : m_pObject(NULL), m_nID(0), m_nWidth(-1), m_nHeight(-1), m_nFlags(7), m_nImage(-1)
     {
     }
 };
@@ -31,9 +31,9 @@ CMap<int, int, _tagOXCUSTOMBUTTONDESCRIPTOR, _tagOXCUSTOMBUTTONDESCRIPTOR&>& OXC
 CArray<int, int>& OXCustomButtonIds();
 CMap<HWND, HWND, COXBitmapMenuOrganizer*, COXBitmapMenuOrganizer*>& OXMenuOrganizerMap();
 // Registered clipboard formats and messages.
-WORD OXShortcutBarItemFormat();     // "Shortcut bar child window item"
-UINT OXDockMdiChildMessage();       // "_DOCK_MDICHILD_"
-WORD OXToolbarButtonFormat();       // "UTB_Command_Button"
+WORD OXShortcutBarItemFormat(); // "Shortcut bar child window item"
+UINT OXDockMdiChildMessage();   // "_DOCK_MDICHILD_"
+WORD OXToolbarButtonFormat();   // "UTB_Command_Button"
 
 // The locale's abbreviated day names (Monday first) and full month names.
 CArray<CString, LPCTSTR>& OXDayNames();

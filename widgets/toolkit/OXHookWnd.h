@@ -7,7 +7,8 @@
 #define WM_OX_HOOKMOUSEENTER 0x808A
 #define WM_OX_HOOKMOUSELEAVE 0x808B
 
-class COXHookWnd : public CObject {
+class COXHookWnd : public CObject
+{
     DECLARE_DYNAMIC(COXHookWnd)
 public:
     COXHookWnd();
@@ -35,7 +36,8 @@ protected:
 };
 
 // The process-wide map from a hooked window to the first hook of its chain.
-class COXHookWndMap : public CMapPtrToPtr {
+class COXHookWndMap : public CMapPtrToPtr
+{
 public:
     COXHookWndMap() : CMapPtrToPtr(10), m_passThrough(10) {}
     // At exit: windows still hooked get their procedures back and their hooks are detached, so a

@@ -8,27 +8,27 @@ IMPLEMENT_DYNAMIC(COXMaskedEdit, CEdit)
 BOOL CMaskData::IsValidInput(TCHAR chNewChar) const
 {
     const wint_t ch = static_cast<wint_t>(chNewChar);
-    switch (m_eType) {
-    case MaskDigit: return iswdigit(ch) != 0;
-    case MaskAlphaNumeric: return iswalnum(ch) != 0;
-    case MaskAlpha:
-    case MaskAlphaUpper:
-    case MaskAlphaLower: return iswalpha(ch) != 0;
-    case MaskCharacter: return (ch >= 0x20 && ch <= 0x7E) || (ch >= 0x80 && ch <= 0xFF);
-    default: return FALSE;
+    switch (m_eType)
+    {
+        case MaskDigit: return iswdigit(ch) != 0;
+        case MaskAlphaNumeric: return iswalnum(ch) != 0;
+        case MaskAlpha:
+        case MaskAlphaUpper:
+        case MaskAlphaLower: return iswalpha(ch) != 0;
+        case MaskCharacter: return (ch >= 0x20 && ch <= 0x7E) || (ch >= 0x80 && ch <= 0xFF);
+        default: return FALSE;
     }
 }
 
 TCHAR CMaskData::PreProcessChar(TCHAR chNewChar) const
 {
-    if (m_eType == MaskAlphaUpper)
-        return static_cast<TCHAR>(towupper(static_cast<wint_t>(chNewChar)));
-    if (m_eType == MaskAlphaLower)
-        return static_cast<TCHAR>(towlower(static_cast<wint_t>(chNewChar)));
+    if (m_eType == MaskAlphaUpper) return static_cast<TCHAR>(towupper(static_cast<wint_t>(chNewChar)));
+    if (m_eType == MaskAlphaLower) return static_cast<TCHAR>(towlower(static_cast<wint_t>(chNewChar)));
     return chNewChar;
 }
 
-namespace {
+namespace
+{
 // While one masked edit takes the focus back after a rejected validation, the edit that had
 // just received the focus loses it again; it must not validate then, or two rejecting edits
 // would pull the focus back and forth for ever.
@@ -37,17 +37,15 @@ int g_focusReclaimDepth = 0;
 TCHAR LocaleSeparator(LCTYPE type, TCHAR chDefault)
 {
     TCHAR buffer[16] = {};
-    if (::GetLocaleInfo(LOCALE_USER_DEFAULT, type, buffer, 16) > 0 && buffer[0] != _T('\0'))
-        return buffer[0];
+    if (::GetLocaleInfo(LOCALE_USER_DEFAULT, type, buffer, 16) > 0 && buffer[0] != _T('\0')) return buffer[0];
     return chDefault;
 }
 }
 
 COXMaskedEdit::COXMaskedEdit(LPCTSTR lpszMask)
-    : m_listData(10), m_bInsertMode(TRUE), m_chPromptSymbol(_T(' ')),
-      m_chDecimalSeparator(_T('.')), m_chThousandsSeparator(_T(',')),
-      m_chTimeSeparator(_T(':')), m_chDateSeparator(_T('/')),
-      m_bAutoTab(FALSE), m_nUpdateDepth(0)
+    : m_listData(10), m_bInsertMode(TRUE), m_chPromptSymbol(_T(' ')), m_chDecimalSeparator(_T('.')),
+      m_chThousandsSeparator(_T(',')), m_chTimeSeparator(_T(':')), m_chDateSeparator(_T('/')), m_bAutoTab(FALSE),
+      m_nUpdateDepth(0)
 {
     m_chDecimalSeparator = LocaleSeparator(LOCALE_SDECIMAL, m_chDecimalSeparator);
     m_chThousandsSeparator = LocaleSeparator(LOCALE_STHOUSAND, m_chThousandsSeparator);
@@ -56,10 +54,7 @@ COXMaskedEdit::COXMaskedEdit(LPCTSTR lpszMask)
     SetMask(lpszMask);
 }
 
-COXMaskedEdit::~COXMaskedEdit()
-{
-    DeleteContents();
-}
+COXMaskedEdit::~COXMaskedEdit() { DeleteContents(); }
 
 BEGIN_MESSAGE_MAP(COXMaskedEdit, CEdit)
     ON_WM_KEYDOWN()
@@ -73,23 +68,16 @@ BEGIN_MESSAGE_MAP(COXMaskedEdit, CEdit)
     ON_MESSAGE(WM_SETTEXT, &COXMaskedEdit::OnSetText)
 END_MESSAGE_MAP()
 
-const AFX_MSGMAP* COXMaskedEdit::GetBaseMessageMap() const
-{
-    return CEdit::GetThisMessageMap();
-}
+const AFX_MSGMAP* COXMaskedEdit::GetBaseMessageMap() const { return CEdit::GetThisMessageMap(); }
 
 CMaskData* COXMaskedEdit::PositionAt(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= m_listData.GetCount())
-        return NULL;
+    if (nIndex < 0 || nIndex >= m_listData.GetCount()) return NULL;
     POSITION pos = m_listData.FindIndex(nIndex);
     return pos != NULL ? m_listData.GetAt(pos) : NULL;
 }
 
-const CMaskData* COXMaskedEdit::GetMaskPosition(int nIndex) const
-{
-    return PositionAt(nIndex);
-}
+const CMaskData* COXMaskedEdit::GetMaskPosition(int nIndex) const { return PositionAt(nIndex); }
 
 BOOL COXMaskedEdit::IsMaskless() const
 {
@@ -98,79 +86,110 @@ BOOL COXMaskedEdit::IsMaskless() const
 
 void COXMaskedEdit::DeleteContents()
 {
-    if (m_listData.IsEmpty()) {
-        if (::IsWindow(m_hWnd))
-            SetWindowText(_T(""));
+    if (m_listData.IsEmpty())
+    {
+        if (::IsWindow(m_hWnd)) SetWindowText(_T(""));
         return;
     }
-    while (!m_listData.IsEmpty())
-        delete m_listData.RemoveHead();
+    while (!m_listData.IsEmpty()) delete m_listData.RemoveHead();
 }
 
 void COXMaskedEdit::SetMask(LPCTSTR lpszMask)
 {
     DeleteContents();
-    if (lpszMask == NULL)
-        lpszMask = _T("");
-    for (LPCTSTR p = lpszMask; *p != _T('\0'); ++p) {
+    if (lpszMask == NULL) lpszMask = _T("");
+    for (LPCTSTR p = lpszMask; *p != _T('\0'); ++p)
+    {
         CMaskData* pData = new CMaskData;
-        switch (*p) {
-        case _T('#'): pData->m_eType = CMaskData::MaskDigit; pData->m_chValue = m_chPromptSymbol; break;
-        case _T('A'): pData->m_eType = CMaskData::MaskAlphaNumeric; pData->m_chValue = m_chPromptSymbol; break;
-        case _T('?'): pData->m_eType = CMaskData::MaskAlpha; pData->m_chValue = m_chPromptSymbol; break;
-        case _T('>'): pData->m_eType = CMaskData::MaskAlphaUpper; pData->m_chValue = m_chPromptSymbol; break;
-        case _T('<'): pData->m_eType = CMaskData::MaskAlphaLower; pData->m_chValue = m_chPromptSymbol; break;
-        case _T('&'): pData->m_eType = CMaskData::MaskCharacter; pData->m_chValue = m_chPromptSymbol; break;
-        case _T('.'): pData->m_eType = CMaskData::MaskDecimal; pData->m_chValue = m_chDecimalSeparator; break;
-        case _T(','): pData->m_eType = CMaskData::MaskThousands; pData->m_chValue = m_chThousandsSeparator; break;
-        case _T(':'): pData->m_eType = CMaskData::MaskTime; pData->m_chValue = m_chTimeSeparator; break;
-        case _T('/'): pData->m_eType = CMaskData::MaskDate; pData->m_chValue = m_chDateSeparator; break;
-        case _T('\\'):
-            if (p[1] == _T('\0')) {
-                delete pData;  // a trailing backslash escapes nothing
-                pData = NULL;
+        switch (*p)
+        {
+            case _T('#'):
+                pData->m_eType = CMaskData::MaskDigit;
+                pData->m_chValue = m_chPromptSymbol;
                 break;
-            }
-            ++p;
-            pData->m_eType = CMaskData::MaskEscapedLiteral;
-            pData->m_chValue = *p;
-            break;
-        default: pData->m_eType = CMaskData::MaskLiteral; pData->m_chValue = *p; break;
+            case _T('A'):
+                pData->m_eType = CMaskData::MaskAlphaNumeric;
+                pData->m_chValue = m_chPromptSymbol;
+                break;
+            case _T('?'):
+                pData->m_eType = CMaskData::MaskAlpha;
+                pData->m_chValue = m_chPromptSymbol;
+                break;
+            case _T('>'):
+                pData->m_eType = CMaskData::MaskAlphaUpper;
+                pData->m_chValue = m_chPromptSymbol;
+                break;
+            case _T('<'):
+                pData->m_eType = CMaskData::MaskAlphaLower;
+                pData->m_chValue = m_chPromptSymbol;
+                break;
+            case _T('&'):
+                pData->m_eType = CMaskData::MaskCharacter;
+                pData->m_chValue = m_chPromptSymbol;
+                break;
+            case _T('.'):
+                pData->m_eType = CMaskData::MaskDecimal;
+                pData->m_chValue = m_chDecimalSeparator;
+                break;
+            case _T(','):
+                pData->m_eType = CMaskData::MaskThousands;
+                pData->m_chValue = m_chThousandsSeparator;
+                break;
+            case _T(':'):
+                pData->m_eType = CMaskData::MaskTime;
+                pData->m_chValue = m_chTimeSeparator;
+                break;
+            case _T('/'):
+                pData->m_eType = CMaskData::MaskDate;
+                pData->m_chValue = m_chDateSeparator;
+                break;
+            case _T('\\'):
+                if (p[1] == _T('\0'))
+                {
+                    delete pData; // a trailing backslash escapes nothing
+                    pData = NULL;
+                    break;
+                }
+                ++p;
+                pData->m_eType = CMaskData::MaskEscapedLiteral;
+                pData->m_chValue = *p;
+                break;
+            default:
+                pData->m_eType = CMaskData::MaskLiteral;
+                pData->m_chValue = *p;
+                break;
         }
-        if (pData == NULL)
-            break;
+        if (pData == NULL) break;
         m_listData.AddTail(pData);
     }
     Update(0);
-    if (::IsWindow(m_hWnd))
-        SendMessage(EM_SETMODIFY, FALSE, 0);
+    if (::IsWindow(m_hWnd)) SendMessage(EM_SETMODIFY, FALSE, 0);
 }
 
 void COXMaskedEdit::SetPromptSymbol(TCHAR chNewPromptSymbol)
 {
     if (chNewPromptSymbol != _T('\0') && chNewPromptSymbol != _T('\n') && chNewPromptSymbol != _T('\r') &&
-        chNewPromptSymbol != 0x7F) {
-        for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;) {
+        chNewPromptSymbol != 0x7F)
+    {
+        for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
+        {
             CMaskData* pData = m_listData.GetNext(pos);
-            if (pData->IsInputData() && pData->m_chValue == m_chPromptSymbol)
-                pData->m_chValue = chNewPromptSymbol;
+            if (pData->IsInputData() && pData->m_chValue == m_chPromptSymbol) pData->m_chValue = chNewPromptSymbol;
         }
         m_chPromptSymbol = chNewPromptSymbol;
     }
     Update(-1);
-    if (::IsWindow(m_hWnd))
-        SendMessage(EM_SETMODIFY, FALSE, 0);
+    if (::IsWindow(m_hWnd)) SendMessage(EM_SETMODIFY, FALSE, 0);
 }
 
 CString COXMaskedEdit::GetInputData() const
 {
-    if (m_listData.IsEmpty())
-        return GetText();
+    if (m_listData.IsEmpty()) return GetText();
     CString result;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;) {
+    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
+    {
         const CMaskData* pData = m_listData.GetNext(pos);
-        if (pData->IsInputData())
-            result += pData->m_chValue;
+        if (pData->IsInputData()) result += pData->m_chValue;
     }
     return result;
 }
@@ -178,35 +197,39 @@ CString COXMaskedEdit::GetInputData() const
 CString COXMaskedEdit::GetFormattedText() const
 {
     CString result;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
-        result += m_listData.GetNext(pos)->m_chValue;
+    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;) result += m_listData.GetNext(pos)->m_chValue;
     return result;
 }
 
 BOOL COXMaskedEdit::SetInputData(LPCTSTR pszInputData, int nBeginPos, BOOL bAllowPrompt)
 {
     CString source = GetInputData().Left(nBeginPos < 0 ? 0 : nBeginPos);
-    if (pszInputData != NULL) {
-        if (bAllowPrompt) {
+    if (pszInputData != NULL)
+    {
+        if (bAllowPrompt)
+        {
             source += pszInputData;
-        } else {
+        }
+        else
+        {
             for (LPCTSTR p = pszInputData; *p != _T('\0'); ++p)
-                if (*p != m_chPromptSymbol)
-                    source += *p;
+                if (*p != m_chPromptSymbol) source += *p;
         }
     }
 
     BOOL bAllAccepted = TRUE;
     int nNext = 0;
     const int nLength = source.GetLength();
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;) {
+    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
+    {
         CMaskData* pData = m_listData.GetNext(pos);
-        if (!pData->IsInputData())
-            continue;
+        if (!pData->IsInputData()) continue;
         TCHAR chValue = m_chPromptSymbol;
-        while (nNext < nLength) {
+        while (nNext < nLength)
+        {
             const TCHAR ch = source[nNext++];
-            if (ch == m_chPromptSymbol || pData->IsValidInput(ch)) {
+            if (ch == m_chPromptSymbol || pData->IsValidInput(ch))
+            {
                 chValue = pData->PreProcessChar(ch);
                 break;
             }
@@ -221,90 +244,71 @@ BOOL COXMaskedEdit::SetInputData(LPCTSTR pszInputData, int nBeginPos, BOOL bAllo
 CString COXMaskedEdit::GetText() const
 {
     CString text;
-    if (::IsWindow(m_hWnd))
-        GetWindowText(text);
+    if (::IsWindow(m_hWnd)) GetWindowText(text);
     return text;
 }
 
 void COXMaskedEdit::SetText(LPCTSTR lpszText)
 {
-    if (::IsWindow(m_hWnd))
-        SetWindowText(lpszText);
+    if (::IsWindow(m_hWnd)) SetWindowText(lpszText);
 }
 
-void COXMaskedEdit::NotifyInvalidInput()
-{
-    ::MessageBeep(MB_ICONEXCLAMATION);
-}
+void COXMaskedEdit::NotifyInvalidInput() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
-BOOL COXMaskedEdit::OnValidate()
-{
-    return TRUE;
-}
+BOOL COXMaskedEdit::OnValidate() { return TRUE; }
 
 void COXMaskedEdit::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    if (!m_listData.IsEmpty())
-        Update(0);
+    if (!m_listData.IsEmpty()) Update(0);
 }
 
 void COXMaskedEdit::Update(int nSelectionStart)
 {
-    if (!::IsWindow(m_hWnd))
-        return;
+    if (!::IsWindow(m_hWnd)) return;
     ++m_nUpdateDepth;
     SetWindowText(GetFormattedText());
     --m_nUpdateDepth;
     SendMessage(EM_SETMODIFY, TRUE, 0);
-    if (nSelectionStart >= 0)
-        UpdateInsertionPoint(nSelectionStart);
+    if (nSelectionStart >= 0) UpdateInsertionPoint(nSelectionStart);
 }
 
 BOOL COXMaskedEdit::IsInputPosition(int nPos) const
 {
-    if (m_listData.IsEmpty())
-        return TRUE;
+    if (m_listData.IsEmpty()) return TRUE;
     const CMaskData* pData = PositionAt(nPos);
     return pData != NULL && pData->IsInputData();
 }
 
 int COXMaskedEdit::GetNextInputLocation(int nPos) const
 {
-    if (nPos < 0)
-        nPos = 0;
+    if (nPos < 0) nPos = 0;
     const int nCount = GetPositionCount();
-    if (nPos >= nCount)
-        return nPos;
+    if (nPos >= nCount) return nPos;
     for (int i = nPos; i < nCount; ++i)
-        if (PositionAt(i)->IsInputData())
-            return i;
+        if (PositionAt(i)->IsInputData()) return i;
     return nCount;
 }
 
 int COXMaskedEdit::GetPreviousInputLocation(int nPos) const
 {
     const int nOriginal = nPos;
-    if (nPos < 0)
-        nPos = 0;
+    if (nPos < 0) nPos = 0;
     const CMaskData* pData = PositionAt(nPos);
-    if (pData != NULL && pData->IsInputData())
-        return nPos;
+    if (pData != NULL && pData->IsInputData()) return nPos;
     for (int q = (nPos < GetPositionCount() ? nPos : GetPositionCount()) - 1; q >= 0; --q)
-        if (PositionAt(q)->IsInputData())
-            return q + 1;
+        if (PositionAt(q)->IsInputData()) return q + 1;
     return GetNextInputLocation(nOriginal);
 }
 
 int COXMaskedEdit::GetEmptyInputLocation(int nPos) const
 {
-    if (nPos < 0)
-        nPos = 0;
+    if (nPos < 0) nPos = 0;
     const int nCount = GetPositionCount();
-    for (int i = nPos; i < nCount; ++i) {
+    for (int i = nPos; i < nCount; ++i)
+    {
         const CMaskData* pData = PositionAt(i);
-        if (pData->IsInputData() && pData->m_chValue == m_chPromptSymbol)
-            return i;
+        if (pData->IsInputData() && pData->m_chValue == m_chPromptSymbol) return i;
     }
     return nCount;
 }
@@ -312,11 +316,14 @@ int COXMaskedEdit::GetEmptyInputLocation(int nPos) const
 void COXMaskedEdit::UpdateInsertionPoint(int nPos)
 {
     const int nNext = GetNextInputLocation(nPos);
-    if (m_bAutoTab && nNext == GetPositionCount()) {
+    if (m_bAutoTab && nNext == GetPositionCount())
+    {
         CWnd* pParent = GetParent();
-        if (pParent != NULL) {
+        if (pParent != NULL)
+        {
             CWnd* pNext = pParent->GetNextDlgTabItem(this, FALSE);
-            if (pNext != NULL && pNext->m_hWnd != m_hWnd) {
+            if (pNext != NULL && pNext->m_hWnd != m_hWnd)
+            {
                 pNext->SetFocus();
                 return;
             }
@@ -338,10 +345,10 @@ int COXMaskedEdit::DeleteRange(int nStart, int nEnd)
     CString kept;
     int nDeleted = 0;
     int nIndex = 0;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL; ++nIndex) {
+    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL; ++nIndex)
+    {
         const CMaskData* pData = m_listData.GetNext(pos);
-        if (!pData->IsInputData())
-            continue;
+        if (!pData->IsInputData()) continue;
         if (nIndex >= nStart && nIndex < nEnd)
             ++nDeleted;
         else
@@ -349,8 +356,7 @@ int COXMaskedEdit::DeleteRange(int nStart, int nEnd)
     }
     // Nothing to delete: leave the text and the caret alone (rewriting would move the caret to
     // the first input position).
-    if (nDeleted > 0)
-        SetInputData(kept, 0, TRUE);
+    if (nDeleted > 0) SetInputData(kept, 0, TRUE);
     return nDeleted;
 }
 
@@ -360,18 +366,18 @@ int COXMaskedEdit::InsertAt(int nPos, TCHAR chNewChar)
     CString sequence;
     int nInsertedAt = -1;
     int nIndex = 0;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL; ++nIndex) {
+    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL; ++nIndex)
+    {
         const CMaskData* pData = m_listData.GetNext(pos);
-        if (!pData->IsInputData())
-            continue;
-        if (nInsertedAt < 0 && nIndex >= nPos) {
+        if (!pData->IsInputData()) continue;
+        if (nInsertedAt < 0 && nIndex >= nPos)
+        {
             sequence += chNewChar;
             nInsertedAt = nIndex;
         }
         sequence += pData->m_chValue;
     }
-    if (SetInputData(sequence, 0, TRUE))
-        return nInsertedAt;
+    if (SetInputData(sequence, 0, TRUE)) return nInsertedAt;
     SetInputData(previous, 0, TRUE);
     return -1;
 }
@@ -379,10 +385,8 @@ int COXMaskedEdit::InsertAt(int nPos, TCHAR chNewChar)
 int COXMaskedEdit::SetInputChar(int nPos, TCHAR chNewChar)
 {
     CMaskData* pData = PositionAt(nPos);
-    if (pData == NULL || !pData->IsInputData())
-        return nPos;
-    if (chNewChar != m_chPromptSymbol && !pData->IsValidInput(chNewChar))
-        return -1;
+    if (pData == NULL || !pData->IsInputData()) return nPos;
+    if (chNewChar != m_chPromptSymbol && !pData->IsValidInput(chNewChar)) return -1;
     pData->m_chValue = pData->PreProcessChar(chNewChar);
     Update(-1);
     return nPos;
@@ -395,20 +399,21 @@ CString COXMaskedEdit::StripLiterals(LPCTSTR lpszText) const
     const int nCount = GetPositionCount();
     int nRemoved = 0;
     int i = 0;
-    while (i < nCount && i < nLength) {
-        if (PositionAt(i)->IsInputData()) {
+    while (i < nCount && i < nLength)
+    {
+        if (PositionAt(i)->IsInputData())
+        {
             ++i;
             continue;
         }
         const int nRunStart = i;
         CString run;
-        while (i < nCount && i < nLength && !PositionAt(i)->IsInputData())
-            run += PositionAt(i++)->m_chValue;
+        while (i < nCount && i < nLength && !PositionAt(i)->IsInputData()) run += PositionAt(i++)->m_chValue;
         const BOOL bFollowedByInput = i < nCount && PositionAt(i)->IsInputData();
-        if (!bFollowedByInput)
-            continue;
+        if (!bFollowedByInput) continue;
         const int nAt = nRunStart - nRemoved;
-        if (text.Mid(nAt, run.GetLength()) == run) {
+        if (text.Mid(nAt, run.GetLength()) == run)
+        {
             text.Delete(nAt, run.GetLength());
             nRemoved += run.GetLength();
         }
@@ -418,69 +423,73 @@ CString COXMaskedEdit::StripLiterals(LPCTSTR lpszText) const
 
 void COXMaskedEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (IsMaskless()) {
+    if (IsMaskless())
+    {
         CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
     const BOOL bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    switch (nChar) {
-    case VK_HOME:
-    case VK_RIGHT:
-    case VK_DOWN:
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        if (!bShift) {
-            GetSel(nStart, nEnd);
-            UpdateInsertionPoint(nStart);
-        }
-        break;
-    case VK_LEFT:
-    case VK_UP:
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        if (!bShift) {
-            GetSel(nStart, nEnd);
-            UpdateInsertionPointBackward(nStart);
-        }
-        break;
-    case VK_INSERT:
-        m_bInsertMode = !m_bInsertMode;
-        break;
-    case VK_DELETE: {
-        const int nCount = GetPositionCount();
-        if (nStart >= nCount)
+    switch (nChar)
+    {
+        case VK_HOME:
+        case VK_RIGHT:
+        case VK_DOWN:
+            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            if (!bShift)
+            {
+                GetSel(nStart, nEnd);
+                UpdateInsertionPoint(nStart);
+            }
             break;
-        if (nEnd <= nStart)
-            nEnd = nStart + 1;
-        while (DeleteRange(nStart, nEnd) == 0) {
-            if (nEnd >= nCount)
-                return;
-            ++nStart;
-            ++nEnd;
+        case VK_LEFT:
+        case VK_UP:
+            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+            if (!bShift)
+            {
+                GetSel(nStart, nEnd);
+                UpdateInsertionPointBackward(nStart);
+            }
+            break;
+        case VK_INSERT: m_bInsertMode = !m_bInsertMode; break;
+        case VK_DELETE:
+        {
+            const int nCount = GetPositionCount();
+            if (nStart >= nCount) break;
+            if (nEnd <= nStart) nEnd = nStart + 1;
+            while (DeleteRange(nStart, nEnd) == 0)
+            {
+                if (nEnd >= nCount) return;
+                ++nStart;
+                ++nEnd;
+            }
+            Update(nStart);
+            break;
         }
-        Update(nStart);
-        break;
-    }
-    default:
-        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-        break;
+        default: CEdit::OnKeyDown(nChar, nRepCnt, nFlags); break;
     }
 }
 
 void COXMaskedEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (IsMaskless()) {
+    if (IsMaskless())
+    {
         CEdit::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
     const TCHAR ch = static_cast<TCHAR>(nChar);
-    if (nChar >= 32) {
-        if (nStart == nEnd) {
-            if (IsInputPosition(nStart)) {
+    if (nChar >= 32)
+    {
+        if (nStart == nEnd)
+        {
+            if (IsInputPosition(nStart))
+            {
                 const int r = m_bInsertMode ? InsertAt(nStart, ch) : SetInputChar(nStart, ch);
-                if (r >= 0) {
+                if (r >= 0)
+                {
                     UpdateInsertionPoint(r + 1);
                     return;
                 }
@@ -489,12 +498,16 @@ void COXMaskedEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             UpdateInsertionPoint(nStart);
             return;
         }
-        if (DeleteRange(nStart, nEnd) > 0) {
+        if (DeleteRange(nStart, nEnd) > 0)
+        {
             const int r = InsertAt(nStart, ch);
-            if (r < 0) {
+            if (r < 0)
+            {
                 NotifyInvalidInput();
                 UpdateInsertionPoint(nStart);
-            } else {
+            }
+            else
+            {
                 UpdateInsertionPoint(r + 1);
             }
             return;
@@ -503,16 +516,20 @@ void COXMaskedEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         UpdateInsertionPoint(nStart);
         return;
     }
-    if (nChar == VK_BACK) {
-        if (nStart != nEnd && DeleteRange(nStart, nEnd) > 0) {
+    if (nChar == VK_BACK)
+    {
+        if (nStart != nEnd && DeleteRange(nStart, nEnd) > 0)
+        {
             Update(nStart);
             return;
         }
         // Nothing deleted: the range steps back one position at a time until it takes a character.
         int nFrom = nStart - 1;
         int nTo = nEnd;
-        while (nFrom >= 0) {
-            if (DeleteRange(nFrom, nTo) > 0) {
+        while (nFrom >= 0)
+        {
+            if (DeleteRange(nFrom, nTo) > 0)
+            {
                 Update(nFrom);
                 return;
             }
@@ -529,23 +546,26 @@ void COXMaskedEdit::OnSetFocus(CWnd* pOldWnd)
     CEdit::OnSetFocus(pOldWnd);
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    if (nStart == 0 && (nEnd == 0 || nEnd == GetWindowTextLength()))
-        UpdateInsertionPoint(0);
+    if (nStart == 0 && (nEnd == 0 || nEnd == GetWindowTextLength())) UpdateInsertionPoint(0);
 }
 
 void COXMaskedEdit::OnLButtonDown(UINT nFlags, CPoint point)
 {
     BOOL bEmpty = TRUE;
-    if (m_listData.IsEmpty()) {
+    if (m_listData.IsEmpty())
+    {
         bEmpty = GetWindowTextLength() == 0;
-    } else {
-        for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL && bEmpty;) {
+    }
+    else
+    {
+        for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL && bEmpty;)
+        {
             const CMaskData* pData = m_listData.GetNext(pos);
-            if (pData->IsInputData() && pData->m_chValue != m_chPromptSymbol)
-                bEmpty = FALSE;
+            if (pData->IsInputData() && pData->m_chValue != m_chPromptSymbol) bEmpty = FALSE;
         }
     }
-    if (::GetFocus() != m_hWnd && bEmpty) {
+    if (::GetFocus() != m_hWnd && bEmpty)
+    {
         SetFocus();
         UpdateInsertionPoint(0);
         return;
@@ -555,8 +575,7 @@ void COXMaskedEdit::OnLButtonDown(UINT nFlags, CPoint point)
 
 BOOL COXMaskedEdit::OnKillFocus()
 {
-    if (g_focusReclaimDepth > 0)
-        return FALSE;  // the focus is being handed back to another masked edit
+    if (g_focusReclaimDepth > 0) return FALSE; // the focus is being handed back to another masked edit
 
     OXMENVALIDATEINFO info;
     ZeroMemory(&info, sizeof(info));
@@ -568,15 +587,13 @@ BOOL COXMaskedEdit::OnKillFocus()
     info.nPosition = 0;
     LRESULT reply = 0;
     CWnd* pParent = GetParent();
-    if (pParent != NULL)
-        reply = pParent->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    if (pParent != NULL) reply = pParent->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
 
-    if (info.bValid) {
-        if (!info.bDefaultValidation)
-            return static_cast<BOOL>(reply);
+    if (info.bValid)
+    {
+        if (!info.bDefaultValidation) return static_cast<BOOL>(reply);
         const BOOL bResult = OnValidate();
-        if (bResult)
-            return bResult;
+        if (bResult) return bResult;
     }
     ++g_focusReclaimDepth;
     SetFocus();
@@ -588,8 +605,7 @@ BOOL COXMaskedEdit::OnKillFocus()
 
 LRESULT COXMaskedEdit::OnCut(WPARAM, LPARAM)
 {
-    if (IsMaskless())
-        return Default();
+    if (IsMaskless()) return Default();
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
     Default();
@@ -600,11 +616,10 @@ LRESULT COXMaskedEdit::OnCut(WPARAM, LPARAM)
 
 LRESULT COXMaskedEdit::OnPaste(WPARAM, LPARAM)
 {
-    if (IsMaskless())
-        return Default();
+    if (IsMaskless()) return Default();
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
-    ++m_nUpdateDepth;  // the native paste rewrites the text; it is re-read below
+    ++m_nUpdateDepth; // the native paste rewrites the text; it is re-read below
     Default();
     --m_nUpdateDepth;
     // Prompt characters pasted are kept where valid: pasting "10:05:00" with prompt '0' must
@@ -619,10 +634,8 @@ LRESULT COXMaskedEdit::OnPaste(WPARAM, LPARAM)
 
 LRESULT COXMaskedEdit::OnSetText(WPARAM, LPARAM lParam)
 {
-    if (IsMaskless() || m_nUpdateDepth > 0)
-        return Default();
+    if (IsMaskless() || m_nUpdateDepth > 0) return Default();
     const CString stripped = StripLiterals(reinterpret_cast<LPCTSTR>(lParam));
-    if (stripped != GetInputData())
-        SetInputData(stripped, 0, TRUE);
+    if (stripped != GetInputData()) SetInputData(stripped, 0, TRUE);
     return TRUE;
 }

@@ -6,7 +6,8 @@
 // Validation request sent to the parent (WM_NOTIFY) when a masked edit loses the focus.
 #define OXMEN_VALIDATE 0x808C
 
-struct OXMENVALIDATEINFO {
+struct OXMENVALIDATEINFO
+{
     NMHDR hdr;
     BOOL bValid;             // parent sets FALSE to reject
     BOOL bDefaultValidation; // parent sets FALSE to skip the edit's own OnValidate
@@ -15,13 +16,24 @@ struct OXMENVALIDATEINFO {
 typedef OXMENVALIDATEINFO* LPOXMENVALIDATEINFO;
 
 // One position of the mask: an input position or a literal.
-class CMaskData : public CObject {
+class CMaskData : public CObject
+{
     DECLARE_DYNCREATE(CMaskData)
 public:
-    enum {
-        MaskDecimal = 0, MaskThousands = 1, MaskTime = 2, MaskDate = 3,
-        MaskDigit = 4, MaskAlphaNumeric = 5, MaskAlpha = 6, MaskAlphaUpper = 7, MaskAlphaLower = 8,
-        MaskCharacter = 9, MaskEscapedLiteral = 10, MaskLiteral = 11
+    enum
+    {
+        MaskDecimal = 0,
+        MaskThousands = 1,
+        MaskTime = 2,
+        MaskDate = 3,
+        MaskDigit = 4,
+        MaskAlphaNumeric = 5,
+        MaskAlpha = 6,
+        MaskAlphaUpper = 7,
+        MaskAlphaLower = 8,
+        MaskCharacter = 9,
+        MaskEscapedLiteral = 10,
+        MaskLiteral = 11
     };
     CMaskData() : m_eType(MaskLiteral), m_chValue(_T('\0')) {}
 
@@ -33,7 +45,8 @@ public:
     TCHAR m_chValue;
 };
 
-class COXMaskedEdit : public CEdit {
+class COXMaskedEdit : public CEdit
+{
     DECLARE_DYNAMIC(COXMaskedEdit)
 public:
     explicit COXMaskedEdit(LPCTSTR lpszMask = _T(""));

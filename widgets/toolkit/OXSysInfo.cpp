@@ -8,14 +8,11 @@ COXSysInfo::COXSysInfo()
     ZeroMemory(&m_systemInfo, sizeof(m_systemInfo));
 }
 
-COXSysInfo::~COXSysInfo()
-{
-}
+COXSysInfo::~COXSysInfo() {}
 
 BOOL COXSysInfo::GetNumProcessors(int* pnProcessors)
 {
     ::GetSystemInfo(&m_systemInfo);
-    if (pnProcessors != NULL)
-        *pnProcessors = static_cast<int>(m_systemInfo.dwNumberOfProcessors);
+    if (pnProcessors != NULL) *pnProcessors = static_cast<int>(m_systemInfo.dwNumberOfProcessors);
     return TRUE;
 }

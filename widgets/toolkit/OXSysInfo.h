@@ -2,7 +2,8 @@
 // COXSysInfo: the toolkit's system-information object. Constructed on the stack, asked, destroyed.
 #include <afx.h>
 
-class COXSysInfo : public CObject {
+class COXSysInfo : public CObject
+{
     DECLARE_DYNAMIC(COXSysInfo)
 public:
     COXSysInfo();

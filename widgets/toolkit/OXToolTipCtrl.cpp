@@ -6,43 +6,39 @@
 #include <tchar.h>
 #include <windowsx.h>
 
-namespace {
+namespace
+{
 
 const UINT kDefaultTextFormat = DT_NOPREFIX | DT_EXTERNALLEADING | DT_EXPANDTABS | DT_WORDBREAK;
 const int kMaxResourceText = 512;
 // Room left after a line for the extended-text triangle.
 const TCHAR kTwoBlanks[] = _T("  ");
 
-COLORREF ResolveColor(COLORREF clr, int nSysColor)
-{
-    return clr == OXTT_SYSTEM_COLOR ? ::GetSysColor(nSysColor) : clr;
-}
+COLORREF ResolveColor(COLORREF clr, int nSysColor) { return clr == OXTT_SYSTEM_COLOR ? ::GetSysColor(nSysColor) : clr; }
 
 } // namespace
 
 COXToolTipInfo::COXToolTipInfo()
-    : m_hWnd(NULL), m_nIDTool(0), m_rectTool(), m_nTextCallback(0), m_nWidth(0),
-      m_clrText(OXTT_SYSTEM_COLOR), m_clrBack(OXTT_SYSTEM_COLOR), m_lParam(0)
+    : m_hWnd(NULL), m_nIDTool(0), m_rectTool(), m_nTextCallback(0), m_nWidth(0), m_clrText(OXTT_SYSTEM_COLOR),
+      m_clrBack(OXTT_SYSTEM_COLOR), m_lParam(0)
 {
 }
 
 COXToolTipCtrl::COXToolTipCtrl()
-    : m_pParentWnd(NULL), m_nLeftMargin(2), m_nTopMargin(2), m_nRightMargin(3), m_nBottomMargin(3),
-      m_nDefaultWidth(0), m_ptCursorOffset(0, 20), m_logFont(), m_nTextFormat(kDefaultTextFormat),
-      m_bUsesSystemFont(TRUE), m_pCurrentTool(NULL), m_nCheckPeriod(500), m_nDisplayTime(5000),
-      m_nElapsed(0), m_nInitialDelay(500), m_bActive(TRUE), m_bHidden(FALSE), m_bHasExtendedText(FALSE),
-      m_bExtendedShown(FALSE), m_clrDefaultText(OXTT_SYSTEM_COLOR), m_clrDefaultBack(OXTT_SYSTEM_COLOR),
-      m_hwndPrevFocus(NULL), m_hWndParent(NULL)
+    : m_pParentWnd(NULL), m_nLeftMargin(2), m_nTopMargin(2), m_nRightMargin(3), m_nBottomMargin(3), m_nDefaultWidth(0),
+      m_ptCursorOffset(0, 20), m_logFont(), m_nTextFormat(kDefaultTextFormat), m_bUsesSystemFont(TRUE),
+      m_pCurrentTool(NULL), m_nCheckPeriod(500), m_nDisplayTime(5000), m_nElapsed(0), m_nInitialDelay(500),
+      m_bActive(TRUE), m_bHidden(FALSE), m_bHasExtendedText(FALSE), m_bExtendedShown(FALSE),
+      m_clrDefaultText(OXTT_SYSTEM_COLOR), m_clrDefaultBack(OXTT_SYSTEM_COLOR), m_hwndPrevFocus(NULL),
+      m_hWndParent(NULL)
 {
 }
 
 COXToolTipCtrl::~COXToolTipCtrl()
 {
-    if (::IsWindow(m_hWnd))
-        DestroyWindow();
+    if (::IsWindow(m_hWnd)) DestroyWindow();
     m_pCurrentTool = NULL;
-    for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++)
-        delete static_cast<COXToolTipInfo*>(m_arrTools[i]);
+    for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++) delete static_cast<COXToolTipInfo*>(m_arrTools[i]);
     m_arrTools.RemoveAll();
     m_font.DeleteObject();
 }
@@ -60,23 +56,18 @@ BEGIN_MESSAGE_MAP(COXToolTipCtrl, CWnd)
     ON_MESSAGE(WM_GETFONT, &COXToolTipCtrl::OnGetFont)
 END_MESSAGE_MAP()
 
-const AFX_MSGMAP* COXToolTipCtrl::GetBaseMessageMap() const
-{
-    return CWnd::GetThisMessageMap();
-}
+const AFX_MSGMAP* COXToolTipCtrl::GetBaseMessageMap() const { return CWnd::GetThisMessageMap(); }
 
 BOOL COXToolTipCtrl::Create(CWnd* pParentWnd)
 {
     // Tool rectangles live in the parent's client coordinates: without a parent nothing can work.
     HWND hWndParent = pParentWnd->GetSafeHwnd();
-    if (hWndParent == NULL || !::IsWindow(hWndParent) || ::IsWindow(m_hWnd))
-        return FALSE;
+    if (hWndParent == NULL || !::IsWindow(hWndParent) || ::IsWindow(m_hWnd)) return FALSE;
     m_pParentWnd = pParentWnd;
     m_hWndParent = hWndParent;
 
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursor(NULL, IDC_ARROW), NULL, NULL);
-    if (!CreateEx(WS_EX_TOPMOST, lpszClass, _T(""), WS_POPUP, 0, 0, 10, 10, hWndParent, NULL))
-        return FALSE;
+    if (!CreateEx(WS_EX_TOPMOST, lpszClass, _T(""), WS_POPUP, 0, 0, 10, 10, hWndParent, NULL)) return FALSE;
 
     SetToolTipFont(GetSystemToolTipFont(), FALSE);
     return TRUE;
@@ -86,12 +77,10 @@ BOOL COXToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, U
 {
     HWND hWnd = pWnd->GetSafeHwnd();
     // The rectangle is kept in the parent's coordinates: before Create there is no parent to map to.
-    if (hWnd == NULL || m_hWndParent == NULL)
-        return FALSE;
+    if (hWnd == NULL || m_hWndParent == NULL) return FALSE;
 
     COXToolTipInfo* pInfo = new (std::nothrow) COXToolTipInfo;
-    if (pInfo == NULL)
-        return FALSE;
+    if (pInfo == NULL) return FALSE;
     pInfo->m_hWnd = hWnd;
     pInfo->m_nIDTool = nIDTool;
     if (lpszText == LPSTR_TEXTCALLBACK)
@@ -124,8 +113,7 @@ void COXToolTipCtrl::DelTool(CWnd* pWnd, UINT nIDTool)
     for (INT_PTR i = m_arrTools.GetSize() - 1; i >= 0; i--)
     {
         COXToolTipInfo* pInfo = static_cast<COXToolTipInfo*>(m_arrTools[i]);
-        if (pInfo->m_hWnd != hWnd || pInfo->m_nIDTool != nIDTool)
-            continue;
+        if (pInfo->m_hWnd != hWnd || pInfo->m_nIDTool != nIDTool) continue;
         if (pInfo == m_pCurrentTool)
         {
             // No timer may fire for a record that is gone.
@@ -137,34 +125,28 @@ void COXToolTipCtrl::DelTool(CWnd* pWnd, UINT nIDTool)
     }
 }
 
-COXToolTipInfo* COXToolTipCtrl::FindTool(CWnd* pWnd, UINT nIDTool)
-{
-    return FindTool(pWnd->GetSafeHwnd(), nIDTool);
-}
+COXToolTipInfo* COXToolTipCtrl::FindTool(CWnd* pWnd, UINT nIDTool) { return FindTool(pWnd->GetSafeHwnd(), nIDTool); }
 
 COXToolTipInfo* COXToolTipCtrl::FindTool(HWND hWnd, UINT nIDTool)
 {
     for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++)
     {
         COXToolTipInfo* pInfo = static_cast<COXToolTipInfo*>(m_arrTools[i]);
-        if (pInfo->m_hWnd == hWnd && pInfo->m_nIDTool == nIDTool)
-            return pInfo;
+        if (pInfo->m_hWnd == hWnd && pInfo->m_nIDTool == nIDTool) return pInfo;
     }
     return NULL;
 }
 
 COXToolTipInfo* COXToolTipCtrl::GetTool(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= m_arrTools.GetSize())
-        return NULL;
+    if (nIndex < 0 || nIndex >= m_arrTools.GetSize()) return NULL;
     return static_cast<COXToolTipInfo*>(m_arrTools[nIndex]);
 }
 
 BOOL COXToolTipCtrl::HitTest(HWND hWnd, int x, int y, OXTOOLINFO* pToolInfo)
 {
-    if (hWnd == NULL)
-        return FALSE;
-    POINT pt = { x, y };
+    if (hWnd == NULL) return FALSE;
+    POINT pt = {x, y};
     // Each restart moves to a strict descendant, so the search ends.
     BOOL bRestart = TRUE;
     while (bRestart)
@@ -173,8 +155,7 @@ BOOL COXToolTipCtrl::HitTest(HWND hWnd, int x, int y, OXTOOLINFO* pToolInfo)
         for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++)
         {
             COXToolTipInfo* pInfo = static_cast<COXToolTipInfo*>(m_arrTools[i]);
-            if (!::PtInRect(&pInfo->m_rectTool, pt))
-                continue;
+            if (!::PtInRect(&pInfo->m_rectTool, pt)) continue;
             if (pInfo->m_hWnd == hWnd)
             {
                 if (pToolInfo != NULL)
@@ -187,8 +168,8 @@ BOOL COXToolTipCtrl::HitTest(HWND hWnd, int x, int y, OXTOOLINFO* pToolInfo)
                     pToolInfo->rect = pInfo->m_rectTool;
                     pToolInfo->hinst = AfxGetInstanceHandle();
                     pToolInfo->lpszText = pInfo->m_nTextCallback == -1
-                        ? LPSTR_TEXTCALLBACK
-                        : const_cast<LPTSTR>(static_cast<LPCTSTR>(pInfo->m_strText));
+                                              ? LPSTR_TEXTCALLBACK
+                                              : const_cast<LPTSTR>(static_cast<LPCTSTR>(pInfo->m_strText));
                     pToolInfo->lParam = pInfo->m_lParam;
                     pToolInfo->nWidth = pInfo->m_nWidth;
                     pToolInfo->clrTextColor = pInfo->m_clrText;
@@ -209,28 +190,22 @@ BOOL COXToolTipCtrl::HitTest(HWND hWnd, int x, int y, OXTOOLINFO* pToolInfo)
 
 HWND COXToolTipCtrl::GetChildWindowFromPoint(CPoint point) const
 {
-    if (m_hWndParent == NULL)
-        return NULL;
+    if (m_hWndParent == NULL) return NULL;
     CPoint ptScreen = point;
     ::ClientToScreen(m_hWndParent, &ptScreen);
     HWND hWnd = ::WindowFromPoint(ptScreen);
-    if (hWnd == m_hWndParent)
-        hWnd = ::ChildWindowFromPointEx(m_hWndParent, point, CWP_ALL);
-    if (hWnd == NULL)
-        return NULL;
-    if (hWnd != m_hWndParent && !::IsChild(m_hWndParent, hWnd))
-        return NULL;
+    if (hWnd == m_hWndParent) hWnd = ::ChildWindowFromPointEx(m_hWndParent, point, CWP_ALL);
+    if (hWnd == NULL) return NULL;
+    if (hWnd != m_hWndParent && !::IsChild(m_hWndParent, hWnd)) return NULL;
     return hWnd;
 }
 
 COXToolTipInfo* COXToolTipCtrl::FindToolFromPoint(CPoint point)
 {
     HWND hWnd = GetChildWindowFromPoint(point);
-    if (hWnd == NULL)
-        return NULL;
+    if (hWnd == NULL) return NULL;
     OXTOOLINFO info;
-    if (!HitTest(hWnd, point.x, point.y, &info))
-        return NULL;
+    if (!HitTest(hWnd, point.x, point.y, &info)) return NULL;
     return FindTool(info.hwnd, (UINT)info.uId);
 }
 
@@ -238,23 +213,20 @@ CPoint COXToolTipCtrl::GetCursorInParent() const
 {
     CPoint pt;
     ::GetCursorPos(&pt);
-    if (m_hWndParent != NULL)
-        ::ScreenToClient(m_hWndParent, &pt);
+    if (m_hWndParent != NULL) ::ScreenToClient(m_hWndParent, &pt);
     return pt;
 }
 
 BOOL COXToolTipCtrl::IsCursorInTool(COXToolTipInfo* pTool)
 {
-    if (pTool == NULL)
-        return FALSE;
+    if (pTool == NULL) return FALSE;
     CPoint pt = GetCursorInParent();
     return HitTest(pTool->m_hWnd, pt.x, pt.y, NULL);
 }
 
 BOOL COXToolTipCtrl::IsCursorInToolTip() const
 {
-    if (m_bHidden || !::IsWindow(m_hWnd) || !::IsWindowVisible(m_hWnd))
-        return FALSE;
+    if (m_bHidden || !::IsWindow(m_hWnd) || !::IsWindowVisible(m_hWnd)) return FALSE;
     CRect rect;
     ::GetWindowRect(m_hWnd, &rect);
     CPoint pt;
@@ -264,8 +236,7 @@ BOOL COXToolTipCtrl::IsCursorInToolTip() const
 
 void COXToolTipCtrl::HideToolTip()
 {
-    if (::IsWindow(m_hWnd))
-        ShowWindow(SW_HIDE);
+    if (::IsWindow(m_hWnd)) ShowWindow(SW_HIDE);
     m_bHidden = TRUE;
     m_pCurrentTool = NULL;
 }
@@ -290,60 +261,53 @@ void COXToolTipCtrl::SetCurrentTool(COXToolTipInfo* pTool)
 
 void COXToolTipCtrl::RelayEvent(MSG* pMsg)
 {
-    if (pMsg == NULL || !::IsWindow(m_hWnd) || m_hWndParent == NULL)
-        return;
+    if (pMsg == NULL || !::IsWindow(m_hWnd) || m_hWndParent == NULL) return;
 
     switch (pMsg->message)
     {
-    case WM_MOUSEMOVE:
-    {
-        CPoint pt(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
-        ::MapWindowPoints(pMsg->hwnd, m_hWndParent, &pt, 1);
-        COXToolTipInfo* pTool = FindToolFromPoint(pt);
-        if (pTool != NULL)
+        case WM_MOUSEMOVE:
         {
-            if (pTool == m_pCurrentTool || IsCursorInToolTip())
-                return;
-            SetCurrentTool(pTool);
+            CPoint pt(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
+            ::MapWindowPoints(pMsg->hwnd, m_hWndParent, &pt, 1);
+            COXToolTipInfo* pTool = FindToolFromPoint(pt);
+            if (pTool != NULL)
+            {
+                if (pTool == m_pCurrentTool || IsCursorInToolTip()) return;
+                SetCurrentTool(pTool);
+            }
+            else
+            {
+                // Leave an extended tip up: the user may be on the way to click it.
+                if (m_pCurrentTool != NULL && m_bHasExtendedText && !m_bHidden) return;
+                m_pCurrentTool = NULL;
+            }
+            break;
         }
-        else
-        {
-            // Leave an extended tip up: the user may be on the way to click it.
-            if (m_pCurrentTool != NULL && m_bHasExtendedText && !m_bHidden)
-                return;
-            m_pCurrentTool = NULL;
-        }
-        break;
-    }
-    case WM_LBUTTONDOWN:
-        if (!IsCursorInToolTip())
-            HideToolTip();
-        break;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_DEADCHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-    case WM_SYSDEADCHAR:
-    case WM_UNICHAR:
-    case 0x0108:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-        HideToolTip();
-        break;
-    default:
-        break;
+        case WM_LBUTTONDOWN:
+            if (!IsCursorInToolTip()) HideToolTip();
+            break;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_DEADCHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+        case WM_SYSDEADCHAR:
+        case WM_UNICHAR:
+        case 0x0108:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONDBLCLK:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONDBLCLK: HideToolTip(); break;
+        default: break;
     }
 }
 
@@ -382,8 +346,7 @@ void COXToolTipCtrl::OnTimer(UINT_PTR nIDEvent)
     COXToolTipInfo* pTool = FindToolFromPoint(GetCursorInParent());
     if (pTool == NULL || pTool == m_pCurrentTool)
     {
-        if ((IsCursorInTool(m_pCurrentTool) && m_nElapsed < m_nDisplayTime) || IsCursorInToolTip())
-            return;
+        if ((IsCursorInTool(m_pCurrentTool) && m_nElapsed < m_nDisplayTime) || IsCursorInToolTip()) return;
     }
     KillTimer(IDT_DISPLAY_CHECK);
     HideToolTip();
@@ -391,13 +354,11 @@ void COXToolTipCtrl::OnTimer(UINT_PTR nIDEvent)
 
 void COXToolTipCtrl::DisplayToolTip(CPoint ptScreen, BOOL bExtended)
 {
-    if (!m_bActive || m_pCurrentTool == NULL)
-        return;
+    if (!m_bActive || m_pCurrentTool == NULL) return;
     m_bExtendedShown = bExtended;
     CString strText = GetToolText(m_pCurrentTool);
     // The parent, asked for a callback text, may have deleted the tool meanwhile.
-    if (strText.IsEmpty() || m_pCurrentTool == NULL)
-        return;
+    if (strText.IsEmpty() || m_pCurrentTool == NULL) return;
 
     CRect rectText;
     GetTipTextRect(&rectText, strText, m_pCurrentTool->m_nWidth);
@@ -411,8 +372,7 @@ void COXToolTipCtrl::DisplayToolTip(CPoint ptScreen, BOOL bExtended)
 
 CString COXToolTipCtrl::GetToolText(COXToolTipInfo* pTool)
 {
-    if (pTool == NULL)
-        return CString();
+    if (pTool == NULL) return CString();
 
     CString strText;
     if (pTool->m_nTextCallback == -1)
@@ -422,15 +382,13 @@ CString COXToolTipCtrl::GetToolText(COXToolTipInfo* pTool)
         dispInfo.hdr.hwndFrom = m_hWnd;
         dispInfo.hdr.idFrom = (UINT_PTR)::GetDlgCtrlID(pTool->m_hWnd);
         dispInfo.hdr.code = TTN_NEEDTEXTW;
-        if (m_hWndParent != NULL)
-            ::SendMessage(m_hWndParent, WM_NOTIFY, (WPARAM)pTool->m_nIDTool, (LPARAM)&dispInfo);
+        if (m_hWndParent != NULL) ::SendMessage(m_hWndParent, WM_NOTIFY, (WPARAM)pTool->m_nIDTool, (LPARAM)&dispInfo);
 
         if (dispInfo.hinst != NULL)
         {
             TCHAR szBuffer[kMaxResourceText + 1] = {};
             UINT nID = (UINT)(UINT_PTR)dispInfo.lpszText;
-            if (nID != 0 && ::LoadString(dispInfo.hinst, nID, szBuffer, kMaxResourceText + 1) > 0)
-                strText = szBuffer;
+            if (nID != 0 && ::LoadString(dispInfo.hinst, nID, szBuffer, kMaxResourceText + 1) > 0) strText = szBuffer;
         }
         else if (dispInfo.lpszText != NULL && dispInfo.lpszText != LPSTR_TEXTCALLBACKW)
             strText = dispInfo.lpszText;
@@ -452,8 +410,7 @@ CString COXToolTipCtrl::GetToolText(COXToolTipInfo* pTool)
         {
             CString strLong = strText.Mid(nCR + 1);
             int nSecondCR = strLong.Find(_T('\r'));
-            if (nSecondCR >= 0)
-                strLong = strLong.Left(nSecondCR);
+            if (nSecondCR >= 0) strLong = strLong.Left(nSecondCR);
             strText = kTwoBlanks + strLong;
         }
         else
@@ -464,8 +421,7 @@ CString COXToolTipCtrl::GetToolText(COXToolTipInfo* pTool)
 
 void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidth)
 {
-    if (pRectText == NULL)
-        return;
+    if (pRectText == NULL) return;
     HDC hDC = ::GetDC(NULL);
     HGDIOBJ hOldFont = m_font.GetSafeHandle() != NULL ? ::SelectObject(hDC, m_font.GetSafeHandle()) : NULL;
 
@@ -475,16 +431,14 @@ void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidt
     while (nStart <= strText.GetLength())
     {
         int nEnd = strText.Find(_T('\n'), nStart);
-        if (nEnd < 0)
-            nEnd = strText.GetLength();
+        if (nEnd < 0) nEnd = strText.GetLength();
         CString strLine = strText.Mid(nStart, nEnd - nStart) + kTwoBlanks;
         SIZE size = {};
         ::GetTextExtentPoint32(hDC, strLine, strLine.GetLength(), &size);
         nWidestLine = std::max(nWidestLine, (int)size.cx);
         nStart = nEnd + 1;
     }
-    if (nWidth == 0)
-        nWidth = nWidestLine;
+    if (nWidth == 0) nWidth = nWidestLine;
 
     CRect rect(0, 0, nWidth, 0);
     ::DrawText(hDC, strText, strText.GetLength(), &rect, m_nTextFormat | DT_CALCRECT);
@@ -492,8 +446,7 @@ void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidt
     // blanks' room, within the tool's width.
     rect.right = std::max(rect.right, rect.left + std::min(nWidth, nWidestLine));
 
-    if (hOldFont != NULL)
-        ::SelectObject(hDC, hOldFont);
+    if (hOldFont != NULL) ::SelectObject(hDC, hOldFont);
     ::ReleaseDC(NULL, hDC);
 
     rect.bottom += m_nTopMargin + m_nBottomMargin;
@@ -503,8 +456,7 @@ void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidt
 
 void COXToolTipCtrl::GetTipWindowRect(CRect* pRectWindow, CPoint* pPosition, COXToolTipInfo* pTool, CRect rectText)
 {
-    if (pRectWindow == NULL || pPosition == NULL)
-        return;
+    if (pRectWindow == NULL || pPosition == NULL) return;
     CRect rect(*pPosition, rectText.Size());
 
     MONITORINFO monitorInfo;
@@ -517,10 +469,8 @@ void COXToolTipCtrl::GetTipWindowRect(CRect* pRectWindow, CPoint* pPosition, COX
     }
     const CRect rectMonitor(monitorInfo.rcMonitor);
 
-    if (rect.right > rectMonitor.right)
-        rect.OffsetRect(rectMonitor.right - rect.right, 0);
-    if (rect.left < rectMonitor.left)
-        rect.OffsetRect(rectMonitor.left - rect.left, 0);
+    if (rect.right > rectMonitor.right) rect.OffsetRect(rectMonitor.right - rect.right, 0);
+    if (rect.left < rectMonitor.left) rect.OffsetRect(rectMonitor.left - rect.left, 0);
     if (rect.bottom > rectMonitor.bottom)
     {
         // Above the tool's window; without a window, at the monitor's bottom.
@@ -530,8 +480,7 @@ void COXToolTipCtrl::GetTipWindowRect(CRect* pRectWindow, CPoint* pPosition, COX
             nBottom = rectToolWnd.top;
         rect.OffsetRect(0, nBottom - rect.bottom);
         // A tool window reaching the monitor's top would push the tip off the screen.
-        if (rect.top < rectMonitor.top)
-            rect.OffsetRect(0, rectMonitor.top - rect.top);
+        if (rect.top < rectMonitor.top) rect.OffsetRect(0, rectMonitor.top - rect.top);
     }
     *pRectWindow = rect;
 }
@@ -539,11 +488,9 @@ void COXToolTipCtrl::GetTipWindowRect(CRect* pRectWindow, CPoint* pPosition, COX
 void COXToolTipCtrl::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_pCurrentTool == NULL)
-        return;
+    if (m_pCurrentTool == NULL) return;
     CString strText = GetToolText(m_pCurrentTool);
-    if (strText.IsEmpty() || m_pCurrentTool == NULL)
-        return;
+    if (strText.IsEmpty() || m_pCurrentTool == NULL) return;
 
     CRect rectClient;
     GetClientRect(&rectClient);
@@ -557,8 +504,8 @@ void COXToolTipCtrl::OnPaint()
     dc.SetTextColor(ResolveColor(m_pCurrentTool->m_clrText, COLOR_INFOTEXT));
     CFont* pOldFont = m_font.GetSafeHandle() != NULL ? dc.SelectObject(&m_font) : NULL;
 
-    CRect rectText(rectClient.left + m_nLeftMargin, rectClient.top + m_nTopMargin,
-                   rectClient.right - m_nRightMargin, rectClient.bottom - m_nBottomMargin);
+    CRect rectText(rectClient.left + m_nLeftMargin, rectClient.top + m_nTopMargin, rectClient.right - m_nRightMargin,
+                   rectClient.bottom - m_nBottomMargin);
     dc.DrawText(strText, &rectText, m_nTextFormat);
 
     if (m_bHasExtendedText)
@@ -567,30 +514,28 @@ void COXToolTipCtrl::OnPaint()
         dc.GetTextMetrics(&tm);
         int nBorder = std::max((int)(tm.tmExternalLeading + tm.tmInternalLeading), (int)tm.tmDescent);
         CSize sizeBlanks = dc.GetTextExtent(kTwoBlanks, 2);
-        if (sizeBlanks.cy % 2 != 0)
-            sizeBlanks.cy -= 1;
+        if (sizeBlanks.cy % 2 != 0) sizeBlanks.cy -= 1;
         int nTop = rectText.top;
         POINT points[3];
         if (!m_bExtendedShown)
         {
             int xBase = rectText.right + tm.tmAveCharWidth / 2 - sizeBlanks.cx;
-            points[0] = { rectText.right, nTop + sizeBlanks.cy / 2 };
-            points[1] = { xBase, nTop + nBorder };
-            points[2] = { xBase, nTop + sizeBlanks.cy - nBorder };
+            points[0] = {rectText.right, nTop + sizeBlanks.cy / 2};
+            points[1] = {xBase, nTop + nBorder};
+            points[2] = {xBase, nTop + sizeBlanks.cy - nBorder};
         }
         else
         {
             int xBase = rectText.left + sizeBlanks.cx - tm.tmAveCharWidth / 2;
-            points[0] = { rectText.left, nTop + sizeBlanks.cy / 2 };
-            points[1] = { xBase, nTop + nBorder };
-            points[2] = { xBase, nTop + sizeBlanks.cy - nBorder };
+            points[0] = {rectText.left, nTop + sizeBlanks.cy / 2};
+            points[1] = {xBase, nTop + nBorder};
+            points[2] = {xBase, nTop + sizeBlanks.cy - nBorder};
         }
         dc.SelectStockObject(BLACK_BRUSH);
         dc.Polygon(points, 3);
     }
 
-    if (pOldFont != NULL)
-        dc.SelectObject(pOldFont);
+    if (pOldFont != NULL) dc.SelectObject(pOldFont);
     dc.SelectObject(pOldBrush);
     dc.SelectObject(pOldPen);
 }
@@ -609,15 +554,11 @@ void COXToolTipCtrl::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/)
     }
     // Give the focus back only while the tip holds it: a window remembered from an earlier visit
     // must not take it from wherever the user has put it since.
-    if (m_hwndPrevFocus != NULL && ::GetFocus() == m_hWnd && ::IsWindow(m_hwndPrevFocus))
-        ::SetFocus(m_hwndPrevFocus);
+    if (m_hwndPrevFocus != NULL && ::GetFocus() == m_hWnd && ::IsWindow(m_hwndPrevFocus)) ::SetFocus(m_hwndPrevFocus);
     m_hwndPrevFocus = NULL;
 }
 
-void COXToolTipCtrl::OnSetFocus(CWnd* pOldWnd)
-{
-    m_hwndPrevFocus = pOldWnd->GetSafeHwnd();
-}
+void COXToolTipCtrl::OnSetFocus(CWnd* pOldWnd) { m_hwndPrevFocus = pOldWnd->GetSafeHwnd(); }
 
 void COXToolTipCtrl::OnDestroy()
 {
@@ -630,8 +571,7 @@ void COXToolTipCtrl::OnDestroy()
 void COXToolTipCtrl::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
 {
     CWnd::OnSettingChange(uFlags, lpszSection);
-    if (m_bUsesSystemFont)
-        SetToolTipFont(GetSystemToolTipFont(), TRUE);
+    if (m_bUsesSystemFont) SetToolTipFont(GetSystemToolTipFont(), TRUE);
 }
 
 int COXToolTipCtrl::OnMouseActivate(CWnd* /*pDesktopWnd*/, UINT /*nHitTest*/, UINT /*message*/)
@@ -651,15 +591,11 @@ LRESULT COXToolTipCtrl::OnSetFont(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT COXToolTipCtrl::OnGetFont(WPARAM /*wParam*/, LPARAM /*lParam*/)
-{
-    return (LRESULT)m_font.GetSafeHandle();
-}
+LRESULT COXToolTipCtrl::OnGetFont(WPARAM /*wParam*/, LPARAM /*lParam*/) { return (LRESULT)m_font.GetSafeHandle(); }
 
 BOOL COXToolTipCtrl::SetToolTipFont(LOGFONT* pLogFont, BOOL bRedraw)
 {
-    if (pLogFont == NULL)
-        return FALSE;
+    if (pLogFont == NULL) return FALSE;
     m_logFont = *pLogFont;
 
     const LOGFONT* pSystem = GetSystemToolTipFont();
@@ -669,10 +605,8 @@ BOOL COXToolTipCtrl::SetToolTipFont(LOGFONT* pLogFont, BOOL bRedraw)
                         _tcsicmp(m_logFont.lfFaceName, pSystem->lfFaceName) == 0;
 
     m_font.DeleteObject();
-    if (!m_font.CreateFontIndirect(&m_logFont))
-        return FALSE;
-    if (bRedraw && ::IsWindow(m_hWnd))
-        Invalidate();
+    if (!m_font.CreateFontIndirect(&m_logFont)) return FALSE;
+    if (bRedraw && ::IsWindow(m_hWnd)) Invalidate();
     return TRUE;
 }
 
@@ -686,8 +620,7 @@ LOGFONT* COXToolTipCtrl::GetSystemToolTipFont()
     {
         // Systems that predate the padded-border field want the record without it.
         metrics.cbSize = offsetof(NONCLIENTMETRICS, iPaddedBorderWidth);
-        if (!::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0))
-            return NULL;
+        if (!::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return NULL;
     }
     s_logFont = metrics.lfStatusFont;
     return &s_logFont;

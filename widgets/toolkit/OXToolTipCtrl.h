@@ -11,32 +11,39 @@
 #define OXTT_SYSTEM_COLOR ((COLORREF)0xFF000000)
 
 // One tool: a window, an id within it and a rectangle in client coordinates of the tooltip's parent.
-class COXToolTipInfo : public CObject {
+class COXToolTipInfo : public CObject
+{
 public:
     COXToolTipInfo();
 
     HWND m_hWnd;
     UINT m_nIDTool;
     RECT m_rectTool;
-    int m_nTextCallback;  // -1: the text is asked from the parent each time; 0: m_strText is used
+    int m_nTextCallback; // -1: the text is asked from the parent each time; 0: m_strText is used
     CString m_strText;
-    int m_nWidth;         // maximum tip width in pixels; 0: as wide as the longest line
+    int m_nWidth; // maximum tip width in pixels; 0: as wide as the longest line
     COLORREF m_clrText;
     COLORREF m_clrBack;
     LPARAM m_lParam;
 };
 
 // What HitTest reports: a TOOLINFO followed by the record's width and colours.
-struct OXTOOLINFO : public TOOLINFO {
+struct OXTOOLINFO : public TOOLINFO
+{
     int nWidth;
     COLORREF clrTextColor;
     COLORREF clrBackColor;
 };
 static_assert(sizeof(OXTOOLINFO) >= sizeof(TOOLINFO) + 3 * sizeof(DWORD), "OXTOOLINFO extends TOOLINFO");
 
-class COXToolTipCtrl : public CWnd {
+class COXToolTipCtrl : public CWnd
+{
 public:
-    enum { IDT_INITIAL_DELAY = 1, IDT_DISPLAY_CHECK = 2 };
+    enum
+    {
+        IDT_INITIAL_DELAY = 1,
+        IDT_DISPLAY_CHECK = 2
+    };
 
     COXToolTipCtrl();
     virtual ~COXToolTipCtrl();
@@ -58,7 +65,12 @@ public:
     // Settings
     CWnd* GetParentWnd() const { return m_pParentWnd; }
     void SetMargins(int nLeft, int nTop, int nRight, int nBottom)
-    { m_nLeftMargin = nLeft; m_nTopMargin = nTop; m_nRightMargin = nRight; m_nBottomMargin = nBottom; }
+    {
+        m_nLeftMargin = nLeft;
+        m_nTopMargin = nTop;
+        m_nRightMargin = nRight;
+        m_nBottomMargin = nBottom;
+    }
     CRect GetMargins() const { return CRect(m_nLeftMargin, m_nTopMargin, m_nRightMargin, m_nBottomMargin); }
     void SetDefaultWidth(int nWidth) { m_nDefaultWidth = nWidth; }
     int GetDefaultWidth() const { return m_nDefaultWidth; }

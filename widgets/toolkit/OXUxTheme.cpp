@@ -1,17 +1,12 @@
 #include "widgets/toolkit/OXUxTheme.h"
 
-COXUxTheme::COXUxTheme() : m_hThemeLib(::LoadLibraryW(L"UxTheme.dll"))
-{
-}
+COXUxTheme::COXUxTheme() : m_hThemeLib(::LoadLibraryW(L"UxTheme.dll")) {}
 
-COXUxTheme::COXUxTheme(LPCWSTR lpszLibrary) : m_hThemeLib(::LoadLibraryW(lpszLibrary))
-{
-}
+COXUxTheme::COXUxTheme(LPCWSTR lpszLibrary) : m_hThemeLib(::LoadLibraryW(lpszLibrary)) {}
 
 COXUxTheme::~COXUxTheme()
 {
-    if (m_hThemeLib != NULL)
-        ::FreeLibrary(m_hThemeLib);
+    if (m_hThemeLib != NULL) ::FreeLibrary(m_hThemeLib);
 }
 
 FARPROC COXUxTheme::Function(const char* name) const

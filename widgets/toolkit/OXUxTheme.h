@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <uxtheme.h>
 
-class COXUxTheme {
+class COXUxTheme
+{
 public:
     COXUxTheme();
     // Binds to another library of the same exports (a missing name gives the unthemed behaviour).

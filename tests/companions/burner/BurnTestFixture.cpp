@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace burntest {
+namespace burntest
+{
 
 VirtualWriterConfig::VirtualWriterConfig()
 {
@@ -24,10 +25,10 @@ void VirtualWriterConfig::Write(const std::vector<std::vector<std::wstring>>& de
 {
     std::wstring text = L"[General]\r\nImageFolder=images\r\nDevices=" + std::to_wstring(devices.size()) + L"\r\n";
     text += general;
-    for (size_t i = 0; i < devices.size(); ++i) {
+    for (size_t i = 0; i < devices.size(); ++i)
+    {
         text += L"[Device" + std::to_wstring(i) + L"]\r\n";
-        for (const std::wstring& line : devices[i])
-            text += line + L"\r\n";
+        for (const std::wstring& line : devices[i]) text += line + L"\r\n";
     }
     testsupport::WriteFileBytes(IniPath(), foxsdk::ToUtf8(text));
 }
@@ -51,7 +52,8 @@ std::wstring VirtualWriterConfig::ImagePath(wchar_t letter) const
     return m_folder + L"\\images\\" + std::wstring(1, letter) + L"_disc.iso";
 }
 
-namespace {
+namespace
+{
 
 void Be32(std::string& b, size_t o, uint32_t v)
 {
@@ -100,8 +102,7 @@ std::wstring MakeDvdFolder(const std::wstring& parent, int vobSectors)
     Be32(vts, 0x80, 0x7FF);
     Be32(vts, 0xC4, 1);
     std::string vob((size_t)vobSectors * 2048, '\0');
-    for (size_t i = 0; i < vob.size(); i += 2048)
-        vob.replace(i, 4, "\x00\x00\x01\xBA", 4);
+    for (size_t i = 0; i < vob.size(); i += 2048) vob.replace(i, 4, "\x00\x00\x01\xBA", 4);
     testsupport::WriteFileBytes(video + L"\\VIDEO_TS.IFO", vmg);
     testsupport::WriteFileBytes(video + L"\\VIDEO_TS.BUP", vmg);
     testsupport::WriteFileBytes(video + L"\\VTS_01_0.IFO", vts);
@@ -114,15 +115,13 @@ static std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size())
+    {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            lines.push_back(line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
         start = end + 1;
     }
     return lines;
@@ -134,23 +133,23 @@ std::vector<std::string> ListImage(const std::wstring& imagePath, std::string* v
     std::vector<std::string> files;
     foxsdk::ShellJob job;
     std::string image = foxsdk::ShellQuote(foxsdk::UnixPath(imagePath));
-    if (job.Start(work, "", "sh -c " + foxsdk::ShellQuote("isoinfo -f -i " + image + " && isoinfo -d -i " + image))) {
+    if (job.Start(work, "", "sh -c " + foxsdk::ShellQuote("isoinfo -f -i " + image + " && isoinfo -d -i " + image)))
+    {
         int exitCode = -1;
         DWORD start = GetTickCount();
-        while (!job.Finished(&exitCode) && GetTickCount() - start < 20000)
-            Sleep(20);
-        if (exitCode == 0) {
-            for (std::string line : Lines(job.ReadOutput())) {
-                if (line.rfind("Volume id: ", 0) == 0) {
-                    if (volumeId)
-                        *volumeId = line.substr(11);
+        while (!job.Finished(&exitCode) && GetTickCount() - start < 20000) Sleep(20);
+        if (exitCode == 0)
+        {
+            for (std::string line : Lines(job.ReadOutput()))
+            {
+                if (line.rfind("Volume id: ", 0) == 0)
+                {
+                    if (volumeId) *volumeId = line.substr(11);
                     continue;
                 }
-                if (line.empty() || line[0] != '/')
-                    continue;
+                if (line.empty() || line[0] != '/') continue;
                 size_t version = line.find(';');
-                if (version == std::string::npos)
-                    continue;   // folders carry no version
+                if (version == std::string::npos) continue; // folders carry no version
                 files.push_back(line.substr(0, version));
             }
         }
@@ -165,17 +164,17 @@ std::vector<std::string> ListFolder(const std::wstring& folder, const std::strin
     std::vector<std::string> files;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
+    if (find == INVALID_HANDLE_VALUE) return files;
     do {
         std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
+        if (name == L"." || name == L"..") continue;
         std::string disc = discRoot + "/" + foxsdk::ToUtf8(name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            for (const std::string& inner : ListFolder(folder + L"\\" + name, disc))
-                files.push_back(inner);
-        } else {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            for (const std::string& inner : ListFolder(folder + L"\\" + name, disc)) files.push_back(inner);
+        }
+        else
+        {
             files.push_back(disc);
         }
     } while (FindNextFileW(find, &data));

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace burntest {
+namespace burntest
+{
 
 // A temporary folder holding "FoxSDK.ini" (named by FOXSDK_CONFIG for this process) and the
 // image folder; removed again at the end.
-class VirtualWriterConfig {
+class VirtualWriterConfig
+{
 public:
     VirtualWriterConfig();
     ~VirtualWriterConfig();

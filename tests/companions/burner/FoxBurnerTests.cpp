@@ -19,7 +19,8 @@
 using namespace burntest;
 
 // Calls the SDK callbacks of a burner as the SDK's threads would.
-struct FoxBurnerCallbackAccess {
+struct FoxBurnerCallbackAccess
+{
     static void Progress(CFoxBurner& burner, float percent)
     {
         CFoxBurner::OnProgress(percent, 100.0f, 100.0f, 0, 0, 0, 0, &burner);
@@ -30,20 +31,29 @@ struct FoxBurnerCallbackAccess {
     static void StartVerify(CFoxBurner& burner) { CFoxBurner::OnStartVerify(&burner); }
 };
 
-namespace {
+namespace
+{
 
-const std::vector<std::wstring> kWriterE = {
-    L"Letter=E", L"Vendor=VIRTUAL", L"Product=DVD-RW VW2400", L"Revision=1.00",
-    L"Capabilities=DVD-R,DVD-RW,DVD-R DL,DVD+R,DVD+RW,DVD+R DL", L"MaxReadKBps=22160", L"WriteSpeeds=16,8,4",
-    L"MediumType=10", L"MediumStatus=0", L"MediumUsedBytes=0", L"MediumCapacityBytes=4700372992"};
+const std::vector<std::wstring> kWriterE = {L"Letter=E",
+                                            L"Vendor=VIRTUAL",
+                                            L"Product=DVD-RW VW2400",
+                                            L"Revision=1.00",
+                                            L"Capabilities=DVD-R,DVD-RW,DVD-R DL,DVD+R,DVD+RW,DVD+R DL",
+                                            L"MaxReadKBps=22160",
+                                            L"WriteSpeeds=16,8,4",
+                                            L"MediumType=10",
+                                            L"MediumStatus=0",
+                                            L"MediumUsedBytes=0",
+                                            L"MediumCapacityBytes=4700372992"};
 const std::vector<std::wstring> kWriterF = {
-    L"Letter=F", L"Vendor=OTHER", L"Product=DVD+R VW1600", L"Revision=2.10", L"Capabilities=DVD-R,DVD+R",
+    L"Letter=F",         L"Vendor=OTHER",      L"Product=DVD+R VW1600", L"Revision=2.10", L"Capabilities=DVD-R,DVD+R",
     L"WriteSpeeds=16,8", L"MaxReadKBps=11080", L"MediumType=0"};
 
 std::vector<std::wstring> With(std::vector<std::wstring> device, const std::wstring& key, const std::wstring& value)
 {
     for (std::wstring& line : device)
-        if (line.compare(0, key.size() + 1, key + L"=") == 0) {
+        if (line.compare(0, key.size() + 1, key + L"=") == 0)
+        {
             line = key + L"=" + value;
             return device;
         }
@@ -52,7 +62,8 @@ std::vector<std::wstring> With(std::vector<std::wstring> device, const std::wstr
 }
 
 // Log lines of the service, with the job state at the moment each was written.
-struct LogCapture {
+struct LogCapture
+{
     std::mutex lock;
     std::vector<std::wstring> lines;
     std::vector<int> states;
@@ -62,16 +73,14 @@ struct LogCapture {
     {
         std::lock_guard<std::mutex> guard(lock);
         for (const std::wstring& line : lines)
-            if (line.find(text) != std::wstring::npos)
-                return true;
+            if (line.find(text) != std::wstring::npos) return true;
         return false;
     }
     int StateAt(const std::wstring& text)
     {
         std::lock_guard<std::mutex> guard(lock);
         for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].find(text) != std::wstring::npos)
-                return states[i];
+            if (lines[i].find(text) != std::wstring::npos) return states[i];
         return -1;
     }
 };
@@ -85,7 +94,8 @@ void CaptureLog(int, LPCTSTR text)
 }
 
 // What the notify window received.
-struct Received {
+struct Received
+{
     std::vector<std::wstring> texts;
     std::vector<int> percents;
     std::vector<std::vector<std::wstring>> deviceLists;
@@ -95,19 +105,19 @@ Received g_received;
 
 LRESULT CALLBACK NotifyWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_BURN_PROGRESS) {
+    if (message == WM_BURN_PROGRESS)
+    {
         CString text = TakeBurnProgressText(wParam);
         g_received.texts.push_back((LPCTSTR)text);
         g_received.percents.push_back((int)lParam);
-        if (g_received.onProgress)
-            g_received.onProgress((int)lParam, (LPCTSTR)text);
+        if (g_received.onProgress) g_received.onProgress((int)lParam, (LPCTSTR)text);
         return 0;
     }
-    if (message == WM_BURN_DEVICE_LIST) {
+    if (message == WM_BURN_DEVICE_LIST)
+    {
         CStringList* pNames = reinterpret_cast<CStringList*>(wParam);
         std::vector<std::wstring> names;
-        for (POSITION pos = pNames->GetHeadPosition(); pos != NULL;)
-            names.push_back((LPCTSTR)pNames->GetNext(pos));
+        for (POSITION pos = pNames->GetHeadPosition(); pos != NULL;) names.push_back((LPCTSTR)pNames->GetNext(pos));
         delete pNames;
         g_received.deviceLists.push_back(names);
         return 0;
@@ -115,7 +125,8 @@ LRESULT CALLBACK NotifyWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-class FoxBurnerTest : public ::testing::Test {
+class FoxBurnerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -138,8 +149,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_initialised)
-            m_burner.UninitBurner();
+        if (m_initialised) m_burner.UninitBurner();
         testsupport::PumpPending();
         HWND hWnd = m_window.Detach();
         DestroyWindow(hWnd);
@@ -165,8 +175,7 @@ protected:
 
     int BurnFolder(const std::wstring& videoTs, const wchar_t* label = L"Reelmill")
     {
-        if (!m_burner.AddFolder(videoTs.c_str()))
-            return -1;
+        if (!m_burner.AddFolder(videoTs.c_str())) return -1;
         m_burner.SetDiscFolder(_T("VIDEO_TS"));
         m_burner.SetVolumeLabel(label);
         m_burner.SetCurSelWriteSpeed(0);
@@ -178,10 +187,8 @@ protected:
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW((m_program + L"\\log\\*.txt").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do
-            names.push_back(data.cFileName);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(data.cFileName);
         while (FindNextFileW(find, &data));
         FindClose(find);
         return names;
@@ -210,7 +217,7 @@ TEST_F(FoxBurnerTest, SearchReportsEveryWriterAndSelectsByRow)
     m_burner.SetCurrentDevice(1);
     EXPECT_EQ(L'F', m_burner.GetDeviceLetter());
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner] SetCurrentDevice: index:1, name:F.\n"));
-    m_burner.SetCurrentDevice(2);   // the row equal to the count selects row 0
+    m_burner.SetCurrentDevice(2); // the row equal to the count selects row 0
     EXPECT_EQ(L'E', m_burner.GetDeviceLetter());
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner] SetCurrentDevice iIndex:2 output range, deviceNumber:2.\n"));
 
@@ -222,13 +229,14 @@ TEST_F(FoxBurnerTest, SearchReportsEveryWriterAndSelectsByRow)
     m_burner.GetDeviceDiscInfo(&info);
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::GetDeviceDiscInfo -> GetMaxReadSpeed failed, errCode=0X1017, "
                                L"chError = Failure configured for this device.;\n"));
-    EXPECT_EQ(CString(_T("N/A")), info.m_strMaxReadSpeed);   // the fill stopped there
+    EXPECT_EQ(CString(_T("N/A")), info.m_strMaxReadSpeed); // the fill stopped there
     EXPECT_EQ(CString(_T("No Disk")), info.m_strMedium);
 }
 
 TEST_F(FoxBurnerTest, DiscInformationForMediaTypesAndStates)
 {
-    struct Case {
+    struct Case
+    {
         int device;
         const wchar_t* type;
         const wchar_t* status;
@@ -243,21 +251,23 @@ TEST_F(FoxBurnerTest, DiscInformationForMediaTypesAndStates)
         {0, L"5", L"2", L"4700000000", L"DVD-R", 1, 0, 0, 0, 0},
         {0, L"10", L"0", L"0", L"DVD+RW", 1, 1, 1, 0, 1},
         {0, L"10", L"1", L"104857600", L"DVD+RW", 1, 1, 1, 0, 0},
-        {0, L"10", L"2", L"52428", L"DVD+RW", 1, 1, 1, 0, 1},        // under 0.1 MB counts as blank
+        {0, L"10", L"2", L"52428", L"DVD+RW", 1, 1, 1, 0, 1}, // under 0.1 MB counts as blank
         {0, L"9", L"2", L"104857600", L"DVD-RW Sequential", 1, 1, 1, 0, 0},
-        {1, L"9", L"2", L"104857600", L"DVD-RW Sequential", 1, 1, 0, 0, 0},   // the writer has no DVD-RW
+        {1, L"9", L"2", L"104857600", L"DVD-RW Sequential", 1, 1, 0, 0, 0}, // the writer has no DVD-RW
         {0, L"17", L"0", L"0", L"DVD+R DL", 1, 1, 0, 1, 1},
         {0, L"15", L"2", L"8000000000", L"DVD-R DL", 1, 0, 0, 1, 0},
         {0, L"16", L"1", L"104857600", L"DVD+RW DL", 1, 1, 1, 1, 0},
-        {1, L"16", L"1", L"104857600", L"DVD+RW DL", 1, 1, 0, 1, 0},     // the writer has no DVD+RW
+        {1, L"16", L"1", L"104857600", L"DVD+RW DL", 1, 1, 0, 1, 0}, // the writer has no DVD+RW
         {0, L"7", L"1", L"104857600", L"DVD-RAM", 1, 1, 1, 0, 0},
     };
     Start({kWriterE, kWriterF});
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         m_config.Set(c.device, L"MediumType", c.type);
         m_config.Set(c.device, L"MediumStatus", c.status);
         m_config.Set(c.device, L"MediumUsedBytes", c.used);
-        m_config.Set(c.device, L"MediumCapacityBytes", c.type[0] == L'1' && c.type[1] >= L'5' ? L"8547991552" : L"4700372992");
+        m_config.Set(c.device, L"MediumCapacityBytes",
+                     c.type[0] == L'1' && c.type[1] >= L'5' ? L"8547991552" : L"4700372992");
         m_burner.SetCurrentDevice(c.device);
         struBurnerDiscInfo info;
         ASSERT_EQ(1, m_burner.GetDeviceDiscInfo(&info));
@@ -302,7 +312,7 @@ TEST_F(FoxBurnerTest, DiscInformationForMediaTypesAndStates)
 
 TEST_F(FoxBurnerTest, BurningWritesTheFolderWithProgressRisingToTheEnd)
 {
-    Start({With(kWriterE, L"WriteKBps", L"1500")});   // 2.4 MB take well over a second
+    Start({With(kWriterE, L"WriteKBps", L"1500")}); // 2.4 MB take well over a second
     std::wstring videoTs = Folder(1200);
     m_burner.SetCurrentDevice(0);
     ASSERT_EQ(1, BurnFolder(videoTs, L"Summer 2024"));
@@ -322,10 +332,10 @@ TEST_F(FoxBurnerTest, BurningWritesTheFolderWithProgressRisingToTheEnd)
     // The writing texts: whole percents rising, one post per percent, ending at 100 %.
     int last = 0;
     size_t writing = 0;
-    for (size_t i = 0; i < g_received.texts.size(); ++i) {
+    for (size_t i = 0; i < g_received.texts.size(); ++i)
+    {
         const std::wstring& text = g_received.texts[i];
-        if (text.rfind(L"Writing Data / Total time: ", 0) != 0)
-            continue;
+        if (text.rfind(L"Writing Data / Total time: ", 0) != 0) continue;
         ++writing;
         EXPECT_GT(g_received.percents[i], last) << text;
         last = g_received.percents[i];
@@ -335,7 +345,7 @@ TEST_F(FoxBurnerTest, BurningWritesTheFolderWithProgressRisingToTheEnd)
     EXPECT_GE(writing, 3u);
     EXPECT_EQ(100, last);
     EXPECT_EQ(L"Finished: 100.00%", g_received.texts[g_received.texts.size() - 2].substr(
-                                         g_received.texts[g_received.texts.size() - 2].rfind(L"Finished: ")));
+                                        g_received.texts[g_received.texts.size() - 2].rfind(L"Finished: ")));
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::Burn -> SetBurnSpeed to 22160.\n"));
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::GetCurSelWriteSpeed, get index:0, speed:22160.\n"));
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner] Burn Done Event Callback, successful.\n"));
@@ -353,12 +363,14 @@ TEST_F(FoxBurnerTest, AbortDuringBurnEndsItAndLeavesAFailureLog)
     std::wstring videoTs = Folder(1200);
     m_burner.SetCurrentDevice(0);
     int aborts = 0;
-    g_received.onProgress = [&](int percent, const std::wstring&) {
-        if (percent >= 3 && aborts == 0) {
+    g_received.onProgress = [&](int percent, const std::wstring&)
+    {
+        if (percent >= 3 && aborts == 0)
+        {
             ++aborts;
             EXPECT_EQ(1, m_burner.Abort());
             EXPECT_EQ(BURNER_JOB_ABORTED, m_burner.GetJobState());
-            EXPECT_EQ(1, m_burner.Abort());   // already aborted
+            EXPECT_EQ(1, m_burner.Abort()); // already aborted
         }
     };
     DWORD start = GetTickCount();
@@ -375,7 +387,7 @@ TEST_F(FoxBurnerTest, AbortDuringBurnEndsItAndLeavesAFailureLog)
     EXPECT_EQ(L"_0.txt", logs[0].substr(logs[0].size() - 6));
     std::string saved = ReadText(m_program + L"\\log\\" + logs[0]);
     EXPECT_NE(std::string::npos, saved.find("Aborted by the user."));
-    EXPECT_EQ(0, m_burner.Abort());   // nothing runs any more
+    EXPECT_EQ(0, m_burner.Abort()); // nothing runs any more
 }
 
 TEST_F(FoxBurnerTest, FailedBurnsLeaveNumberedLogsNamedByDate)
@@ -389,8 +401,7 @@ TEST_F(FoxBurnerTest, FailedBurnsLeaveNumberedLogsNamedByDate)
     // "2024_01_31_23_59_59_0.txt"
     ASSERT_EQ(25u, logs[0].size());
     EXPECT_EQ(L"_0.txt", logs[0].substr(19));
-    for (int i : {4, 7, 10, 13, 16})
-        EXPECT_EQ(L'_', logs[0][i]);
+    for (int i : {4, 7, 10, 13, 16}) EXPECT_EQ(L'_', logs[0][i]);
     EXPECT_TRUE(g_log.Contains(L"Burn Done Event Callback, failed, error:Write error at sector 77..\n"));
 
     // The next failure within the same second takes the next number: stand in for the seconds
@@ -400,7 +411,8 @@ TEST_F(FoxBurnerTest, FailedBurnsLeaveNumberedLogsNamedByDate)
     FILETIME fileTime;
     SystemTimeToFileTime(&now, &fileTime);
     std::vector<std::wstring> stamps;
-    for (int second = 0; second < 30; ++second) {
+    for (int second = 0; second < 30; ++second)
+    {
         ULARGE_INTEGER t;
         t.LowPart = fileTime.dwLowDateTime;
         t.HighPart = fileTime.dwHighDateTime;
@@ -413,8 +425,7 @@ TEST_F(FoxBurnerTest, FailedBurnsLeaveNumberedLogsNamedByDate)
                  st.wSecond);
         stamps.push_back(stamp);
         std::wstring zero = m_program + L"\\log\\" + stamp + L"_0.txt";
-        if (!testsupport::FileExists(zero))
-            testsupport::WriteFileBytes(zero, "taken");
+        if (!testsupport::FileExists(zero)) testsupport::WriteFileBytes(zero, "taken");
     }
     EXPECT_EQ(0, BurnFolder(videoTs));
     bool foundOne = false;
@@ -457,8 +468,10 @@ TEST_F(FoxBurnerTest, EraseEmptiesTheDiscAndAbortDoesNotApply)
     m_config.Set(0, L"MediumUsedBytes", L"104857600");
     m_burner.SetCurrentDevice(0);
     int abortResult = -1;
-    g_received.onProgress = [&](int percent, const std::wstring&) {
-        if (percent >= 20 && abortResult == -1) {
+    g_received.onProgress = [&](int percent, const std::wstring&)
+    {
+        if (percent >= 20 && abortResult == -1)
+        {
             abortResult = m_burner.Abort();
             EXPECT_EQ(BURNER_JOB_ERASING, m_burner.GetJobState());
         }
@@ -531,11 +544,11 @@ TEST_F(FoxBurnerTest, ProgressReportsFollowTheWholePercent)
     typedef FoxBurnerCallbackAccess SDK;
     m_burner.m_nJobState = BURNER_JOB_BURNING;
     m_burner.m_nPercent = 0;
-    m_burner.m_nStartClock = clock() - 10 * CLOCKS_PER_SEC - CLOCKS_PER_SEC / 2;   // 10.5 s ago
-    SDK::Progress(m_burner, 0.5f);    // right after the start: below 1 % posts nothing
+    m_burner.m_nStartClock = clock() - 10 * CLOCKS_PER_SEC - CLOCKS_PER_SEC / 2; // 10.5 s ago
+    SDK::Progress(m_burner, 0.5f); // right after the start: below 1 % posts nothing
     SDK::Progress(m_burner, 10.3f);
-    SDK::Progress(m_burner, 10.9f);   // the same whole percent: no second post
-    SDK::Progress(m_burner, 0.4f);    // below 1 % after a higher value: stored as 1 %
+    SDK::Progress(m_burner, 10.9f); // the same whole percent: no second post
+    SDK::Progress(m_burner, 0.4f);  // below 1 % after a higher value: stored as 1 %
     testsupport::PumpFor(100);
     ASSERT_EQ(2u, g_received.texts.size());
     EXPECT_EQ(L"Writing Data / Total time: 00:01:40; Elapsed Time: 00:00:10; Finished: 10.30%", g_received.texts[0]);
@@ -572,7 +585,8 @@ TEST_F(FoxBurnerTest, DoneReportsSetTheRightEvent)
 {
     Start({kWriterE});
     typedef FoxBurnerCallbackAccess SDK;
-    struct Case {
+    struct Case
+    {
         int state;
         bool erase;
         const wchar_t* error;
@@ -589,7 +603,8 @@ TEST_F(FoxBurnerTest, DoneReportsSetTheRightEvent)
         {BURNER_JOB_ERASING, true, nullptr, false, true, 1, L"Erase Done"},
         {BURNER_JOB_IDLE, true, L"Medium lost", false, true, 0, L"Erase Done With Errors, Medium lost"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ResetEvent(m_burner.m_hBurnEvent);
         ResetEvent(m_burner.m_hEraseEvent);
         m_burner.m_nJobState = c.state;
@@ -623,7 +638,7 @@ TEST_F(FoxBurnerTest, AFailedStartRestoresTheJobStateAndNeverWaits)
     EXPECT_LT(GetTickCount() - start, 10000u);
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::Burn -> Burn failed, errCode=0X1017"));
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::EraseDisc -> Erase failed, errCode=0X1017"));
-    EXPECT_TRUE(LogFiles().empty());   // nothing ran, so the SDK has no job log to leave
+    EXPECT_TRUE(LogFiles().empty()); // nothing ran, so the SDK has no job log to leave
 }
 
 } // namespace

@@ -12,20 +12,29 @@
 
 using namespace burntest;
 
-namespace {
+namespace
+{
 
-const std::vector<std::wstring> kWriterE = {
-    L"Letter=E", L"Vendor=VIRTUAL", L"Product=DVD-RW VW2400", L"Revision=1.00",
-    L"Capabilities=DVD-R,DVD-RW,DVD-R DL,DVD+R,DVD+RW,DVD+R DL", L"MaxReadKBps=22160", L"WriteSpeeds=16,8,4",
-    L"MediumType=10", L"MediumStatus=0", L"MediumUsedBytes=0", L"MediumCapacityBytes=4700372992"};
+const std::vector<std::wstring> kWriterE = {L"Letter=E",
+                                            L"Vendor=VIRTUAL",
+                                            L"Product=DVD-RW VW2400",
+                                            L"Revision=1.00",
+                                            L"Capabilities=DVD-R,DVD-RW,DVD-R DL,DVD+R,DVD+RW,DVD+R DL",
+                                            L"MaxReadKBps=22160",
+                                            L"WriteSpeeds=16,8,4",
+                                            L"MediumType=10",
+                                            L"MediumStatus=0",
+                                            L"MediumUsedBytes=0",
+                                            L"MediumCapacityBytes=4700372992"};
 const std::vector<std::wstring> kWriterF = {
-    L"Letter=F", L"Vendor=OTHER", L"Product=DVD-R VW1600", L"Revision=2.10", L"Capabilities=DVD-R,DVD+R",
+    L"Letter=F",         L"Vendor=OTHER", L"Product=DVD-R VW1600", L"Revision=2.10", L"Capabilities=DVD-R,DVD+R",
     L"WriteSpeeds=16,8", L"MediumType=0"};
 // A device description with one key set (replaced when present).
 std::vector<std::wstring> With(std::vector<std::wstring> device, const std::wstring& key, const std::wstring& value)
 {
     for (std::wstring& line : device)
-        if (line.compare(0, key.size() + 1, key + L"=") == 0) {
+        if (line.compare(0, key.size() + 1, key + L"=") == 0)
+        {
             line = key + L"=" + value;
             return device;
         }
@@ -36,7 +45,8 @@ std::vector<std::wstring> With(std::vector<std::wstring> device, const std::wstr
 const std::vector<std::wstring> kReaderG = {L"Letter=G", L"Vendor=VIRTUAL", L"Product=DVD-ROM", L"Writer=0"};
 
 // What the SDK reported through its callbacks during one job.
-struct Events {
+struct Events
+{
     std::mutex lock;
     std::vector<std::wstring> sequence;
     std::vector<float> percents;
@@ -104,12 +114,10 @@ void FOXSDK_CALL OnBurnFile(const wchar_t* file, void* user)
     events->files.push_back(file);
 }
 
-class FoxSdkTest : public ::testing::Test {
+class FoxSdkTest : public ::testing::Test
+{
 protected:
-    void SetUp() override
-    {
-        m_work = testsupport::MakeTempFolder(L"sdkwork");
-    }
+    void SetUp() override { m_work = testsupport::MakeTempFolder(L"sdkwork"); }
     void TearDown() override
     {
         DeInitialize();
@@ -157,8 +165,7 @@ protected:
     bool WaitDone(DWORD ms = 60000)
     {
         DWORD start = GetTickCount();
-        while (!m_events.jobDone && GetTickCount() - start < ms)
-            Sleep(20);
+        while (!m_events.jobDone && GetTickCount() - start < ms) Sleep(20);
         return m_events.jobDone;
     }
 
@@ -189,7 +196,7 @@ TEST_F(FoxSdkTest, DevicesAreListedFromTheConfiguration)
     EXPECT_STREQ(L"F: OTHER DVD-R VW1600", names[1]);
     EXPECT_STREQ(L"G: VIRTUAL DVD-ROM", names[2]);
     ASSERT_EQ(BS_SDK_ERROR_NO, GetDevices(names, &count, 0));
-    EXPECT_EQ(2, count);   // writers only
+    EXPECT_EQ(2, count); // writers only
 
     wchar_t device[30] = {};
     int32_t length = 30;
@@ -250,7 +257,7 @@ TEST_F(FoxSdkTest, SpeedsAndMediumFollowTheTray)
     EXPECT_STREQ(L"DVD-R", info.chMediumType);
     EXPECT_EQ(BS_DISC_STATUS_COMPLETE, info.nMediumStatus);
     EXPECT_DOUBLE_EQ(1000000.0, info.dMediumUsedSize);
-    EXPECT_DOUBLE_EQ(0.0, info.dMediumFreeSize);   // a closed write-once disc
+    EXPECT_DOUBLE_EQ(0.0, info.dMediumFreeSize); // a closed write-once disc
 
     // A medium sized by its free bytes.
     m_config.Set(1, L"MediumType", L"6");
@@ -279,8 +286,7 @@ TEST_F(FoxSdkTest, BurnWritesTheFolderAsDiscImageWithRisingProgress)
     EXPECT_EQ(expected, m_events.sequence);
     ASSERT_FALSE(m_events.percents.empty());
     EXPECT_FLOAT_EQ(100.0f, m_events.percents.back());
-    for (size_t i = 1; i < m_events.percents.size(); ++i)
-        EXPECT_LE(m_events.percents[i - 1], m_events.percents[i]);
+    for (size_t i = 1; i < m_events.percents.size(); ++i) EXPECT_LE(m_events.percents[i - 1], m_events.percents[i]);
     EXPECT_EQ(5u, m_events.files.size());
 
     std::string volume;
@@ -292,12 +298,12 @@ TEST_F(FoxSdkTest, BurnWritesTheFolderAsDiscImageWithRisingProgress)
     SMediumInfo info = Medium();
     EXPECT_GT(info.dMediumUsedSize, 600.0 * 2048);
     EXPECT_EQ(BS_DISC_STATUS_COMPLETE, info.nMediumStatus);
-    EXPECT_EQ(L"2", m_config.Get(0, L"MediumStatus"));   // the medium's state outlives the process
+    EXPECT_EQ(L"2", m_config.Get(0, L"MediumStatus")); // the medium's state outlives the process
 }
 
 TEST_F(FoxSdkTest, AbortStopsTheBurnAndReportsThroughBurnDone)
 {
-    Start({With(kWriterE, L"WriteKBps", L"100")});   // 100 kB per second: 2.4 MB take about 25 s
+    Start({With(kWriterE, L"WriteKBps", L"100")}); // 100 kB per second: 2.4 MB take about 25 s
     std::wstring video = MakeDvdFolder(m_work + L"\\movie", 1200);
     SetLabelAndOptions(L"Slow", 0);
     ASSERT_EQ(BS_SDK_ERROR_NO, AddFolder(video));
@@ -305,11 +311,11 @@ TEST_F(FoxSdkTest, AbortStopsTheBurnAndReportsThroughBurnDone)
     EXPECT_EQ(BS_SDK_ERROR_NO_JOB, Abort());
     ASSERT_EQ(BS_SDK_ERROR_NO, Burn());
     DWORD start = GetTickCount();
-    for (;;) {
+    for (;;)
+    {
         {
             std::lock_guard<std::mutex> guard(m_events.lock);
-            if (!m_events.percents.empty() && m_events.percents.back() > 1.0f)
-                break;
+            if (!m_events.percents.empty() && m_events.percents.back() > 1.0f) break;
         }
         ASSERT_LT(GetTickCount() - start, 20000u);
         Sleep(20);
@@ -328,7 +334,8 @@ TEST_F(FoxSdkTest, AbortStopsTheBurnAndReportsThroughBurnDone)
 
 TEST_F(FoxSdkTest, MediumStatesDecideWhetherABurnMayStart)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* type;
         const wchar_t* status;
         const wchar_t* used;
@@ -336,15 +343,16 @@ TEST_F(FoxSdkTest, MediumStatesDecideWhetherABurnMayStart)
         int32_t expected;
     };
     const Case cases[] = {
-        {L"5", L"2", L"1000000", 1, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE},    // a full DVD-R
-        {L"10", L"1", L"1000000", 0, BS_SDK_ERROR_MEDIUM_NOT_BLANK},       // DVD+RW with data, no auto-erase
-        {L"4", L"2", L"1000000", 1, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE},     // DVD-ROM
+        {L"5", L"2", L"1000000", 1, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE}, // a full DVD-R
+        {L"10", L"1", L"1000000", 0, BS_SDK_ERROR_MEDIUM_NOT_BLANK},   // DVD+RW with data, no auto-erase
+        {L"4", L"2", L"1000000", 1, BS_SDK_ERROR_MEDIUM_NOT_WRITABLE}, // DVD-ROM
         {L"0", L"0", L"0", 1, BS_SDK_ERROR_NO_MEDIUM},
     };
     Start({kWriterE});
     std::wstring video = MakeDvdFolder(m_work + L"\\movie", 20);
     ASSERT_EQ(BS_SDK_ERROR_NO, AddFolder(video));
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         m_config.Set(0, L"MediumType", c.type);
         m_config.Set(0, L"MediumStatus", c.status);
         m_config.Set(0, L"MediumUsedBytes", c.used);
@@ -368,8 +376,7 @@ TEST_F(FoxSdkTest, AutoEraseEmptiesARewritableDiscBeforeWriting)
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(L"", m_events.doneError);
     bool erased = false;
-    for (const std::wstring& info : m_events.infos)
-        erased = erased || info == L"Erasing the medium before writing.";
+    for (const std::wstring& info : m_events.infos) erased = erased || info == L"Erasing the medium before writing.";
     EXPECT_TRUE(erased);
     SMediumInfo medium = Medium();
     EXPECT_LT(medium.dMediumUsedSize, 3000000.0);
@@ -406,7 +413,8 @@ TEST_F(FoxSdkTest, EraseEmptiesTheVirtualMedium)
 
 TEST_F(FoxSdkTest, ConfiguredFailuresAndTheLog)
 {
-    Start({With(With(kWriterE, L"BurnError", L"Write error at sector 1234."), L"FailFunctions", L"GetDeviceInformation")});
+    Start({With(With(kWriterE, L"BurnError", L"Write error at sector 1234."), L"FailFunctions",
+                L"GetDeviceInformation")});
     wchar_t vendor[9], product[17], revision[5];
     EXPECT_EQ(BS_SDK_ERROR_INJECTED, GetDeviceInformation(BS_CURRENT_DEVICE, vendor, product, revision));
     std::wstring video = MakeDvdFolder(m_work + L"\\movie", 40);
@@ -431,7 +439,7 @@ TEST_F(FoxSdkTest, ConfiguredFailuresAndTheLog)
 TEST_F(FoxSdkTest, AnImageLargerThanTheMediumIsRefused)
 {
     Start({With(kWriterE, L"MediumCapacityBytes", L"500000")});
-    std::wstring video = MakeDvdFolder(m_work + L"\\movie", 400);   // 800 kB of title VOB
+    std::wstring video = MakeDvdFolder(m_work + L"\\movie", 400); // 800 kB of title VOB
     ASSERT_EQ(BS_SDK_ERROR_NO, AddFolder(video));
     ASSERT_EQ(BS_SDK_ERROR_NO, Prepare());
     ASSERT_EQ(BS_SDK_ERROR_NO, Burn());

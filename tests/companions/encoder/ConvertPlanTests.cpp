@@ -5,11 +5,13 @@
 #include "companions/encoder/ConvertPlan.h"
 #include "support/ProgramFolder.h"
 
-namespace {
+namespace
+{
 
 std::wstring SamePath(const std::wstring& path) { return path; }
 
-ProbeResult FakeProbe(int width, int height, double duration, bool audio = true) {
+ProbeResult FakeProbe(int width, int height, double duration, bool audio = true)
+{
     ProbeResult probe;
     probe.readable = true;
     probe.formatName = "avi";
@@ -22,7 +24,8 @@ ProbeResult FakeProbe(int width, int height, double duration, bool audio = true)
     video.height = height;
     video.averageRate = "25/1";
     probe.streams.push_back(video);
-    if (audio) {
+    if (audio)
+    {
         ProbeStream sound;
         sound.index = 1;
         sound.type = "audio";
@@ -34,7 +37,8 @@ ProbeResult FakeProbe(int width, int height, double duration, bool audio = true)
     return probe;
 }
 
-std::unique_ptr<struCEncodeTask> BaseTask() {
+std::unique_ptr<struCEncodeTask> BaseTask()
+{
     std::unique_ptr<struCEncodeTask> task(new struCEncodeTask);
     memset(task.get(), 0, sizeof(struCEncodeTask));
     task->hdr.nType = PROXY_CONVERT;
@@ -56,34 +60,49 @@ std::unique_ptr<struCEncodeTask> BaseTask() {
     return task;
 }
 
-std::wstring Joined(const std::vector<std::wstring>& args) {
+std::wstring Joined(const std::vector<std::wstring>& args)
+{
     std::wstring line;
     for (const std::wstring& arg : args) line += arg + L" ";
     return line;
 }
 
-bool Has(const std::vector<std::wstring>& args, const std::wstring& option, const std::wstring& value) {
+bool Has(const std::vector<std::wstring>& args, const std::wstring& option, const std::wstring& value)
+{
     for (size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == option && args[i + 1] == value) return true;
     return false;
 }
 
-TEST(ConvertValues, SizesBitratesRatesParse) {
+TEST(ConvertValues, SizesBitratesRatesParse)
+{
     int w = 0, h = 0;
     EXPECT_TRUE(ParseSize(L"720x576", w, h));
     EXPECT_EQ(720, w);
     EXPECT_EQ(576, h);
     EXPECT_FALSE(ParseSize(L"Original", w, h));
-    struct { const wchar_t* text; int kbps; } bitrates[] = {
-        {L"1500", 1500}, {L"128 kbps", 128}, {L"1.5 Mbps", 1500}, {L"64k", 64}, {L"0", 0}};
-    for (const auto& entry : bitrates) {
+    struct
+    {
+        const wchar_t* text;
+        int kbps;
+    } bitrates[] = {{L"1500", 1500}, {L"128 kbps", 128}, {L"1.5 Mbps", 1500}, {L"64k", 64}, {L"0", 0}};
+    for (const auto& entry : bitrates)
+    {
         int kbps = -1;
         EXPECT_TRUE(ParseBitrateKbps(entry.text, kbps)) << entry.text;
         EXPECT_EQ(entry.kbps, kbps) << entry.text;
     }
-    struct { const wchar_t* text; const wchar_t* rate; } rates[] = {
-        {L"29.97", L"30000/1001"}, {L"23.976", L"24000/1001"}, {L"59.94", L"60000/1001"}, {L"25", L"25"}, {L"12.5", L"12.500"}};
-    for (const auto& entry : rates) {
+    struct
+    {
+        const wchar_t* text;
+        const wchar_t* rate;
+    } rates[] = {{L"29.97", L"30000/1001"},
+                 {L"23.976", L"24000/1001"},
+                 {L"59.94", L"60000/1001"},
+                 {L"25", L"25"},
+                 {L"12.5", L"12.500"}};
+    for (const auto& entry : rates)
+    {
         std::wstring rate;
         EXPECT_TRUE(ParseFrameRate(entry.text, rate)) << entry.text;
         EXPECT_EQ(entry.rate, rate);
@@ -92,19 +111,29 @@ TEST(ConvertValues, SizesBitratesRatesParse) {
     EXPECT_FALSE(ParseFrameRate(L"Original", rate));
 }
 
-TEST(ConvertValues, CodecsAndFormatsMapToEncoders) {
-    struct { const wchar_t* value; const wchar_t* encoder; } video[] = {
-        {L"h264", L"libx264"}, {L"xvid", L"libxvid"}, {L"mpeg2video", L"mpeg2video"}, {L"flv1", L"flv"},
-        {L"vp9", L"libvpx-vp9"}, {L"hevc", L"libx265"}, {L"wmv2", L"wmv2"}, {L"MJPEG", L"mjpeg"}};
-    for (const auto& entry : video) {
+TEST(ConvertValues, CodecsAndFormatsMapToEncoders)
+{
+    struct
+    {
+        const wchar_t* value;
+        const wchar_t* encoder;
+    } video[] = {{L"h264", L"libx264"}, {L"xvid", L"libxvid"},   {L"mpeg2video", L"mpeg2video"},
+                 {L"flv1", L"flv"},     {L"vp9", L"libvpx-vp9"}, {L"hevc", L"libx265"},
+                 {L"wmv2", L"wmv2"},    {L"MJPEG", L"mjpeg"}};
+    for (const auto& entry : video)
+    {
         std::wstring encoder;
         EXPECT_TRUE(MapVideoEncoder(entry.value, encoder)) << entry.value;
         EXPECT_EQ(entry.encoder, encoder);
     }
-    struct { const wchar_t* value; const wchar_t* encoder; } audio[] = {
-        {L"mp3", L"libmp3lame"}, {L"vorbis", L"libvorbis"}, {L"opus", L"libopus"}, {L"pcm_s16le", L"pcm_s16le"},
-        {L"wmav2", L"wmav2"}, {L"ac3", L"ac3"}};
-    for (const auto& entry : audio) {
+    struct
+    {
+        const wchar_t* value;
+        const wchar_t* encoder;
+    } audio[] = {{L"mp3", L"libmp3lame"},      {L"vorbis", L"libvorbis"}, {L"opus", L"libopus"},
+                 {L"pcm_s16le", L"pcm_s16le"}, {L"wmav2", L"wmav2"},      {L"ac3", L"ac3"}};
+    for (const auto& entry : audio)
+    {
         std::wstring encoder;
         EXPECT_TRUE(MapAudioEncoder(entry.value, encoder)) << entry.value;
         EXPECT_EQ(entry.encoder, encoder);
@@ -120,7 +149,8 @@ TEST(ConvertValues, CodecsAndFormatsMapToEncoders) {
     EXPECT_FALSE(MapMuxer(L"rmvb", muxer, audioOnly));
 }
 
-TEST(ConvertPlanBuild, PictureIsScaledAndPaddedIntoTheFrame) {
+TEST(ConvertPlanBuild, PictureIsScaledAndPaddedIntoTheFrame)
+{
     auto task = BaseTask();
     ConvertPlan plan;
     std::wstring error;
@@ -139,7 +169,8 @@ TEST(ConvertPlanBuild, PictureIsScaledAndPaddedIntoTheFrame) {
     EXPECT_DOUBLE_EQ(10.0, plan.totalSeconds);
 }
 
-TEST(ConvertPlanBuild, TrimCropAspectVolumeAndThreads) {
+TEST(ConvertPlanBuild, TrimCropAspectVolumeAndThreads)
+{
     auto task = BaseTask();
     SetRecordText(task->szCrop, L"704:480:8:0");
     SetRecordText(task->szAspect, L"16:9");
@@ -162,11 +193,21 @@ TEST(ConvertPlanBuild, TrimCropAspectVolumeAndThreads) {
     EXPECT_NEAR(10.3, plan.totalSeconds, 1e-9);
 }
 
-TEST(ConvertPlanBuild, DiscFormatsFollowTheTvStandard) {
-    struct { const wchar_t* format; const wchar_t* rate; const wchar_t* size; int tvRow; const wchar_t* target; } cases[] = {
-        {L"dvd", L"29.97", L"720x480", 0, L"ntsc-dvd"}, {L"dvd", L"25", L"720x576", 1, L"pal-dvd"},
-        {L"vcd", L"25", L"352x288", 1, L"pal-vcd"},     {L"svcd", L"29.97", L"480x480", 0, L"ntsc-svcd"}};
-    for (const auto& entry : cases) {
+TEST(ConvertPlanBuild, DiscFormatsFollowTheTvStandard)
+{
+    struct
+    {
+        const wchar_t* format;
+        const wchar_t* rate;
+        const wchar_t* size;
+        int tvRow;
+        const wchar_t* target;
+    } cases[] = {{L"dvd", L"29.97", L"720x480", 0, L"ntsc-dvd"},
+                 {L"dvd", L"25", L"720x576", 1, L"pal-dvd"},
+                 {L"vcd", L"25", L"352x288", 1, L"pal-vcd"},
+                 {L"svcd", L"29.97", L"480x480", 0, L"ntsc-svcd"}};
+    for (const auto& entry : cases)
+    {
         auto task = BaseTask();
         SetRecordText(task->szFormat, entry.format);
         SetRecordText(task->szVideoCodec, L"mpeg2video");
@@ -182,7 +223,8 @@ TEST(ConvertPlanBuild, DiscFormatsFollowTheTvStandard) {
     }
 }
 
-TEST(ConvertPlanBuild, AudioProfilesDropTheVideoAndSilentInputsGetNoAudio) {
+TEST(ConvertPlanBuild, AudioProfilesDropTheVideoAndSilentInputsGetNoAudio)
+{
     auto task = BaseTask();
     SetRecordText(task->szFormat, L"mp3");
     SetRecordText(task->szVideoCodec, L"None");
@@ -203,7 +245,8 @@ TEST(ConvertPlanBuild, AudioProfilesDropTheVideoAndSilentInputsGetNoAudio) {
     EXPECT_NE(std::wstring::npos, Joined(plan.args).find(L"-an"));
 }
 
-TEST(ConvertPlanBuild, CombinedInputsAreJoinedWithTheirEnds) {
+TEST(ConvertPlanBuild, CombinedInputsAreJoinedWithTheirEnds)
+{
     auto task = BaseTask();
     strcpy(task->InputSlot(0), "C:\\in\\a.avi");
     strcpy(task->InputSlot(1), "C:\\in\\b.avi");
@@ -213,8 +256,10 @@ TEST(ConvertPlanBuild, CombinedInputsAreJoinedWithTheirEnds) {
     EXPECT_EQ(L"C:\\in\\b.avi", inputs[1]);
     ConvertPlan plan;
     std::wstring error;
-    ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(320, 240, 2.0), FakeProbe(640, 480, 3.0, false), FakeProbe(320, 240, 1.0)},
-                                 &SamePath, plan, error)) << error;
+    ASSERT_TRUE(BuildConvertPlan(*task,
+                                 {FakeProbe(320, 240, 2.0), FakeProbe(640, 480, 3.0, false), FakeProbe(320, 240, 1.0)},
+                                 &SamePath, plan, error))
+        << error;
     ASSERT_EQ(3u, plan.itemEnds.size());
     EXPECT_DOUBLE_EQ(2.0, plan.itemEnds[0]);
     EXPECT_DOUBLE_EQ(5.0, plan.itemEnds[1]);
@@ -224,7 +269,8 @@ TEST(ConvertPlanBuild, CombinedInputsAreJoinedWithTheirEnds) {
     EXPECT_NE(std::wstring::npos, line.find(L"anullsrc=r=44100:cl=stereo,atrim=duration=3.000[a1]")) << line;
 }
 
-TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts) {
+TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts)
+{
     auto task = BaseTask();
     task->bSplit = 1;
     task->nSplitSeconds = 600;
@@ -239,17 +285,23 @@ TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts) {
     EXPECT_EQ(L"C:\\out\\clip_1.mp4", plan.outputPath);
 }
 
-TEST(ConvertPlanBuild, UnmappableValuesAreNamed) {
-    struct { wchar_t (struCEncodeTask::*field)[30]; const wchar_t* value; const wchar_t* message; } cases[] = {
-        {&struCEncodeTask::szFormat, L"rmvb", L"output format 'rmvb' cannot be mapped"},
-        {&struCEncodeTask::szVideoCodec, L"indeo5", L"video codec 'indeo5' cannot be mapped"},
-        {&struCEncodeTask::szAudioCodec, L"amr_wb", L"audio codec 'amr_wb' cannot be mapped"},
-        {&struCEncodeTask::szVideoBitrate, L"best", L"video bitrate 'best' cannot be mapped"},
-        {&struCEncodeTask::szFrameRate, L"fast", L"frame rate 'fast' cannot be mapped"},
-        {&struCEncodeTask::szChannels, L"surround", L"channels 'surround' cannot be mapped"},
-        {&struCEncodeTask::szPictureSize, L"big", L"picture size 'big' cannot be mapped"},
-        {&struCEncodeTask::szAspect, L"2.35:1", L"aspect '2.35:1' cannot be mapped"}};
-    for (const auto& entry : cases) {
+TEST(ConvertPlanBuild, UnmappableValuesAreNamed)
+{
+    struct
+    {
+        wchar_t (struCEncodeTask::*field)[30];
+        const wchar_t* value;
+        const wchar_t* message;
+    } cases[] = {{&struCEncodeTask::szFormat, L"rmvb", L"output format 'rmvb' cannot be mapped"},
+                 {&struCEncodeTask::szVideoCodec, L"indeo5", L"video codec 'indeo5' cannot be mapped"},
+                 {&struCEncodeTask::szAudioCodec, L"amr_wb", L"audio codec 'amr_wb' cannot be mapped"},
+                 {&struCEncodeTask::szVideoBitrate, L"best", L"video bitrate 'best' cannot be mapped"},
+                 {&struCEncodeTask::szFrameRate, L"fast", L"frame rate 'fast' cannot be mapped"},
+                 {&struCEncodeTask::szChannels, L"surround", L"channels 'surround' cannot be mapped"},
+                 {&struCEncodeTask::szPictureSize, L"big", L"picture size 'big' cannot be mapped"},
+                 {&struCEncodeTask::szAspect, L"2.35:1", L"aspect '2.35:1' cannot be mapped"}};
+    for (const auto& entry : cases)
+    {
         auto task = BaseTask();
         SetRecordText((*task).*entry.field, entry.value);
         ConvertPlan plan;
@@ -260,7 +312,8 @@ TEST(ConvertPlanBuild, UnmappableValuesAreNamed) {
 }
 
 // Every value a shipped profile offers maps to an encoder option.
-std::wstring ReadUtf16(const std::wstring& path) {
+std::wstring ReadUtf16(const std::wstring& path)
+{
     std::string bytes = testsupport::ReadFileBytes(path);
     if (bytes.size() < 2) return std::wstring();
     if (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
@@ -269,7 +322,8 @@ std::wstring ReadUtf16(const std::wstring& path) {
     return wide;
 }
 
-std::vector<std::wstring> ProfileFiles() {
+std::vector<std::wstring> ProfileFiles()
+{
     std::vector<std::wstring> files;
     std::wstring root = testsupport::BuildProgramFolder() + L"\\profile\\";
     WIN32_FIND_DATAW folder;
@@ -290,7 +344,8 @@ std::vector<std::wstring> ProfileFiles() {
 }
 
 // The offered values of one parameter element (its own value and its value_list rows).
-std::vector<std::wstring> Values(const std::wstring& section, const std::wstring& element) {
+std::vector<std::wstring> Values(const std::wstring& section, const std::wstring& element)
+{
     std::vector<std::wstring> values;
     std::wregex open(L"<" + element + L" value=\"([^\"]*)\"[^>]*>([\\s\\S]*?)</" + element + L">");
     std::wsmatch match;
@@ -302,10 +357,12 @@ std::vector<std::wstring> Values(const std::wstring& section, const std::wstring
     return values;
 }
 
-TEST(ShippedProfiles, EveryOfferedValueMaps) {
+TEST(ShippedProfiles, EveryOfferedValueMaps)
+{
     std::vector<std::wstring> files = ProfileFiles();
     ASSERT_GT(files.size(), 10u);
-    for (const std::wstring& path : files) {
+    for (const std::wstring& path : files)
+    {
         std::wstring text = ReadUtf16(path);
         std::wsmatch match;
         ASSERT_TRUE(std::regex_search(text, match, std::wregex(L"<format format=\"([^\"]*)\""))) << path;
@@ -316,33 +373,40 @@ TEST(ShippedProfiles, EveryOfferedValueMaps) {
         ASSERT_NE(std::wstring::npos, videoAt);
         ASSERT_NE(std::wstring::npos, audioAt);
         std::wstring video = text.substr(videoAt, audioAt - videoAt), audio = text.substr(audioAt);
-        for (const std::wstring& value : Values(video, L"codec")) {
+        for (const std::wstring& value : Values(video, L"codec"))
+        {
             std::wstring encoder;
             EXPECT_TRUE(value == L"None" || MapVideoEncoder(value, encoder)) << path << ": " << value;
         }
-        for (const std::wstring& value : Values(video, L"size")) {
+        for (const std::wstring& value : Values(video, L"size"))
+        {
             int w, h;
             EXPECT_TRUE(value == L"Original" || ParseSize(value, w, h)) << path << ": " << value;
         }
-        for (const std::wstring& value : Values(video, L"bitrate")) {
+        for (const std::wstring& value : Values(video, L"bitrate"))
+        {
             int kbps;
             EXPECT_TRUE(ParseBitrateKbps(value, kbps)) << path << ": " << value;
         }
-        for (const std::wstring& value : Values(video, L"framerate")) {
+        for (const std::wstring& value : Values(video, L"framerate"))
+        {
             std::wstring rate;
             EXPECT_TRUE(value == L"Original" || ParseFrameRate(value, rate)) << path << ": " << value;
         }
-        for (const std::wstring& value : Values(audio, L"codec")) {
+        for (const std::wstring& value : Values(audio, L"codec"))
+        {
             std::wstring encoder;
             EXPECT_TRUE(MapAudioEncoder(value, encoder)) << path << ": " << value;
         }
-        for (const std::wstring& value : Values(audio, L"bitrate")) {
+        for (const std::wstring& value : Values(audio, L"bitrate"))
+        {
             int kbps;
             EXPECT_TRUE(ParseBitrateKbps(value, kbps)) << path << ": " << value;
         }
         for (const std::wstring& value : Values(audio, L"aspectrate"))
-            EXPECT_TRUE(value == L"16:9" || value == L"4:3" || value == L"Keep original aspect rate") << path << ": " << value;
+            EXPECT_TRUE(value == L"16:9" || value == L"4:3" || value == L"Keep original aspect rate")
+                << path << ": " << value;
     }
 }
 
-}  // namespace
+} // namespace

@@ -6,13 +6,16 @@
 #include <mutex>
 #include <tlhelp32.h>
 
-namespace encodertest {
+namespace encodertest
+{
 
-namespace {
+namespace
+{
 std::once_flag g_hostOnce;
 std::mutex g_mediaLock;
 
-std::wstring MakeClip(const wchar_t* name, const std::vector<std::wstring>& args) {
+std::wstring MakeClip(const wchar_t* name, const std::vector<std::wstring>& args)
+{
     std::wstring path = MediaFolder() + name;
     if (testsupport::FileExists(path)) return path;
     std::vector<std::wstring> all = args;
@@ -21,24 +24,30 @@ std::wstring MakeClip(const wchar_t* name, const std::vector<std::wstring>& args
     if (RunFfmpeg(all)) ::MoveFileW(partial.c_str(), path.c_str());
     return path;
 }
-}  // namespace
+} // namespace
 
-void EnsureToolHost() {
-    std::call_once(g_hostOnce, [] {
-        CToolHost::Initialise();
-        atexit([] { CToolHost::Shutdown(); });
-    });
+void EnsureToolHost()
+{
+    std::call_once(g_hostOnce,
+                   []
+                   {
+                       CToolHost::Initialise();
+                       atexit([] { CToolHost::Shutdown(); });
+                   });
 }
 
-const std::wstring& MediaFolder() {
+const std::wstring& MediaFolder()
+{
     static std::wstring folder;
     std::lock_guard<std::mutex> lock(g_mediaLock);
-    if (folder.empty()) {
+    if (folder.empty())
+    {
         wchar_t temp[MAX_PATH + 1] = {};
         ::GetTempPathW(MAX_PATH, temp);
         std::wstring base = temp;
         if (!base.empty() && base.back() != L'\\') base += L'\\';
-        for (int n = 0; folder.empty(); ++n) {
+        for (int n = 0; folder.empty(); ++n)
+        {
             std::wstring candidate = base + L"encmedia-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                      std::to_wstring(::GetTickCount64()) + L"-" + std::to_wstring(n);
             if (::CreateDirectoryW(candidate.c_str(), nullptr)) folder = candidate + L"\\";
@@ -48,73 +57,110 @@ const std::wstring& MediaFolder() {
     return folder;
 }
 
-bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs) {
+bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs)
+{
     EnsureToolHost();
     std::vector<std::wstring> all = {L"-nostdin", L"-v", L"error", L"-y"};
     all.insert(all.end(), args.begin(), args.end());
     return CToolHost::RunToEnd(LoadProxySettings().ffmpeg, all, timeoutMs);
 }
 
-bool Probe(const std::wstring& path, ProbeResult& result) {
+bool Probe(const std::wstring& path, ProbeResult& result)
+{
     EnsureToolHost();
     std::wstring error;
     return ProbeMedia(LoadProxySettings(), path, result, error) && result.readable;
 }
 
-const std::wstring& ClipAvi() {
-    static std::wstring path = MakeClip(L"clip.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=25",
-                                                      L"-f", L"lavfi", L"-i", L"sine=frequency=440:sample_rate=44100",
-                                                      L"-t", L"3", L"-ac", L"2", L"-c:v", L"mpeg4", L"-c:a", L"libmp3lame"});
+const std::wstring& ClipAvi()
+{
+    static std::wstring path = MakeClip(L"clip.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=25", L"-f",
+                                                      L"lavfi", L"-i", L"sine=frequency=440:sample_rate=44100", L"-t",
+                                                      L"3", L"-ac", L"2", L"-c:v", L"mpeg4", L"-c:a", L"libmp3lame"});
     return path;
 }
 
-const std::wstring& ClipMp4() {
-    static std::wstring path = MakeClip(
-        L"other.mp4", {L"-f", L"lavfi", L"-i", L"testsrc2=size=320x240:rate=30", L"-f", L"lavfi", L"-i",
-                       L"sine=frequency=300:sample_rate=22050", L"-f", L"lavfi", L"-i",
-                       L"sine=frequency=600:sample_rate=48000", L"-map", L"0:v", L"-map", L"1:a", L"-map", L"2:a",
-                       L"-t", L"2", L"-c:v", L"libx264", L"-preset", L"ultrafast", L"-pix_fmt", L"yuv420p", L"-c:a",
-                       L"aac", L"-ac:a:1", L"2", L"-disposition:a:1", L"default", L"-disposition:a:0", L"0"});
+const std::wstring& ClipMp4()
+{
+    static std::wstring path = MakeClip(L"other.mp4", {L"-f",
+                                                       L"lavfi",
+                                                       L"-i",
+                                                       L"testsrc2=size=320x240:rate=30",
+                                                       L"-f",
+                                                       L"lavfi",
+                                                       L"-i",
+                                                       L"sine=frequency=300:sample_rate=22050",
+                                                       L"-f",
+                                                       L"lavfi",
+                                                       L"-i",
+                                                       L"sine=frequency=600:sample_rate=48000",
+                                                       L"-map",
+                                                       L"0:v",
+                                                       L"-map",
+                                                       L"1:a",
+                                                       L"-map",
+                                                       L"2:a",
+                                                       L"-t",
+                                                       L"2",
+                                                       L"-c:v",
+                                                       L"libx264",
+                                                       L"-preset",
+                                                       L"ultrafast",
+                                                       L"-pix_fmt",
+                                                       L"yuv420p",
+                                                       L"-c:a",
+                                                       L"aac",
+                                                       L"-ac:a:1",
+                                                       L"2",
+                                                       L"-disposition:a:1",
+                                                       L"default",
+                                                       L"-disposition:a:0",
+                                                       L"0"});
     return path;
 }
 
-const std::wstring& ShortClip() {
-    static std::wstring path = MakeClip(L"short.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=176x144:rate=25",
-                                                       L"-f", L"lavfi", L"-i", L"sine=frequency=500:sample_rate=44100",
-                                                       L"-t", L"1", L"-ac", L"2", L"-c:v", L"mpeg4", L"-q:v", L"3",
-                                                       L"-c:a", L"pcm_s16le"});
+const std::wstring& ShortClip()
+{
+    static std::wstring path =
+        MakeClip(L"short.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=176x144:rate=25", L"-f", L"lavfi", L"-i",
+                                L"sine=frequency=500:sample_rate=44100", L"-t", L"1", L"-ac", L"2", L"-c:v", L"mpeg4",
+                                L"-q:v", L"3", L"-c:a", L"pcm_s16le"});
     return path;
 }
 
-const std::wstring& LongClip() {
-    static std::wstring path = MakeClip(L"long.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=640x360:rate=25",
-                                                      L"-f", L"lavfi", L"-i", L"sine=frequency=700:sample_rate=44100",
-                                                      L"-t", L"30", L"-ac", L"2", L"-c:v", L"mpeg4", L"-q:v", L"5",
-                                                      L"-c:a", L"libmp3lame"});
+const std::wstring& LongClip()
+{
+    static std::wstring path =
+        MakeClip(L"long.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=640x360:rate=25", L"-f", L"lavfi", L"-i",
+                               L"sine=frequency=700:sample_rate=44100", L"-t", L"30", L"-ac", L"2", L"-c:v", L"mpeg4",
+                               L"-q:v", L"5", L"-c:a", L"libmp3lame"});
     return path;
 }
 
-std::wstring BlockingPipe() {
+std::wstring BlockingPipe()
+{
     EnsureToolHost();
     std::wstring path = MediaFolder() + L"pipe.avi";
-    if (!testsupport::FileExists(path))
-        CToolHost::RunToEnd(L"/usr/bin/mkfifo", {CToolHost::ToolPath(path)}, 20000);
+    if (!testsupport::FileExists(path)) CToolHost::RunToEnd(L"/usr/bin/mkfifo", {CToolHost::ToolPath(path)}, 20000);
     return path;
 }
 
-std::wstring LinuxPath(const std::wstring& windowsPath) {
+std::wstring LinuxPath(const std::wstring& windowsPath)
+{
     EnsureToolHost();
     return CToolHost::ToolPath(windowsPath);
 }
 
-std::vector<DWORD> RunningEncoderChildren() {
+std::vector<DWORD> RunningEncoderChildren()
+{
     std::vector<DWORD> found;
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return found;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     DWORD self = ::GetCurrentProcessId();
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    {
         if (entry.th32ParentProcessID == self && _wcsicmp(entry.szExeFile, L"EncoderProxy.exe") == 0)
             found.push_back(entry.th32ProcessID);
     }
@@ -122,13 +168,16 @@ std::vector<DWORD> RunningEncoderChildren() {
     return found;
 }
 
-bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs) {
+bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs)
+{
     EnsureToolHost();
     ULONGLONG start = ::GetTickCount64();
-    for (;;) {
+    for (;;)
+    {
         bool encoders = !RunningEncoderChildren().empty();
         bool tools = false;
-        if (!marker.empty()) {
+        if (!marker.empty())
+        {
             std::string output;
             // pgrep exits with 0 when some process matches.
             tools = CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffmpeg.*" + marker}, 20000, &output) ||
@@ -140,4 +189,4 @@ bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs) {
     }
 }
 
-}  // namespace encodertest
+} // namespace encodertest

@@ -5,7 +5,8 @@
 #include <vector>
 #include "companions/encoder/MediaProbe.h"
 
-namespace encodertest {
+namespace encodertest
+{
 
 // Starts the tool host of this test process once (work folder, heartbeat).
 void EnsureToolHost();
@@ -36,4 +37,4 @@ bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
 // "Z:\..." / "C:\..." path as a Linux path.
 std::wstring LinuxPath(const std::wstring& windowsPath);
 
-}  // namespace encodertest
+} // namespace encodertest

@@ -11,29 +11,35 @@
 
 using namespace encodertest;
 
-namespace {
+namespace
+{
 
-std::wstring ReadProfileText(const std::wstring& path) {
+std::wstring ReadProfileText(const std::wstring& path)
+{
     std::string bytes = testsupport::ReadFileBytes(path);
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
         return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
     return std::wstring(bytes.begin(), bytes.end());
 }
 
-std::wstring Attribute(const std::wstring& text, const std::wstring& element, const std::wstring& attribute) {
+std::wstring Attribute(const std::wstring& text, const std::wstring& element, const std::wstring& attribute)
+{
     std::wsmatch match;
     std::wregex pattern(L"<" + element + L"\\s[^>]*\\b" + attribute + L"=\"([^\"]*)\"");
     return std::regex_search(text, match, pattern) ? std::wstring(match[1]) : std::wstring();
 }
 
-struct ProfileValues {
+struct ProfileValues
+{
     std::wstring name, format, ext, type, videoCodec, size, videoBitrate, frameRate, tvMode;
     std::wstring audioCodec, audioBitrate, sampleRate, channels, aspect;
     int listIndex = 0;
     int tvRow = 0;
 };
 
-ProfileValues ReadProfile(const std::wstring& path) {
+ProfileValues ReadProfile(const std::wstring& path)
+{
     ProfileValues p;
     std::wstring text = ReadProfileText(path);
     p.name = path.substr(path.find_last_of(L'\\') + 1);
@@ -58,17 +64,21 @@ ProfileValues ReadProfile(const std::wstring& path) {
 }
 
 // The category start of the profile's type, from ProfileConfig.xml.
-int ProfileIdStart(const std::wstring& type) {
+int ProfileIdStart(const std::wstring& type)
+{
     std::wstring text = ReadProfileText(testsupport::BuildProgramFolder() + L"\\profile\\ProfileConfig.xml");
     std::wregex item(L"<profile_item\\s([^>]*)>");
-    for (std::wsregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it) {
+    for (std::wsregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
+    {
         std::wstring attributes = L"<x " + std::wstring((*it)[1]) + L">";
-        if (Attribute(attributes, L"x", L"name") == type) return _wtoi(Attribute(attributes, L"x", L"profileIDStart").c_str());
+        if (Attribute(attributes, L"x", L"name") == type)
+            return _wtoi(Attribute(attributes, L"x", L"profileIDStart").c_str());
     }
     return 0;
 }
 
-std::vector<std::wstring> ProfilePaths() {
+std::vector<std::wstring> ProfilePaths()
+{
     std::vector<std::wstring> files;
     std::wstring root = testsupport::BuildProgramFolder() + L"\\profile\\";
     WIN32_FIND_DATAW folder;
@@ -88,38 +98,58 @@ std::vector<std::wstring> ProfilePaths() {
     return files;
 }
 
-int RoundUp4(double value) {
+int RoundUp4(double value)
+{
     int v = static_cast<int>(value);
     return (v + 3) / 4 * 4;
 }
 
-const char* ProbedVideoName(const std::wstring& encoder) {
-    static const std::pair<const wchar_t*, const char*> names[] = {
-        {L"libx264", "h264"}, {L"libx265", "hevc"}, {L"mpeg4", "mpeg4"}, {L"libxvid", "mpeg4"},
-        {L"mpeg1video", "mpeg1video"}, {L"mpeg2video", "mpeg2video"}, {L"wmv2", "wmv2"}, {L"flv", "flv1"},
-        {L"h263", "h263"}, {L"mjpeg", "mjpeg"}, {L"libvpx", "vp8"}, {L"libvpx-vp9", "vp9"}};
+const char* ProbedVideoName(const std::wstring& encoder)
+{
+    static const std::pair<const wchar_t*, const char*> names[] = {{L"libx264", "h264"},
+                                                                   {L"libx265", "hevc"},
+                                                                   {L"mpeg4", "mpeg4"},
+                                                                   {L"libxvid", "mpeg4"},
+                                                                   {L"mpeg1video", "mpeg1video"},
+                                                                   {L"mpeg2video", "mpeg2video"},
+                                                                   {L"wmv2", "wmv2"},
+                                                                   {L"flv", "flv1"},
+                                                                   {L"h263", "h263"},
+                                                                   {L"mjpeg", "mjpeg"},
+                                                                   {L"libvpx", "vp8"},
+                                                                   {L"libvpx-vp9", "vp9"}};
     for (const auto& entry : names)
         if (encoder == entry.first) return entry.second;
     return "";
 }
 
-const char* ProbedAudioName(const std::wstring& encoder) {
-    static const std::pair<const wchar_t*, const char*> names[] = {
-        {L"aac", "aac"}, {L"libmp3lame", "mp3"}, {L"ac3", "ac3"}, {L"mp2", "mp2"}, {L"wmav2", "wmav2"},
-        {L"flac", "flac"}, {L"pcm_s16le", "pcm_s16le"}, {L"libvorbis", "vorbis"}, {L"libopus", "opus"}};
+const char* ProbedAudioName(const std::wstring& encoder)
+{
+    static const std::pair<const wchar_t*, const char*> names[] = {{L"aac", "aac"},
+                                                                   {L"libmp3lame", "mp3"},
+                                                                   {L"ac3", "ac3"},
+                                                                   {L"mp2", "mp2"},
+                                                                   {L"wmav2", "wmav2"},
+                                                                   {L"flac", "flac"},
+                                                                   {L"pcm_s16le", "pcm_s16le"},
+                                                                   {L"libvorbis", "vorbis"},
+                                                                   {L"libopus", "opus"}};
     for (const auto& entry : names)
         if (encoder == entry.first) return entry.second;
     return "";
 }
 
-class ShippedProfileConversion : public ::testing::TestWithParam<std::wstring> {};
+class ShippedProfileConversion : public ::testing::TestWithParam<std::wstring>
+{
+};
 
-TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
+TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize)
+{
     EnsureToolHost();
     ProfileValues p = ReadProfile(GetParam());
     ASSERT_FALSE(p.format.empty());
     const int profileId = p.listIndex + ProfileIdStart(p.type);
-    const int srcW = 176, srcH = 144;  // the short clip, square pixels
+    const int srcW = 176, srcH = 144; // the short clip, square pixels
     const std::wstring& input = ShortClip();
     ProbeResult source;
     ASSERT_TRUE(encodertest::Probe(input, source));
@@ -151,22 +181,46 @@ TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
     // The picture geometry as the task builder computes it for a 176x144 source.
     int frameW = srcW, frameH = srcH;
     int tw = 0, th = 0;
-    if (profileId >= 300) {
+    if (profileId >= 300)
+    {
         SetRecordText(task.szPictureSize, (std::to_wstring(srcW) + L"x" + std::to_wstring(srcH)).c_str());
         SetRecordText(task.szFrameSize, L"Original");
-    } else if (p.size == L"Original" || !ParseSize(p.size, tw, th)) {
+    }
+    else if (p.size == L"Original" || !ParseSize(p.size, tw, th))
+    {
         SetRecordText(task.szPictureSize, L"Original");
         SetRecordText(task.szFrameSize, L"Original");
-    } else {
+    }
+    else
+    {
         double aw = srcW, ah = srcH, w, h;
         double D = p.aspect == L"16:9" ? 16.0 / 9.0 : (p.aspect == L"4:3" ? 4.0 / 3.0 : 0.0);
-        if (D == 0.0) {
-            if (static_cast<double>(tw) / th > aw / ah) { w = th * aw / ah; h = th; }
-            else { w = tw; h = tw * ah / aw; }
-        } else {
+        if (D == 0.0)
+        {
+            if (static_cast<double>(tw) / th > aw / ah)
+            {
+                w = th * aw / ah;
+                h = th;
+            }
+            else
+            {
+                w = tw;
+                h = tw * ah / aw;
+            }
+        }
+        else
+        {
             double R = aw / ah;
-            if (D > R) { w = tw * R / D; h = th; }
-            else { w = tw; h = th * D / R; }
+            if (D > R)
+            {
+                w = tw * R / D;
+                h = th;
+            }
+            else
+            {
+                w = tw;
+                h = th * D / R;
+            }
         }
         SetRecordText(task.szPictureSize, (std::to_wstring(RoundUp4(w)) + L"x" + std::to_wstring(RoundUp4(h))).c_str());
         SetRecordText(task.szFrameSize, p.size.c_str());
@@ -184,13 +238,17 @@ TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
     EXPECT_FLOAT_EQ(1.0f, harness.RepliesOf(PROXY_PROGRESS).back()->progress.fFraction);
 
     ProbeResult result;
-    ASSERT_TRUE(encodertest::Probe(output, result)) << "ffprobe cannot read the output of " << std::string(p.name.begin(), p.name.end());
+    ASSERT_TRUE(encodertest::Probe(output, result))
+        << "ffprobe cannot read the output of " << std::string(p.name.begin(), p.name.end());
     std::wstring videoEncoder, audioEncoder;
     ASSERT_TRUE(MapAudioEncoder(p.audioCodec, audioEncoder));
     const bool audioOnly = profileId >= 300 || p.videoCodec == L"None";
-    if (audioOnly) {
+    if (audioOnly)
+    {
         EXPECT_EQ(nullptr, result.Video());
-    } else {
+    }
+    else
+    {
         ASSERT_TRUE(MapVideoEncoder(p.videoCodec, videoEncoder));
         ASSERT_NE(nullptr, result.Video());
         EXPECT_EQ(ProbedVideoName(videoEncoder), result.Video()->codec);
@@ -199,7 +257,8 @@ TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
     }
     ASSERT_EQ(1u, result.Audio().size());
     EXPECT_EQ(ProbedAudioName(audioEncoder), result.Audio()[0]->codec);
-    if (result.duration > 0) {  // SWF states no length
+    if (result.duration > 0)
+    { // SWF states no length
         EXPECT_NEAR(1.0, result.duration, 0.35);
     }
     ::DeleteFileW(output.c_str());
@@ -207,7 +266,8 @@ TEST_P(ShippedProfileConversion, ConvertsWithTheProfilesCodecsAndSize) {
     EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
 }
 
-std::string ProfileTestName(const ::testing::TestParamInfo<std::wstring>& info) {
+std::string ProfileTestName(const ::testing::TestParamInfo<std::wstring>& info)
+{
     std::wstring path = info.param;
     std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
     folder = folder.substr(folder.find_last_of(L'\\') + 1);
@@ -220,4 +280,4 @@ std::string ProfileTestName(const ::testing::TestParamInfo<std::wstring>& info) 
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ShippedProfileConversion, ::testing::ValuesIn(ProfilePaths()), ProfileTestName);
 
-}  // namespace
+} // namespace

@@ -3,31 +3,37 @@
 
 #include <atomic>
 
-namespace encodertest {
+namespace encodertest
+{
 
-namespace {
+namespace
+{
 std::atomic<int> g_counter{0};
 
-struct FindData {
+struct FindData
+{
     DWORD processId;
     HWND found;
 };
 
-BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam) {
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam)
+{
     FindData* data = reinterpret_cast<FindData*>(lParam);
     DWORD pid = 0;
     ::GetWindowThreadProcessId(window, &pid);
     wchar_t text[64] = {};
     ::GetWindowTextW(window, text, 63);
-    if (pid == data->processId && wcscmp(text, ENCODER_PROXY_WINDOW_TEXT) == 0) {
+    if (pid == data->processId && wcscmp(text, ENCODER_PROXY_WINDOW_TEXT) == 0)
+    {
         data->found = window;
         return FALSE;
     }
     return TRUE;
 }
-}  // namespace
+} // namespace
 
-ProxyHarness::ProxyHarness() {
+ProxyHarness::ProxyHarness()
+{
     // Ids unique to this test process, so parallel test processes never share event names.
     m_id = 100000 + static_cast<int>(::GetCurrentProcessId() % 100000) * 10 + (g_counter++ % 10);
     WNDCLASSW windowClass = {};
@@ -43,22 +49,27 @@ ProxyHarness::ProxyHarness() {
     m_errorEvent = ::CreateEventW(nullptr, FALSE, FALSE, name);
 }
 
-ProxyHarness::~ProxyHarness() {
+ProxyHarness::~ProxyHarness()
+{
     m_process.Terminate();
     m_process.WaitForExit(5000);
     if (m_window) ::DestroyWindow(m_window);
     if (m_errorEvent) ::CloseHandle(m_errorEvent);
 }
 
-LRESULT CALLBACK ProxyHarness::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
+LRESULT CALLBACK ProxyHarness::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+    {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<ProxyHarness*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_COPYDATA && self) {
+    if (message == WM_COPYDATA && self)
+    {
         auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (data && data->cbData == sizeof(struCProxyRecord)) {
+        if (data && data->cbData == sizeof(struCProxyRecord))
+        {
             std::unique_ptr<struCProxyRecord> copy(new struCProxyRecord);
             memcpy(copy.get(), data->lpData, sizeof(struCProxyRecord));
             self->m_replies.push_back(std::move(copy));
@@ -68,12 +79,14 @@ LRESULT CALLBACK ProxyHarness::WindowProc(HWND window, UINT message, WPARAM wPar
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool ProxyHarness::Start() {
+bool ProxyHarness::Start()
+{
     if (!m_folder.Valid()) return false;
     if (!m_process.Start(m_folder.File(L"EncoderProxy.exe"))) return false;
     FindData data = {m_process.Id(), nullptr};
     bool found = testsupport::PumpUntil(
-        [&] {
+        [&]
+        {
             ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&data));
             return data.found != nullptr;
         },
@@ -87,14 +100,16 @@ bool ProxyHarness::Start() {
     return true;
 }
 
-std::unique_ptr<struCProxyRecord> ProxyHarness::NewRecord(int type) {
+std::unique_ptr<struCProxyRecord> ProxyHarness::NewRecord(int type)
+{
     std::unique_ptr<struCProxyRecord> record(new struCProxyRecord);
     memset(record.get(), 0, sizeof(struCProxyRecord));
     record->hdr.nType = type;
     return record;
 }
 
-void ProxyHarness::Send(const struCProxyRecord& record) {
+void ProxyHarness::Send(const struCProxyRecord& record)
+{
     COPYDATASTRUCT data = {};
     data.cbData = sizeof(struCProxyRecord);
     data.lpData = const_cast<struCProxyRecord*>(&record);
@@ -105,12 +120,15 @@ void ProxyHarness::Send(const struCProxyRecord& record) {
 
 void ProxyHarness::SendSimple(int type) { Send(*NewRecord(type)); }
 
-int ProxyHarness::WaitReply(int type, DWORD timeoutMs, size_t from) {
+int ProxyHarness::WaitReply(int type, DWORD timeoutMs, size_t from)
+{
     int index = -1;
     testsupport::PumpUntil(
-        [&] {
+        [&]
+        {
             for (size_t i = from; i < m_replies.size(); ++i)
-                if (m_replies[i]->hdr.nType == type) {
+                if (m_replies[i]->hdr.nType == type)
+                {
                     index = static_cast<int>(i);
                     return true;
                 }
@@ -120,21 +138,24 @@ int ProxyHarness::WaitReply(int type, DWORD timeoutMs, size_t from) {
     return index;
 }
 
-std::vector<const struCProxyRecord*> ProxyHarness::RepliesOf(int type) const {
+std::vector<const struCProxyRecord*> ProxyHarness::RepliesOf(int type) const
+{
     std::vector<const struCProxyRecord*> found;
     for (const auto& reply : m_replies)
         if (reply->hdr.nType == type) found.push_back(reply.get());
     return found;
 }
 
-std::wstring ProxyHarness::LogText() const {
+std::wstring ProxyHarness::LogText() const
+{
     std::wstring text;
     for (const struCProxyRecord* reply : RepliesOf(PROXY_LOG_TEXT)) text += reply->logText.szText;
     return text;
 }
 
-bool ProxyHarness::WaitErrorEvent(DWORD timeoutMs) {
+bool ProxyHarness::WaitErrorEvent(DWORD timeoutMs)
+{
     return testsupport::PumpUntil([&] { return ::WaitForSingleObject(m_errorEvent, 0) == WAIT_OBJECT_0; }, timeoutMs);
 }
 
-}  // namespace encodertest
+} // namespace encodertest

@@ -10,9 +10,11 @@
 #include "support/ExternalProcess.h"
 #include "support/ProgramFolder.h"
 
-namespace encodertest {
+namespace encodertest
+{
 
-class ProxyHarness {
+class ProxyHarness
+{
 public:
     ProxyHarness();
     ~ProxyHarness();
@@ -26,7 +28,7 @@ public:
     int WaitReply(int type, DWORD timeoutMs, size_t from = 0);
     const std::vector<std::unique_ptr<struCProxyRecord>>& Replies() const { return m_replies; }
     std::vector<const struCProxyRecord*> RepliesOf(int type) const;
-    std::wstring LogText() const;   // all PROXY_LOG_TEXT lines
+    std::wstring LogText() const; // all PROXY_LOG_TEXT lines
     bool WaitErrorEvent(DWORD timeoutMs);
 
     int Id() const { return m_id; }
@@ -50,4 +52,4 @@ private:
     std::vector<std::unique_ptr<struCProxyRecord>> m_replies;
 };
 
-}  // namespace encodertest
+} // namespace encodertest

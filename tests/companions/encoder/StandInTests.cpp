@@ -10,23 +10,28 @@
 
 using namespace encodertest;
 
-namespace {
+namespace
+{
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-class StandInTest : public ::testing::Test {
+class StandInTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         EnsureToolHost();
         ASSERT_TRUE(harness.Start());
         ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         harness.Process().Terminate();
         EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
     }
 
-    std::unique_ptr<struCProxyRecord> Probe(const std::wstring& path) {
+    std::unique_ptr<struCProxyRecord> Probe(const std::wstring& path)
+    {
         auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
         SetRecordText(command->checkMedia.szMediaFile, path.c_str());
         size_t from = harness.Replies().size();
@@ -40,8 +45,9 @@ protected:
 
     // A conversion task of one input with the given values.
     static std::unique_ptr<struCProxyRecord> Task(const std::wstring& input, const std::wstring& output,
-                                                  const wchar_t* format, const wchar_t* videoCodec,
-                                                  const wchar_t* size, const wchar_t* audioCodec) {
+                                                  const wchar_t* format, const wchar_t* videoCodec, const wchar_t* size,
+                                                  const wchar_t* audioCodec)
+    {
         auto record = ProxyHarness::NewRecord(PROXY_CONVERT);
         struCEncodeTask& task = record->task;
         WideCharToMultiByte(CP_ACP, 0, input.c_str(), -1, task.szInputPaths, 259, nullptr, nullptr);
@@ -68,7 +74,8 @@ protected:
     ProxyHarness harness;
 };
 
-TEST_F(StandInTest, WindowAttachAndRepliesCarryTheEncoderId) {
+TEST_F(StandInTest, WindowAttachAndRepliesCarryTheEncoderId)
+{
     EXPECT_TRUE(::IsWindow(harness.ProxyWindow()));
     wchar_t text[64] = {};
     ::GetWindowTextW(harness.ProxyWindow(), text, 63);
@@ -78,7 +85,8 @@ TEST_F(StandInTest, WindowAttachAndRepliesCarryTheEncoderId) {
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"attached"));
 }
 
-TEST_F(StandInTest, ProbeAnswersRealValuesAndDetailTexts) {
+TEST_F(StandInTest, ProbeAnswersRealValuesAndDetailTexts)
+{
     auto reply = Probe(ClipAvi());
     ASSERT_TRUE(reply);
     const struCMediaInfo& info = reply->mediaInfo.info;
@@ -113,7 +121,8 @@ TEST_F(StandInTest, ProbeAnswersRealValuesAndDetailTexts) {
     EXPECT_NE(0, detail.szLength[0]);
 }
 
-TEST_F(StandInTest, ProbeFindsEveryAudioTrackAndTheDefault) {
+TEST_F(StandInTest, ProbeFindsEveryAudioTrackAndTheDefault)
+{
     auto reply = Probe(ClipMp4());
     ASSERT_TRUE(reply);
     const struCMediaInfo& info = reply->mediaInfo.info;
@@ -132,10 +141,12 @@ TEST_F(StandInTest, ProbeFindsEveryAudioTrackAndTheDefault) {
     EXPECT_STREQ(L"48000 Hz", info.detail.audioStream(1).szSampleRate);
 }
 
-TEST_F(StandInTest, UnreadableFilesAreAnsweredNotSupported) {
+TEST_F(StandInTest, UnreadableFilesAreAnsweredNotSupported)
+{
     std::wstring text = MediaFolder() + L"notes.avi";
     testsupport::WriteFileBytes(text, "this is no movie at all\n");
-    for (const std::wstring& path : {text, MediaFolder() + L"missing.avi"}) {
+    for (const std::wstring& path : {text, MediaFolder() + L"missing.avi"})
+    {
         auto reply = Probe(path);
         ASSERT_TRUE(reply) << "no answer for a probe of an unreadable file";
         EXPECT_EQ(0, reply->mediaInfo.info.bSupported);
@@ -143,7 +154,8 @@ TEST_F(StandInTest, UnreadableFilesAreAnsweredNotSupported) {
     }
 }
 
-TEST_F(StandInTest, GrabWritesARealFrameAsA24BitBitmap) {
+TEST_F(StandInTest, GrabWritesARealFrameAsA24BitBitmap)
+{
     std::wstring image = MediaFolder() + L"grab_" + std::to_wstring(harness.Id()) + L".bmp";
     auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
     SetRecordText(command->grab.szMediaFile, ClipAvi().c_str());
@@ -159,7 +171,8 @@ TEST_F(StandInTest, GrabWritesARealFrameAsA24BitBitmap) {
     ::DeleteFileW(image.c_str());
 }
 
-TEST_F(StandInTest, AGrabPastTheEndTakesAFrameOfTheLastSecond) {
+TEST_F(StandInTest, AGrabPastTheEndTakesAFrameOfTheLastSecond)
+{
     std::wstring image = MediaFolder() + L"late_" + std::to_wstring(harness.Id()) + L".bmp";
     auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
     SetRecordText(command->grab.szMediaFile, ClipAvi().c_str());
@@ -173,7 +186,8 @@ TEST_F(StandInTest, AGrabPastTheEndTakesAFrameOfTheLastSecond) {
     ::DeleteFileW(image.c_str());
 }
 
-TEST_F(StandInTest, AGrabThatFailsSetsTheErrorEvent) {
+TEST_F(StandInTest, AGrabThatFailsSetsTheErrorEvent)
+{
     auto command = ProxyHarness::NewRecord(PROXY_GRAB_IMAGE);
     SetRecordText(command->grab.szMediaFile, (MediaFolder() + L"missing.avi").c_str());
     SetRecordText(command->grab.szImageFile, (MediaFolder() + L"never.bmp").c_str());
@@ -184,7 +198,8 @@ TEST_F(StandInTest, AGrabThatFailsSetsTheErrorEvent) {
     EXPECT_FALSE(testsupport::FileExists(MediaFolder() + L"never.bmp"));
 }
 
-TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile) {
+TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile)
+{
     std::wstring output = MediaFolder() + L"out_" + std::to_wstring(harness.Id()) + L".mp4";
     harness.Send(*Task(ClipAvi(), output, L"mp4", L"h264", L"320x240", L"aac"));
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
@@ -192,7 +207,8 @@ TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile) {
     auto progress = harness.RepliesOf(PROXY_PROGRESS);
     ASSERT_GE(progress.size(), 2u);
     float last = -1.0f;
-    for (const struCProxyRecord* report : progress) {
+    for (const struCProxyRecord* report : progress)
+    {
         EXPECT_EQ(-1, report->progress.nItem);
         EXPECT_EQ(ENCODER_CONVERTING, report->progress.nState);
         EXPECT_GE(report->progress.fFraction, last);
@@ -216,7 +232,8 @@ TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile) {
     ::DeleteFileW(output.c_str());
 }
 
-TEST_F(StandInTest, TrimCropVolumeAndOverlayReachTheOutput) {
+TEST_F(StandInTest, TrimCropVolumeAndOverlayReachTheOutput)
+{
     // Overlay: a 200x100 frame whose top-left quarter is opaque white.
     const int width = 200, height = 100;
     std::string pixels(width * height * 4, '\0');
@@ -252,22 +269,23 @@ TEST_F(StandInTest, TrimCropVolumeAndOverlayReachTheOutput) {
     EXPECT_NE(std::wstring::npos, log.find(L"overlay=0:0"));
     // The overlay's white quarter shows in the converted frame.
     std::wstring frame = MediaFolder() + L"edited_" + std::to_wstring(harness.Id()) + L".bmp";
-    ASSERT_TRUE(RunFfmpeg({L"-i", LinuxPath(output), L"-frames:v", L"1", L"-c:v", L"bmp", L"-pix_fmt", L"bgr24",
-                           LinuxPath(frame)}));
+    ASSERT_TRUE(RunFfmpeg(
+        {L"-i", LinuxPath(output), L"-frames:v", L"1", L"-c:v", L"bmp", L"-pix_fmt", L"bgr24", LinuxPath(frame)}));
     std::string bytes = testsupport::ReadFileBytes(frame);
     ASSERT_GT(bytes.size(), 54u);
     const BITMAPFILEHEADER* file = reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data());
     size_t rowBytes = ((width * 3 + 3) / 4) * 4;
     // Bottom-up rows: the row at y = 10 from the top.
-    const unsigned char* pixel = reinterpret_cast<const unsigned char*>(bytes.data()) + file->bfOffBits +
-                                 rowBytes * (height - 1 - 10) + 3 * 10;
+    const unsigned char* pixel =
+        reinterpret_cast<const unsigned char*>(bytes.data()) + file->bfOffBits + rowBytes * (height - 1 - 10) + 3 * 10;
     EXPECT_GT(pixel[0], 220);
     EXPECT_GT(pixel[1], 220);
     EXPECT_GT(pixel[2], 220);
     for (const std::wstring& path : {output, frame, overlay}) ::DeleteFileW(path.c_str());
 }
 
-TEST_F(StandInTest, CombinedTaskReportsEachInputDone) {
+TEST_F(StandInTest, CombinedTaskReportsEachInputDone)
+{
     std::wstring output = MediaFolder() + L"combined_" + std::to_wstring(harness.Id()) + L".mp4";
     auto record = Task(ClipAvi(), output, L"mp4", L"mpeg4", L"320x240", L"aac");
     std::string second(ClipMp4().begin(), ClipMp4().end());
@@ -278,7 +296,8 @@ TEST_F(StandInTest, CombinedTaskReportsEachInputDone) {
     ASSERT_EQ(2u, done.size());
     EXPECT_EQ(0, done[0]->itemDone.nOrdinal);
     EXPECT_EQ(1, done[1]->itemDone.nOrdinal);
-    for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS)) {
+    for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+    {
         EXPECT_GE(report->progress.nItem, 0);
         EXPECT_LE(report->progress.nItem, 1);
     }
@@ -289,7 +308,8 @@ TEST_F(StandInTest, CombinedTaskReportsEachInputDone) {
     ::DeleteFileW(output.c_str());
 }
 
-TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish) {
+TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish)
+{
     std::wstring output = MediaFolder() + L"never_" + std::to_wstring(harness.Id()) + L".mp4";
     harness.Send(*Task(ClipAvi(), output, L"mp4", L"cinepak9", L"320x240", L"aac"));
     ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 60000), 0);
@@ -300,7 +320,8 @@ TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish) {
     EXPECT_FALSE(testsupport::FileExists(output));
 }
 
-TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished) {
+TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished)
+{
     // An output folder that cannot be made (a file stands in its way).
     std::wstring blocker = MediaFolder() + L"blocker_" + std::to_wstring(harness.Id());
     testsupport::WriteFileBytes(blocker, "x");
@@ -312,7 +333,8 @@ TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished) {
     ::DeleteFileW(blocker.c_str());
 }
 
-TEST_F(StandInTest, SplitByLengthWritesNumberedParts) {
+TEST_F(StandInTest, SplitByLengthWritesNumberedParts)
+{
     std::wstring output = MediaFolder() + L"parts_" + std::to_wstring(harness.Id()) + L".mp4";
     auto record = Task(ClipAvi(), output, L"mp4", L"mpeg4", L"320x240", L"aac");
     record->task.bSplit = 1;
@@ -327,7 +349,8 @@ TEST_F(StandInTest, SplitByLengthWritesNumberedParts) {
     ::DeleteFileW(first.c_str());
 }
 
-TEST_F(StandInTest, SubtitlesAreBurnedInWithTheirStyle) {
+TEST_F(StandInTest, SubtitlesAreBurnedInWithTheirStyle)
+{
     std::wstring subtitles = MediaFolder() + L"words_" + std::to_wstring(harness.Id()) + L".srt";
     testsupport::WriteFileBytes(subtitles, "1\n00:00:00,000 --> 00:00:03,000\nHello\n\n");
     std::wstring output = MediaFolder() + L"subtitled_" + std::to_wstring(harness.Id()) + L".mp4";
@@ -335,7 +358,7 @@ TEST_F(StandInTest, SubtitlesAreBurnedInWithTheirStyle) {
     SetRecordText(record->task.szSubtitleFile, subtitles.c_str());
     SetRecordText(record->task.szSubtitlePos, L"20");
     SetRecordText(record->task.szSubtitleSize, L"10");
-    SetRecordText(record->task.szSubtitleColor, L"0000ff00");  // blue
+    SetRecordText(record->task.szSubtitleColor, L"0000ff00"); // blue
     harness.Send(*record);
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
     std::wstring log = harness.LogText();
@@ -347,16 +370,20 @@ TEST_F(StandInTest, SubtitlesAreBurnedInWithTheirStyle) {
     for (const std::wstring& path : {output, subtitles}) ::DeleteFileW(path.c_str());
 }
 
-TEST_F(StandInTest, StopEndsTheConversionAsStopped) {
+TEST_F(StandInTest, StopEndsTheConversionAsStopped)
+{
     std::wstring output = MediaFolder() + L"stopped_" + std::to_wstring(harness.Id()) + L".mp4";
     auto record = Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac");
     harness.Send(*record);
     // Stop once the encoder really runs.
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
-            if (report->progress.nSubState == CONVERT_RUNNING && report->progress.fFraction > 0.0f) return true;
-        return false;
-    }, 60000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+                if (report->progress.nSubState == CONVERT_RUNNING && report->progress.fFraction > 0.0f) return true;
+            return false;
+        },
+        60000));
     harness.SendSimple(PROXY_STOP);
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
     auto progress = harness.RepliesOf(PROXY_PROGRESS);
@@ -367,20 +394,27 @@ TEST_F(StandInTest, StopEndsTheConversionAsStopped) {
     ::DeleteFileW(output.c_str());
 }
 
-TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt) {
+TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
+{
     std::wstring output = MediaFolder() + L"paused_" + std::to_wstring(harness.Id()) + L".mp4";
     harness.Send(*Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac"));
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
-            if (report->progress.nSubState == CONVERT_RUNNING) return true;
-        return false;
-    }, 60000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+                if (report->progress.nSubState == CONVERT_RUNNING) return true;
+            return false;
+        },
+        60000));
     harness.SendSimple(PROXY_PAUSE);
     // Paused reports come, and the fraction stands still.
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        auto progress = harness.RepliesOf(PROXY_PROGRESS);
-        return progress.back()->progress.nState == ENCODER_PAUSED;
-    }, 10000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            auto progress = harness.RepliesOf(PROXY_PROGRESS);
+            return progress.back()->progress.nState == ENCODER_PAUSED;
+        },
+        10000));
     testsupport::PumpFor(1500);
     auto paused = harness.RepliesOf(PROXY_PROGRESS);
     float held = paused.back()->progress.fFraction;
@@ -395,21 +429,26 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt) {
     ::DeleteFileW(output.c_str());
 }
 
-TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder) {
+TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder)
+{
     std::wstring output = MediaFolder() + L"orphan_" + std::to_wstring(harness.Id()) + L".mp4";
     harness.Send(*Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac"));
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
-            if (report->progress.nSubState == CONVERT_RUNNING) return true;
-        return false;
-    }, 60000));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+                if (report->progress.nSubState == CONVERT_RUNNING) return true;
+            return false;
+        },
+        60000));
     // The program ends encoder processes by terminating them; the encoder must follow.
     harness.Process().Terminate();
     EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
     ::DeleteFileW(output.c_str());
 }
 
-TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess) {
+TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess)
+{
     EnsureToolHost();
     ProxyHarness harness;
     ::WritePrivateProfileStringW(L"Tools", L"FFprobe", L"/nonexistent/ffprobe",
@@ -425,7 +464,8 @@ TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess) {
     harness.Process().Terminate();
 }
 
-TEST(StandInDvd, TheDvdStreamAuthorsIntoAFolderThatLsdvdReads) {
+TEST(StandInDvd, TheDvdStreamAuthorsIntoAFolderThatLsdvdReads)
+{
     EnsureToolHost();
     std::wstring tool = testsupport::ThisExecutableFolder() + L"\\DvdAuthorTool.exe";
     if (!testsupport::FileExists(tool)) GTEST_SKIP() << "the authoring tool is not built";
@@ -474,9 +514,11 @@ TEST(StandInDvd, TheDvdStreamAuthorsIntoAFolderThatLsdvdReads) {
     harness.Process().Terminate();
 }
 
-TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles) {
+TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles)
+{
     EnsureToolHost();
-    auto dvdTask = [](const std::wstring& output) {
+    auto dvdTask = [](const std::wstring& output)
+    {
         auto record = ProxyHarness::NewRecord(PROXY_CONVERT);
         struCEncodeTask& task = record->task;
         std::string input(ClipAvi().begin(), ClipAvi().end());
@@ -541,4 +583,4 @@ TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles) {
     harness.Process().Terminate();
 }
 
-}  // namespace
+} // namespace

@@ -9,16 +9,19 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> ReadLines(const std::wstring& path)
 {
     std::string bytes = ReadFileBytes(path);
     std::vector<std::string> lines;
     size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < bytes.size())
+    {
         size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) {
+        if (end == std::string::npos)
+        {
             lines.push_back(bytes.substr(pos));
             break;
         }
@@ -33,14 +36,14 @@ bool SplitLine(const std::string& line, int& level, std::string& text)
 {
     size_t first = line.find('\t');
     size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-    if (second == std::string::npos)
-        return false;
+    if (second == std::string::npos) return false;
     level = atoi(line.substr(0, first).c_str());
     text = line.substr(second + 1);
-    return line.substr(first + 1, second - first - 1).size() == 23;   // yyyy-mm-dd hh:mm:ss.mmm
+    return line.substr(first + 1, second - first - 1).size() == 23; // yyyy-mm-dd hh:mm:ss.mmm
 }
 
-struct ViewerFixture : ::testing::Test {
+struct ViewerFixture : ::testing::Test
+{
     TempProgramFolder folder;
     HANDLE initEvent = nullptr;
     HANDLE endEvent = nullptr;
@@ -78,7 +81,7 @@ struct ViewerFixture : ::testing::Test {
         memset(&record, 0, sizeof(record));
         record.m_nLevel = level;
         wcsncpy(record.m_szText, text.c_str(), LOG_TEXT_MAX_LENGTH);
-        COPYDATASTRUCT data = { tag, bytes, &record };
+        COPYDATASTRUCT data = {tag, bytes, &record};
         DWORD_PTR result = 0;
         SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &result);
         return static_cast<LRESULT>(result);
@@ -99,15 +102,20 @@ TEST_F(ViewerFixture, WritesOneLinePerRecordAndConfirmsTheClosingLine)
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(endEvent, 5000));
 
     std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
-    struct Expected { int level; const char* text; };
+    struct Expected
+    {
+        int level;
+        const char* text;
+    };
     const Expected expected[] = {
-        { 0, "Add File:C:\\clip.avi Successful, filetype:1, codec:mpeg4" },
-        { 1, "Get valid encoder task error!" },
-        { 3, "first\\nsecond \xc3\xa9\xe4\xb8\xad" },
-        { 2, "Abort Normal" },
+        {0, "Add File:C:\\clip.avi Successful, filetype:1, codec:mpeg4"},
+        {1, "Get valid encoder task error!"},
+        {3, "first\\nsecond \xc3\xa9\xe4\xb8\xad"},
+        {2, "Abort Normal"},
     };
     ASSERT_EQ(std::size(expected), lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
         int level = -1;
         std::string text;
         ASSERT_TRUE(SplitLine(lines[i], level, text)) << lines[i];
@@ -148,34 +156,33 @@ TEST_F(ViewerFixture, EndsWhenTheProgramThatStartedItIsGone)
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     ExternalProcess shell;
-    ASSERT_TRUE(shell.Start(std::wstring(system) + L"\\cmd.exe", L"/c start VQLog.exe",
-                            folder.Path()));
+    ASSERT_TRUE(shell.Start(std::wstring(system) + L"\\cmd.exe", L"/c start VQLog.exe", folder.Path()));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, 10000));
     ASSERT_TRUE(shell.WaitForExit(10000));
     // Find our viewer: the window titled "VQLogAPP" whose process runs from the temporary folder.
     WindowQuery query;
     query.title = LOG_VIEWER_WINDOW_TEXT;
     HANDLE process = nullptr;
-    for (HWND candidate : FindTopWindows(query)) {
+    for (HWND candidate : FindTopWindows(query))
+    {
         DWORD id = 0;
         GetWindowThreadProcessId(candidate, &id);
         HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-        if (!handle)
-            continue;
+        if (!handle) continue;
         wchar_t image[MAX_PATH * 2];
         DWORD size = MAX_PATH * 2;
         if (QueryFullProcessImageNameW(handle, 0, image, &size) &&
-            _wcsicmp(image, folder.File(L"VQLog.exe").c_str()) == 0) {
+            _wcsicmp(image, folder.File(L"VQLog.exe").c_str()) == 0)
+        {
             process = handle;
             break;
         }
         CloseHandle(handle);
     }
-    if (!process)   // it may already have ended
+    if (!process) // it may already have ended
         return;
     DWORD wait = WaitForSingleObject(process, 10000);
-    if (wait != WAIT_OBJECT_0)
-        TerminateProcess(process, 1);
+    if (wait != WAIT_OBJECT_0) TerminateProcess(process, 1);
     CloseHandle(process);
     EXPECT_EQ(WAIT_OBJECT_0, wait);
 }

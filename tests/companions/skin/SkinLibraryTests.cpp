@@ -6,9 +6,11 @@
 
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
-struct SkinLibrary : ::testing::Test {
+struct SkinLibrary : ::testing::Test
+{
     HMODULE module = nullptr;
     std::wstring traceFolder;
     std::wstring tracePath;
@@ -41,8 +43,7 @@ struct SkinLibrary : ::testing::Test {
     void TearDown() override
     {
         SetEnvironmentVariableW(SKIN_TRACE_ENVIRONMENT_VARIABLE, nullptr);
-        if (module)
-            FreeLibrary(module);
+        if (module) FreeLibrary(module);
         DeleteFolder(traceFolder);
     }
     std::string SkinFile()
@@ -85,10 +86,15 @@ TEST_F(SkinLibrary, SkinFileOffersTheProgramsSkinsOnly)
     ASSERT_TRUE(initialize(GetModuleHandleW(nullptr)));
     ASSERT_TRUE(loadFile(SkinFile().c_str()));
     HWND window = MakeWindow();
-    struct Row { const char* name; BOOL known; } rows[] = {
-        { "GenDialog", TRUE }, { "MainDialog", TRUE }, { "Dialog", TRUE }, { "gendialog", FALSE }, { "Other", FALSE },
+    struct Row
+    {
+        const char* name;
+        BOOL known;
+    } rows[] = {
+        {"GenDialog", TRUE}, {"MainDialog", TRUE}, {"Dialog", TRUE}, {"gendialog", FALSE}, {"Other", FALSE},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         EXPECT_EQ(row.known, setDefaultDialogSkin(row.name)) << row.name;
         EXPECT_EQ(row.known, setWindowSkin(window, row.name)) << row.name;
     }
@@ -102,7 +108,7 @@ TEST_F(SkinLibrary, MalformedSkinFileIsRefused)
 {
     ASSERT_TRUE(initialize(GetModuleHandleW(nullptr)));
     std::wstring bad = traceFolder + L"\\bad.smf";
-    ASSERT_TRUE(WriteFileBytes(bad, "[Skins]\r\nGenDialog=x\r\n"));   // no format line
+    ASSERT_TRUE(WriteFileBytes(bad, "[Skins]\r\nGenDialog=x\r\n")); // no format line
     char path[MAX_PATH * 2] = {};
     WideCharToMultiByte(CP_ACP, 0, bad.c_str(), -1, path, sizeof(path) - 1, nullptr, nullptr);
     EXPECT_FALSE(loadFile(path));
@@ -122,10 +128,16 @@ TEST_F(SkinLibrary, TracesEveryCallWithOrdinalWindowNameAndResult)
     DestroyWindow(window);
 
     std::string expected = "1\t0\t\t1\r\n"
-                           "3\t0\t" + SkinFile() + "\t1\r\n"
+                           "3\t0\t" +
+                           SkinFile() +
+                           "\t1\r\n"
                            "8\t0\tGenDialog\t1\r\n"
-                           "9\t" + Hex(window) + "\tMainDialog\t1\r\n"
-                           "7\t" + Hex(window) + "\t\t1\r\n"
+                           "9\t" +
+                           Hex(window) +
+                           "\tMainDialog\t1\r\n"
+                           "7\t" +
+                           Hex(window) +
+                           "\t\t1\r\n"
                            "10\t0\t\t1\r\n"
                            "8\t0\tGenDialog\t1\r\n";
     EXPECT_EQ(expected, ReadFileBytes(tracePath));

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::wstring LocaleText(LCTYPE type)
 {
@@ -36,7 +37,9 @@ TEST(GridCell, FreshCellHasItsInitialPropertiesSet)
     EXPECT_EQ(nullptr, cell.GetLabel());
     EXPECT_EQ(nullptr, cell.GetFont());
     EXPECT_FALSE(cell.GetReadOnly());
-    BOOL origin; int colOffset; long rowOffset;
+    BOOL origin;
+    int colOffset;
+    long rowOffset;
     EXPECT_EQ(1, cell.GetJoinInfo(&origin, &colOffset, &rowOffset));
     CString label = L"kept";
     EXPECT_EQ(1, cell.GetLabelText(&label));
@@ -55,7 +58,12 @@ TEST(GridCell, UnsetPropertiesReadAsTheirDefaults)
 
 TEST(GridCell, SettersSetTheirBitsAndAnEmptyTextClearsTheTextBit)
 {
-    struct Row { const char* name; void (*set)(CUGCell&); DWORD bit; };
+    struct Row
+    {
+        const char* name;
+        void (*set)(CUGCell&);
+        DWORD bit;
+    };
     static CFont font;
     const Row rows[] = {
         {"label", [](CUGCell& c) { c.SetLabel(L""); }, UGCELL_LABEL_SET},
@@ -66,7 +74,8 @@ TEST(GridCell, SettersSetTheirBitsAndAnEmptyTextClearsTheTextBit)
         {"highlight back", [](CUGCell& c) { c.SetHighlightBackColor(RGB(1, 2, 3)); }, UGCELL_HBACKCOLOR_SET},
         {"border", [](CUGCell& c) { c.SetBorder(UG_BDR_RAISED); }, UGCELL_BORDERSTYLE_SET},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         CUGCell cell;
         cell.SetPropertyFlags(0);
         row.set(cell);
@@ -92,17 +101,22 @@ TEST(GridCell, NumberTextsFollowTheLocale)
     const std::wstring point = LocaleText(LOCALE_SDECIMAL);
     const std::wstring thousands = LocaleText(LOCALE_STHOUSAND);
     const std::wstring leadingZero = LocaleText(LOCALE_ILZERO) == L"0" ? L"" : L"0";
-    struct Row { double number; std::wstring expected; };
+    struct Row
+    {
+        double number;
+        std::wstring expected;
+    };
     const Row rows[] = {
         {2.5, L"2" + point + L"5"},
         {0, L"0"},
         {1234.5, L"1" + thousands + L"234" + point + L"5"},
         {100, L"100"},
         {0.25, leadingZero + point + L"25"},
-        {0.1, leadingZero + point + L"1"},   // not the binary expansion's noise digits
+        {0.1, leadingZero + point + L"1"}, // not the binary expansion's noise digits
         {1234567, L"1" + thousands + L"234" + thousands + L"567"},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         CUGCell cell;
         cell.SetNumber(row.number);
         EXPECT_EQ(UGCELLDATA_NUMBER, cell.GetDataType());
@@ -163,7 +177,7 @@ TEST(GridCell, CopyReplacesFlagsWhileAddKeepsTheReceiversOwnProperties)
 
     CUGCell added;
     added.SetText(L"mine");
-    added.SetExtraMemory(new BYTE[4], 4);   // owned by no one here; must be cleared, not kept
+    added.SetExtraMemory(new BYTE[4], 4); // owned by no one here; must be cleared, not kept
     void* block = added.GetExtraMemory();
     added.AddInfoFrom(&giver);
     EXPECT_EQ(L"mine", Text(added));
@@ -210,7 +224,7 @@ TEST(GridCell, SavedCopyIsSharedByCopiesAndFreedOnlyByClearMemory)
         CUGCell copy;
         copy.CopyInfoFrom(&stored);
         EXPECT_EQ(stored.GetSavedCopy(), copy.GetSavedCopy());
-    }   // destroying the copy leaves the shared saved copy alone
+    } // destroying the copy leaves the shared saved copy alone
     EXPECT_EQ(CString(L"original"), CString(stored.GetSavedCopy()->GetText()));
     stored.ClearMemory();
     EXPECT_EQ(nullptr, stored.GetSavedCopy());

@@ -7,13 +7,15 @@
 using gridtest::HostWindow;
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kGridLine = RGB(220, 220, 220);
 
 // A grid with plain colours so that ink is easy to find.
-struct DrawingGrid {
+struct DrawingGrid
+{
     CUGCtrl grid;
     CFont font;
     DrawingGrid(int cols, long rows)
@@ -41,7 +43,8 @@ bool InkBounds(const MemoryCanvas& canvas, const RECT& area, COLORREF ink, RECT*
     RECT b = {area.right, area.bottom, area.left - 1, area.top - 1};
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            if (canvas.Pixel(x, y) == ink) {
+            if (canvas.Pixel(x, y) == ink)
+            {
                 any = true;
                 b.left = std::min<LONG>(b.left, x);
                 b.top = std::min<LONG>(b.top, y);
@@ -99,7 +102,12 @@ TEST(GridDrawing, TextAlignmentPositions)
     ::DeleteDC(measure);
 
     const RECT cellRect = {0, 0, 120, 40};
-    struct Row { short alignment; int expectedLeft; int expectedTop; };
+    struct Row
+    {
+        short alignment;
+        int expectedLeft;
+        int expectedTop;
+    };
     const Row rows[] = {
         {UG_ALIGNLEFT, 4, 1},
         {UG_ALIGNRIGHT, 120 - 4 - (int)extent.cx, 1},
@@ -107,7 +115,8 @@ TEST(GridDrawing, TextAlignmentPositions)
         {UG_ALIGNLEFT | UG_ALIGNVCENTER, 4, (40 - (int)extent.cy) / 2},
         {UG_ALIGNLEFT | UG_ALIGNBOTTOM, 4, 40 - (int)extent.cy - 1},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         d.grid.SetAlignmentAt(0, 0, row.alignment);
         MemoryCanvas canvas(120, 40);
         d.Draw(canvas, 0, 0, cellRect);
@@ -185,7 +194,7 @@ TEST(GridDrawing, SelectionColoursAndDisabledText)
     d.Draw(canvas, 0, 0, RECT{0, 0, 60, 20}, 1, 0);
     EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), canvas.Pixel(30, 10));
     d.Draw(canvas, 0, 0, RECT{0, 0, 60, 20}, 0, 1);
-    EXPECT_EQ(kWhite, canvas.Pixel(30, 10));   // current alone keeps the normal colours
+    EXPECT_EQ(kWhite, canvas.Pixel(30, 10)); // current alone keeps the normal colours
     d.grid.m_GI->m_highlightStyle |= 2;
     d.Draw(canvas, 0, 0, RECT{0, 0, 60, 20}, 0, 1);
     EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), canvas.Pixel(30, 10));
@@ -230,10 +239,10 @@ TEST(GridDrawing, TheCellAreaPaintsComposedCellsOfARealGrid)
     grid.GotoCell(0, 2);
     MemoryCanvas canvas(260, 180, RGB(1, 2, 3));
     grid.m_CUGGrid->DrawCells(CDC::FromHandle(canvas.dc()));
-    EXPECT_EQ(RGB(0, 128, 0), canvas.Pixel(100, 30));            // cell (1, 1): x 75..150, y 20..40
-    EXPECT_EQ(kGridLine, canvas.Pixel(74, 5));                     // right grid line of column 0
-    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.Pixel(200, 100));   // beyond the last column
-    EXPECT_EQ(RGB(0, 0, 0), canvas.Pixel(0, 45));                  // focus frame of the current cell (0, 2)
+    EXPECT_EQ(RGB(0, 128, 0), canvas.Pixel(100, 30));               // cell (1, 1): x 75..150, y 20..40
+    EXPECT_EQ(kGridLine, canvas.Pixel(74, 5));                      // right grid line of column 0
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.Pixel(200, 100)); // beyond the last column
+    EXPECT_EQ(RGB(0, 0, 0), canvas.Pixel(0, 45));                   // focus frame of the current cell (0, 2)
     EXPECT_EQ(1, grid.m_GI->m_rightCol);
     EXPECT_EQ(2, grid.m_GI->m_bottomRow);
 }
@@ -256,12 +265,12 @@ TEST(GridTheme, SwitchedOffEveryThemedPathAnswersNo)
     EXPECT_STREQ(L"TAB", cell->className);
     EXPECT_EQ(1, cell->part);
     EXPECT_EQ(2, cell->state);
-    EXPECT_EQ(nullptr, GridTheme::LookupEntry(128, 2));   // headings have a normal state only
+    EXPECT_EQ(nullptr, GridTheme::LookupEntry(128, 2)); // headings have a normal state only
     const GridTheme::ThemeEntry* ticked = GridTheme::LookupEntry(1024, 8);
     ASSERT_NE(nullptr, ticked);
     EXPECT_EQ(8, ticked->state);
     GridTheme::CloseThemes();
-    EXPECT_NE(nullptr, GridTheme::LookupEntry(16, 1));   // the table loads again after a theme change
+    EXPECT_NE(nullptr, GridTheme::LookupEntry(16, 1)); // the table loads again after a theme change
 
     // Switched on, the system version decides (only 5.1 uses visual styles).
     GridTheme::SetEnabled(true);
@@ -271,7 +280,8 @@ TEST(GridTheme, SwitchedOffEveryThemedPathAnswersNo)
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ::GetVersionExW(&version);
 #pragma GCC diagnostic pop
-    if (!(version.dwMajorVersion == 5 && version.dwMinorVersion == 1)) {
+    if (!(version.dwMajorVersion == 5 && version.dwMinorVersion == 1))
+    {
         EXPECT_EQ(0, GridTheme::IsThemed());
     }
     GridTheme::SetEnabled(false);
@@ -291,16 +301,16 @@ TEST(GridDrawing, HeadingWindowsPaintRaisedHeadingCells)
 
     MemoryCanvas top(260, 20, RGB(1, 2, 3));
     grid.m_CUGTopHdg->DrawSection(CDC::FromHandle(top.dc()));
-    EXPECT_EQ(light, top.Pixel(0, 10));      // column 0's heading: x 0..75
+    EXPECT_EQ(light, top.Pixel(0, 10)); // column 0's heading: x 0..75
     EXPECT_EQ(shadow, top.Pixel(74, 10));
-    EXPECT_EQ(light, top.Pixel(75, 10));     // column 1's heading starts
-    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), top.Pixel(200, 10));   // beyond the last column
+    EXPECT_EQ(light, top.Pixel(75, 10));                         // column 1's heading starts
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), top.Pixel(200, 10)); // beyond the last column
     RECT ink;
     EXPECT_TRUE(InkBounds(top, RECT{1, 1, 74, 19}, ::GetSysColor(COLOR_WINDOWTEXT), &ink));
 
     MemoryCanvas side(40, 180, RGB(1, 2, 3));
     grid.m_CUGSideHdg->DrawSection(CDC::FromHandle(side.dc()));
-    EXPECT_EQ(light, side.Pixel(10, 0));     // row 0: y 0..20
+    EXPECT_EQ(light, side.Pixel(10, 0)); // row 0: y 0..20
     EXPECT_EQ(shadow, side.Pixel(10, 19));
     EXPECT_EQ(light, side.Pixel(10, 20));
 

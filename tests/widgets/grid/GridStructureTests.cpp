@@ -6,19 +6,30 @@ using gridtest::RecordingGrid;
 TEST(GridCounts, RowAndColumnLimits)
 {
     CUGCtrl grid;
-    struct Row { long rows; int expected; };
-    for (const Row& row : {Row{-1, 1}, Row{0, 0}, Row{64000, 0}}) EXPECT_EQ(row.expected, grid.SetRowCount(row.rows, FALSE)) << row.rows;
+    struct Row
+    {
+        long rows;
+        int expected;
+    };
+    for (const Row& row : {Row{-1, 1}, Row{0, 0}, Row{64000, 0}})
+        EXPECT_EQ(row.expected, grid.SetRowCount(row.rows, FALSE)) << row.rows;
     EXPECT_FALSE(grid.m_GI->m_uniformRowHeightFlag);
     EXPECT_NE(nullptr, grid.m_GI->m_rowHeights);
     EXPECT_EQ(0, grid.SetRowCount(64001, FALSE));
     EXPECT_TRUE(grid.m_GI->m_uniformRowHeightFlag);
     EXPECT_EQ(nullptr, grid.m_GI->m_rowHeights);
     EXPECT_EQ(0, grid.SetRowCount(10, FALSE));
-    EXPECT_TRUE(grid.m_GI->m_uniformRowHeightFlag);   // for good
+    EXPECT_TRUE(grid.m_GI->m_uniformRowHeightFlag); // for good
     EXPECT_EQ(10, grid.GetRowCount());
 
-    struct ColRow { int cols; int expected; int countAfter; };
-    for (const ColRow& row : {ColRow{32000, 0, 32000}, ColRow{32001, 1, 32000}, ColRow{-1, 1, 32000}, ColRow{5, 0, 5}}) {
+    struct ColRow
+    {
+        int cols;
+        int expected;
+        int countAfter;
+    };
+    for (const ColRow& row : {ColRow{32000, 0, 32000}, ColRow{32001, 1, 32000}, ColRow{-1, 1, 32000}, ColRow{5, 0, 5}})
+    {
         EXPECT_EQ(row.expected, grid.SetColumnCount(row.cols, FALSE)) << row.cols;
         EXPECT_EQ(row.countAfter, grid.GetColumnCount()) << row.cols;
     }
@@ -32,7 +43,8 @@ TEST(GridCounts, NewColumnsTakeTheDefaultsAndShrinkingMovesTheCurrentColumn)
     grid.SetRowCount(3, FALSE);
     EXPECT_EQ(0, grid.GetCurrentCol());
     EXPECT_EQ(0, grid.GetCurrentRow());
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < 5; ++c)
+    {
         EXPECT_EQ(75, grid.GetColumnWidth(c));
         EXPECT_EQ(c, grid.m_GI->m_colInfo[c].dataColumn);
         EXPECT_EQ(RGB(1, 2, 3), grid.m_GI->m_colInfo[c].colDefault->GetBackColor());
@@ -49,18 +61,24 @@ TEST(GridCounts, MoveColumnMovesWholeRecords)
     CUGCtrl grid;
     grid.SetColumnCount(5, FALSE);
     for (int c = 0; c < 5; ++c) grid.m_GI->m_colInfo[c].width = 10 + c;
-    struct Row { int from, to; BOOL before; int result; int order[5]; };
-    const Row rows[] = {
-        {0, 3, 1, 0, {1, 2, 0, 3, 4}},   // just before the old column 3
-        {3, 3, 0, 0, {1, 2, 0, 3, 4}},   // already there
-        {4, 0, 1, 0, {4, 1, 2, 0, 3}},
-        {5, 0, 1, 1, {4, 1, 2, 0, 3}},
-        {0, 5, 1, 0, {1, 2, 0, 3, 4}},
-        {0, 6, 1, 1, {1, 2, 0, 3, 4}},
+    struct Row
+    {
+        int from, to;
+        BOOL before;
+        int result;
+        int order[5];
     };
-    for (const Row& row : rows) {
+    const Row rows[] = {
+        {0, 3, 1, 0, {1, 2, 0, 3, 4}}, // just before the old column 3
+        {3, 3, 0, 0, {1, 2, 0, 3, 4}}, // already there
+        {4, 0, 1, 0, {4, 1, 2, 0, 3}}, {5, 0, 1, 1, {4, 1, 2, 0, 3}},
+        {0, 5, 1, 0, {1, 2, 0, 3, 4}}, {0, 6, 1, 1, {1, 2, 0, 3, 4}},
+    };
+    for (const Row& row : rows)
+    {
         EXPECT_EQ(row.result, grid.MoveColumn(row.from, row.to, row.before)) << row.from << "->" << row.to;
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < 5; ++c)
+        {
             EXPECT_EQ(10 + row.order[c], grid.GetColumnWidth(c)) << row.from << "->" << row.to << " at " << c;
             EXPECT_EQ(row.order[c], grid.m_GI->m_colInfo[c].dataColumn);
         }
@@ -85,7 +103,8 @@ TEST(GridCellTypes, RegistrationNumbersAndLookups)
     EXPECT_STREQ(L"Side Arrows", grid.GetCellType(3)->GetName());
     CUGCellType types[12];
     EXPECT_EQ(-1, grid.RegisterCellType(nullptr));
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         EXPECT_EQ(4 + i, grid.RegisterCellType(&types[i]));
         EXPECT_EQ(4 + i, types[i].GetID());
         EXPECT_EQ(&grid, types[i].GetControl());
@@ -133,11 +152,11 @@ TEST(GridSheets, CountsNumbersAndInitialisation)
     // Removing the current sheet moves everything to a surviving one before it is freed.
     EXPECT_EQ(0, grid.SetSheetCount(1));
     EXPECT_EQ(0, grid.GetSheetNumber());
-    for (CUGGridInfo* pointer : {grid.m_GI, grid.m_CUGGrid->m_GI, grid.m_CUGTopHdg->m_GI, grid.m_CUGSideHdg->m_GI,
-                                 grid.m_CUGCnrBtn->m_GI, grid.m_CUGVScroll->m_GI, grid.m_CUGHScroll->m_GI,
-                                 grid.m_CUGTab->m_GI, grid.m_CUGPrint->m_GI})
+    for (CUGGridInfo* pointer :
+         {grid.m_GI, grid.m_CUGGrid->m_GI, grid.m_CUGTopHdg->m_GI, grid.m_CUGSideHdg->m_GI, grid.m_CUGCnrBtn->m_GI,
+          grid.m_CUGVScroll->m_GI, grid.m_CUGHScroll->m_GI, grid.m_CUGTab->m_GI, grid.m_CUGPrint->m_GI})
         EXPECT_EQ(grid.m_GIList[0], pointer);
-    grid.SetColumnCount(2, FALSE);   // the current sheet is usable
+    grid.SetColumnCount(2, FALSE); // the current sheet is usable
     EXPECT_EQ(2, grid.GetColumnCount());
 }
 
@@ -213,7 +232,8 @@ TEST(GridCells, DeleteRowKeepsHeightsWithTheirRows)
     CUGCtrl grid;
     grid.SetColumnCount(1, FALSE);
     grid.SetRowCount(4, FALSE);
-    for (long r = 0; r < 4; ++r) {
+    for (long r = 0; r < 4; ++r)
+    {
         grid.SetRowHeight(r, 10 + (int)r);
         grid.SetTextAt(0, r, std::to_wstring(r).c_str());
     }
@@ -222,14 +242,15 @@ TEST(GridCells, DeleteRowKeepsHeightsWithTheirRows)
     EXPECT_EQ(0, grid.DeleteRow(1));
     EXPECT_EQ(3, grid.GetRowCount());
     const wchar_t* texts[] = {L"0", L"2", L"3"};
-    for (long r = 0; r < 3; ++r) {
+    for (long r = 0; r < 3; ++r)
+    {
         EXPECT_EQ(r == 0 ? 10 : 11 + (int)r, grid.GetRowHeight(r)) << r;
         CString text;
         grid.GetTextAt(0, r, &text);
         EXPECT_EQ(CString(texts[r]), text);
     }
     grid.SetRowCount(5, FALSE);
-    EXPECT_EQ(0, grid.DeleteRow(4));   // never written
+    EXPECT_EQ(0, grid.DeleteRow(4)); // never written
     EXPECT_EQ(4, grid.GetRowCount());
 }
 
@@ -238,7 +259,8 @@ TEST(GridMem, RowNumbersInsertionAndColumns)
     CUGMem mem;
     EXPECT_EQ(0, mem.GetRowCount());
     CUGCell cell;
-    for (long r = 0; r < 10; ++r) {
+    for (long r = 0; r < 10; ++r)
+    {
         cell.SetText(std::to_wstring(r).c_str());
         EXPECT_EQ(0, mem.SetCell(r % 3, r, &cell));
     }
@@ -252,7 +274,7 @@ TEST(GridMem, RowNumbersInsertionAndColumns)
     EXPECT_EQ(1, mem.GetCell(2, 0, &read));
     EXPECT_EQ(0, mem.InsertRow(5));
     read.SetPropertyFlags(0);
-    EXPECT_EQ(0, mem.GetCell(2, 6, &read));   // row 5 moved down
+    EXPECT_EQ(0, mem.GetCell(2, 6, &read)); // row 5 moved down
     EXPECT_EQ(CString(L"5"), CString(read.GetText()));
     EXPECT_EQ(1, mem.InsertRow(50));
     EXPECT_EQ(0, mem.DeleteRow(5));
@@ -284,9 +306,11 @@ TEST(GridMem, PreviousNonBlankColumn)
     EXPECT_EQ(1, mem.GetPrevNonBlankCol(&col, 4));
 }
 
-namespace {
+namespace
+{
 
-struct UpperCaseFormat : CUGCellFormat {
+struct UpperCaseFormat : CUGCellFormat
+{
     void ApplyDisplayFormat(CUGCell* cell) override
     {
         CString text = cell->GetText();
@@ -295,7 +319,8 @@ struct UpperCaseFormat : CUGCellFormat {
     }
 };
 
-struct HookGrid : CUGCtrl {
+struct HookGrid : CUGCtrl
+{
     std::vector<std::pair<int, long>> reads, writes;
     void OnCellRead(int col, long row, CUGCell* cell) override
     {
@@ -312,16 +337,16 @@ TEST(GridCells, ReadAndWriteHooksAndTheFormatObject)
     HookGrid grid;
     grid.SetColumnCount(3, FALSE);
     grid.SetRowCount(2, FALSE);
-    grid.MoveColumn(2, 0, TRUE);   // grid column 0 now shows data column 2
+    grid.MoveColumn(2, 0, TRUE); // grid column 0 now shows data column 2
     grid.SetTextAt(0, 1, L"abc");
     ASSERT_EQ(1u, grid.writes.size());
-    EXPECT_EQ(std::make_pair(0, 1L), grid.writes[0]);   // the grid column
+    EXPECT_EQ(std::make_pair(0, 1L), grid.writes[0]); // the grid column
 
     CUGCell cell;
     grid.GetCellComposed(0, 1, &cell);
-    EXPECT_EQ(std::make_pair(2, 1L), grid.reads.back());   // the data column
+    EXPECT_EQ(std::make_pair(2, 1L), grid.reads.back()); // the data column
     grid.GetCellComposed(1, 0, &cell);
-    EXPECT_EQ(RGB(0, 0, 255), cell.GetTextColor());         // data column 0 is grid column 1
+    EXPECT_EQ(RGB(0, 0, 255), cell.GetTextColor()); // data column 0 is grid column 1
 
     // Rows past the end read nothing and call no hook.
     const size_t readsBefore = grid.reads.size();
@@ -335,12 +360,13 @@ TEST(GridCells, ReadAndWriteHooksAndTheFormatObject)
     EXPECT_STREQ(L"ABC", grid.GetComposedText(0, 1));
     CUGCell stored;
     grid.GetCell(0, 1, &stored);
-    EXPECT_STREQ(L"abc", stored.GetText());   // only the composed cell is formatted
+    EXPECT_STREQ(L"abc", stored.GetText()); // only the composed cell is formatted
 }
 
 TEST(GridCellTypes, NotifyControlReachesTheCellTypeEvent)
 {
-    struct EventGrid : CUGCtrl {
+    struct EventGrid : CUGCtrl
+    {
         std::vector<long> events;
         int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, long param) override
         {
@@ -355,7 +381,7 @@ TEST(GridCellTypes, NotifyControlReachesTheCellTypeEvent)
     CUGCtrl plain;
     CUGCellType other;
     plain.RegisterCellType(&other);
-    EXPECT_EQ(1, other.NotifyControl(4, 0, 0, 1, 0));   // the default allows
+    EXPECT_EQ(1, other.NotifyControl(4, 0, 0, 1, 0)); // the default allows
 }
 
 TEST(GridCellTypes, OverflowPermission)

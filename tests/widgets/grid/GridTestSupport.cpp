@@ -1,10 +1,12 @@
 #include "GridTestSupport.h"
 
-namespace gridtest {
+namespace gridtest
+{
 
 HostWindow::HostWindow()
 {
-    CreateEx(0, AfxRegisterWndClass(0), L"grid host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 500, 400, NULL, NULL);
+    CreateEx(0, AfxRegisterWndClass(0), L"grid host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 500, 400, NULL,
+             NULL);
 }
 
 HostWindow::~HostWindow()

@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
-namespace gridtest {
+namespace gridtest
+{
 
 // A hidden top-level window to parent grids.
-class HostWindow : public CWnd {
+class HostWindow : public CWnd
+{
 public:
     HostWindow();
     ~HostWindow() override;
 };
 
 // A grid that records its notifications as lines of text.
-class RecordingGrid : public CUGCtrl {
+class RecordingGrid : public CUGCtrl
+{
 public:
     std::vector<std::wstring> calls;
     bool childrenExistedAtInitialSetup = false;
@@ -36,7 +39,7 @@ public:
     {
         calls.push_back(L"OnPopupStart(" + std::to_wstring(col) + L"," + std::to_wstring(row) + L"," +
                         std::to_wstring(section) + L")");
-        return 0;   // never actually track a modal menu in a test
+        return 0; // never actually track a modal menu in a test
     }
     void OnPopupCommand(int col, long row, int section, UINT item) override
     {

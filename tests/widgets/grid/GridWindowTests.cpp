@@ -6,7 +6,8 @@
 using gridtest::HostWindow;
 using gridtest::RecordingGrid;
 
-namespace {
+namespace
+{
 
 CRect ChildRect(CWnd& parent, UINT id)
 {
@@ -18,9 +19,14 @@ CRect ChildRect(CWnd& parent, UINT id)
     return rect;
 }
 
-struct PostedTypeRecorder : CUGCellType {
+struct PostedTypeRecorder : CUGCellType
+{
     LPARAM last = 0;
-    int OnPostedMessage(LPARAM param) override { last = param; return 77; }
+    int OnPostedMessage(LPARAM param) override
+    {
+        last = param;
+        return 77;
+    }
 };
 
 } // namespace
@@ -39,21 +45,34 @@ TEST(GridWindow, CreateGridRunsTheSetupNotificationsInOrderAfterTheChildrenExist
     ::GetClassNameW(grid.m_hWnd, className, 64);
     EXPECT_TRUE(::GetClassLongW(grid.m_hWnd, GCL_STYLE) & CS_DBLCLKS) << className;
 
-    struct Child { UINT id; const wchar_t* cls; DWORD style; bool visible; };
-    const Child children[] = {
-        {UG_GRID_ID, nullptr, 0, true}, {UG_TOPHDG_ID, nullptr, 0, true}, {UG_SIDEHDG_ID, nullptr, 0, true},
-        {UG_CNRBTN_ID, nullptr, 0, true}, {UG_TAB_ID, nullptr, 0, true},
-        {UG_VSCROLL_ID, L"ScrollBar", SBS_VERT, true}, {UG_HSCROLL_ID, L"ScrollBar", 0, true},
-        {UG_EDIT_ID, L"Edit", ES_MULTILINE | ES_AUTOVSCROLL, false}, {UG_MASKEDIT_ID, L"Edit", ES_AUTOHSCROLL, false},
+    struct Child
+    {
+        UINT id;
+        const wchar_t* cls;
+        DWORD style;
+        bool visible;
     };
-    for (const Child& child : children) {
+    const Child children[] = {
+        {UG_GRID_ID, nullptr, 0, true},
+        {UG_TOPHDG_ID, nullptr, 0, true},
+        {UG_SIDEHDG_ID, nullptr, 0, true},
+        {UG_CNRBTN_ID, nullptr, 0, true},
+        {UG_TAB_ID, nullptr, 0, true},
+        {UG_VSCROLL_ID, L"ScrollBar", SBS_VERT, true},
+        {UG_HSCROLL_ID, L"ScrollBar", 0, true},
+        {UG_EDIT_ID, L"Edit", ES_MULTILINE | ES_AUTOVSCROLL, false},
+        {UG_MASKEDIT_ID, L"Edit", ES_AUTOHSCROLL, false},
+    };
+    for (const Child& child : children)
+    {
         HWND wnd = ::GetDlgItem(grid.m_hWnd, child.id);
         ASSERT_NE(nullptr, wnd) << child.id;
         const LONG style = ::GetWindowLongW(wnd, GWL_STYLE);
         EXPECT_TRUE(style & WS_CHILD) << child.id;
         EXPECT_EQ(child.visible, (style & WS_VISIBLE) != 0) << child.id;
         EXPECT_EQ(child.style, (DWORD)style & child.style) << child.id;
-        if (child.cls) {
+        if (child.cls)
+        {
             wchar_t cls[64] = {};
             ::GetClassNameW(wnd, cls, 64);
             EXPECT_EQ(0, lstrcmpiW(child.cls, cls)) << child.id;
@@ -114,8 +133,12 @@ TEST(GridWindow, LayoutRectangles)
     EXPECT_EQ(50, grid.m_GI->m_tabWidth);
 
     // Rectangles may be changed by the notification before the windows move.
-    struct Adjusting : CUGCtrl {
-        void OnAdjustComponentSizes(RECT* gridRect, RECT*, RECT*, RECT*, RECT*, RECT*, RECT*) override { gridRect->left += 5; }
+    struct Adjusting : CUGCtrl
+    {
+        void OnAdjustComponentSizes(RECT* gridRect, RECT*, RECT*, RECT*, RECT*, RECT*, RECT*) override
+        {
+            gridRect->left += 5;
+        }
     } adjusting;
     ASSERT_TRUE(adjusting.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &host, 1001));
     EXPECT_EQ(45, ChildRect(adjusting, UG_GRID_ID).left);
@@ -145,7 +168,7 @@ TEST(GridWindow, RightClickWithThePopupOffGivesTheNotificationButNoMenu)
     grid.m_CUGGrid->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 5));
     EXPECT_EQ((std::vector<std::wstring>{L"OnCellRClick(0,0,1)", L"OnPopupStart(0,0,1)"}), grid.calls);
     POINT origin = {0, 0};
-    EXPECT_EQ(2, grid.StartPopupMenu(0, 0, &origin, 1));   // refused by the override
+    EXPECT_EQ(2, grid.StartPopupMenu(0, 0, &origin, 1)); // refused by the override
 
     // Outside every cell the click is still reported, with -1, -1.
     grid.EnablePopupMenu(FALSE);
@@ -177,7 +200,7 @@ TEST(GridWindow, PopupCommandsComeOnlyFromTheMenu)
     EXPECT_EQ(0, grid.ClearPopupMenu());
     EXPECT_EQ(0, grid.GetPopupMenu()->GetMenuItemCount());
     POINT origin = {0, 0};
-    EXPECT_EQ(1, grid.StartPopupMenu(0, 0, &origin, 1));   // popup flag off
+    EXPECT_EQ(1, grid.StartPopupMenu(0, 0, &origin, 1)); // popup flag off
 }
 
 TEST(GridWindow, TipTextAndCellTypeMessages)
@@ -194,7 +217,7 @@ TEST(GridWindow, TipTextAndCellTypeMessages)
     EXPECT_EQ(4, index);
     EXPECT_EQ(77, grid.SendMessage(UGCT_MESSAGE, index, 1234));
     EXPECT_EQ(1234, recorder.last);
-    EXPECT_EQ(0, grid.SendMessage(UGCT_MESSAGE, 0, 55));     // the default type answers 0
+    EXPECT_EQ(0, grid.SendMessage(UGCT_MESSAGE, 0, 55)); // the default type answers 0
     EXPECT_EQ(0, grid.SendMessage(UGCT_MESSAGE, 40, 55));
     EXPECT_EQ(1234, recorder.last);
     EXPECT_EQ(TRUE, grid.SendMessage(WM_ERASEBKGND, 0, 0));
@@ -217,7 +240,8 @@ TEST(GridWindow, FocusGoesToTheCellAreaAndTheCornerSquareIsPainted)
 {
     HostWindow host;
     host.ShowWindow(SW_SHOW);
-    struct FocusGrid : CUGCtrl {
+    struct FocusGrid : CUGCtrl
+    {
         std::vector<int> gained;
         void OnSectionSetFocus(int section) override { gained.push_back(section); }
     } grid;
@@ -236,7 +260,8 @@ TEST(GridWindow, FocusGoesToTheCellAreaAndTheCornerSquareIsPainted)
     HDC dc = ::GetDC(grid.m_hWnd);
     const COLORREF corner = ::GetPixel(dc, 300 - 2, 200 - 2);
     ::ReleaseDC(grid.m_hWnd, dc);
-    if (corner != CLR_INVALID) {
+    if (corner != CLR_INVALID)
+    {
         EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), corner);
     }
 }

@@ -10,14 +10,16 @@ using testsupport::MemoryCanvas;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
-namespace {
+namespace
+{
 
 const COLORREF kMagenta = RGB(255, 0, 255);
 const COLORREF kCanvas = RGB(255, 255, 0);
 const int kWidth = 40, kHeight = 30;
 const UINT kButtonId = 200;
 
-struct ButtonFixture : ::testing::Test {
+struct ButtonFixture : ::testing::Test
+{
     HostWindow host;
     CButtonST button;
 
@@ -63,10 +65,13 @@ struct ButtonFixture : ::testing::Test {
 void PumpWithPreTranslate(HWND top, DWORD ms)
 {
     const DWORD end = ::GetTickCount() + ms;
-    while ((int)(end - ::GetTickCount()) > 0) {
+    while ((int)(end - ::GetTickCount()) > 0)
+    {
         MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (!CWnd::WalkPreTranslateTree(top, &msg)) {
+        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (!CWnd::WalkPreTranslateTree(top, &msg))
+            {
                 ::TranslateMessage(&msg);
                 ::DispatchMessageW(&msg);
             }
@@ -80,7 +85,8 @@ void PumpWithPreTranslate(HWND top, DWORD ms)
 TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
 {
     SetThreeBitmaps();
-    struct Row {
+    struct Row
+    {
         const char* name;
         bool hovered;
         UINT state;
@@ -93,12 +99,16 @@ TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
         {"disabled draws the out bitmap on the dark face", false, ODS_DISABLED, RGB(0, 0, 255), RGB(73, 76, 104)},
     };
     MemoryCanvas canvas(kWidth, kHeight);
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
-        if (row.hovered) {
+        if (row.hovered)
+        {
             Hover();
             ASSERT_TRUE(button.IsHovered());
-        } else {
+        }
+        else
+        {
             button.SendMessage(WM_MOUSELEAVE);
             ASSERT_FALSE(button.IsHovered());
         }
@@ -130,10 +140,11 @@ TEST_F(ButtonFixture, SetBitmapsResetsPressedOffsetAndReportsFailures)
 TEST_F(ButtonFixture, GreyAndDarkOutImagesKeepTheTransparentColour)
 {
     const RECT middle = {10, 8, 30, 22};
-    for (INT_PTR kind : {CButtonST::BTNST_AUTO_GRAY, CButtonST::BTNST_AUTO_DARKER}) {
+    for (INT_PTR kind : {CButtonST::BTNST_AUTO_GRAY, CButtonST::BTNST_AUTO_DARKER})
+    {
         SCOPED_TRACE(kind);
-        ASSERT_EQ(0u, button.SetBitmapHandles(MakeBitmap(kWidth, kHeight, kMagenta, middle, RGB(200, 100, 40)), kMagenta,
-                                              (HBITMAP)kind, 0, NULL, 0));
+        ASSERT_EQ(0u, button.SetBitmapHandles(MakeBitmap(kWidth, kHeight, kMagenta, middle, RGB(200, 100, 40)),
+                                              kMagenta, (HBITMAP)kind, 0, NULL, 0));
         MemoryCanvas canvas(kWidth, kHeight);
         button.SendMessage(WM_MOUSELEAVE);
         Draw(canvas, 0);
@@ -213,11 +224,13 @@ TEST_F(ButtonFixture, TooltipIsCreatedInactiveWithWrapWidthAndOneTool)
     EXPECT_STREQ(L"Another text", text);
 }
 
-namespace {
+namespace
+{
 
 const WORD kEditId = 100, kStButtonId = 101, kOtherId = 102;
 
-class ButtonDialog : public CDialog {
+class ButtonDialog : public CDialog
+{
 public:
     CButtonST button;
     int okCount = 0;
@@ -241,7 +254,8 @@ protected:
     }
 };
 
-struct DialogFixture : ::testing::Test {
+struct DialogFixture : ::testing::Test
+{
     ButtonDialog dialog;
 
     void SetUp() override
@@ -307,22 +321,24 @@ TEST_F(ButtonFixture, SetBitmapsLoadsTheProgramsResources)
     EXPECT_EQ(kCanvas, canvas.Pixel(1, 1));
 }
 
-namespace {
+namespace
+{
 
 // Drives the button's drop-down menu from inside its modal loop: a thread timer fires there,
 // finds the open popup and picks an item (or dismisses the menu) with the keyboard.
-struct MenuDriver {
+struct MenuDriver
+{
     static std::vector<UINT> keys;
     static bool sawPopup;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     {
         HWND popup = ::FindWindowW(L"#32768", nullptr);
-        if (popup == nullptr || !::IsWindowVisible(popup))
-            return;
+        if (popup == nullptr || !::IsWindowVisible(popup)) return;
         ::KillTimer(nullptr, id);
         sawPopup = true;
         HWND focus = ::GetFocus();
-        for (UINT key : keys) {
+        for (UINT key : keys)
+        {
             ::PostMessageW(focus, WM_KEYDOWN, key, 1);
             ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
         }
@@ -331,12 +347,13 @@ struct MenuDriver {
 std::vector<UINT> MenuDriver::keys;
 bool MenuDriver::sawPopup = false;
 
-struct CallbackRecord {
+struct CallbackRecord
+{
     static HWND window;
     static std::vector<std::pair<WPARAM, LPARAM>> calls;
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_APP + 7)  // wParam is the submenu object; keep the menu it wraps
+        if (message == WM_APP + 7) // wParam is the submenu object; keep the menu it wraps
             calls.emplace_back(reinterpret_cast<WPARAM>(reinterpret_cast<CMenu*>(wParam)->GetSafeHmenu()), lParam);
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -353,8 +370,8 @@ TEST_F(ButtonFixture, DropDownMenuCallbackThenChosenCommandPostedToItsWindow)
     callbackClass.hInstance = ::GetModuleHandleW(nullptr);
     callbackClass.lpszClassName = L"ButtonMenuCallbackRecorder";
     ::RegisterClassW(&callbackClass);
-    CallbackRecord::window = ::CreateWindowW(L"ButtonMenuCallbackRecorder", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CallbackRecord::window = ::CreateWindowW(L"ButtonMenuCallbackRecorder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                             ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(nullptr, CallbackRecord::window);
     CallbackRecord::calls.clear();
 
@@ -363,12 +380,17 @@ TEST_F(ButtonFixture, DropDownMenuCallbackThenChosenCommandPostedToItsWindow)
     host.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ::SetForegroundWindow(host.m_hWnd);
 
-    struct Case { std::vector<UINT> keys; int expectedCommands; } cases[] = {
-        {{VK_DOWN, VK_RETURN}, 1},  // first item: "Open" (301)
-        {{VK_ESCAPE}, 0},           // dismissed: no command
+    struct Case
+    {
+        std::vector<UINT> keys;
+        int expectedCommands;
+    } cases[] = {
+        {{VK_DOWN, VK_RETURN}, 1}, // first item: "Open" (301)
+        {{VK_ESCAPE}, 0},          // dismissed: no command
     };
     int callbacks = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         host.commands.clear();
         MenuDriver::keys = c.keys;
         MenuDriver::sawPopup = false;

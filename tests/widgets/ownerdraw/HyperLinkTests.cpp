@@ -10,7 +10,8 @@ using namespace odtest;
 using testsupport::MemoryCanvas;
 using testsupport::PumpUntil;
 
-namespace {
+namespace
+{
 
 int CountPixels(const MemoryCanvas& canvas, const std::function<bool(COLORREF)>& match)
 {
@@ -47,7 +48,8 @@ SIZE TextExtentUnderlined(const wchar_t* text)
     return size;
 }
 
-struct LinkFixture : ::testing::Test {
+struct LinkFixture : ::testing::Test
+{
     HostWindow host;
     CHyperLink link;
 
@@ -72,7 +74,11 @@ struct LinkFixture : ::testing::Test {
 
 TEST(HyperLinkTest, ErrorTextTable)
 {
-    const struct { int code; const wchar_t* text; } rows[] = {
+    const struct
+    {
+        int code;
+        const wchar_t* text;
+    } rows[] = {
         {0, L"The operating system is out\nof memory or resources."},
         {2, L"The specified file was not found."},
         {3, L"The specified path was not found."},
@@ -89,7 +95,8 @@ TEST(HyperLinkTest, ErrorTextTable)
         {1, L"Unknown Error (1) occurred."},
         {99, L"Unknown Error (99) occurred."},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.code);
         EXPECT_STREQ(row.text, CHyperLink::OpenErrorText(row.code));
     }
@@ -98,13 +105,18 @@ TEST(HyperLinkTest, ErrorTextTable)
 TEST(HyperLinkTest, HandlerCommandIsCutBeforeItsPlaceholderAndGetsTheQuotedAddress)
 {
     const wchar_t* url = L"http://example.org/a?b=1";
-    const struct { const wchar_t* handler; const wchar_t* expected; } rows[] = {
+    const struct
+    {
+        const wchar_t* handler;
+        const wchar_t* expected;
+    } rows[] = {
         {L"\"C:\\web\\browser.exe\" -nohome \"%1\"", L"\"C:\\web\\browser.exe\" -nohome  \"http://example.org/a?b=1\""},
         {L"C:\\web\\browser.exe %1", L"C:\\web\\browser.exe  \"http://example.org/a?b=1\""},
         {L"C:\\web\\browser.exe -url %1 \"%1\"", L"C:\\web\\browser.exe -url %1  \"http://example.org/a?b=1\""},
         {L"C:\\web\\browser.exe", L"C:\\web\\browser.exe \"http://example.org/a?b=1\""},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.handler);
         CString command;
         ASSERT_TRUE(CHyperLink::BuildHandlerCommand(row.handler, url, command));
@@ -118,17 +130,18 @@ TEST(HyperLinkTest, HandlerCommandIsCutBeforeItsPlaceholderAndGetsTheQuotedAddre
 
 TEST(HyperLinkTest, OnlyWebAndMailAddressesAreOpened)
 {
-    const struct { const wchar_t* address; bool openable; } rows[] = {
-        {L"http://www.example.com", true},
-        {L"HTTPS://www.example.com/x", true},
-        {L"mailto:someone@example.com", true},
-        {L"file:///C:/windows/system32/calc.exe", false},
-        {L"C:\\windows\\notepad.exe", false},
-        {L"http://", false},
-        {L"http://x\" -evil \"", false},
-        {L"", false},
+    const struct
+    {
+        const wchar_t* address;
+        bool openable;
+    } rows[] = {
+        {L"http://www.example.com", true},     {L"HTTPS://www.example.com/x", true},
+        {L"mailto:someone@example.com", true}, {L"file:///C:/windows/system32/calc.exe", false},
+        {L"C:\\windows\\notepad.exe", false},  {L"http://", false},
+        {L"http://x\" -evil \"", false},       {L"", false},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.address);
         EXPECT_EQ(row.openable, (bool)CHyperLink::IsOpenableAddress(row.address));
     }
@@ -139,8 +152,13 @@ TEST_F(LinkFixture, EmptyStaticShowsAndFitsItsUrl)
 {
     const wchar_t* url = L"http://reelmill.example/download";
     const SIZE extent = TextExtentUnderlined(url);
-    const struct { DWORD alignment; const char* name; } rows[] = {{SS_LEFT, "left"}, {SS_CENTER, "centre"}, {SS_RIGHT, "right"}};
-    for (const auto& row : rows) {
+    const struct
+    {
+        DWORD alignment;
+        const char* name;
+    } rows[] = {{SS_LEFT, "left"}, {SS_CENTER, "centre"}, {SS_RIGHT, "right"}};
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.name);
         const RECT before = {20, 20, 380, 60};
         HWND window = MakeStatic(L"", row.alignment, before);
@@ -155,9 +173,18 @@ TEST_F(LinkFixture, EmptyStaticShowsAndFitsItsUrl)
         EXPECT_NEAR(extent.cx, after.Width(), row.alignment == SS_CENTER ? 1 : 0);
         EXPECT_EQ(extent.cy, after.Height());
         EXPECT_EQ(before.top, after.top);
-        if (row.alignment == SS_LEFT) { EXPECT_EQ(before.left, after.left); }
-        if (row.alignment == SS_RIGHT) { EXPECT_EQ(before.right, after.right); }
-        if (row.alignment == SS_CENTER) { EXPECT_NEAR((before.left + before.right) / 2, after.CenterPoint().x, 1); }
+        if (row.alignment == SS_LEFT)
+        {
+            EXPECT_EQ(before.left, after.left);
+        }
+        if (row.alignment == SS_RIGHT)
+        {
+            EXPECT_EQ(before.right, after.right);
+        }
+        if (row.alignment == SS_CENTER)
+        {
+            EXPECT_NEAR((before.left + before.right) / 2, after.CenterPoint().x, 1);
+        }
         fitted.DestroyWindow();
     }
 }
@@ -224,9 +251,11 @@ TEST_F(LinkFixture, LabelColoursFontAndBlinking)
     EXPECT_EQ(956, description.lfWeight);
 
     label.SetBlink(CLabel::BlinkColour, 10000);
-    EXPECT_EQ(label.SecondBackgroundBrush(), (HBRUSH)host.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)canvas.dc(), (LPARAM)window));
+    EXPECT_EQ(label.SecondBackgroundBrush(),
+              (HBRUSH)host.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)canvas.dc(), (LPARAM)window));
     label.SendMessage(WM_TIMER, CLabel::kBlinkTimer);
-    EXPECT_EQ(label.BackgroundBrush(), (HBRUSH)host.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)canvas.dc(), (LPARAM)window));
+    EXPECT_EQ(label.BackgroundBrush(),
+              (HBRUSH)host.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)canvas.dc(), (LPARAM)window));
 
     label.SetBlink(CLabel::BlinkText, 10000);
     CString text;

@@ -98,7 +98,8 @@ TEST(BCMenuTest, LoadingMakesTopLevelPlainAndAlignsAccelerators)
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     HFONT font = ::CreateFontIndirectW(&metrics.lfMenuFont);
     HGDIOBJ old = ::SelectObject(dc, font);
-    auto widthBeforeTab = [dc](const std::wstring& s) {
+    auto widthBeforeTab = [dc](const std::wstring& s)
+    {
         SIZE size = {};
         std::wstring before = s.substr(0, s.find(L'\t'));
         ::GetTextExtentPoint32W(dc, before.c_str(), (int)before.size(), &size);

@@ -1,7 +1,8 @@
 #include "OwnerDrawTestSupport.h"
 #include "support/MessagePump.h"
 
-namespace odtest {
+namespace odtest
+{
 
 HostWindow::HostWindow(int x, int y, int width, int height)
 {
@@ -33,22 +34,22 @@ DialogTemplate::DialogTemplate(DWORD style, int x, int y, int cx, int cy)
 {
     m_words.push_back(LOWORD(style));
     m_words.push_back(HIWORD(style));
-    m_words.push_back(0);   // extended style
+    m_words.push_back(0); // extended style
     m_words.push_back(0);
     m_countIndex = m_words.size();
-    m_words.push_back(0);   // item count
+    m_words.push_back(0); // item count
     m_words.push_back((WORD)x);
     m_words.push_back((WORD)y);
     m_words.push_back((WORD)cx);
     m_words.push_back((WORD)cy);
-    m_words.push_back(0);   // no menu
-    m_words.push_back(0);   // default class
-    m_words.push_back(0);   // no title
+    m_words.push_back(0); // no menu
+    m_words.push_back(0); // default class
+    m_words.push_back(0); // no title
 }
 
 void DialogTemplate::Align()
 {
-    if (m_words.size() % 2) m_words.push_back(0);   // DWORD alignment
+    if (m_words.size() % 2) m_words.push_back(0); // DWORD alignment
 }
 
 void DialogTemplate::AddItem(WORD classAtom, DWORD style, int x, int y, int cx, int cy, WORD id, const wchar_t* text)
@@ -68,7 +69,7 @@ void DialogTemplate::AddItem(WORD classAtom, DWORD style, int x, int y, int cx, 
     m_words.push_back(classAtom);
     for (const wchar_t* c = text; *c; ++c) m_words.push_back((WORD)*c);
     m_words.push_back(0);
-    m_words.push_back(0);   // no creation data
+    m_words.push_back(0); // no creation data
     ++m_words[m_countIndex];
 }
 
@@ -77,6 +78,5 @@ LPCDLGTEMPLATE DialogTemplate::Get()
     Align();
     return reinterpret_cast<LPCDLGTEMPLATE>(m_words.data());
 }
-
 
 } // namespace odtest

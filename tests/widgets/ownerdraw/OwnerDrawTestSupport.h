@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-namespace odtest {
+namespace odtest
+{
 
 // A visible top-level window that parents controls and records the commands it receives.
-class HostWindow : public CWnd {
+class HostWindow : public CWnd
+{
 public:
     explicit HostWindow(int x = 40, int y = 40, int width = 400, int height = 300);
     ~HostWindow() override;
-    std::vector<std::pair<UINT, UINT>> commands;   // (control id, notification code)
+    std::vector<std::pair<UINT, UINT>> commands; // (control id, notification code)
     int CountCommands(UINT id, UINT code) const;
 
 protected:
@@ -21,7 +23,8 @@ protected:
 };
 
 // An in-memory dialog template built item by item (dialog units).
-class DialogTemplate {
+class DialogTemplate
+{
 public:
     DialogTemplate(DWORD style, int x, int y, int cx, int cy);
     void AddItem(WORD classAtom, DWORD style, int x, int y, int cx, int cy, WORD id, const wchar_t* text);

@@ -8,19 +8,21 @@ using namespace odtest;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
-namespace {
+namespace
+{
 
 const wchar_t* kLong = L"MPEG-4 AVC video with AAC stereo audio at 1500 kbit/s for wide-screen players";
 const wchar_t* kShort = L"DVD";
 
-struct ComboFixture : ::testing::Test {
+struct ComboFixture : ::testing::Test
+{
     HostWindow host{460, 300, 300, 260};
     CXTipComboBox combo;
 
     void SetUp() override
     {
-        HWND window = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 20, 20,
-                                        140, 200, host.m_hWnd, (HMENU)(INT_PTR)400, NULL, NULL);
+        HWND window = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 20,
+                                        20, 140, 200, host.m_hWnd, (HMENU)(INT_PTR)400, NULL, NULL);
         ASSERT_TRUE(window != NULL);
         ::SendMessageW(window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
         ASSERT_TRUE(combo.SubclassWindow(window));
@@ -69,8 +71,10 @@ TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
     EXPECT_EQ(::GetSysColor(COLOR_WINDOW), (COLORREF)::SendMessageW(combo.ToolTipWindow(), TTM_GETTIPBKCOLOR, 0, 0));
     combo.SetFocus();
     combo.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(area.left + 11, area.CenterPoint().y));
-    if (::GetFocus() == combo.m_hWnd) {
-        EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), (COLORREF)::SendMessageW(combo.ToolTipWindow(), TTM_GETTIPBKCOLOR, 0, 0));
+    if (::GetFocus() == combo.m_hWnd)
+    {
+        EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT),
+                  (COLORREF)::SendMessageW(combo.ToolTipWindow(), TTM_GETTIPBKCOLOR, 0, 0));
     }
 
     // Onto the drop-down button: the tip goes.
@@ -118,8 +122,8 @@ TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
 TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
 {
     HostWindow host(460, 40, 300, 200);
-    HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120, 100,
-                                    host.m_hWnd, (HMENU)(INT_PTR)410, NULL, NULL);
+    HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120,
+                                    100, host.m_hWnd, (HMENU)(INT_PTR)410, NULL, NULL);
     ::SendMessageW(window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
     CXTipListBox list;
     ASSERT_TRUE(list.SubclassWindow(window));

@@ -12,45 +12,47 @@
 #include <vector>
 
 using testsupport::MemoryCanvas;
+using testsupport::MoveCursorTo;
 using testsupport::PumpFor;
 using testsupport::PumpPending;
-using testsupport::MoveCursorTo;
 using testsupport::PumpUntil;
 
-namespace {
+namespace
+{
 
 const UINT kButtonId = 301;
-const COLORREF kImageColours[3] = { RGB(230, 20, 20), RGB(20, 200, 20), RGB(20, 20, 230) };
+const COLORREF kImageColours[3] = {RGB(230, 20, 20), RGB(20, 200, 20), RGB(20, 20, 230)};
 const COLORREF kTextColour = RGB(255, 0, 255);
 const int kImageSize = 16;
 
 // Opens the protected members a derived class would set, and counts what the button does.
-class TestButton : public COXBitmapButton {
+class TestButton : public COXBitmapButton
+{
 public:
+    using COXBitmapButton::CheckHover;
     using COXBitmapButton::m_animation;
     using COXBitmapButton::m_bAnimationPlaying;
-    using COXBitmapButton::m_imageList;
-    using COXBitmapButton::m_palette;
-    using COXBitmapButton::m_clrText;
-    using COXBitmapButton::m_toolTip;
-    using COXBitmapButton::m_bTrackLook;
+    using COXBitmapButton::m_bAutoTabStop;
+    using COXBitmapButton::m_bBackgroundCaptured;
+    using COXBitmapButton::m_bEnabled;
     using COXBitmapButton::m_bHot;
     using COXBitmapButton::m_bMouseDown;
+    using COXBitmapButton::m_bPseudoDisableMode;
+    using COXBitmapButton::m_bSeparator;
+    using COXBitmapButton::m_bTrackLook;
     using COXBitmapButton::m_bTransparent;
-    using COXBitmapButton::m_bBackgroundCaptured;
+    using COXBitmapButton::m_clrText;
     using COXBitmapButton::m_hCursor;
     using COXBitmapButton::m_hDisabledCursor;
-    using COXBitmapButton::m_bPseudoDisableMode;
-    using COXBitmapButton::m_bEnabled;
-    using COXBitmapButton::m_bAutoTabStop;
-    using COXBitmapButton::m_bSeparator;
+    using COXBitmapButton::m_imageList;
     using COXBitmapButton::m_nArrowWidth;
-    using COXBitmapButton::CheckHover;
+    using COXBitmapButton::m_palette;
+    using COXBitmapButton::m_toolTip;
     using COXBitmapButton::RefreshBackground;
 
     int draws = 0;
     std::vector<std::string>* log = nullptr;
-    std::vector<UINT> native;   // messages passed on to the native button
+    std::vector<UINT> native; // messages passed on to the native button
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -65,13 +67,11 @@ public:
     }
     void OnDropDown() override
     {
-        if (log != nullptr)
-            log->push_back("OnDropDown");
+        if (log != nullptr) log->push_back("OnDropDown");
     }
     void OnToggle() override
     {
-        if (log != nullptr)
-            log->push_back("OnToggle");
+        if (log != nullptr) log->push_back("OnToggle");
     }
 
     // Three solid images: 0 red, 1 green, 2 blue (only the first `count`).
@@ -79,7 +79,8 @@ public:
     {
         m_imageList.DeleteImageList();
         ASSERT_TRUE(m_imageList.Create(kImageSize, kImageSize, ILC_COLOR24, 0, 3));
-        for (int i = 0; i < count; i++) {
+        for (int i = 0; i < count; i++)
+        {
             CBitmap bitmap;
             bitmap.Attach(testsupport::MakeBitmap(kImageSize, kImageSize, kImageColours[i]));
             ASSERT_EQ(i, m_imageList.Add(&bitmap, (CBitmap*)NULL));
@@ -89,7 +90,8 @@ public:
 
 // A visible top-level parent (no WS_CLIPCHILDREN, so it paints under a transparent button) that
 // logs what reaches it: notifications with the configured reply, and BN_CLICKED after reflection.
-class Host : public CWnd {
+class Host : public CWnd
+{
 public:
     Host()
     {
@@ -100,8 +102,7 @@ public:
     }
     ~Host() override
     {
-        if (::IsWindow(m_hWnd))
-            DestroyWindow();
+        if (::IsWindow(m_hWnd)) DestroyWindow();
     }
 
     std::vector<std::string> log;
@@ -113,22 +114,23 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NOTIFY) {
+        if (message == WM_NOTIFY)
+        {
             const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->code == OXBBN_DROPDOWN || header->code == OXBBN_TOGGLE) {
+            if (header->code == OXBBN_DROPDOWN || header->code == OXBBN_TOGGLE)
+            {
                 const bool dropDown = header->code == OXBBN_DROPDOWN;
                 EXPECT_EQ(kButtonId, header->idFrom);
                 EXPECT_EQ((UINT_PTR)kButtonId, (UINT_PTR)wParam);
                 EXPECT_EQ(::GetDlgItem(m_hWnd, kButtonId), header->hwndFrom);
                 log.push_back(dropDown ? "OXBBN_DROPDOWN" : "OXBBN_TOGGLE");
-                if (onNotify)
-                    onNotify();
+                if (onNotify) onNotify();
                 return dropDown ? dropDownReply : toggleReply;
             }
         }
-        if (message == WM_COMMAND && (HWND)lParam != NULL)
-            log.push_back("WM_COMMAND");
-        if (message == WM_PAINT && paint) {
+        if (message == WM_COMMAND && (HWND)lParam != NULL) log.push_back("WM_COMMAND");
+        if (message == WM_PAINT && paint)
+        {
             PAINTSTRUCT ps;
             HDC dc = ::BeginPaint(m_hWnd, &ps);
             RECT client;
@@ -141,8 +143,7 @@ protected:
     }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
-        if (pHandlerInfo == NULL && nID == kButtonId && nCode == BN_CLICKED)
-            log.push_back("BN_CLICKED");
+        if (pHandlerInfo == NULL && nID == kButtonId && nCode == BN_CLICKED) log.push_back("BN_CLICKED");
         return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
 };
@@ -155,7 +156,8 @@ Host& SharedHost()
     return *host;
 }
 
-struct BitmapButtonTest : ::testing::Test {
+struct BitmapButtonTest : ::testing::Test
+{
     Host& host = SharedHost();
     TestButton button;
     HFONT font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
@@ -209,8 +211,7 @@ struct BitmapButtonTest : ::testing::Test {
         const CPoint inside = Centre();
         CPoint insideScreen = inside;
         button.ClientToScreen(&insideScreen);
-        if (!MoveCursorTo(insideScreen))
-            return false;
+        if (!MoveCursorTo(insideScreen)) return false;
         button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
         return true;
     }
@@ -247,7 +248,7 @@ struct BitmapButtonTest : ::testing::Test {
     {
         HDC dc = ::GetDC(NULL);
         HGDIOBJ old = ::SelectObject(dc, font);
-        RECT rect = { 0, 0, 0, 0 };
+        RECT rect = {0, 0, 0, 0};
         ::DrawTextW(dc, text, -1, &rect, DT_CALCRECT | DT_SINGLELINE);
         ::SelectObject(dc, old);
         ::ReleaseDC(NULL, dc);
@@ -262,10 +263,12 @@ CRect BoundsOf(const MemoryCanvas& canvas, COLORREF colour)
     bool any = false;
     for (int y = 0; y < canvas.height(); y++)
         for (int x = 0; x < canvas.width(); x++)
-            if (canvas.Pixel(x, y) == colour) {
+            if (canvas.Pixel(x, y) == colour)
+            {
                 if (!any)
                     bounds.SetRect(x, y, x + 1, y + 1);
-                else {
+                else
+                {
                     bounds.left = std::min<LONG>(bounds.left, x);
                     bounds.top = std::min<LONG>(bounds.top, y);
                     bounds.right = std::max<LONG>(bounds.right, x + 1);
@@ -289,23 +292,26 @@ std::string Describe(const CRect& r)
 
 TEST_F(BitmapButtonTest, ToggleAndThreeStateCyclesOnRealClicks)
 {
-    struct Case {
+    struct Case
+    {
         DWORD styleEx;
         std::vector<DWORD> statesAfterClicks;
     };
     const DWORD C = OXBB_STATE_CHECKED, I = OXBB_STATE_INDETERMINATE;
     const Case cases[] = {
-        { OXBBS_TOGGLE | OXBBS_THREESTATE, { C, C | I, 0, C } },
-        { OXBBS_TOGGLE, { C, 0, C, 0 } },
-        { 0, { 0, 0, 0, 0 } },   // a plain button never changes state
+        {OXBBS_TOGGLE | OXBBS_THREESTATE, {C, C | I, 0, C}},
+        {OXBBS_TOGGLE, {C, 0, C, 0}},
+        {0, {0, 0, 0, 0}}, // a plain button never changes state
     };
     Create(L"Toggle");
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.styleEx);
         button.SetState(0, FALSE);
         button.SetStyleEx(c.styleEx, FALSE);
         host.log.clear();
-        for (size_t i = 0; i < c.statesAfterClicks.size(); i++) {
+        for (size_t i = 0; i < c.statesAfterClicks.size(); i++)
+        {
             Click();
             EXPECT_EQ(c.statesAfterClicks[i], button.GetState()) << "after click " << i + 1;
         }
@@ -362,15 +368,17 @@ TEST_F(BitmapButtonTest, DropDownNotificationHandledAndUnhandled)
 {
     Create(L"Profile");
     button.SetStyleEx(OXBBS_DROPDOWN, FALSE);
-    struct Case {
+    struct Case
+    {
         LRESULT reply;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        { 0, { "WM_COMMAND", "OXBBN_DROPDOWN", "OnDropDown", "BN_CLICKED" } },
-        { 1, { "WM_COMMAND", "OXBBN_DROPDOWN", "BN_CLICKED" } },
+        {0, {"WM_COMMAND", "OXBBN_DROPDOWN", "OnDropDown", "BN_CLICKED"}},
+        {1, {"WM_COMMAND", "OXBBN_DROPDOWN", "BN_CLICKED"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.reply);
         host.dropDownReply = c.reply;
         host.log.clear();
@@ -387,12 +395,15 @@ TEST_F(BitmapButtonTest, DropDownLooksPushedWhileItsActionRuns)
     button.SetStyleEx(OXBBS_DROPDOWN, FALSE);
     host.dropDownReply = 1;
     DWORD stateDuringNotification = 0;
-    host.onNotify = [&] { stateDuringNotification = button.GetState(); };
+    host.onNotify = [&]
+    {
+        stateDuringNotification = button.GetState();
+    };
     testsupport::MessageRecorder recorder(button.m_hWnd, true);
-    recorder.RecordOnly({ WM_COMMAND, WM_NOTIFY });
+    recorder.RecordOnly({WM_COMMAND, WM_NOTIFY});
     Click();
-    EXPECT_MESSAGES(recorder, { { WM_COMMAND, testsupport::kSent | testsupport::kParent },
-                                { WM_NOTIFY, testsupport::kSent | testsupport::kParent } });
+    EXPECT_MESSAGES(recorder, {{WM_COMMAND, testsupport::kSent | testsupport::kParent},
+                               {WM_NOTIFY, testsupport::kSent | testsupport::kParent}});
     EXPECT_EQ((DWORD)OXBB_STATE_CHECKED, stateDuringNotification);
     EXPECT_EQ(0u, button.GetState());
 }
@@ -401,22 +412,24 @@ TEST_F(BitmapButtonTest, ToggleNotificationHandledAndUnhandled)
 {
     Create(L"Toggle");
     button.SetStyleEx(OXBBS_TOGGLE, FALSE);
-    struct Case {
+    struct Case
+    {
         LRESULT reply;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        { 0, { "WM_COMMAND", "OXBBN_TOGGLE", "OnToggle", "BN_CLICKED" } },
-        { 1, { "WM_COMMAND", "OXBBN_TOGGLE", "BN_CLICKED" } },
+        {0, {"WM_COMMAND", "OXBBN_TOGGLE", "OnToggle", "BN_CLICKED"}},
+        {1, {"WM_COMMAND", "OXBBN_TOGGLE", "BN_CLICKED"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.reply);
         host.toggleReply = c.reply;
         host.log.clear();
         Click();
         EXPECT_EQ(c.expected, host.log);
     }
-    EXPECT_EQ(0u, button.GetState());   // two clicks: checked, then unchecked
+    EXPECT_EQ(0u, button.GetState()); // two clicks: checked, then unchecked
 }
 
 TEST_F(BitmapButtonTest, StyleAndStateSettersRedrawOnlyOnChange)
@@ -424,10 +437,10 @@ TEST_F(BitmapButtonTest, StyleAndStateSettersRedrawOnlyOnChange)
     Create(L"Redraw");
     PumpFor(50);
     const int before = button.draws;
-    button.SetState(0, TRUE);                              // unchanged
-    button.SetStyleEx(0, TRUE);                            // unchanged
+    button.SetState(0, TRUE);   // unchanged
+    button.SetStyleEx(0, TRUE); // unchanged
     EXPECT_EQ(before, button.draws);
-    button.SetState(OXBB_STATE_CHECKED, TRUE);             // drawn at once
+    button.SetState(OXBB_STATE_CHECKED, TRUE); // drawn at once
     EXPECT_EQ(before + 1, button.draws);
     button.SetStyleEx(OXBBS_TOGGLE, TRUE);
     EXPECT_EQ(before + 2, button.draws);
@@ -456,11 +469,11 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
     PumpFor(50);
 
     int drawsBefore = button.draws;
-    EXPECT_TRUE(button.EnableButton(FALSE));   // answers the previous state
+    EXPECT_TRUE(button.EnableButton(FALSE)); // answers the previous state
     EXPECT_FALSE(button.IsButtonEnabled());
     EXPECT_TRUE(button.IsWindowEnabled());
     EXPECT_EQ(0u, button.GetStyle() & WS_TABSTOP);
-    EXPECT_TRUE(PumpUntil([&] { return button.draws > drawsBefore; }, 2000));   // invalidated
+    EXPECT_TRUE(PumpUntil([&] { return button.draws > drawsBefore; }, 2000)); // invalidated
 
     ::SetFocus(host.m_hWnd);
     Click();
@@ -470,7 +483,7 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
     EXPECT_EQ(0u, button.GetState());
     EXPECT_TRUE(host.log.empty());
     EXPECT_NE(button.m_hWnd, ::GetCapture());
-    EXPECT_NE(button.m_hWnd, ::GetFocus());   // the native button never saw the press
+    EXPECT_NE(button.m_hWnd, ::GetFocus()); // the native button never saw the press
 
     // Drawn as disabled (image 2) though the window is enabled.
     button.FillImageList();
@@ -480,7 +493,7 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
     EXPECT_EQ(0, canvas.CountColour(CRect(0, 0, 120, 60), kImageColours[0]));
 
     drawsBefore = button.draws;
-    EXPECT_FALSE(button.EnableButton(FALSE));   // no change: no redraw
+    EXPECT_FALSE(button.EnableButton(FALSE)); // no change: no redraw
     PumpFor(100);
     EXPECT_EQ(drawsBefore, button.draws);
     EXPECT_FALSE(button.EnableButton(TRUE));
@@ -504,28 +517,37 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
 
 TEST_F(BitmapButtonTest, InputReachesTheNativeButtonOnlyWhenEnabled)
 {
-    struct Input {
+    struct Input
+    {
         UINT message;
         WPARAM wParam;
         LPARAM lParam;
     };
     const Input inputs[] = {
-        { WM_MOUSEMOVE, 0, MAKELPARAM(5, 5) },       { WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5) },
-        { WM_LBUTTONUP, 0, MAKELPARAM(5, 5) },       { WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5) },
-        { WM_LBUTTONUP, 0, MAKELPARAM(5, 5) },       { WM_MBUTTONUP, 0, MAKELPARAM(5, 5) },
-        { WM_KEYDOWN, VK_SHIFT, 0x002A0001 },        { WM_KEYUP, VK_SHIFT, 0xC02A0001 },
-        { WM_SYSKEYDOWN, VK_SHIFT, 0x202A0001 },     { WM_SYSKEYUP, VK_SHIFT, 0xE02A0001 },
-        { WM_KILLFOCUS, 0, 0 },
+        {WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)},
+        {WM_LBUTTONUP, 0, MAKELPARAM(5, 5)},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5)},
+        {WM_LBUTTONUP, 0, MAKELPARAM(5, 5)},
+        {WM_MBUTTONUP, 0, MAKELPARAM(5, 5)},
+        {WM_KEYDOWN, VK_SHIFT, 0x002A0001},
+        {WM_KEYUP, VK_SHIFT, 0xC02A0001},
+        {WM_SYSKEYDOWN, VK_SHIFT, 0x202A0001},
+        {WM_SYSKEYUP, VK_SHIFT, 0xE02A0001},
+        {WM_KILLFOCUS, 0, 0},
     };
     Create(L"Gate");
     button.m_bPseudoDisableMode = TRUE;
-    for (BOOL enabled : { FALSE, TRUE }) {
+    for (BOOL enabled : {FALSE, TRUE})
+    {
         SCOPED_TRACE(enabled);
         button.m_bEnabled = enabled;
-        for (const Input& input : inputs) {
+        for (const Input& input : inputs)
+        {
             button.native.clear();
             button.SendMessage(input.message, input.wParam, input.lParam);
-            const bool passed = std::find(button.native.begin(), button.native.end(), input.message) != button.native.end();
+            const bool passed =
+                std::find(button.native.begin(), button.native.end(), input.message) != button.native.end();
             EXPECT_EQ(enabled == TRUE, passed) << testsupport::MessageName(input.message);
         }
         ::ReleaseCapture();
@@ -535,9 +557,8 @@ TEST_F(BitmapButtonTest, InputReachesTheNativeButtonOnlyWhenEnabled)
     button.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
     std::vector<UINT> presses;
     for (UINT message : button.native)
-        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
-            presses.push_back(message);
-    EXPECT_EQ((std::vector<UINT>{ WM_LBUTTONDOWN, WM_LBUTTONDBLCLK }), presses);
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) presses.push_back(message);
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), presses);
     button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
@@ -559,19 +580,21 @@ TEST_F(BitmapButtonTest, OwnCursorsForEnabledAndDisabled)
 
 TEST_F(BitmapButtonTest, TextAndToolTipPartsOfTheWindowText)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* windowText;
         const wchar_t* text;
         const wchar_t* tip;
     };
     const Case cases[] = {
-        { L"Convert", L"Convert", L"" },
-        { L"Convert\nStart the job", L"Convert", L"Start the job" },
-        { L"Convert\nStart\nmore", L"Convert", L"Start" },
-        { L"\nOnly a tip", L"", L"Only a tip" },
+        {L"Convert", L"Convert", L""},
+        {L"Convert\nStart the job", L"Convert", L"Start the job"},
+        {L"Convert\nStart\nmore", L"Convert", L"Start"},
+        {L"\nOnly a tip", L"", L"Only a tip"},
     };
     Create(L"");
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         button.SetWindowText(c.windowText);
         EXPECT_EQ(CString(c.text), button.GetText());
         EXPECT_EQ(CString(c.tip), button.GetToolTipText());
@@ -596,7 +619,7 @@ TEST_F(BitmapButtonTest, ToolTipTakesTheTextAfterTheNewlineOnlyWhenItsWindowExis
     CRect client;
     button.GetClientRect(&client);
     EXPECT_EQ(client, CRect(tool->m_rectTool));
-    EXPECT_TRUE(button.SetToolTip(TRUE));   // already there: nothing more
+    EXPECT_TRUE(button.SetToolTip(TRUE)); // already there: nothing more
     EXPECT_EQ(1, button.m_toolTip.GetToolCount());
 
     button.SetWindowText(L"Convert\nStart the job\nignored");
@@ -618,7 +641,7 @@ TEST_F(BitmapButtonTest, ToolTipTakesTheTextAfterTheNewlineOnlyWhenItsWindowExis
 
     // Relayed input marks the tooltip active.
     button.m_toolTip.Activate(FALSE);
-    MSG msg = { button.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), ::GetTickCount(), { 0, 0 } };
+    MSG msg = {button.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), ::GetTickCount(), {0, 0}};
     button.PreTranslateMessage(&msg);
     EXPECT_TRUE(button.m_toolTip.IsActive());
 
@@ -641,7 +664,7 @@ TEST_F(BitmapButtonTest, TextFontFollowsTheWindowFont)
     EXPECT_EQ(expected.lfHeight, got.lfHeight);
     EXPECT_STREQ(expected.lfFaceName, got.lfFaceName);
     HGDIOBJ firstHandle = copy->m_hObject;
-    EXPECT_EQ(firstHandle, button.GetTextFont()->m_hObject);   // unchanged font: same copy
+    EXPECT_EQ(firstHandle, button.GetTextFont()->m_hObject); // unchanged font: same copy
 
     CFont big;
     big.CreatePointFont(200, L"Arial");
@@ -689,7 +712,7 @@ TEST_F(BitmapButtonTest, TrackLookRedrawsOnceOnEnteringAndOnceOnLeaving)
     ASSERT_TRUE(MoveCursorTo(insideScreen));
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
     EXPECT_TRUE(button.m_bHot);
-    EXPECT_EQ(button.m_hWnd, ::GetCapture());   // leaving will be seen
+    EXPECT_EQ(button.m_hWnd, ::GetCapture()); // leaving will be seen
     PumpFor(150);
     EXPECT_EQ(before + 1, button.draws);
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x + 1, inside.y));
@@ -736,10 +759,10 @@ TEST_F(BitmapButtonTest, AnimationPlaysOnceWhileHotAndSitsOnTheImage)
 {
     Create(L"Anim", BS_LEFT | BS_TOP);
     ASSERT_TRUE(button.m_animation.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, CRect(0, 0, 20, 18), &button, 1));
-    EXPECT_EQ(CSize(22, 20), button.GetImageSize());   // the window and one pixel around it
+    EXPECT_EQ(CSize(22, 20), button.GetImageSize()); // the window and one pixel around it
 
     testsupport::MessageRecorder recorder(button.m_animation.m_hWnd);
-    recorder.RecordOnly({ ACM_PLAY });
+    recorder.RecordOnly({ACM_PLAY});
     CRect window;
     button.GetWindowRect(&window);
     const CPoint inside = Centre();
@@ -750,8 +773,8 @@ TEST_F(BitmapButtonTest, AnimationPlaysOnceWhileHotAndSitsOnTheImage)
     EXPECT_TRUE(button.m_bHot);
     EXPECT_TRUE(button.m_bAnimationPlaying);
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x + 1, inside.y));
-    EXPECT_MESSAGES(recorder, { { ACM_PLAY, testsupport::kSent | testsupport::kWParam | testsupport::kLParam, 1,
-                                  MAKELPARAM(0, 0xFFFF) } });
+    EXPECT_MESSAGES(recorder, {{ACM_PLAY, testsupport::kSent | testsupport::kWParam | testsupport::kLParam, 1,
+                                MAKELPARAM(0, 0xFFFF)}});
     const CPoint outsideScreen(window.right + 40, window.bottom + 40);
     ASSERT_TRUE(MoveCursorTo(outsideScreen));
     CPoint outside = outsideScreen;
@@ -784,7 +807,7 @@ TEST_F(BitmapButtonTest, PushedContentMovesTwoPixelsCheckedOne)
     const CRect textNormal = BoundsOf(canvas, kTextColour);
     ASSERT_EQ(CSize(kImageSize, kImageSize), imageNormal.Size());
     ASSERT_FALSE(textNormal.IsRectEmpty());
-    EXPECT_GT(textNormal.left, imageNormal.right);   // side by side, text after the image
+    EXPECT_GT(textNormal.left, imageNormal.right); // side by side, text after the image
 
     Draw(canvas, ODS_SELECTED);
     EXPECT_EQ(imageNormal + CPoint(2, 2), BoundsOf(canvas, kImageColours[0]));
@@ -796,8 +819,8 @@ TEST_F(BitmapButtonTest, PushedContentMovesTwoPixelsCheckedOne)
     EXPECT_EQ(textNormal + CPoint(1, 1), BoundsOf(canvas, kTextColour));
     button.SetState(OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, FALSE);
     Draw(canvas, 0);
-    EXPECT_EQ(imageNormal + CPoint(1, 1), BoundsOf(canvas, kImageColours[1]));   // image 1 when indeterminate
-    EXPECT_EQ(0, canvas.CountColour(CRect(0, 0, 120, 60), kTextColour));        // shadow-coloured text
+    EXPECT_EQ(imageNormal + CPoint(1, 1), BoundsOf(canvas, kImageColours[1])); // image 1 when indeterminate
+    EXPECT_EQ(0, canvas.CountColour(CRect(0, 0, 120, 60), kTextColour));       // shadow-coloured text
 }
 
 TEST_F(BitmapButtonTest, TrackLookNotHotIsFlatWithImageOneAndBlackText)
@@ -815,11 +838,13 @@ TEST_F(BitmapButtonTest, TrackLookNotHotIsFlatWithImageOneAndBlackText)
     EXPECT_EQ(0, canvas.CountColour(all, kTextColour));
     EXPECT_GT(canvas.CountColour(all, RGB(0, 0, 0)), 0);
     // No frame: every edge pixel is the cached face colour.
-    for (int x = 0; x < 120; x++) {
+    for (int x = 0; x < 120; x++)
+    {
         EXPECT_EQ(OXButtonFaceColor(), canvas.Pixel(x, 0)) << x;
         EXPECT_EQ(OXButtonFaceColor(), canvas.Pixel(x, 59)) << x;
     }
-    for (int y = 0; y < 60; y++) {
+    for (int y = 0; y < 60; y++)
+    {
         EXPECT_EQ(OXButtonFaceColor(), canvas.Pixel(0, y)) << y;
         EXPECT_EQ(OXButtonFaceColor(), canvas.Pixel(119, y)) << y;
     }
@@ -829,7 +854,7 @@ TEST_F(BitmapButtonTest, TrackLookNotHotIsFlatWithImageOneAndBlackText)
     Draw(canvas, 0);
     EXPECT_EQ(kImageSize * kImageSize, canvas.CountColour(all, kImageColours[0]));
     EXPECT_GT(canvas.CountColour(all, kTextColour), 0);
-    EXPECT_NE(canvas.Pixel(0, 0), canvas.Pixel(60, 2));   // a raised frame
+    EXPECT_NE(canvas.Pixel(0, 0), canvas.Pixel(60, 2)); // a raised frame
     button.m_bHot = FALSE;
 }
 
@@ -838,7 +863,8 @@ TEST_F(BitmapButtonTest, ImageByStateAndMissingIndexFallsBackToImageZero)
     Create(L"");
     MemoryCanvas canvas(120, 60);
     const CRect all(0, 0, 120, 60);
-    struct Case {
+    struct Case
+    {
         int images;
         bool disabled;
         DWORD state;
@@ -848,25 +874,26 @@ TEST_F(BitmapButtonTest, ImageByStateAndMissingIndexFallsBackToImageZero)
         UINT itemState = 0;
     };
     const Case cases[] = {
-        { 3, false, 0, 0 },
-        { 3, true, 0, 2 },
-        { 3, false, OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, 1 },
-        { 1, true, 0, 0 },   // a disabled button whose list has one image
-        { 2, true, 0, 0 },
-        { 1, false, OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, 0 },
+        {3, false, 0, 0},
+        {3, true, 0, 2},
+        {3, false, OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, 1},
+        {1, true, 0, 0}, // a disabled button whose list has one image
+        {2, true, 0, 0},
+        {1, false, OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, 0},
         // The item state's disabled flag gives way to the button's own enabled state.
-        { 3, false, 0, 0, false, false, ODS_DISABLED },
+        {3, false, 0, 0, false, false, ODS_DISABLED},
         // A transparent face shows no disabled or inactive image.
-        { 3, true, 0, 0, true },
-        { 3, false, 0, 0, true, true },
+        {3, true, 0, 0, true},
+        {3, false, 0, 0, true, true},
         // The track look shows the inactive image while not hot, unless pushed.
-        { 3, false, 0, 1, false, true },
-        { 3, false, 0, 0, false, true, ODS_SELECTED },
+        {3, false, 0, 1, false, true},
+        {3, false, 0, 0, false, true, ODS_SELECTED},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::to_string(c.images) + " images, disabled " + std::to_string(c.disabled) + ", transparent " +
-                     std::to_string(c.transparent) + ", track look " + std::to_string(c.trackLook) +
-                     ", item state " + std::to_string(c.itemState));
+                     std::to_string(c.transparent) + ", track look " + std::to_string(c.trackLook) + ", item state " +
+                     std::to_string(c.itemState));
         button.FillImageList(c.images);
         button.SetState(c.state, FALSE);
         button.EnableWindow(!c.disabled);
@@ -930,8 +957,7 @@ TEST_F(BitmapButtonTest, FocusFrameAndDefaultButtonFrame)
     // Focus rectangle 4 pixels inside (dotted: some pixels on its line differ from the face).
     int dotted = 0;
     for (int x = 4; x < 116; x++)
-        if (canvas.Pixel(x, 4) != canvas.Pixel(60, 30))
-            ++dotted;
+        if (canvas.Pixel(x, 4) != canvas.Pixel(60, 30)) ++dotted;
     EXPECT_GT(dotted, 20);
 
     // Checked: focus rectangle but no default frame.
@@ -956,7 +982,8 @@ TEST_F(BitmapButtonTest, DisabledTextIsEmbossed)
 TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
 {
     const COLORREF left = RGB(200, 40, 0), right = RGB(0, 40, 200);
-    host.paint = [&](HDC dc, const RECT& client) {
+    host.paint = [&](HDC dc, const RECT& client)
+    {
         RECT half = client;
         half.right = 80;
         HBRUSH brush = ::CreateSolidBrush(left);
@@ -971,7 +998,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
     host.Invalidate(TRUE);
     host.UpdateWindow();
     button.m_bTransparent = TRUE;
-    Create(L"", 0, CRect(40, 20, 120, 60));   // straddles the colour boundary at x = 80
+    Create(L"", 0, CRect(40, 20, 120, 60)); // straddles the colour boundary at x = 80
     ASSERT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
     PumpFor(50);
 
@@ -1023,7 +1050,8 @@ TEST_F(BitmapButtonTest, ImageAndTextRectanglesByAlignment)
     const int W = 120, H = 60, iw = kImageSize, ih = kImageSize;
     const CSize text = TextExtent(L"Ab");
     const int tw = text.cx, th = text.cy;
-    struct Case {
+    struct Case
+    {
         const char* name;
         DWORD style;
         bool image;
@@ -1039,31 +1067,33 @@ TEST_F(BitmapButtonTest, ImageAndTextRectanglesByAlignment)
     const int centredTextLeft = (W - (tw + 14)) / 2 + 7;
     const CRect none(0, 0, 0, 0);
     const Case cases[] = {
-        { "image only, centre", 0, true, false, CRect(52, 22, 52 + iw, 22 + ih), none },
-        { "image only, left top", BS_LEFT | BS_TOP, true, false, CRect(5, 5, 5 + iw, 5 + ih), none },
-        { "image only, right bottom", BS_RIGHT | BS_BOTTOM, true, false, CRect(W - 21, H - 21, W - 5, H - 5), none },
-        { "text only, centre", 0, false, true, none,
-          CRect(centredTextLeft, (H - th - 12) / 2 + 6, centredTextLeft + tw, (H - th - 12) / 2 + 6 + th) },
-        { "text only, left top", BS_LEFT | BS_TOP, false, true, none, CRect(7, 6, 7 + tw, 6 + th) },
-        { "text only, right bottom", BS_RIGHT | BS_BOTTOM, false, true, none,
-          CRect(W - 7 - tw, H - 6 - th, W - 7, H - 6) },
-        { "image over text", BS_TOP, true, true, CRect(52, 5, 52 + iw, 5 + ih),
-          CRect(centredTextLeft, 26, centredTextLeft + tw, 26 + stackHeight) },
-        { "text over image", BS_BOTTOM, true, true, CRect(52, H - 5 - ih, 52 + iw, H - 5),
-          CRect(centredTextLeft, 6, centredTextLeft + tw, 6 + stackHeight) },
-        { "image over text, left", BS_TOP | BS_LEFT, true, true, CRect(5, 5, 5 + iw, 5 + ih),
-          CRect(7, 26, 7 + tw, 26 + stackHeight) },
-        { "image over text, right", BS_TOP | BS_RIGHT, true, true, CRect(W - 21, 5, W - 5, 5 + ih),
-          CRect(W - 7 - tw, 26, W - 7, 26 + stackHeight) },
-        { "side by side", 0, true, true, CRect(5, 22, 5 + iw, 22 + ih),
-          CRect(26, sideTextTop, 26 + sideWidth, sideTextTop + th) },
-        { "side by side, left", BS_LEFT, true, true, CRect(5, 22, 5 + iw, 22 + ih),
-          CRect(26, sideTextTop, 26 + sideWidth, sideTextTop + th) },
-        { "side by side, image after text", BS_RIGHT, true, true, CRect(7 + sideWidth + 5, 22, 7 + sideWidth + 5 + iw, 22 + ih),
-          CRect(7, sideTextTop, 7 + sideWidth, sideTextTop + th) },
+        {"image only, centre", 0, true, false, CRect(52, 22, 52 + iw, 22 + ih), none},
+        {"image only, left top", BS_LEFT | BS_TOP, true, false, CRect(5, 5, 5 + iw, 5 + ih), none},
+        {"image only, right bottom", BS_RIGHT | BS_BOTTOM, true, false, CRect(W - 21, H - 21, W - 5, H - 5), none},
+        {"text only, centre", 0, false, true, none,
+         CRect(centredTextLeft, (H - th - 12) / 2 + 6, centredTextLeft + tw, (H - th - 12) / 2 + 6 + th)},
+        {"text only, left top", BS_LEFT | BS_TOP, false, true, none, CRect(7, 6, 7 + tw, 6 + th)},
+        {"text only, right bottom", BS_RIGHT | BS_BOTTOM, false, true, none,
+         CRect(W - 7 - tw, H - 6 - th, W - 7, H - 6)},
+        {"image over text", BS_TOP, true, true, CRect(52, 5, 52 + iw, 5 + ih),
+         CRect(centredTextLeft, 26, centredTextLeft + tw, 26 + stackHeight)},
+        {"text over image", BS_BOTTOM, true, true, CRect(52, H - 5 - ih, 52 + iw, H - 5),
+         CRect(centredTextLeft, 6, centredTextLeft + tw, 6 + stackHeight)},
+        {"image over text, left", BS_TOP | BS_LEFT, true, true, CRect(5, 5, 5 + iw, 5 + ih),
+         CRect(7, 26, 7 + tw, 26 + stackHeight)},
+        {"image over text, right", BS_TOP | BS_RIGHT, true, true, CRect(W - 21, 5, W - 5, 5 + ih),
+         CRect(W - 7 - tw, 26, W - 7, 26 + stackHeight)},
+        {"side by side", 0, true, true, CRect(5, 22, 5 + iw, 22 + ih),
+         CRect(26, sideTextTop, 26 + sideWidth, sideTextTop + th)},
+        {"side by side, left", BS_LEFT, true, true, CRect(5, 22, 5 + iw, 22 + ih),
+         CRect(26, sideTextTop, 26 + sideWidth, sideTextTop + th)},
+        {"side by side, image after text", BS_RIGHT, true, true,
+         CRect(7 + sideWidth + 5, 22, 7 + sideWidth + 5 + iw, 22 + ih),
+         CRect(7, sideTextTop, 7 + sideWidth, sideTextTop + th)},
     };
     Create(L"", 0, CRect(10, 10, 10 + W, 10 + H));
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         SetContent(c.style, c.hasText, c.image);
         CRect b, i, t;
@@ -1088,12 +1118,14 @@ TEST_F(BitmapButtonTest, NarrowButtonClipsTheTextRectangle)
 {
     const CSize text = TextExtent(L"A rather long caption");
     Create(L"A rather long caption", 0, CRect(10, 10, 40, 40));
-    struct Case {
+    struct Case
+    {
         int width;
         int expectedTextWidth;
     };
-    const Case cases[] = { { 30, 30 - 14 }, { 14, 0 }, { 10, 0 }, { 0, 0 } };
-    for (const Case& c : cases) {
+    const Case cases[] = {{30, 30 - 14}, {14, 0}, {10, 0}, {0, 0}};
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.width);
         ASSERT_LT(c.width, text.cx);
         button.SetWindowPos(NULL, 0, 0, c.width, 30, SWP_NOMOVE | SWP_NOZORDER);
@@ -1121,7 +1153,8 @@ TEST_F(BitmapButtonTest, FitButtonSizeByContent)
 {
     const CSize text = TextExtent(L"Convert");
     const int tw = text.cx, th = text.cy;
-    struct Case {
+    struct Case
+    {
         const char* name;
         DWORD style;
         DWORD styleEx;
@@ -1132,19 +1165,20 @@ TEST_F(BitmapButtonTest, FitButtonSizeByContent)
     Create(L"");
     const int arrow = button.GetArrowWidth() + 2;
     const Case cases[] = {
-        { "empty drop-down", 0, OXBBS_DROPDOWN, L"", false, CSize(14 + arrow, 12) },
-        { "empty drop-down, top", BS_TOP, OXBBS_DROPDOWN, L"", false, CSize(14 + arrow, 12) },
-        { "empty", BS_TOP, 0, L"", false, CSize(14, 12) },
-        { "text only", 0, 0, L"Convert", false, CSize(tw + 14, th + 12) },
-        { "text only, top", BS_TOP, 0, L"Convert", false, CSize(tw + 14, th + 12) },
-        { "image only", 0, 0, L"", true, CSize(26, 26) },
-        { "image only, bottom", BS_BOTTOM, 0, L"", true, CSize(26, 26) },
-        { "side by side", 0, 0, L"Convert", true, CSize(26 + tw + 7, std::max(26, th + 12)) },
-        { "stacked", BS_TOP, 0, L"Convert", true, CSize(std::max(26, tw + 14), 26 + th + 6) },
-        { "side by side drop-down", 0, OXBBS_DROPDOWN, L"Convert", true,
-          CSize(26 + tw + 7 + arrow, std::max(26, th + 12)) },
+        {"empty drop-down", 0, OXBBS_DROPDOWN, L"", false, CSize(14 + arrow, 12)},
+        {"empty drop-down, top", BS_TOP, OXBBS_DROPDOWN, L"", false, CSize(14 + arrow, 12)},
+        {"empty", BS_TOP, 0, L"", false, CSize(14, 12)},
+        {"text only", 0, 0, L"Convert", false, CSize(tw + 14, th + 12)},
+        {"text only, top", BS_TOP, 0, L"Convert", false, CSize(tw + 14, th + 12)},
+        {"image only", 0, 0, L"", true, CSize(26, 26)},
+        {"image only, bottom", BS_BOTTOM, 0, L"", true, CSize(26, 26)},
+        {"side by side", 0, 0, L"Convert", true, CSize(26 + tw + 7, std::max(26, th + 12))},
+        {"stacked", BS_TOP, 0, L"Convert", true, CSize(std::max(26, tw + 14), 26 + th + 6)},
+        {"side by side drop-down", 0, OXBBS_DROPDOWN, L"Convert", true,
+         CSize(26 + tw + 7 + arrow, std::max(26, th + 12))},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
         button.SetStyleEx(c.styleEx, FALSE);
@@ -1206,22 +1240,25 @@ TEST_F(BitmapButtonTest, SwingingMultiLineFitEndsWithTheBestShape)
     button.SetFont(&condensed, FALSE);
     HDC dc = ::GetDC(NULL);
     HGDIOBJ old = ::SelectObject(dc, condensed.m_hObject);
-    auto measure = [&](const CString& s, int width) {
-        RECT r = { 0, 0, width, 0 };
+    auto measure = [&](const CString& s, int width)
+    {
+        RECT r = {0, 0, width, 0};
         ::DrawTextW(dc, s, -1, &r, DT_CALCRECT | DT_WORDBREAK);
         return CRect(r);
     };
     CString swinging;
     CRect wide, tall;
-    for (int letters = 4; letters < 80 && swinging.IsEmpty(); letters++) {
+    for (int letters = 4; letters < 80 && swinging.IsEmpty(); letters++)
+    {
         CString s = L"i " + CString(L'm', letters) + L" i";
-        RECT single = { 0, 0, 0, 0 };
+        RECT single = {0, 0, 0, 0};
         ::DrawTextW(dc, s, -1, &single, DT_CALCRECT | DT_SINGLELINE);
         const CRect a = measure(s, single.right);
         const CRect b = measure(s, a.Width() - a.Width() / 3);
         const CRect back = measure(s, b.Width() + b.Width() / 4);
         const double ra = (double)a.Width() / a.Height(), rb = (double)b.Width() / b.Height();
-        if (ra >= 2.6 && rb <= 1.0 && back == a) {
+        if (ra >= 2.6 && rb <= 1.0 && back == a)
+        {
             swinging = s;
             wide = a;
             tall = b;
@@ -1232,7 +1269,7 @@ TEST_F(BitmapButtonTest, SwingingMultiLineFitEndsWithTheBestShape)
     ASSERT_FALSE(swinging.IsEmpty()) << "no swinging text found for this font";
 
     button.SetWindowText(swinging);
-    const CSize fit = button.CalcTextSize(TRUE);   // returns at all
+    const CSize fit = button.CalcTextSize(TRUE); // returns at all
     // The closer of the two shapes to the band 1.0 .. 2.6.
     const double wideDistance = ((double)wide.Width() / wide.Height()) / 2.6;
     const double tallDistance = 1.0 / ((double)tall.Width() / tall.Height());
@@ -1267,7 +1304,7 @@ TEST_F(BitmapButtonTest, PaletteIsSelectedWhileDrawingAndRestored)
     CDC* dc = CDC::FromHandle(canvas.dc());
     CPalette* old = reinterpret_cast<CPalette*>(1);
     button.SelectButtonPalette(dc, 0, CRect(0, 0, 120, 60), &old);
-    EXPECT_EQ(nullptr, old);   // no palette: nothing selected
+    EXPECT_EQ(nullptr, old); // no palette: nothing selected
 
     HDC screen = ::GetDC(NULL);
     ASSERT_TRUE(button.m_palette.CreateHalftonePalette(CDC::FromHandle(screen)));
@@ -1288,7 +1325,8 @@ TEST_F(BitmapButtonTest, PaletteIsSelectedWhileDrawingAndRestored)
 /////////////////////////////////////////////////////////////////////////////
 // Frames, focus, arrow and text by state
 
-namespace {
+namespace
+{
 
 // Positions of the pixels of one colour inside a rectangle.
 std::vector<CPoint> PixelsOf(const MemoryCanvas& canvas, const CRect& rect, COLORREF colour)
@@ -1296,8 +1334,7 @@ std::vector<CPoint> PixelsOf(const MemoryCanvas& canvas, const CRect& rect, COLO
     std::vector<CPoint> points;
     for (int y = std::max<int>(0, rect.top); y < std::min<int>(canvas.height(), rect.bottom); y++)
         for (int x = std::max<int>(0, rect.left); x < std::min<int>(canvas.width(), rect.right); x++)
-            if (canvas.Pixel(x, y) == colour)
-                points.push_back(CPoint(x, y));
+            if (canvas.Pixel(x, y) == colour) points.push_back(CPoint(x, y));
     return points;
 }
 
@@ -1307,9 +1344,9 @@ int DifferingPixels(const MemoryCanvas& a, const MemoryCanvas& b, CPoint* where)
     int count = 0;
     for (int y = 0; y < a.height(); y++)
         for (int x = 0; x < a.width(); x++)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) {
-                if (count == 0 && where != nullptr)
-                    *where = CPoint(x, y);
+            if (a.Pixel(x, y) != b.Pixel(x, y))
+            {
+                if (count == 0 && where != nullptr) *where = CPoint(x, y);
                 ++count;
             }
     return count;
@@ -1320,8 +1357,9 @@ int DifferingPixels(const MemoryCanvas& a, const MemoryCanvas& b, CPoint* where)
 TEST_F(BitmapButtonTest, FrameFollowsStateStyleAndHover)
 {
     const DWORD C = OXBB_STATE_CHECKED, I = OXBB_STATE_INDETERMINATE;
-    const UINT kFlat = (UINT)-1;   // no frame: the cached face colour
-    struct Case {
+    const UINT kFlat = (UINT)-1; // no frame: the cached face colour
+    struct Case
+    {
         const char* name;
         DWORD styleEx;
         DWORD state;
@@ -1330,33 +1368,34 @@ TEST_F(BitmapButtonTest, FrameFollowsStateStyleAndHover)
         bool disabled;
         UINT itemState;
         UINT expectedFrame;
-        bool deflated;   // one pixel left for the default-button frame
+        bool deflated; // one pixel left for the default-button frame
     };
     const Case cases[] = {
-        { "normal", 0, 0, false, false, false, 0, DFCS_BUTTONPUSH, false },
-        { "pushed", 0, 0, false, false, false, ODS_SELECTED, DFCS_BUTTONPUSH | DFCS_PUSHED, false },
-        { "toggle checked", OXBBS_TOGGLE, C, false, false, false, 0, DFCS_BUTTONPUSH | DFCS_CHECKED, false },
-        { "toggle checked while pushed", OXBBS_TOGGLE, C, false, false, false, ODS_SELECTED,
-          DFCS_BUTTONPUSH | DFCS_CHECKED, false },
-        { "toggle checked, hot track look", OXBBS_TOGGLE, C, true, true, false, 0, DFCS_BUTTONPUSH | DFCS_PUSHED, false },
-        { "toggle checked, track look not hot", OXBBS_TOGGLE, C, true, false, false, 0,
-          DFCS_BUTTONPUSH | DFCS_CHECKED, false },
-        { "drop-down checked", OXBBS_DROPDOWN | OXBBS_NOARROW, C, false, false, false, 0,
-          DFCS_BUTTONPUSH | DFCS_PUSHED, false },
-        { "indeterminate", OXBBS_TOGGLE | OXBBS_THREESTATE, C | I, false, false, false, 0,
-          DFCS_BUTTONPUSH | DFCS_PUSHED, false },
-        { "disabled", 0, 0, false, false, true, 0, DFCS_BUTTONPUSH | DFCS_INACTIVE, false },
-        { "disabled while pushed", 0, 0, false, false, true, ODS_SELECTED, DFCS_BUTTONPUSH | DFCS_PUSHED, false },
-        { "track look hot", 0, 0, true, true, false, 0, DFCS_BUTTONPUSH, false },
-        { "track look hot but disabled", 0, 0, true, true, true, 0, kFlat, false },
-        { "focused", 0, 0, false, false, false, ODS_FOCUS, DFCS_BUTTONPUSH, true },
-        { "focused, hot track look", 0, 0, true, true, false, ODS_FOCUS, DFCS_BUTTONPUSH, false },
+        {"normal", 0, 0, false, false, false, 0, DFCS_BUTTONPUSH, false},
+        {"pushed", 0, 0, false, false, false, ODS_SELECTED, DFCS_BUTTONPUSH | DFCS_PUSHED, false},
+        {"toggle checked", OXBBS_TOGGLE, C, false, false, false, 0, DFCS_BUTTONPUSH | DFCS_CHECKED, false},
+        {"toggle checked while pushed", OXBBS_TOGGLE, C, false, false, false, ODS_SELECTED,
+         DFCS_BUTTONPUSH | DFCS_CHECKED, false},
+        {"toggle checked, hot track look", OXBBS_TOGGLE, C, true, true, false, 0, DFCS_BUTTONPUSH | DFCS_PUSHED, false},
+        {"toggle checked, track look not hot", OXBBS_TOGGLE, C, true, false, false, 0, DFCS_BUTTONPUSH | DFCS_CHECKED,
+         false},
+        {"drop-down checked", OXBBS_DROPDOWN | OXBBS_NOARROW, C, false, false, false, 0, DFCS_BUTTONPUSH | DFCS_PUSHED,
+         false},
+        {"indeterminate", OXBBS_TOGGLE | OXBBS_THREESTATE, C | I, false, false, false, 0, DFCS_BUTTONPUSH | DFCS_PUSHED,
+         false},
+        {"disabled", 0, 0, false, false, true, 0, DFCS_BUTTONPUSH | DFCS_INACTIVE, false},
+        {"disabled while pushed", 0, 0, false, false, true, ODS_SELECTED, DFCS_BUTTONPUSH | DFCS_PUSHED, false},
+        {"track look hot", 0, 0, true, true, false, 0, DFCS_BUTTONPUSH, false},
+        {"track look hot but disabled", 0, 0, true, true, true, 0, kFlat, false},
+        {"focused", 0, 0, false, false, false, ODS_FOCUS, DFCS_BUTTONPUSH, true},
+        {"focused, hot track look", 0, 0, true, true, false, ODS_FOCUS, DFCS_BUTTONPUSH, false},
     };
     const int w = 90, h = 40;
     Create(L"", 0, CRect(20, 20, 20 + w, 20 + h));
     OXRefreshButtonFaceColor();
     MemoryCanvas canvas(w, h), expected(w, h);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         // Enabling first: a change of the enabled state ends the hover.
         button.EnableWindow(!c.disabled);
@@ -1364,7 +1403,8 @@ TEST_F(BitmapButtonTest, FrameFollowsStateStyleAndHover)
         button.SetState(c.state, FALSE);
         button.m_bTrackLook = c.trackLook;
         button.m_bHot = c.hot;
-        if ((c.itemState & ODS_FOCUS) != 0) {
+        if ((c.itemState & ODS_FOCUS) != 0)
+        {
             // The frame alone: a focused drawing adds the focus rectangle over it.
             canvas.Fill(RGB(255, 255, 0));
             button.DrawButtonFrame(CDC::FromHandle(canvas.dc()), c.itemState, CRect(0, 0, w, h));
@@ -1373,15 +1413,16 @@ TEST_F(BitmapButtonTest, FrameFollowsStateStyleAndHover)
             Draw(canvas, c.itemState);
 
         expected.Fill(RGB(255, 255, 0));
-        RECT rect = { 0, 0, w, h };
-        if (c.expectedFrame == kFlat) {
+        RECT rect = {0, 0, w, h};
+        if (c.expectedFrame == kFlat)
+        {
             HBRUSH brush = ::CreateSolidBrush(OXButtonFaceColor());
             ::FillRect(expected.dc(), &rect, brush);
             ::DeleteObject(brush);
         }
-        else {
-            if (c.deflated)
-                ::InflateRect(&rect, -1, -1);
+        else
+        {
+            if (c.deflated) ::InflateRect(&rect, -1, -1);
             ::DrawFrameControl(expected.dc(), &rect, DFC_BUTTON, c.expectedFrame);
         }
         CPoint first;
@@ -1395,25 +1436,27 @@ TEST_F(BitmapButtonTest, FrameFollowsStateStyleAndHover)
 TEST_F(BitmapButtonTest, DefaultButtonFrameOnlyForAPlainFocusedButton)
 {
     const DWORD C = OXBB_STATE_CHECKED, I = OXBB_STATE_INDETERMINATE;
-    struct Case {
+    struct Case
+    {
         const char* name;
         DWORD styleEx;
         DWORD state;
         bool trackLook;
         UINT itemState;
         bool defaultFrame;
-        bool shadowInside;   // pushed: a shadow line inside the default frame
+        bool shadowInside; // pushed: a shadow line inside the default frame
     };
     const Case cases[] = {
-        { "focused and pushed", 0, 0, false, ODS_FOCUS | ODS_SELECTED, true, true },
-        { "focused, track look", 0, 0, true, ODS_FOCUS, false, false },
-        { "focused, indeterminate", OXBBS_TOGGLE | OXBBS_THREESTATE, C | I, false, ODS_FOCUS, false, false },
+        {"focused and pushed", 0, 0, false, ODS_FOCUS | ODS_SELECTED, true, true},
+        {"focused, track look", 0, 0, true, ODS_FOCUS, false, false},
+        {"focused, indeterminate", OXBBS_TOGGLE | OXBBS_THREESTATE, C | I, false, ODS_FOCUS, false, false},
     };
     const int w = 120, h = 60;
     Create(L"", 0, CRect(20, 20, 20 + w, 20 + h));
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
     MemoryCanvas canvas(w, h);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         button.SetStyleEx(c.styleEx, FALSE);
         button.SetState(c.state, FALSE);
@@ -1422,20 +1465,20 @@ TEST_F(BitmapButtonTest, DefaultButtonFrameOnlyForAPlainFocusedButton)
         Draw(canvas, c.itemState);
         // The top edge and the bottom edge all round.
         int black = 0, shadowed = 0;
-        for (int x = 0; x < w; x++) {
+        for (int x = 0; x < w; x++)
+        {
             black += canvas.Pixel(x, 0) == RGB(0, 0, 0) && canvas.Pixel(x, h - 1) == RGB(0, 0, 0);
-            if (x > 0 && x < w - 1)
-                shadowed += canvas.Pixel(x, 1) == shadow && canvas.Pixel(x, h - 2) == shadow;
+            if (x > 0 && x < w - 1) shadowed += canvas.Pixel(x, 1) == shadow && canvas.Pixel(x, h - 2) == shadow;
         }
         EXPECT_EQ(c.defaultFrame ? w : 0, black);
-        if (c.shadowInside) {
+        if (c.shadowInside)
+        {
             EXPECT_EQ(w - 2, shadowed);
         }
         // The focus rectangle four pixels inside is drawn in every case.
         int dotted = 0;
         for (int x = 4; x < w - 4; x++)
-            if (canvas.Pixel(x, 4) != canvas.Pixel(x, 8))
-                ++dotted;
+            if (canvas.Pixel(x, 4) != canvas.Pixel(x, 8)) ++dotted;
         EXPECT_GT(dotted, 20);
     }
     button.m_bTrackLook = FALSE;
@@ -1454,11 +1497,12 @@ TEST_F(BitmapButtonTest, ArrowGlyphColourAndSeparatorByStyleAndState)
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
 
     // The glyph as the system draws it alone, in the arrow box.
-    auto reference = [&](LPCWSTR glyph, COLORREF colour) {
+    auto reference = [&](LPCWSTR glyph, COLORREF colour)
+    {
         MemoryCanvas canvas(w, h);
-        HFONT marlett = ::CreateFontW(::GetSystemMetrics(SM_CYMENUCHECK), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                      SYMBOL_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH, L"Marlett");
+        HFONT marlett =
+            ::CreateFontW(::GetSystemMetrics(SM_CYMENUCHECK), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Marlett");
         HGDIOBJ old = ::SelectObject(canvas.dc(), marlett);
         ::SetBkMode(canvas.dc(), TRANSPARENT);
         ::SetTextColor(canvas.dc(), colour);
@@ -1473,7 +1517,8 @@ TEST_F(BitmapButtonTest, ArrowGlyphColourAndSeparatorByStyleAndState)
     ASSERT_FALSE(down.empty());
     ASSERT_NE(down, alternative);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         DWORD styleEx;
         bool disabled;
@@ -1484,14 +1529,15 @@ TEST_F(BitmapButtonTest, ArrowGlyphColourAndSeparatorByStyleAndState)
         bool separator;
     };
     const Case cases[] = {
-        { "down arrow", OXBBS_DROPDOWN, false, false, false, L"6", RGB(0, 0, 0), true },
-        { "alternative arrow", OXBBS_DROPDOWN | OXBBS_ALTARROW, false, false, false, L"8", RGB(0, 0, 0), true },
-        { "disabled", OXBBS_DROPDOWN, true, false, false, L"6", shadow, true },
-        { "track look, not hot", OXBBS_DROPDOWN, false, true, false, L"6", RGB(0, 0, 0), false },
-        { "track look, hot", OXBBS_DROPDOWN, false, true, true, L"6", RGB(0, 0, 0), true },
+        {"down arrow", OXBBS_DROPDOWN, false, false, false, L"6", RGB(0, 0, 0), true},
+        {"alternative arrow", OXBBS_DROPDOWN | OXBBS_ALTARROW, false, false, false, L"8", RGB(0, 0, 0), true},
+        {"disabled", OXBBS_DROPDOWN, true, false, false, L"6", shadow, true},
+        {"track look, not hot", OXBBS_DROPDOWN, false, true, false, L"6", RGB(0, 0, 0), false},
+        {"track look, hot", OXBBS_DROPDOWN, false, true, true, L"6", RGB(0, 0, 0), true},
     };
     MemoryCanvas canvas(w, h);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         button.SetStyleEx(c.styleEx, FALSE);
         button.EnableWindow(!c.disabled);
@@ -1499,7 +1545,8 @@ TEST_F(BitmapButtonTest, ArrowGlyphColourAndSeparatorByStyleAndState)
         button.m_bHot = c.hot;
         Draw(canvas, 0);
         EXPECT_EQ(reference(c.glyph, c.colour), PixelsOf(canvas, arrowRect, c.colour));
-        if (c.disabled) {
+        if (c.disabled)
+        {
             EXPECT_TRUE(PixelsOf(canvas, arrowRect, RGB(0, 0, 0)).empty());
         }
         // The etched line left of the arrow, between the box's top and bottom.
@@ -1518,22 +1565,24 @@ TEST_F(BitmapButtonTest, TextIsAlignedInItsRectangleByTheButtonStyle)
     const CSize text = TextExtent(L"Ab");
     // Side by side the text rectangle is wider than the text: 120 - 14 - (16 + 3).
     const int sideWidth = W - 14 - (kImageSize + 3);
-    struct Case {
+    struct Case
+    {
         const char* name;
         DWORD style;
-        int rectLeft;   // of the text rectangle
-        DWORD align;    // where the text sits in it
+        int rectLeft; // of the text rectangle
+        DWORD align;  // where the text sits in it
     };
     const Case cases[] = {
-        { "left", BS_LEFT, 26, BS_LEFT },
-        { "centre", 0, 26, BS_CENTER },
-        { "right, image after the text", BS_RIGHT, 7, BS_RIGHT },
+        {"left", BS_LEFT, 26, BS_LEFT},
+        {"centre", 0, 26, BS_CENTER},
+        {"right, image after the text", BS_RIGHT, 7, BS_RIGHT},
     };
     Create(L"Ab", 0, CRect(10, 10, 10 + W, 10 + H));
     button.FillImageList(1);
     button.m_clrText = kTextColour;
     MemoryCanvas canvas(W, H);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
         Draw(canvas, 0);
@@ -1571,10 +1620,11 @@ TEST_F(BitmapButtonTest, ShortButtonClipsHeightsAndDropsWhatDoesNotFit)
     const int W = 120;
     const CSize text = TextExtent(L"Ab");
     const int tw = text.cx;
-    ASSERT_GT(text.cy, 8);   // the cases below assume a line taller than what is left
+    ASSERT_GT(text.cy, 8); // the cases below assume a line taller than what is left
     const int centredTextLeft = (W - (tw + 14)) / 2 + 7;
     const CRect none(0, 0, 0, 0);
-    struct Case {
+    struct Case
+    {
         const char* name;
         DWORD style;
         bool image;
@@ -1585,17 +1635,18 @@ TEST_F(BitmapButtonTest, ShortButtonClipsHeightsAndDropsWhatDoesNotFit)
     };
     const Case cases[] = {
         // 20 - 2 * 6 pixels of margin leave 8 for the text.
-        { "text only", 0, false, true, 20, none, CRect(centredTextLeft, 6, centredTextLeft + tw, 14) },
-        { "text only, no room", 0, false, true, 12, none, none },
+        {"text only", 0, false, true, 20, none, CRect(centredTextLeft, 6, centredTextLeft + tw, 14)},
+        {"text only, no room", 0, false, true, 12, none, none},
         // Beside the text the image keeps its width but loses what the margins do not leave.
-        { "side by side", 0, true, true, 20, CRect(5, 5, 5 + kImageSize, 15), CRect(26, 6, W - 7, 14) },
-        { "image only", BS_TOP, true, false, 20, CRect(52, 5, 52 + kImageSize, 15), none },
-        { "image only, no room", BS_TOP, true, false, 8, none, none },
+        {"side by side", 0, true, true, 20, CRect(5, 5, 5 + kImageSize, 15), CRect(26, 6, W - 7, 14)},
+        {"image only", BS_TOP, true, false, 20, CRect(52, 5, 52 + kImageSize, 15), none},
+        {"image only, no room", BS_TOP, true, false, 8, none, none},
         // Under an image there is no room left for the text: the image alone is drawn.
-        { "text over image", BS_BOTTOM, true, true, 30, CRect(52, 9, 52 + kImageSize, 25), none },
+        {"text over image", BS_BOTTOM, true, true, 30, CRect(52, 9, 52 + kImageSize, 25), none},
     };
     Create(L"", 0, CRect(10, 10, 10 + W, 70));
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         button.SetWindowPos(NULL, 0, 0, W, c.height, SWP_NOMOVE | SWP_NOZORDER);
         SetContent(c.style, c.hasText, c.image);
@@ -1637,9 +1688,11 @@ TEST_F(BitmapButtonTest, DisablingAHotButtonDropsTheHover)
 // routines with a taller arrow area, presses without producing clicks and suppresses the
 // notifications by answering the reflected click itself.
 
-namespace {
+namespace
+{
 
-class ProfileStyleButton : public COXBitmapButton {
+class ProfileStyleButton : public COXBitmapButton
+{
 public:
     std::vector<std::string>* log = nullptr;
     CRect arrowRect;
@@ -1648,8 +1701,7 @@ public:
     CSize GetDropDownArrowSize() override
     {
         CSize size = COXBitmapButton::GetDropDownArrowSize();
-        if (size.cx != 0)
-            size.cy += 7;
+        if (size.cx != 0) size.cy += 7;
         return size;
     }
     void CalcImageTextRects(UINT nState, CRect rectArea, CRect* pButtonRect, CRect* pImageRect,
@@ -1677,8 +1729,7 @@ public:
 protected:
     afx_msg void OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/)
     {
-        if (!IsButtonEnabled())
-            return;
+        if (!IsButtonEnabled()) return;
         ::ReleaseCapture();
         m_bMouseDown = FALSE;
     }
@@ -1718,12 +1769,14 @@ TEST_F(BitmapButtonTest, DerivedProfileStyleButtonKeepsTheBaseServices)
     host.SendMessage(WM_DRAWITEM, kButtonId, (LPARAM)&item);
     EXPECT_EQ(CRect(0, 0, w - (arrowWidth + 2), h - 7), profile.area);
     EXPECT_EQ(CRect(w - (arrowWidth + 2), 5, w - 2, h - 7 - 5), profile.arrowRect);
-    EXPECT_EQ(CSize(14 + arrowWidth + 2, 12 + 7), [&] {
-        profile.SetWindowText(L"");
-        CSize size = profile.GetFitButtonSize();
-        profile.SetWindowText(L"Profile");
-        return size;
-    }());
+    EXPECT_EQ(CSize(14 + arrowWidth + 2, 12 + 7),
+              [&]
+              {
+                  profile.SetWindowText(L"");
+                  CSize size = profile.GetFitButtonSize();
+                  profile.SetWindowText(L"Profile");
+                  return size;
+              }());
 
     // A press goes through the base (the left-button flag), the release through the derived handler:
     // no pushed state, no click.
@@ -1741,6 +1794,6 @@ TEST_F(BitmapButtonTest, DerivedProfileStyleButtonKeepsTheBaseServices)
     profile.SendMessage(WM_KEYDOWN, VK_SPACE, 0x00390001);
     profile.SendMessage(WM_KEYUP, VK_SPACE, 0xC0390001);
     PumpPending();
-    EXPECT_EQ((std::vector<std::string>{ "WM_COMMAND", "OnClicked" }), host.log);
+    EXPECT_EQ((std::vector<std::string>{"WM_COMMAND", "OnClicked"}), host.log);
     profile.DestroyWindow();
 }

@@ -12,24 +12,26 @@ using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
 
-namespace {
+namespace
+{
 
-class CountingDropEdit : public COXDropEdit<COXEdit> {
+class CountingDropEdit : public COXDropEdit<COXEdit>
+{
 public:
     int drops = 0;
     void OnDropButton() override { ++drops; }
 };
 
 // Holds the given modifier keys down in this thread's keyboard state while it lives.
-class HeldKeys {
+class HeldKeys
+{
 public:
     explicit HeldKeys(std::initializer_list<int> keys)
     {
         ::GetKeyboardState(m_saved);
         BYTE state[256];
         memcpy(state, m_saved, sizeof(state));
-        for (int key : keys)
-            state[key] |= 0x80;
+        for (int key : keys) state[key] |= 0x80;
         ::SetKeyboardState(state);
     }
     ~HeldKeys() { ::SetKeyboardState(m_saved); }
@@ -44,23 +46,27 @@ bool OpensAPopupMenu(const std::function<void()>& act, RECT* where = nullptr)
     static bool seen;
     static RECT rect;
     seen = false;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        // Only this thread's menus: other test processes open menus on the same desktop.
-        for (HWND menu = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
-             menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
-            if (::IsWindowVisible(menu) && ::GetWindowThreadProcessId(menu, nullptr) == ::GetCurrentThreadId()) {
-                seen = true;
-                ::GetWindowRect(menu, &rect);
-                ::EndMenu();
-                break;
+    const UINT_PTR timer = ::SetTimer(
+        nullptr, 0, 50,
+        [](HWND, UINT, UINT_PTR, DWORD)
+        {
+            // Only this thread's menus: other test processes open menus on the same desktop.
+            for (HWND menu = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
+                 menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr))
+            {
+                if (::IsWindowVisible(menu) && ::GetWindowThreadProcessId(menu, nullptr) == ::GetCurrentThreadId())
+                {
+                    seen = true;
+                    ::GetWindowRect(menu, &rect);
+                    ::EndMenu();
+                    break;
+                }
             }
-        }
-    });
+        });
     act();
     testsupport::PumpFor(100);
     ::KillTimer(nullptr, timer);
-    if (seen && where != nullptr)
-        *where = rect;
+    if (seen && where != nullptr) *where = rect;
     return seen;
 }
 
@@ -68,7 +74,8 @@ bool OpensAPopupMenu(const std::function<void()>& act, RECT* where = nullptr)
 // away when a popup menu ends; the edit's own request then activates the host again, whose default
 // activation puts the focus on the host itself, so the thread's focus alone cannot tell what the
 // control asked for.
-class FocusRequestWatch {
+class FocusRequestWatch
+{
 public:
     FocusRequestWatch()
     {
@@ -85,8 +92,7 @@ public:
 private:
     static LRESULT CALLBACK Watch(int code, WPARAM wp, LPARAM lp)
     {
-        if (code == HCBT_SETFOCUS && s_asked == nullptr)
-            s_asked = reinterpret_cast<HWND>(wp);
+        if (code == HCBT_SETFOCUS && s_asked == nullptr) s_asked = reinterpret_cast<HWND>(wp);
         return ::CallNextHookEx(nullptr, code, wp, lp);
     }
     static HWND s_asked;
@@ -117,11 +123,12 @@ TEST(DropEditTest, ClientAreaShrinksByTheButtonWidth)
     CRect narrowClient;
     narrow.GetClientRect(&narrowClient);
     EXPECT_EQ(0, narrowClient.Width());
-    EXPECT_EQ(drop.GetButtonWidth(), narrow.GetButtonRect().Width());  // the button is still there
+    EXPECT_EQ(drop.GetButtonWidth(), narrow.GetButtonRect().Width()); // the button is still there
 }
 
 // Records what the drop edit paints for its button.
-class PaintRecordingDropEdit : public CountingDropEdit {
+class PaintRecordingDropEdit : public CountingDropEdit
+{
 public:
     std::vector<std::pair<CRect, BOOL>> frames;
     int initialisations = 0;
@@ -170,7 +177,7 @@ TEST(DropEditTest, FramePaintDrawsTheButtonInWindowCoordinatesSunkenOnlyWhilePre
     ::SendMessageW(drop.m_hWnd, WM_NCPAINT, 1, 0);
     EXPECT_FALSE(drop.frames.back().second);
     EXPECT_EQ(1, drop.drops);
-    EXPECT_EQ(1, drop.initialisations);  // once, after creation
+    EXPECT_EQ(1, drop.initialisations); // once, after creation
 }
 
 TEST(DropEditTest, ButtonFaceAndDotsByState)
@@ -181,13 +188,23 @@ TEST(DropEditTest, ButtonFaceAndDotsByState)
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT), grey = ::GetSysColor(COLOR_GRAYTEXT);
-    struct Row { BOOL pressed; bool enabled; bool readOnly; COLORREF topLeft; COLORREF bottomRight; COLORREF dots; COLORREF notDots; } rows[] = {
-        { FALSE, true, false, light, dark, text, grey },
-        { TRUE, true, false, dark, light, text, grey },
-        { FALSE, false, false, light, dark, grey, text },
-        { FALSE, true, true, light, dark, grey, text },
+    struct Row
+    {
+        BOOL pressed;
+        bool enabled;
+        bool readOnly;
+        COLORREF topLeft;
+        COLORREF bottomRight;
+        COLORREF dots;
+        COLORREF notDots;
+    } rows[] = {
+        {FALSE, true, false, light, dark, text, grey},
+        {TRUE, true, false, dark, light, text, grey},
+        {FALSE, false, false, light, dark, grey, text},
+        {FALSE, true, true, light, dark, grey, text},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         drop.EnableWindow(row.enabled ? TRUE : FALSE);
         drop.SetReadOnly(row.readOnly ? TRUE : FALSE);
         testsupport::MemoryCanvas canvas(40, 30, RGB(1, 2, 3));
@@ -201,8 +218,9 @@ TEST(DropEditTest, ButtonFaceAndDotsByState)
         EXPECT_EQ(face, canvas.Pixel(20, 3));
         drop.DrawButtonText(dc, inner, row.pressed);
         EXPECT_GT(canvas.CountColour(CRect(1, 1, 39, 29), row.dots), 0) << row.pressed << row.enabled << row.readOnly;
-        EXPECT_EQ(0, canvas.CountColour(CRect(1, 1, 39, 29), row.notDots)) << row.pressed << row.enabled << row.readOnly;
-        EXPECT_EQ(face, canvas.Pixel(20, 3));  // drawn transparent
+        EXPECT_EQ(0, canvas.CountColour(CRect(1, 1, 39, 29), row.notDots))
+            << row.pressed << row.enabled << row.readOnly;
+        EXPECT_EQ(face, canvas.Pixel(20, 3)); // drawn transparent
     }
 }
 
@@ -219,7 +237,8 @@ TEST(DropEditTest, HeldPressFollowsTheCursorAndAReleaseOffTheButtonDoesNothing)
     // The cursor stays where it is; the window moves so that the button is under it or away from it.
     // Tests of other programs may move the cursor meanwhile: the window then follows it again.
     POINT placedAt = {};
-    auto placeButton = [&](bool underCursor) {
+    auto placeButton = [&](bool underCursor)
+    {
         ::GetCursorPos(&placedAt);
         CRect now = drop.GetButtonRect();
         drop.ClientToScreen(&now);
@@ -231,18 +250,21 @@ TEST(DropEditTest, HeldPressFollowsTheCursorAndAReleaseOffTheButtonDoesNothing)
                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
     // The tracking timer notices at its next tick.
-    auto drawnPressedFollows = [&](bool underCursor) {
+    auto drawnPressedFollows = [&](bool underCursor)
+    {
         placeButton(underCursor);
-        return testsupport::PumpUntil([&] {
-            POINT cursor = {};
-            ::GetCursorPos(&cursor);
-            if (cursor.x != placedAt.x || cursor.y != placedAt.y)
-                placeButton(underCursor);
-            return (drop.IsButtonDrawnPressed() != FALSE) == underCursor;
-        }, 3000);
+        return testsupport::PumpUntil(
+            [&]
+            {
+                POINT cursor = {};
+                ::GetCursorPos(&cursor);
+                if (cursor.x != placedAt.x || cursor.y != placedAt.y) placeButton(underCursor);
+                return (drop.IsButtonDrawnPressed() != FALSE) == underCursor;
+            },
+            3000);
     };
     {
-        HeldKeys mouseButton({ VK_LBUTTON });
+        HeldKeys mouseButton({VK_LBUTTON});
         EXPECT_TRUE(drawnPressedFollows(false));
         EXPECT_TRUE(drop.IsButtonPressed());
         EXPECT_TRUE(drawnPressedFollows(true));
@@ -270,12 +292,13 @@ TEST(DropEditTest, SubclassedEditMakesRoomForTheButtonOnItsNextMessage)
     drop.GetClientRect(&after);
     EXPECT_EQ(before.Width() - drop.GetButtonWidth(), after.Width());
     EXPECT_EQ(1, drop.initialisations);
-    EXPECT_TRUE(drop.IsInitialized());  // the formatted edit initialised itself too
+    EXPECT_TRUE(drop.IsInitialized()); // the formatted edit initialised itself too
     EXPECT_EQ(CString(L"x"), drop.GetInputData());
 }
 
 // A drop edit with its button at the left end and a popup menu behind it.
-class MenuDropEdit : public COXDropEdit<COXEdit> {
+class MenuDropEdit : public COXDropEdit<COXEdit>
+{
 public:
     MenuDropEdit()
     {
@@ -299,7 +322,7 @@ TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
     CPoint plainOrigin(0, 0), dropOrigin(0, 0);
     plain.ClientToScreen(&plainOrigin);
     drop.ClientToScreen(&dropOrigin);
-    EXPECT_EQ(plainOrigin.x + drop.GetButtonWidth(), dropOrigin.x);  // the client area starts after the button
+    EXPECT_EQ(plainOrigin.x + drop.GetButtonWidth(), dropOrigin.x); // the client area starts after the button
     CRect client;
     drop.GetClientRect(&client);
     EXPECT_EQ(CRect(-drop.GetButtonWidth(), 0, 0, client.bottom), drop.GetButtonRect());
@@ -312,8 +335,9 @@ TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
     FocusRequestWatch focus;
     RECT menu = {};
     EXPECT_TRUE(OpensAPopupMenu(
-        [&] {
-            HeldKeys alt({ VK_MENU });
+        [&]
+        {
+            HeldKeys alt({VK_MENU});
             ::SendMessageW(drop.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
         },
         &menu));
@@ -327,9 +351,12 @@ TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
 TEST(DropEditTest, ABaseThatIsNotAnEditIsRefused)
 {
     bool thrown = false;
-    try {
+    try
+    {
         COXDropEdit<CButton> button;
-    } catch (CNotSupportedException* e) {
+    }
+    catch (CNotSupportedException* e)
+    {
         thrown = true;
         e->Delete();
     }
@@ -343,14 +370,14 @@ TEST(DropEditTest, ShortcutCallsTheDropAction)
     ASSERT_TRUE(drop.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
 
     ::SendMessageW(drop.m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
-    EXPECT_EQ(0, drop.drops);  // Enter alone
+    EXPECT_EQ(0, drop.drops); // Enter alone
     {
-        HeldKeys alt({ VK_MENU });
+        HeldKeys alt({VK_MENU});
         ::SendMessageW(drop.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
     }
     EXPECT_EQ(1, drop.drops);
     {
-        HeldKeys ctrlAlt({ VK_MENU, VK_CONTROL });
+        HeldKeys ctrlAlt({VK_MENU, VK_CONTROL});
         ::SendMessageW(drop.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
     }
     EXPECT_EQ(2, drop.drops);
@@ -358,7 +385,7 @@ TEST(DropEditTest, ShortcutCallsTheDropAction)
     // A read-only edit ignores the shortcut.
     drop.SetReadOnly(TRUE);
     {
-        HeldKeys alt({ VK_MENU });
+        HeldKeys alt({VK_MENU});
         ::SendMessageW(drop.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
     }
     EXPECT_EQ(2, drop.drops);
@@ -388,16 +415,17 @@ TEST(DropEditTest, ClickOnTheButtonPressesAndReleasesIt)
 
     // A disabled edit ignores the button.
     drop.EnableWindow(FALSE);
-    ::SendMessageW(drop.m_hWnd, WM_TIMER, OXDROPEDIT_TIMER_ID, 0);  // ends the pending press
+    ::SendMessageW(drop.m_hWnd, WM_TIMER, OXDROPEDIT_TIMER_ID, 0); // ends the pending press
     ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
     ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(on.x, on.y));
     EXPECT_EQ(1, drop.drops);
 }
 
 // The output-folder edit with the folder browser replaced by a fixed answer.
-class ScriptedBrowseEdit : public COXBrowseDirEditVQ {
+class ScriptedBrowseEdit : public COXBrowseDirEditVQ
+{
 public:
-    CString answer;  // empty: the user cancels
+    CString answer; // empty: the user cancels
     int browsed = 0;
     CString title;
     UINT flags = 0;
@@ -412,7 +440,8 @@ protected:
     }
 };
 
-class BrowseEditTest : public ::testing::Test {
+class BrowseEditTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -430,22 +459,83 @@ protected:
 TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
 {
     ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, L"pasted"));
-    struct Attempt { const char* name; bool wholeSelection; std::function<void()> act; } attempts[] = {
-        { "typed character", false, [&] { SendChar(edit.m_hWnd, L'x'); } },
-        { "backspace", false, [&] { SendChar(edit.m_hWnd, L'\b'); } },
-        { "Ctrl+V", false, [&] { SendChar(edit.m_hWnd, 0x16); } },
-        { "Ctrl+X", true, [&] { SendChar(edit.m_hWnd, 0x18); } },
-        { "input method character", false, [&] { ::SendMessageW(edit.m_hWnd, WM_IME_CHAR, L'x', 1); } },
-        { "Delete", false, [&] { SendKey(edit.m_hWnd, VK_DELETE); } },
-        { "Delete on a selection", true, [&] { SendKey(edit.m_hWnd, VK_DELETE); } },
-        { "Shift+Delete", true, [&] { HeldKeys shift({ VK_SHIFT }); SendKey(edit.m_hWnd, VK_DELETE); } },
-        { "Shift+Insert", false, [&] { HeldKeys shift({ VK_SHIFT }); SendKey(edit.m_hWnd, VK_INSERT); } },
-        { "WM_CUT", true, [&] { edit.SendMessage(WM_CUT, 0, 0); } },
-        { "WM_CLEAR", true, [&] { edit.SendMessage(WM_CLEAR, 0, 0); } },
-        { "WM_PASTE", true, [&] { edit.SendMessage(WM_PASTE, 0, 0); } },
-        { "undo", false, [&] { edit.SendMessage(EM_UNDO, 0, 0); edit.SendMessage(WM_UNDO, 0, 0); } },
+    struct Attempt
+    {
+        const char* name;
+        bool wholeSelection;
+        std::function<void()> act;
+    } attempts[] = {
+        {"typed character", false,
+         [&]
+         {
+             SendChar(edit.m_hWnd, L'x');
+         }},
+        {"backspace", false,
+         [&]
+         {
+             SendChar(edit.m_hWnd, L'\b');
+         }},
+        {"Ctrl+V", false,
+         [&]
+         {
+             SendChar(edit.m_hWnd, 0x16);
+         }},
+        {"Ctrl+X", true,
+         [&]
+         {
+             SendChar(edit.m_hWnd, 0x18);
+         }},
+        {"input method character", false,
+         [&]
+         {
+             ::SendMessageW(edit.m_hWnd, WM_IME_CHAR, L'x', 1);
+         }},
+        {"Delete", false,
+         [&]
+         {
+             SendKey(edit.m_hWnd, VK_DELETE);
+         }},
+        {"Delete on a selection", true,
+         [&]
+         {
+             SendKey(edit.m_hWnd, VK_DELETE);
+         }},
+        {"Shift+Delete", true,
+         [&]
+         {
+             HeldKeys shift({VK_SHIFT});
+             SendKey(edit.m_hWnd, VK_DELETE);
+         }},
+        {"Shift+Insert", false,
+         [&]
+         {
+             HeldKeys shift({VK_SHIFT});
+             SendKey(edit.m_hWnd, VK_INSERT);
+         }},
+        {"WM_CUT", true,
+         [&]
+         {
+             edit.SendMessage(WM_CUT, 0, 0);
+         }},
+        {"WM_CLEAR", true,
+         [&]
+         {
+             edit.SendMessage(WM_CLEAR, 0, 0);
+         }},
+        {"WM_PASTE", true,
+         [&]
+         {
+             edit.SendMessage(WM_PASTE, 0, 0);
+         }},
+        {"undo", false,
+         [&]
+         {
+             edit.SendMessage(EM_UNDO, 0, 0);
+             edit.SendMessage(WM_UNDO, 0, 0);
+         }},
     };
-    for (const Attempt& attempt : attempts) {
+    for (const Attempt& attempt : attempts)
+    {
         edit.SetPath(L"C:\\old\\");
         if (attempt.wholeSelection)
             edit.SetSel(0, -1);
@@ -463,11 +553,15 @@ TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
 TEST_F(BrowseEditTest, NoContextMenuByMouseOrKeyboard)
 {
     host.ShowWindow(SW_SHOW);
-    auto rightClick = [](HWND hwnd) {
+    auto rightClick = [](HWND hwnd)
+    {
         ::SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
         ::SendMessageW(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
     };
-    auto menuKey = [](HWND hwnd) { ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1)); };
+    auto menuKey = [](HWND hwnd)
+    {
+        ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+    };
 
     // A plain edit opens its menu both ways (so the probe sees menus at all).
     CEdit plain;
@@ -519,10 +613,11 @@ TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
     ::GetTempPathW(MAX_PATH, temp);
     CString folder(temp);
     folder += L"reelmill-browse-edit-long";
-    std::vector<CString> created{ folder };
+    std::vector<CString> created{folder};
     ::CreateDirectoryW(L"\\\\?\\" + folder, nullptr);
-    while (folder.GetLength() < MAX_PATH - 1) {
-        const int room = MAX_PATH - 1 - folder.GetLength() - 1;  // after the backslash
+    while (folder.GetLength() < MAX_PATH - 1)
+    {
+        const int room = MAX_PATH - 1 - folder.GetLength() - 1; // after the backslash
         const int length = room <= 100 ? room : std::min(100, room - 2);
         folder += L"\\" + CString(L'd', length);
         created.push_back(folder);
@@ -535,8 +630,7 @@ TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
     edit.OnDropButton();
     testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
     const bool picked = FolderChanges() == 1;
-    for (auto it = created.rbegin(); it != created.rend(); ++it)
-        ::RemoveDirectoryW(L"\\\\?\\" + *it);
+    for (auto it = created.rbegin(); it != created.rend(); ++it) ::RemoveDirectoryW(L"\\\\?\\" + *it);
     ASSERT_TRUE(picked);
     EXPECT_EQ(folder + L"\\", edit.GetPath());
     EXPECT_EQ(MAX_PATH, edit.GetPath().GetLength());
@@ -551,15 +645,16 @@ TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGives
     ASSERT_TRUE(other.Create(kEditStyle, CRect(10, 50, 310, 74), &host, 1502));
     other.SetFocus();
     FocusRequestWatch focus;
-    edit.answer.Empty();  // the user cancels
+    edit.answer.Empty(); // the user cancels
     {
-        HeldKeys alt({ VK_MENU });
+        HeldKeys alt({VK_MENU});
         ::SendMessageW(edit.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
     }
     EXPECT_EQ(1, edit.browsed);
     EXPECT_EQ(GetLangSectionString(L"MainDialog", 7016, L"Select output folder"), edit.title);
     focus.ExpectGiven(edit.m_hWnd);
-    if (::GetActiveWindow() == host.m_hWnd) {
+    if (::GetActiveWindow() == host.m_hWnd)
+    {
         EXPECT_EQ(edit.m_hWnd, ::GetFocus());
     }
     EXPECT_EQ(CString(), edit.GetPath());

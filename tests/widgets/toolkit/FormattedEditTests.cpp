@@ -9,15 +9,18 @@ using toolkittest::SendChar;
 using toolkittest::SendKey;
 using toolkittest::SendText;
 
-namespace {
+namespace
+{
 
-class QuietEdit : public COXEdit {
+class QuietEdit : public COXEdit
+{
 public:
     int invalidInputs = 0;
     void NotifyInvalidInput() override { ++invalidInputs; }
 };
 
-class FormattedEditTest : public ::testing::Test {
+class FormattedEditTest : public ::testing::Test
+{
 protected:
     void Make(DWORD extraStyle = 0)
     {
@@ -49,8 +52,7 @@ TEST_F(FormattedEditTest, DefaultMaskIsAPlainEdit)
     SendText(edit.m_hWnd, L"abc");
     EXPECT_EQ(CString(L"abc"), Text());
     EXPECT_EQ(3, Caret());
-    for (int p = 0; p <= 3; ++p)
-        EXPECT_TRUE(edit.IsInsertPosition(p)) << p;
+    for (int p = 0; p <= 3; ++p) EXPECT_TRUE(edit.IsInsertPosition(p)) << p;
     SendKey(edit.m_hWnd, VK_HOME);
     SendKey(edit.m_hWnd, VK_DELETE);
     EXPECT_EQ(CString(L"bc"), Text());
@@ -58,15 +60,19 @@ TEST_F(FormattedEditTest, DefaultMaskIsAPlainEdit)
 
 TEST_F(FormattedEditTest, MaskParsing)
 {
-    struct Row { const wchar_t* mask; BOOL accepted; const wchar_t* left; const wchar_t* right; } rows[] = {
-        { L"$#", TRUE, L"$", L"" },
-        { L"# kg", TRUE, L"", L" kg" },
-        { L"##x#", TRUE, L"#x", L"" },
-        { L"<#>#", TRUE, L"<", L">" },  // a later single marker is dropped
-        { L"", FALSE, L"<", L">" },
-        { L"abc", FALSE, L"<", L">" },
+    struct Row
+    {
+        const wchar_t* mask;
+        BOOL accepted;
+        const wchar_t* left;
+        const wchar_t* right;
+    } rows[] = {
+        {L"$#", TRUE, L"$", L""},    {L"# kg", TRUE, L"", L" kg"},
+        {L"##x#", TRUE, L"#x", L""}, {L"<#>#", TRUE, L"<", L">"}, // a later single marker is dropped
+        {L"", FALSE, L"<", L">"},    {L"abc", FALSE, L"<", L">"},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         EXPECT_EQ(row.accepted, edit.SetMask(row.mask)) << row.mask;
         EXPECT_EQ(CString(row.left), edit.GetLeftLiteral()) << row.mask;
         EXPECT_EQ(CString(row.right), edit.GetRightLiteral()) << row.mask;
@@ -93,7 +99,7 @@ TEST_F(FormattedEditTest, LiteralsAndCaretRules)
     SendKey(edit.m_hWnd, VK_HOME);
     EXPECT_EQ(1, Caret());
     SendKey(edit.m_hWnd, VK_END);
-    EXPECT_EQ(3, Caret());  // before the right literal
+    EXPECT_EQ(3, Caret()); // before the right literal
 
     // Delete at the end of the input deletes nothing and does not rewrite the text.
     host.messages.clear();
@@ -138,22 +144,30 @@ TEST_F(FormattedEditTest, ClipboardEditsGoThroughTheModel)
 {
     Make();
     edit.SetMask(L"$# kg");
-    struct Row {
-        const char* name; UINT message; const wchar_t* clipboard; int selStart, selEnd; bool readOnly;
-        const wchar_t* text; int caret; const wchar_t* clipboardAfter;
+    struct Row
+    {
+        const char* name;
+        UINT message;
+        const wchar_t* clipboard;
+        int selStart, selEnd;
+        bool readOnly;
+        const wchar_t* text;
+        int caret;
+        const wchar_t* clipboardAfter;
     } rows[] = {
         // A paste lands in the input; the literals are not taken in twice.
-        { "paste at the caret", WM_PASTE, L"34", 2, 2, false, L"$1342 kg", 2, L"34" },
-        { "paste over everything", WM_PASTE, L"5", 0, -1, false, L"$5 kg", 1, L"5" },
-        { "paste with the literals", WM_PASTE, L"$78 kg", 0, -1, false, L"$78 kg", 1, L"$78 kg" },
+        {"paste at the caret", WM_PASTE, L"34", 2, 2, false, L"$1342 kg", 2, L"34"},
+        {"paste over everything", WM_PASTE, L"5", 0, -1, false, L"$5 kg", 1, L"5"},
+        {"paste with the literals", WM_PASTE, L"$78 kg", 0, -1, false, L"$78 kg", 1, L"$78 kg"},
         // A cut takes only the input characters out of the model; the clipboard gets the selection.
-        { "cut over a literal", WM_CUT, L"-", 0, 3, false, L"$ kg", 1, L"$12" },
-        { "clear", WM_CLEAR, L"-", 2, 6, false, L"$1 kg", 2, L"-" },
-        { "cut in a read-only edit", WM_CUT, L"-", 1, 3, true, L"$12 kg", -1, L"12" },
-        { "clear in a read-only edit", WM_CLEAR, L"-", 1, 3, true, L"$12 kg", -1, L"-" },
-        { "paste in a read-only edit", WM_PASTE, L"9", 1, 1, true, L"$12 kg", -1, L"9" },
+        {"cut over a literal", WM_CUT, L"-", 0, 3, false, L"$ kg", 1, L"$12"},
+        {"clear", WM_CLEAR, L"-", 2, 6, false, L"$1 kg", 2, L"-"},
+        {"cut in a read-only edit", WM_CUT, L"-", 1, 3, true, L"$12 kg", -1, L"12"},
+        {"clear in a read-only edit", WM_CLEAR, L"-", 1, 3, true, L"$12 kg", -1, L"-"},
+        {"paste in a read-only edit", WM_PASTE, L"9", 1, 1, true, L"$12 kg", -1, L"9"},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetReadOnly(FALSE);
         edit.SetWindowText(L"12");
         edit.SetReadOnly(row.readOnly ? TRUE : FALSE);
@@ -162,12 +176,15 @@ TEST_F(FormattedEditTest, ClipboardEditsGoThroughTheModel)
         edit.SendMessage(row.message, 0, 0);
         EXPECT_EQ(CString(row.text), Text()) << row.name;
         EXPECT_EQ(CString(row.text), edit.GetFormattedText()) << row.name;
-        if (row.caret >= 0) {
+        if (row.caret >= 0)
+        {
             EXPECT_EQ(row.caret, Caret()) << row.name;
         }
         CString clipboard;
-        if (::OpenClipboard(host.m_hWnd)) {
-            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (::OpenClipboard(host.m_hWnd))
+        {
+            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
+            {
                 clipboard = static_cast<const wchar_t*>(::GlobalLock(data));
                 ::GlobalUnlock(data);
             }
@@ -188,15 +205,20 @@ TEST_F(FormattedEditTest, NumberStyleRefusesOtherCharacters)
 TEST_F(FormattedEditTest, SetInputDataByModeAndIndex)
 {
     Make();
-    struct Row { BOOL insert; int index; BOOL result; const wchar_t* data; } rows[] = {
-        { TRUE, 1, TRUE, L"axybc" },
-        { FALSE, 1, TRUE, L"axy" },
-        { FALSE, 2, TRUE, L"abxy" },  // overtype grows the input at its end
-        { TRUE, 3, TRUE, L"abcxy" },
-        { TRUE, 4, FALSE, L"abc" },
-        { TRUE, -1, FALSE, L"abc" },
+    struct Row
+    {
+        BOOL insert;
+        int index;
+        BOOL result;
+        const wchar_t* data;
+    } rows[] = {
+        {TRUE, 1, TRUE, L"axybc"}, {FALSE, 1, TRUE, L"axy"},
+        {FALSE, 2, TRUE, L"abxy"}, // overtype grows the input at its end
+        {TRUE, 3, TRUE, L"abcxy"}, {TRUE, 4, FALSE, L"abc"},
+        {TRUE, -1, FALSE, L"abc"},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetInsertMode(TRUE);
         edit.SetWindowText(L"abc");
         edit.SetInsertMode(row.insert);
@@ -207,7 +229,8 @@ TEST_F(FormattedEditTest, SetInputDataByModeAndIndex)
 }
 
 // Counts the format hook, run again when the system settings change.
-class FormatCountingEdit : public QuietEdit {
+class FormatCountingEdit : public QuietEdit
+{
 public:
     int formats = 0;
     BOOL PrepareFormat() override
@@ -258,11 +281,17 @@ TEST_F(FormattedEditTest, LineBreaksAreDeletedAsPairs)
 
     // Enter in overtype mode overtypes two characters with the pair, and on the last character
     // appends the LF instead of leaving the CR alone.
-    struct Row { int caret; const wchar_t* text; int after; } rows[] = {
-        { 0, L"\r\nc", 2 },
-        { 2, L"ab\r\n", 4 },
+    struct Row
+    {
+        int caret;
+        const wchar_t* text;
+        int after;
+    } rows[] = {
+        {0, L"\r\nc", 2},
+        {2, L"ab\r\n", 4},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetWindowText(L"abc");
         edit.SetInsertMode(FALSE);
         edit.SetSel(row.caret, row.caret);
@@ -302,7 +331,7 @@ TEST_F(FormattedEditTest, EachEditPaintsWithItsOwnBrush)
     ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, second);
     LOGBRUSH brush = {};
-    ASSERT_NE(0, ::GetObjectW(first, sizeof(brush), &brush));  // still alive
+    ASSERT_NE(0, ::GetObjectW(first, sizeof(brush), &brush)); // still alive
     EXPECT_EQ(RGB(245, 235, 225), brush.lbColor);
     ::GetObjectW(second, sizeof(brush), &brush);
     EXPECT_EQ(RGB(1, 2, 3), brush.lbColor);
@@ -319,7 +348,8 @@ TEST_F(FormattedEditTest, EachEditPaintsWithItsOwnBrush)
 
 // A dialog-style edit: the window exists before the object subclasses it, so the control
 // initialises itself (tooltip, font copy, window text loaded into the model).
-class SubclassedEdit : public QuietEdit {
+class SubclassedEdit : public QuietEdit
+{
 public:
     HWND ToolTipWindow() const { return m_toolTip.m_hWnd; }
     BOOL GetTool(TOOLINFO& info) const
@@ -332,13 +362,14 @@ public:
     }
 };
 
-class SubclassedEditTest : public ::testing::Test {
+class SubclassedEditTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        HWND native = ::CreateWindowExW(0, L"EDIT", L"42", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10,
-                                        200, 24, host.m_hWnd, reinterpret_cast<HMENU>(1310), ::GetModuleHandleW(nullptr),
-                                        nullptr);
+        HWND native =
+            ::CreateWindowExW(0, L"EDIT", L"42", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24,
+                              host.m_hWnd, reinterpret_cast<HMENU>(1310), ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(nullptr, native);
         ASSERT_TRUE(edit.SubclassWindow(native));
     }
@@ -414,7 +445,7 @@ TEST_F(SubclassedEditTest, KeepsItsOwnCopyOfTheFont)
     wcscpy_s(wanted.lfFaceName, L"Tahoma");
     HFONT original = ::CreateFontIndirectW(&wanted);
     edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(original), FALSE);
-    ::DeleteObject(original);  // the caller's font may go away
+    ::DeleteObject(original); // the caller's font may go away
 
     ::SetFocus(host.m_hWnd);
     edit.SetFocus();

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::wstring> g_seen;
 WNDPROC g_originalProc = nullptr;
 bool g_originalSawNcDestroy = false;
 
 // What the windows' own procedure received of the mouse reports and of the mouse timer.
-struct ReceivedMessage {
+struct ReceivedMessage
+{
     HWND hwnd;
     UINT message;
     DWORD tick;
@@ -24,25 +26,24 @@ void WatchCursor(HWND hwnd, UINT msg, WPARAM wp);
 
 LRESULT CALLBACK OriginalProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_APP + 7)
-        g_seen.push_back(L"window");
-    if (msg == WM_NCDESTROY)
-        g_originalSawNcDestroy = true;
+    if (msg == WM_APP + 7) g_seen.push_back(L"window");
+    if (msg == WM_NCDESTROY) g_originalSawNcDestroy = true;
     if (msg == WM_OX_HOOKMOUSEENTER || msg == WM_OX_HOOKMOUSELEAVE || (msg == WM_TIMER && wp == 1))
-        g_received.push_back({ hwnd, msg, ::GetTickCount() });
+        g_received.push_back({hwnd, msg, ::GetTickCount()});
     WatchCursor(hwnd, msg, wp);
-    if (msg == WM_TIMER)
-        return 0;
+    if (msg == WM_TIMER) return 0;
     return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // A hook that records its name for one private message and reads the current message.
-class NamedHook : public COXHookWnd {
+class NamedHook : public COXHookWnd
+{
 public:
     explicit NamedHook(const wchar_t* name) : m_name(name) {}
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == WM_APP + 7) {
+        if (msg == WM_APP + 7)
+        {
             g_seen.push_back(m_name);
             const MSG* current = CWnd::GetCurrentMessage();
             EXPECT_EQ(msg, current->message);
@@ -54,12 +55,12 @@ public:
 };
 
 // A hook that runs a test's own code for one private message before passing it on.
-class ActingHook : public COXHookWnd {
+class ActingHook : public COXHookWnd
+{
 public:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == WM_APP + 7 && onMessage)
-            onMessage(wp);
+        if (msg == WM_APP + 7 && onMessage) onMessage(wp);
         return COXHookWnd::WindowProc(msg, wp, lp);
     }
     std::function<void(WPARAM)> onMessage;
@@ -71,13 +72,14 @@ HWND CreatePlainWindow(DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0, HWN
     wc.lpfnWndProc = &OriginalProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"ToolkitHookTestWindow";
-    ::RegisterClassW(&wc);  // fails harmlessly when already registered
+    ::RegisterClassW(&wc); // fails harmlessly when already registered
     return ::CreateWindowExW(exStyle, L"ToolkitHookTestWindow", L"", style, 0, 0, 100, 100, parent, nullptr,
                              wc.hInstance, nullptr);
 }
 
 // A plain window with a borrowed CWnd for HookWindow; destroyed at the end of the scope.
-struct HookedTestWindow {
+struct HookedTestWindow
+{
     explicit HookedTestWindow(DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0, HWND parent = nullptr)
         : hwnd(CreatePlainWindow(style, exStyle, parent))
     {
@@ -87,8 +89,7 @@ struct HookedTestWindow {
     ~HookedTestWindow()
     {
         wnd.m_hWnd = nullptr;
-        if (::IsWindow(hwnd))
-            ::DestroyWindow(hwnd);
+        if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
     }
     LONG_PTR CurrentProc() const { return ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC); }
     std::vector<std::wstring> Send(WPARAM wp = 0)
@@ -110,7 +111,7 @@ TEST(HookWndTest, ThreeHooksSeeEachMessageInOrderAndDetachRestoresTheProcedure)
     ASSERT_NE(nullptr, hwnd);
     g_originalProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
     CWnd wnd;
-    wnd.m_hWnd = hwnd;  // borrowed handle, detached below
+    wnd.m_hWnd = hwnd; // borrowed handle, detached below
     NamedHook first(L"first"), second(L"second"), third(L"third");
     first.HookWindow(&wnd);
     second.HookWindow(&wnd);
@@ -119,18 +120,18 @@ TEST(HookWndTest, ThreeHooksSeeEachMessageInOrderAndDetachRestoresTheProcedure)
 
     g_seen.clear();
     ::SendMessageW(hwnd, WM_APP + 7, 42, 0);
-    EXPECT_EQ((std::vector<std::wstring>{ L"third", L"second", L"first", L"window" }), g_seen);
+    EXPECT_EQ((std::vector<std::wstring>{L"third", L"second", L"first", L"window"}), g_seen);
 
     // Removing the middle hook keeps the others chained.
     second.UnhookWindow();
     g_seen.clear();
     ::SendMessageW(hwnd, WM_APP + 7, 43, 0);
-    EXPECT_EQ((std::vector<std::wstring>{ L"third", L"first", L"window" }), g_seen);
+    EXPECT_EQ((std::vector<std::wstring>{L"third", L"first", L"window"}), g_seen);
 
     third.UnhookWindow();
     g_seen.clear();
     ::SendMessageW(hwnd, WM_APP + 7, 44, 0);
-    EXPECT_EQ((std::vector<std::wstring>{ L"first", L"window" }), g_seen);
+    EXPECT_EQ((std::vector<std::wstring>{L"first", L"window"}), g_seen);
 
     first.UnhookWindow();
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(g_originalProc), ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
@@ -178,17 +179,17 @@ TEST(HookWndTest, DestroyingAnAttachedHookTakesItOutOfTheChain)
     {
         NamedHook later(L"later");
         later.HookWindow(&window.wnd);
-        EXPECT_EQ((Names{ L"later", L"earlier", L"window" }), window.Send());
+        EXPECT_EQ((Names{L"later", L"earlier", L"window"}), window.Send());
     }
-    EXPECT_EQ((Names{ L"earlier", L"window" }), window.Send());
+    EXPECT_EQ((Names{L"earlier", L"window"}), window.Send());
     {
         NamedHook last(L"last");
         last.HookWindow(&window.wnd);
         earlier.UnhookWindow();
-        EXPECT_EQ((Names{ L"last", L"window" }), window.Send());
+        EXPECT_EQ((Names{L"last", L"window"}), window.Send());
     }
     EXPECT_EQ(window.ownProc, window.CurrentProc());
-    EXPECT_EQ((Names{ L"window" }), window.Send());
+    EXPECT_EQ((Names{L"window"}), window.Send());
 }
 
 TEST(HookWndTest, HookingAnAttachedHookAgainMovesIt)
@@ -199,11 +200,11 @@ TEST(HookWndTest, HookingAnAttachedHookAgainMovesIt)
     staying.HookWindow(&one.wnd);
     // Hooked again on its own window: it comes first once, never twice or in a loop.
     moving.HookWindow(&one.wnd);
-    EXPECT_EQ((Names{ L"moving", L"staying", L"window" }), one.Send());
+    EXPECT_EQ((Names{L"moving", L"staying", L"window"}), one.Send());
     moving.HookWindow(&two.wnd);
     EXPECT_EQ(two.hwnd, moving.GetHookedWnd());
-    EXPECT_EQ((Names{ L"staying", L"window" }), one.Send());
-    EXPECT_EQ((Names{ L"moving", L"window" }), two.Send());
+    EXPECT_EQ((Names{L"staying", L"window"}), one.Send());
+    EXPECT_EQ((Names{L"moving", L"window"}), two.Send());
     moving.UnhookWindow();
     staying.UnhookWindow();
     EXPECT_EQ(one.ownProc, one.CurrentProc());
@@ -216,8 +217,10 @@ TEST(HookWndTest, NestedMessagesLeaveTheOuterCurrentMessageInPlace)
     ActingHook hook;
     hook.HookWindow(&window.wnd);
     std::vector<WPARAM> afterNested;
-    hook.onMessage = [&](WPARAM wp) {
-        if (wp == 1) {
+    hook.onMessage = [&](WPARAM wp)
+    {
+        if (wp == 1)
+        {
             ::SendMessageW(window.hwnd, WM_APP + 7, 2, 0);
             const MSG* current = CWnd::GetCurrentMessage();
             EXPECT_EQ(window.hwnd, current->hwnd);
@@ -227,7 +230,7 @@ TEST(HookWndTest, NestedMessagesLeaveTheOuterCurrentMessageInPlace)
     };
     const UINT before = CWnd::GetCurrentMessage()->message;
     window.Send(1);
-    EXPECT_EQ((std::vector<WPARAM>{ 1 }), afterNested);
+    EXPECT_EQ((std::vector<WPARAM>{1}), afterNested);
     EXPECT_EQ(before, CWnd::GetCurrentMessage()->message);
     hook.UnhookWindow();
 }
@@ -236,8 +239,7 @@ TEST(HookWndTest, NestedMessagesLeaveTheOuterCurrentMessageInPlace)
 WNDPROC g_belowSubclass = nullptr;
 LRESULT CALLBACK LaterSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_APP + 7)
-        g_seen.push_back(L"subclass");
+    if (msg == WM_APP + 7) g_seen.push_back(L"subclass");
     return ::CallWindowProcW(g_belowSubclass, hwnd, msg, wp, lp);
 }
 
@@ -248,25 +250,25 @@ TEST(HookWndTest, ALaterSubclasserKeepsItsPlaceWhenTheLastHookGoes)
     hook.HookWindow(&window.wnd);
     g_belowSubclass = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(window.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaterSubclassProc)));
-    EXPECT_EQ((Names{ L"subclass", L"hook", L"window" }), window.Send());
+    EXPECT_EQ((Names{L"subclass", L"hook", L"window"}), window.Send());
 
     hook.UnhookWindow();
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(&LaterSubclassProc), window.CurrentProc());
-    EXPECT_EQ((Names{ L"subclass", L"window" }), window.Send());
+    EXPECT_EQ((Names{L"subclass", L"window"}), window.Send());
 
     // Hooked again while the subclasser still sits above the shared procedure.
     NamedHook again(L"again");
     again.HookWindow(&window.wnd);
-    EXPECT_EQ((Names{ L"subclass", L"again", L"window" }), window.Send());
+    EXPECT_EQ((Names{L"subclass", L"again", L"window"}), window.Send());
     again.UnhookWindow();
 
     // The subclasser leaves, putting back what it replaced: the window still reaches its own procedure.
     ::SetWindowLongPtrW(window.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_belowSubclass));
-    EXPECT_EQ((Names{ L"window" }), window.Send());
+    EXPECT_EQ((Names{L"window"}), window.Send());
 
     // Hooked and unhooked with nobody above: the own procedure is back in place.
     again.HookWindow(&window.wnd);
-    EXPECT_EQ((Names{ L"again", L"window" }), window.Send());
+    EXPECT_EQ((Names{L"again", L"window"}), window.Send());
     again.UnhookWindow();
     EXPECT_EQ(window.ownProc, window.CurrentProc());
 
@@ -279,8 +281,7 @@ std::vector<DWORD> TimerTicks(HWND hwnd)
 {
     std::vector<DWORD> ticks;
     for (const ReceivedMessage& m : g_received)
-        if (m.hwnd == hwnd && m.message == WM_TIMER)
-            ticks.push_back(m.tick);
+        if (m.hwnd == hwnd && m.message == WM_TIMER) ticks.push_back(m.tick);
     return ticks;
 }
 
@@ -298,7 +299,8 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
     EXPECT_GE(ticks.back() - ticks.front(), DWORD(3 * 100 - 40));
 
     // Stopping and unhooking both end the timer.
-    for (int way = 0; way < 2; ++way) {
+    for (int way = 0; way < 2; ++way)
+    {
         if (way == 0)
             hook.StopMouseTracking();
         else
@@ -307,7 +309,8 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
         g_received.clear();
         testsupport::PumpFor(350);
         EXPECT_TRUE(TimerTicks(window.hwnd).empty()) << way;
-        if (way == 0) {
+        if (way == 0)
+        {
             ASSERT_TRUE(hook.StartMouseTracking());
             EXPECT_TRUE(testsupport::PumpUntil([&] { return !TimerTicks(window.hwnd).empty(); }, 2000));
         }
@@ -318,19 +321,19 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
 // Tests of other processes move the cursor over their own windows; this one starts only while the
 // cursor rests over no other program's window, and every time the hook looks, the window's own
 // procedure looks too: a run that sees the cursor move or another window come over it starts again.
-struct CursorWatch {
+struct CursorWatch
+{
     bool active = false;
     POINT cursor = {};
     HWND hooked = nullptr;
-    HWND expectedUnder = nullptr;  // nullptr: anything but the hooked window and its children
+    HWND expectedUnder = nullptr; // nullptr: anything but the hooked window and its children
     bool disturbed = false;
 };
 CursorWatch g_watch;
 
 void WatchCursor(HWND hwnd, UINT msg, WPARAM wp)
 {
-    if (!g_watch.active || hwnd != g_watch.hooked || !(msg == WM_MOUSEMOVE || (msg == WM_TIMER && wp == 1)))
-        return;
+    if (!g_watch.active || hwnd != g_watch.hooked || !(msg == WM_MOUSEMOVE || (msg == WM_TIMER && wp == 1))) return;
     POINT now = {};
     ::GetCursorPos(&now);
     HWND under = ::WindowFromPoint(now);
@@ -340,7 +343,8 @@ void WatchCursor(HWND hwnd, UINT msg, WPARAM wp)
         g_watch.disturbed = true;
 }
 
-class HookMouseTest : public ::testing::Test {
+class HookMouseTest : public ::testing::Test
+{
 protected:
     void SetUp() override { g_received.clear(); }
     void TearDown() override { g_watch = CursorWatch(); }
@@ -352,8 +356,7 @@ protected:
         ::GetCursorPos(&cursor);
         HWND under = ::WindowFromPoint(cursor);
         DWORD process = 0;
-        if (under != nullptr && under != ::GetDesktopWindow())
-            ::GetWindowThreadProcessId(under, &process);
+        if (under != nullptr && under != ::GetDesktopWindow()) ::GetWindowThreadProcessId(under, &process);
         return cursor.x == first.x && cursor.y == first.y && (process == 0 || process == ::GetCurrentProcessId());
     }
     // Waits until the cursor rests away from other programs' windows; false when it never does.
@@ -362,8 +365,7 @@ protected:
         g_received.clear();
         g_watch = CursorWatch();
         POINT cursor = {};
-        if (!testsupport::PumpUntil([&] { return CursorAtRest(cursor); }, 15000))
-            return false;
+        if (!testsupport::PumpUntil([&] { return CursorAtRest(cursor); }, 15000)) return false;
         g_watch.cursor = cursor;
         g_watch.active = true;
         return true;
@@ -384,8 +386,7 @@ protected:
     {
         std::vector<UINT> reports;
         for (const ReceivedMessage& m : g_received)
-            if (m.hwnd == hwnd && m.message != WM_TIMER)
-                reports.push_back(m.message);
+            if (m.hwnd == hwnd && m.message != WM_TIMER) reports.push_back(m.message);
         return reports;
     }
     void MouseMove(HWND hwnd)
@@ -400,9 +401,9 @@ constexpr UINT kLeave = WM_OX_HOOKMOUSELEAVE;
 
 TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWindowOrForAChild)
 {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (!StartAttempt())
-            break;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        if (!StartAttempt()) break;
         HookedTestWindow window(WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
         HookedTestWindow child(WS_CHILD, 0, window.hwnd);
         ::SetWindowPos(child.hwnd, nullptr, 5, 5, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -421,39 +422,38 @@ TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWind
         MouseMove(window.hwnd);
         testsupport::PumpFor(300);
         const std::vector<UINT> afterLeaving = Reports(window.hwnd);
-        if (g_watch.disturbed)
-            continue;
-        EXPECT_EQ((std::vector<UINT>{ kEnter }), inside);
-        EXPECT_EQ((std::vector<UINT>{ kEnter }), afterLeaving);
+        if (g_watch.disturbed) continue;
+        EXPECT_EQ((std::vector<UINT>{kEnter}), inside);
+        EXPECT_EQ((std::vector<UINT>{kEnter}), afterLeaving);
 
         // With tracking the timer notices every change; the flag still says inside.
         g_received.clear();
         ASSERT_TRUE(hook.StartMouseTracking());
-        struct Step {
+        struct Step
+        {
             bool windowUnderCursor;
             bool childShown;
             std::vector<UINT> reports;
         };
         const Step steps[] = {
-            { false, false, { kLeave } },
-            { true, false, { kLeave, kEnter } },
-            { true, true, { kLeave, kEnter, kLeave } },  // over the child: outside
-            { true, false, { kLeave, kEnter, kLeave, kEnter } },
-            { false, false, { kLeave, kEnter, kLeave, kEnter, kLeave } },
+            {false, false, {kLeave}},
+            {true, false, {kLeave, kEnter}},
+            {true, true, {kLeave, kEnter, kLeave}}, // over the child: outside
+            {true, false, {kLeave, kEnter, kLeave, kEnter}},
+            {false, false, {kLeave, kEnter, kLeave, kEnter, kLeave}},
         };
-        for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]) && !g_watch.disturbed; ++i) {
+        for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]) && !g_watch.disturbed; ++i)
+        {
             const Step& step = steps[i];
             Place(window.hwnd, step.windowUnderCursor);
             ::ShowWindow(child.hwnd, step.childShown ? SW_SHOWNA : SW_HIDE);
             Expect(!step.windowUnderCursor ? nullptr : step.childShown ? child.hwnd : window.hwnd);
             testsupport::PumpUntil([&] { return Reports(window.hwnd).size() >= step.reports.size(); }, 2000);
             testsupport::PumpFor(250);
-            if (!g_watch.disturbed)
-                EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;
+            if (!g_watch.disturbed) EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;
         }
         hook.UnhookWindow();
-        if (!g_watch.disturbed)
-            return;
+        if (!g_watch.disturbed) return;
     }
     GTEST_SKIP() << "the cursor kept moving or being covered under other tests";
 }

@@ -8,22 +8,26 @@ using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
 
-namespace {
+namespace
+{
 
 const int kEditId = 1201;
 
 // A masked edit that counts its beeps instead of sounding them.
-class QuietMaskedEdit : public COXMaskedEdit {
+class QuietMaskedEdit : public COXMaskedEdit
+{
 public:
     int invalidInputs = 0;
     void NotifyInvalidInput() override { ++invalidInputs; }
 };
 
-class MaskedEditTest : public ::testing::Test {
+class MaskedEditTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 210, 34), &host, kEditId));
+        ASSERT_TRUE(
+            edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 210, 34), &host, kEditId));
     }
     // The application's time edits: a mask and the digit zero as prompt.
     void UseTimeMask(LPCTSTR mask)
@@ -54,17 +58,25 @@ protected:
 
 TEST_F(MaskedEditTest, MaskCharactersMapToPositionTypes)
 {
-    struct Row { const wchar_t* mask; int count; int inputs; std::vector<int> types; } rows[] = {
-        { L"##:##:##", 8, 6, { 4, 4, 2, 4, 4, 2, 4, 4 } },
-        { L"##:##:##//##:##:##", 18, 12, { 4, 4, 2, 4, 4, 2, 4, 4, 3, 3, 4, 4, 2, 4, 4, 2, 4, 4 } },
-        { L"#A?><&.,x\\#", 10, 6, { 4, 5, 6, 7, 8, 9, 0, 1, 11, 10 } },
-        { L"##\\", 2, 2, { 4, 4 } },  // a trailing backslash adds nothing
+    struct Row
+    {
+        const wchar_t* mask;
+        int count;
+        int inputs;
+        std::vector<int> types;
+    } rows[] = {
+        {L"##:##:##", 8, 6, {4, 4, 2, 4, 4, 2, 4, 4}},
+        {L"##:##:##//##:##:##", 18, 12, {4, 4, 2, 4, 4, 2, 4, 4, 3, 3, 4, 4, 2, 4, 4, 2, 4, 4}},
+        {L"#A?><&.,x\\#", 10, 6, {4, 5, 6, 7, 8, 9, 0, 1, 11, 10}},
+        {L"##\\", 2, 2, {4, 4}}, // a trailing backslash adds nothing
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetMask(row.mask);
         ASSERT_EQ(row.count, edit.GetPositionCount()) << row.mask;
         int inputs = 0;
-        for (int i = 0; i < row.count; ++i) {
+        for (int i = 0; i < row.count; ++i)
+        {
             const CMaskData* data = edit.GetMaskPosition(i);
             EXPECT_EQ(row.types[i], data->m_eType) << row.mask << " position " << i;
             inputs += data->IsInputData() ? 1 : 0;
@@ -77,13 +89,20 @@ TEST_F(MaskedEditTest, MaskCharactersMapToPositionTypes)
 
 TEST_F(MaskedEditTest, PositionCharacterClasses)
 {
-    struct Row { int type; wchar_t ch; bool valid; wchar_t stored; } rows[] = {
-        { 4, L'7', true, L'7' }, { 4, L'a', false, L'a' }, { 5, L'a', true, L'a' }, { 5, L'-', false, L'-' },
-        { 6, L'5', false, L'5' }, { 7, L'q', true, L'Q' }, { 8, L'Q', true, L'q' }, { 9, L' ', true, L' ' },
-        { 9, 0x7F, false, 0x7F }, { 9, 0x1F, false, 0x1F }, { 9, 0xE9, true, 0xE9 }, { 9, 0x100, false, 0x100 },
-        { 11, L'x', false, L'x' },
+    struct Row
+    {
+        int type;
+        wchar_t ch;
+        bool valid;
+        wchar_t stored;
+    } rows[] = {
+        {4, L'7', true, L'7'},   {4, L'a', false, L'a'}, {5, L'a', true, L'a'}, {5, L'-', false, L'-'},
+        {6, L'5', false, L'5'},  {7, L'q', true, L'Q'},  {8, L'Q', true, L'q'}, {9, L' ', true, L' '},
+        {9, 0x7F, false, 0x7F},  {9, 0x1F, false, 0x1F}, {9, 0xE9, true, 0xE9}, {9, 0x100, false, 0x100},
+        {11, L'x', false, L'x'},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         CMaskData data;
         data.m_eType = row.type;
         EXPECT_EQ(row.valid, data.IsValidInput(row.ch) != FALSE) << row.type << " " << int(row.ch);
@@ -102,9 +121,9 @@ TEST_F(MaskedEditTest, TypingArrowsOvertypeAndDeleteWithZeroPrompt)
     EXPECT_EQ(1, Caret());
 
     SendKey(edit.m_hWnd, VK_RIGHT);
-    EXPECT_EQ(3, Caret());  // the separator is skipped
+    EXPECT_EQ(3, Caret()); // the separator is skipped
     SendKey(edit.m_hWnd, VK_LEFT);
-    EXPECT_EQ(2, Caret());  // just after the digit before the separator
+    EXPECT_EQ(2, Caret()); // just after the digit before the separator
     SendKey(edit.m_hWnd, VK_LEFT);
     EXPECT_EQ(1, Caret());
 
@@ -139,15 +158,21 @@ TEST_F(MaskedEditTest, TypingArrowsOvertypeAndDeleteWithZeroPrompt)
 
 TEST_F(MaskedEditTest, NavigationKeysStayOnInputPositions)
 {
-    struct Row { const wchar_t* mask; int caret; UINT key; int expected; } rows[] = {
-        { L"(##)", 3, VK_HOME, 1 },   // before the first input position, not on the bracket
-        { L"(##)", 1, VK_END, 4 },    // End is left to the native control
-        { L"(##)", 1, VK_LEFT, 1 },   // no input position before: the first one
-        { L"(##)", 2, VK_UP, 1 },
-        { L"##:##", 1, VK_DOWN, 3 },  // as Right: the separator is skipped
-        { L"##:##", 5, VK_RIGHT, 5 },
+    struct Row
+    {
+        const wchar_t* mask;
+        int caret;
+        UINT key;
+        int expected;
+    } rows[] = {
+        {L"(##)", 3, VK_HOME, 1},                              // before the first input position, not on the bracket
+        {L"(##)", 1, VK_END, 4},                               // End is left to the native control
+        {L"(##)", 1, VK_LEFT, 1},                              // no input position before: the first one
+        {L"(##)", 2, VK_UP, 1},     {L"##:##", 1, VK_DOWN, 3}, // as Right: the separator is skipped
+        {L"##:##", 5, VK_RIGHT, 5},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetMask(row.mask);
         PlaceCaret(row.caret);
         SendKey(edit.m_hWnd, row.key);
@@ -220,14 +245,23 @@ TEST_F(MaskedEditTest, SetInputDataSkipsMisplacedCharactersButFillsAllPositions)
 TEST_F(MaskedEditTest, PastedCharactersKeepTheirPositions)
 {
     UseTimeMask(L"##:##:##");
-    struct Row { const char* name; const wchar_t* start; int selStart, selEnd; const wchar_t* pasted; const wchar_t* text; int caret; } rows[] = {
+    struct Row
+    {
+        const char* name;
+        const wchar_t* start;
+        int selStart, selEnd;
+        const wchar_t* pasted;
+        const wchar_t* text;
+        int caret;
+    } rows[] = {
         // The zeros of a pasted time are digits, not empty positions.
-        { "a whole time", L"000000", 0, -1, L"10:05:00", L"10:05:00", 1 },
-        { "digits at the caret", L"000000", 3, 3, L"45", L"00:45:00", 6 },
-        { "a letter is skipped", L"000000", 0, -1, L"1a2", L"12:00:00", 3 },
-        { "the rest moves on", L"123456", 0, 0, L"9", L"91:23:45", 8 },
+        {"a whole time", L"000000", 0, -1, L"10:05:00", L"10:05:00", 1},
+        {"digits at the caret", L"000000", 3, 3, L"45", L"00:45:00", 6},
+        {"a letter is skipped", L"000000", 0, -1, L"1a2", L"12:00:00", 3},
+        {"the rest moves on", L"123456", 0, 0, L"9", L"91:23:45", 8},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetInputData(row.start, 0, TRUE);
         ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, Time(row.pasted))) << row.name;
         edit.SetSel(row.selStart, row.selEnd);
@@ -240,12 +274,19 @@ TEST_F(MaskedEditTest, PastedCharactersKeepTheirPositions)
 TEST_F(MaskedEditTest, CutAndClearShiftTheFollowingDigitsLeft)
 {
     UseTimeMask(L"##:##:##");
-    struct Row { UINT message; int selStart, selEnd; const wchar_t* text; int caret; } rows[] = {
-        { WM_CLEAR, 1, 4, L"14:56:00", 1 },  // the selection holds 2, the separator and 3
-        { WM_CUT, 0, 8, L"00:00:00", 0 },
-        { WM_CLEAR, 2, 3, L"12:34:56", 3 },  // only a separator: nothing to delete
+    struct Row
+    {
+        UINT message;
+        int selStart, selEnd;
+        const wchar_t* text;
+        int caret;
+    } rows[] = {
+        {WM_CLEAR, 1, 4, L"14:56:00", 1}, // the selection holds 2, the separator and 3
+        {WM_CUT, 0, 8, L"00:00:00", 0},
+        {WM_CLEAR, 2, 3, L"12:34:56", 3}, // only a separator: nothing to delete
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetInputData(L"123456", 0, TRUE);
         edit.SetSel(row.selStart, row.selEnd);
         edit.SendMessage(row.message, 0, 0);
@@ -257,15 +298,24 @@ TEST_F(MaskedEditTest, CutAndClearShiftTheFollowingDigitsLeft)
 TEST_F(MaskedEditTest, TypingAndBackspaceWithASelection)
 {
     UseTimeMask(L"##:##:##");
-    struct Row { BOOL insert; int selStart, selEnd; wchar_t ch; const wchar_t* text; int caret; int beeps; } rows[] = {
-        { FALSE, 0, 2, L'9', L"93:45:60", 1, 0 },  // a selection is replaced, even in overtype mode
-        { TRUE, 1, 4, L'7', L"17:45:60", 3, 0 },  // the caret skips the separator
-        { TRUE, 2, 3, L'7', L"12:34:56", 3, 1 },  // only a separator selected: refused
-        { TRUE, 0, 2, L'x', L"34:56:00", 0, 1 },  // the selection goes, the letter does not come
-        { TRUE, 1, 4, L'\b', L"14:56:00", 1, 0 },
-        { TRUE, 0, 0, L'\b', L"12:34:56", 0, 0 },  // nothing before the first position
+    struct Row
+    {
+        BOOL insert;
+        int selStart, selEnd;
+        wchar_t ch;
+        const wchar_t* text;
+        int caret;
+        int beeps;
+    } rows[] = {
+        {FALSE, 0, 2, L'9', L"93:45:60", 1, 0}, // a selection is replaced, even in overtype mode
+        {TRUE, 1, 4, L'7', L"17:45:60", 3, 0},  // the caret skips the separator
+        {TRUE, 2, 3, L'7', L"12:34:56", 3, 1},  // only a separator selected: refused
+        {TRUE, 0, 2, L'x', L"34:56:00", 0, 1},  // the selection goes, the letter does not come
+        {TRUE, 1, 4, L'\b', L"14:56:00", 1, 0},
+        {TRUE, 0, 0, L'\b', L"12:34:56", 0, 0}, // nothing before the first position
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         edit.SetInsertMode(row.insert);
         edit.SetInputData(L"123456", 0, TRUE);
         edit.invalidInputs = 0;
@@ -295,7 +345,8 @@ TEST_F(MaskedEditTest, PromptSymbolChangesAndRefusals)
 {
     edit.SetMask(L"##:##");
     EXPECT_EQ(Time(L"  :  "), Text());
-    for (wchar_t refused : { L'\0', L'\n', L'\r', wchar_t(0x7F) }) {
+    for (wchar_t refused : {L'\0', L'\n', L'\r', wchar_t(0x7F)})
+    {
         edit.SetPromptSymbol(refused);
         EXPECT_EQ(L' ', edit.GetPromptSymbol());
     }
@@ -327,11 +378,12 @@ TEST_F(MaskedEditTest, StripLiteralsRemovesOnlyMatchingRunsBeforeInput)
     EXPECT_EQ(CString(L"123456"), edit.StripLiterals(L"(123) 456"));
     EXPECT_EQ(CString(L"[123] 456"), edit.StripLiterals(L"[123] 456").Left(9));
     edit.SetMask(L"##h");
-    EXPECT_EQ(CString(L"12h"), edit.StripLiterals(L"12h"));  // a run at the end stays
+    EXPECT_EQ(CString(L"12h"), edit.StripLiterals(L"12h")); // a run at the end stays
 }
 
 // Focus tests need a shown, active window.
-class MaskedEditFocusTest : public ::testing::Test {
+class MaskedEditFocusTest : public ::testing::Test
+{
 protected:
     MaskedEditFocusTest() : host(true) {}
     void SetUp() override
@@ -339,7 +391,8 @@ protected:
         ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &host, kEditId));
         ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 40, 110, 60), &host, kEditId + 1));
         ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 70, 110, 90), &host, kEditId + 2));
-        for (QuietMaskedEdit* edit : { &first, &second }) {
+        for (QuietMaskedEdit* edit : {&first, &second})
+        {
             edit->SetMask(L"##:##");
             edit->SetPromptSymbol(L'0');
         }
@@ -353,9 +406,9 @@ protected:
 TEST_F(MaskedEditFocusTest, AcceptedValidationLetsTheFocusGo)
 {
     std::vector<OXMENVALIDATEINFO> seen;
-    host.onNotify = [&](NMHDR* header) -> LRESULT {
-        if (header->code == OXMEN_VALIDATE)
-            seen.push_back(*reinterpret_cast<OXMENVALIDATEINFO*>(header));
+    host.onNotify = [&](NMHDR* header) -> LRESULT
+    {
+        if (header->code == OXMEN_VALIDATE) seen.push_back(*reinterpret_cast<OXMENVALIDATEINFO*>(header));
         return 0;
     };
     first.SetFocus();
@@ -371,8 +424,10 @@ TEST_F(MaskedEditFocusTest, AcceptedValidationLetsTheFocusGo)
 
 TEST_F(MaskedEditFocusTest, RejectionKeepsTheFocusAndPlacesTheCaret)
 {
-    host.onNotify = [&](NMHDR* header) -> LRESULT {
-        if (header->code == OXMEN_VALIDATE && header->hwndFrom == first.m_hWnd) {
+    host.onNotify = [&](NMHDR* header) -> LRESULT
+    {
+        if (header->code == OXMEN_VALIDATE && header->hwndFrom == first.m_hWnd)
+        {
             auto* info = reinterpret_cast<OXMENVALIDATEINFO*>(header);
             info->bValid = FALSE;
             info->nPosition = 3;
@@ -389,7 +444,8 @@ TEST_F(MaskedEditFocusTest, RejectionKeepsTheFocusAndPlacesTheCaret)
 }
 
 // A masked edit whose own validation answers as told and counts its calls.
-class ValidatingMaskedEdit : public QuietMaskedEdit {
+class ValidatingMaskedEdit : public QuietMaskedEdit
+{
 public:
     BOOL answer = TRUE;
     int validations = 0;
@@ -402,16 +458,23 @@ public:
 
 TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
 {
-    struct Row {
-        const char* name; BOOL parentValid; BOOL parentDefault; BOOL own; bool focusKept; int validations;
+    struct Row
+    {
+        const char* name;
+        BOOL parentValid;
+        BOOL parentDefault;
+        BOOL own;
+        bool focusKept;
+        int validations;
     } rows[] = {
-        { "both accept", TRUE, TRUE, TRUE, false, 1 },
-        { "own validation refuses", TRUE, TRUE, FALSE, true, 1 },
-        { "parent decides alone", TRUE, FALSE, FALSE, false, 0 },
-        { "parent refuses", FALSE, TRUE, TRUE, true, 0 },
-        { "parent refuses without default", FALSE, FALSE, TRUE, true, 0 },
+        {"both accept", TRUE, TRUE, TRUE, false, 1},
+        {"own validation refuses", TRUE, TRUE, FALSE, true, 1},
+        {"parent decides alone", TRUE, FALSE, FALSE, false, 0},
+        {"parent refuses", FALSE, TRUE, TRUE, true, 0},
+        {"parent refuses without default", FALSE, FALSE, TRUE, true, 0},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         HostWindow host(true);
         ValidatingMaskedEdit edit;
         CEdit plain;
@@ -419,8 +482,10 @@ TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
         ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 60), &host, kEditId + 1));
         edit.SetMask(L"##:##");
         edit.answer = row.own;
-        host.onNotify = [&](NMHDR* header) -> LRESULT {
-            if (header->code == OXMEN_VALIDATE) {
+        host.onNotify = [&](NMHDR* header) -> LRESULT
+        {
+            if (header->code == OXMEN_VALIDATE)
+            {
                 auto* info = reinterpret_cast<OXMENVALIDATEINFO*>(header);
                 info->bValid = row.parentValid;
                 info->bDefaultValidation = row.parentDefault;
@@ -434,7 +499,8 @@ TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
         EXPECT_EQ(row.focusKept ? edit.m_hWnd : plain.m_hWnd, ::GetFocus()) << row.name;
         EXPECT_EQ(row.validations, edit.validations) << row.name;
         EXPECT_EQ(row.focusKept ? 1 : 0, edit.invalidInputs) << row.name;
-        if (row.focusKept) {
+        if (row.focusKept)
+        {
             int start = 0, end = 0;
             edit.GetSel(start, end);
             EXPECT_EQ(4, start) << row.name;
@@ -447,8 +513,7 @@ TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
 
 TEST_F(MaskedEditFocusTest, EnteringPutsTheCaretOnTheFirstInputPosition)
 {
-    for (QuietMaskedEdit* edit : { &first, &second })
-        edit->SetMask(L"(##)");
+    for (QuietMaskedEdit* edit : {&first, &second}) edit->SetMask(L"(##)");
     second.SetInputData(L"12", 0, TRUE);
 
     // Tabbing in selects the whole text: the caret goes to the first input position instead.
@@ -483,8 +548,10 @@ TEST_F(MaskedEditFocusTest, EnteringPutsTheCaretOnTheFirstInputPosition)
 TEST_F(MaskedEditFocusTest, TwoRejectingEditsDoNotBounceTheFocus)
 {
     int requests = 0;
-    host.onNotify = [&](NMHDR* header) -> LRESULT {
-        if (header->code == OXMEN_VALIDATE) {
+    host.onNotify = [&](NMHDR* header) -> LRESULT
+    {
+        if (header->code == OXMEN_VALIDATE)
+        {
             ++requests;
             reinterpret_cast<OXMENVALIDATEINFO*>(header)->bValid = FALSE;
         }

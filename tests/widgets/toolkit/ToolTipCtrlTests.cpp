@@ -12,20 +12,28 @@
 #include <vector>
 
 using testsupport::MemoryCanvas;
-using testsupport::PumpFor;
 using testsupport::MoveCursorTo;
+using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using toolkittest::HostWindow;
 
-namespace {
+namespace
+{
 
-const UINT kStringTableTip = 41001;  // in ToolTipTestResources.rc
-const UINT kLongStringTableTip = 41010;  // 600 digits, "0123456789" repeated
+const UINT kStringTableTip = 41001;     // in ToolTipTestResources.rc
+const UINT kLongStringTableTip = 41010; // 600 digits, "0123456789" repeated
 const COLORREF kTipBack = RGB(250, 240, 200);
 const COLORREF kTipText = RGB(0, 0, 200);
 const COLORREF kBlack = RGB(0, 0, 0);
 
-enum ChildId : UINT { kToolA = 101, kToolB = 102, kContainer = 103, kGrandChild = 104, kEdit = 105 };
+enum ChildId : UINT
+{
+    kToolA = 101,
+    kToolB = 102,
+    kContainer = 103,
+    kGrandChild = 104,
+    kEdit = 105
+};
 
 // A plain child window that answers hit tests (a static would be transparent to WindowFromPoint).
 HWND CreateChild(HWND parent, UINT id, int x, int y, int cx, int cy)
@@ -58,14 +66,14 @@ std::vector<int> BlackPerColumn(const MemoryCanvas& canvas)
     std::vector<int> counts(canvas.width(), 0);
     for (int x = 1; x < canvas.width() - 1; x++)
         for (int y = 1; y < canvas.height() - 1; y++)
-            if (canvas.Pixel(x, y) == kBlack)
-                counts[x]++;
+            if (canvas.Pixel(x, y) == kBlack) counts[x]++;
     return counts;
 }
 
-struct TriangleShape {
+struct TriangleShape
+{
     bool found = false;
-    int left = 0, right = 0;         // first and last column with black pixels
+    int left = 0, right = 0; // first and last column with black pixels
     int leftCount = 0, rightCount = 0;
 };
 
@@ -73,10 +81,11 @@ TriangleShape FindTriangle(const MemoryCanvas& canvas)
 {
     TriangleShape shape;
     std::vector<int> counts = BlackPerColumn(canvas);
-    for (int x = 0; x < (int)counts.size(); x++) {
-        if (counts[x] == 0)
-            continue;
-        if (!shape.found) {
+    for (int x = 0; x < (int)counts.size(); x++)
+    {
+        if (counts[x] == 0) continue;
+        if (!shape.found)
+        {
             shape.found = true;
             shape.left = x;
             shape.leftCount = counts[x];
@@ -87,7 +96,8 @@ TriangleShape FindTriangle(const MemoryCanvas& canvas)
     return shape;
 }
 
-class ToolTipCtrlTest : public ::testing::Test {
+class ToolTipCtrlTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -176,7 +186,7 @@ TEST_F(ToolTipCtrlTest, CreateMakesATopmostPopupOwnedByTheParentWithTheSystemFon
     EXPECT_FALSE(fresh.AddTool(host.get(), L"too early"));
     EXPECT_EQ(0, fresh.GetToolCount());
     ASSERT_TRUE(fresh.Create(host.get()));
-    EXPECT_FALSE(fresh.Create(host.get()));  // one window per control
+    EXPECT_FALSE(fresh.Create(host.get())); // one window per control
 
     HWND hwnd = fresh.m_hWnd;
     EXPECT_EQ((DWORD)(CS_SAVEBITS | CS_CLASSDC), (DWORD)::GetClassLongPtrW(hwnd, GCL_STYLE));
@@ -197,8 +207,8 @@ TEST_F(ToolTipCtrlTest, CreateMakesATopmostPopupOwnedByTheParentWithTheSystemFon
     EXPECT_TRUE(fresh.UsesSystemFont());
     EXPECT_STREQ(system->lfFaceName, fresh.GetToolTipLogFont().lfFaceName);
     EXPECT_NE(0, ::SendMessageW(hwnd, WM_GETFONT, 0, 0));
-    EXPECT_EQ(MA_NOACTIVATE, ::SendMessageW(hwnd, WM_MOUSEACTIVATE, (WPARAM)host->m_hWnd,
-                                            MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+    EXPECT_EQ(MA_NOACTIVATE,
+              ::SendMessageW(hwnd, WM_MOUSEACTIVATE, (WPARAM)host->m_hWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
 }
 
 TEST_F(ToolTipCtrlTest, AddToolKeepsRectanglesInTheParentsClientCoordinates)
@@ -211,12 +221,12 @@ TEST_F(ToolTipCtrlTest, AddToolKeepsRectanglesInTheParentsClientCoordinates)
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"part of A", &inner, 7));
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"all of A"));
     ASSERT_TRUE(tip->AddTool(Wnd(grandChild), LPSTR_TEXTCALLBACK, NULL, 3));
-    ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"again", &inner, 7));  // no duplicate check
+    ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"again", &inner, 7)); // no duplicate check
     EXPECT_EQ(4, tip->GetToolCount());
 
     COXToolTipInfo* part = tip->FindTool(Wnd(toolA), 7);
     ASSERT_NE(nullptr, part);
-    EXPECT_EQ(CRect(25, 26, 45, 36), CRect(part->m_rectTool));  // A sits at (20, 20) in the host
+    EXPECT_EQ(CRect(25, 26, 45, 36), CRect(part->m_rectTool)); // A sits at (20, 20) in the host
     EXPECT_EQ(CString(L"part of A"), part->m_strText);
     EXPECT_EQ(0, part->m_nTextCallback);
     EXPECT_EQ(150, part->m_nWidth);
@@ -237,7 +247,7 @@ TEST_F(ToolTipCtrlTest, AddToolKeepsRectanglesInTheParentsClientCoordinates)
     EXPECT_EQ(CRect(30, 130, 110, 170), CRect(callback->m_rectTool));
 
     EXPECT_EQ(nullptr, tip->FindTool(Wnd(toolB), 0));
-    tip->DelTool(Wnd(toolA), 7);  // both records of A/7 go
+    tip->DelTool(Wnd(toolA), 7); // both records of A/7 go
     EXPECT_EQ(2, tip->GetToolCount());
     EXPECT_EQ(nullptr, tip->FindTool(Wnd(toolA), 7));
     EXPECT_NE(nullptr, tip->FindTool(Wnd(toolA), 0));
@@ -266,7 +276,8 @@ TEST_F(ToolTipCtrlTest, HitTestFillsTheToolRecordAndDescendsIntoChildWindows)
     EXPECT_EQ(kTipBack, info.clrBackColor);
     EXPECT_TRUE(tip->HitTest(toolA, 30, 30, NULL));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         HWND window;
         int x, y;
@@ -282,11 +293,13 @@ TEST_F(ToolTipCtrlTest, HitTestFillsTheToolRecordAndDescendsIntoChildWindows)
         {"the container is no parent of A", container, 30, 30, FALSE, NULL},
         {"the child has no descendants", grandChild, 30, 30, FALSE, NULL},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         OXTOOLINFO found = {};
         EXPECT_EQ(c.hit, tip->HitTest(c.window, c.x, c.y, &found));
-        if (c.hit) {
+        if (c.hit)
+        {
             EXPECT_EQ(c.hitWindow, found.hwnd);
         }
     }
@@ -319,9 +332,9 @@ TEST_F(ToolTipCtrlTest, TipTextOfTwoLinesTakesTheLongerLinePlusTwoBlanksAndTheMa
     EXPECT_EQ(0, rect.left);
     EXPECT_EQ(0, rect.top);
     EXPECT_GT(second.cx, first.cx);
-    EXPECT_EQ(second.cx + 5, rect.right);  // the longer line with its two blanks decides
+    EXPECT_EQ(second.cx + 5, rect.right); // the longer line with its two blanks decides
     EXPECT_EQ(laidOut.bottom + 5, rect.bottom);
-    EXPECT_GE(rect.Height(), 2 * tm.tmHeight + 5);  // two lines, not wrapped further
+    EXPECT_GE(rect.Height(), 2 * tm.tmHeight + 5); // two lines, not wrapped further
 
     // A tool width wraps the text into that width.
     CRect narrow;
@@ -353,7 +366,8 @@ TEST_F(ToolTipCtrlTest, TipStaysOnTheMonitorAndGoesAboveTheToolNearTheBottom)
     const CRect text(0, 0, 60, 20);
     const CRect toolWindow = WindowRectOf(toolA);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         CPoint position;
         CRect expected;
@@ -362,12 +376,12 @@ TEST_F(ToolTipCtrlTest, TipStaysOnTheMonitorAndGoesAboveTheToolNearTheBottom)
         {"inside", CPoint(100, 100), CRect(100, 100, 160, 120)},
         {"past the right edge", CPoint(screen.right - 10, 100), CRect(screen.right - 60, 100, screen.right, 120)},
         {"left of the left edge", CPoint(screen.left - 30, 100), CRect(screen.left, 100, screen.left + 60, 120)},
-        {"past the bottom", CPoint(100, screen.bottom - 5),
-         CRect(100, toolWindow.top - 20, 160, toolWindow.top)},
+        {"past the bottom", CPoint(100, screen.bottom - 5), CRect(100, toolWindow.top - 20, 160, toolWindow.top)},
         {"past the bottom right corner", CPoint(screen.right - 5, screen.bottom - 5),
          CRect(screen.right - 60, toolWindow.top - 20, screen.right, toolWindow.top)},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         CRect result;
         CPoint position = c.position;
@@ -396,7 +410,7 @@ TEST_F(ToolTipCtrlTest, TipShowsAfterTheInitialDelayBelowTheCursorAndFollowsToAn
 
     MoveOnto(toolA, {10, 10});
     EXPECT_EQ(tip->FindTool(Wnd(toolA), 0), tip->GetCurrentTool());
-    EXPECT_FALSE(TipVisible());  // still timing
+    EXPECT_FALSE(TipVisible()); // still timing
     ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
 
     POINT cursor;
@@ -441,18 +455,20 @@ TEST_F(ToolTipCtrlTest, TimerOneEndsTheDelayAndTimerTwoCountsTheShownTime)
     tip->SetDisplayTime(2500);
     MoveOnto(toolA, {10, 10});
     ASSERT_NE(nullptr, tip->GetCurrentTool());
-    ::SendMessageW(tip->m_hWnd, WM_TIMER, 3, 0);  // not one of the tip's timers
+    ::SendMessageW(tip->m_hWnd, WM_TIMER, 3, 0); // not one of the tip's timers
     EXPECT_FALSE(TipVisible());
     ::SendMessageW(tip->m_hWnd, WM_TIMER, COXToolTipCtrl::IDT_INITIAL_DELAY, 0);
     EXPECT_TRUE(TipVisible());
     EXPECT_EQ(0u, tip->GetElapsed());
 
-    struct Check {
+    struct Check
+    {
         UINT elapsed;
         bool shown;
     };
     const Check checks[] = {{1000, true}, {2000, true}, {3000, false}};
-    for (const Check& check : checks) {
+    for (const Check& check : checks)
+    {
         SCOPED_TRACE(check.elapsed);
         ::SendMessageW(tip->m_hWnd, WM_TIMER, COXToolTipCtrl::IDT_DISPLAY_CHECK, 0);
         EXPECT_EQ(check.elapsed, tip->GetElapsed());
@@ -474,8 +490,8 @@ TEST_F(ToolTipCtrlTest, TimerOneEndsTheDelayAndTimerTwoCountsTheShownTime)
 TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
 {
     CreateTip();
-    HWND label = ::CreateWindowExW(0, L"STATIC", L"Label", WS_CHILD | WS_VISIBLE, 250, 90, 100, 20, host->m_hWnd,
-                                   NULL, AfxGetInstanceHandle(), NULL);
+    HWND label = ::CreateWindowExW(0, L"STATIC", L"Label", WS_CHILD | WS_VISIBLE, 250, 90, 100, 20, host->m_hWnd, NULL,
+                                   AfxGetInstanceHandle(), NULL);
     HWND disabled = CreateChild(host->m_hWnd, 106, 250, 230, 80, 40);
     ASSERT_TRUE(label && disabled);
     ::EnableWindow(disabled, FALSE);
@@ -489,16 +505,17 @@ TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
     // A window of another program's kind lying over B.
     CRect bRect = WindowRectOf(toolB);
     LPCTSTR coverClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
-    HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, coverClass, L"", WS_POPUP | WS_VISIBLE,
-                                   bRect.left, bRect.top, 60, bRect.Height(), NULL, NULL, AfxGetInstanceHandle(), NULL);
+    HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, coverClass, L"", WS_POPUP | WS_VISIBLE, bRect.left,
+                                   bRect.top, 60, bRect.Height(), NULL, NULL, AfxGetInstanceHandle(), NULL);
     ASSERT_NE(nullptr, cover);
     PumpFor(30);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         HWND window;
         POINT client;
-        HWND toolWindow;  // NULL: no tool there
+        HWND toolWindow; // NULL: no tool there
         UINT toolId;
     };
     const Case cases[] = {
@@ -509,14 +526,18 @@ TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
         {"a foreign window over the tool", toolB, {10, 10}, NULL, 0},
         {"the tool beside that window", toolB, {100, 10}, toolB, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         MoveOnto(c.window, c.client);
-        if (c.toolWindow == NULL) {
+        if (c.toolWindow == NULL)
+        {
             EXPECT_EQ(nullptr, tip->GetCurrentTool());
             PumpFor(100);
             EXPECT_FALSE(TipVisible());
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(tip->FindTool(Wnd(c.toolWindow), c.toolId), tip->GetCurrentTool());
             EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
         }
@@ -531,9 +552,9 @@ TEST_F(ToolTipCtrlTest, AParentThatDeletesTheToolWhenAskedForItsTextGetsNoTip)
     CreateTip();
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), LPSTR_TEXTCALLBACK, NULL, 5));
     int asked = 0;
-    host->onMessage = [&](UINT message, WPARAM, LPARAM lParam) {
-        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != TTN_NEEDTEXTW)
-            return;
+    host->onMessage = [&](UINT message, WPARAM, LPARAM lParam)
+    {
+        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != TTN_NEEDTEXTW) return;
         asked++;
         wcscpy(reinterpret_cast<NMTTDISPINFOW*>(lParam)->szText, L"Going away");
         tip->DelTool(Wnd(toolA), 5);
@@ -554,15 +575,17 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
     ::SetForegroundWindow(host->m_hWnd);
     PumpFor(30);
     // Another program of a parallel test run may take the activation meanwhile; the tip itself never does.
-    auto expectHostStaysActive = [&] {
+    auto expectHostStaysActive = [&]
+    {
         const HWND active = ::GetActiveWindow();
         EXPECT_TRUE(active == host->m_hWnd || active == nullptr) << active;
     };
     ASSERT_TRUE(ShowTipOver(toolA));
-    expectHostStaysActive();  // showing does not activate
+    expectHostStaysActive(); // showing does not activate
     const int shortWidth = WindowRectOf(tip->m_hWnd).Width();
 
-    auto click = [&] {
+    auto click = [&]
+    {
         ASSERT_TRUE(MoveCursorTo(WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
         INPUT inputs[2] = {};
         inputs[0].type = inputs[1].type = INPUT_MOUSE;
@@ -602,25 +625,37 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
     CreateTip();
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Tool A"));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         UINT message;
     };
     const Case hiding[] = {
-        {"key down", WM_KEYDOWN},          {"key up", WM_KEYUP},
-        {"character", WM_CHAR},            {"system key", WM_SYSKEYDOWN},
-        {"dead character", WM_DEADCHAR},   {"system key up", WM_SYSKEYUP},
-        {"system character", WM_SYSCHAR},  {"system dead character", WM_SYSDEADCHAR},
+        {"key down", WM_KEYDOWN},
+        {"key up", WM_KEYUP},
+        {"character", WM_CHAR},
+        {"system key", WM_SYSKEYDOWN},
+        {"dead character", WM_DEADCHAR},
+        {"system key up", WM_SYSKEYUP},
+        {"system character", WM_SYSCHAR},
+        {"system dead character", WM_SYSDEADCHAR},
         {"last of the old key range", 0x0108},
-        {"unicode character", WM_UNICHAR}, {"left double click", WM_LBUTTONDBLCLK},
-        {"right button", WM_RBUTTONDOWN},  {"right double click", WM_RBUTTONDBLCLK},
-        {"middle button", WM_MBUTTONDOWN}, {"middle double click", WM_MBUTTONDBLCLK},
-        {"frame left button", WM_NCLBUTTONDOWN}, {"frame right button", WM_NCRBUTTONDOWN},
-        {"frame middle button", WM_NCMBUTTONDOWN}, {"frame right double click", WM_NCRBUTTONDBLCLK},
-        {"frame left double click", WM_NCLBUTTONDBLCLK}, {"frame middle double click", WM_NCMBUTTONDBLCLK},
+        {"unicode character", WM_UNICHAR},
+        {"left double click", WM_LBUTTONDBLCLK},
+        {"right button", WM_RBUTTONDOWN},
+        {"right double click", WM_RBUTTONDBLCLK},
+        {"middle button", WM_MBUTTONDOWN},
+        {"middle double click", WM_MBUTTONDBLCLK},
+        {"frame left button", WM_NCLBUTTONDOWN},
+        {"frame right button", WM_NCRBUTTONDOWN},
+        {"frame middle button", WM_NCMBUTTONDOWN},
+        {"frame right double click", WM_NCRBUTTONDBLCLK},
+        {"frame left double click", WM_NCLBUTTONDBLCLK},
+        {"frame middle double click", WM_NCMBUTTONDBLCLK},
         {"left click on the tool", WM_LBUTTONDOWN},
     };
-    for (const Case& c : hiding) {
+    for (const Case& c : hiding)
+    {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ShowTipOver(toolA, {10 + (int)(&c - hiding) % 5, 10}));
         Relay(toolA, c.message);
@@ -634,7 +669,8 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
     // Releasing a button, moving the wheel or the frame is no reason to hide.
     ASSERT_TRUE(ShowTipOver(toolA));
     const UINT keeping[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP, WM_MOUSEWHEEL, WM_NCMOUSEMOVE, WM_CANCELMODE};
-    for (UINT message : keeping) {
+    for (UINT message : keeping)
+    {
         SCOPED_TRACE(message);
         Relay(toolA, message);
         EXPECT_TRUE(TipVisible());
@@ -679,19 +715,20 @@ TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongP
     const int border = std::max<int>(tm.tmExternalLeading + tm.tmInternalLeading, tm.tmDescent);
     const int textTop = 2;
 
-    auto checkTriangle = [&](bool pointsRight) {
+    auto checkTriangle = [&](bool pointsRight)
+    {
         CRect rect = WindowRectOf(tip->m_hWnd);
         MemoryCanvas canvas(rect.Width(), rect.Height());
         CaptureWindow(tip->m_hWnd, canvas);
-        EXPECT_EQ(kBlack, canvas.Pixel(0, 0));  // the frame
+        EXPECT_EQ(kBlack, canvas.Pixel(0, 0)); // the frame
         EXPECT_EQ(kBlack, canvas.Pixel(rect.Width() - 1, rect.Height() - 1));
         EXPECT_EQ(kTipBack, canvas.Pixel(rect.Width() - 2, rect.Height() - 2));
         TriangleShape shape = FindTriangle(canvas);
         ASSERT_TRUE(shape.found);
         const int textLeft = 2, textRight = rect.Width() - 3;
         // The base: a vertical edge from top + border to top + cy - border.
-        const int baseX = pointsRight ? textRight + tm.tmAveCharWidth / 2 - blanks.cx
-                                      : textLeft + blanks.cx - tm.tmAveCharWidth / 2;
+        const int baseX =
+            pointsRight ? textRight + tm.tmAveCharWidth / 2 - blanks.cx : textLeft + blanks.cx - tm.tmAveCharWidth / 2;
         EXPECT_EQ(baseX, pointsRight ? shape.left : shape.right);
         EXPECT_EQ(pointsRight ? textRight : textLeft, pointsRight ? shape.right : shape.left);
         EXPECT_EQ(kBlack, canvas.Pixel(baseX, textTop + border));
@@ -699,13 +736,16 @@ TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongP
         EXPECT_NE(kBlack, canvas.Pixel(baseX, textTop + border - 1));
         EXPECT_NE(kBlack, canvas.Pixel(baseX, textTop + cy - border + 1));
         EXPECT_EQ(kBlack, canvas.Pixel(pointsRight ? textRight : textLeft, textTop + cy / 2));
-        if (pointsRight) {
+        if (pointsRight)
+        {
             // Base on the left with the most pixels, tip at the text's right edge.
             EXPECT_GT(shape.leftCount, shape.rightCount);
             EXPECT_GE(shape.right, textRight - 2);
             EXPECT_LE(shape.right, textRight);
             EXPECT_GT(shape.left, textLeft + 4);
-        } else {
+        }
+        else
+        {
             EXPECT_LT(shape.leftCount, shape.rightCount);
             EXPECT_GE(shape.left, textLeft);
             EXPECT_LE(shape.left, textLeft + 2);
@@ -820,15 +860,15 @@ TEST_F(ToolTipCtrlTest, TipDisappearsAfterTheTenthCheckUnlessTheCursorIsOnIt)
     std::vector<UINT> elapsedWhileShown;
     ASSERT_TRUE(ShowTipOver(toolA));
     ASSERT_TRUE(PumpUntil(
-        [&] {
-            if (TipVisible())
-                elapsedWhileShown.push_back(tip->GetElapsed());
+        [&]
+        {
+            if (TipVisible()) elapsedWhileShown.push_back(tip->GetElapsed());
             return !TipVisible();
         },
         5000));
-    EXPECT_EQ(250u, tip->GetElapsed());  // hidden at the tenth check
+    EXPECT_EQ(250u, tip->GetElapsed()); // hidden at the tenth check
     ASSERT_FALSE(elapsedWhileShown.empty());
-    EXPECT_EQ(225u, elapsedWhileShown.back());  // still shown after the ninth
+    EXPECT_EQ(225u, elapsedWhileShown.back()); // still shown after the ninth
     EXPECT_TRUE(tip->IsHidden());
 
     // With the cursor on the tip itself it stays past the display time.
@@ -852,9 +892,18 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
     COXToolTipInfo* tool = tip->FindTool(Wnd(toolA), 55);
     ASSERT_NE(nullptr, tool);
 
-    enum class Answer { Inline, Pointer, Resource, LongResource, MissingResource, Nothing };
+    enum class Answer
+    {
+        Inline,
+        Pointer,
+        Resource,
+        LongResource,
+        MissingResource,
+        Nothing
+    };
     Answer answer = Answer::Inline;
-    struct Seen {
+    struct Seen
+    {
         int count = 0;
         WPARAM wParam = 0;
         NMHDR header = {};
@@ -863,48 +912,43 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
         wchar_t firstChar = 1;
     } seen;
     static const wchar_t kPointerText[] = L"Text by pointer";
-    host->onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_NOTIFY)
-            return;
+    host->onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_NOTIFY) return;
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-        if (info->hdr.code != TTN_NEEDTEXTW)
-            return;
+        if (info->hdr.code != TTN_NEEDTEXTW) return;
         seen.count++;
         seen.wParam = wParam;
         seen.header = info->hdr;
         seen.hinst = info->hinst;
         seen.text = info->lpszText;
         seen.firstChar = info->szText[0];
-        switch (answer) {
-        case Answer::Inline:
-            wcscpy(info->szText, L"Inline text");
-            break;
-        case Answer::Pointer:
-            info->lpszText = const_cast<LPWSTR>(kPointerText);
-            break;
-        case Answer::Resource:
-            info->hinst = ::GetModuleHandleW(NULL);
-            info->lpszText = MAKEINTRESOURCEW(kStringTableTip);
-            break;
-        case Answer::LongResource:
-            info->hinst = ::GetModuleHandleW(NULL);
-            info->lpszText = MAKEINTRESOURCEW(kLongStringTableTip);
-            break;
-        case Answer::MissingResource:
-            info->hinst = ::GetModuleHandleW(NULL);
-            info->lpszText = MAKEINTRESOURCEW(kStringTableTip + 1);
-            break;
-        case Answer::Nothing:
-            break;
+        switch (answer)
+        {
+            case Answer::Inline: wcscpy(info->szText, L"Inline text"); break;
+            case Answer::Pointer: info->lpszText = const_cast<LPWSTR>(kPointerText); break;
+            case Answer::Resource:
+                info->hinst = ::GetModuleHandleW(NULL);
+                info->lpszText = MAKEINTRESOURCEW(kStringTableTip);
+                break;
+            case Answer::LongResource:
+                info->hinst = ::GetModuleHandleW(NULL);
+                info->lpszText = MAKEINTRESOURCEW(kLongStringTableTip);
+                break;
+            case Answer::MissingResource:
+                info->hinst = ::GetModuleHandleW(NULL);
+                info->lpszText = MAKEINTRESOURCEW(kStringTableTip + 1);
+                break;
+            case Answer::Nothing: break;
         }
     };
 
     std::wstring first512;
-    while (first512.size() < 512)
-        first512 += L"0123456789";
+    while (first512.size() < 512) first512 += L"0123456789";
     first512.resize(512);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         Answer answer;
         const wchar_t* text;
@@ -917,7 +961,8 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
         {"missing string resource", Answer::MissingResource, L""},
         {"all fields empty", Answer::Nothing, L""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         answer = c.answer;
         seen = Seen();
@@ -952,7 +997,7 @@ TEST_F(ToolTipCtrlTest, DeletingTheCurrentToolHidesTheTipAndStopsItsTimers)
     ASSERT_TRUE(tip->AddTool(Wnd(toolB), L"Tool B"));
     ASSERT_TRUE(ShowTipOver(toolA));
 
-    tip->DelTool(Wnd(toolB));  // not the current one: the tip stays
+    tip->DelTool(Wnd(toolB)); // not the current one: the tip stays
     EXPECT_TRUE(TipVisible());
     EXPECT_NE(nullptr, tip->GetCurrentTool());
 
@@ -960,7 +1005,7 @@ TEST_F(ToolTipCtrlTest, DeletingTheCurrentToolHidesTheTipAndStopsItsTimers)
     EXPECT_FALSE(TipVisible());
     EXPECT_EQ(nullptr, tip->GetCurrentTool());
     EXPECT_EQ(0, tip->GetToolCount());
-    PumpFor(150);  // timers would fire here
+    PumpFor(150); // timers would fire here
     EXPECT_FALSE(TipVisible());
 
     // Deleting during the initial delay shows nothing afterwards.
@@ -994,7 +1039,8 @@ TEST_F(ToolTipCtrlTest, FontFollowsSetToolTipFontAndWmSetFont)
     LOGFONT system = *COXToolTipCtrl::GetSystemToolTipFont();
     EXPECT_FALSE(tip->SetToolTipFont(NULL, FALSE));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         void (*change)(LOGFONT&);
         BOOL usesSystem;
@@ -1009,7 +1055,8 @@ TEST_F(ToolTipCtrlTest, FontFollowsSetToolTipFontAndWmSetFont)
         {"character set", [](LOGFONT& lf) { lf.lfCharSet = SYMBOL_CHARSET; }, FALSE},
         {"face name", [](LOGFONT& lf) { wcscpy(lf.lfFaceName, L"Courier New"); }, FALSE},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         LOGFONT lf = system;
         c.change(lf);
@@ -1043,7 +1090,7 @@ TEST_F(ToolTipCtrlTest, FontFollowsSetToolTipFontAndWmSetFont)
     // ...and a larger font makes a larger tip.
     CRect smallRect, bigRect;
     tip->GetTipTextRect(&bigRect, L"Sample", 0);
-    ::SendMessageW(tip->m_hWnd, WM_SETFONT, 0, TRUE);  // no font: back to the system font
+    ::SendMessageW(tip->m_hWnd, WM_SETFONT, 0, TRUE); // no font: back to the system font
     EXPECT_TRUE(tip->UsesSystemFont());
     EXPECT_EQ(system.lfHeight, tip->GetToolTipLogFont().lfHeight);
     tip->GetTipTextRect(&smallRect, L"Sample", 0);
@@ -1060,8 +1107,8 @@ TEST_F(ToolTipCtrlTest, FontFollowsSetToolTipFontAndWmSetFont)
 TEST_F(ToolTipCtrlTest, ClickOnTheTipGivesTheFocusBack)
 {
     CreateTip();
-    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 250, 150, 100, 24,
-                                  host->m_hWnd, (HMENU)(UINT_PTR)kEdit, AfxGetInstanceHandle(), NULL);
+    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 250, 150, 100, 24, host->m_hWnd,
+                                  (HMENU)(UINT_PTR)kEdit, AfxGetInstanceHandle(), NULL);
     ASSERT_NE(nullptr, edit);
     ::SetForegroundWindow(host->m_hWnd);
     ::SetFocus(edit);
@@ -1075,8 +1122,8 @@ TEST_F(ToolTipCtrlTest, ClickOnTheTipGivesTheFocusBack)
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 
     // Once the focus has gone on, a later click on the tip does not take it back to the old window.
-    HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 250, 180, 100, 24,
-                                   host->m_hWnd, (HMENU)(UINT_PTR)(kEdit + 1), AfxGetInstanceHandle(), NULL);
+    HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 250, 180, 100, 24, host->m_hWnd,
+                                   (HMENU)(UINT_PTR)(kEdit + 1), AfxGetInstanceHandle(), NULL);
     ASSERT_NE(nullptr, other);
     ::SetFocus(tip->m_hWnd);
     PumpFor(20);

@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 #include <vssym32.h>
 
-namespace {
+namespace
+{
 
 // Counts one private message on its way to the window.
-class CountingHook : public COXHookWnd {
+class CountingHook : public COXHookWnd
+{
 public:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if (msg == WM_APP + 9)
-            ++count;
+        if (msg == WM_APP + 9) ++count;
         return COXHookWnd::WindowProc(msg, wp, lp);
     }
     int count = 0;
@@ -23,7 +24,8 @@ public:
 
 // A static object of the program that uses the toolkit's process-wide objects while statics are
 // still being built: whatever it leaves there must survive (nothing rebuilds them later).
-struct EarlyStaticUser {
+struct EarlyStaticUser
+{
     EarlyStaticUser()
     {
         OXMenuOrganizerMap().SetAt(reinterpret_cast<HWND>(0x4711), nullptr);
@@ -75,7 +77,8 @@ TEST(ToolkitGlobalsTest, RegisteredNamesAndButtonFace)
     EXPECT_EQ(0, OXCustomButtonCatalogue().GetCount());
     EXPECT_EQ(0, OXCustomButtonIds().GetSize());
     // Registered formats and messages live in the range the system gives out for names.
-    for (UINT id : { UINT(OXToolbarButtonFormat()), UINT(OXShortcutBarItemFormat()), OXDockMdiChildMessage() }) {
+    for (UINT id : {UINT(OXToolbarButtonFormat()), UINT(OXShortcutBarItemFormat()), OXDockMdiChildMessage()})
+    {
         EXPECT_GE(id, 0xC000u);
         EXPECT_LE(id, 0xFFFFu);
     }
@@ -95,7 +98,7 @@ TEST(ToolkitGlobalsTest, CustomButtonCatalogueKeepsDescriptorsByValue)
     registered.m_nID = 5001;
     registered.m_nWidth = 120;
     OXCustomButtonCatalogue().SetAt(registered.m_nID, registered);
-    registered.m_nWidth = 1;  // the catalogue holds its own copy
+    registered.m_nWidth = 1; // the catalogue holds its own copy
     _tagOXCUSTOMBUTTONDESCRIPTOR found;
     EXPECT_TRUE(OXCustomButtonCatalogue().Lookup(5001, found));
     EXPECT_EQ(120, found.m_nWidth);
@@ -107,16 +110,18 @@ TEST(ToolkitGlobalsTest, CustomButtonCatalogueKeepsDescriptorsByValue)
 TEST(ToolkitGlobalsTest, CalendarNamesFromTheLocaleLoadedAfresh)
 {
     LoadCalendarNames();
-    LoadCalendarNames();  // a second load replaces, never appends
+    LoadCalendarNames(); // a second load replaces, never appends
     ASSERT_EQ(7, OXDayNames().GetSize());
     ASSERT_EQ(12, OXMonthNames().GetSize());
     // Abbreviated day names Monday first, full month names January first.
     wchar_t expected[80] = {};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
+    {
         ::GetCalendarInfoW(LOCALE_USER_DEFAULT, CAL_GREGORIAN, CAL_SABBREVDAYNAME1 + i, expected, 80, nullptr);
         EXPECT_EQ(CString(expected), OXDayNames()[i]) << i;
     }
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         ::GetCalendarInfoW(LOCALE_USER_DEFAULT, CAL_GREGORIAN, CAL_SMONTHNAME1 + i, expected, 80, nullptr);
         EXPECT_EQ(CString(expected), OXMonthNames()[i]) << i;
     }
@@ -129,7 +134,7 @@ TEST(ToolkitGlobalsTest, CalendarsShareOneLoadOfTheNames)
     LoadCalendarNames();
     const CString monday = OXDayNames()[0];
     OXDayNames()[0] = L"marked";
-    OXEnsureCalendarNames();  // a further calendar: both arrays are filled, nothing is reloaded
+    OXEnsureCalendarNames(); // a further calendar: both arrays are filled, nothing is reloaded
     EXPECT_EQ(CString(L"marked"), OXDayNames()[0]);
 
     // Either array empty: the next calendar loads both afresh.
@@ -145,7 +150,8 @@ TEST(ToolkitSysInfoTest, ProcessorCountMatchesTheSystem)
     SYSTEM_INFO info = {};
     ::GetSystemInfo(&info);
     COXSysInfo sysInfo;
-    for (int call = 0; call < 2; ++call) {
+    for (int call = 0; call < 2; ++call)
+    {
         int count = -1;
         EXPECT_TRUE(sysInfo.GetNumProcessors(&count));
         EXPECT_EQ(int(info.dwNumberOfProcessors), count) << call;
@@ -164,18 +170,20 @@ TEST(ToolkitSysInfoTest, RunTimeClassIsNamedButNotCreatable)
 // Without the library, or with a library that lacks the functions, nothing themed happens.
 TEST(ToolkitUxThemeTest, MissingLibraryOrFunctionsOpenNothing)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* library;
         BOOL loaded;
     };
     const Case cases[] = {
-        { L"NoSuchThemeLibrary.dll", FALSE },
-        { L"version.dll", TRUE },
+        {L"NoSuchThemeLibrary.dll", FALSE},
+        {L"version.dll", TRUE},
     };
     HWND desktop = ::GetDesktopWindow();
     HDC dc = ::CreateCompatibleDC(nullptr);
-    RECT rect = { 0, 0, 10, 10 };
-    for (const Case& c : cases) {
+    RECT rect = {0, 0, 10, 10};
+    for (const Case& c : cases)
+    {
         COXUxTheme theme(c.library);
         EXPECT_EQ(c.loaded, theme.IsLoaded()) << c.library;
         EXPECT_EQ(nullptr, theme.OpenThemeData(desktop, L"BUTTON")) << c.library;
@@ -193,8 +201,7 @@ TEST(ToolkitUxThemeTest, LibraryHeldForTheObjectsLifetime)
 {
     // A library the process has not loaded otherwise: loaded by the binding, freed with it.
     const wchar_t* library = L"imagehlp.dll";
-    if (::GetModuleHandleW(library) != nullptr)
-        GTEST_SKIP() << "already loaded by the process";
+    if (::GetModuleHandleW(library) != nullptr) GTEST_SKIP() << "already loaded by the process";
     {
         COXUxTheme theme(library);
         EXPECT_TRUE(theme.IsLoaded());
@@ -210,7 +217,8 @@ TEST(ToolkitUxThemeTest, ThemedButtonDrawsThroughTheLibrary)
     HWND button = ::CreateWindowExW(0, L"BUTTON", L"b", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
     HTHEME opened = theme.OpenThemeData(button, L"BUTTON");
-    if (opened == nullptr) {
+    if (opened == nullptr)
+    {
         ::DestroyWindow(button);
         GTEST_SKIP() << "visual styles are off";
     }
@@ -219,12 +227,11 @@ TEST(ToolkitUxThemeTest, ThemedButtonDrawsThroughTheLibrary)
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 40, 20);
     ::ReleaseDC(nullptr, screen);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
-    RECT rect = { 0, 0, 40, 20 };
+    RECT rect = {0, 0, 40, 20};
     ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     EXPECT_TRUE(theme.DrawThemeBackground(opened, dc, BP_PUSHBUTTON, PBS_NORMAL, &rect, nullptr));
     int changed = 0;
-    for (int x = 0; x < 40; ++x)
-        changed += ::GetPixel(dc, x, 10) != RGB(0, 0, 0);
+    for (int x = 0; x < 40; ++x) changed += ::GetPixel(dc, x, 10) != RGB(0, 0, 0);
     EXPECT_GT(changed, 0);
     // The text goes through the library as well: ink on a white face.
     ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -232,8 +239,7 @@ TEST(ToolkitUxThemeTest, ThemedButtonDrawsThroughTheLibrary)
                                     DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, &rect));
     int inked = 0;
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+        for (int x = 0; x < 40; ++x) inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
     EXPECT_GT(inked, 0);
     EXPECT_EQ(opened, theme.GetWindowTheme(button));
     EXPECT_TRUE(theme.CloseThemeData(opened));
@@ -246,9 +252,8 @@ TEST(ToolkitUxThemeTest, ThemedButtonDrawsThroughTheLibrary)
 TEST(ToolkitUxThemeTest, FailingThemeCallsReportFalse)
 {
     COXUxTheme theme;
-    if (!theme.IsLoaded())
-        GTEST_SKIP() << "no visual-styles library";
-    RECT rect = { 0, 0, 10, 10 };
+    if (!theme.IsLoaded()) GTEST_SKIP() << "no visual-styles library";
+    RECT rect = {0, 0, 10, 10};
     HDC dc = ::CreateCompatibleDC(nullptr);
     // An invalid theme handle makes the library fail.
     EXPECT_FALSE(theme.DrawThemeBackground(nullptr, dc, 1, 1, &rect, nullptr));

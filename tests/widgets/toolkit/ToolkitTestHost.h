@@ -4,15 +4,17 @@
 #include <functional>
 #include <vector>
 
-namespace toolkittest {
+namespace toolkittest
+{
 
-class HostWindow : public CWnd {
+class HostWindow : public CWnd
+{
 public:
     explicit HostWindow(bool visible = false);
     ~HostWindow() override;
 
     std::vector<UINT> notifyCodes;
-    std::vector<UINT> messages;  // control notifications that reach the parent's handlers, private messages
+    std::vector<UINT> messages; // control notifications that reach the parent's handlers, private messages
     // Answers WM_NOTIFY; when empty, the default (0).
     std::function<LRESULT(NMHDR*)> onNotify;
     std::function<void(UINT, WPARAM, LPARAM)> onMessage;

@@ -12,7 +12,8 @@
 using gditest::ParentWindow;
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 std::wstring ListViewText(HWND list, int item, int subItem)
 {
@@ -25,10 +26,7 @@ std::wstring ListViewText(HWND list, int item, int subItem)
     return buffer;
 }
 
-int CALLBACK CompareByParamDescending(LPARAM lParam1, LPARAM lParam2, LPARAM)
-{
-    return (int)(lParam2 - lParam1);
-}
+int CALLBACK CompareByParamDescending(LPARAM lParam1, LPARAM lParam2, LPARAM) { return (int)(lParam2 - lParam1); }
 
 TEST(CommonControls, ListCtrlItemsColumnsAndSelection)
 {
@@ -70,8 +68,7 @@ TEST(CommonControls, ListCtrlItemsColumnsAndSelection)
     EXPECT_EQ((UINT)LVIS_SELECTED, list.GetItemState(2, LVIS_SELECTED));
     std::vector<int> selected;
     POSITION pos = list.GetFirstSelectedItemPosition();
-    while (pos != NULL)
-        selected.push_back(list.GetNextSelectedItem(pos));
+    while (pos != NULL) selected.push_back(list.GetNextSelectedItem(pos));
     EXPECT_EQ((std::vector<int>{0, 2}), selected);
 
     LVFINDINFO find = {};
@@ -99,7 +96,8 @@ TEST(CommonControls, ListCtrlItemsColumnsAndSelection)
     EXPECT_TRUE(list.SetCheck(1));
     EXPECT_TRUE(list.GetCheck(1));
     EXPECT_FALSE(list.GetCheck(0));
-    EXPECT_EQ((UINT)INDEXTOSTATEIMAGEMASK(2), (UINT)::SendMessage(list.m_hWnd, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ((UINT)INDEXTOSTATEIMAGEMASK(2),
+              (UINT)::SendMessage(list.m_hWnd, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK));
 
     EXPECT_TRUE(list.DeleteItem(0));
     EXPECT_EQ(2, list.GetItemCount());
@@ -117,7 +115,7 @@ TEST(CommonControls, ListCtrlImageLists)
     images.Create(16, 16, ILC_COLOR24, 1, 1);
     EXPECT_EQ(nullptr, list.SetImageList(&images, LVSIL_SMALL));
     CImageList* pSmall = list.GetImageList(LVSIL_SMALL);
-    EXPECT_EQ(&images, pSmall);   // the permanent wrapper of the list's image list
+    EXPECT_EQ(&images, pSmall); // the permanent wrapper of the list's image list
     EXPECT_EQ(images.m_hImageList, (HIMAGELIST)::SendMessage(list.m_hWnd, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     list.SetBkColor(RGB(1, 2, 3));
     EXPECT_EQ(RGB(1, 2, 3), list.GetBkColor());
@@ -211,7 +209,8 @@ TEST(CommonControls, TreeCtrlCheckBoxes)
     EXPECT_FALSE(tree.GetCheck(item));
 }
 
-class DrawnTabs : public CTabCtrl {
+class DrawnTabs : public CTabCtrl
+{
 public:
     std::vector<UINT> drawnItems;
     void DrawItem(LPDRAWITEMSTRUCT lpDIS) override
@@ -311,7 +310,8 @@ TEST(CommonControls, SliderProgressAndSpin)
 {
     ParentWindow parent;
     CSliderCtrl slider;
-    ASSERT_TRUE(slider.Create(WS_VISIBLE | TBS_HORZ | TBS_AUTOTICKS | TBS_ENABLESELRANGE, CRect(0, 0, 200, 30), &parent, 2040));
+    ASSERT_TRUE(
+        slider.Create(WS_VISIBLE | TBS_HORZ | TBS_AUTOTICKS | TBS_ENABLESELRANGE, CRect(0, 0, 200, 30), &parent, 2040));
     slider.SetRange(10, 90, TRUE);
     int lo = 0, hi = 0;
     slider.GetRange(lo, hi);
@@ -319,7 +319,7 @@ TEST(CommonControls, SliderProgressAndSpin)
     EXPECT_EQ(90, hi);
     slider.SetPos(50);
     EXPECT_EQ(50, (int)::SendMessage(slider.m_hWnd, TBM_GETPOS, 0, 0));
-    slider.SetPos(500);   // clamped to the range
+    slider.SetPos(500); // clamped to the range
     EXPECT_EQ(90, slider.GetPos());
     slider.SetPageSize(20);
     EXPECT_EQ(20, slider.GetPageSize());
@@ -433,7 +433,7 @@ TEST(CommonControls, ToolTipToolsTextAndTimes)
     tips.Activate(TRUE);
 
     MSG msg = {target.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), ::GetTickCount(), {75, 75}};
-    tips.RelayEvent(&msg);   // must be accepted without a visible effect yet
+    tips.RelayEvent(&msg); // must be accepted without a visible effect yet
 
     tips.DelTool(&target);
     tips.DelTool(&parent, 7);
@@ -457,7 +457,7 @@ TEST(CommonControls, TrackingToolTipShowsWhereTold)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindowVisible(tips.m_hWnd) != FALSE; }, 2000));
     CRect rect;
     tips.GetWindowRect(rect);
-    EXPECT_NEAR(300, rect.left, 2);   // the tip's frame may sit a pixel out
+    EXPECT_NEAR(300, rect.left, 2); // the tip's frame may sit a pixel out
     EXPECT_NEAR(250, rect.top, 2);
     EXPECT_GT(rect.Width(), 0);
     tips.TrackActivate(FALSE, &ti);

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The translated filter as a list of its NUL-separated parts, up to the double NUL.
 std::vector<std::wstring> FilterParts(LPCTSTR filter)
@@ -29,11 +30,15 @@ std::vector<std::wstring> FilterParts(LPCTSTR filter)
 
 TEST(FileDialog, FilterBarsBecomeNulsEndingWithTwo)
 {
-    struct { const wchar_t* filter; std::vector<std::wstring> parts; } cases[] = {
+    struct
+    {
+        const wchar_t* filter;
+        std::vector<std::wstring> parts;
+    } cases[] = {
         {L"Video Files (*.avi;*.mp4)|*.avi;*.mp4|All Files (*.*)|*.*||",
          {L"Video Files (*.avi;*.mp4)", L"*.avi;*.mp4", L"All Files (*.*)", L"*.*"}},
         {L"Text|*.txt|", {L"Text", L"*.txt"}},
-        {L"Text|*.txt", {L"Text", L"*.txt"}},   // no closing bars: still ends with two NULs
+        {L"Text|*.txt", {L"Text", L"*.txt"}}, // no closing bars: still ends with two NULs
         {L"A|*.a|B|*.b", {L"A", L"*.a", L"B", L"*.b"}},
     };
     for (auto& c : cases)
@@ -81,27 +86,32 @@ std::vector<CString> AllPaths(const CFileDialog& dialog)
 {
     std::vector<CString> paths;
     POSITION pos = dialog.GetStartPosition();
-    while (pos != NULL && paths.size() < 1000)
-        paths.push_back(dialog.GetNextPathName(pos));
+    while (pos != NULL && paths.size() < 1000) paths.push_back(dialog.GetNextPathName(pos));
     return paths;
 }
 
 TEST(FileDialog, MultipleSelectionInACallerSuppliedBuffer)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
-        std::wstring buffer;   // as the dialog leaves it, NULs included
+        std::wstring buffer; // as the dialog leaves it, NULs included
         DWORD flags;
         std::vector<std::wstring> paths;
-        DWORD maxFile = 0;     // 0: the whole buffer
+        DWORD maxFile = 0; // 0: the whole buffer
     };
     const DWORD multi = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
     const Case cases[] = {
-        {"two files", std::wstring(L"C:\\Videos\0a.avi\0b.mp4\0\0", 23), multi, {L"C:\\Videos\\a.avi", L"C:\\Videos\\b.mp4"}},
+        {"two files",
+         std::wstring(L"C:\\Videos\0a.avi\0b.mp4\0\0", 23),
+         multi,
+         {L"C:\\Videos\\a.avi", L"C:\\Videos\\b.mp4"}},
         {"one file", std::wstring(L"C:\\Videos\\a.avi\0\0", 17), multi, {L"C:\\Videos\\a.avi"}},
         {"root folder", std::wstring(L"C:\\\0a.avi\0b.avi\0\0", 17), multi, {L"C:\\a.avi", L"C:\\b.avi"}},
         {"no multiple selection", std::wstring(L"C:\\Videos\\a.avi\0\0", 17), OFN_EXPLORER, {L"C:\\Videos\\a.avi"}},
-        {"old style", std::wstring(L"C:\\VIDEOS A.AVI B.MP4\0", 22), OFN_ALLOWMULTISELECT,
+        {"old style",
+         std::wstring(L"C:\\VIDEOS A.AVI B.MP4\0", 22),
+         OFN_ALLOWMULTISELECT,
          {L"C:\\VIDEOS\\A.AVI", L"C:\\VIDEOS\\B.MP4"}},
         {"old style one file", std::wstring(L"C:\\VIDEOS\\A.AVI\0", 16), OFN_ALLOWMULTISELECT, {L"C:\\VIDEOS\\A.AVI"}},
         {"without the closing NULs", std::wstring(L"C:\\V\0a\0bb", 9), multi, {L"C:\\V\\a", L"C:\\V\\bb"}, 9},
@@ -116,8 +126,7 @@ TEST(FileDialog, MultipleSelectionInACallerSuppliedBuffer)
         dialog.m_ofn.nMaxFile = c.maxFile != 0 ? c.maxFile : (DWORD)buffer.size();
         std::vector<CString> paths = AllPaths(dialog);
         ASSERT_EQ(c.paths.size(), paths.size()) << c.name;
-        for (size_t i = 0; i < paths.size(); ++i)
-            EXPECT_STREQ(c.paths[i].c_str(), paths[i]) << c.name << " #" << i;
+        for (size_t i = 0; i < paths.size(); ++i) EXPECT_STREQ(c.paths[i].c_str(), paths[i]) << c.name << " #" << i;
     }
 }
 
@@ -147,42 +156,41 @@ TEST(FileDialog, ManyFilesInALargeBuffer)
 
 // Answers the next common dialog of `ownerThread` from this helper thread: waits for it, runs
 // `act` on it, and closes anything still open when the test's bound runs out.
-class DialogAnswerer {
+class DialogAnswerer
+{
 public:
     DialogAnswerer(std::function<void(HWND)> act) : m_ownerThread(::GetCurrentThreadId())
     {
-        m_thread = std::thread([this, act] {
-            HWND dialog = NULL;
-            for (DWORD start = ::GetTickCount(); dialog == NULL && ::GetTickCount() - start < 10000;)
+        m_thread = std::thread(
+            [this, act]
             {
-                ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&dialog);
-                if (dialog == NULL)
-                    ::Sleep(50);
-            }
-            m_found = dialog != NULL;
-            if (dialog != NULL)
-            {
-                ::Sleep(200);   // let the dialog finish its start-up
-                act(dialog);
-            }
-            // Never leave a modal dialog behind: cancel whatever is still open after the bound.
-            for (DWORD start = ::GetTickCount(); !m_done && ::GetTickCount() - start < 10000;)
-                ::Sleep(50);
-            if (!m_done)
-            {
-                HWND left = NULL;
-                ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&left);
-                if (left != NULL)
-                    ::PostMessage(left, WM_COMMAND, IDCANCEL, 0);
-            }
-        });
+                HWND dialog = NULL;
+                for (DWORD start = ::GetTickCount(); dialog == NULL && ::GetTickCount() - start < 10000;)
+                {
+                    ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&dialog);
+                    if (dialog == NULL) ::Sleep(50);
+                }
+                m_found = dialog != NULL;
+                if (dialog != NULL)
+                {
+                    ::Sleep(200); // let the dialog finish its start-up
+                    act(dialog);
+                }
+                // Never leave a modal dialog behind: cancel whatever is still open after the bound.
+                for (DWORD start = ::GetTickCount(); !m_done && ::GetTickCount() - start < 10000;) ::Sleep(50);
+                if (!m_done)
+                {
+                    HWND left = NULL;
+                    ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&left);
+                    if (left != NULL) ::PostMessage(left, WM_COMMAND, IDCANCEL, 0);
+                }
+            });
     }
     ~DialogAnswerer() { Finish(); }
     void Finish()
     {
         m_done = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     bool Found() const { return m_found; }
 
@@ -203,7 +211,8 @@ private:
     std::atomic<bool> m_found{false};
 };
 
-class RecordingFileDialog : public CFileDialog {
+class RecordingFileDialog : public CFileDialog
+{
 public:
     using CFileDialog::CFileDialog;
     bool initDone = false;
@@ -228,7 +237,8 @@ protected:
 TEST(FileDialog, RunsAndReturnsTheFilesTheUserChose)
 {
     // A fresh folder with files to pick.
-    struct TempFolder {
+    struct TempFolder
+    {
         std::wstring path = testsupport::MakeTempFolder(L"filedlg");
         ~TempFolder() { testsupport::DeleteFolder(path); }
     } folder;
@@ -248,13 +258,14 @@ TEST(FileDialog, RunsAndReturnsTheFilesTheUserChose)
     dialog.m_ofn.nMaxFile = (DWORD)buffer.size();
     dialog.m_ofn.lpstrInitialDir = dir;
 
-    DialogAnswerer answerer([](HWND dlg) {
-        HWND name = testsupport::FindControl(dlg, cmb13);
-        if (name == NULL)
-            name = testsupport::FindControl(dlg, edt1);
-        ::SendMessage(name, WM_SETTEXT, 0, (LPARAM)L"\"one.txt\" \"two.txt\"");
-        testsupport::PressButton(testsupport::FindControl(dlg, IDOK));
-    });
+    DialogAnswerer answerer(
+        [](HWND dlg)
+        {
+            HWND name = testsupport::FindControl(dlg, cmb13);
+            if (name == NULL) name = testsupport::FindControl(dlg, edt1);
+            ::SendMessage(name, WM_SETTEXT, 0, (LPARAM)L"\"one.txt\" \"two.txt\"");
+            testsupport::PressButton(testsupport::FindControl(dlg, IDOK));
+        });
     INT_PTR result = dialog.DoModal();
     answerer.Finish();
     ASSERT_TRUE(answerer.Found());
@@ -264,13 +275,12 @@ TEST(FileDialog, RunsAndReturnsTheFilesTheUserChose)
     EXPECT_TRUE(dialog.attachedToChild);
     EXPECT_EQ(0, dir.CompareNoCase(dialog.folderWhileRunning));
     EXPECT_EQ(1, dialog.fileOkCount);
-    EXPECT_EQ(nullptr, dialog.m_hWnd);   // detached once the dialog is gone
+    EXPECT_EQ(nullptr, dialog.m_hWnd); // detached once the dialog is gone
 
     std::vector<CString> paths = AllPaths(dialog);
     ASSERT_EQ(2u, paths.size());
     std::vector<CString> expected = {dir + _T("\\one.txt"), dir + _T("\\two.txt")};
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(0, expected[i].CompareNoCase(paths[i])) << i;
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(0, expected[i].CompareNoCase(paths[i])) << i;
 }
 
 TEST(FileDialog, CancelLeavesNothingSelected)
@@ -283,7 +293,8 @@ TEST(FileDialog, CancelLeavesNothingSelected)
     EXPECT_EQ(NULL, dialog.GetStartPosition());
 }
 
-class ColorDialogUnderTest : public CColorDialog {
+class ColorDialogUnderTest : public CColorDialog
+{
 public:
     using CColorDialog::CColorDialog;
     HWND dialogWhileRunning = NULL;
@@ -302,7 +313,7 @@ protected:
     BOOL OnColorOK() override
     {
         ++colorOkCount;
-        return colorOkCount == 1;   // refuses the first time only
+        return colorOkCount == 1; // refuses the first time only
     }
 };
 
@@ -319,13 +330,15 @@ TEST(ColorDialog, ReturnsTheColourAndSharesCustomColours)
     EXPECT_EQ(RGB(10, 20, 30), dialog.GetColor());
 
     HWND answered = NULL;
-    DialogAnswerer answerer([&answered](HWND dlg) {
-        answered = dlg;
-        testsupport::PressButton(testsupport::FindControl(dlg, IDOK));
-    });
+    DialogAnswerer answerer(
+        [&answered](HWND dlg)
+        {
+            answered = dlg;
+            testsupport::PressButton(testsupport::FindControl(dlg, IDOK));
+        });
     ASSERT_EQ(IDOK, dialog.DoModal());
     answerer.Finish();
-    EXPECT_EQ(answered, dialog.dialogWhileRunning);   // the object was the running dialog
+    EXPECT_EQ(answered, dialog.dialogWhileRunning); // the object was the running dialog
     EXPECT_EQ(nullptr, dialog.m_hWnd);
     EXPECT_EQ(1u, dialog.hookAnswer);
     EXPECT_GE(dialog.colorOkCount, 1);
@@ -334,10 +347,11 @@ TEST(ColorDialog, ReturnsTheColourAndSharesCustomColours)
     custom[3] = RGB(255, 255, 255);
 
     CColorDialog plain;
-    EXPECT_FALSE(plain.m_cc.Flags & CC_RGBINIT);   // black start needs no initial colour
+    EXPECT_FALSE(plain.m_cc.Flags & CC_RGBINIT); // black start needs no initial colour
 }
 
-class FontDialogUnderTest : public CFontDialog {
+class FontDialogUnderTest : public CFontDialog
+{
 public:
     using CFontDialog::CFontDialog;
     LOGFONT whileRunning = {};
@@ -372,12 +386,12 @@ TEST(FontDialog, ReturnsTheChosenFont)
     ASSERT_EQ(IDOK, dialog.DoModal());
     answerer.Finish();
 
-    EXPECT_STREQ(_T("DejaVu Sans"), dialog.whileRunning.lfFaceName);   // read from the running dialog
+    EXPECT_STREQ(_T("DejaVu Sans"), dialog.whileRunning.lfFaceName); // read from the running dialog
     EXPECT_EQ(CString(_T("DejaVu Sans")), dialog.GetFaceName());
     EXPECT_EQ(120, dialog.GetSize());
     EXPECT_TRUE(dialog.IsBold());
     EXPECT_FALSE(dialog.IsItalic());
-    EXPECT_STREQ(_T("DejaVu Sans"), dialog.m_lf.lfFaceName);   // the result is kept in the object too
+    EXPECT_STREQ(_T("DejaVu Sans"), dialog.m_lf.lfFaceName); // the result is kept in the object too
     LOGFONT current;
     dialog.GetCurrentFont(&current);
     EXPECT_EQ(initial.lfHeight, current.lfHeight);

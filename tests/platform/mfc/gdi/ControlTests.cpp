@@ -14,12 +14,14 @@
 using gditest::ParentWindow;
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
 
-class DrawnButton : public CButton {
+class DrawnButton : public CButton
+{
 public:
     int drawCount = 0;
     DRAWITEMSTRUCT last = {};
@@ -59,7 +61,7 @@ TEST(Controls, OwnerDrawnButtonDrawsThroughReflection)
     // A plain CWnd wrapper of the same kind of control gets nothing reflected: the parent draws nothing.
     CButton plain;
     ASSERT_TRUE(plain.Create(_T("Plain"), WS_VISIBLE | BS_PUSHBUTTON, CRect(100, 10, 180, 40), &parent, 1002));
-    plain.SetCheck(BST_CHECKED);   // no effect on a push button
+    plain.SetCheck(BST_CHECKED); // no effect on a push button
     EXPECT_EQ(BST_UNCHECKED, plain.GetCheck());
 }
 
@@ -71,7 +73,7 @@ TEST(Controls, ButtonStateAndImages)
     check.SetCheck(BST_CHECKED);
     EXPECT_EQ(BST_CHECKED, (int)::SendMessage(check.m_hWnd, BM_GETCHECK, 0, 0));
     EXPECT_EQ(BST_CHECKED, check.GetCheck());
-    check.Click();   // toggles the auto check box
+    check.Click(); // toggles the auto check box
     EXPECT_EQ(BST_UNCHECKED, check.GetCheck());
     check.SetState(TRUE);
     EXPECT_TRUE(check.GetState() & BST_PUSHED);
@@ -92,7 +94,8 @@ TEST(Controls, ButtonStateAndImages)
     EXPECT_EQ((HBITMAP)bitmap.m_hObject, bitmapButton.GetBitmap());
 }
 
-class DrawnStatic : public CStatic {
+class DrawnStatic : public CStatic
+{
 public:
     int drawCount = 0;
     UINT ctlType = 0;
@@ -117,7 +120,7 @@ TEST(Controls, StaticsOwnerDrawAndImages)
 
     CStatic icon;
     ASSERT_TRUE(icon.Create(_T(""), WS_VISIBLE | SS_ICON, CRect(30, 0, 70, 40), &parent));
-    EXPECT_EQ(0xFFFF, icon.GetDlgCtrlID());   // statics default to the "no id" id
+    EXPECT_EQ(0xFFFF, icon.GetDlgCtrlID()); // statics default to the "no id" id
     HICON hIcon = ::LoadIcon(NULL, IDI_WARNING);
     icon.SetIcon(hIcon);
     EXPECT_EQ(hIcon, icon.GetIcon());
@@ -131,7 +134,8 @@ TEST(Controls, StaticsOwnerDrawAndImages)
 }
 
 // An owner-drawn, sorted list box without strings: items are pointers to names.
-class NameListBox : public CListBox {
+class NameListBox : public CListBox
+{
 public:
     std::vector<std::wstring> measured, deleted;
     int compareCount = 0;
@@ -158,7 +162,7 @@ public:
     int VKeyToItem(UINT nKey, UINT) override
     {
         keys.push_back(nKey);
-        return -2;   // handled: the list box does nothing more
+        return -2; // handled: the list box does nothing more
     }
 };
 
@@ -169,8 +173,7 @@ TEST(Controls, OwnerDrawnListBoxMeasuresComparesAndDeletesThroughReflection)
     ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_SORT | LBS_WANTKEYBOARDINPUT | LBS_NOTIFY,
                             CRect(0, 0, 150, 200), &parent, 1020));
     static const wchar_t* names[] = {L"pear", L"apple", L"banana"};
-    for (const wchar_t* name : names)
-        EXPECT_GE(list.AddString(reinterpret_cast<LPCTSTR>(name)), 0);
+    for (const wchar_t* name : names) EXPECT_GE(list.AddString(reinterpret_cast<LPCTSTR>(name)), 0);
 
     // Sorted by CompareItem, measured by MeasureItem.
     ASSERT_EQ(3, list.GetCount());
@@ -179,8 +182,8 @@ TEST(Controls, OwnerDrawnListBoxMeasuresComparesAndDeletesThroughReflection)
     EXPECT_STREQ(L"banana", reinterpret_cast<const wchar_t*>(list.GetItemDataPtr(1)));
     EXPECT_STREQ(L"pear", reinterpret_cast<const wchar_t*>(::SendMessage(list.m_hWnd, LB_GETITEMDATA, 2, 0)));
     ASSERT_EQ(3u, list.measured.size());
-    EXPECT_EQ(10 + 5, list.GetItemHeight(0));   // "apple"
-    EXPECT_EQ(10 + 4, list.GetItemHeight(2));   // "pear"
+    EXPECT_EQ(10 + 5, list.GetItemHeight(0)); // "apple"
+    EXPECT_EQ(10 + 4, list.GetItemHeight(2)); // "pear"
 
     // Keys reach VKeyToItem through the parent's WM_VKEYTOITEM.
     list.SetFocus();
@@ -195,7 +198,8 @@ TEST(Controls, OwnerDrawnListBoxMeasuresComparesAndDeletesThroughReflection)
     EXPECT_EQ(3u, list.deleted.size());
 }
 
-class FixedHeightListBox : public CListBox {
+class FixedHeightListBox : public CListBox
+{
 public:
     int measureCount = 0;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override
@@ -230,7 +234,7 @@ TEST(Controls, ListBoxItemsAndSelection)
     TCHAR buffer[16];
     EXPECT_EQ(3, list.GetText(0, buffer));
     EXPECT_STREQ(_T("one"), buffer);
-    list.GetText(7, text);   // no such item
+    list.GetText(7, text); // no such item
     EXPECT_TRUE(text.IsEmpty());
 
     EXPECT_EQ(2, list.FindString(-1, _T("thr")));
@@ -258,8 +262,7 @@ TEST(Controls, ListBoxItemsAndSelection)
     // Multiple selection.
     CListBox multi;
     ASSERT_TRUE(multi.Create(WS_VISIBLE | LBS_HASSTRINGS | LBS_EXTENDEDSEL, CRect(130, 0, 250, 150), &parent, 1023));
-    for (int i = 0; i < 5; ++i)
-        multi.AddString(_T("item"));
+    for (int i = 0; i < 5; ++i) multi.AddString(_T("item"));
     multi.SelItemRange(TRUE, 1, 3);
     EXPECT_EQ(3, multi.GetSelCount());
     int selected[5] = {};
@@ -272,7 +275,8 @@ TEST(Controls, ListBoxItemsAndSelection)
 }
 
 // An owner-drawn combo box without strings, sorted by CompareItem.
-class NameComboBox : public CComboBox {
+class NameComboBox : public CComboBox
+{
 public:
     int measureCount = 0;
     int compareCount = 0;
@@ -304,11 +308,10 @@ TEST(Controls, OwnerDrawnComboBoxMeasuresAndComparesThroughReflection)
     ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_SORT, CRect(0, 0, 150, 200),
                              &parent, 1030));
     int measuredAtCreation = combo.measureCount;
-    EXPECT_GE(measuredAtCreation, 1);   // the selection field
+    EXPECT_GE(measuredAtCreation, 1); // the selection field
     static const wchar_t* names[] = {L"zebra", L"mole", L"ant"};
-    for (const wchar_t* name : names)
-        combo.AddString(reinterpret_cast<LPCTSTR>(name));
-    EXPECT_EQ(measuredAtCreation + 3, combo.measureCount);   // one per item of a variable list
+    for (const wchar_t* name : names) combo.AddString(reinterpret_cast<LPCTSTR>(name));
+    EXPECT_EQ(measuredAtCreation + 3, combo.measureCount); // one per item of a variable list
     EXPECT_GE(combo.compareCount, 2);
     ASSERT_EQ(3, combo.GetCount());
     EXPECT_STREQ(L"ant", reinterpret_cast<const wchar_t*>(combo.GetItemData(0)));
@@ -351,7 +354,7 @@ TEST(Controls, ComboBoxItemsAndEditField)
     EXPECT_EQ(3, HIWORD(sel));
     COMBOBOXINFO info;
     ASSERT_TRUE(combo.GetComboBoxInfo(&info));
-    EXPECT_NE(nullptr, info.hwndItem);   // the edit field
+    EXPECT_NE(nullptr, info.hwndItem); // the edit field
     EXPECT_EQ(3, combo.DeleteString(0) + 1);
     combo.ResetContent();
     EXPECT_EQ(0, combo.GetCount());
@@ -369,7 +372,7 @@ TEST(Controls, EditTextSelectionAndLines)
     int copied = edit.GetLine(1, line, 32);
     line[copied] = 0;
     EXPECT_STREQ(_T("second"), line);
-    EXPECT_EQ(3, edit.GetLine(0, line, 3));   // cut at the buffer size
+    EXPECT_EQ(3, edit.GetLine(0, line, 3)); // cut at the buffer size
 
     edit.SetSel(0, 5);
     int start = -1, end = -1;
@@ -420,7 +423,7 @@ TEST(Controls, ScrollBarRangeInfoAndLimit)
     info.fMask = SIF_PAGE;
     info.nPage = 10;
     EXPECT_TRUE(bar.SetScrollInfo(&info));
-    EXPECT_EQ(91, bar.GetScrollLimit());   // max - page + 1
+    EXPECT_EQ(91, bar.GetScrollLimit()); // max - page + 1
     SCROLLINFO read = {};
     ASSERT_TRUE(bar.GetScrollInfo(&read));
     EXPECT_EQ(10u, read.nPage);

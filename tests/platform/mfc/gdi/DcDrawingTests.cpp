@@ -7,7 +7,8 @@
 
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -16,7 +17,8 @@ const COLORREF kGreen = RGB(0, 255, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 
 // A CDC attached to a canvas for one test; detached again so the canvas keeps its DC.
-class CanvasDC : public CDC {
+class CanvasDC : public CDC
+{
 public:
     explicit CanvasDC(MemoryCanvas& canvas) { Attach(canvas.dc()); }
     ~CanvasDC() override { Detach(); }
@@ -47,13 +49,12 @@ TEST(DcDrawing, LinesWithSelectedPen)
     ASSERT_NE(nullptr, pOldPen);
 
     EXPECT_EQ(CPoint(0, 0), dc.MoveTo(5, 10));
-    EXPECT_TRUE(dc.LineTo(30, 10));   // end point excluded
+    EXPECT_TRUE(dc.LineTo(30, 10)); // end point excluded
     EXPECT_EQ(CPoint(30, 10), dc.GetCurrentPosition());
     dc.MoveTo(CPoint(5, 20));
     dc.LineTo(CPoint(5, 35));
 
-    for (int x = 5; x < 30; ++x)
-        EXPECT_EQ(kRed, canvas.Pixel(x, 10)) << x;
+    for (int x = 5; x < 30; ++x) EXPECT_EQ(kRed, canvas.Pixel(x, 10)) << x;
     EXPECT_EQ(kWhite, canvas.Pixel(30, 10));
     EXPECT_EQ(kWhite, canvas.Pixel(4, 10));
     EXPECT_EQ(kRed, canvas.Pixel(5, 34));
@@ -86,7 +87,7 @@ TEST(DcDrawing, FillsAndShapes)
     EXPECT_EQ(kRed, canvas.Pixel(0, 0));
     EXPECT_EQ(kRed, canvas.Pixel(9, 9));
     EXPECT_EQ(kWhite, canvas.Pixel(10, 10));
-    EXPECT_EQ(kRed, dc.GetBkColor());   // FillSolidRect leaves its colour as the background colour
+    EXPECT_EQ(kRed, dc.GetBkColor()); // FillSolidRect leaves its colour as the background colour
 
     dc.FillSolidRect(20, 0, 5, 5, kGreen);
     EXPECT_EQ(25, canvas.CountColour(CRect(15, 0, 30, 10), kGreen));
@@ -101,7 +102,7 @@ TEST(DcDrawing, FillsAndShapes)
     EXPECT_EQ(kBlack, canvas.Pixel(59, 9));
     EXPECT_EQ(kWhite, canvas.Pixel(55, 5));
 
-    dc.InvertRect(CRect(0, 0, 5, 5));   // red -> cyan
+    dc.InvertRect(CRect(0, 0, 5, 5)); // red -> cyan
     EXPECT_EQ(RGB(0, 255, 255), canvas.Pixel(2, 2));
 
     // Rectangle: outline in the pen, inside in the brush.
@@ -117,7 +118,7 @@ TEST(DcDrawing, FillsAndShapes)
 
     dc.Ellipse(40, 20, 60, 40);
     EXPECT_EQ(kGreen, canvas.Pixel(50, 30));
-    EXPECT_EQ(kWhite, canvas.Pixel(41, 21));   // corner of the bounding box stays outside
+    EXPECT_EQ(kWhite, canvas.Pixel(41, 21)); // corner of the bounding box stays outside
 
     dc.RoundRect(CRect(70, 20, 90, 40), CPoint(8, 8));
     EXPECT_EQ(kGreen, canvas.Pixel(80, 30));
@@ -144,14 +145,17 @@ TEST(DcDrawing, Draw3dRectColoursEachEdge)
     CanvasDC dc(canvas);
     dc.Draw3dRect(CRect(2, 2, 12, 12), kRed, kBlue);
 
-    struct { int x, y; COLORREF colour; } expected[] = {
-        {2, 2, kRed}, {10, 2, kRed}, {2, 10, kRed},     // top and left edges
-        {11, 2, kBlue}, {11, 11, kBlue}, {2, 11, kBlue}, // right and bottom edges own their corners
-        {6, 2, kRed}, {2, 6, kRed}, {11, 6, kBlue}, {6, 11, kBlue},
+    struct
+    {
+        int x, y;
+        COLORREF colour;
+    } expected[] = {
+        {2, 2, kRed},   {10, 2, kRed},    {2, 10, kRed},  // top and left edges
+        {11, 2, kBlue}, {11, 11, kBlue},  {2, 11, kBlue}, // right and bottom edges own their corners
+        {6, 2, kRed},   {2, 6, kRed},     {11, 6, kBlue}, {6, 11, kBlue},
         {6, 6, kWhite}, {12, 12, kWhite}, {1, 1, kWhite},
     };
-    for (auto& e : expected)
-        EXPECT_EQ(e.colour, canvas.Pixel(e.x, e.y)) << e.x << "," << e.y;
+    for (auto& e : expected) EXPECT_EQ(e.colour, canvas.Pixel(e.x, e.y)) << e.x << "," << e.y;
 
     // DrawEdge and DrawFrameControl paint inside their rectangle only.
     MemoryCanvas edges(40, 20, RGB(1, 2, 3));
@@ -170,12 +174,12 @@ TEST(DcDrawing, DragRectInvertsAFrameAndMovesIt)
 {
     MemoryCanvas canvas(60, 60, kWhite);
     CanvasDC dc(canvas);
-    CBrush white(kWhite);   // inverting with white turns white black
+    CBrush white(kWhite); // inverting with white turns white black
     const CRect first(5, 5, 25, 25), second(30, 30, 50, 50);
     dc.DrawDragRect(first, CSize(2, 2), NULL, CSize(0, 0), &white);
     EXPECT_EQ(kBlack, canvas.Pixel(5, 5));
     EXPECT_EQ(kBlack, canvas.Pixel(6, 15));
-    EXPECT_EQ(kWhite, canvas.Pixel(7, 15));   // inside the 2-pixel frame
+    EXPECT_EQ(kWhite, canvas.Pixel(7, 15)); // inside the 2-pixel frame
     EXPECT_EQ(kBlack, canvas.Pixel(24, 24));
     EXPECT_EQ(4 * 20 * 2 - 4 * 4, canvas.CountColour(CRect(0, 0, 60, 60), kBlack));
 
@@ -188,7 +192,7 @@ TEST(DcDrawing, DragRectInvertsAFrameAndMovesIt)
     dc.DrawDragRect(second, CSize(0, 0), second, CSize(2, 2), &white);
     EXPECT_EQ(0, canvas.CountColour(CRect(0, 0, 60, 60), kBlack));
     CRect clip;
-    EXPECT_EQ(SIMPLEREGION, dc.GetClipBox(clip));   // no clipping left behind
+    EXPECT_EQ(SIMPLEREGION, dc.GetClipBox(clip)); // no clipping left behind
     EXPECT_EQ(CRect(0, 0, 60, 60), clip);
 
     // The halftone brush is a checker of the text and background colours.
@@ -208,7 +212,12 @@ TEST(DcDrawing, TextPositionFollowsAlignment)
     CFont font;
     ASSERT_TRUE(font.CreatePointFont(120, _T("Arial")));
 
-    struct { UINT align; bool leftOfX; bool aboveY; } cases[] = {
+    struct
+    {
+        UINT align;
+        bool leftOfX;
+        bool aboveY;
+    } cases[] = {
         {TA_LEFT | TA_TOP, false, false},
         {TA_RIGHT | TA_TOP, true, false},
         {TA_LEFT | TA_BOTTOM, false, true},
@@ -302,7 +311,7 @@ TEST(DcDrawing, SaveRestoreAndClipping)
     dc.FillSolidRect(0, 0, 50, 50, kBlue);
     EXPECT_EQ(kWhite, canvas.Pixel(10, 10));
     EXPECT_EQ(kBlue, canvas.Pixel(30, 10));
-    dc.SelectClipRgn(NULL);   // no clipping again
+    dc.SelectClipRgn(NULL); // no clipping again
     dc.GetClipBox(clip);
     EXPECT_EQ(CRect(0, 0, 50, 50), clip);
 
@@ -414,7 +423,7 @@ TEST(DcDrawing, MemoryDcWithCompatibleBitmap)
     ASSERT_TRUE(memDC.CreateCompatibleDC(NULL));
     EXPECT_EQ(memDC.m_hDC, memDC.m_hAttribDC);
     CBitmap bitmap;
-    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(NULL, 16, 8));   // screen-compatible
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(NULL, 16, 8)); // screen-compatible
     BITMAP info;
     ASSERT_EQ((int)sizeof(BITMAP), bitmap.GetBitmap(&info));
     EXPECT_EQ(16, info.bmWidth);
@@ -424,7 +433,7 @@ TEST(DcDrawing, MemoryDcWithCompatibleBitmap)
     ASSERT_NE(nullptr, pOld);
     memDC.FillSolidRect(0, 0, 16, 8, kBlue);
     EXPECT_EQ(kBlue, memDC.GetPixel(15, 7));
-    EXPECT_EQ(&bitmap, memDC.GetCurrentBitmap());   // the permanent wrapper of the selected bitmap
+    EXPECT_EQ(&bitmap, memDC.GetCurrentBitmap()); // the permanent wrapper of the selected bitmap
     memDC.SelectObject(pOld);
 
     EXPECT_GT(memDC.GetDeviceCaps(LOGPIXELSY), 0);
@@ -435,7 +444,7 @@ TEST(DcDrawing, MemoryDcWithCompatibleBitmap)
 
 TEST(DcDrawing, FromHandleGivesPermanentOrTemporaryWrappers)
 {
-    AfxDeleteTempMaps();   // start without other tests' temporaries
+    AfxDeleteTempMaps(); // start without other tests' temporaries
     MemoryCanvas canvas(4, 4);
     {
         CDC permanent;
@@ -446,7 +455,7 @@ TEST(DcDrawing, FromHandleGivesPermanentOrTemporaryWrappers)
     }
     CDC* pTemp = CDC::FromHandle(canvas.dc());
     ASSERT_NE(nullptr, pTemp);
-    EXPECT_EQ(pTemp, CDC::FromHandle(canvas.dc()));   // one temporary per handle until idle
+    EXPECT_EQ(pTemp, CDC::FromHandle(canvas.dc())); // one temporary per handle until idle
     EXPECT_EQ(nullptr, CDC::FromHandle(NULL));
     EXPECT_EQ(1u, (AfxGetHandleMap<CDC, HDC>().GetTemporaryCount()));
     AfxDeleteTempMaps();
@@ -454,7 +463,7 @@ TEST(DcDrawing, FromHandleGivesPermanentOrTemporaryWrappers)
     // The DC survives its temporary wrapper.
     EXPECT_NE(0, ::GetDeviceCaps(canvas.dc(), BITSPIXEL));
 
-    CDC* volatile pNull = nullptr;   // opaque to the compiler, as a pointer from elsewhere is
+    CDC* volatile pNull = nullptr; // opaque to the compiler, as a pointer from elsewhere is
     EXPECT_EQ(nullptr, pNull->GetSafeHdc());
 }
 

@@ -1,5 +1,5 @@
 // GDI object wrappers: fonts, bitmaps, regions, brushes, pens, palettes and the handle map.
-#define OEMRESOURCE   // OBM_* bitmap ids
+#define OEMRESOURCE // OBM_* bitmap ids
 #include "afxwin_gdi.h"
 
 #include "support/PixelCapture.h"
@@ -10,7 +10,8 @@
 
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 TEST(GdiObjects, PointFontHeightFollowsTheDeviceResolution)
 {
@@ -18,7 +19,10 @@ TEST(GdiObjects, PointFontHeightFollowsTheDeviceResolution)
     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(NULL, screen);
 
-    struct { int tenths; } sizes[] = {{80}, {90}, {100}, {120}, {240}};
+    struct
+    {
+        int tenths;
+    } sizes[] = {{80}, {90}, {100}, {120}, {240}};
     for (auto& s : sizes)
     {
         CFont font;
@@ -35,7 +39,7 @@ TEST(GdiObjects, PointFontHeightFollowsTheDeviceResolution)
     CDC* pDC = CDC::FromHandle(canvas.dc());
     pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(1, 1);
-    pDC->SetViewportExt(2, 2);   // one logical unit is two pixels
+    pDC->SetViewportExt(2, 2); // one logical unit is two pixels
     CFont scaled;
     ASSERT_TRUE(scaled.CreatePointFont(240, _T("Arial"), pDC));
     LOGFONT lf;
@@ -107,8 +111,8 @@ TEST(GdiObjects, BitmapsCreateReadAndWriteBits)
     EXPECT_EQ(0, memcmp(newBits, readBack, 4));
 
     // 32-bit pixels land where they are expected when selected into a DC.
-    std::vector<DWORD> pixels(4 * 3, 0x000000FF);   // blue in BGRA order
-    pixels[1 * 4 + 2] = 0x0000FF00;                 // green at (2,1)
+    std::vector<DWORD> pixels(4 * 3, 0x000000FF); // blue in BGRA order
+    pixels[1 * 4 + 2] = 0x0000FF00;               // green at (2,1)
     CBitmap colour;
     ASSERT_TRUE(colour.CreateBitmap(4, 3, 1, 32, pixels.data()));
     CDC memDC;
@@ -141,7 +145,14 @@ TEST(GdiObjects, RegionsCombineAndHitTest)
     ASSERT_TRUE(right.CreateRectRgnIndirect(CRect(10, 10, 30, 30)));
     ASSERT_TRUE(result.CreateRectRgn(0, 0, 0, 0));
 
-    struct { int mode; int type; POINT in[2]; POINT out[2]; RECT box; } cases[] = {
+    struct
+    {
+        int mode;
+        int type;
+        POINT in[2];
+        POINT out[2];
+        RECT box;
+    } cases[] = {
         {RGN_AND, SIMPLEREGION, {{10, 10}, {19, 19}}, {{5, 5}, {25, 25}}, {10, 10, 20, 20}},
         {RGN_OR, COMPLEXREGION, {{5, 5}, {25, 25}}, {{25, 5}, {5, 25}}, {0, 0, 30, 30}},
         {RGN_XOR, COMPLEXREGION, {{5, 5}, {25, 25}}, {{15, 15}, {25, 5}}, {0, 0, 30, 30}},
@@ -150,10 +161,8 @@ TEST(GdiObjects, RegionsCombineAndHitTest)
     for (auto& c : cases)
     {
         EXPECT_EQ(c.type, result.CombineRgn(&left, &right, c.mode)) << c.mode;
-        for (const POINT& p : c.in)
-            EXPECT_TRUE(result.PtInRegion(p)) << c.mode << " " << p.x << "," << p.y;
-        for (const POINT& p : c.out)
-            EXPECT_FALSE(result.PtInRegion(p.x, p.y)) << c.mode << " " << p.x << "," << p.y;
+        for (const POINT& p : c.in) EXPECT_TRUE(result.PtInRegion(p)) << c.mode << " " << p.x << "," << p.y;
+        for (const POINT& p : c.out) EXPECT_FALSE(result.PtInRegion(p.x, p.y)) << c.mode << " " << p.x << "," << p.y;
         CRect box;
         result.GetRgnBox(box);
         EXPECT_EQ(CRect(c.box), box) << c.mode;
@@ -249,7 +258,7 @@ TEST(GdiObjects, BrushesAndPens)
     bool thrown = false;
     try
     {
-        CBrush bad(static_cast<CBitmap*>(nullptr));   // no pattern to make a brush of
+        CBrush bad(static_cast<CBitmap*>(nullptr)); // no pattern to make a brush of
     }
     catch (CResourceException* e)
     {
@@ -272,7 +281,7 @@ TEST(GdiObjects, HandleMapGivesPermanentAndTemporaryWrappers)
     EXPECT_EQ(pTemp, CBrush::FromHandle(foreign));
     AfxDeleteTempMaps();
     LOGBRUSH lb;
-    EXPECT_EQ((int)sizeof(LOGBRUSH), ::GetObject(foreign, sizeof(lb), &lb));   // temporaries never delete
+    EXPECT_EQ((int)sizeof(LOGBRUSH), ::GetObject(foreign, sizeof(lb), &lb)); // temporaries never delete
     ::DeleteObject(foreign);
 
     // Attach makes a permanent owner that deletes; Detach hands the handle back.
@@ -280,7 +289,7 @@ TEST(GdiObjects, HandleMapGivesPermanentAndTemporaryWrappers)
     CFont* pTempFont = CFont::FromHandle(hFont);
     CFont owner;
     ASSERT_TRUE(owner.Attach(hFont));
-    EXPECT_EQ(&owner, CFont::FromHandle(hFont));   // replaces the temporary
+    EXPECT_EQ(&owner, CFont::FromHandle(hFont)); // replaces the temporary
     EXPECT_NE(pTempFont, CFont::FromHandle(hFont));
     EXPECT_EQ(hFont, owner.Detach());
     EXPECT_EQ(nullptr, owner.m_hObject);
@@ -288,14 +297,15 @@ TEST(GdiObjects, HandleMapGivesPermanentAndTemporaryWrappers)
     CGdiObject stock;
     ASSERT_TRUE(stock.CreateStockObject(BLACK_PEN));
     EXPECT_EQ((UINT)OBJ_PEN, stock.GetObjectType());
-    CGdiObject* volatile pNull = nullptr;   // opaque to the compiler, as a pointer from elsewhere is
+    CGdiObject* volatile pNull = nullptr; // opaque to the compiler, as a pointer from elsewhere is
     EXPECT_EQ(nullptr, pNull->GetSafeHandle());
-    stock.Detach();   // stock objects are not ours to delete
+    stock.Detach(); // stock objects are not ours to delete
 }
 
 TEST(GdiObjects, Palettes)
 {
-    struct {
+    struct
+    {
         LOGPALETTE header;
         PALETTEENTRY more[3];
     } pal = {};

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace
+{
 
 ::testing::AssertionResult SameRect(const RECT& actual, int l, int t, int r, int b)
 {
@@ -17,7 +18,8 @@ namespace {
                                          << ")";
 }
 
-struct RectCase {
+struct RectCase
+{
     const char* name;
     std::function<CRect()> make;
     RECT expected;
@@ -27,47 +29,279 @@ TEST(Geometry, RectOperationsGiveExpectedRectangles)
 {
     const CRect base(10, 20, 110, 70);
     const RectCase cases[] = {
-        {"copy from RECT", [] { RECT r = {1, 2, 3, 4}; return CRect(r); }, {1, 2, 3, 4}},
-        {"from LPCRECT", [] { RECT r = {5, 6, 7, 8}; return CRect(&r); }, {5, 6, 7, 8}},
+        {"copy from RECT",
+         []
+         {
+             RECT r = {1, 2, 3, 4};
+             return CRect(r);
+         },
+         {1, 2, 3, 4}},
+        {"from LPCRECT",
+         []
+         {
+             RECT r = {5, 6, 7, 8};
+             return CRect(&r);
+         },
+         {5, 6, 7, 8}},
         {"point and size", [] { return CRect(CPoint(3, 4), CSize(10, 20)); }, {3, 4, 13, 24}},
         {"two points", [] { return CRect(CPoint(3, 4), CPoint(30, 40)); }, {3, 4, 30, 40}},
-        {"InflateRect x,y", [&] { CRect r(base); r.InflateRect(2, 3); return r; }, {8, 17, 112, 73}},
-        {"InflateRect size", [&] { CRect r(base); r.InflateRect(CSize(1, 1)); return r; }, {9, 19, 111, 71}},
-        {"InflateRect l,t,r,b", [&] { CRect r(base); r.InflateRect(1, 2, 3, 4); return r; }, {9, 18, 113, 74}},
-        {"InflateRect LPCRECT", [&] { CRect r(base); RECT d = {1, 2, 3, 4}; r.InflateRect(&d); return r; }, {9, 18, 113, 74}},
-        {"DeflateRect x,y", [&] { CRect r(base); r.DeflateRect(2, 3); return r; }, {12, 23, 108, 67}},
-        {"DeflateRect l,t,r,b", [&] { CRect r(base); r.DeflateRect(1, 2, 3, 4); return r; }, {11, 22, 107, 66}},
-        {"DeflateRect LPCRECT", [&] { CRect r(base); RECT d = {1, 2, 3, 4}; r.DeflateRect(&d); return r; }, {11, 22, 107, 66}},
-        {"OffsetRect x,y", [&] { CRect r(base); r.OffsetRect(-10, 5); return r; }, {0, 25, 100, 75}},
-        {"OffsetRect point", [&] { CRect r(base); r.OffsetRect(CPoint(1, 1)); return r; }, {11, 21, 111, 71}},
-        {"OffsetRect size", [&] { CRect r(base); r.OffsetRect(CSize(2, 2)); return r; }, {12, 22, 112, 72}},
-        {"MoveToXY", [&] { CRect r(base); r.MoveToXY(0, 0); return r; }, {0, 0, 100, 50}},
-        {"NormalizeRect", [] { CRect r(50, 60, 10, 20); r.NormalizeRect(); return r; }, {10, 20, 50, 60}},
-        {"SetRect", [] { CRect r; r.SetRect(1, 2, 3, 4); return r; }, {1, 2, 3, 4}},
-        {"SetRect points", [] { CRect r; r.SetRect(CPoint(1, 2), CPoint(3, 4)); return r; }, {1, 2, 3, 4}},
-        {"SetRectEmpty", [&] { CRect r(base); r.SetRectEmpty(); return r; }, {0, 0, 0, 0}},
-        {"CopyRect", [&] { CRect r; r.CopyRect(&base); return r; }, {10, 20, 110, 70}},
-        {"IntersectRect", [&] { CRect r; r.IntersectRect(&base, CRect(50, 0, 200, 40)); return r; }, {50, 20, 110, 40}},
-        {"IntersectRect disjoint", [&] { CRect r(1, 1, 2, 2); r.IntersectRect(&base, CRect(0, 0, 5, 5)); return r; }, {0, 0, 0, 0}},
-        {"UnionRect", [&] { CRect r; r.UnionRect(&base, CRect(0, 0, 5, 5)); return r; }, {0, 0, 110, 70}},
-        {"SubtractRect", [&] { CRect r; r.SubtractRect(&base, CRect(60, 0, 200, 100)); return r; }, {10, 20, 60, 70}},
+        {"InflateRect x,y",
+         [&]
+         {
+             CRect r(base);
+             r.InflateRect(2, 3);
+             return r;
+         },
+         {8, 17, 112, 73}},
+        {"InflateRect size",
+         [&]
+         {
+             CRect r(base);
+             r.InflateRect(CSize(1, 1));
+             return r;
+         },
+         {9, 19, 111, 71}},
+        {"InflateRect l,t,r,b",
+         [&]
+         {
+             CRect r(base);
+             r.InflateRect(1, 2, 3, 4);
+             return r;
+         },
+         {9, 18, 113, 74}},
+        {"InflateRect LPCRECT",
+         [&]
+         {
+             CRect r(base);
+             RECT d = {1, 2, 3, 4};
+             r.InflateRect(&d);
+             return r;
+         },
+         {9, 18, 113, 74}},
+        {"DeflateRect x,y",
+         [&]
+         {
+             CRect r(base);
+             r.DeflateRect(2, 3);
+             return r;
+         },
+         {12, 23, 108, 67}},
+        {"DeflateRect l,t,r,b",
+         [&]
+         {
+             CRect r(base);
+             r.DeflateRect(1, 2, 3, 4);
+             return r;
+         },
+         {11, 22, 107, 66}},
+        {"DeflateRect LPCRECT",
+         [&]
+         {
+             CRect r(base);
+             RECT d = {1, 2, 3, 4};
+             r.DeflateRect(&d);
+             return r;
+         },
+         {11, 22, 107, 66}},
+        {"OffsetRect x,y",
+         [&]
+         {
+             CRect r(base);
+             r.OffsetRect(-10, 5);
+             return r;
+         },
+         {0, 25, 100, 75}},
+        {"OffsetRect point",
+         [&]
+         {
+             CRect r(base);
+             r.OffsetRect(CPoint(1, 1));
+             return r;
+         },
+         {11, 21, 111, 71}},
+        {"OffsetRect size",
+         [&]
+         {
+             CRect r(base);
+             r.OffsetRect(CSize(2, 2));
+             return r;
+         },
+         {12, 22, 112, 72}},
+        {"MoveToXY",
+         [&]
+         {
+             CRect r(base);
+             r.MoveToXY(0, 0);
+             return r;
+         },
+         {0, 0, 100, 50}},
+        {"NormalizeRect",
+         []
+         {
+             CRect r(50, 60, 10, 20);
+             r.NormalizeRect();
+             return r;
+         },
+         {10, 20, 50, 60}},
+        {"SetRect",
+         []
+         {
+             CRect r;
+             r.SetRect(1, 2, 3, 4);
+             return r;
+         },
+         {1, 2, 3, 4}},
+        {"SetRect points",
+         []
+         {
+             CRect r;
+             r.SetRect(CPoint(1, 2), CPoint(3, 4));
+             return r;
+         },
+         {1, 2, 3, 4}},
+        {"SetRectEmpty",
+         [&]
+         {
+             CRect r(base);
+             r.SetRectEmpty();
+             return r;
+         },
+         {0, 0, 0, 0}},
+        {"CopyRect",
+         [&]
+         {
+             CRect r;
+             r.CopyRect(&base);
+             return r;
+         },
+         {10, 20, 110, 70}},
+        {"IntersectRect",
+         [&]
+         {
+             CRect r;
+             r.IntersectRect(&base, CRect(50, 0, 200, 40));
+             return r;
+         },
+         {50, 20, 110, 40}},
+        {"IntersectRect disjoint",
+         [&]
+         {
+             CRect r(1, 1, 2, 2);
+             r.IntersectRect(&base, CRect(0, 0, 5, 5));
+             return r;
+         },
+         {0, 0, 0, 0}},
+        {"UnionRect",
+         [&]
+         {
+             CRect r;
+             r.UnionRect(&base, CRect(0, 0, 5, 5));
+             return r;
+         },
+         {0, 0, 110, 70}},
+        {"SubtractRect",
+         [&]
+         {
+             CRect r;
+             r.SubtractRect(&base, CRect(60, 0, 200, 100));
+             return r;
+         },
+         {10, 20, 60, 70}},
         {"operator+ point", [&] { return base + CPoint(1, 2); }, {11, 22, 111, 72}},
         {"operator- point", [&] { return base - CPoint(1, 2); }, {9, 18, 109, 68}},
         {"operator+ size", [&] { return base + CSize(1, 2); }, {11, 22, 111, 72}},
         {"operator- size", [&] { return base - CSize(1, 2); }, {9, 18, 109, 68}},
-        {"operator+ LPCRECT inflates", [&] { RECT d = {1, 1, 1, 1}; return base + &d; }, {9, 19, 111, 71}},
-        {"operator- LPCRECT deflates", [&] { RECT d = {1, 1, 1, 1}; return base - &d; }, {11, 21, 109, 69}},
+        {"operator+ LPCRECT inflates",
+         [&]
+         {
+             RECT d = {1, 1, 1, 1};
+             return base + &d;
+         },
+         {9, 19, 111, 71}},
+        {"operator- LPCRECT deflates",
+         [&]
+         {
+             RECT d = {1, 1, 1, 1};
+             return base - &d;
+         },
+         {11, 21, 109, 69}},
         {"operator&", [&] { return base & CRect(0, 0, 20, 30); }, {10, 20, 20, 30}},
         {"operator|", [&] { return base | CRect(0, 0, 20, 30); }, {0, 0, 110, 70}},
-        {"operator+= point", [&] { CRect r(base); r += CPoint(1, 1); return r; }, {11, 21, 111, 71}},
-        {"operator-= size", [&] { CRect r(base); r -= CSize(1, 1); return r; }, {9, 19, 109, 69}},
-        {"operator+= LPCRECT", [&] { CRect r(base); RECT d = {1, 2, 3, 4}; r += &d; return r; }, {9, 18, 113, 74}},
-        {"operator-= LPCRECT", [&] { CRect r(base); RECT d = {1, 2, 3, 4}; r -= &d; return r; }, {11, 22, 107, 66}},
-        {"operator&=", [&] { CRect r(base); r &= CRect(0, 0, 20, 30); return r; }, {10, 20, 20, 30}},
-        {"operator|=", [&] { CRect r(base); r |= CRect(0, 0, 20, 30); return r; }, {0, 0, 110, 70}},
-        {"assign RECT", [] { CRect r; RECT s = {4, 3, 2, 1}; r = s; return r; }, {4, 3, 2, 1}},
-        {"TopLeft writes through", [&] { CRect r(base); r.TopLeft() = CPoint(0, 0); return r; }, {0, 0, 110, 70}},
-        {"BottomRight writes through", [&] { CRect r(base); r.BottomRight().Offset(5, 5); return r; }, {10, 20, 115, 75}},
+        {"operator+= point",
+         [&]
+         {
+             CRect r(base);
+             r += CPoint(1, 1);
+             return r;
+         },
+         {11, 21, 111, 71}},
+        {"operator-= size",
+         [&]
+         {
+             CRect r(base);
+             r -= CSize(1, 1);
+             return r;
+         },
+         {9, 19, 109, 69}},
+        {"operator+= LPCRECT",
+         [&]
+         {
+             CRect r(base);
+             RECT d = {1, 2, 3, 4};
+             r += &d;
+             return r;
+         },
+         {9, 18, 113, 74}},
+        {"operator-= LPCRECT",
+         [&]
+         {
+             CRect r(base);
+             RECT d = {1, 2, 3, 4};
+             r -= &d;
+             return r;
+         },
+         {11, 22, 107, 66}},
+        {"operator&=",
+         [&]
+         {
+             CRect r(base);
+             r &= CRect(0, 0, 20, 30);
+             return r;
+         },
+         {10, 20, 20, 30}},
+        {"operator|=",
+         [&]
+         {
+             CRect r(base);
+             r |= CRect(0, 0, 20, 30);
+             return r;
+         },
+         {0, 0, 110, 70}},
+        {"assign RECT",
+         []
+         {
+             CRect r;
+             RECT s = {4, 3, 2, 1};
+             r = s;
+             return r;
+         },
+         {4, 3, 2, 1}},
+        {"TopLeft writes through",
+         [&]
+         {
+             CRect r(base);
+             r.TopLeft() = CPoint(0, 0);
+             return r;
+         },
+         {0, 0, 110, 70}},
+        {"BottomRight writes through",
+         [&]
+         {
+             CRect r(base);
+             r.BottomRight().Offset(5, 5);
+             return r;
+         },
+         {10, 20, 115, 75}},
         {"CSize + LPCRECT", [&] { return CSize(1, 1) + &base; }, {11, 21, 111, 71}},
         {"CPoint - LPCRECT", [&] { return CPoint(1, 1) - &base; }, {9, 19, 109, 69}},
         {"MulDiv", [] { return CRect(10, 20, 30, 40).MulDiv(3, 2); }, {15, 30, 45, 60}},
@@ -89,10 +323,15 @@ TEST(Geometry, RectQueries)
     EXPECT_EQ(CPoint(110, 70), rect.BottomRight());
     EXPECT_EQ(CPoint(60, 45), rect.CenterPoint());
 
-    struct { CRect rect; BOOL empty; BOOL null; } emptiness[] = {
+    struct
+    {
+        CRect rect;
+        BOOL empty;
+        BOOL null;
+    } emptiness[] = {
         {CRect(0, 0, 0, 0), TRUE, TRUE},
-        {CRect(5, 5, 5, 10), TRUE, FALSE},      // no width
-        {CRect(10, 10, 5, 20), TRUE, FALSE},    // inverted
+        {CRect(5, 5, 5, 10), TRUE, FALSE},   // no width
+        {CRect(10, 10, 5, 20), TRUE, FALSE}, // inverted
         {CRect(0, 0, 1, 1), FALSE, FALSE},
     };
     for (auto& e : emptiness)
@@ -102,12 +341,15 @@ TEST(Geometry, RectQueries)
     }
 
     // Right and bottom edges are outside.
-    struct { CPoint point; BOOL inside; } hits[] = {
-        {CPoint(10, 20), TRUE}, {CPoint(109, 69), TRUE}, {CPoint(110, 50), FALSE},
+    struct
+    {
+        CPoint point;
+        BOOL inside;
+    } hits[] = {
+        {CPoint(10, 20), TRUE},  {CPoint(109, 69), TRUE}, {CPoint(110, 50), FALSE},
         {CPoint(50, 70), FALSE}, {CPoint(9, 30), FALSE},
     };
-    for (auto& h : hits)
-        EXPECT_EQ(h.inside, rect.PtInRect(h.point)) << h.point.x << "," << h.point.y;
+    for (auto& h : hits) EXPECT_EQ(h.inside, rect.PtInRect(h.point)) << h.point.x << "," << h.point.y;
 
     EXPECT_TRUE(rect == CRect(10, 20, 110, 70));
     EXPECT_FALSE(rect != CRect(10, 20, 110, 70));
@@ -129,7 +371,7 @@ TEST(Geometry, PointAndSizeOperators)
     EXPECT_EQ(CPoint(4, 6), p + CSize(1, 2));
     EXPECT_EQ(CPoint(2, 2), p - CSize(1, 2));
     EXPECT_EQ(CPoint(13, 24), p + CPoint(10, 20));
-    EXPECT_EQ(CSize(-7, -16), p - CPoint(10, 20));   // point minus point is a size
+    EXPECT_EQ(CSize(-7, -16), p - CPoint(10, 20)); // point minus point is a size
     EXPECT_EQ(CPoint(-3, -4), -p);
     p += CSize(1, 1);
     EXPECT_EQ(CPoint(4, 5), p);

@@ -9,7 +9,8 @@
 
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
@@ -18,7 +19,7 @@ const COLORREF kMagenta = RGB(255, 0, 255);
 
 TEST(ImageList, AddWithColourMaskDrawsOnlyTheUnmaskedPixels)
 {
-    CBitmap strip;   // two 16x16 images: a red square in a magenta frame, and all blue
+    CBitmap strip; // two 16x16 images: a red square in a magenta frame, and all blue
     ASSERT_TRUE(strip.LoadBitmap(IDB_TWO_IMAGES));
     CImageList images;
     ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4));
@@ -35,7 +36,7 @@ TEST(ImageList, AddWithColourMaskDrawsOnlyTheUnmaskedPixels)
     EXPECT_EQ(CLR_NONE, images.GetBkColor());
     ASSERT_TRUE(images.Draw(pDC, 0, CPoint(0, 0), ILD_TRANSPARENT));
     ASSERT_TRUE(images.Draw(pDC, 1, CPoint(20, 0), ILD_NORMAL));
-    EXPECT_EQ(kWhite, canvas.Pixel(1, 1));     // masked frame shows the background
+    EXPECT_EQ(kWhite, canvas.Pixel(1, 1)); // masked frame shows the background
     EXPECT_EQ(kWhite, canvas.Pixel(14, 8));
     EXPECT_EQ(kRed, canvas.Pixel(8, 8));
     EXPECT_EQ(64, canvas.CountColour(CRect(0, 0, 16, 16), kRed));
@@ -124,8 +125,8 @@ TEST(ImageList, IconsCopiesAndResourceLists)
     EXPECT_TRUE(images.SetImageCount(5));
     EXPECT_EQ(5, images.GetImageCount());
     EXPECT_TRUE(images.SetOverlayImage(0, 1));
-    const int first = 0;   // a literal 0 would also match the other list's overload
-    EXPECT_TRUE(images.Copy(4, first));   // a second instance of image 0 at 4
+    const int first = 0;                // a literal 0 would also match the other list's overload
+    EXPECT_TRUE(images.Copy(4, first)); // a second instance of image 0 at 4
 
     IMAGELISTDRAWPARAMS params = {};
     params.i = 4;
@@ -151,7 +152,7 @@ TEST(ImageList, HandleMapAttachDetachAndDelete)
     EXPECT_EQ(hForeign, pTemp->GetSafeHandle());
     EXPECT_EQ(nullptr, CImageList::FromHandlePermanent(hForeign));
     AfxDeleteTempMaps();
-    EXPECT_EQ(0, ImageList_GetImageCount(hForeign));   // still alive after its temporary went
+    EXPECT_EQ(0, ImageList_GetImageCount(hForeign)); // still alive after its temporary went
 
     {
         CImageList owner;
@@ -164,7 +165,7 @@ TEST(ImageList, HandleMapAttachDetachAndDelete)
         EXPECT_EQ(nullptr, owner.m_hImageList);
         EXPECT_FALSE(owner.DeleteImageList());
     }
-    CImageList* volatile pNull = nullptr;   // opaque to the compiler, as a pointer from elsewhere is
+    CImageList* volatile pNull = nullptr; // opaque to the compiler, as a pointer from elsewhere is
     EXPECT_EQ(nullptr, pNull->GetSafeHandle());
 }
 

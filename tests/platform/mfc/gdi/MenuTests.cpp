@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(Menu, BuildAndReadBack)
 {
@@ -24,8 +25,7 @@ TEST(Menu, BuildAndReadBack)
     ASSERT_EQ(4u, menu.GetMenuItemCount());
 
     const UINT ids[] = {10, 11, 0, 12};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ids[i], menu.GetMenuItemID(i)) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ids[i], menu.GetMenuItemID(i)) << i;
 
     CString text;
     EXPECT_EQ(5, menu.GetMenuString(11, text, MF_BYCOMMAND));
@@ -60,7 +60,7 @@ TEST(Menu, BuildAndReadBack)
     ASSERT_TRUE(menu.GetMenuItemInfo(10, &info));
     EXPECT_EQ((HBITMAP)check.m_hObject, info.hbmpChecked);
 
-    EXPECT_TRUE(menu.RemoveMenu(2, MF_BYPOSITION));   // the separator
+    EXPECT_TRUE(menu.RemoveMenu(2, MF_BYPOSITION)); // the separator
     EXPECT_TRUE(menu.DeleteMenu(13, MF_BYCOMMAND));
     EXPECT_EQ(2u, menu.GetMenuItemCount());
 
@@ -68,7 +68,7 @@ TEST(Menu, BuildAndReadBack)
     CMenu sub;
     sub.CreatePopupMenu();
     sub.AppendMenu(MF_STRING, 20, _T("Inner"));
-    HMENU hSub = sub.Detach();   // now owned by the parent menu
+    HMENU hSub = sub.Detach(); // now owned by the parent menu
     EXPECT_TRUE(menu.AppendMenu(MF_POPUP, (UINT_PTR)hSub, _T("&More")));
     CMenu* pSub = menu.GetSubMenu(2);
     ASSERT_NE(nullptr, pSub);
@@ -77,7 +77,7 @@ TEST(Menu, BuildAndReadBack)
     EXPECT_EQ(&menu, CMenu::FromHandle(menu.m_hMenu));
     EXPECT_EQ(&menu, CMenu::FromHandlePermanent(menu.m_hMenu));
     EXPECT_EQ(nullptr, menu.GetSubMenu(0));
-    EXPECT_EQ((UINT)-1, menu.GetMenuItemID(2));   // a popup has no command id
+    EXPECT_EQ((UINT)-1, menu.GetMenuItemID(2)); // a popup has no command id
     AfxDeleteTempMaps();
 
     HMENU hMenu = menu.m_hMenu;
@@ -106,7 +106,7 @@ TEST(Menu, LoadFromResourcesAndDestroyWithTheWrapper)
         pFile->GetMenuString(ID_FILE_OPEN, text, MF_BYCOMMAND);
         EXPECT_EQ(CString(_T("&Open")), text);
     }
-    EXPECT_FALSE(::IsMenu(hMenu));   // the destructor destroyed it
+    EXPECT_FALSE(::IsMenu(hMenu)); // the destructor destroyed it
 
     // Detach hands the menu over.
     CMenu keep;
@@ -117,12 +117,13 @@ TEST(Menu, LoadFromResourcesAndDestroyWithTheWrapper)
     CMenu again;
     EXPECT_TRUE(again.Attach(hKept));
     EXPECT_EQ(&again, CMenu::FromHandlePermanent(hKept));
-    CMenu* volatile pNull = nullptr;   // opaque to the compiler, as a pointer from elsewhere is
+    CMenu* volatile pNull = nullptr; // opaque to the compiler, as a pointer from elsewhere is
     EXPECT_EQ(nullptr, pNull->GetSafeHmenu());
 }
 
 // A menu whose owner-drawn items record how they were measured and drawn.
-class OwnerDrawnMenu : public CMenu {
+class OwnerDrawnMenu : public CMenu
+{
 public:
     std::vector<UINT> measured;
     std::vector<ULONG_PTR> measuredData;
@@ -163,7 +164,7 @@ TEST(Menu, TrackedOwnerDrawnItemsAreMeasuredAndDrawnThroughTheOwner)
     gditest::ParentWindow owner;
     OwnerDrawnMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
-    menu.AppendMenu(MF_OWNERDRAW, 501, (LPCTSTR)(ULONG_PTR)0x1111);   // item data instead of text
+    menu.AppendMenu(MF_OWNERDRAW, 501, (LPCTSTR)(ULONG_PTR)0x1111); // item data instead of text
     menu.AppendMenu(MF_OWNERDRAW, 502, (LPCTSTR)(ULONG_PTR)0x2222);
 
     g_trackedMenu = &menu;
@@ -182,7 +183,7 @@ TEST(Menu, TrackedOwnerDrawnItemsAreMeasuredAndDrawnThroughTheOwner)
     ASSERT_GE(menu.drawn.size(), 2u);
     EXPECT_NE(menu.drawn.end(), std::find(menu.drawn.begin(), menu.drawn.end(), 501u));
     EXPECT_NE(menu.drawn.end(), std::find(menu.drawn.begin(), menu.drawn.end(), 502u));
-    EXPECT_EQ(24, menu.lastDrawRect.Height());   // the measured height was used
+    EXPECT_EQ(24, menu.lastDrawRect.Height()); // the measured height was used
 }
 
 TEST(Menu, MenuBarItemsAreFoundForTheirOwner)
@@ -217,7 +218,7 @@ TEST(Menu, MenuBarItemsAreFoundForTheirOwner)
     EXPECT_EQ(1u, popup.measured.size());
 
     ::SetMenu(owner.m_hWnd, NULL);
-    popup.Detach();   // destroyed with the bar
+    popup.Detach(); // destroyed with the bar
 }
 
 } // namespace

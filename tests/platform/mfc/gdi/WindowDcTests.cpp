@@ -12,13 +12,15 @@
 
 using testsupport::MemoryCanvas;
 
-namespace {
+namespace
+{
 
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kGreen = RGB(0, 255, 0);
 
-class PaintedWindow : public CWnd {
+class PaintedWindow : public CWnd
+{
 public:
     int paints = 0;
     HWND paintDcWindow = NULL;
@@ -54,18 +56,18 @@ TEST(WindowDc, PaintClientAndWindowDCs)
     EXPECT_EQ(window.m_hWnd, window.paintDcWindow);
     EXPECT_EQ(CRect(0, 0, 100, 80), window.paintRect);
     CRect update;
-    EXPECT_FALSE(window.GetUpdateRect(update));   // EndPaint validated it
+    EXPECT_FALSE(window.GetUpdateRect(update)); // EndPaint validated it
 
     {
         CClientDC dc(&window);
         EXPECT_EQ(window.m_hWnd, dc.GetWindow()->m_hWnd);
-        EXPECT_EQ(&dc, CDC::FromHandle(dc.m_hDC));   // a permanent wrapper while it lives
+        EXPECT_EQ(&dc, CDC::FromHandle(dc.m_hDC)); // a permanent wrapper while it lives
         EXPECT_EQ(kBlue, dc.GetPixel(50, 40));
         dc.FillSolidRect(0, 0, 10, 10, kRed);
         EXPECT_EQ(kRed, dc.GetPixel(5, 5));
     }
     {
-        CWindowDC dc(&window);   // no frame: the window's origin is the client's
+        CWindowDC dc(&window); // no frame: the window's origin is the client's
         dc.FillSolidRect(20, 20, 10, 10, kGreen);
         CClientDC check(&window);
         EXPECT_EQ(kGreen, check.GetPixel(25, 25));
@@ -84,7 +86,8 @@ TEST(WindowDc, PaintClientAndWindowDCs)
     window.DestroyWindow();
 }
 
-class DrawnList : public CListCtrl {
+class DrawnList : public CListCtrl
+{
 public:
     std::vector<UINT> drawnItems;
     void DrawItem(LPDRAWITEMSTRUCT lpDIS) override
@@ -107,7 +110,7 @@ TEST(WindowDc, OwnerDrawnListViewRowsDrawThroughReflection)
     list.UpdateWindow();
     MemoryCanvas canvas(200, 150, RGB(255, 255, 255));
     testsupport::PrintClient(list.m_hWnd, canvas);
-    if (list.drawnItems.empty())   // not every version paints for WM_PRINTCLIENT: repaint on screen
+    if (list.drawnItems.empty()) // not every version paints for WM_PRINTCLIENT: repaint on screen
     {
         list.RedrawWindow();
         testsupport::PumpFor(100);
@@ -116,7 +119,8 @@ TEST(WindowDc, OwnerDrawnListViewRowsDrawThroughReflection)
     EXPECT_NE(list.drawnItems.end(), std::find(list.drawnItems.begin(), list.drawnItems.end(), 1u));
 }
 
-class DrawnHeader : public CHeaderCtrl {
+class DrawnHeader : public CHeaderCtrl
+{
 public:
     std::vector<UINT> drawnItems;
     void DrawItem(LPDRAWITEMSTRUCT lpDIS) override
@@ -151,13 +155,14 @@ TEST(WindowDc, OwnerDrawnHeaderItemsDrawThroughReflection)
 }
 
 // A list box that picks items by their first character itself.
-class CharPickListBox : public CListBox {
+class CharPickListBox : public CListBox
+{
 public:
     std::vector<UINT> chars;
     int CharToItem(UINT nChar, UINT) override
     {
         chars.push_back(nChar);
-        return 2;   // act on item 2
+        return 2; // act on item 2
     }
     void DrawItem(LPDRAWITEMSTRUCT) override {}
     void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override { lpMIS->itemHeight = 16; }
@@ -169,12 +174,11 @@ TEST(WindowDc, ListBoxCharactersReachCharToItem)
     CharPickListBox list;
     ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | LBS_NOTIFY, CRect(0, 0, 120, 100),
                             &parent, 3003));
-    for (int i = 0; i < 4; ++i)
-        list.AddString((LPCTSTR)(ULONG_PTR)(i + 1));
+    for (int i = 0; i < 4; ++i) list.AddString((LPCTSTR)(ULONG_PTR)(i + 1));
     ::SendMessage(list.m_hWnd, WM_CHAR, 'x', 0);
     ASSERT_EQ(1u, list.chars.size());
     EXPECT_EQ((UINT)'x', list.chars[0]);
-    EXPECT_EQ(2, list.GetCurSel());   // the list box followed our answer
+    EXPECT_EQ(2, list.GetCurSel()); // the list box followed our answer
 }
 
 } // namespace

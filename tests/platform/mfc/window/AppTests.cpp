@@ -7,7 +7,8 @@
 
 using namespace windowtests;
 
-namespace {
+namespace
+{
 
 class CTestApp : public CWinApp
 {
@@ -57,7 +58,7 @@ TEST(WndApplication, NamesDefaultToTheExecutable)
     app.m_pMainWnd = &main;
     EXPECT_EQ(&main, AfxGetMainWnd());
     main.DestroyWindow();
-    EXPECT_EQ(nullptr, app.m_pMainWnd);   // the main window's end clears it and quits the loop
+    EXPECT_EQ(nullptr, app.m_pMainWnd); // the main window's end clears it and quits the loop
     MSG msg;
     EXPECT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
@@ -68,7 +69,7 @@ TEST(WndApplication, NamedApplicationKeepsItsName)
     EXPECT_STREQ(L"Named App", app.m_pszAppName);
     app.SetRegistryKey(L"Company");
     EXPECT_STREQ(L"Company", app.m_pszRegistryKey);
-    EXPECT_STREQ(L"Named App", app.m_pszProfileName);   // the application key under the company
+    EXPECT_STREQ(L"Named App", app.m_pszProfileName); // the application key under the company
 }
 
 TEST(WndApplication, ProfileFunctionsInTheRegistry)
@@ -81,7 +82,7 @@ TEST(WndApplication, ProfileFunctionsInTheRegistry)
     EXPECT_STREQ(L"dflt", (LPCWSTR)app.GetProfileString(L"Fonts", L"Face", L"dflt"));
     EXPECT_TRUE(app.WriteProfileInt(L"Fonts", L"Count", -3));
     EXPECT_TRUE(app.WriteProfileString(L"Fonts", L"Face", L"Arial"));
-    BYTE data[] = { 0x00, 0x7F, 0xA5, 0xFF };
+    BYTE data[] = {0x00, 0x7F, 0xA5, 0xFF};
     EXPECT_TRUE(app.WriteProfileBinary(L"Fonts", L"Blob", data, sizeof(data)));
 
     EXPECT_EQ((UINT)-3, app.GetProfileInt(L"Fonts", L"Count", 0));
@@ -123,7 +124,7 @@ TEST(WndApplication, ProfileFunctionsInAnIniFile)
     EXPECT_STREQ(L"", (LPCWSTR)app.GetProfileString(L"General", L"Name"));
     EXPECT_TRUE(app.WriteProfileInt(L"General", L"Tasks", 12));
     EXPECT_TRUE(app.WriteProfileString(L"General", L"Name", L"Reel"));
-    BYTE data[] = { 0x01, 0xF0, 0x3C };
+    BYTE data[] = {0x01, 0xF0, 0x3C};
     EXPECT_TRUE(app.WriteProfileBinary(L"General", L"Blob", data, sizeof(data)));
 
     EXPECT_EQ(12u, app.GetProfileInt(L"General", L"Tasks", 0));
@@ -142,13 +143,14 @@ TEST(WndApplication, ProfileFunctionsInAnIniFile)
     ::GetPrivateProfileStringW(L"General", L"Blob", L"", text, 64, place.iniPath);
     EXPECT_STREQ(L"BAAPMD", text);
 
-    EXPECT_FALSE(app.GetProfileBinary(L"General", L"Name", &pData, &nBytes));   // not written as bytes
+    EXPECT_FALSE(app.GetProfileBinary(L"General", L"Name", &pData, &nBytes)); // not written as bytes
     EXPECT_EQ(nullptr, pData);
     EXPECT_TRUE(app.WriteProfileString(L"General", L"Name", NULL));
     EXPECT_STREQ(L"none", (LPCWSTR)app.GetProfileString(L"General", L"Name", L"none"));
 }
 
-namespace {
+namespace
+{
 
 struct WorkerParams
 {
@@ -179,7 +181,7 @@ TEST(WndThreads, WorkerThreadRunsItsFunctionAndSeesTheMainWindow)
     CWinThread* pThread = AfxBeginThread(WorkerProc, &params, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(nullptr, pThread);
     pThread->m_bAutoDelete = FALSE;
-    EXPECT_EQ(0u, params.threadId);   // still suspended
+    EXPECT_EQ(0u, params.threadId); // still suspended
     pThread->ResumeThread();
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 10000));
     DWORD exitCode = 0;
@@ -187,7 +189,7 @@ TEST(WndThreads, WorkerThreadRunsItsFunctionAndSeesTheMainWindow)
     EXPECT_EQ(1234u, exitCode);
     EXPECT_EQ(pThread->m_nThreadID, params.threadId);
     EXPECT_NE(::GetCurrentThreadId(), params.threadId);
-    EXPECT_EQ(main.m_hWnd, params.mainWnd);   // the application's main window, wrapped for the thread
+    EXPECT_EQ(main.m_hWnd, params.mainWnd); // the application's main window, wrapped for the thread
     EXPECT_TRUE(params.sawThreadObject);
     delete pThread;
 
@@ -195,7 +197,8 @@ TEST(WndThreads, WorkerThreadRunsItsFunctionAndSeesTheMainWindow)
     main.DestroyWindow();
 }
 
-namespace {
+namespace
+{
 
 const UINT WM_THREAD_WORK = WM_APP + 20;
 std::atomic<int> g_threadWork{0};
@@ -211,7 +214,7 @@ public:
         if (pMsg->message == WM_APP + 21)
         {
             ++g_preTranslated;
-            return TRUE;   // eaten before dispatch
+            return TRUE; // eaten before dispatch
         }
         return FALSE;
     }
@@ -225,8 +228,7 @@ public:
 
     BOOL InitInstance() override
     {
-        if (!CreateHost(window))
-            return FALSE;
+        if (!CreateHost(window)) return FALSE;
         m_pMainWnd = &window;
         g_threadWindow = window.m_hWnd;
         return TRUE;
@@ -270,7 +272,8 @@ TEST(WndThreads, UserInterfaceThreadRunsAMessageLoopWithThreadMessagesAndPreTran
     delete pThread;
 }
 
-namespace {
+namespace
+{
 
 // Runs like a program whose main window closes itself once the loop runs.
 class CWindowApp : public CWinApp
@@ -282,8 +285,7 @@ public:
     CWindowApp() : CWinApp(L"Window App") {}
     BOOL InitInstance() override
     {
-        if (!CreateHost(window))
-            return FALSE;
+        if (!CreateHost(window)) return FALSE;
         m_pMainWnd = &window;
         window.PostMessage(WM_CLOSE);
         return TRUE;
@@ -347,7 +349,7 @@ TEST(WndApplication, WinMainWithAModalMainDialogEndsAfterInitInstance)
     EXPECT_EQ(IDOK, app.dialogResult);
     EXPECT_FALSE(app.runCalled);
     MSG msg;
-    ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);   // left by the main dialog's end
+    ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE); // left by the main dialog's end
 }
 
 TEST(WndApplication, MessageBoxesCarryTheApplicationNameAndOleStarts)
@@ -360,10 +362,9 @@ TEST(WndApplication, MessageBoxesCarryTheApplicationNameAndOleStarts)
         EXPECT_EQ(L"Boxed App", dismisser.Caption());
     }
     EXPECT_TRUE(AfxOleInit());
-    EXPECT_TRUE(AfxOleInit());   // once is enough
+    EXPECT_TRUE(AfxOleInit()); // once is enough
     IDataObject* pData = NULL;
-    EXPECT_EQ(S_OK, ::OleGetClipboard(&pData));   // needs OLE started on this thread
-    if (pData != NULL)
-        pData->Release();
+    EXPECT_EQ(S_OK, ::OleGetClipboard(&pData)); // needs OLE started on this thread
+    if (pData != NULL) pData->Release();
     AfxWinTerm();
 }

@@ -5,7 +5,8 @@
 
 using namespace windowtests;
 
-namespace {
+namespace
+{
 
 class CCommandWnd : public CWnd
 {
@@ -18,13 +19,29 @@ public:
 protected:
     afx_msg void OnRange(UINT nID) { commands.push_back(nID); }
     afx_msg void OnSingle() { calls.push_back("single"); }
-    afx_msg BOOL OnEx(UINT nID) { calls.push_back("ex " + std::to_string(nID)); return exResult; }
-    afx_msg void OnUpdate300(CCmdUI* pCmdUI) { pCmdUI->Enable(!disable300); pCmdUI->SetCheck(1); }
+    afx_msg BOOL OnEx(UINT nID)
+    {
+        calls.push_back("ex " + std::to_string(nID));
+        return exResult;
+    }
+    afx_msg void OnUpdate300(CCmdUI* pCmdUI)
+    {
+        pCmdUI->Enable(!disable300);
+        pCmdUI->SetCheck(1);
+    }
     afx_msg void OnCommand300() { calls.push_back("command 300"); }
     afx_msg void OnCommand301() { calls.push_back("command 301"); }
     afx_msg void OnUpdateRange(CCmdUI* pCmdUI) { pCmdUI->SetText(pCmdUI->m_nID == 310 ? L"ten" : L"eleven"); }
-    afx_msg void OnNotifyRange(UINT nID, NMHDR*, LRESULT* pResult) { calls.push_back("notify-range " + std::to_string(nID)); *pResult = 3; }
-    afx_msg BOOL OnNotifyEx(UINT nID, NMHDR*, LRESULT*) { calls.push_back("notify-ex " + std::to_string(nID)); return FALSE; }
+    afx_msg void OnNotifyRange(UINT nID, NMHDR*, LRESULT* pResult)
+    {
+        calls.push_back("notify-range " + std::to_string(nID));
+        *pResult = 3;
+    }
+    afx_msg BOOL OnNotifyEx(UINT nID, NMHDR*, LRESULT*)
+    {
+        calls.push_back("notify-ex " + std::to_string(nID));
+        return FALSE;
+    }
     afx_msg void OnNotifyAfterEx(NMHDR*, LRESULT*) { calls.push_back("notify-after-ex"); }
     DECLARE_MESSAGE_MAP()
 };
@@ -44,7 +61,8 @@ END_MESSAGE_MAP()
 
 HWND AddButton(CWnd& parent, int id, DWORD style)
 {
-    return ::CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | style, 0, 0, 40, 20, parent.m_hWnd, (HMENU)(INT_PTR)id, NULL, NULL);
+    return ::CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | style, 0, 0, 40, 20, parent.m_hWnd, (HMENU)(INT_PTR)id,
+                             NULL, NULL);
 }
 
 } // namespace
@@ -53,16 +71,20 @@ TEST(WndCommandRouting, CommandRangeGetsEveryIdInItsRangeOnly)
 {
     CCommandWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
-    struct { UINT id; bool handled; } cases[] = { { 199, false }, { 200, true }, { 205, true }, { 210, true }, { 211, false } };
+    struct
+    {
+        UINT id;
+        bool handled;
+    } cases[] = {{199, false}, {200, true}, {205, true}, {210, true}, {211, false}};
     for (const auto& c : cases)
     {
         wnd.commands.clear();
         ::SendMessageW(wnd.m_hWnd, WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
-        EXPECT_EQ(c.handled ? std::vector<UINT>{ c.id } : std::vector<UINT>{}, wnd.commands) << c.id;
+        EXPECT_EQ(c.handled ? std::vector<UINT>{c.id} : std::vector<UINT>{}, wnd.commands) << c.id;
     }
     EXPECT_TRUE(wnd.OnCmdMsg(220, CN_COMMAND, NULL, NULL));
     EXPECT_FALSE(wnd.OnCmdMsg(221, CN_COMMAND, NULL, NULL));
-    EXPECT_EQ((std::vector<std::string>{ "single" }), wnd.calls);
+    EXPECT_EQ((std::vector<std::string>{"single"}), wnd.calls);
     wnd.DestroyWindow();
 }
 
@@ -73,7 +95,7 @@ TEST(WndCommandRouting, CommandExReportsWhetherItHandledTheCommand)
     EXPECT_TRUE(wnd.OnCmdMsg(230, CN_COMMAND, NULL, NULL));
     wnd.exResult = FALSE;
     EXPECT_FALSE(wnd.OnCmdMsg(230, CN_COMMAND, NULL, NULL));
-    EXPECT_EQ((std::vector<std::string>{ "ex 230", "ex 230" }), wnd.calls);
+    EXPECT_EQ((std::vector<std::string>{"ex 230", "ex 230"}), wnd.calls);
     wnd.DestroyWindow();
 }
 
@@ -89,11 +111,11 @@ TEST(WndCommandRouting, UpdateCommandUiEnablesChecksAndRenamesControls)
     HWND h311 = AddButton(wnd, 311, BS_PUSHBUTTON);
 
     wnd.UpdateDialogControls(&wnd, TRUE);
-    EXPECT_FALSE(::IsWindowEnabled(h300));                      // its update handler disabled it
+    EXPECT_FALSE(::IsWindowEnabled(h300)); // its update handler disabled it
     EXPECT_EQ(BST_CHECKED, ::SendMessageW(h300, BM_GETCHECK, 0, 0));
-    EXPECT_TRUE(::IsWindowEnabled(h301));                       // has a command handler
-    EXPECT_FALSE(::IsWindowEnabled(h302));                      // push button without any handler
-    EXPECT_TRUE(::IsWindowEnabled(h303));                       // check boxes are left alone
+    EXPECT_TRUE(::IsWindowEnabled(h301));  // has a command handler
+    EXPECT_FALSE(::IsWindowEnabled(h302)); // push button without any handler
+    EXPECT_TRUE(::IsWindowEnabled(h303));  // check boxes are left alone
     EXPECT_STREQ(L"ten", testsupport::WindowText(h310).c_str());
     EXPECT_STREQ(L"eleven", testsupport::WindowText(h311).c_str());
 
@@ -107,7 +129,7 @@ TEST(WndCommandRouting, UpdateCommandUiEnablesChecksAndRenamesControls)
     EXPECT_TRUE(wnd.calls.empty());
     wnd.disable300 = false;
     ::SendMessageW(wnd.m_hWnd, WM_COMMAND, MAKEWPARAM(300, 0), 0);
-    EXPECT_EQ((std::vector<std::string>{ "command 300" }), wnd.calls);
+    EXPECT_EQ((std::vector<std::string>{"command 300"}), wnd.calls);
     wnd.DestroyWindow();
 }
 
@@ -119,13 +141,13 @@ TEST(WndCommandRouting, NotifyRangeAndNotifyExRouteByControlId)
     HWND h410 = AddButton(wnd, 410, BS_PUSHBUTTON);
     HWND h420 = AddButton(wnd, 420, BS_PUSHBUTTON);
 
-    NMHDR nm = { h405, 405, (UINT)NM_CLICK };
+    NMHDR nm = {h405, 405, (UINT)NM_CLICK};
     EXPECT_EQ(3, ::SendMessageW(wnd.m_hWnd, WM_NOTIFY, 405, (LPARAM)&nm));
     // An _EX handler returning FALSE leaves the notification unhandled by this window.
-    NMHDR dbl = { h410, 410, (UINT)NM_DBLCLK };
+    NMHDR dbl = {h410, 410, (UINT)NM_DBLCLK};
     ::SendMessageW(wnd.m_hWnd, WM_NOTIFY, 410, (LPARAM)&dbl);
-    NMHDR other = { h420, 420, (UINT)NM_CLICK };
+    NMHDR other = {h420, 420, (UINT)NM_CLICK};
     EXPECT_EQ(0, ::SendMessageW(wnd.m_hWnd, WM_NOTIFY, 420, (LPARAM)&other));
-    EXPECT_EQ((std::vector<std::string>{ "notify-range 405", "notify-ex 410" }), wnd.calls);
+    EXPECT_EQ((std::vector<std::string>{"notify-range 405", "notify-ex 410"}), wnd.calls);
     wnd.DestroyWindow();
 }

@@ -7,7 +7,8 @@
 
 using namespace windowtests;
 
-namespace {
+namespace
+{
 
 // Ends itself with the code it is given once its loop runs; counts idle kicks.
 class CEndingDialog : public CDialog
@@ -36,20 +37,23 @@ protected:
         if (endInInit)
             EndDialog(endCode);
         else
-            SetTimer(1, 20);   // timers come only when the queue is otherwise empty
+            SetTimer(1, 20); // timers come only when the queue is otherwise empty
         return TRUE;
     }
     afx_msg void OnTimer(UINT_PTR)
     {
-        if (kickIdle == 0)
-            return;   // a busy start may bring the timer before the first idle pass
+        if (kickIdle == 0) return; // a busy start may bring the timer before the first idle pass
         KillTimer(1);
         wasVisible = IsWindowVisible() != FALSE;
         GetWindowRect(&rectWhenRunning);
         tempsWhenRunning = AfxGetHandleMap<CWnd, HWND>().GetTemporaryCount();
         EndDialog(endCode);
     }
-    afx_msg LRESULT OnKickIdle(WPARAM, LPARAM) { ++kickIdle; return FALSE; }
+    afx_msg LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        ++kickIdle;
+        return FALSE;
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -70,8 +74,7 @@ public:
         if (pMsg->message == WM_KEYDOWN)
         {
             log->push_back("edit:keydown " + std::to_string(pMsg->wParam));
-            if (pMsg->wParam == swallowKey)
-                return TRUE;
+            if (pMsg->wParam == swallowKey) return TRUE;
         }
         return CWnd::PreTranslateMessage(pMsg);
     }
@@ -94,15 +97,14 @@ class CKeysDialog : public CDialog
 public:
     std::vector<std::string> log;
     CKeyEdit edit;
-    std::vector<MSG> toPost;   // posted to the edit control once the dialog runs
+    std::vector<MSG> toPost; // posted to the edit control once the dialog runs
     CString finalText;
 
     CKeysDialog() : CDialog(IDD_KEYS) { edit.log = &log; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
-        if (pMsg->message == WM_KEYDOWN)
-            log.push_back("dialog:keydown " + std::to_string(pMsg->wParam));
+        if (pMsg->message == WM_KEYDOWN) log.push_back("dialog:keydown " + std::to_string(pMsg->wParam));
         return CDialog::PreTranslateMessage(pMsg);
     }
 
@@ -112,9 +114,8 @@ protected:
         CDialog::OnInitDialog();
         EXPECT_TRUE(edit.SubclassDlgItem(IDC_KEY_EDIT, this));
         edit.SetFocus();
-        for (const MSG& m : toPost)
-            ::PostMessageW(edit.m_hWnd, m.message, m.wParam, m.lParam);
-        return FALSE;   // focus set here
+        for (const MSG& m : toPost) ::PostMessageW(edit.m_hWnd, m.message, m.wParam, m.lParam);
+        return FALSE; // focus set here
     }
     void OnOK() override
     {
@@ -149,8 +150,8 @@ TEST(WndModalDialog, DoModalReturnsTheEndDialogCodeAfterIdleProcessing)
     CEndingDialog dlg;
     dlg.endCode = 42;
     EXPECT_EQ(42, dlg.DoModal());
-    EXPECT_GE(dlg.kickIdle, 1);       // WM_KICKIDLE came while the queue was empty
-    EXPECT_TRUE(dlg.wasVisible);      // shown when the loop first went idle
+    EXPECT_GE(dlg.kickIdle, 1);  // WM_KICKIDLE came while the queue was empty
+    EXPECT_TRUE(dlg.wasVisible); // shown when the loop first went idle
     // Without an owner and not placed by OnInitDialog, it is centred in the work area.
     MONITORINFO mi = {};
     mi.cbSize = sizeof(mi);
@@ -158,7 +159,7 @@ TEST(WndModalDialog, DoModalReturnsTheEndDialogCodeAfterIdleProcessing)
     CPoint workCentre((mi.rcWork.left + mi.rcWork.right) / 2, (mi.rcWork.top + mi.rcWork.bottom) / 2);
     EXPECT_NEAR(workCentre.x, dlg.rectWhenRunning.CenterPoint().x, 1);
     EXPECT_NEAR(workCentre.y, dlg.rectWhenRunning.CenterPoint().y, 1);
-    EXPECT_EQ(nullptr, dlg.m_hWnd);   // destroyed and detached afterwards
+    EXPECT_EQ(nullptr, dlg.m_hWnd); // destroyed and detached afterwards
 }
 
 TEST(WndModalDialog, TheOutermostModalLoopFreesTemporaryObjectsWhenIdle)
@@ -170,7 +171,7 @@ TEST(WndModalDialog, TheOutermostModalLoopFreesTemporaryObjectsWhenIdle)
     dlg.endCode = 3;
     EXPECT_EQ(3, dlg.DoModal());
     EXPECT_EQ(1u, dlg.tempsInInit);
-    EXPECT_EQ(0u, dlg.tempsWhenRunning);   // freed at the first idle time of the loop
+    EXPECT_EQ(0u, dlg.tempsWhenRunning); // freed at the first idle time of the loop
     ::DestroyWindow(dlg.foreign);
 }
 
@@ -193,11 +194,12 @@ TEST(WndModalDialog, ControlSeesKeysBeforeTheDialogAndHandlesItsOwnCharacters)
 {
     CKeysDialog dlg;
     dlg.edit.swallowKey = VK_F2;
-    dlg.toPost = { KeyMsg(WM_KEYDOWN, 'A'), KeyMsg(WM_CHAR, 'a'), KeyMsg(WM_KEYDOWN, VK_F2), KeyMsg(WM_KEYDOWN, VK_ESCAPE) };
-    EXPECT_EQ(IDCANCEL, dlg.DoModal());   // Escape went through IsDialogMessage to Cancel
-    EXPECT_EQ((std::vector<std::string>{ "edit:keydown 65", "dialog:keydown 65", "edit:char a",
-                                         "edit:keydown 113",   // swallowed: the dialog never sees F2
-                                         "edit:keydown 27", "dialog:keydown 27" }),
+    dlg.toPost = {KeyMsg(WM_KEYDOWN, 'A'), KeyMsg(WM_CHAR, 'a'), KeyMsg(WM_KEYDOWN, VK_F2),
+                  KeyMsg(WM_KEYDOWN, VK_ESCAPE)};
+    EXPECT_EQ(IDCANCEL, dlg.DoModal()); // Escape went through IsDialogMessage to Cancel
+    EXPECT_EQ((std::vector<std::string>{"edit:keydown 65", "dialog:keydown 65", "edit:char a",
+                                        "edit:keydown 113", // swallowed: the dialog never sees F2
+                                        "edit:keydown 27", "dialog:keydown 27"}),
               dlg.log);
     EXPECT_STREQ(L"a", (LPCWSTR)dlg.finalText);
 }
@@ -205,12 +207,13 @@ TEST(WndModalDialog, ControlSeesKeysBeforeTheDialogAndHandlesItsOwnCharacters)
 TEST(WndModalDialog, EnterPressesTheDefaultButtonAndOnOkEndsWithIdOk)
 {
     CKeysDialog dlg;
-    dlg.toPost = { KeyMsg(WM_CHAR, 'z'), KeyMsg(WM_KEYDOWN, VK_RETURN) };
+    dlg.toPost = {KeyMsg(WM_CHAR, 'z'), KeyMsg(WM_KEYDOWN, VK_RETURN)};
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(L"z", (LPCWSTR)dlg.finalText);
 }
 
-namespace {
+namespace
+{
 
 class CDataDialog : public CDialog
 {
@@ -237,14 +240,10 @@ protected:
     BOOL OnInitDialog() override
     {
         // Fill the lists before the base class moves the data in.
-        for (LPCWSTR s : { L"red", L"green", L"blue" })
-            SendDlgItemMessage(IDC_COMBO_LIST, CB_ADDSTRING, 0, (LPARAM)s);
-        for (LPCWSTR s : { L"one", L"two", L"typed" })
-            SendDlgItemMessage(IDC_COMBO_EDIT, CB_ADDSTRING, 0, (LPARAM)s);
-        for (LPCWSTR s : { L"a", L"b", L"c", L"d" })
-            SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, (LPARAM)s);
-        for (LPCWSTR s : { L"alpha", L"beta", L"gamma" })
-            SendDlgItemMessage(IDC_LIST_STRING, LB_ADDSTRING, 0, (LPARAM)s);
+        for (LPCWSTR s : {L"red", L"green", L"blue"}) SendDlgItemMessage(IDC_COMBO_LIST, CB_ADDSTRING, 0, (LPARAM)s);
+        for (LPCWSTR s : {L"one", L"two", L"typed"}) SendDlgItemMessage(IDC_COMBO_EDIT, CB_ADDSTRING, 0, (LPARAM)s);
+        for (LPCWSTR s : {L"a", L"b", L"c", L"d"}) SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, (LPARAM)s);
+        for (LPCWSTR s : {L"alpha", L"beta", L"gamma"}) SendDlgItemMessage(IDC_LIST_STRING, LB_ADDSTRING, 0, (LPARAM)s);
         SendDlgItemMessage(IDC_SLIDER, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
         return CDialog::OnInitDialog();
     }
@@ -269,21 +268,18 @@ protected:
     }
 };
 
-std::wstring ItemText(CWnd& dlg, int id)
-{
-    return testsupport::WindowText(::GetDlgItem(dlg.m_hWnd, id));
-}
+std::wstring ItemText(CWnd& dlg, int id) { return testsupport::WindowText(::GetDlgItem(dlg.m_hWnd, id)); }
 
 } // namespace
 
 TEST(WndDataExchange, UpdateDataRoundTripsEveryExchangeType)
 {
     CDataDialog dlg;
-    ASSERT_TRUE(dlg.Create(IDD_DATA));   // OnInitDialog moved the members into the controls
+    ASSERT_TRUE(dlg.Create(IDD_DATA)); // OnInitDialog moved the members into the controls
 
     // Members -> controls
     EXPECT_EQ(L"hello", ItemText(dlg, IDC_TEXT));
-    EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, IDC_TEXT), dlg.boundEdit.m_hWnd);   // DDX_Control bound it
+    EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, IDC_TEXT), dlg.boundEdit.m_hWnd); // DDX_Control bound it
     EXPECT_EQ(L"-12", ItemText(dlg, IDC_INT));
     EXPECT_EQ(L"4000000000", ItemText(dlg, IDC_UINT));
     EXPECT_EQ(L"-2000000000", ItemText(dlg, IDC_LONG));
@@ -293,11 +289,11 @@ TEST(WndDataExchange, UpdateDataRoundTripsEveryExchangeType)
     EXPECT_EQ((UINT)BST_UNCHECKED, dlg.IsDlgButtonChecked(IDC_RADIO1));
     EXPECT_EQ((UINT)BST_CHECKED, dlg.IsDlgButtonChecked(IDC_RADIO3));
     EXPECT_EQ(1, dlg.SendDlgItemMessage(IDC_COMBO_LIST, CB_GETCURSEL));
-    EXPECT_EQ(2, dlg.SendDlgItemMessage(IDC_COMBO_EDIT, CB_GETCURSEL));   // "typed" is in the list
+    EXPECT_EQ(2, dlg.SendDlgItemMessage(IDC_COMBO_EDIT, CB_GETCURSEL)); // "typed" is in the list
     EXPECT_EQ(2, dlg.SendDlgItemMessage(IDC_LIST, LB_GETCURSEL));
     EXPECT_EQ(30, dlg.SendDlgItemMessage(IDC_SLIDER, TBM_GETPOS));
     EXPECT_EQ(1, dlg.SendDlgItemMessage(IDC_LIST_STRING, LB_GETCURSEL));
-    EXPECT_EQ(8, dlg.SendDlgItemMessage(IDC_TEXT, EM_GETLIMITTEXT));       // DDV_MaxChars limited the edit
+    EXPECT_EQ(8, dlg.SendDlgItemMessage(IDC_TEXT, EM_GETLIMITTEXT)); // DDV_MaxChars limited the edit
 
     // Controls -> members
     dlg.SetDlgItemText(IDC_TEXT, L"world");
@@ -344,12 +340,17 @@ TEST(WndDataExchange, InvalidInputIsReportedAndTheExchangeFails)
     ASSERT_TRUE(dlg.Create(IDD_DATA));
     dlg.ShowWindow(SW_SHOW);
 
-    struct Case { int id; LPCWSTR input; LPCWSTR message; } cases[] = {
-        { IDC_INT, L"12x", L"Please enter an integer." },
-        { IDC_INT, L"101", L"Please enter an integer between -100 and 100." },
-        { IDC_UINT, L"-1", L"Please enter a positive integer." },
-        { IDC_DOUBLE, L"abc", L"Please enter a number." },
-        { IDC_TEXT, L"123456789", L"Please enter no more than 8 characters." },
+    struct Case
+    {
+        int id;
+        LPCWSTR input;
+        LPCWSTR message;
+    } cases[] = {
+        {IDC_INT, L"12x", L"Please enter an integer."},
+        {IDC_INT, L"101", L"Please enter an integer between -100 and 100."},
+        {IDC_UINT, L"-1", L"Please enter a positive integer."},
+        {IDC_DOUBLE, L"abc", L"Please enter a number."},
+        {IDC_TEXT, L"123456789", L"Please enter no more than 8 characters."},
     };
     for (const Case& c : cases)
     {
@@ -361,7 +362,7 @@ TEST(WndDataExchange, InvalidInputIsReportedAndTheExchangeFails)
         MessageBoxDismisser dismisser;
         EXPECT_FALSE(dlg.UpdateData(TRUE)) << c.message;
         EXPECT_EQ(std::wstring(c.message), dismisser.Text());
-        EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, c.id), ::GetFocus()) << c.message;   // back to the bad field
+        EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, c.id), ::GetFocus()) << c.message; // back to the bad field
         dlg.text = L"ok";
         dlg.uintValue = 1;
         dlg.doubleValue = 1;
@@ -369,7 +370,8 @@ TEST(WndDataExchange, InvalidInputIsReportedAndTheExchangeFails)
     dlg.DestroyWindow();
 }
 
-namespace {
+namespace
+{
 
 class CNotifyDialog : public CDataDialog
 {
@@ -391,7 +393,7 @@ TEST(WndDataExchange, ControlNotificationsAreIgnoredWhileExchanging)
 {
     CNotifyDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_DATA));
-    EXPECT_EQ(0, dlg.changes);   // filling the edit in OnInitDialog raised no EN_CHANGE handling
+    EXPECT_EQ(0, dlg.changes); // filling the edit in OnInitDialog raised no EN_CHANGE handling
     dlg.text = L"changed";
     ASSERT_TRUE(dlg.UpdateData(FALSE));
     EXPECT_EQ(0, dlg.changes);

@@ -7,7 +7,8 @@
 
 using namespace windowtests;
 
-namespace {
+namespace
+{
 
 const UINT WM_TEST_BASE_ONLY = WM_APP + 1;
 const UINT WM_TEST_BOTH = WM_APP + 2;
@@ -19,8 +20,16 @@ public:
     std::vector<std::string> calls;
 
 protected:
-    afx_msg LRESULT OnBaseOnly(WPARAM, LPARAM) { calls.push_back("base-only"); return 11; }
-    afx_msg LRESULT OnBoth(WPARAM, LPARAM) { calls.push_back("base-both"); return 12; }
+    afx_msg LRESULT OnBaseOnly(WPARAM, LPARAM)
+    {
+        calls.push_back("base-only");
+        return 11;
+    }
+    afx_msg LRESULT OnBoth(WPARAM, LPARAM)
+    {
+        calls.push_back("base-both");
+        return 12;
+    }
     afx_msg void OnTimer(UINT_PTR nIDEvent) { calls.push_back("base-timer " + std::to_string(nIDEvent)); }
     DECLARE_MESSAGE_MAP()
 };
@@ -68,23 +77,77 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
         creation.push_back("create");
-        if (CBaseWnd::OnCreate(lpcs) == -1)
-            return -1;
+        if (CBaseWnd::OnCreate(lpcs) == -1) return -1;
         return createResult;
     }
-    afx_msg void OnDestroy() { creation.push_back("destroy"); CBaseWnd::OnDestroy(); }
-    afx_msg LRESULT OnBoth(WPARAM, LPARAM) { calls.push_back("derived-both"); return 22; }
-    afx_msg LRESULT OnRegistered(WPARAM wParam, LPARAM) { calls.push_back("registered"); return (LRESULT)wParam * 2; }
-    afx_msg void OnSize(UINT, int cx, int cy) { lastCx = cx; lastCy = cy; calls.push_back("size"); }
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point) { lastFlags = nFlags; lastPoint = point; calls.push_back("lbuttondown"); }
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { lastFlags = nFlags; lastDelta = zDelta; lastPoint = pt; return TRUE; }
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { lastChar = nChar; lastRepeat = nRepCnt; lastKeyFlags = nFlags; }
-    afx_msg void OnSetFocus(CWnd* pOldWnd) { lastWnd = pOldWnd; calls.push_back("setfocus"); }
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos) { lastWnd = pWnd; lastPoint = pos; calls.push_back("contextmenu"); }
-    afx_msg LRESULT OnNcHitTest(CPoint point) { lastPoint = point; return HTCAPTION; }
-    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopy) { lastWnd = pWnd; lastFlags = (UINT)pCopy->dwData; return TRUE; }
+    afx_msg void OnDestroy()
+    {
+        creation.push_back("destroy");
+        CBaseWnd::OnDestroy();
+    }
+    afx_msg LRESULT OnBoth(WPARAM, LPARAM)
+    {
+        calls.push_back("derived-both");
+        return 22;
+    }
+    afx_msg LRESULT OnRegistered(WPARAM wParam, LPARAM)
+    {
+        calls.push_back("registered");
+        return (LRESULT)wParam * 2;
+    }
+    afx_msg void OnSize(UINT, int cx, int cy)
+    {
+        lastCx = cx;
+        lastCy = cy;
+        calls.push_back("size");
+    }
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point)
+    {
+        lastFlags = nFlags;
+        lastPoint = point;
+        calls.push_back("lbuttondown");
+    }
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+    {
+        lastFlags = nFlags;
+        lastDelta = zDelta;
+        lastPoint = pt;
+        return TRUE;
+    }
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+    {
+        lastChar = nChar;
+        lastRepeat = nRepCnt;
+        lastKeyFlags = nFlags;
+    }
+    afx_msg void OnSetFocus(CWnd* pOldWnd)
+    {
+        lastWnd = pOldWnd;
+        calls.push_back("setfocus");
+    }
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos)
+    {
+        lastWnd = pWnd;
+        lastPoint = pos;
+        calls.push_back("contextmenu");
+    }
+    afx_msg LRESULT OnNcHitTest(CPoint point)
+    {
+        lastPoint = point;
+        return HTCAPTION;
+    }
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopy)
+    {
+        lastWnd = pWnd;
+        lastFlags = (UINT)pCopy->dwData;
+        return TRUE;
+    }
     afx_msg UINT OnGetDlgCode() { return DLGC_WANTALLKEYS; }
-    afx_msg void OnSessionChange(UINT nState, UINT nId) { lastFlags = nState; lastChar = nId; }
+    afx_msg void OnSessionChange(UINT nState, UINT nId)
+    {
+        lastFlags = nState;
+        lastChar = nId;
+    }
     void PostNcDestroy() override { postNcDestroyCalled = true; }
     DECLARE_MESSAGE_MAP()
 };
@@ -109,7 +172,8 @@ END_MESSAGE_MAP()
 
 HWND CreateForeignWindow()
 {
-    return ::CreateWindowExW(0, L"STATIC", L"foreign", WS_POPUP, 0, 0, 50, 50, NULL, NULL, ::GetModuleHandleW(NULL), NULL);
+    return ::CreateWindowExW(0, L"STATIC", L"foreign", WS_POPUP, 0, 0, 50, 50, NULL, NULL, ::GetModuleHandleW(NULL),
+                             NULL);
 }
 
 } // namespace
@@ -119,10 +183,10 @@ TEST(WndMessageMaps, DerivedHandlerWinsAndUnhandledMessagesReachBaseOrDefault)
     CDerivedWnd wnd;
     ASSERT_NE(nullptr, CreateHost(wnd));
 
-    EXPECT_EQ(22, wnd.SendMessage(WM_TEST_BOTH));        // derived wins over base
-    EXPECT_EQ(11, wnd.SendMessage(WM_TEST_BASE_ONLY));   // only the base handles it
+    EXPECT_EQ(22, wnd.SendMessage(WM_TEST_BOTH));      // derived wins over base
+    EXPECT_EQ(11, wnd.SendMessage(WM_TEST_BASE_ONLY)); // only the base handles it
     wnd.SendMessage(WM_TIMER, 7);
-    EXPECT_EQ((std::vector<std::string>{ "derived-both", "base-only", "base-timer 7" }), wnd.calls);
+    EXPECT_EQ((std::vector<std::string>{"derived-both", "base-only", "base-timer 7"}), wnd.calls);
 
     // Nobody maps WM_SETTEXT: the default window procedure stores the text.
     ::SendMessageW(wnd.m_hWnd, WM_SETTEXT, 0, (LPARAM)L"from default");
@@ -160,7 +224,7 @@ TEST(WndMessageMaps, HandlersReceiveCrackedParameters)
     CDerivedWnd other;
     ASSERT_NE(nullptr, CreateHost(other));
     wnd.SendMessage(WM_SETFOCUS, (WPARAM)other.m_hWnd);
-    EXPECT_EQ(&other, wnd.lastWnd);   // the permanent object, not a wrapper
+    EXPECT_EQ(&other, wnd.lastWnd); // the permanent object, not a wrapper
 
     wnd.SendMessage(WM_CONTEXTMENU, (WPARAM)other.m_hWnd, MAKELPARAM(-1, -1));
     EXPECT_EQ(&other, wnd.lastWnd);
@@ -169,7 +233,7 @@ TEST(WndMessageMaps, HandlersReceiveCrackedParameters)
     EXPECT_EQ(HTCAPTION, wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(12, 34)));
     EXPECT_EQ(CPoint(12, 34), wnd.lastPoint);
 
-    COPYDATASTRUCT cds = { 77, 0, NULL };
+    COPYDATASTRUCT cds = {77, 0, NULL};
     EXPECT_EQ(TRUE, wnd.SendMessage(WM_COPYDATA, (WPARAM)other.m_hWnd, (LPARAM)&cds));
     EXPECT_EQ(77u, wnd.lastFlags);
     EXPECT_EQ(&other, wnd.lastWnd);
@@ -189,17 +253,18 @@ TEST(WndCreation, NcCreateAndCreateReachTheObjectDuringCreateEx)
     CDerivedWnd wnd;
     wnd.addedStyle = WS_BORDER;
     int param = 5;
-    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"created", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, &param));
-    EXPECT_EQ((std::vector<std::string>{ "nccreate", "create" }), wnd.creation);
-    EXPECT_EQ(wnd.m_hWnd, wnd.hWndAtNcCreate);   // attached before the first message
+    ASSERT_TRUE(
+        wnd.CreateEx(0, AfxRegisterWndClass(0), L"created", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, &param));
+    EXPECT_EQ((std::vector<std::string>{"nccreate", "create"}), wnd.creation);
+    EXPECT_EQ(wnd.m_hWnd, wnd.hWndAtNcCreate); // attached before the first message
     EXPECT_EQ(wnd.m_hWnd, wnd.hWndAtPreSubclass);
-    EXPECT_TRUE(wnd.GetStyle() & WS_BORDER);      // PreCreateWindow changed the style
+    EXPECT_TRUE(wnd.GetStyle() & WS_BORDER); // PreCreateWindow changed the style
     EXPECT_EQ(&param, wnd.createParams);
     EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
 
     HWND hWnd = wnd.m_hWnd;
     EXPECT_TRUE(wnd.DestroyWindow());
-    EXPECT_EQ((std::vector<std::string>{ "nccreate", "create", "destroy" }), wnd.creation);
+    EXPECT_EQ((std::vector<std::string>{"nccreate", "create", "destroy"}), wnd.creation);
     EXPECT_TRUE(wnd.postNcDestroyCalled);
     EXPECT_EQ(nullptr, wnd.m_hWnd);
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hWnd));
@@ -229,7 +294,7 @@ TEST(WndCreation, ChildCreateUsesFrameworkClassAndId)
     EXPECT_EQ(30, rc.Width());
     EXPECT_EQ(40, rc.Height());
     host.DestroyWindow();
-    EXPECT_EQ(nullptr, child.m_hWnd);   // children are detached when their window dies
+    EXPECT_EQ(nullptr, child.m_hWnd); // children are detached when their window dies
 }
 
 TEST(WndHandleMap, PermanentObjectsAndTemporaryWrappersFreedAtIdle)
@@ -246,7 +311,7 @@ TEST(WndHandleMap, PermanentObjectsAndTemporaryWrappersFreedAtIdle)
     CWnd* pTemp = CWnd::FromHandle(hForeign);
     ASSERT_NE(nullptr, pTemp);
     EXPECT_EQ(hForeign, pTemp->m_hWnd);
-    EXPECT_EQ(pTemp, CWnd::FromHandle(hForeign));   // the same wrapper until idle time
+    EXPECT_EQ(pTemp, CWnd::FromHandle(hForeign)); // the same wrapper until idle time
     EXPECT_EQ(1u, (AfxGetHandleMap<CWnd, HWND>().GetTemporaryCount()));
 
     // Idle processing of a thread frees the temporaries (second idle pass).
@@ -255,7 +320,7 @@ TEST(WndHandleMap, PermanentObjectsAndTemporaryWrappersFreedAtIdle)
     EXPECT_EQ(1u, (AfxGetHandleMap<CWnd, HWND>().GetTemporaryCount()));
     EXPECT_FALSE(idleThread.OnIdle(1));
     EXPECT_EQ(0u, (AfxGetHandleMap<CWnd, HWND>().GetTemporaryCount()));
-    EXPECT_TRUE(::IsWindow(hForeign));   // the wrapper never owned the window
+    EXPECT_TRUE(::IsWindow(hForeign)); // the wrapper never owned the window
 
     // A lock keeps them alive across idle time.
     CWnd::FromHandle(hForeign);
@@ -280,12 +345,15 @@ TEST(WndHandleMap, AttachDetachAndOtherThreadsSeeTemporaries)
     // Maps belong to their thread: another thread gets its own temporary wrapper.
     CWnd* seenByOther = NULL;
     HWND handleSeen = NULL;
-    std::thread([&] {
-        seenByOther = CWnd::FromHandlePermanent(hForeign);
-        CWnd* pTemp = CWnd::FromHandle(hForeign);
-        handleSeen = pTemp->m_hWnd;
-        AfxDeleteTempMaps();
-    }).join();
+    std::thread(
+        [&]
+        {
+            seenByOther = CWnd::FromHandlePermanent(hForeign);
+            CWnd* pTemp = CWnd::FromHandle(hForeign);
+            handleSeen = pTemp->m_hWnd;
+            AfxDeleteTempMaps();
+        })
+        .join();
     EXPECT_EQ(nullptr, seenByOther);
     EXPECT_EQ(hForeign, handleSeen);
 
@@ -303,7 +371,7 @@ TEST(WndHandleMap, SubclassingAForeignWindowRoutesItsMessagesUntilUnsubclassed)
     ASSERT_TRUE(wnd.SubclassWindow(hForeign));
     EXPECT_EQ(hForeign, wnd.hWndAtPreSubclass);
     CDerivedWnd second;
-    EXPECT_FALSE(second.SubclassWindow(hForeign));   // one object per window
+    EXPECT_FALSE(second.SubclassWindow(hForeign)); // one object per window
     EXPECT_EQ(22, ::SendMessageW(hForeign, WM_TEST_BOTH, 0, 0));
     // Unhandled messages still reach the static control's own procedure.
     ::SetWindowTextW(hForeign, L"kept");
@@ -317,27 +385,30 @@ TEST(WndHandleMap, SubclassingAForeignWindowRoutesItsMessagesUntilUnsubclassed)
     ::DestroyWindow(hForeign);
 }
 
-namespace {
+namespace
+{
 
 class CThrowingWnd : public CWnd
 {
 public:
-    enum Kind { kUser, kInvalidArg, kStd } kind = kUser;
+    enum Kind
+    {
+        kUser,
+        kInvalidArg,
+        kStd
+    } kind = kUser;
     bool throwOnCreate = false;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
-        if (throwOnCreate)
-            AfxThrowInvalidArgException();
+        if (throwOnCreate) AfxThrowInvalidArgException();
         return CWnd::OnCreate(lpcs);
     }
     afx_msg LRESULT OnThrow(WPARAM, LPARAM)
     {
-        if (kind == kUser)
-            AfxThrowUserException();
-        if (kind == kInvalidArg)
-            AfxThrowInvalidArgException();
+        if (kind == kUser) AfxThrowUserException();
+        if (kind == kInvalidArg) AfxThrowInvalidArgException();
         throw std::runtime_error("handler failed");
     }
     afx_msg void OnCommandThrows() { AfxThrowInvalidArgException(); }
@@ -419,12 +490,13 @@ TEST(WndMembers, GeometryTextStyleAndRelatives)
 
     EXPECT_TRUE(host.ModifyStyle(0, WS_BORDER));
     EXPECT_TRUE(host.GetStyle() & WS_BORDER);
-    EXPECT_FALSE(host.ModifyStyle(0, WS_BORDER));   // nothing changed
+    EXPECT_FALSE(host.ModifyStyle(0, WS_BORDER)); // nothing changed
     EXPECT_TRUE(host.ModifyStyleEx(0, WS_EX_TOOLWINDOW));
     EXPECT_TRUE(host.GetExStyle() & WS_EX_TOOLWINDOW);
 
     HWND hEdit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, host.m_hWnd, (HMENU)100, NULL, NULL);
-    HWND hCheck = ::CreateWindowExW(0, L"BUTTON", L"c", WS_CHILD | BS_AUTOCHECKBOX, 0, 30, 50, 20, host.m_hWnd, (HMENU)101, NULL, NULL);
+    HWND hCheck = ::CreateWindowExW(0, L"BUTTON", L"c", WS_CHILD | BS_AUTOCHECKBOX, 0, 30, 50, 20, host.m_hWnd,
+                                    (HMENU)101, NULL, NULL);
     host.SetDlgItemInt(100, (UINT)-37);
     BOOL ok = FALSE;
     EXPECT_EQ(-37, (int)host.GetDlgItemInt(100, &ok));

@@ -7,7 +7,8 @@
 
 using namespace windowtests;
 
-namespace {
+namespace
+{
 
 const int kButtonId = 100;
 const int kStaticId = 101;
@@ -24,17 +25,19 @@ public:
 
 protected:
     afx_msg void OnButtonClicked() { calls.push_back("parent-clicked"); }
-    afx_msg void OnButtonNotify(NMHDR*, LRESULT* pResult) { calls.push_back("parent-notify"); *pResult = 5; }
+    afx_msg void OnButtonNotify(NMHDR*, LRESULT* pResult)
+    {
+        calls.push_back("parent-notify");
+        *pResult = 5;
+    }
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     {
-        if (!handleCtlColor)
-            return CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+        if (!handleCtlColor) return CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
         calls.push_back("parent-ctlcolor");
         if (callBaseCtlColor)
         {
             HBRUSH hbr = CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
-            if (hbr != NULL && CWnd::FromHandlePermanent(pWnd->m_hWnd) != NULL)
-                return hbr;
+            if (hbr != NULL && CWnd::FromHandlePermanent(pWnd->m_hWnd) != NULL) return hbr;
         }
         return parentBrush;
     }
@@ -63,9 +66,21 @@ public:
 
 protected:
     afx_msg void OnClicked() { calls->push_back("child-clicked"); }
-    afx_msg BOOL OnClickedEx() { calls->push_back("child-clicked-ex"); return clickResult; }
-    afx_msg BOOL OnNotifyEx(NMHDR*, LRESULT* pResult) { calls->push_back("child-notify"); *pResult = 9; return notifyResult; }
-    afx_msg void DrawItem(LPDRAWITEMSTRUCT lpDIS) { calls->push_back("child-drawitem " + std::to_string(lpDIS->itemID)); }
+    afx_msg BOOL OnClickedEx()
+    {
+        calls->push_back("child-clicked-ex");
+        return clickResult;
+    }
+    afx_msg BOOL OnNotifyEx(NMHDR*, LRESULT* pResult)
+    {
+        calls->push_back("child-notify");
+        *pResult = 9;
+        return notifyResult;
+    }
+    afx_msg void DrawItem(LPDRAWITEMSTRUCT lpDIS)
+    {
+        calls->push_back("child-drawitem " + std::to_string(lpDIS->itemID));
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -129,7 +144,7 @@ struct WndReflection : ::testing::Test
 
     LRESULT SendNotify()
     {
-        NMHDR nm = { hButton, (UINT_PTR)kButtonId, kNotifyCode };
+        NMHDR nm = {hButton, (UINT_PTR)kButtonId, kNotifyCode};
         return ::SendMessageW(parent.m_hWnd, WM_NOTIFY, kButtonId, (LPARAM)&nm);
     }
 };
@@ -139,26 +154,26 @@ struct WndReflection : ::testing::Test
 TEST_F(WndReflection, ControlNotificationsGoToTheParentUntilTheControlHasAnObject)
 {
     ::SendMessageW(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED), (LPARAM)hButton);
-    EXPECT_EQ((std::vector<std::string>{ "parent-clicked" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"parent-clicked"}), parent.calls);
 }
 
 TEST_F(WndReflection, ControlReflectHandlesTheClickInsteadOfTheParent)
 {
     ASSERT_TRUE(button.SubclassWindow(hButton));
     ::SendMessageW(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kButtonId, BN_DOUBLECLICKED), (LPARAM)hButton);
-    EXPECT_EQ((std::vector<std::string>{ "child-clicked" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"child-clicked"}), parent.calls);
 
     // A real click: the _EX handler returns TRUE, so the parent is not asked.
     parent.calls.clear();
     testsupport::PressButton(hButton);
     testsupport::PumpPending();
-    EXPECT_EQ((std::vector<std::string>{ "child-clicked-ex" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"child-clicked-ex"}), parent.calls);
 
     // Returning FALSE lets the parent handle it as well.
     parent.calls.clear();
     button.clickResult = FALSE;
     ::SendMessageW(parent.m_hWnd, WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED), (LPARAM)hButton);
-    EXPECT_EQ((std::vector<std::string>{ "child-clicked-ex", "parent-clicked" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"child-clicked-ex", "parent-clicked"}), parent.calls);
 }
 
 TEST_F(WndReflection, NotifyReflectExFalseLetsTheParentHandleItTooAndTrueStopsIt)
@@ -166,12 +181,12 @@ TEST_F(WndReflection, NotifyReflectExFalseLetsTheParentHandleItTooAndTrueStopsIt
     ASSERT_TRUE(button.SubclassWindow(hButton));
     button.notifyResult = FALSE;
     EXPECT_EQ(5, SendNotify());
-    EXPECT_EQ((std::vector<std::string>{ "child-notify", "parent-notify" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"child-notify", "parent-notify"}), parent.calls);
 
     parent.calls.clear();
     button.notifyResult = TRUE;
     EXPECT_EQ(9, SendNotify());
-    EXPECT_EQ((std::vector<std::string>{ "child-notify" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"child-notify"}), parent.calls);
 }
 
 TEST_F(WndReflection, OwnerDrawIsReflectedToTheControl)
@@ -183,7 +198,7 @@ TEST_F(WndReflection, OwnerDrawIsReflectedToTheControl)
     dis.itemID = 3;
     dis.hwndItem = hButton;
     EXPECT_EQ(TRUE, ::SendMessageW(parent.m_hWnd, WM_DRAWITEM, kButtonId, (LPARAM)&dis));
-    EXPECT_EQ((std::vector<std::string>{ "child-drawitem 3" }), parent.calls);
+    EXPECT_EQ((std::vector<std::string>{"child-drawitem 3"}), parent.calls);
 }
 
 TEST_F(WndReflection, CtlColorIsReflectedAndPaintsTheControl)
@@ -229,12 +244,13 @@ TEST_F(WndReflection, ScrollNotificationsOfATrackbarAreReflected)
     parent.calls.clear();
     ::SendMessageW(hTrack, WM_KEYDOWN, VK_RIGHT, 0);
     ASSERT_FALSE(parent.calls.empty());
-    EXPECT_EQ("parent-hscroll", parent.calls[0]);   // the parent's handler runs and calls the base...
+    EXPECT_EQ("parent-hscroll", parent.calls[0]); // the parent's handler runs and calls the base...
     ASSERT_GE(parent.calls.size(), 2u);
-    EXPECT_EQ("child-hscroll " + std::to_string(TB_LINEDOWN), parent.calls[1]);   // ...which reflects
+    EXPECT_EQ("child-hscroll " + std::to_string(TB_LINEDOWN), parent.calls[1]); // ...which reflects
 }
 
-namespace {
+namespace
+{
 
 class CCreationWatcher : public CWnd
 {
@@ -242,7 +258,10 @@ public:
     std::vector<std::string> events;
 
 protected:
-    afx_msg void ParentNotify(UINT message, LPARAM) { events.push_back("parentnotify " + std::to_string(LOWORD(message))); }
+    afx_msg void ParentNotify(UINT message, LPARAM)
+    {
+        events.push_back("parentnotify " + std::to_string(LOWORD(message)));
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -257,9 +276,9 @@ TEST_F(WndReflection, CreateAndDestroyNotificationsAreReflectedToTheChild)
     CCreationWatcher child;
     ASSERT_TRUE(child.Create(NULL, L"", WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 555));
     // The object is bound before creation ends, so it hears of its own creation.
-    EXPECT_EQ((std::vector<std::string>{ "parentnotify " + std::to_string(WM_CREATE) }), child.events);
+    EXPECT_EQ((std::vector<std::string>{"parentnotify " + std::to_string(WM_CREATE)}), child.events);
     child.DestroyWindow();
-    EXPECT_EQ((std::vector<std::string>{ "parentnotify " + std::to_string(WM_CREATE),
-                                         "parentnotify " + std::to_string(WM_DESTROY) }),
+    EXPECT_EQ((std::vector<std::string>{"parentnotify " + std::to_string(WM_CREATE),
+                                        "parentnotify " + std::to_string(WM_DESTROY)}),
               child.events);
 }

@@ -6,7 +6,8 @@
 #include <thread>
 #include <vector>
 
-namespace windowtests {
+namespace windowtests
+{
 
 // A top-level framework window to host child windows (hidden unless asked).
 inline HWND CreateHost(CWnd& wnd, DWORD dwStyle = WS_OVERLAPPEDWINDOW)
@@ -23,7 +24,11 @@ public:
     ~MessageBoxDismisser();
     // Waits for the dismissal; returns the text of the box (empty if none came).
     std::wstring Text();
-    std::wstring Caption() { Text(); return m_caption; }
+    std::wstring Caption()
+    {
+        Text();
+        return m_caption;
+    }
 
 private:
     std::thread m_thread;
