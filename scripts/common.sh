@@ -17,19 +17,32 @@ reelmill_build() {
 }
 
 XVFB_PID=""
-# Starts Xvfb on a free display unless `$1` is "reuse" and a display is already set.
-reelmill_start_display() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
+# Starts Xvfb on a display it picks itself (-displayfd: no race with other servers starting at
+# the same time) and prints the display number once the server is ready. `$1` names the file the
+# number goes to.
+reelmill_start_xvfb() {
+  local number_file="$1"
+  rm -f "$number_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 300); do
+    if [ -s "$number_file" ]; then
+      echo "$pid $(tr -d '[:space:]' < "$number_file")"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "could not start Xvfb on :$n" >&2
+  kill "$pid" 2>/dev/null
+  echo "could not start Xvfb" >&2
   return 1
+}
+
+reelmill_start_display() {
+  local started
+  started=$(reelmill_start_xvfb "$(mktemp)") || return 1
+  XVFB_PID=${started% *}
+  export DISPLAY=":${started#* }"
 }
 
 reelmill_stop_display() {
@@ -38,14 +51,15 @@ reelmill_stop_display() {
   return 0
 }
 
-# Creates the Wine prefix once (inside the display) and starts one persistent wineserver.
-reelmill_start_wine() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "creating Wine prefix $WINEPREFIX"
-    "$WINE64" wineboot -i >/dev/null 2>&1 || true
-    "$WINESERVER" -w
-    # Chinese UI faces resolve to the installed CJK font so text really draws.
-    cat > "$REELMILL_BUILD_DIR/fonts.reg" <<'REG'
+# Creates a Wine prefix once (needs a display): Wine's own first boot, the font substitutes that
+# make the Chinese UI faces and the Windows text faces resolve, and the symbol face.
+reelmill_init_prefix() {
+  local prefix="$1"
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "creating Wine prefix $prefix"
+    WINEPREFIX="$prefix" "$WINE64" wineboot -i >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" "$WINESERVER" -w
+    cat > "$prefix/../fonts.reg" <<'REG'
 REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
@@ -55,23 +69,134 @@ REGEDIT4
 "Verdana"="Liberation Sans"
 "Arial"="Liberation Sans"
 REG
-    "$WINE64" regedit "$REELMILL_BUILD_DIR/fonts.reg" >/dev/null 2>&1 || true
-    "$WINESERVER" -w
+    WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts.reg" >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
   # This Wine build does not find its own font folder, so the symbol face that arrows, check
   # marks and caption glyphs are drawn with is installed into the prefix.
-  if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  if [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
   fi
-  "$WINESERVER" -p
-  # Start Wine's own long-lived services now, detached from our output, so that they never
-  # hold a test runner's pipes open.
-  "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
-  # A first GUI program brings up the desktop window process the same way.
-  "$WINE64" rundll32.exe user32.dll,MessageBeep >/dev/null 2>&1 </dev/null || true
+}
+
+# Starts one persistent wineserver for a prefix, then Wine's own long-lived services, detached
+# from our output so that they never hold a test runner's pipes open, and the desktop window
+# process that the first GUI program brings up.
+reelmill_boot_wine() {
+  local prefix="$1"
+  WINEPREFIX="$prefix" "$WINESERVER" -p
+  WINEPREFIX="$prefix" "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX="$prefix" "$WINE64" rundll32.exe user32.dll,MessageBeep >/dev/null 2>&1 </dev/null || true
+}
+
+# The prefix of the run script, on the display already started.
+reelmill_start_wine() {
+  reelmill_init_prefix "$WINEPREFIX"
+  reelmill_boot_wine "$WINEPREFIX"
 }
 
 reelmill_stop_wine() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
   "$WINESERVER" -w >/dev/null 2>&1 || true
+}
+
+# Test lanes: each lane is a virtual display, a Wine prefix and a wineserver of its own, so that
+# tests of a parallel run never share a desktop, a cursor, an activation or a named kernel object.
+# ctest hands each test one lane through a resource spec; the wine wrapper reads which lane it
+# got and takes that lane's display and prefix.
+REELMILL_LANES_DIR="$REELMILL_BUILD_DIR/lanes"
+REELMILL_LANE_COUNT=0
+REELMILL_LANE_XVFB_PIDS=()
+
+# Copies the pristine base prefix for one lane. Wine's own libraries (most of the size) are
+# hard links: nothing writes them after the first boot. Everything a program may change (the
+# registry, the user folders, the Windows folder's own files) is a real copy.
+reelmill_copy_prefix() {
+  local base="$1" lane="$2"
+  rm -rf "$lane"
+  mkdir -p "$lane"
+  tar -C "$base" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs -cf - . |
+    tar -C "$lane" -xf -
+  cp -al "$base/drive_c/windows/system32" "$base/drive_c/windows/winsxs" "$lane/drive_c/windows/"
+}
+
+# Starts `$1` lanes: a fresh prefix copied from the base for each, its display and its wineserver.
+# Writes the resource spec ctest reads ($REELMILL_LANES_DIR/resources.json) and, per lane, the
+# environment the wine wrapper takes ($REELMILL_LANES_DIR/<id>/env).
+reelmill_start_lanes() {
+  local count="$1" base="$REELMILL_LANES_DIR/base/prefix"
+  mkdir -p "$REELMILL_LANES_DIR/base"
+  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings" ]; then
+    reelmill_start_display || return 1
+    reelmill_init_prefix "$base"
+    # Xvfb runs no window manager. Wine's X11 driver, when it hides a window it leaves to the
+    # window manager, waits two seconds for the manager's "withdrawn" notice that never comes;
+    # every closed main window or dialog would pay that. Test lanes let Wine place its windows
+    # itself, as it does when no manager is there.
+    cat > "$REELMILL_LANES_DIR/base/lane-settings.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+REG
+    WINEPREFIX="$base" "$WINE64" regedit "$REELMILL_LANES_DIR/base/lane-settings.reg" >/dev/null 2>&1 || true
+    WINEPREFIX="$base" "$WINESERVER" -k >/dev/null 2>&1 || true
+    WINEPREFIX="$base" "$WINESERVER" -w >/dev/null 2>&1 || true
+    touch "$base/.reelmill-lane-settings"
+    reelmill_stop_display
+  fi
+  local id lanes_json="" started
+  for ((id = 0; id < count; id++)); do
+    local lane="$REELMILL_LANES_DIR/$id"
+    mkdir -p "$lane"
+    started=$(reelmill_start_xvfb "$lane/display-number") || return 1
+    REELMILL_LANE_XVFB_PIDS+=("${started% *}")
+    printf 'DISPLAY=:%s\nWINEPREFIX=%s\n' "${started#* }" "$lane/prefix" > "$lane/env"
+    : > "$lane/runs"
+    lanes_json+="${lanes_json:+,}{\"id\":\"$id\",\"slots\":1}"
+  done
+  REELMILL_LANE_COUNT=$count
+  printf '{"version":{"major":1,"minor":0},"local":[{"lane":[%s]}]}\n' "$lanes_json" \
+    > "$REELMILL_LANES_DIR/resources.json"
+  # Copy and boot the lanes side by side; a lane is ready when its services run.
+  local pids=()
+  for ((id = 0; id < count; id++)); do
+    (
+      lane="$REELMILL_LANES_DIR/$id"
+      # shellcheck disable=SC1091
+      display=$(sed -n 's/^DISPLAY=//p' "$lane/env")
+      reelmill_copy_prefix "$base" "$lane/prefix"
+      DISPLAY="$display" reelmill_boot_wine "$lane/prefix"
+    ) &
+    pids+=($!)
+  done
+  local status=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  return $status
+}
+
+reelmill_stop_lanes() {
+  local id
+  for ((id = 0; id < REELMILL_LANE_COUNT; id++)); do
+    WINEPREFIX="$REELMILL_LANES_DIR/$id/prefix" "$WINESERVER" -k >/dev/null 2>&1 || true
+  done
+  for ((id = 0; id < REELMILL_LANE_COUNT; id++)); do
+    WINEPREFIX="$REELMILL_LANES_DIR/$id/prefix" "$WINESERVER" -w >/dev/null 2>&1 || true
+  done
+  local pid
+  for pid in "${REELMILL_LANE_XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${REELMILL_LANE_XVFB_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  REELMILL_LANE_XVFB_PIDS=()
+  return 0
+}
+
+# One line per lane: its display and how many test processes ran there.
+reelmill_lane_summary() {
+  local id line="lanes used: $REELMILL_LANE_COUNT ("
+  for ((id = 0; id < REELMILL_LANE_COUNT; id++)); do
+    local lane="$REELMILL_LANES_DIR/$id"
+    line+="$id=$(sed -n 's/^DISPLAY=//p' "$lane/env"):$(wc -l < "$lane/runs")"
+    [ $id -lt $((REELMILL_LANE_COUNT - 1)) ] && line+=" "
+  done
+  echo "$line; lane=display:test processes)"
 }

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under Wine in a virtual display.
-# Exit status: non-zero on any failure. The last line is ctest's summary.
+# Installs what is missing, builds, and runs every test under Wine in test lanes: each lane is a
+# virtual display, a Wine prefix and a wineserver of its own, and ctest gives every test a lane of
+# its own, so no two tests ever share a desktop, a cursor or an activation. No test is retried.
+# Exit status: non-zero on any failure. The last lines are the lanes used and ctest's summary.
+# Arguments go to ctest (for example `scripts/test.sh -R Settings`). REELMILL_TEST_LANES sets the
+# number of lanes (default: two per processor core).
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" || exit 1
@@ -8,13 +12,29 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/common.sh"
 reelmill_build || exit 1
 
-reelmill_start_display || exit 1
-trap 'reelmill_stop_wine; reelmill_stop_display' EXIT
-reelmill_start_wine
+lanes="${REELMILL_TEST_LANES:-$(( $(nproc) * 2 ))}"
+trap 'reelmill_stop_lanes; reelmill_stop_display' EXIT
+started=$(date +%s)
+reelmill_start_lanes "$lanes" || { echo "could not start the test lanes" >&2; exit 1; }
+echo "started $lanes test lanes in $(( $(date +%s) - started )) s"
+# Tests that ctest runs outside a lane (the listing of GoogleTest cases) use lane 0's display.
+DISPLAY="$(sed -n 's/^DISPLAY=//p' "$REELMILL_LANES_DIR/0/env")"
+WINEPREFIX="$REELMILL_LANES_DIR/0/prefix"
+export DISPLAY WINEPREFIX
 
-jobs=$(( $(nproc) * 2 ))
-ctest --test-dir "$REELMILL_BUILD_DIR" -j "$jobs" --timeout 600 --repeat until-pass:2 --output-on-failure "$@" > "$REELMILL_BUILD_DIR/ctest.log" 2>&1
+ctest --test-dir "$REELMILL_BUILD_DIR" -j "$lanes" --resource-spec-file "$REELMILL_LANES_DIR/resources.json" \
+  --timeout 600 --output-on-failure "$@" > "$REELMILL_BUILD_DIR/ctest.log" 2>&1
 status=$?
-# Failures first, then the summary as the last lines.
-grep -v -E '^ *(Start|[0-9]+/[0-9]+ Test) ' "$REELMILL_BUILD_DIR/ctest.log" | grep -v -E 'Passed +[0-9.]+ sec$' | sed '/^$/N;/^\n$/D'
+# Failures first, then the lanes and the summary as the last lines.
+grep -v -E '^ *(Start|[0-9]+/[0-9]+ Test) ' "$REELMILL_BUILD_DIR/ctest.log" | grep -v -E 'Passed +[0-9.]+ sec$' |
+  sed '/^$/N;/^\n$/D' > "$REELMILL_BUILD_DIR/ctest-summary.log"
+summary_start=$(grep -n -E '^[0-9]+% tests passed' "$REELMILL_BUILD_DIR/ctest-summary.log" | tail -1 | cut -d: -f1)
+if [ -n "$summary_start" ]; then
+  head -n $((summary_start - 1)) "$REELMILL_BUILD_DIR/ctest-summary.log"
+  reelmill_lane_summary
+  tail -n +"$summary_start" "$REELMILL_BUILD_DIR/ctest-summary.log"
+else
+  cat "$REELMILL_BUILD_DIR/ctest-summary.log"
+  reelmill_lane_summary
+fi
 exit $status

@@ -87,6 +87,13 @@ std::wstring WindowText(HWND window)
     return std::wstring(buffer);
 }
 
+static std::wstring StoredText(HWND window)
+{
+    wchar_t buffer[1024] = {};
+    ::InternalGetWindowText(window, buffer, static_cast<int>(std::size(buffer)));
+    return buffer;
+}
+
 std::wstring ClassName(HWND window)
 {
     wchar_t buffer[256] = {};
@@ -107,7 +114,9 @@ std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId)
     {
         HWND textControl = ::GetDlgItem(window, 0xFFFF);
         if (!textControl) continue;
-        boxes.push_back({window, WindowText(window), WindowText(textControl)});
+        // The stored texts, read without a message: a box of a busy thread answers WM_GETTEXT
+        // late, and its text is set before the box is shown.
+        boxes.push_back({window, StoredText(window), StoredText(textControl)});
     }
     return boxes;
 }

@@ -859,13 +859,22 @@ TEST_F(ToolTipCtrlTest, TipDisappearsAfterTheTenthCheckUnlessTheCursorIsOnIt)
 
     std::vector<UINT> elapsedWhileShown;
     ASSERT_TRUE(ShowTipOver(toolA));
-    ASSERT_TRUE(PumpUntil(
-        [&]
+    // Looked at after every single message: on a busy machine two checks can wait in the queue
+    // together, and a look after each batch would miss the state between them.
+    const ULONGLONG deadline = ::GetTickCount64() + 5000;
+    while (TipVisible() && ::GetTickCount64() < deadline)
+    {
+        MSG msg;
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         {
-            if (TipVisible()) elapsedWhileShown.push_back(tip->GetElapsed());
-            return !TipVisible();
-        },
-        5000));
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+        if (TipVisible()) elapsedWhileShown.push_back(tip->GetElapsed());
+    }
+    ASSERT_FALSE(TipVisible());
     EXPECT_EQ(250u, tip->GetElapsed()); // hidden at the tenth check
     ASSERT_FALSE(elapsedWhileShown.empty());
     EXPECT_EQ(225u, elapsedWhileShown.back()); // still shown after the ninth
