@@ -1,6 +1,6 @@
 #include "app/EncoderProxyClient.h"
-#include "app/AppSetting.h"
-#include "app/Log.h"
+#include "core/AppSetting.h"
+#include "core/Log.h"
 
 DWORD EncoderProxyClient::s_nStartupTimeoutMs = 30000;
 DWORD EncoderProxyClient::s_nRequestTimeoutMs = 120000;

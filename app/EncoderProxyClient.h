@@ -5,8 +5,8 @@
 // the pool.
 #include <afxwin.h>
 #include <atomic>
-#include "app/EncoderProxyProtocol.h"
-#include "app/PrivateMessages.h"
+#include "protocol/EncoderProxyProtocol.h"
+#include "core/PrivateMessages.h"
 
 class CEncoderProxyPool;
 

@@ -1,6 +1,6 @@
 #include "app/EncoderProxyPool.h"
-#include "app/Language.h"
-#include "app/Log.h"
+#include "core/Language.h"
+#include "core/Log.h"
 
 #include <atomic>
 

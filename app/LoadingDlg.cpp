@@ -1,6 +1,6 @@
 #include "app/LoadingDlg.h"
-#include "app/Language.h"
-#include "app/SkinMessageBox.h"
+#include "core/Language.h"
+#include "core/SkinMessageBox.h"
 
 BOOL InitSmallWindowDialog(CDialog* /*pDialog*/)
 {

@@ -1,8 +1,8 @@
 #include "app/ProgressDlg.h"
-#include "app/Language.h"
+#include "core/Language.h"
 #include "app/LoadingDlg.h"
-#include "app/PrivateMessages.h"
-#include "app/SkinMessageBox.h"
+#include "core/PrivateMessages.h"
+#include "core/SkinMessageBox.h"
 #include "companions/skin/SkinMagic.h"
 
 CProgressDlg* g_pProgressWnd = NULL;

@@ -4,7 +4,7 @@
 #include "app/GdiplusInitializer.h"
 #include "app/InstanceChecker.h"
 #include "app/ReelmillDlg.h"
-#include "app/Utilities.h"
+#include "core/Utilities.h"
 #include "companions/skin/SkinMagic.h"
 
 BEGIN_MESSAGE_MAP(CreelmillApp, CWinApp)

@@ -1,17 +1,18 @@
 #include "app/ReelmillDlg.h"
 #include <afxcoll.h>
 #include <wtsapi32.h>
-#include "app/AppSetting.h"
-#include "app/BurnProgressText.h"
 #include "app/DisableScreenSave.h"
 #include "app/InstanceChecker.h"
-#include "app/Language.h"
 #include "app/LoadingDlg.h"
-#include "app/Log.h"
-#include "app/PrivateMessages.h"
 #include "app/ProgressDlg.h"
-#include "app/SkinMessageBox.h"
-#include "app/Utilities.h"
+#include "app/SettingsFile.h"
+#include "core/AppSetting.h"
+#include "core/BurnProgressText.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/PrivateMessages.h"
+#include "core/SkinMessageBox.h"
+#include "core/Utilities.h"
 #include "dvd/FoxBurner.h"
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)

@@ -6,7 +6,8 @@
 #include <afxwin.h>
 #include <afxtempl.h>
 #include "app/EncoderProxyPool.h"
-#include "app/LogRecord.h"
+#include "core/Log.h"
+#include "protocol/LogRecord.h"
 #include "resources/resource.h"
 
 class CDisableScreenSave;
@@ -14,7 +15,8 @@ class CLoadingDlg;
 class CMovieEditorDlg;
 struct struCSourceInfo;
 
-class CreelmillDlg : public CDialog
+// Also the log's sink while the log viewer runs (registered once its window is found).
+class CreelmillDlg : public CDialog, public CLogSink
 {
 public:
     enum
@@ -28,12 +30,12 @@ public:
     // ---- log viewer link ----
     // Formats nothing: sends m_logRecord to the viewer window when one is known.
     void SendLogRecord();
-    // Starts "VQLog.exe" hidden and finds its window.
+    // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.
     void StartLogViewer();
     // The crash path's close: "Abort By Unknow Error" at level 2, then the same wait as at shutdown.
     void CloseLogViewer();
-    // Logs one line (already formatted) under the log lock; used by LogPrintf.
-    void WriteLogLine(int nLevel, LPCTSTR lpszText);
+    // The sink: one line (already formatted) into m_logRecord, sent to the viewer.
+    void WriteLogLine(int nLevel, LPCTSTR lpszText) override;
     BOOL HasLogViewerWindow() const { return m_pLogViewerWnd != NULL; }
 
     HICON m_hIcon;

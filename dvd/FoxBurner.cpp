@@ -1,10 +1,10 @@
 #include "dvd/FoxBurner.h"
 
-#include "app/BurnProgressText.h"
-#include "app/Language.h"
-#include "app/Log.h"
-#include "app/PrivateMessages.h"
-#include "app/Utilities.h"
+#include "core/BurnProgressText.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/PrivateMessages.h"
+#include "core/Utilities.h"
 
 CFoxBurner theBurner;
 

@@ -1,5 +1,5 @@
 #include "BGImageWindow.h"
-#include "app/Log.h"
+#include "core/Log.h"
 
 using namespace Gdiplus;
 

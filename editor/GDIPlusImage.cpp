@@ -1,8 +1,8 @@
 #include "GDIPlusImage.h"
 #include "CommonImageData.h"
 #include "CommonTextData.h"
-#include "app/Language.h"
-#include "app/Log.h"
+#include "core/Language.h"
+#include "core/Log.h"
 
 using namespace Gdiplus;
 

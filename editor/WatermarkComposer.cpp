@@ -5,8 +5,8 @@
 #include <vector>
 #include "GDIPlusImage.h"
 #include "GDIText.h"
-#include "app/AppSetting.h"
-#include "app/Log.h"
+#include "core/AppSetting.h"
+#include "core/Log.h"
 
 using namespace Gdiplus;
 

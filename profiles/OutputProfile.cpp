@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <vector>
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "profiles/Markup.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "profiles/Markup.h"
 
 ProfileManager g_profileManager;

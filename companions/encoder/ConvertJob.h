@@ -1,6 +1,6 @@
 #pragma once
 // One conversion (PROXY_CONVERT) on its own thread, with progress, pause and stop.
-#include "app/EncoderProxyProtocol.h"
+#include "protocol/EncoderProxyProtocol.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // Turning an encode task into an ffmpeg command line.
-#include "app/EncoderProxyProtocol.h"
+#include "protocol/EncoderProxyProtocol.h"
 #include "companions/encoder/MediaProbe.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Probing a media file with ffprobe and turning the result into the protocol's media record.
-#include "app/EncoderProxyProtocol.h"
+#include "protocol/EncoderProxyProtocol.h"
 #include <string>
 #include <vector>
 

@@ -2,7 +2,7 @@
 // Preview playback (PROXY_PLAY): the decoder writes scaled frames as numbered bitmaps into a
 // work folder at the stream's pace; this player draws each into the given window at its time,
 // reports the position, and obeys seek, pause, stop and capture.
-#include "app/EncoderProxyProtocol.h"
+#include "protocol/EncoderProxyProtocol.h"
 
 #include <atomic>
 #include <memory>

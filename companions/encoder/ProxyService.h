@@ -2,7 +2,7 @@
 // The encoder process's side of the protocol: its window "VQEncoderProxy", the queue of
 // received commands and the worker thread that answers them, the per-id events, and the
 // replies sent back to the system's main window.
-#include "app/EncoderProxyProtocol.h"
+#include "protocol/EncoderProxyProtocol.h"
 #include "companions/encoder/ProxySettings.h"
 
 #include <atomic>

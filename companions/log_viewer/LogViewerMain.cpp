@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #include <string>
-#include "app/LogRecord.h"
+#include "protocol/LogRecord.h"
 
 namespace
 {

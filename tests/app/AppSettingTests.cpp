@@ -4,8 +4,8 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include "app/AppSetting.h"
-#include "app/Utilities.h"
+#include "app/SettingsFile.h"
+#include "core/Utilities.h"
 #include "support/ProgramFolder.h"
 
 using namespace testsupport;

@@ -1,5 +1,5 @@
 #include "tests/app/AppTestSupport.h"
-#include "app/Utilities.h"
+#include "core/Utilities.h"
 #include "support/WindowDriver.h"
 
 using namespace testsupport;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
-#include "app/AppSetting.h"
+#include "core/AppSetting.h"
 #include "app/EncoderProxyPool.h"
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ToolProcess.h"

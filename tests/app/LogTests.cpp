@@ -1,43 +1,21 @@
-// LogPrintf through the main window to the real log viewer: dropped lines, cut lines, whole lines
-// from many threads, a missing, dying or hung viewer.
+// LogPrintf through the main window to the real log viewer: lines kept until the viewer is found,
+// cut lines, whole lines from many threads, a missing, dying or hung viewer.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
-#include "app/AppSetting.h"
-#include "app/Log.h"
+#include "core/AppSetting.h"
+#include "core/Log.h"
 #include "app/ReelmillDlg.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/core/LogFile.h"
+#include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
 
 namespace
 {
-
-std::vector<std::string> LogLines(const std::wstring& path)
-{
-    std::string bytes = ReadFileBytes(path);
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < bytes.size())
-    {
-        size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return lines;
-}
-
-// "<level>\t<time>\t<text>" -> "<level>|<text>"
-std::string LevelAndText(const std::string& line)
-{
-    size_t first = line.find('\t');
-    size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos) return "malformed:" + line;
-    return line.substr(0, first) + "|" + line.substr(second + 1);
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -51,6 +29,9 @@ struct LogFixture : ::testing::Test
 
     void SetUp() override
     {
+        {
+            testsupport::LogRecorder discard; // lines this process logged before the test
+        }
         TestApp();
         dlg = new CreelmillDlg(nullptr);
         dlg->m_hLogInitEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
@@ -67,7 +48,7 @@ struct LogFixture : ::testing::Test
 
 } // namespace
 
-TEST_F(LogFixture, LinesBeforeTheViewerAreDroppedAndLaterOnesArrive)
+TEST_F(LogFixture, LinesBeforeTheViewerAreKeptAndArriveFirst)
 {
     LogPrintf(LOG_LEVEL_INFO, L"before the viewer\n");
     TestApp().m_pMainWnd = nullptr;
@@ -84,13 +65,19 @@ TEST_F(LogFixture, LinesBeforeTheViewerAreDroppedAndLaterOnesArrive)
     dlg->CloseLogViewer();
     LogPrintf(LOG_LEVEL_INFO, L"after the close\n");
 
-    std::vector<std::string> lines = LogLines(LogFile());
-    ASSERT_EQ(5u, lines.size());
-    EXPECT_EQ("0|Add File:C:\\a.avi Successful, filetype:2, codec:h264", LevelAndText(lines[0]));
-    EXPECT_EQ("1|Get valid encoder task error!", LevelAndText(lines[1]));
-    EXPECT_EQ("3|100% done %s %d", LevelAndText(lines[2]));
-    EXPECT_EQ("0|" + std::string(5119, 'y'), LevelAndText(lines[3]));
-    EXPECT_EQ("2|Abort By Unknow Error", LevelAndText(lines[4]));
+    // The line after the close waits in the log for a next viewer.
+    EXPECT_EQ(1u, CLog::Instance().PendingCount());
+
+    const std::vector<std::string> expected = {
+        "0|before the viewer",
+        "0|without a main window",
+        "0|Add File:C:\\a.avi Successful, filetype:2, codec:h264",
+        "1|Get valid encoder task error!",
+        "3|100% done %s %d",
+        "0|" + std::string(5119, 'y'),
+        "2|Abort By Unknow Error",
+    };
+    EXPECT_EQ(expected, LogFileLevelsAndTexts(LogFile()));
 }
 
 TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
@@ -112,14 +99,14 @@ TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
     for (std::thread& thread : threads) thread.join();
     dlg->CloseLogViewer();
 
-    std::vector<std::string> lines = LogLines(LogFile());
+    std::vector<std::string> lines = LogFileLevelsAndTexts(LogFile());
     ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
     std::vector<int> next(kThreads, 0);
     for (size_t n = 0; n + 1 < lines.size(); ++n)
     {
         int thread = -1, line = -1;
         char rest[4096] = {};
-        std::string text = LevelAndText(lines[n]);
+        const std::string& text = lines[n];
         ASSERT_EQ(3, sscanf(text.c_str(), "0|thread %d line %d %4095s", &thread, &line, rest)) << text;
         ASSERT_TRUE(thread >= 0 && thread < kThreads);
         EXPECT_EQ(next[thread]++, line) << "lines of one thread keep their order";
@@ -127,7 +114,7 @@ TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
     }
 }
 
-TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesAreDropped)
+TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesStayInTheLog)
 {
     ::DeleteFileW(scope.File(L"VQLog.exe").c_str());
     MessageBoxAnswer answer;
@@ -136,7 +123,9 @@ TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesAreDropped)
     EXPECT_EQ(L"Error on Create VQ Log App!\nPlease reinstalled this software, or contact Support.", answer.Text());
     EXPECT_EQ(1, answer.BoxesOpen());
     EXPECT_FALSE(dlg->HasLogViewerWindow());
-    LogPrintf(LOG_LEVEL_INFO, L"dropped\n");
+    EXPECT_FALSE(CLog::Instance().HasSink());
+    LogPrintf(LOG_LEVEL_INFO, L"kept\n");
+    EXPECT_EQ(1u, CLog::Instance().PendingCount());
     EXPECT_FALSE(FileExists(LogFile()));
 }
 
@@ -170,12 +159,14 @@ TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
     ASSERT_TRUE(hung);
     dlg->m_logViewerWnd.Attach(hung);
     dlg->m_pLogViewerWnd = &dlg->m_logViewerWnd;
+    CLog::Instance().RegisterSink(dlg);
 
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"nobody takes this\n");
     double seconds = SecondsSince(start);
     EXPECT_LT(seconds, 4.5);
 
+    CLog::Instance().UnregisterSink(dlg);
     dlg->m_pLogViewerWnd = nullptr;
     dlg->m_logViewerWnd.Detach();
     ::SetEvent(release);

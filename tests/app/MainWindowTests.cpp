@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
-#include "app/AppSetting.h"
-#include "app/BurnProgressText.h"
-#include "app/PrivateMessages.h"
+#include "core/AppSetting.h"
+#include "core/BurnProgressText.h"
+#include "core/PrivateMessages.h"
 #include "app/ProgressDlg.h"
 #include "app/ReelmillDlg.h"
 #include "support/MessagePump.h"

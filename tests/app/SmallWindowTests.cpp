@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "app/LoadingDlg.h"
-#include "app/PrivateMessages.h"
+#include "core/PrivateMessages.h"
 #include "app/ProgressDlg.h"
 #include "companions/skin/SkinMagic.h"
 #include "support/MessagePump.h"

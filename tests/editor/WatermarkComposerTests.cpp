@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 #include "EditorTestSupport.h"
-#include "app/AppSetting.h"
+#include "core/AppSetting.h"
 #include "editor/WatermarkComposer.h"
 
 using editortest::GdiplusTest;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ProfileTestSupport.h"
-#include "app/LogRecord.h"
+#include "protocol/LogRecord.h"
 #include "profiles/Markup.h"
 #include "profiles/ProfileManager.h"
 #include "support/ProgramFolder.h"

@@ -1,52 +1,37 @@
 #include "ProfileTestSupport.h"
 
 #include <afx.h>
-#include <mutex>
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "profiles/ProfileManager.h"
+#include "tests/core/LogRecorder.h"
 
 namespace
 {
-std::mutex g_logMutex;
-std::vector<profiletest::LogLine> g_logLines;
-} // namespace
 
-// The application's LogPrintf hands lines to the log viewer; here they are kept for the tests.
-void LogPrintf(int level, LPCTSTR format, ...)
+// Registered with the program's log before the first test runs, so that no line is missed.
+testsupport::LogRecorder& Recorder()
 {
-    va_list args;
-    va_start(args, format);
-    CString text;
-    text.FormatV(format, args);
-    va_end(args);
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_logLines.push_back({level, text.GetString()});
+    static testsupport::LogRecorder s_recorder;
+    return s_recorder;
 }
+const bool g_recorderRegistered = (Recorder(), true);
+
+} // namespace
 
 namespace profiletest
 {
 
-void ClearLog()
-{
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_logLines.clear();
-}
+void ClearLog() { Recorder().Clear(); }
 
 std::vector<LogLine> LoggedLines()
 {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    return g_logLines;
+    std::vector<LogLine> lines;
+    for (const testsupport::LoggedLine& line : Recorder().Lines()) lines.push_back({line.level, line.text});
+    return lines;
 }
 
-bool Logged(int level, const std::wstring& text)
-{
-    for (const LogLine& line : LoggedLines())
-    {
-        if (line.level == level && line.text == text) return true;
-    }
-    return false;
-}
+bool Logged(int level, const std::wstring& text) { return Recorder().Contains(level, text); }
 
 std::string Utf16Bytes(const std::wstring& text)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the profile tests: captured log lines (this test program defines LogPrintf) and
+// Shared by the profile tests: the log lines (recorded by a sink registered with the log) and
 // builders for profile and category files.
 #include <windows.h>
 #include <string>

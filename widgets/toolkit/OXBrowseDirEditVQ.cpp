@@ -1,5 +1,5 @@
 #include "widgets/toolkit/OXBrowseDirEditVQ.h"
-#include "app/Language.h"
+#include "core/Language.h"
 
 LRESULT COXBrowseDirEditVQ::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

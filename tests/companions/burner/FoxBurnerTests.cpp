@@ -3,9 +3,9 @@
 #include "BurnTestFixture.h"
 #include "dvd/FoxBurner.h"
 
-#include "app/BurnProgressText.h"
-#include "app/PrivateMessages.h"
-#include "app/Utilities.h"
+#include "core/BurnProgressText.h"
+#include "core/PrivateMessages.h"
+#include "core/Utilities.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/EncoderProxyProtocol.h"
+#include "protocol/EncoderProxyProtocol.h"
 #include "support/ExternalProcess.h"
 #include "support/ProgramFolder.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "app/LogRecord.h"
+#include "protocol/LogRecord.h"
 #include "support/ExternalProcess.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"

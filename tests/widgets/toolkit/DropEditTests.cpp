@@ -2,7 +2,7 @@
 #include "ToolkitTestHost.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
-#include "app/Language.h"
+#include "core/Language.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "app/Utilities.h"
+#include "core/Utilities.h"
 #include <shlobj.h>
 #include <new>
-#include "app/Log.h"
+#include "core/Log.h"
 
 static TCHAR s_szAppFolderOverride[MAX_PATH];
 

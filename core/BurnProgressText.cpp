@@ -1,5 +1,5 @@
-#include "app/BurnProgressText.h"
-#include "app/PrivateMessages.h"
+#include "core/BurnProgressText.h"
+#include "core/PrivateMessages.h"
 
 BOOL PostBurnProgress(HWND hWnd, LPCWSTR lpszText, int nPercent)
 {

@@ -1,25 +1,12 @@
-// LogPrintf and the main window's link to the log viewer process.
-#include "app/Log.h"
-#include "app/Language.h"
+// The main window's link to the log viewer process: it starts the viewer, finds its window, and
+// is the log's sink from then until the closing line has been confirmed.
 #include "app/ReelmillDlg.h"
-#include "app/SkinMessageBox.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/SkinMessageBox.h"
 
 namespace
 {
-
-// Formatting and sending are serialised: threads never interleave or tear each other's lines.
-// A critical section, so a line logged while the owning thread handles a sent message still works.
-struct LogLock
-{
-    CRITICAL_SECTION section;
-    LogLock() { ::InitializeCriticalSection(&section); }
-    ~LogLock() { ::DeleteCriticalSection(&section); }
-};
-LogLock& TheLogLock()
-{
-    static LogLock* s_lock = new LogLock; // outlives every static that may still log
-    return *s_lock;
-}
 
 // A hung viewer must not hold the program's threads: a line it does not take in time is dropped.
 const UINT kSendTimeoutMs = 3000;
@@ -46,29 +33,13 @@ BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
 
 } // namespace
 
-void LogPrintf(int level, LPCTSTR format, ...)
-{
-    CWinApp* pApp = AfxGetApp();
-    if (pApp == NULL || pApp->m_pMainWnd == NULL || format == NULL) return;
-    CreelmillDlg* pDlg = dynamic_cast<CreelmillDlg*>(pApp->m_pMainWnd);
-    if (pDlg == NULL || !pDlg->HasLogViewerWindow()) return;
-    CString text;
-    va_list args;
-    va_start(args, format);
-    text.FormatV(format, args);
-    va_end(args);
-    pDlg->WriteLogLine(level, text);
-}
-
+// Called by the log under its lock: one line at a time, so the one record needs no lock of its own.
 void CreelmillDlg::WriteLogLine(int nLevel, LPCTSTR lpszText)
 {
-    LogLock& lock = TheLogLock();
-    ::EnterCriticalSection(&lock.section);
     m_logRecord.m_nLevel = nLevel;
     ZeroMemory(m_logRecord.m_szText, sizeof(m_logRecord.m_szText));
     lstrcpynW(m_logRecord.m_szText, lpszText, LOG_TEXT_CHARS); // at most 5,119 characters
     SendLogRecord();
-    ::LeaveCriticalSection(&lock.section);
 }
 
 void CreelmillDlg::SendLogRecord()
@@ -107,13 +78,12 @@ BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam)
 
 void CreelmillDlg::StartLogViewer()
 {
-    LogLock& lock = TheLogLock();
-    ::EnterCriticalSection(&lock.section);
+    // Once unregistered, no thread writes through this window any more: its link can be reset.
+    CLog::Instance().UnregisterSink(this);
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
     m_pLogViewerWnd = NULL;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
-    ::LeaveCriticalSection(&lock.section);
 
     STARTUPINFOW startup;
     ::GetStartupInfoW(&startup);
@@ -134,6 +104,8 @@ void CreelmillDlg::StartLogViewer()
     // A viewer that dies or never signals leaves the program running without a log.
     if (!WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess)) return;
     ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
+    // The lines kept since start-up (settings, profiles) go to the viewer first.
+    if (m_pLogViewerWnd != NULL) CLog::Instance().RegisterSink(this);
 }
 
 void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
@@ -144,14 +116,13 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
         if (m_pLogViewerWnd != NULL) WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
     }
-    LogLock& lock = TheLogLock();
-    ::EnterCriticalSection(&lock.section);
+    // Lines logged from now on are kept by the log; none reaches this window any more.
+    CLog::Instance().UnregisterSink(this);
     if (m_logViewerProcess.hProcess != NULL) ::CloseHandle(m_logViewerProcess.hProcess);
     if (m_logViewerProcess.hThread != NULL) ::CloseHandle(m_logViewerProcess.hThread);
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     m_pLogViewerWnd = NULL;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
-    ::LeaveCriticalSection(&lock.section);
 }
 
 void CreelmillDlg::CloseLogViewer() { ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort By Unknow Error")); }

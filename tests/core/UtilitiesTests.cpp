@@ -1,7 +1,7 @@
 // The shared free functions: program folder, time texts, path pieces, folder creation and clean-up.
 #include <gtest/gtest.h>
 #include <shlobj.h>
-#include "app/Utilities.h"
+#include "core/Utilities.h"
 #include "support/ProgramFolder.h"
 
 using namespace testsupport;

@@ -4,6 +4,9 @@
 // read again at each call. Callable from any thread.
 #include <afx.h>
 
+// File name of the current language file in the "language" folder, such as "English.ini".
+extern wchar_t g_szLanguageFile[512];
+
 // Key `nId` of section "StringTable"; the two characters backslash and "n" become a line feed.
 CString GetLangString(int nId, CString strDefault);
 // Key `nId` of `strSection`, unchanged.

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
-#include "app/AppSetting.h"
-#include "app/Language.h"
-#include "app/Utilities.h"
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "core/Utilities.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 

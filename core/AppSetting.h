@@ -1,8 +1,10 @@
 #pragma once
 // The user's settings and the state flags of a running job: one record, g_appSetting.
-// Loaded from "Settings.ini" beside the executable once, when the main window initialises, and
-// saved once, when it is destroyed. Every other part reads and writes the fields directly.
+// The application loads it from "Settings.ini" beside the executable once, when the main window
+// initialises, and saves it once, when it is destroyed (app/SettingsFile.h). Every other part
+// reads and writes the fields directly.
 #include <afx.h>
+#include "core/Language.h"
 
 const int APP_SETTING_TEXT_CHARS = 260;
 
@@ -49,17 +51,9 @@ struct struCAppSetting
 
 extern struCAppSetting g_appSetting;
 
-// File name of the current language file in the "language" folder, such as "English.ini".
-extern wchar_t g_szLanguageFile[512];
-
 // Ranges the parallel-task and thread counts are kept in.
 const int APP_MULTITASK_MIN = 1, APP_MULTITASK_MAX = 20;
 const int APP_MULTITHREAD_MIN = 1, APP_MULTITHREAD_MAX = 8;
-
-// Loads every output profile, then "Settings.ini", into g_appSetting.
-void LoadSettings();
-// Creates "Settings.ini" (UTF-16 with a byte-order mark) when missing and writes every stored key.
-void SaveSettings();
 
 // Whether the two times fall on the same local calendar day (a time that is no valid date counts as
 // day 0 of month 0 of year 0).

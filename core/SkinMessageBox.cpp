@@ -1,4 +1,4 @@
-#include "app/SkinMessageBox.h"
+#include "core/SkinMessageBox.h"
 #include "companions/skin/SkinMagic.h"
 
 void SetDefaultDialogSkin() { SkinSetDefaultDialogSkin("GenDialog"); }

@@ -1,0 +1,173 @@
+// The log object: lines kept until a sink registers and handed over in order, the bound on kept
+// lines with its note, sinks that come and go, many threads, a sink that logs, and LogPrintf.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
+#include "core/Log.h"
+#include "tests/core/LogRecorder.h"
+
+using testsupport::LoggedLine;
+using testsupport::LogRecorder;
+
+namespace
+{
+
+std::wstring Numbered(int n) { return L"line " + std::to_wstring(n); }
+
+} // namespace
+
+TEST(LogObject, LinesBeforeTheFirstSinkAreKeptAndHandedOverInOrder)
+{
+    CLog log;
+    log.Write(LOG_LEVEL_INFO, L"settings read\n");
+    log.Write(LOG_LEVEL_ERROR, L"Bad category file, standard categories used:C:\\p\\ProfileConfig.xml\n");
+    log.Write(LOG_LEVEL_ENCODER, L"100% done %s");
+    log.Write(LOG_LEVEL_CLOSING, L"Abort Normal");
+    EXPECT_FALSE(log.HasSink());
+    EXPECT_EQ(4u, log.PendingCount());
+    EXPECT_EQ(0u, log.DroppedCount());
+
+    LogRecorder sink(log);
+    EXPECT_TRUE(log.HasSink());
+    EXPECT_EQ(0u, log.PendingCount());
+    log.Write(LOG_LEVEL_INFO, L"after the sink\n");
+    const std::vector<LoggedLine> expected = {
+        {0, L"settings read\n"},  {1, L"Bad category file, standard categories used:C:\\p\\ProfileConfig.xml\n"},
+        {3, L"100% done %s"},     {2, L"Abort Normal"},
+        {0, L"after the sink\n"},
+    };
+    EXPECT_EQ(expected, sink.Lines());
+    EXPECT_EQ(0u, log.PendingCount());
+}
+
+TEST(LogObject, TheBoundKeepsTheNewestLinesAndTheSinkLearnsHowManyWereDropped)
+{
+    struct Row
+    {
+        size_t limit;
+        int written;
+        size_t dropped;
+    } rows[] = {{4, 4, 0}, {4, 10, 6}, {1, 3, 2}, {CLog::kPendingLines, 300, 44}};
+    for (const Row& row : rows)
+    {
+        CLog log(row.limit);
+        for (int n = 0; n < row.written; ++n) log.Write(LOG_LEVEL_INFO, Numbered(n).c_str());
+        EXPECT_EQ(row.limit, log.PendingCount()) << row.limit << "/" << row.written;
+        EXPECT_EQ(row.dropped, log.DroppedCount()) << row.limit << "/" << row.written;
+
+        LogRecorder sink(log);
+        std::vector<LoggedLine> expected;
+        if (row.dropped > 0)
+        {
+            expected.push_back({LOG_LEVEL_ERROR, L"[Log] " + std::to_wstring(row.dropped) +
+                                                     L" older lines were dropped: only the last " +
+                                                     std::to_wstring(row.limit) +
+                                                     L" lines logged before the log viewer was found are kept.\n"});
+        }
+        for (int n = row.written - static_cast<int>(row.limit); n < row.written; ++n)
+            expected.push_back({LOG_LEVEL_INFO, Numbered(n)});
+        EXPECT_EQ(expected, sink.Lines()) << row.limit << "/" << row.written;
+        EXPECT_EQ(0u, log.DroppedCount()) << "the note is given once";
+    }
+}
+
+TEST(LogObject, LinesWaitForTheNextSinkWhileNoneIsRegistered)
+{
+    CLog log;
+    std::vector<LoggedLine> first, second;
+    {
+        LogRecorder sink(log);
+        log.Write(LOG_LEVEL_INFO, L"to the first");
+        first = sink.Lines();
+    }
+    EXPECT_FALSE(log.HasSink());
+    log.Write(LOG_LEVEL_INFO, L"between the two");
+    LogRecorder later(log);
+    {
+        // A sink that is not the registered one leaves the registered one alone when it goes.
+        LogRecorder passing(log);
+        log.UnregisterSink(&later);
+        log.Write(LOG_LEVEL_INFO, L"to the passing one");
+        EXPECT_EQ((std::vector<LoggedLine>{{0, L"to the passing one"}}), passing.Lines());
+        log.RegisterSink(&later);
+    }
+    log.Write(LOG_LEVEL_ERROR, L"to the later");
+    EXPECT_EQ((std::vector<LoggedLine>{{0, L"to the first"}}), first);
+    EXPECT_EQ((std::vector<LoggedLine>{{0, L"between the two"}, {1, L"to the later"}}), later.Lines());
+}
+
+TEST(LogObject, ALineTheSinkLogsWhileWritingFollowsTheLineBeingWritten)
+{
+    CLog log;
+    struct EchoingSink : LogRecorder
+    {
+        CLog& log;
+        explicit EchoingSink(CLog& target) : LogRecorder(target), log(target) {}
+        void WriteLogLine(int nLevel, LPCTSTR lpszText) override
+        {
+            LogRecorder::WriteLogLine(nLevel, lpszText);
+            if (std::wstring(lpszText) == L"echo me") log.Write(LOG_LEVEL_INFO, L"echo");
+        }
+    } sink(log);
+    log.Write(LOG_LEVEL_INFO, L"echo me");
+    log.Write(LOG_LEVEL_INFO, L"next");
+    EXPECT_EQ((std::vector<LoggedLine>{{0, L"echo me"}, {0, L"echo"}, {0, L"next"}}), sink.Lines());
+}
+
+TEST(LogObject, ThreadsLoggingWhileTheSinkArrivesLoseNoLineAndKeepTheirOrder)
+{
+    const int kThreads = 8, kLines = 300;
+    CLog log(kThreads * kLines);
+    std::atomic<int> written{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&log, &written, t]
+            {
+                for (int i = 0; i < kLines; ++i)
+                {
+                    log.Write(LOG_LEVEL_INFO, (std::to_wstring(t) + L" " + std::to_wstring(i)).c_str());
+                    ++written;
+                }
+            });
+    }
+    // Register while the threads are under way (some lines before, some after).
+    while (written.load() < kThreads * kLines / 4) std::this_thread::yield();
+    LogRecorder sink(log);
+    for (std::thread& thread : threads) thread.join();
+
+    std::vector<LoggedLine> lines = sink.Lines();
+    ASSERT_EQ(static_cast<size_t>(kThreads * kLines), lines.size());
+    std::vector<int> next(kThreads, 0);
+    for (const LoggedLine& line : lines)
+    {
+        int thread = -1, number = -1;
+        ASSERT_EQ(2, swscanf(line.text.c_str(), L"%d %d", &thread, &number)) << line.text;
+        ASSERT_TRUE(thread >= 0 && thread < kThreads);
+        EXPECT_EQ(next[thread]++, number) << "lines of one thread keep their order";
+    }
+    EXPECT_EQ(0u, log.PendingCount());
+}
+
+TEST(LogObject, LogPrintfFormatsIntoTheProgramsLogAtTheGivenLevel)
+{
+    LogRecorder sink;
+    sink.Clear(); // whatever earlier code of this process logged
+    LogPrintf(LOG_LEVEL_INFO, L"Add File:%s Successful, filetype:%d, codec:%s\n", L"C:\\a.avi", 2, L"h264");
+    LogPrintf(LOG_LEVEL_ERROR, L"Get valid encoder task error!\n");
+    LogPrintf(LOG_LEVEL_CLOSING, L"%s", L"Abort Normal");
+    LogPrintf(LOG_LEVEL_ENCODER, L"%s", L"100% done %s %d");
+    LogPrintf(LOG_LEVEL_INFO, NULL);
+    std::wstring longText(6000, L'y');
+    LogPrintf(LOG_LEVEL_INFO, L"%s", longText.c_str());
+    const std::vector<LoggedLine> expected = {
+        {0, L"Add File:C:\\a.avi Successful, filetype:2, codec:h264\n"},
+        {1, L"Get valid encoder task error!\n"},
+        {2, L"Abort Normal"},
+        {3, L"100% done %s %d"},
+        {0, longText}, // whole: cutting to the record's size is the viewer link's business
+    };
+    EXPECT_EQ(expected, sink.Lines());
+}
