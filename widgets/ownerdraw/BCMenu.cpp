@@ -1,6 +1,8 @@
 #include "BCMenu.h"
 #include <cstdio>
+#include <algorithm>
 #include <cwctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,10 @@ const BOOL kThreeDImages = TRUE;
 struct GlobalState
 {
     std::vector<HMENU> menus; // every owner-drawn menu handle
-    CImageList* images = nullptr;
+    std::unique_ptr<CImageList> images;
     std::vector<UINT_PTR> imageIds;
     int versionIndex = -1;
     int classicTheme = -1; // -1 not asked yet
-    ~GlobalState() { delete images; }
 };
 
 GlobalState& Globals()
@@ -58,30 +59,11 @@ void Draw3d(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
     FillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
 }
 
-HDC MainWindowDC(HWND& window)
-{
-    window = NULL;
-    if (CWnd* main = AfxGetMainWnd()) window = main->GetSafeHwnd();
-    return ::GetDC(window);
-}
-
 } // namespace
 
-BCMenuData::~BCMenuData()
-{
-    delete[] text;
-    delete ownImages;
-}
+BCMenuData::~BCMenuData() = default;
 
-void BCMenuData::SetText(LPCWSTR value)
-{
-    delete[] text;
-    text = nullptr;
-    if (!value) return;
-    size_t length = wcslen(value);
-    text = new wchar_t[length + 1];
-    wcscpy(text, value);
-}
+void BCMenuData::SetText(LPCWSTR value) { text = value ? value : L""; }
 
 BCMenuMemDC::BCMenuMemDC(CDC* target, const RECT& rect) : m_target(target), m_rect(rect)
 {
@@ -229,16 +211,12 @@ static void Unlist(HMENU menu)
 BOOL BCMenu::DestroyMenu()
 {
     Unlist(m_hMenu);
-    for (INT_PTR i = m_subMenus.GetSize() - 1; i >= 0; --i)
-    {
-        HMENU sub = m_subMenus[i];
-        Unlist(sub);
-        if (BCMenu* menu = dynamic_cast<BCMenu*>(CMenu::FromHandlePermanent(sub))) delete menu;
-    }
+    for (INT_PTR i = m_subMenus.GetSize() - 1; i >= 0; --i) Unlist(m_subMenus[i]);
     m_subMenus.RemoveAll();
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
-    m_items.RemoveAll();
-    if (m_checkImages && !m_checkImagesShared) delete m_checkImages;
+    // Latest first, before this menu's handle goes (destroying it destroys the submenus' handles too).
+    while (!m_loadedSubMenus.empty()) m_loadedSubMenus.pop_back();
+    m_items.clear();
+    m_ownCheckImages.reset();
     m_checkImages = nullptr;
     m_loaded = FALSE;
     if (!m_hMenu) return FALSE;
@@ -247,9 +225,9 @@ BOOL BCMenu::DestroyMenu()
 
 void BCMenu::SetCheckImages(CImageList* images, BOOL shared, int selectedSwitch, int unselectedSwitch)
 {
-    if (m_checkImages && !m_checkImagesShared) delete m_checkImages;
+    // A list handed over is owned (and freed) here; a shared one stays its owner's.
+    if (images != m_ownCheckImages.get()) m_ownCheckImages.reset(shared ? nullptr : images);
     m_checkImages = images;
-    m_checkImagesShared = shared;
     m_selectedCheckSwitch = selectedSwitch;
     m_unselectedCheckSwitch = unselectedSwitch;
 }
@@ -277,8 +255,8 @@ void BCMenu::MeasureItem(LPMEASUREITEMSTRUCT item)
     const int version = WindowsVersionIndex();
     if (version > 0)
     {
-        HWND window;
-        HDC dc = MainWindowDC(window);
+        CClientDC measuring(AfxGetMainWnd()); // the screen's before there is a main window
+        const HDC dc = measuring.m_hDC;
         HFONT font = CreateMenuFont();
         HGDIOBJ old = version > 1 ? ::SelectObject(dc, font) : NULL;
         SIZE size = {};
@@ -287,7 +265,6 @@ void BCMenu::MeasureItem(LPMEASUREITEMSTRUCT item)
         textWidth = size.cx;
         if (old) ::SelectObject(dc, old);
         ::DeleteObject(font);
-        ::ReleaseDC(window, dc);
     }
     item->itemWidth = (UINT)(textWidth + (IsXPLook() ? m_iconWidth + gap + 8 : 2 * m_iconWidth + 1));
     item->itemHeight = (UINT)std::max(::GetSystemMetrics(SM_CYMENU), m_iconHeight + gap);
@@ -309,13 +286,13 @@ BOOL BCMenu::ItemImage(BCMenuData* record, CImageList*& images, int& index) cons
     index = -1;
     if (record->imageMarker >= 0 && record->ownImages)
     {
-        images = record->ownImages;
+        images = record->ownImages.get();
         index = record->ownImageIndex >= 0 ? record->ownImageIndex : 0;
         return TRUE;
     }
     if (record->imageMarker == -1 && record->globalImageIndex >= 0 && Globals().images)
     {
-        images = Globals().images;
+        images = Globals().images.get();
         index = record->globalImageIndex;
         return TRUE;
     }
@@ -492,14 +469,14 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
     RECT r = item->rcItem;
 
     CDC* target = CDC::FromHandle(item->hDC);
-    BCMenuMemDC* memory = nullptr;
+    std::unique_ptr<BCMenuMemDC> memory;
     HFONT font = NULL;
     HGDIOBJ oldFont = NULL;
     CDC* pDC = target;
     if (grayed)
     {
-        memory = new BCMenuMemDC(target, r);
-        pDC = memory;
+        memory = std::make_unique<BCMenuMemDC>(target, r);
+        pDC = memory.get();
         font = CreateMenuFont();
         oldFont = ::SelectObject(pDC->m_hDC, font);
     }
@@ -537,13 +514,13 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
         int washed = -1, shadow = -1;
         if (hasImage && IsThreeDMode())
         {
-            if (images == record->ownImages && imageIndex == 0 && images->GetImageCount() > 2)
+            if (images == record->ownImages.get() && imageIndex == 0 && images->GetImageCount() > 2)
             {
                 threeD = images;
                 washed = 1;
                 shadow = 2;
             }
-            else if (images == Globals().images && HasThreeDImages(imageIndex))
+            else if (images == Globals().images.get() && HasThreeDImages(imageIndex))
             {
                 threeD = images;
                 washed = imageIndex + 1;
@@ -622,7 +599,7 @@ void BCMenu::DrawItemXP(LPDRAWITEMSTRUCT item)
     {
         ::SelectObject(dc, oldFont);
         ::DeleteObject(font);
-        delete memory;
+        memory.reset(); // copies the drawing to the menu, with the font put back first
     }
 }
 
@@ -717,7 +694,7 @@ void BCMenu::DrawCheckTick(CDC* pDC, int x, int y, COLORREF colour)
 
 HBITMAP BCMenu::BitmapFromIcon(HICON icon, int width, int height)
 {
-    HDC screen = ::GetDC(NULL);
+    CClientDC screen(NULL);
     HDC dc = ::CreateCompatibleDC(screen);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
@@ -725,7 +702,6 @@ HBITMAP BCMenu::BitmapFromIcon(HICON icon, int width, int height)
     ::DrawIconEx(dc, 0, 0, icon, width, height, 0, NULL, DI_NORMAL);
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
-    ::ReleaseDC(NULL, screen);
     return bitmap;
 }
 
@@ -745,7 +721,7 @@ template <class Change> void ChangeNonFacePixels(HBITMAP bitmap, Change change)
 {
     BITMAP info = {};
     if (!::GetObjectW(bitmap, sizeof(info), &info)) return;
-    HDC screen = ::GetDC(NULL);
+    CClientDC screen(NULL);
     HDC dc = ::CreateCompatibleDC(screen);
     HBITMAP probe = ::CreateCompatibleBitmap(screen, 3, 3);
     HGDIOBJ old = ::SelectObject(dc, probe);
@@ -761,7 +737,6 @@ template <class Change> void ChangeNonFacePixels(HBITMAP bitmap, Change change)
     ::SelectObject(dc, old);
     ::DeleteObject(probe);
     ::DeleteDC(dc);
-    ::ReleaseDC(NULL, screen);
 }
 } // namespace
 
@@ -777,7 +752,7 @@ void BCMenu::ShadowBitmap(HBITMAP bitmap)
     ChangeNonFacePixels(bitmap, [shadow](COLORREF) { return shadow; });
 }
 
-CImageList* BCMenu::GlobalImages() { return Globals().images; }
+CImageList* BCMenu::GlobalImages() { return Globals().images.get(); }
 
 int BCMenu::GlobalImageIdIndex(UINT_PTR id)
 {
@@ -801,7 +776,7 @@ int BCMenu::AddGlobalImage(CImageList* images, int index, UINT_PTR id)
     if (images) ::ImageList_GetIconSize(images->m_hImageList, &width, &height);
     if (!globals.images)
     {
-        globals.images = new CImageList;
+        globals.images = std::make_unique<CImageList>();
         globals.images->Create(width, height, ILC_COLORDDB | ILC_MASK, 1, 1);
     }
     HICON icon = images ? images->ExtractIcon(index) : NULL;
@@ -948,7 +923,8 @@ BOOL BCMenu::AppendItem(LPCWSTR text, UINT flags, UINT_PTR id, INT_PTR imageReso
         Globals().menus.push_back((HMENU)id);
         m_subMenus.Add((HMENU)id);
     }
-    BCMenuData* record = new BCMenuData;
+    m_items.push_back(std::make_unique<BCMenuData>());
+    BCMenuData* record = m_items.back().get();
     record->SetText(text);
     if (imageResource == -1)
         record->globalImageIndex = GlobalImageIdIndex(id);
@@ -962,7 +938,6 @@ BOOL BCMenu::AppendItem(LPCWSTR text, UINT flags, UINT_PTR id, INT_PTR imageReso
     }
     record->menuFlags = flags;
     record->commandId = id;
-    m_items.Add(record);
     BOOL appended = ::AppendMenuW(m_hMenu, flags, id, (LPCWSTR)record);
     if (m_loaded) PlainTopLevelPopups();
     return appended;
@@ -972,9 +947,9 @@ void BCMenu::PlainTopLevelPopups()
 {
     const int first = FirstDataPosition();
     const int count = ::GetMenuItemCount(m_hMenu);
-    for (int position = first; position < count && position - first < m_items.GetSize(); ++position)
+    for (int position = first; position < count && position - first < (INT_PTR)m_items.size(); ++position)
     {
-        BCMenuData* record = m_items[position - first];
+        BCMenuData* record = m_items[position - first].get();
         HMENU sub = ::GetSubMenu(m_hMenu, position);
         if (sub)
         {
@@ -1020,11 +995,11 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
         BCMenu* current = menus.back();
         if (flags & MF_POPUP)
         {
-            BCMenu* sub = new BCMenu;
+            current->m_loadedSubMenus.push_back(std::make_unique<BCMenu>());
+            BCMenu* sub = current->m_loadedSubMenus.back().get();
             sub->m_selectedCheckSwitch = m_selectedCheckSwitch;
             sub->m_unselectedCheckSwitch = m_unselectedCheckSwitch;
-            sub->m_checkImages = m_checkImages;
-            sub->m_checkImagesShared = TRUE;
+            sub->m_checkImages = m_checkImages; // shared: this menu owns them
             sub->CreatePopupMenu();
             current->AppendItem(text, flags, (UINT_PTR)sub->m_hMenu, -1);
             menus.push_back(sub);
@@ -1047,9 +1022,9 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
         }
     }
     const int count = ::GetMenuItemCount(m_hMenu);
-    for (int position = 0; position < count && position < m_items.GetSize(); ++position)
+    for (int position = 0; position < count && position < (INT_PTR)m_items.size(); ++position)
     {
-        BCMenuData* record = m_items[position];
+        BCMenuData* record = m_items[position].get();
         HMENU sub = ::GetSubMenu(m_hMenu, position);
         record->menuFlags = sub ? (MF_BYPOSITION | MF_POPUP) : (MF_BYPOSITION | MF_STRING);
         ::ModifyMenuW(m_hMenu, position, record->menuFlags, sub ? (UINT_PTR)sub : record->commandId, record->Text());
@@ -1060,8 +1035,8 @@ BOOL BCMenu::LoadFromResource(LPCTSTR resourceName)
 
 void BCMenu::AlignAccelerators()
 {
-    HWND window;
-    HDC dc = MainWindowDC(window);
+    CClientDC measuring(AfxGetMainWnd()); // the screen's before there is a main window
+    const HDC dc = measuring.m_hDC;
     HFONT font = CreateMenuFont();
     HGDIOBJ old = ::SelectObject(dc, font);
     auto widthOf = [dc](const std::wstring& text)
@@ -1071,12 +1046,12 @@ void BCMenu::AlignAccelerators()
         return (int)size.cx;
     };
     int widest = 0;
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+    for (INT_PTR i = 0; i < (INT_PTR)m_items.size(); ++i)
     {
         std::wstring text = m_items[i]->Text();
         widest = std::max(widest, widthOf(text.substr(0, text.find(L'\t')) + L" "));
     }
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+    for (INT_PTR i = 0; i < (INT_PTR)m_items.size(); ++i)
     {
         std::wstring text = m_items[i]->Text();
         size_t tab = text.find(L'\t');
@@ -1087,7 +1062,6 @@ void BCMenu::AlignAccelerators()
     }
     ::SelectObject(dc, old);
     ::DeleteObject(font);
-    ::ReleaseDC(window, dc);
 }
 
 void BCMenu::ReplaceItemData(int position, BCMenuData* record)
@@ -1099,8 +1073,9 @@ void BCMenu::ReplaceItemData(int position, BCMenuData* record)
 void BCMenu::SynchronizeItems()
 {
     if (!m_hMenu) return;
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) m_items[i]->matched = 0;
-    CArray<BCMenuData*, BCMenuData*> ordered;
+    for (INT_PTR i = 0; i < (INT_PTR)m_items.size(); ++i) m_items[i]->matched = 0;
+    std::vector<BCMenuData*> ordered;
+    std::vector<std::unique_ptr<BCMenuData>> created; // records of items the menu gained behind our back
     const int count = ::GetMenuItemCount(m_hMenu);
     for (int position = 0; position < count; ++position)
     {
@@ -1109,11 +1084,12 @@ void BCMenu::SynchronizeItems()
         HMENU sub = ::GetSubMenu(m_hMenu, position);
         if (sub)
         {
-            for (INT_PTR i = 0; i < m_items.GetSize() && !found; ++i)
-                if (!m_items[i]->matched && m_items[i]->commandId == (UINT_PTR)sub) found = m_items[i];
+            for (INT_PTR i = 0; i < (INT_PTR)m_items.size() && !found; ++i)
+                if (!m_items[i]->matched && m_items[i]->commandId == (UINT_PTR)sub) found = m_items[i].get();
             if (!found)
             {
-                found = new BCMenuData;
+                created.push_back(std::make_unique<BCMenuData>());
+                found = created.back().get();
                 wchar_t text[1024] = {};
                 ::GetMenuStringW(m_hMenu, position, text, 1024, MF_BYPOSITION);
                 found->SetText(text);
@@ -1124,11 +1100,12 @@ void BCMenu::SynchronizeItems()
         }
         else if (state & MF_SEPARATOR)
         {
-            for (INT_PTR i = 0; i < m_items.GetSize() && !found; ++i)
-                if (!m_items[i]->matched && m_items[i]->commandId == 0) found = m_items[i];
+            for (INT_PTR i = 0; i < (INT_PTR)m_items.size() && !found; ++i)
+                if (!m_items[i]->matched && m_items[i]->commandId == 0) found = m_items[i].get();
             if (!found)
             {
-                found = new BCMenuData;
+                created.push_back(std::make_unique<BCMenuData>());
+                found = created.back().get();
                 found->SetText(L"");
                 found->menuFlags = state | 0xD00;
             }
@@ -1137,8 +1114,8 @@ void BCMenu::SynchronizeItems()
         else
         {
             const UINT id = ::GetMenuItemID(m_hMenu, position);
-            for (INT_PTR i = 0; i < m_items.GetSize() && !found; ++i)
-                if (!m_items[i]->matched && m_items[i]->commandId == id) found = m_items[i];
+            for (INT_PTR i = 0; i < (INT_PTR)m_items.size() && !found; ++i)
+                if (!m_items[i]->matched && m_items[i]->commandId == id) found = m_items[i].get();
             wchar_t text[1024] = {};
             MENUITEMINFOW info = {};
             info.cbSize = sizeof(info);
@@ -1147,7 +1124,8 @@ void BCMenu::SynchronizeItems()
             if (!(info.fType & MFT_OWNERDRAW)) ::GetMenuStringW(m_hMenu, position, text, 1024, MF_BYPOSITION);
             if (!found)
             {
-                found = new BCMenuData;
+                created.push_back(std::make_unique<BCMenuData>());
+                found = created.back().get();
                 found->commandId = id;
                 found->SetText(text);
             }
@@ -1159,12 +1137,18 @@ void BCMenu::SynchronizeItems()
             ReplaceItemData(position, found);
         }
         found->matched = 1;
-        ordered.Add(found);
+        ordered.push_back(found);
     }
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
-        if (!m_items[i]->matched) delete m_items[i];
-    m_items.RemoveAll();
-    for (INT_PTR i = 0; i < ordered.GetSize(); ++i) m_items.Add(ordered[i]);
+    // The records in menu order; those of items that are gone are freed with the old list.
+    std::vector<std::unique_ptr<BCMenuData>> previous = std::move(m_items);
+    for (auto& record : created) previous.push_back(std::move(record));
+    m_items.clear();
+    for (BCMenuData* record : ordered)
+    {
+        auto owner = std::find_if(previous.begin(), previous.end(),
+                                  [record](const std::unique_ptr<BCMenuData>& owned) { return owned.get() == record; });
+        m_items.push_back(std::move(*owner));
+    }
 }
 
 BOOL BCMenu::ItemText(UINT positionOrId, CString& text, UINT flags)
@@ -1173,14 +1157,14 @@ BOOL BCMenu::ItemText(UINT positionOrId, CString& text, UINT flags)
     {
         const int first = FirstDataPosition();
         const int index = (int)positionOrId - first;
-        if (index < 0 || index >= m_items.GetSize()) return FALSE;
+        if (index < 0 || index >= (INT_PTR)m_items.size()) return FALSE;
         text = m_items[index]->Text();
         return TRUE;
     }
     int position;
     BCMenu* menu = FindCommandMenu(this, positionOrId, position);
     if (!menu) return FALSE;
-    for (INT_PTR i = 0; i < menu->m_items.GetSize(); ++i)
+    for (INT_PTR i = 0; i < menu->RecordCount(); ++i)
         if (menu->m_items[i]->commandId == positionOrId)
         {
             text = menu->m_items[i]->Text();
@@ -1218,9 +1202,9 @@ LRESULT BCMenu::FindShortcut(UINT character, UINT flags, CMenu* menu)
 {
     BCMenu* owned = dynamic_cast<BCMenu*>(menu);
     if (!owned || !(flags & MF_POPUP)) return 0;
-    if ((int)::GetMenuItemCount(owned->m_hMenu) != owned->m_items.GetSize()) owned->SynchronizeItems();
+    if ((int)::GetMenuItemCount(owned->m_hMenu) != owned->RecordCount()) owned->SynchronizeItems();
     wchar_t key[3] = {L'&', (wchar_t)towlower((wint_t)character), 0};
-    for (INT_PTR i = 0; i < owned->m_items.GetSize(); ++i)
+    for (INT_PTR i = 0; i < owned->RecordCount(); ++i)
     {
         std::wstring text = owned->m_items[i]->Text();
         for (wchar_t& c : text) c = (wchar_t)towlower((wint_t)c);
@@ -1237,7 +1221,7 @@ int BCMenu::FirstDataPosition()
     {
         wchar_t text[1024] = {};
         ::GetMenuStringW(m_hMenu, position, text, 1024, MF_BYPOSITION);
-        for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+        for (INT_PTR i = 0; i < (INT_PTR)m_items.size(); ++i)
             if (wcscmp(text, m_items[i]->Text()) == 0) return position >= i ? position - (int)i : 0;
     }
     return 0;

@@ -3,6 +3,9 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include <afxtempl.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 // One owner-drawn item; the item's item data points at it.
 class BCMenuData
@@ -14,16 +17,16 @@ public:
     BCMenuData& operator=(const BCMenuData&) = delete;
 
     void SetText(LPCWSTR text);
-    LPCWSTR Text() const { return text ? text : L""; }
+    LPCWSTR Text() const { return text.c_str(); }
 
-    wchar_t* text = nullptr;
+    std::wstring text;
     int ownImageIndex = -1;
     int globalImageIndex = -1;
     int imageMarker = -1;
     UINT menuFlags = 0;
     UINT_PTR commandId = 0; // a submenu handle for popup items: never narrowed
     UINT matched = 0;
-    CImageList* ownImages = nullptr;
+    std::unique_ptr<CImageList> ownImages;
 };
 
 // A memory DC over a rectangle of a target DC, copied back on destruction.
@@ -76,8 +79,8 @@ public:
     static void ResetForTesting(int versionIndex, int classicTheme); // -1 keeps a value
 
     // Items and their records.
-    int RecordCount() const { return (int)m_items.GetSize(); }
-    BCMenuData* Record(int index) const { return m_items[index]; }
+    int RecordCount() const { return (int)m_items.size(); }
+    BCMenuData* Record(int index) const { return m_items[index].get(); }
     void AlignAccelerators();
 
     void SetIconSize(int width, int height)
@@ -123,15 +126,17 @@ protected:
     BOOL ItemImage(BCMenuData* record, CImageList*& images, int& index) const;
     static HFONT CreateMenuFont();
 
-    CArray<BCMenuData*, BCMenuData*> m_items;
+    std::vector<std::unique_ptr<BCMenuData>> m_items; // each item's data points at its record
     CArray<HMENU, HMENU> m_subMenus;
+    std::vector<std::unique_ptr<BCMenu>>
+        m_loadedSubMenus; // popups built from a resource; an appended one stays its caller's
     int m_iconWidth = 16;
     int m_iconHeight = 15;
     COLORREF m_bitmapBackground = RGB(192, 192, 192);
     BOOL m_useBitmapBackground = FALSE;
     BOOL m_disabledThroughDib = FALSE;
-    CImageList* m_checkImages = nullptr;
-    BOOL m_checkImagesShared = FALSE;
+    CImageList* m_checkImages = nullptr; // owned (below) or shared with the menu above
+    std::unique_ptr<CImageList> m_ownCheckImages;
     int m_selectedCheckSwitch = -1;
     int m_unselectedCheckSwitch = -1;
     BOOL m_dynamicIcons = FALSE;

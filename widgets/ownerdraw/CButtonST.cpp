@@ -10,8 +10,8 @@ namespace
 
 const COLORREF kFaceBehindBitmap = 0x684C49; // RGB(73, 76, 104)
 
-// Reads a bitmap as 32-bit top-down pixels (0x00RRGGBB).
-bool ReadPixels(HBITMAP bitmap, int width, int height, std::vector<DWORD>& pixels)
+// The layout of the pixels below: 32-bit, top-down, 0x00RRGGBB.
+BITMAPINFO TopDownPixelsInfo(int width, int height)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -20,29 +20,26 @@ bool ReadPixels(HBITMAP bitmap, int width, int height, std::vector<DWORD>& pixel
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+bool ReadPixels(HBITMAP bitmap, int width, int height, std::vector<DWORD>& pixels)
+{
+    BITMAPINFO info = TopDownPixelsInfo(width, height);
     pixels.assign((size_t)width * height, 0);
-    HDC screen = ::GetDC(NULL);
-    int lines = ::GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-    ::ReleaseDC(NULL, screen);
-    return lines == height;
+    CClientDC screen(NULL);
+    return ::GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) == height;
 }
 
 HBITMAP WritePixels(const std::vector<DWORD>& pixels, int width, int height)
 {
-    HDC screen = ::GetDC(NULL);
+    CClientDC screen(NULL);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
     if (bitmap)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownPixelsInfo(width, height);
         ::SetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
     }
-    ::ReleaseDC(NULL, screen);
     return bitmap;
 }
 
@@ -614,12 +611,11 @@ void CButtonST::PaintParentBackground(CDC* pDC)
     ::MapWindowPoints(NULL, parent, (POINT*)&window, 2);
     if (!m_cacheDC)
     {
-        HDC parentDC = ::GetDC(parent);
+        CClientDC parentDC(CWnd::FromHandle(parent));
         m_cacheDC = ::CreateCompatibleDC(parentDC);
         m_cacheBitmap = ::CreateCompatibleBitmap(parentDC, client.Width(), client.Height());
         m_cachePrevious = ::SelectObject(m_cacheDC, m_cacheBitmap);
         ::BitBlt(m_cacheDC, 0, 0, client.Width(), client.Height(), parentDC, window.left, window.top, SRCCOPY);
-        ::ReleaseDC(parent, parentDC);
     }
     ::BitBlt(pDC->m_hDC, 0, 0, client.Width(), client.Height(), m_cacheDC, 0, 0, SRCCOPY);
 }
@@ -969,12 +965,7 @@ HICON CButtonST::DeriveIcon(HICON icon, bool grey)
             if (colour == RGB(0, 0, 0)) continue;
             pixel = alpha | ColourToPixel(grey ? GreyOf(colour) : ShadeColour(colour, 0.25));
         }
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = width;
-        bmi.bmiHeader.biHeight = -height;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
+        const BITMAPINFO bmi = TopDownPixelsInfo(width, height);
         void* bits = nullptr;
         HBITMAP colourBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
         if (colourBitmap)

@@ -137,13 +137,12 @@ void CHyperLink::FitToText()
     if (CWnd* parent = GetParent()) parent->ScreenToClient(&window);
     CString text;
     GetWindowText(text);
-    HDC dc = ::GetDC(m_hWnd);
+    CClientDC dc(this);
     HGDIOBJ old = ::SelectObject(dc, m_underlinedFont.m_hObject ? m_underlinedFont.m_hObject
                                                                 : ::GetStockObject(DEFAULT_GUI_FONT));
     SIZE extent = {};
     ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
     ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
     extent.cx += window.Width() - client.Width();
     extent.cy += window.Height() - client.Height();
 

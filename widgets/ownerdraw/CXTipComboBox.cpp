@@ -14,15 +14,14 @@ CXTipComboBox::CXTipComboBox() = default;
 CXTipComboBox::~CXTipComboBox()
 {
     if (m_list.m_hWnd) m_list.UnsubclassWindow();
-    if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
+    m_tip.Destroy(); // before the window it covers
     if (m_hWnd) DestroyWindow();
 }
 
 void CXTipComboBox::PreSubclassWindow()
 {
     CComboBox::PreSubclassWindow();
-    if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
-    m_toolTip = CreateTrackingTip(m_hWnd, m_toolInfo, false);
+    m_tip.Create(*this, false);
 }
 
 HBRUSH CXTipComboBox::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
@@ -50,36 +49,23 @@ void CXTipComboBox::OnMouseMove(UINT nFlags, CPoint point)
     CRect area = TextArea();
     if (!area.PtInRect(point))
     {
-        ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
+        m_tip.Hide();
     }
     else
     {
         ClientToScreen(&area);
         CString text;
         GetWindowText(text);
-        HDC dc = ::GetDC(m_hWnd);
-        HGDIOBJ old = ::SelectObject(dc, (HFONT)SendMessage(WM_GETFONT));
-        SIZE extent = {};
-        ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(m_hWnd, dc);
-        if (extent.cx > area.Width() - 6)
+        if (m_tip.TextWidth(text) > area.Width() - 6)
         {
-            const CPoint at(area.left + 1, area.top + 3);
             const bool focused = ::GetFocus() == m_hWnd;
-            ::SendMessageW(m_toolTip, TTM_SETTIPBKCOLOR, ::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW), 0);
-            ::SendMessageW(m_toolTip, TTM_SETTIPTEXTCOLOR,
-                           ::GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), 0);
-            m_toolInfo.lpszText = const_cast<LPWSTR>((LPCWSTR)text);
-            ::SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&m_toolInfo);
-            m_toolInfo.lpszText = const_cast<LPWSTR>(L"");
-            ::SendMessageW(m_toolTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
-            ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&m_toolInfo);
-            SetTimer(kTipTimer, 80, NULL);
+            m_tip.SetColours(::GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_WINDOW),
+                             ::GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            m_tip.ShowAt(text, CPoint(area.left + 1, area.top + 3));
         }
         else
         {
-            ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
+            m_tip.Hide();
         }
     }
     CComboBox::OnMouseMove(nFlags, point);
@@ -87,12 +73,5 @@ void CXTipComboBox::OnMouseMove(UINT nFlags, CPoint point)
 
 void CXTipComboBox::OnTimer(UINT_PTR nIDEvent)
 {
-    CPoint point;
-    ::GetCursorPos(&point);
-    ScreenToClient(&point);
-    if (!TextArea().PtInRect(point))
-    {
-        KillTimer(nIDEvent);
-        ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
-    }
+    if (!m_tip.OnOwnerTimer(nIDEvent, TextArea())) CComboBox::OnTimer(nIDEvent);
 }

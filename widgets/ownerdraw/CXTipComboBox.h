@@ -10,11 +10,11 @@ public:
     CXTipComboBox();
     ~CXTipComboBox() override;
 
-    HWND ToolTipWindow() const { return m_toolTip; }
+    HWND ToolTipWindow() const { return m_tip.Window(); }
     CXTipListBox& DropDownList() { return m_list; }
     // The edit part: the client area without the drop-down button.
     CRect TextArea() const;
-    static constexpr UINT_PTR kTipTimer = 1;
+    static constexpr UINT_PTR kTipTimer = CXTrackingTip::kTimer;
 
 protected:
     void PreSubclassWindow() override;
@@ -26,6 +26,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CXTipListBox m_list;
-    HWND m_toolTip = NULL;
-    TOOLINFOW m_toolInfo = {};
+    CXTrackingTip m_tip;
 };

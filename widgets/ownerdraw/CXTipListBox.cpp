@@ -2,28 +2,6 @@
 
 IMPLEMENT_DYNAMIC(CXTipListBox, CListBox)
 
-HWND CreateTrackingTip(HWND owner, TOOLINFOW& toolInfo, bool withoutBorder)
-{
-    HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, NULL, TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, NULL, NULL, NULL);
-    if (!tip) return NULL;
-    // The record's size is the real structure's, so 64-bit Windows accepts it.
-    toolInfo = TOOLINFOW{};
-    toolInfo.cbSize = sizeof(TOOLINFOW);
-    toolInfo.uFlags = TTF_TRACK | TTF_TRANSPARENT;
-    toolInfo.hwnd = owner;
-    toolInfo.lpszText = const_cast<LPWSTR>(L"");
-    ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 0x7FFF);
-    ::SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&toolInfo);
-    ::SendMessageW(tip, TTM_SETTIPBKCOLOR, ::GetSysColor(COLOR_HIGHLIGHT), 0);
-    ::SendMessageW(tip, TTM_SETTIPTEXTCOLOR, ::GetSysColor(COLOR_HIGHLIGHTTEXT), 0);
-    RECT margin = {0, -1, 0, -1};
-    ::SendMessageW(tip, TTM_SETMARGIN, 0, (LPARAM)&margin);
-    ::SendMessageW(tip, WM_SETFONT, (WPARAM)::SendMessageW(owner, WM_GETFONT, 0, 0), FALSE);
-    if (withoutBorder) ::SetWindowLongPtrW(tip, GWL_STYLE, ::GetWindowLongPtrW(tip, GWL_STYLE) & ~(LONG_PTR)WS_BORDER);
-    return tip;
-}
-
 BEGIN_MESSAGE_MAP(CXTipListBox, CListBox)
     ON_WM_MOUSEMOVE()
     ON_WM_TIMER()
@@ -31,16 +9,12 @@ END_MESSAGE_MAP()
 
 CXTipListBox::CXTipListBox() = default;
 
-CXTipListBox::~CXTipListBox()
-{
-    if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
-}
+CXTipListBox::~CXTipListBox() = default;
 
 void CXTipListBox::PreSubclassWindow()
 {
     CListBox::PreSubclassWindow();
-    if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
-    m_toolTip = CreateTrackingTip(m_hWnd, m_toolInfo, true);
+    m_tip.Create(*this, true);
 }
 
 void CXTipListBox::OnMouseMove(UINT nFlags, CPoint point)
@@ -49,7 +23,7 @@ void CXTipListBox::OnMouseMove(UINT nFlags, CPoint point)
     GetClientRect(&client);
     if (!client.PtInRect(point))
     {
-        ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
+        m_tip.Hide();
     }
     else
     {
@@ -62,25 +36,10 @@ void CXTipListBox::OnMouseMove(UINT nFlags, CPoint point)
             CRect itemRect;
             SendMessage(LB_GETITEMRECT, (WPARAM)item, (LPARAM)&itemRect);
             ClientToScreen(&itemRect);
-            HDC dc = ::GetDC(m_hWnd);
-            HGDIOBJ old = ::SelectObject(dc, (HFONT)SendMessage(WM_GETFONT));
-            SIZE extent = {};
-            ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
-            ::SelectObject(dc, old);
-            ::ReleaseDC(m_hWnd, dc);
-            if (extent.cx > itemRect.Width() - 3)
-            {
-                m_toolInfo.lpszText = const_cast<LPWSTR>((LPCWSTR)text);
-                ::SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&m_toolInfo);
-                m_toolInfo.lpszText = const_cast<LPWSTR>(L"");
-                ::SendMessageW(m_toolTip, TTM_TRACKPOSITION, 0, MAKELPARAM(itemRect.left, itemRect.top));
-                ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&m_toolInfo);
-                SetTimer(kTipTimer, 80, NULL);
-            }
+            if (m_tip.TextWidth(text) > itemRect.Width() - 3)
+                m_tip.ShowAt(text, itemRect.TopLeft());
             else
-            {
-                ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
-            }
+                m_tip.Hide();
         }
     }
     CListBox::OnMouseMove(nFlags, point);
@@ -88,14 +47,8 @@ void CXTipListBox::OnMouseMove(UINT nFlags, CPoint point)
 
 void CXTipListBox::OnTimer(UINT_PTR nIDEvent)
 {
-    CPoint point;
-    ::GetCursorPos(&point);
-    ScreenToClient(&point);
     CRect client;
     GetClientRect(&client);
-    if (!client.PtInRect(point) || !(GetStyle() & WS_VISIBLE))
-    {
-        KillTimer(nIDEvent);
-        ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&m_toolInfo);
-    }
+    // The list's own timers (it scrolls on one while the button is held) stay the list's.
+    if (!m_tip.OnOwnerTimer(nIDEvent, client, (GetStyle() & WS_VISIBLE) != 0)) CListBox::OnTimer(nIDEvent);
 }

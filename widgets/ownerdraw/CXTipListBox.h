@@ -1,7 +1,6 @@
 // CXTipListBox - a list box that shows the whole text of a clipped item in a tooltip laid over it.
 #pragma once
-#include <afxwin.h>
-#include <commctrl.h>
+#include "CXTrackingTip.h"
 
 class CXTipListBox : public CListBox
 {
@@ -10,8 +9,8 @@ public:
     CXTipListBox();
     ~CXTipListBox() override;
 
-    HWND ToolTipWindow() const { return m_toolTip; }
-    static constexpr UINT_PTR kTipTimer = 1;
+    HWND ToolTipWindow() const { return m_tip.Window(); }
+    static constexpr UINT_PTR kTipTimer = CXTrackingTip::kTimer;
 
 protected:
     void PreSubclassWindow() override;
@@ -20,9 +19,5 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
-    HWND m_toolTip = NULL;
-    TOOLINFOW m_toolInfo = {};
+    CXTrackingTip m_tip;
 };
-
-// Creates the tracking tooltip both tip controls lay over their clipped text.
-HWND CreateTrackingTip(HWND owner, TOOLINFOW& toolInfo, bool withoutBorder);

@@ -31,6 +31,126 @@ double ShapeDistance(const CRect& rect)
     return 0.0;
 }
 
+// Where the image and the text of the face go, in face coordinates. A box is the rectangle an
+// image or a text is drawn in; its room is the part of the face it takes, the box less its
+// margins (negative margins make the box larger than its room). What does not fit shrinks.
+struct FaceBoxes
+{
+    CPoint imageTopLeft;
+    CSize image;
+    CPoint textTopLeft;
+    CSize text;
+};
+
+// A room larger than the space there is gets that space, and its box shrinks with it (to nothing
+// at the least); margins is what the box has beyond its room along that side.
+void FitRoom(LONG space, LONG& room, LONG& box, LONG margins)
+{
+    if (space >= room) return;
+    box = std::max<LONG>(0, space + margins);
+    room = space;
+}
+
+// Image and text on one line, centred vertically: the image left of the text (right of it with
+// BS_RIGHT). The text keeps one margin, the one towards the image.
+FaceBoxes LayOutSideBySide(CSize face, CSize imageBox, CSize textBox, CSize imageMargin, CSize textMargin,
+                           DWORD dwHorizontal)
+{
+    FaceBoxes boxes = {CPoint(-imageMargin.cx, 0), imageBox, CPoint(-textMargin.cx, 0), textBox};
+    CSize imageRoom = imageBox;
+    if (imageBox.cy != 0) imageRoom = imageBox - CSize(2 * imageMargin.cx, 2 * imageMargin.cy);
+    CSize textRoom = textBox;
+    if (textBox.cy != 0) textRoom = textBox - CSize(textMargin.cx, 2 * textMargin.cy);
+
+    // The text first; the image gets the width the text leaves.
+    FitRoom(face.cx, textRoom.cx, boxes.text.cx, textMargin.cx);
+    FitRoom(face.cy, textRoom.cy, boxes.text.cy, 2 * textMargin.cy);
+    FitRoom(face.cx - textRoom.cx, imageRoom.cx, boxes.image.cx, 2 * imageMargin.cx);
+    FitRoom(face.cy, imageRoom.cy, boxes.image.cy, 2 * imageMargin.cy);
+    // No width left for the image: the text box takes both its margins.
+    if (boxes.image.cx == 0) boxes.text.cx = std::max<LONG>(0, textRoom.cx + 2 * textMargin.cx);
+
+    if (dwHorizontal == BS_RIGHT)
+    {
+        if (textRoom.cx != 0) boxes.imageTopLeft.x = textRoom.cx - imageMargin.cx;
+    }
+    else if (imageRoom.cx != 0)
+    {
+        boxes.textTopLeft.x = imageRoom.cx;
+    }
+    boxes.imageTopLeft.y = (face.cy - imageRoom.cy) / 2 - imageMargin.cy;
+    boxes.textTopLeft.y = (face.cy - textRoom.cy) / 2 - textMargin.cy;
+    return boxes;
+}
+
+// The image above the text (or only one of the two), aligned as the button's style says. Under an
+// image the text keeps one vertical margin; alone it keeps both.
+FaceBoxes LayOutStacked(CSize face, CSize imageBox, CSize textBox, CSize imageMargin, CSize textMargin,
+                        DWORD dwHorizontal, DWORD dwVertical)
+{
+    FaceBoxes boxes = {CPoint(0, 0), imageBox, CPoint(0, 0), textBox};
+    const BOOL bImage = imageBox.cx != 0 && imageBox.cy != 0;
+    const BOOL bText = textBox.cx != 0 && textBox.cy != 0;
+    CSize textRoom = textBox;
+    if (bText) textRoom = textBox - CSize(2 * textMargin.cx, textMargin.cy);
+    CSize imageRoom(0, 0);
+    if (bImage)
+    {
+        FitRoom(face.cy, textRoom.cy, boxes.text.cy, textMargin.cy);
+        imageRoom = imageBox - CSize(2 * imageMargin.cx, 2 * imageMargin.cy);
+    }
+    else
+    {
+        if (bText) textRoom.cy -= textMargin.cy;
+        FitRoom(face.cy, textRoom.cy, boxes.text.cy, 2 * textMargin.cy);
+    }
+    FitRoom(face.cx, textRoom.cx, boxes.text.cx, 2 * textMargin.cx);
+    FitRoom(face.cx, imageRoom.cx, boxes.image.cx, 2 * imageMargin.cx);
+    // The image gets the height the text leaves.
+    FitRoom(face.cy - textRoom.cy, imageRoom.cy, boxes.image.cy, 2 * imageMargin.cy);
+
+    if (dwHorizontal == BS_LEFT)
+    {
+        boxes.textTopLeft.x = -textMargin.cx;
+        boxes.imageTopLeft.x = -imageMargin.cx;
+    }
+    else if (dwHorizontal == BS_RIGHT)
+    {
+        boxes.textTopLeft.x = face.cx - textMargin.cx - textRoom.cx;
+        boxes.imageTopLeft.x = face.cx - imageMargin.cx - imageRoom.cx;
+    }
+    else
+    {
+        boxes.textTopLeft.x = (face.cx - textRoom.cx) / 2 - textMargin.cx;
+        boxes.imageTopLeft.x = (face.cx - imageRoom.cx) / 2 - imageMargin.cx;
+    }
+
+    if (dwVertical == BS_TOP)
+    {
+        boxes.imageTopLeft.y = -imageMargin.cy;
+        boxes.textTopLeft.y = imageRoom.cy > 0 ? imageRoom.cy : -textMargin.cy;
+    }
+    else if (dwVertical == BS_BOTTOM)
+    {
+        boxes.imageTopLeft.y = face.cy + imageMargin.cy - boxes.image.cy;
+        boxes.textTopLeft.y = bImage ? -textMargin.cy : face.cy + textMargin.cy - boxes.text.cy;
+    }
+    else
+    {
+        const int contentTop = (face.cy - textRoom.cy - imageRoom.cy) / 2;
+        boxes.imageTopLeft.y = contentTop - imageMargin.cy;
+        boxes.textTopLeft.y = bImage ? contentTop + imageRoom.cy : contentTop - textMargin.cy;
+    }
+    return boxes;
+}
+
+// A box placed on the button: moved to the face's origin, or an empty rectangle when it has no area.
+CRect PlaceBox(CPoint topLeft, CSize size, CPoint origin)
+{
+    if (size.cx <= 0 || size.cy <= 0) return CRect(0, 0, 0, 0);
+    return CRect(topLeft + origin, size);
+}
+
 // The Marlett font of the drop-down arrow.
 BOOL CreateArrowFont(CFont& font)
 {
@@ -337,13 +457,11 @@ int COXBitmapButton::GetArrowWidth()
 {
     CFont font;
     if (!CreateArrowFont(font)) return 0;
-    HDC hDC = ::GetDC(NULL);
-    HGDIOBJ hOldFont = ::SelectObject(hDC, font.m_hObject);
+    CClientDC screen(NULL);
+    CFont* pOldFont = screen.SelectObject(&font);
     int nWidth = 0;
-    if (!::GetCharWidth32(hDC, _T('6'), _T('6'), &nWidth)) nWidth = 0;
-    ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(NULL, hDC);
-    font.DeleteObject();
+    if (!::GetCharWidth32(screen, _T('6'), _T('6'), &nWidth)) nWidth = 0;
+    screen.SelectObject(pOldFont);
     return nWidth;
 }
 
@@ -441,8 +559,9 @@ CSize COXBitmapButton::CalcTextSize(BOOL bFit)
 
 CSize COXBitmapButton::GetFitButtonSize()
 {
-    const int mX = m_szImageMargin.cx, mY = m_szImageMargin.cy;
-    const int tX = m_szTextMargin.cx, tY = m_szTextMargin.cy;
+    const CSize imageMargin = m_szImageMargin;
+    const CSize textMargin = m_szTextMargin;
+    // The boxes the image and the text want, made into the room they take (see FaceBoxes).
     CSize image = GetImageSize();
     CSize text = CalcTextSize(TRUE);
     CSize size;
@@ -450,54 +569,40 @@ CSize COXBitmapButton::GetFitButtonSize()
     {
         if (image.cx > 0 && text.cx > 0)
         {
-            if (image.cy != 0)
-            {
-                image.cx -= 2 * mX;
-                image.cy -= 2 * mY;
-            }
-            if (text.cy != 0)
-            {
-                text.cx -= tX;
-                text.cy -= 2 * tY;
-            }
+            if (image.cy != 0) image -= CSize(2 * imageMargin.cx, 2 * imageMargin.cy);
+            // Side by side the text keeps its margin towards the image.
+            if (text.cy != 0) text -= CSize(textMargin.cx, 2 * textMargin.cy);
         }
         else if (text.cx > 0)
         {
-            text.cx -= 2 * tX;
-            text.cy -= 2 * tY;
+            text -= CSize(2 * textMargin.cx, 2 * textMargin.cy);
         }
         else if (image.cx > 0)
         {
-            image.cx -= 2 * mX;
-            image.cy -= 2 * mY;
+            image -= CSize(2 * imageMargin.cx, 2 * imageMargin.cy);
         }
         size = CSize(image.cx + text.cx, std::max(image.cy, text.cy));
     }
     else
     {
-        int nTextHeight = text.cy;
+        // Stacked: one text margin between image and text, both margins without an image.
+        int textRoomHeight = text.cy;
         const BOOL bText = text.cx != 0 && text.cy != 0;
         if (bText)
         {
-            text.cx -= 2 * tX;
-            nTextHeight = text.cy - tY;
+            text.cx -= 2 * textMargin.cx;
+            textRoomHeight = text.cy - textMargin.cy;
         }
         if (image.cx != 0 && image.cy != 0)
-        {
-            image.cx -= 2 * mX;
-            image.cy -= 2 * mY;
-        }
+            image -= CSize(2 * imageMargin.cx, 2 * imageMargin.cy);
         else if (bText)
-            nTextHeight -= tY;
-        size = CSize(std::max(image.cx, text.cx), image.cy + nTextHeight);
+            textRoomHeight -= textMargin.cy;
+        size = CSize(std::max(image.cx, text.cx), image.cy + textRoomHeight);
     }
     // An empty button still keeps the room of its margins, whatever its alignment.
-    if (size.cy == 0) size.cy = -2 * tY;
-    if (size.cx == 0) size.cx = -2 * tX;
-    const CSize arrow = GetDropDownArrowSize();
-    size.cx += arrow.cx;
-    size.cy += arrow.cy;
-    return size;
+    if (size.cy == 0) size.cy = -2 * textMargin.cy;
+    if (size.cx == 0) size.cx = -2 * textMargin.cx;
+    return size + GetDropDownArrowSize();
 }
 
 CPoint COXBitmapButton::GetContentOffset(UINT nState) const
@@ -511,164 +616,19 @@ CPoint COXBitmapButton::GetContentOffset(UINT nState) const
 void COXBitmapButton::CalcImageTextRects(UINT nState, CRect rectArea, CRect* pButtonRect, CRect* pImageRect,
                                          CRect* pTextRect)
 {
-    const int mX = m_szImageMargin.cx, mY = m_szImageMargin.cy;
-    const int tX = m_szTextMargin.cx, tY = m_szTextMargin.cy;
     *pButtonRect = rectArea;
-    const int W = rectArea.Width();
-    const int H = rectArea.Height();
-    const CSize image = GetImageSize();
-    const CSize text = CalcTextSize(FALSE);
-    int iw = image.cx, ih = image.cy;
-    int tw = text.cx, th = text.cy;
-    const BOOL bImage = iw != 0 && ih != 0;
+    const CSize face = rectArea.Size();
+    const CSize imageBox = GetImageSize();
+    const CSize textBox = CalcTextSize(FALSE);
     const DWORD dwHorizontal = GetHorizontalAlignment();
     const DWORD dwVertical = GetVerticalAlignment();
-    int nImageLeft = 0, nImageTop = 0, nTextLeft = 0, nTextTop = 0;
-
-    if (dwVertical == BS_VCENTER && iw > 0 && tw > 0)
-    {
-        // Image and text side by side.
-        int gw = iw, gh = ih;
-        if (ih != 0)
-        {
-            gw = iw - 2 * mX;
-            gh = ih - 2 * mY;
-        }
-        int lw = tw, lh = th;
-        if (th != 0)
-        {
-            lw = tw - tX;
-            lh = th - 2 * tY;
-        }
-        if (W < lw)
-        {
-            tw = std::max(0, W + tX);
-            lw = W;
-        }
-        if (H < lh)
-        {
-            th = std::max(0, H + 2 * tY);
-            lh = H;
-        }
-        const int nRest = W - lw;
-        if (nRest < gw)
-        {
-            iw = std::max(0, nRest + 2 * mX);
-            gw = nRest;
-        }
-        if (H < gh)
-        {
-            ih = std::max(0, H + 2 * mY);
-            gh = H;
-        }
-        if (iw == 0) tw = std::max(0, lw + 2 * tX);
-        nTextLeft = -tX;
-        nImageLeft = -mX;
-        if (dwHorizontal == BS_RIGHT)
-        {
-            if (lw != 0) nImageLeft = lw - mX;
-        }
-        else if (gw != 0)
-            nTextLeft = gw;
-        nImageTop = (H - gh) / 2 - mY;
-        nTextTop = (H - lh) / 2 - tY;
-    }
-    else
-    {
-        // Stacked, or only one of the two.
-        int u = tw, v = th;
-        if (tw != 0 && th != 0)
-        {
-            u = tw - 2 * tX;
-            v = th - tY;
-        }
-        int gw = 0, gh = 0;
-        if (bImage)
-        {
-            if (H < v)
-            {
-                th = std::max(0, H + tY);
-                v = H;
-            }
-            gw = iw - 2 * mX;
-            gh = ih - 2 * mY;
-        }
-        else
-        {
-            if (tw != 0 && th != 0) v -= tY;
-            if (H < v)
-            {
-                th = std::max(0, H + 2 * tY);
-                v = H;
-            }
-        }
-        if (W < u)
-        {
-            tw = std::max(0, W + 2 * tX);
-            u = W;
-        }
-        if (W < gw)
-        {
-            iw = std::max(0, W + 2 * mX);
-            gw = W;
-        }
-        if (H - v < gh)
-        {
-            ih = std::max(0, H - v + 2 * mY);
-            gh = H - v;
-        }
-
-        if (dwHorizontal == BS_LEFT)
-        {
-            nTextLeft = -tX;
-            nImageLeft = -mX;
-        }
-        else if (dwHorizontal == BS_RIGHT)
-        {
-            nTextLeft = W - tX - u;
-            nImageLeft = W - mX - gw;
-        }
-        else
-        {
-            nTextLeft = (W - u) / 2 - tX;
-            nImageLeft = (W - gw) / 2 - mX;
-        }
-
-        if (dwVertical == BS_TOP)
-        {
-            nImageTop = -mY;
-            nTextTop = gh > 0 ? gh : -tY;
-        }
-        else if (dwVertical == BS_BOTTOM)
-        {
-            nImageTop = H + mY - ih;
-            nTextTop = bImage ? -tY : H + tY - th;
-        }
-        else
-        {
-            const int c = (H - v - gh) / 2;
-            nImageTop = c - mY;
-            nTextTop = bImage ? c + gh : c - tY;
-        }
-    }
-
-    CRect rectImage(0, 0, 0, 0);
-    if (iw > 0 && ih > 0)
-    {
-        rectImage.SetRect(nImageLeft, nImageTop, nImageLeft + iw, nImageTop + ih);
-        rectImage.OffsetRect(rectArea.TopLeft());
-    }
-    CRect rectText(0, 0, 0, 0);
-    if (tw > 0 && th > 0)
-    {
-        rectText.SetRect(nTextLeft, nTextTop, nTextLeft + tw, nTextTop + th);
-        rectText.OffsetRect(rectArea.TopLeft());
-    }
-    const CPoint ptOffset = GetContentOffset(nState);
-    if (!rectImage.IsRectEmpty()) rectImage.OffsetRect(ptOffset);
-    if (!rectText.IsRectEmpty()) rectText.OffsetRect(ptOffset);
-    *pImageRect = rectImage;
-    *pTextRect = rectText;
+    const FaceBoxes boxes =
+        dwVertical == BS_VCENTER && imageBox.cx > 0 && textBox.cx > 0
+            ? LayOutSideBySide(face, imageBox, textBox, m_szImageMargin, m_szTextMargin, dwHorizontal)
+            : LayOutStacked(face, imageBox, textBox, m_szImageMargin, m_szTextMargin, dwHorizontal, dwVertical);
+    const CPoint origin = rectArea.TopLeft() + GetContentOffset(nState);
+    *pImageRect = PlaceBox(boxes.imageTopLeft, boxes.image, origin);
+    *pTextRect = PlaceBox(boxes.textTopLeft, boxes.text, origin);
 }
 
 /////////////////////////////////////////////////////////////////////////////

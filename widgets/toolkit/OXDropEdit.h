@@ -61,7 +61,7 @@ public:
     virtual void DrawButtonText(CDC* pDC, CRect rect, BOOL bPressed)
     {
         const int nOldMode = pDC->SetBkMode(TRANSPARENT);
-        const BOOL bGrey = !this->IsWindowEnabled() || (this->GetStyle() & ES_READONLY) != 0;
+        const BOOL bGrey = !IsEditable();
         const COLORREF oldColor = pDC->SetTextColor(::GetSysColor(bGrey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         if (bPressed)
         {
@@ -92,6 +92,8 @@ public:
     int GetButtonWidth() const { return m_nButtonWidth; }
     BOOL IsButtonPressed() const { return m_bButtonPressed; }
     BOOL IsButtonDrawnPressed() const { return m_bButtonDrawnPressed; }
+    // Whether the user may use the button: a disabled or read-only edit shows it greyed and ignores it.
+    BOOL IsEditable() const { return this->IsWindowEnabled() && (this->GetStyle() & ES_READONLY) == 0; }
 
 protected:
     virtual void PreSubclassWindow() override
@@ -149,7 +151,7 @@ protected:
             case WM_NCLBUTTONDOWN:
             {
                 const LRESULT result = Base::WindowProc(message, wParam, lParam);
-                if (!this->IsWindowEnabled() || (this->GetStyle() & ES_READONLY) != 0) return result;
+                if (!IsEditable()) return result;
                 if (IsInButton(PointX(lParam), PointY(lParam)))
                 {
                     m_bButtonPressed = TRUE;
@@ -171,8 +173,7 @@ protected:
             }
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
-                if (this->IsWindowEnabled() && (this->GetStyle() & ES_READONLY) == 0 && wParam == m_nShortcutKey &&
-                    ShortcutModifiersDown())
+                if (IsEditable() && wParam == m_nShortcutKey && ShortcutModifiersDown())
                 {
                     if (m_bButtonPressed) ReleaseButton();
                     OnDropButton();

@@ -1,4 +1,5 @@
 #include "widgets/toolkit/OXEdit.h"
+#include "widgets/toolkit/OXEditKeys.h"
 
 IMPLEMENT_DYNCREATE(COXEdit, CEdit)
 
@@ -12,15 +13,12 @@ COXEdit::COXEdit()
     : m_clrText(::GetSysColor(COLOR_WINDOWTEXT)), m_clrBack(::GetSysColor(COLOR_WINDOW)), m_bInsertMode(TRUE),
       m_nUpdateDepth(0), m_bNotifyChange(TRUE), m_bSettingFont(FALSE), m_bInitialized(FALSE),
       m_clrReadOnlyBack(::GetSysColor(COLOR_BTNFACE)), m_clrReadOnlyText(::GetSysColor(COLOR_GRAYTEXT)),
-      m_bCreating(FALSE), m_hBackgroundBrush(NULL), m_bNativeSetText(FALSE)
+      m_bCreating(FALSE), m_bNativeSetText(FALSE)
 {
     SetMask(_T("#"));
 }
 
-COXEdit::~COXEdit()
-{
-    if (m_hBackgroundBrush != NULL) ::DeleteObject(m_hBackgroundBrush);
-}
+COXEdit::~COXEdit() = default;
 
 BEGIN_MESSAGE_MAP(COXEdit, CEdit)
     ON_WM_SIZE()
@@ -407,66 +405,36 @@ void COXEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
-    const BOOL bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-    const BOOL bCtrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-    int nStart = 0, nEnd = 0;
-    switch (nChar)
+    const bool bShift = oxedit::KeyHeld(VK_SHIFT);
+    // End goes back onto the last input position when the right literal holds the caret.
+    const oxedit::CaretStep step = oxedit::StepAfterKey(nChar, oxedit::CaretStep::Backward);
+    if (step != oxedit::CaretStep::None)
     {
-        case VK_END:
-        case VK_HOME:
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-            if (!bShift)
-            {
-                GetSel(nStart, nEnd);
-                if (nChar == VK_END)
-                {
-                    if (!IsInsertPosition(nStart)) UpdateInsertionPointBackward(nStart);
-                }
-                else if (nChar == VK_HOME)
-                {
-                    if (!IsInsertPosition(nStart)) UpdateInsertionPointForward(nStart);
-                }
-                else if (nChar == VK_LEFT || nChar == VK_UP)
-                {
-                    UpdateInsertionPointBackward(nStart);
-                }
-                else
-                {
-                    UpdateInsertionPointForward(nStart);
-                }
-            }
-            return;
-        case VK_INSERT:
-            if (!bShift && !bCtrl)
-                m_bInsertMode = !m_bInsertMode;
-            else
-                CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-            return;
-        case VK_DELETE:
-        {
-            if (bShift)
-            {
-                CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-                return;
-            }
-            GetSel(nStart, nEnd);
-            if (nEnd <= nStart) nEnd = nStart + 1;
-            const int nLast = LiteralLength() + InputLength();
-            while (DeleteRange(nStart, nEnd) == 0)
-            {
-                ++nStart;
-                ++nEnd;
-                if (nEnd > nLast) return;
-            }
-            Update(nStart);
-            return;
-        }
-        default: CEdit::OnKeyDown(nChar, nRepCnt, nFlags); return;
+        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (bShift) return; // the selection grows as the edit extends it
+        int nStart = 0, nEnd = 0;
+        GetSel(nStart, nEnd);
+        if (step == oxedit::CaretStep::Forward)
+            UpdateInsertionPointForward(nStart);
+        else
+            UpdateInsertionPointBackward(nStart);
+        return;
     }
+    if (nChar == VK_INSERT && !bShift && !oxedit::KeyHeld(VK_CONTROL))
+    {
+        m_bInsertMode = !m_bInsertMode;
+        return;
+    }
+    if (nChar == VK_DELETE && !bShift) // Shift+Delete is a cut
+    {
+        int nStart = 0, nEnd = 0;
+        GetSel(nStart, nEnd);
+        const int nCaret = oxedit::DeleteForward(nStart, nEnd, LiteralLength() + InputLength(),
+                                                 [this](int& nFrom, int& nTo) { return DeleteRange(nFrom, nTo); });
+        if (nCaret >= 0) Update(nCaret);
+        return;
+    }
+    CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void COXEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -496,32 +464,9 @@ void COXEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     GetSel(nStart, nEnd);
     if (ch == VK_BACK)
     {
-        int a = nStart, b = nEnd;
-        if (a == b)
-        {
-            --a;
-        }
-        else if (DeleteRange(a, b) > 0)
-        {
-            Update(a);
-            return;
-        }
-        else
-        {
-            --a;
-        }
-        while (a >= 0)
-        {
-            if (a == b) b = a + 1;
-            if (DeleteRange(a, b) > 0)
-            {
-                Update(a);
-                return;
-            }
-            if (a == 0) return;
-            --a;
-            --b;
-        }
+        const int nCaret =
+            oxedit::DeleteBackward(nStart, nEnd, [this](int& nFrom, int& nTo) { return DeleteRange(nFrom, nTo); });
+        if (nCaret >= 0) Update(nCaret);
         return;
     }
     if (ch < 32 && ch != _T('\r'))
@@ -593,9 +538,9 @@ HBRUSH COXEdit::CtlColor(CDC* pDC, UINT)
     pDC->SetBkColor(back);
     if (m_font.GetSafeHandle() != NULL) pDC->SelectObject(&m_font);
     // Each edit owns its brush: one shared by all would be deleted under another's feet.
-    if (m_hBackgroundBrush != NULL) ::DeleteObject(m_hBackgroundBrush);
-    m_hBackgroundBrush = ::CreateSolidBrush(back);
-    return m_hBackgroundBrush;
+    m_backgroundBrush.DeleteObject();
+    m_backgroundBrush.CreateSolidBrush(back);
+    return static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle());
 }
 
 LRESULT COXEdit::OnCut(WPARAM, LPARAM)

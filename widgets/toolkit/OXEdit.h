@@ -31,7 +31,7 @@ public:
     int PositionToInputIndex(int nPos) const;
     BOOL IsInitialized() const { return m_bInitialized; }
     // The brush CtlColor last returned; each edit owns its own.
-    HBRUSH GetBackgroundBrush() const { return m_hBackgroundBrush; }
+    HBRUSH GetBackgroundBrush() const { return static_cast<HBRUSH>(m_backgroundBrush.GetSafeHandle()); }
 
     virtual CString GetInputData() const;
     virtual BOOL SetInputData(LPCTSTR pszInputData, int nBeginPos = 0);
@@ -95,6 +95,6 @@ protected:
 
     CString m_lastAcceptedInput;
     BOOL m_bCreating;
-    HBRUSH m_hBackgroundBrush;
+    CBrush m_backgroundBrush;
     BOOL m_bNativeSetText;
 };

@@ -1,5 +1,5 @@
 #include "widgets/toolkit/OXHookWnd.h"
-#include "WndThreadState.h"
+#include <afxcurmsg.h>
 
 IMPLEMENT_DYNAMIC(COXHookWnd, CObject)
 
@@ -199,12 +199,7 @@ void COXHookWndMap::RemoveAll(HWND hwnd)
 LRESULT CALLBACK COXHookWndMap::HookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     // Hooks calling framework functions (GetCurrentMessage) see this message.
-    AfxWndThreadState* pState = AfxGetWndThreadState();
-    const MSG saved = pState->m_lastSentMsg;
-    pState->m_lastSentMsg.hwnd = hwnd;
-    pState->m_lastSentMsg.message = msg;
-    pState->m_lastSentMsg.wParam = wp;
-    pState->m_lastSentMsg.lParam = lp;
+    const CCurrentMessageScope current(hwnd, msg, wp, lp);
 
     COXHookWndMap& map = GetHookMap();
     COXHookWnd* pFirst = map.Lookup(hwnd);
@@ -233,6 +228,5 @@ LRESULT CALLBACK COXHookWndMap::HookWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
     {
         result = pFirst->WindowProc(msg, wp, lp);
     }
-    pState->m_lastSentMsg = saved;
     return result;
 }

@@ -1,4 +1,5 @@
 #include "widgets/toolkit/OXMaskedEdit.h"
+#include "widgets/toolkit/OXEditKeys.h"
 
 #include <wctype.h>
 
@@ -43,9 +44,8 @@ TCHAR LocaleSeparator(LCTYPE type, TCHAR chDefault)
 }
 
 COXMaskedEdit::COXMaskedEdit(LPCTSTR lpszMask)
-    : m_listData(10), m_bInsertMode(TRUE), m_chPromptSymbol(_T(' ')), m_chDecimalSeparator(_T('.')),
-      m_chThousandsSeparator(_T(',')), m_chTimeSeparator(_T(':')), m_chDateSeparator(_T('/')), m_bAutoTab(FALSE),
-      m_nUpdateDepth(0)
+    : m_bInsertMode(TRUE), m_chPromptSymbol(_T(' ')), m_chDecimalSeparator(_T('.')), m_chThousandsSeparator(_T(',')),
+      m_chTimeSeparator(_T(':')), m_chDateSeparator(_T('/')), m_bAutoTab(FALSE), m_nUpdateDepth(0)
 {
     m_chDecimalSeparator = LocaleSeparator(LOCALE_SDECIMAL, m_chDecimalSeparator);
     m_chThousandsSeparator = LocaleSeparator(LOCALE_STHOUSAND, m_chThousandsSeparator);
@@ -72,26 +72,25 @@ const AFX_MSGMAP* COXMaskedEdit::GetBaseMessageMap() const { return CEdit::GetTh
 
 CMaskData* COXMaskedEdit::PositionAt(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= m_listData.GetCount()) return NULL;
-    POSITION pos = m_listData.FindIndex(nIndex);
-    return pos != NULL ? m_listData.GetAt(pos) : NULL;
+    if (nIndex < 0 || nIndex >= GetPositionCount()) return NULL;
+    return m_listData[static_cast<size_t>(nIndex)].get();
 }
 
 const CMaskData* COXMaskedEdit::GetMaskPosition(int nIndex) const { return PositionAt(nIndex); }
 
 BOOL COXMaskedEdit::IsMaskless() const
 {
-    return m_listData.IsEmpty() || (::IsWindow(m_hWnd) && (GetStyle() & ES_READONLY) != 0);
+    return m_listData.empty() || (::IsWindow(m_hWnd) && (GetStyle() & ES_READONLY) != 0);
 }
 
 void COXMaskedEdit::DeleteContents()
 {
-    if (m_listData.IsEmpty())
+    if (m_listData.empty())
     {
         if (::IsWindow(m_hWnd)) SetWindowText(_T(""));
         return;
     }
-    while (!m_listData.IsEmpty()) delete m_listData.RemoveHead();
+    m_listData.clear();
 }
 
 void COXMaskedEdit::SetMask(LPCTSTR lpszMask)
@@ -100,7 +99,7 @@ void COXMaskedEdit::SetMask(LPCTSTR lpszMask)
     if (lpszMask == NULL) lpszMask = _T("");
     for (LPCTSTR p = lpszMask; *p != _T('\0'); ++p)
     {
-        CMaskData* pData = new CMaskData;
+        auto pData = std::make_unique<CMaskData>();
         switch (*p)
         {
             case _T('#'):
@@ -146,8 +145,7 @@ void COXMaskedEdit::SetMask(LPCTSTR lpszMask)
             case _T('\\'):
                 if (p[1] == _T('\0'))
                 {
-                    delete pData; // a trailing backslash escapes nothing
-                    pData = NULL;
+                    pData.reset(); // a trailing backslash escapes nothing
                     break;
                 }
                 ++p;
@@ -160,7 +158,7 @@ void COXMaskedEdit::SetMask(LPCTSTR lpszMask)
                 break;
         }
         if (pData == NULL) break;
-        m_listData.AddTail(pData);
+        m_listData.push_back(std::move(pData));
     }
     Update(0);
     if (::IsWindow(m_hWnd)) SendMessage(EM_SETMODIFY, FALSE, 0);
@@ -171,9 +169,8 @@ void COXMaskedEdit::SetPromptSymbol(TCHAR chNewPromptSymbol)
     if (chNewPromptSymbol != _T('\0') && chNewPromptSymbol != _T('\n') && chNewPromptSymbol != _T('\r') &&
         chNewPromptSymbol != 0x7F)
     {
-        for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
+        for (const auto& pData : m_listData)
         {
-            CMaskData* pData = m_listData.GetNext(pos);
             if (pData->IsInputData() && pData->m_chValue == m_chPromptSymbol) pData->m_chValue = chNewPromptSymbol;
         }
         m_chPromptSymbol = chNewPromptSymbol;
@@ -184,11 +181,10 @@ void COXMaskedEdit::SetPromptSymbol(TCHAR chNewPromptSymbol)
 
 CString COXMaskedEdit::GetInputData() const
 {
-    if (m_listData.IsEmpty()) return GetText();
+    if (m_listData.empty()) return GetText();
     CString result;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
+    for (const auto& pData : m_listData)
     {
-        const CMaskData* pData = m_listData.GetNext(pos);
         if (pData->IsInputData()) result += pData->m_chValue;
     }
     return result;
@@ -197,7 +193,7 @@ CString COXMaskedEdit::GetInputData() const
 CString COXMaskedEdit::GetFormattedText() const
 {
     CString result;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;) result += m_listData.GetNext(pos)->m_chValue;
+    for (const auto& pData : m_listData) result += pData->m_chValue;
     return result;
 }
 
@@ -220,9 +216,8 @@ BOOL COXMaskedEdit::SetInputData(LPCTSTR pszInputData, int nBeginPos, BOOL bAllo
     BOOL bAllAccepted = TRUE;
     int nNext = 0;
     const int nLength = source.GetLength();
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL;)
+    for (const auto& pData : m_listData)
     {
-        CMaskData* pData = m_listData.GetNext(pos);
         if (!pData->IsInputData()) continue;
         TCHAR chValue = m_chPromptSymbol;
         while (nNext < nLength)
@@ -260,7 +255,7 @@ BOOL COXMaskedEdit::OnValidate() { return TRUE; }
 void COXMaskedEdit::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    if (!m_listData.IsEmpty()) Update(0);
+    if (!m_listData.empty()) Update(0);
 }
 
 void COXMaskedEdit::Update(int nSelectionStart)
@@ -275,7 +270,7 @@ void COXMaskedEdit::Update(int nSelectionStart)
 
 BOOL COXMaskedEdit::IsInputPosition(int nPos) const
 {
-    if (m_listData.IsEmpty()) return TRUE;
+    if (m_listData.empty()) return TRUE;
     const CMaskData* pData = PositionAt(nPos);
     return pData != NULL && pData->IsInputData();
 }
@@ -344,10 +339,10 @@ int COXMaskedEdit::DeleteRange(int nStart, int nEnd)
 {
     CString kept;
     int nDeleted = 0;
-    int nIndex = 0;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL; ++nIndex)
+    int nPosition = 0;
+    for (const auto& pData : m_listData)
     {
-        const CMaskData* pData = m_listData.GetNext(pos);
+        const int nIndex = nPosition++;
         if (!pData->IsInputData()) continue;
         if (nIndex >= nStart && nIndex < nEnd)
             ++nDeleted;
@@ -365,10 +360,10 @@ int COXMaskedEdit::InsertAt(int nPos, TCHAR chNewChar)
     const CString previous = GetInputData();
     CString sequence;
     int nInsertedAt = -1;
-    int nIndex = 0;
-    for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL; ++nIndex)
+    int nPosition = 0;
+    for (const auto& pData : m_listData)
     {
-        const CMaskData* pData = m_listData.GetNext(pos);
+        const int nIndex = nPosition++;
         if (!pData->IsInputData()) continue;
         if (nInsertedAt < 0 && nIndex >= nPos)
         {
@@ -428,47 +423,35 @@ void COXMaskedEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
-    const BOOL bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-    int nStart = 0, nEnd = 0;
-    GetSel(nStart, nEnd);
-    switch (nChar)
+    // End stays where the edit puts it, after the last position whatever it holds.
+    const oxedit::CaretStep step = oxedit::StepAfterKey(nChar, oxedit::CaretStep::None);
+    if (step != oxedit::CaretStep::None)
     {
-        case VK_HOME:
-        case VK_RIGHT:
-        case VK_DOWN:
-            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-            if (!bShift)
-            {
-                GetSel(nStart, nEnd);
-                UpdateInsertionPoint(nStart);
-            }
-            break;
-        case VK_LEFT:
-        case VK_UP:
-            CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
-            if (!bShift)
-            {
-                GetSel(nStart, nEnd);
-                UpdateInsertionPointBackward(nStart);
-            }
-            break;
-        case VK_INSERT: m_bInsertMode = !m_bInsertMode; break;
-        case VK_DELETE:
-        {
-            const int nCount = GetPositionCount();
-            if (nStart >= nCount) break;
-            if (nEnd <= nStart) nEnd = nStart + 1;
-            while (DeleteRange(nStart, nEnd) == 0)
-            {
-                if (nEnd >= nCount) return;
-                ++nStart;
-                ++nEnd;
-            }
-            Update(nStart);
-            break;
-        }
-        default: CEdit::OnKeyDown(nChar, nRepCnt, nFlags); break;
+        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (oxedit::KeyHeld(VK_SHIFT)) return; // the selection grows as the edit extends it
+        int nStart = 0, nEnd = 0;
+        GetSel(nStart, nEnd);
+        if (step == oxedit::CaretStep::Forward)
+            UpdateInsertionPoint(nStart);
+        else
+            UpdateInsertionPointBackward(nStart);
+        return;
     }
+    if (nChar == VK_INSERT)
+    {
+        m_bInsertMode = !m_bInsertMode;
+        return;
+    }
+    if (nChar == VK_DELETE)
+    {
+        int nStart = 0, nEnd = 0;
+        GetSel(nStart, nEnd);
+        const int nCaret = oxedit::DeleteForward(nStart, nEnd, GetPositionCount(),
+                                                 [this](int nFrom, int nTo) { return DeleteRange(nFrom, nTo); });
+        if (nCaret >= 0) Update(nCaret);
+        return;
+    }
+    CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void COXMaskedEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -518,24 +501,9 @@ void COXMaskedEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
     if (nChar == VK_BACK)
     {
-        if (nStart != nEnd && DeleteRange(nStart, nEnd) > 0)
-        {
-            Update(nStart);
-            return;
-        }
-        // Nothing deleted: the range steps back one position at a time until it takes a character.
-        int nFrom = nStart - 1;
-        int nTo = nEnd;
-        while (nFrom >= 0)
-        {
-            if (DeleteRange(nFrom, nTo) > 0)
-            {
-                Update(nFrom);
-                return;
-            }
-            --nFrom;
-            --nTo;
-        }
+        const int nCaret =
+            oxedit::DeleteBackward(nStart, nEnd, [this](int nFrom, int nTo) { return DeleteRange(nFrom, nTo); });
+        if (nCaret >= 0) Update(nCaret);
         return;
     }
     CEdit::OnChar(nChar, nRepCnt, nFlags);
@@ -552,15 +520,14 @@ void COXMaskedEdit::OnSetFocus(CWnd* pOldWnd)
 void COXMaskedEdit::OnLButtonDown(UINT nFlags, CPoint point)
 {
     BOOL bEmpty = TRUE;
-    if (m_listData.IsEmpty())
+    if (m_listData.empty())
     {
         bEmpty = GetWindowTextLength() == 0;
     }
     else
     {
-        for (POSITION pos = m_listData.GetHeadPosition(); pos != NULL && bEmpty;)
+        for (const auto& pData : m_listData)
         {
-            const CMaskData* pData = m_listData.GetNext(pos);
             if (pData->IsInputData() && pData->m_chValue != m_chPromptSymbol) bEmpty = FALSE;
         }
     }

@@ -2,6 +2,8 @@
 // COXMaskedEdit: an edit whose text follows a mask of input positions and literals.
 #include <afxwin.h>
 #include <afxtempl.h>
+#include <memory>
+#include <vector>
 
 // Validation request sent to the parent (WM_NOTIFY) when a masked edit loses the focus.
 #define OXMEN_VALIDATE 0x808C
@@ -60,7 +62,7 @@ public:
     CString GetFormattedText() const;
     BOOL GetInsertMode() const { return m_bInsertMode; }
     void SetInsertMode(BOOL bInsertMode) { m_bInsertMode = bInsertMode; }
-    int GetPositionCount() const { return (int)m_listData.GetCount(); }
+    int GetPositionCount() const { return (int)m_listData.size(); }
     // The mask position at nIndex (NULL when out of range); for tests and callers that inspect the mask.
     const CMaskData* GetMaskPosition(int nIndex) const;
 
@@ -105,7 +107,7 @@ protected:
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    CTypedPtrList<CObList, CMaskData*> m_listData;
+    std::vector<std::unique_ptr<CMaskData>> m_listData; // one record a position of the mask
     BOOL m_bInsertMode;
     TCHAR m_chPromptSymbol;
     TCHAR m_chDecimalSeparator;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <new>
+#include <memory>
 #include <tchar.h>
 #include <windowsx.h>
 
@@ -38,9 +38,6 @@ COXToolTipCtrl::~COXToolTipCtrl()
 {
     if (::IsWindow(m_hWnd)) DestroyWindow();
     m_pCurrentTool = NULL;
-    for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++) delete static_cast<COXToolTipInfo*>(m_arrTools[i]);
-    m_arrTools.RemoveAll();
-    m_font.DeleteObject();
 }
 
 BEGIN_MESSAGE_MAP(COXToolTipCtrl, CWnd)
@@ -79,8 +76,7 @@ BOOL COXToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, U
     // The rectangle is kept in the parent's coordinates: before Create there is no parent to map to.
     if (hWnd == NULL || m_hWndParent == NULL) return FALSE;
 
-    COXToolTipInfo* pInfo = new (std::nothrow) COXToolTipInfo;
-    if (pInfo == NULL) return FALSE;
+    auto pInfo = std::make_unique<COXToolTipInfo>();
     pInfo->m_hWnd = hWnd;
     pInfo->m_nIDTool = nIDTool;
     if (lpszText == LPSTR_TEXTCALLBACK)
@@ -103,16 +99,16 @@ BOOL COXToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, U
     ::MapWindowPoints(NULL, m_hWndParent, reinterpret_cast<LPPOINT>(&rect), 2);
     pInfo->m_rectTool = rect;
 
-    m_arrTools.Add(pInfo);
+    m_arrTools.push_back(std::move(pInfo));
     return TRUE;
 }
 
 void COXToolTipCtrl::DelTool(CWnd* pWnd, UINT nIDTool)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
-    for (INT_PTR i = m_arrTools.GetSize() - 1; i >= 0; i--)
+    for (size_t i = m_arrTools.size(); i-- > 0;)
     {
-        COXToolTipInfo* pInfo = static_cast<COXToolTipInfo*>(m_arrTools[i]);
+        COXToolTipInfo* pInfo = m_arrTools[i].get();
         if (pInfo->m_hWnd != hWnd || pInfo->m_nIDTool != nIDTool) continue;
         if (pInfo == m_pCurrentTool)
         {
@@ -120,8 +116,7 @@ void COXToolTipCtrl::DelTool(CWnd* pWnd, UINT nIDTool)
             StopTimers();
             HideToolTip();
         }
-        m_arrTools.RemoveAt(i);
-        delete pInfo;
+        m_arrTools.erase(m_arrTools.begin() + static_cast<ptrdiff_t>(i));
     }
 }
 
@@ -129,18 +124,17 @@ COXToolTipInfo* COXToolTipCtrl::FindTool(CWnd* pWnd, UINT nIDTool) { return Find
 
 COXToolTipInfo* COXToolTipCtrl::FindTool(HWND hWnd, UINT nIDTool)
 {
-    for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++)
+    for (const auto& pInfo : m_arrTools)
     {
-        COXToolTipInfo* pInfo = static_cast<COXToolTipInfo*>(m_arrTools[i]);
-        if (pInfo->m_hWnd == hWnd && pInfo->m_nIDTool == nIDTool) return pInfo;
+        if (pInfo->m_hWnd == hWnd && pInfo->m_nIDTool == nIDTool) return pInfo.get();
     }
     return NULL;
 }
 
 COXToolTipInfo* COXToolTipCtrl::GetTool(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= m_arrTools.GetSize()) return NULL;
-    return static_cast<COXToolTipInfo*>(m_arrTools[nIndex]);
+    if (nIndex < 0 || nIndex >= GetToolCount()) return NULL;
+    return m_arrTools[static_cast<size_t>(nIndex)].get();
 }
 
 BOOL COXToolTipCtrl::HitTest(HWND hWnd, int x, int y, OXTOOLINFO* pToolInfo)
@@ -152,9 +146,8 @@ BOOL COXToolTipCtrl::HitTest(HWND hWnd, int x, int y, OXTOOLINFO* pToolInfo)
     while (bRestart)
     {
         bRestart = FALSE;
-        for (INT_PTR i = 0; i < m_arrTools.GetSize(); i++)
+        for (const auto& pInfo : m_arrTools)
         {
-            COXToolTipInfo* pInfo = static_cast<COXToolTipInfo*>(m_arrTools[i]);
             if (!::PtInRect(&pInfo->m_rectTool, pt)) continue;
             if (pInfo->m_hWnd == hWnd)
             {
@@ -422,7 +415,8 @@ CString COXToolTipCtrl::GetToolText(COXToolTipInfo* pTool)
 void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidth)
 {
     if (pRectText == NULL) return;
-    HDC hDC = ::GetDC(NULL);
+    CClientDC screen(NULL);
+    const HDC hDC = screen.m_hDC;
     HGDIOBJ hOldFont = m_font.GetSafeHandle() != NULL ? ::SelectObject(hDC, m_font.GetSafeHandle()) : NULL;
 
     // The widest line with two blanks after it: the room for the extended-text triangle.
@@ -447,7 +441,6 @@ void COXToolTipCtrl::GetTipTextRect(CRect* pRectText, CString strText, int nWidt
     rect.right = std::max(rect.right, rect.left + std::min(nWidth, nWidestLine));
 
     if (hOldFont != NULL) ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(NULL, hDC);
 
     rect.bottom += m_nTopMargin + m_nBottomMargin;
     rect.right += m_nLeftMargin + m_nRightMargin;

@@ -6,6 +6,8 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include <afxcoll.h>
+#include <memory>
+#include <vector>
 
 // Colour value that stands for the system's tooltip colours (COLOR_INFOTEXT, COLOR_INFOBK).
 #define OXTT_SYSTEM_COLOR ((COLORREF)0xFF000000)
@@ -97,7 +99,7 @@ public:
     BOOL HasExtendedText() const { return m_bHasExtendedText; }
     BOOL IsExtendedShown() const { return m_bExtendedShown; }
     UINT GetElapsed() const { return m_nElapsed; }
-    int GetToolCount() const { return (int)m_arrTools.GetSize(); }
+    int GetToolCount() const { return (int)m_arrTools.size(); }
     COXToolTipInfo* GetTool(int nIndex) const;
 
     // The tip window's rectangle for a text rectangle shown at a screen position, kept on the monitor.
@@ -155,7 +157,7 @@ protected:
     COLORREF m_clrDefaultText;
     COLORREF m_clrDefaultBack;
     HWND m_hwndPrevFocus;
-    CObArray m_arrTools;
+    std::vector<std::unique_ptr<COXToolTipInfo>> m_arrTools;
     // The parent's handle: the parent object may be a temporary one that goes at idle time.
     HWND m_hWndParent;
 };

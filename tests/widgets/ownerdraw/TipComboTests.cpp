@@ -166,3 +166,39 @@ TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }, 2000));
     list.DestroyWindow();
 }
+
+namespace
+{
+// Stands below the tip list's own procedure and notes the timers that reach the native list.
+WNDPROC g_nativeListProc = NULL;
+std::vector<WPARAM> g_timersReachingList;
+LRESULT CALLBACK NoteTimersProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_TIMER) g_timersReachingList.push_back(wp);
+    return ::CallWindowProcW(g_nativeListProc, hwnd, msg, wp, lp);
+}
+} // namespace
+
+TEST(TipListBoxTest, OwnTimersOfTheListStillReachIt)
+{
+    HostWindow host(460, 40, 300, 200);
+    HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120,
+                                    100, host.m_hWnd, (HMENU)(INT_PTR)411, NULL, NULL);
+    ASSERT_TRUE(window != NULL);
+    g_timersReachingList.clear();
+    g_nativeListProc = (WNDPROC)::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoteTimersProc));
+    CXTipListBox list;
+    ASSERT_TRUE(list.SubclassWindow(window));
+    ASSERT_TRUE(MoveCursorTo({2, 2})); // outside: the tip's watch would end at its tick
+
+    // A timer of the list's own (the native list scrolls on one while the button is held) is the
+    // list's, wherever the cursor is; the tip's watch is the tip control's alone.
+    const UINT_PTR kListTimer = CXTipListBox::kTipTimer + 1;
+    list.SendMessage(WM_TIMER, kListTimer, 0);
+    list.SendMessage(WM_TIMER, CXTipListBox::kTipTimer, 0);
+    EXPECT_EQ(std::vector<WPARAM>{kListTimer}, g_timersReachingList);
+
+    list.UnsubclassWindow();
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_nativeListProc));
+    ::DestroyWindow(window);
+}

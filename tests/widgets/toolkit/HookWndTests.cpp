@@ -450,7 +450,10 @@ TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWind
             Expect(!step.windowUnderCursor ? nullptr : step.childShown ? child.hwnd : window.hwnd);
             testsupport::PumpUntil([&] { return Reports(window.hwnd).size() >= step.reports.size(); }, 2000);
             testsupport::PumpFor(250);
-            if (!g_watch.disturbed) EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;
+            if (!g_watch.disturbed)
+            {
+                EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;
+            }
         }
         hook.UnhookWindow();
         if (!g_watch.disturbed) return;

@@ -1,8 +1,11 @@
 #include "widgets/toolkit/OXMaskedEdit.h"
+#include "widgets/toolkit/OXEditKeys.h"
 #include "ToolkitTestHost.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
 
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
@@ -571,3 +574,79 @@ TEST_F(MaskedEditFocusTest, TwoRejectingEditsDoNotBounceTheFocus)
 }
 
 } // namespace
+
+// Delete and Backspace as both edits take them, over a model line: 'i' is an input position whose
+// character can go, '-' a literal that cannot, "rn" a line break that goes whole (deleting its
+// second half moves the start of the range back onto the first).
+namespace
+{
+struct ModelLine
+{
+    std::string line;
+    int Delete(int& from, int& to) const
+    {
+        int count = 0;
+        for (int p = std::max(from, 0); p < to && p < (int)line.size(); ++p) count += line[(size_t)p] != '-';
+        if (count > 0 && from > 0 && line[(size_t)from] == 'n' && line[(size_t)from - 1] == 'r')
+        {
+            --from;
+            ++count;
+        }
+        return count;
+    }
+};
+
+struct DeleteKeyCase
+{
+    const char* line;
+    int selStart, selEnd;
+    int afterDelete;    // caret after Delete, -1: nothing went
+    int afterBackspace; // caret after Backspace, -1: nothing went
+};
+
+const DeleteKeyCase kDeleteKeyCases[] = {
+    {"--ii-i", 0, 0, 2, -1}, // Delete skips the literals ahead; nothing before the caret
+    {"--ii-i", 4, 4, 5, 3},  // each key looks past the literal next to the caret
+    {"--ii-i", 6, 6, -1, 5}, // at the end only Backspace takes something
+    {"--ii-i", 2, 4, 2, 2},  // a selection goes as it is
+    {"--ii-i", 0, 2, 1, -1}, // a selection of literals moves on as one range
+    {"-i--", 2, 2, -1, 1},   // no input position up to the end
+    {"i--", 3, 3, -1, 0},    // Backspace goes back as far as it must
+    {"-rn", 3, 3, -1, 1},    // the caret follows a range moved back onto a whole line break
+};
+} // namespace
+
+TEST(EditKeysTest, DeleteAndBackspaceTakeTheNearestCharacterThatCanGo)
+{
+    for (const DeleteKeyCase& c : kDeleteKeyCases)
+    {
+        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.selStart) + "-" + std::to_string(c.selEnd));
+        const ModelLine model{c.line};
+        auto deleteRange = [&](int& from, int& to)
+        {
+            return model.Delete(from, to);
+        };
+        EXPECT_EQ(c.afterDelete, oxedit::DeleteForward(c.selStart, c.selEnd, (int)model.line.size(), deleteRange));
+        EXPECT_EQ(c.afterBackspace, oxedit::DeleteBackward(c.selStart, c.selEnd, deleteRange));
+    }
+}
+
+TEST(EditKeysTest, NavigationKeysStepOntoAnInputPositionTheirOwnWay)
+{
+    using oxedit::CaretStep;
+    const struct
+    {
+        UINT key;
+        CaretStep step;
+    } cases[] = {{VK_LEFT, CaretStep::Backward}, {VK_UP, CaretStep::Backward},  {VK_HOME, CaretStep::Forward},
+                 {VK_RIGHT, CaretStep::Forward}, {VK_DOWN, CaretStep::Forward}, {VK_PRIOR, CaretStep::None},
+                 {VK_DELETE, CaretStep::None}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.step, oxedit::StepAfterKey(c.key, CaretStep::None));
+    }
+    // End is each edit's own choice.
+    EXPECT_EQ(CaretStep::Backward, oxedit::StepAfterKey(VK_END, CaretStep::Backward));
+    EXPECT_EQ(CaretStep::None, oxedit::StepAfterKey(VK_END, CaretStep::None));
+}
