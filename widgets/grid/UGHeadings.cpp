@@ -126,6 +126,41 @@ bool CUGHeadingBase::HitTest(CPoint point, int* col, long* row, RECT* rect) cons
     return true;
 }
 
+int CUGHeadingBase::GetCellRect(int* col, long* row, RECT* rect) const
+{
+    const CUGGridInfo* g = m_GI;
+    if (m_section == UG_TOPHEADING)
+    {
+        const int index = -*row - 1;
+        if (*row >= 0 || index >= g->m_numberTopHdgRows || *col < 0) return 1;
+        RECT cell;
+        m_ctrl->GetCellRect(*col, 0, &cell);
+        int top = 0;
+        for (int i = g->m_numberTopHdgRows - 1; i > index; --i) top += g->m_topHdgHeights[i];
+        *rect = RECT{cell.left, top, cell.right, top + g->m_topHdgHeights[index]};
+        return 0;
+    }
+    if (m_section == UG_SIDEHEADING)
+    {
+        const int index = -*col - 1;
+        if (*col >= 0 || index >= g->m_numberSideHdgCols || *row < 0) return 1;
+        RECT cell;
+        m_ctrl->GetCellRect(0, *row, &cell);
+        int left = 0;
+        for (int i = g->m_numberSideHdgCols - 1; i > index; --i) left += g->m_sideHdgWidths[i];
+        *rect = RECT{left, cell.top, left + g->m_sideHdgWidths[index], cell.bottom};
+        return 0;
+    }
+    return 1;
+}
+
+void CUGHeadingBase::Moved()
+{
+    const CUGGridInfo* g = m_GI;
+    if (m_section == UG_TOPHEADING && g->m_leftCol != g->m_lastLeftCol) Update();
+    if (m_section == UG_SIDEHEADING && (g->m_topRow != g->m_lastTopRow || g->m_currentRow != g->m_lastRow)) Update();
+}
+
 void CUGHeadingBase::DrawSection(CDC* dc)
 {
     CUGGridInfo* g = m_GI;

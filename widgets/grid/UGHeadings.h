@@ -16,6 +16,11 @@ public:
             UpdateWindow();
         }
     }
+    // The client rectangle of a heading cell; a joined cell moves to its block's origin.
+    int GetCellRect(int* col, long* row, RECT* rect) const;
+    // Catches up with a moved view: the top heading follows the left column, the side heading
+    // the top row and the current row.
+    void Moved();
     // Paints the section into a device context whose origin is the section's top left.
     void DrawSection(CDC* dc);
 

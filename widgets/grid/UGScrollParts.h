@@ -6,9 +6,18 @@ class CUGVScroll : public CScrollBar, public CUGSectionLink
 {
 public:
     BOOL CreateSection(CWnd* parent);
-    // Range and position from the sheet's rows and top row.
+    // Range and position from the sheet's rows and top row; above 1000 scrolling rows the bar
+    // works in thousandths of the row range.
     void Update();
     void OnScroll(UINT code, UINT pos);
+
+private:
+    double m_scale = 1.0;        // rows to bar positions
+    double m_inverseScale = 1.0; // bar positions to rows
+    long m_lastMaxTopRow = -2;
+    int m_lastMode = -2;
+    long m_lastLockedRows = -2;
+    long m_trackedRow = 0;
 };
 
 class CUGHScroll : public CScrollBar, public CUGSectionLink
@@ -17,6 +26,11 @@ public:
     BOOL CreateSection(CWnd* parent);
     void Update();
     void OnScroll(UINT code, UINT pos);
+
+private:
+    int m_lastMaxLeftCol = -1;
+    int m_lastLockedCols = -1;
+    int m_trackedCol = 0;
 };
 
 class CUGTab : public CWnd, public CUGSectionLink
@@ -38,16 +52,33 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// A borderless pop-up that shows a line of text beside the cursor.
+// Hint placement bits, relative to the point the hint is placed at.
+enum
+{
+    UG_HINT_ALIGNRIGHT = 0x2,
+    UG_HINT_ALIGNCENTER = 0x4,
+    UG_HINT_ALIGNBOTTOM = 0x10,
+    UG_HINT_ALIGNVCENTER = 0x20,
+};
+
+// A borderless top-level pop-up that shows one line of text, kept within the control.
 class CUGHint : public CWnd
 {
 public:
-    BOOL Create(CWnd* owner);
-    void SetText(LPCTSTR text)
+    BOOL Create(CWnd* owner, HBRUSH brush = NULL);
+    void SetText(LPCTSTR text, BOOL redraw = TRUE)
     {
         m_text = text;
-        if (m_hWnd) Invalidate();
+        if (redraw && m_hWnd) Invalidate();
     }
+    const CString& GetText() const { return m_text; }
+    void SetPlacement(int flags) { m_placement = flags; }
+    void SetTextColor(COLORREF colour) { m_textColor = colour; }
+    void SetBackColor(COLORREF colour) { m_backColor = colour; }
+    void SetFont(CFont* font) { m_font = font; }
+    void MoveHintWindow(int x, int y, int width);
+    void Hide();
+    void Show();
     CUGCtrl* m_ctrl = nullptr;
 
 protected:
@@ -56,4 +87,9 @@ protected:
 
 private:
     CString m_text;
+    COLORREF m_textColor = RGB(0, 0, 0);
+    COLORREF m_backColor = RGB(0xFF, 0xFF, 0xE0); // 0xE0FFFF: pale yellow
+    int m_placement = 1;
+    CFont* m_font = nullptr;
+    int m_lineHeight = 0;
 };
