@@ -463,6 +463,12 @@ int CUGCtrl::SetVScrollMode(int mode)
     return 0;
 }
 
+int CUGCtrl::EnableColumnMoving(BOOL on)
+{
+    m_GI->m_enableColSwapping = on ? 1 : 0;
+    return 0;
+}
+
 int CUGCtrl::EnablePopupMenu(BOOL on)
 {
     m_GI->m_enablePopupMenu = on ? 1 : 0;

@@ -101,6 +101,8 @@ public:
     int SetMouseSizingMode(int mode);
     int SetVScrollMode(int mode);
     int EnablePopupMenu(BOOL on);
+    // Lets the user move columns by dragging their headings.
+    int EnableColumnMoving(BOOL on);
     int SetDefaultFont(CFont* font);
     int SetBackBuffer(BOOL on);
     int SetRowHighlight(BOOL on, BOOL fullWidth = TRUE);

@@ -269,3 +269,113 @@ TEST(GridHint, TheHintStaysInsideTheControlAndFitsItsText)
     hint.Hide();
     EXPECT_FALSE(hint.IsWindowVisible());
 }
+
+namespace
+{
+
+class HeadingGrid : public CUGCtrl
+{
+public:
+    std::vector<std::wstring> moves;
+    void OnColumnMoved(int fromCol, int toCol) override
+    {
+        moves.push_back(L"OnColumnMoved(" + std::to_wstring(fromCol) + L"," + std::to_wstring(toCol) + L")");
+    }
+    int OnCanDropColumn(int fromCol, int toCol) override
+    {
+        moves.push_back(L"OnCanDropColumn(" + std::to_wstring(fromCol) + L"," + std::to_wstring(toCol) + L")");
+        return 1;
+    }
+};
+
+void CreateHeadings(HeadingGrid& grid, HostWindow& host, int cols, long rows)
+{
+    host.ShowWindow(SW_SHOWNA);
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 340, 120), &host, 1000));
+    grid.SetColumnCount(cols);
+    grid.SetRowCount(rows);
+    grid.AdjustLayout();
+    testsupport::PumpPending();
+}
+
+HCURSOR CursorAfterMove(CWnd& window, int x, int y)
+{
+    window.SendMessage(WM_MOUSEMOVE, 0, Point(x, y));
+    window.SendMessage(WM_SETCURSOR, (WPARAM)window.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return ::GetCursor();
+}
+
+} // namespace
+
+TEST(GridHeadings, ADividerIsHotWithinTwoPixelsAndColdAtThree)
+{
+    HostWindow host;
+    HeadingGrid grid;
+    CreateHeadings(grid, host, 3, 3);
+    const HCURSOR sizing = ::LoadCursorW(NULL, IDC_SIZEWE);
+    const HCURSOR arrow = ::LoadCursorW(NULL, IDC_ARROW);
+    struct Case
+    {
+        int x;
+        HCURSOR cursor;
+    };
+    for (const Case& c :
+         {Case{73, sizing}, Case{77, sizing}, Case{75, sizing}, Case{72, arrow}, Case{78, arrow}, Case{40, arrow}})
+        EXPECT_EQ(c.cursor, CursorAfterMove(grid.m_CUGTopHdg, c.x, 10)) << c.x;
+    // The corner's edges: the last three pixels, the width taking precedence.
+    CRect corner;
+    grid.m_CUGCnrBtn.GetClientRect(&corner);
+    EXPECT_EQ(sizing, CursorAfterMove(grid.m_CUGCnrBtn, corner.right - 3, corner.bottom - 1));
+    EXPECT_EQ(::LoadCursorW(NULL, IDC_SIZENS), CursorAfterMove(grid.m_CUGCnrBtn, 5, corner.bottom - 3));
+    EXPECT_EQ(arrow, CursorAfterMove(grid.m_CUGCnrBtn, corner.right - 4, corner.bottom - 4));
+}
+
+TEST(GridHeadings, DraggingDividersSizesColumnsAndUniformRows)
+{
+    HostWindow host;
+    HeadingGrid grid;
+    CreateHeadings(grid, host, 3, 64001);
+    ASSERT_TRUE(grid.m_GI->m_uniformRowHeightFlag);
+    CUGSideHdg& side = grid.m_CUGSideHdg;
+    side.SendMessage(WM_MOUSEMOVE, 0, Point(10, 60));
+    side.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 60));
+    side.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Point(10, 90));
+    side.SendMessage(WM_LBUTTONUP, 0, Point(10, 90));
+    EXPECT_EQ(30, grid.GetRowHeight(0));
+    EXPECT_EQ(30, grid.GetRowHeight(64000));
+
+    CUGTopHdg& top = grid.m_CUGTopHdg;
+    top.SendMessage(WM_MOUSEMOVE, 0, Point(150, 10));
+    top.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 10));
+    top.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Point(170, 10));
+    EXPECT_EQ(95, grid.GetColumnWidth(1));
+    top.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Point(-40, 10));
+    top.SendMessage(WM_LBUTTONUP, 0, Point(-40, 10));
+    EXPECT_EQ(0, grid.GetColumnWidth(1));
+    EXPECT_EQ(NULL, ::GetCapture());
+}
+
+TEST(GridHeadings, ADropOnTheRightHalfOfTheNextColumnAnnouncesThatColumn)
+{
+    HostWindow host;
+    HeadingGrid grid;
+    CreateHeadings(grid, host, 3, 3);
+    grid.SetTextAt(0, 0, L"first");
+    grid.EnableColumnMoving(TRUE);
+    CUGTopHdg& top = grid.m_CUGTopHdg;
+    top.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 10));
+    top.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Point(140, 10));
+    top.SendMessage(WM_LBUTTONUP, 0, Point(140, 10));
+    EXPECT_EQ((std::vector<std::wstring>{L"OnCanDropColumn(0,1)", L"OnColumnMoved(0,1)"}), grid.moves);
+    CString text;
+    grid.GetTextAt(1, 0, &text);
+    EXPECT_EQ(CString(L"first"), text);
+
+    // A press and release on one column moves nothing and announces the target -1.
+    grid.moves.clear();
+    top.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 10));
+    top.SendMessage(WM_LBUTTONUP, 0, Point(30, 10));
+    EXPECT_EQ((std::vector<std::wstring>{L"OnCanDropColumn(0,-1)", L"OnColumnMoved(0,-1)"}), grid.moves);
+    grid.GetTextAt(1, 0, &text);
+    EXPECT_EQ(CString(L"first"), text);
+}
