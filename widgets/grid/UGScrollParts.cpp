@@ -199,29 +199,240 @@ void CUGHScroll::OnScroll(UINT code, UINT pos)
 // ---- sheet tabs ----
 
 BEGIN_MESSAGE_MAP(CUGTab, CWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
+
+CUGTab::CUGTab()
+{
+    m_tabFont.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+    m_font = &m_tabFont;
+    m_arrowWidth = 2 * ::GetSystemMetrics(SM_CXHSCROLL);
+}
 
 BOOL CUGTab::CreateSection(CWnd* parent)
 {
     return CreateEx(0, UGSectionWindowClass(), L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, UG_TAB_ID);
 }
 
-void CUGTab::OnPaint()
+BOOL CUGTab::PreCreateWindow(CREATESTRUCT& cs)
 {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-    ::FillRect(paint.GetSafeHdc(), &client, brush);
-    ::DeleteObject(brush);
+    cs.style |= WS_CLIPCHILDREN;
+    return CWnd::PreCreateWindow(cs);
+}
+
+int CUGTab::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1) return -1;
+    m_arrows.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 1, m_arrowWidth, 1), this, ArrowBarId);
+    return 0;
+}
+
+void CUGTab::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (m_arrows.m_hWnd) m_arrows.MoveWindow(0, 1, m_arrowWidth, std::max(0, cy - 1), TRUE);
+    if (m_count > 0) RecalcLargestOffset();
+}
+
+void CUGTab::RecalcLargestOffset()
+{
+    CRect client(0, 0, 0, 0);
+    if (m_hWnd) GetClientRect(&client);
+    int sum = 0;
+    for (int i = 0; i < m_count; ++i) sum += m_widths[i];
+    const int excess = sum + m_arrowWidth - client.Width();
+    m_largestOffset = excess > 0 ? excess + 20 : 0;
+}
+
+int CUGTab::AddTab(LPCTSTR label, long id, COLORREF textColor, COLORREF backColor)
+{
+    if (m_count >= MaxTabs) return 1;
+    const int i = m_count++;
+    m_labels[i] = label ? label : L"";
+    m_ids[i] = id;
+    m_textColors[i] = m_currentTextColors[i] = textColor;
+    m_backColors[i] = m_currentBackColors[i] = backColor;
+    // Room for the label and the slanted sides.
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    CFont* old = dc.SelectObject(m_font);
+    m_widths[i] = dc.GetTextExtent(m_labels[i], m_labels[i].GetLength()).cx + 20;
+    dc.SelectObject(old);
+    RecalcLargestOffset();
+    if (m_hWnd) Invalidate();
+    return 0;
+}
+
+int CUGTab::GetTabLeft(int index) const
+{
+    int left = m_arrowWidth - m_offset;
+    for (int i = 0; i < index && i < m_count; ++i) left += m_widths[i];
+    return left;
+}
+
+int CUGTab::TabAt(int x) const
+{
+    for (int i = 0; i < m_count; ++i)
+    {
+        const int left = GetTabLeft(i);
+        if (x >= left && x <= left + m_widths[i] + 2) return i;
+    }
+    return -1;
+}
+
+void CUGTab::SetTabWidth(int width)
+{
+    if (!m_GI) return;
+    m_GI->m_tabWidth = std::max(width, 40);
+    if (m_ctrl && m_ctrl->m_tabSizing) m_ctrl->AdjustLayout();
+}
+
+void CUGTab::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    (void)pos;
+    (void)bar;
+    if (code == SB_LINELEFT && m_offset > 0)
+    {
+        m_offset = std::max(0, m_offset - 5);
+        Invalidate();
+    }
+    else if (code == SB_LINERIGHT && m_offset < m_largestOffset - 5)
+    {
+        m_offset += 5;
+        Invalidate();
+    }
 }
 
 BOOL CUGTab::OnEraseBkgnd(CDC* dc)
 {
     (void)dc;
     return TRUE;
+}
+
+void CUGTab::OnPaint()
+{
+    CPaintDC paint(this);
+    if (!m_GI || !m_GI->m_paintMode) return;
+    CRect client;
+    GetClientRect(&client);
+    const int saved = paint.SaveDC();
+    paint.SelectObject(m_font);
+    CBrush face(::GetSysColor(COLOR_BTNFACE));
+    paint.FillRect(&client, &face);
+    paint.SetBkMode(TRANSPARENT);
+    const int top = client.top, bottom = client.bottom - 1;
+    auto drawTab = [&](int i, COLORREF text, COLORREF back)
+    {
+        const int left = GetTabLeft(i), right = left + m_widths[i];
+        POINT shape[4] = {{left, top}, {left + 7, bottom}, {right + 2, bottom}, {right + 9, top}};
+        CBrush fill(back);
+        CBrush* oldBrush = paint.SelectObject(&fill);
+        paint.Polygon(shape, 4);
+        paint.SelectObject(oldBrush);
+        paint.SetTextColor(text);
+        paint.TextOut(left + 10, top + 1, m_labels[i]);
+    };
+    for (int i = 0; i < m_count; ++i)
+        if (i != m_current) drawTab(i, m_textColors[i], m_backColors[i]);
+    if (m_current < m_count)
+    {
+        drawTab(m_current, m_currentTextColors[m_current], m_currentBackColors[m_current]);
+        // The current tab joins the cells above it.
+        CPen joint(PS_SOLID, 1, m_currentBackColors[m_current]);
+        CPen* oldPen = paint.SelectObject(&joint);
+        const int left = GetTabLeft(m_current);
+        paint.MoveTo(left + 1, top);
+        paint.LineTo(left + m_widths[m_current] + 9, top);
+        paint.SelectObject(oldPen);
+    }
+    // The resize grip, from the outermost pixel column inwards.
+    const COLORREF grip[6] = {
+        RGB(0, 0, 0),       ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNFACE),
+        RGB(255, 255, 255), ::GetSysColor(COLOR_BTNFACE)};
+    for (int i = 0; i < 6; ++i)
+    {
+        CPen pen(PS_SOLID, 1, grip[i]);
+        CPen* oldPen = paint.SelectObject(&pen);
+        paint.MoveTo(client.right - 1 - i, top);
+        paint.LineTo(client.right - 1 - i, client.bottom);
+        paint.SelectObject(oldPen);
+    }
+    if (m_arrows.m_hWnd)
+    {
+        m_arrows.Invalidate();
+        m_arrows.UpdateWindow();
+    }
+    paint.SelectStockObject(BLACK_PEN);
+    paint.MoveTo(0, top);
+    paint.LineTo(m_arrowWidth + 1, top);
+    paint.RestoreDC(saved);
+}
+
+void CUGTab::OnMouseMove(UINT flags, CPoint point)
+{
+    (void)flags;
+    CRect client;
+    GetClientRect(&client);
+    m_hot = point.x > client.Width() - 7;
+    if (m_resizing) SetTabWidth(point.x);
+}
+
+BOOL CUGTab::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
+{
+    (void)wnd;
+    (void)hitTest;
+    (void)message;
+    ::SetCursor(m_hot && m_GI ? m_GI->m_weCursor : ::LoadCursorW(NULL, IDC_ARROW));
+    return TRUE;
+}
+
+void CUGTab::OnLButtonDown(UINT flags, CPoint point)
+{
+    (void)flags;
+    CRect client;
+    GetClientRect(&client);
+    if (point.x > client.Width() - 7)
+    {
+        m_resizing = 1;
+        SetCapture();
+        return;
+    }
+    const int tab = TabAt(point.x);
+    if (tab < 0) return;
+    m_current = tab;
+    const int left = GetTabLeft(tab);
+    if (left < m_arrowWidth + 5) m_offset = std::max(0, m_offset - (m_arrowWidth + 5 - left));
+    const int right = GetTabLeft(tab) + m_widths[tab];
+    if (right + 19 > client.Width()) m_offset = std::min(m_largestOffset, m_offset + (right + 19 - client.Width()));
+    Invalidate();
+    if (m_ctrl) m_ctrl->OnSheetTabSelected(m_ids[tab]);
+}
+
+void CUGTab::OnLButtonUp(UINT flags, CPoint point)
+{
+    (void)flags;
+    (void)point;
+    if (!m_resizing) return;
+    m_resizing = 0;
+    ReleaseCapture();
+}
+
+void CUGTab::OnRButtonDown(UINT flags, CPoint point)
+{
+    (void)flags;
+    if (!m_ctrl || !m_GI || !m_GI->m_enablePopupMenu) return;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_ctrl->StartPopupMenu(TabAt(point.x), 0, &screen, UG_TAB);
 }
 
 // ---- hint window ----

@@ -33,11 +33,21 @@ private:
     int m_trackedCol = 0;
 };
 
+// The sheet tabs: a strip of up to 64 tabs with two scroll arrows at its left and a resize grip
+// at its right edge.
 class CUGTab : public CWnd, public CUGSectionLink
 {
 public:
+    enum
+    {
+        MaxTabs = 64,
+        ArrowBarId = 100,
+    };
+    CUGTab();
     BOOL CreateSection(CWnd* parent);
-    void Update()
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    virtual void SetTabWidth(int width);
+    virtual void Update()
     {
         if (m_hWnd)
         {
@@ -45,11 +55,49 @@ public:
             UpdateWindow();
         }
     }
+    // Appends a tab; 1 when the strip already holds its 64 tabs.
+    int AddTab(LPCTSTR label, long id, COLORREF textColor = RGB(0, 0, 0), COLORREF backColor = RGB(255, 255, 255));
+    int GetTabCount() const { return m_count; }
+    int GetCurrentTab() const { return m_current; }
+    int GetScrollOffset() const { return m_offset; }
+    void SetScrollOffset(int offset) { m_offset = offset; }
+    int GetTabLeft(int index) const;
+    int GetArrowWidth() const { return m_arrowWidth; }
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     DECLARE_MESSAGE_MAP()
+
+private:
+    int TabAt(int x) const;
+    void RecalcLargestOffset();
+
+    CScrollBar m_arrows;
+    CFont m_tabFont;
+    CFont* m_font = nullptr;
+    CString m_labels[MaxTabs];
+    int m_widths[MaxTabs] = {};
+    long m_ids[MaxTabs] = {};
+    COLORREF m_textColors[MaxTabs] = {};
+    COLORREF m_backColors[MaxTabs] = {};
+    COLORREF m_currentTextColors[MaxTabs] = {};
+    COLORREF m_currentBackColors[MaxTabs] = {};
+    int m_count = 0;
+    int m_offset = 0;
+    int m_largestOffset = 0;
+    int m_current = 0;
+    int m_arrowWidth = 0;
+    BOOL m_hot = 0;
+    BOOL m_resizing = 0;
 };
 
 // Hint placement bits, relative to the point the hint is placed at.

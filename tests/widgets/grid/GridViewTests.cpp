@@ -379,3 +379,41 @@ TEST(GridHeadings, ADropOnTheRightHalfOfTheNextColumnAnnouncesThatColumn)
     grid.GetTextAt(1, 0, &text);
     EXPECT_EQ(CString(L"first"), text);
 }
+
+namespace
+{
+struct TabGrid : CUGCtrl
+{
+    std::vector<int> selected;
+    void OnSheetTabSelected(int id) override { selected.push_back(id); }
+};
+} // namespace
+
+TEST(GridTabs, TheStripHoldsSixtyFourTabsAndScrollsAClickedTabIntoView)
+{
+    HostWindow host;
+    host.ShowWindow(SW_SHOWNA);
+    TabGrid grid;
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 340, 120), &host, 1000));
+    grid.SetColumnCount(20);
+    grid.SetRowCount(3);
+    grid.SetTabWidth(200);
+    CUGTab& tabs = grid.m_CUGTab;
+    CRect strip;
+    tabs.GetClientRect(&strip);
+    ASSERT_EQ(200, strip.Width());
+
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(0, tabs.AddTab(L"Sheet", 10 + i));
+    const int arrows = tabs.GetArrowWidth();
+    const int firstWidth = tabs.GetTabLeft(1) - tabs.GetTabLeft(0);
+    tabs.SetScrollOffset(firstWidth + 10); // the second tab starts 10 pixels under the arrows
+    ASSERT_EQ(arrows - 10, tabs.GetTabLeft(1));
+    tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(arrows + 2, 5));
+    EXPECT_EQ(1, tabs.GetCurrentTab());
+    EXPECT_EQ(arrows + 5, tabs.GetTabLeft(1));
+    EXPECT_EQ(std::vector<int>{11}, grid.selected);
+
+    for (int i = 5; i < CUGTab::MaxTabs; ++i) ASSERT_EQ(0, tabs.AddTab(L"Sheet", 10 + i));
+    EXPECT_EQ(1, tabs.AddTab(L"One too many", 99));
+    EXPECT_EQ(CUGTab::MaxTabs, tabs.GetTabCount());
+}
