@@ -417,3 +417,35 @@ TEST(GridTabs, TheStripHoldsSixtyFourTabsAndScrollsAClickedTabIntoView)
     EXPECT_EQ(1, tabs.AddTab(L"One too many", 99));
     EXPECT_EQ(CUGTab::MaxTabs, tabs.GetTabCount());
 }
+
+TEST(GridCellArea, KeysMoveTheCurrentCellByCellsPagesAndEnds)
+{
+    HostWindow host;
+    ViewGrid grid;
+    Create(grid, host, 3, 100, 250, 100);
+    struct Case
+    {
+        UINT key;
+        bool control;
+        int col;
+        long row;
+    };
+    const Case cases[] = {
+        {VK_DOWN, false, 0, 1}, {VK_RIGHT, false, 1, 1}, {VK_NEXT, false, 1, 6}, {VK_PRIOR, false, 1, 1},
+        {VK_END, false, 2, 1},  {VK_HOME, false, 0, 1},  {VK_END, true, 0, 99},  {VK_HOME, true, 0, 0},
+        {VK_UP, false, 0, 0},   {VK_LEFT, false, 0, 0},  {VK_F5, false, 0, 0},
+    };
+    BYTE keys[256] = {};
+    for (const Case& c : cases)
+    {
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = c.control ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        grid.m_CUGGrid.SendMessage(WM_KEYDOWN, c.key, 1);
+        grid.m_CUGGrid.SendMessage(WM_KEYUP, c.key, 0xC0000001);
+        EXPECT_EQ(c.col, grid.GetCurrentCol()) << c.key;
+        EXPECT_EQ(c.row, grid.GetCurrentRow()) << c.key;
+    }
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+}
