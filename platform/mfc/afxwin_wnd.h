@@ -1280,6 +1280,9 @@ public:
     BOOL OnIdle(LONG lCount) override;
     LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // Opens the application's help file (m_pszHelpFilePath) with a WinHelp command; nothing
+    // happens without a help file.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
     // Profile: HKCU\Software\<registry key>\<profile name>\<section> after SetRegistryKey,
     // otherwise the ini file m_pszProfileName (a bare name lives in the Windows folder).

@@ -85,7 +85,8 @@ void CUGCellType::Draw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, in
 int CUGCellType::GetTextOverflow(CDC* dc, int col, long row, int* sourceCol, CUGCell* scratch)
 {
     if (!m_ctrl || !m_ctrl->m_GI || !m_ctrl->m_GI->m_enableExcelBorders) return 0;
-    int source = col;
+    // The data source knows only its own columns, which differ from the grid's once columns moved.
+    int source = m_ctrl->DataColumnOf(col);
     CUGDataSource* ds = m_ctrl->GetDataSourceForColumn(col);
     if (!ds || ds->GetPrevNonBlankCol(&source, row) != 0) return 0;
     // The data source answers in its own columns; find the grid column that shows it.
@@ -491,7 +492,7 @@ void CUGCellType::GetBestSize(CDC* dc, CSize* size, CUGCell* cell)
 void CUGCellType::DrawForPrint(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current)
 {
     HDC hdc = dc->GetSafeHdc();
-    CUGPrintInfo* print = m_ctrl ? m_ctrl->m_CUGPrint : nullptr;
+    CUGPrintInfo* print = m_ctrl ? &m_ctrl->m_CUGPrint : nullptr;
     m_scale = (print && IsPrinter(dc)) ? print->m_horizontalScale : 1.0;
     CUGGridInfo* sheet = m_ctrl ? m_ctrl->m_GI : nullptr;
     if (sheet && sheet->m_enableExcelBorders && CanOverflow(cell) && cell->GetTextLength() == 0)
@@ -528,10 +529,8 @@ void CUGCellType::DrawScaled(CDC* dc, RECT* rect, int col, long row, CUGCell* ce
 {
     if (!m_ctrl) return;
     CUGGridInfo* sheet = m_ctrl->m_GI;
-    int rowHeight =
-        row < 0
-            ? (sheet->m_topHdgHeights && -row - 1 < sheet->m_numberTopHdgRows ? sheet->m_topHdgHeights[-row - 1] : 20)
-            : m_ctrl->GetRowHeight(row);
+    int rowHeight = row < 0 ? (-row - 1 < sheet->m_numberTopHdgRows ? sheet->m_topHdgHeights[-row - 1] : 20)
+                            : m_ctrl->GetRowHeight(row);
     if (rowHeight <= 0) rowHeight = 1;
     m_scale = (double)(rect->bottom - rect->top) / rowHeight;
     BOOL origin = 0;

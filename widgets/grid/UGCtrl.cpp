@@ -22,26 +22,13 @@ END_MESSAGE_MAP()
 
 CUGCtrl::CUGCtrl()
 {
-    m_CUGGrid = new (std::nothrow) CUGGrid;
-    m_CUGTopHdg = new (std::nothrow) CUGTopHdg;
-    m_CUGSideHdg = new (std::nothrow) CUGSideHdg;
-    m_CUGVScroll = new (std::nothrow) CUGVScroll;
-    m_CUGHScroll = new (std::nothrow) CUGHScroll;
-    m_CUGCnrBtn = new (std::nothrow) CUGCnrBtn;
-    m_CUGTab = new (std::nothrow) CUGTab;
-    m_CUGHint = new (std::nothrow) CUGHint;
-    m_CUGPrint = new (std::nothrow) CUGPrintInfo;
-    if (!m_CUGGrid || !m_CUGTopHdg || !m_CUGSideHdg || !m_CUGVScroll || !m_CUGHScroll || !m_CUGCnrBtn || !m_CUGTab ||
-        !m_CUGHint || !m_CUGPrint)
-        return;
-
     m_threeDLightPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
     m_threeDDarkPen.CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
     m_menu.CreatePopupMenu();
 
-    if (!m_GI) SetSheetCount(1);
+    SetSheetCount(1);
     m_currentSheet = 0;
-    PointChildrenAt(m_GIList[0]);
+    PointChildrenAt(m_GIList[0].get());
 
     RegisterCellType(&m_normalCellType);
     RegisterCellType(&m_dropListType);
@@ -52,38 +39,25 @@ CUGCtrl::CUGCtrl()
 
 CUGCtrl::~CUGCtrl()
 {
+    // The hint is a top-level pop-up, not a child: it does not go with the control's window.
+    if (m_CUGHint.m_hWnd) m_CUGHint.DestroyWindow();
     if (m_hWnd) DestroyWindow();
     if (m_menu.GetSafeHmenu()) m_menu.DestroyMenu();
-    delete m_CUGGrid;
-    delete m_CUGTopHdg;
-    delete m_CUGSideHdg;
-    delete m_CUGVScroll;
-    delete m_CUGHScroll;
-    delete m_CUGCnrBtn;
-    if (m_CUGHint && m_CUGHint->m_hWnd) m_CUGHint->DestroyWindow();
-    delete m_CUGHint;
-    delete m_CUGPrint;
-    delete m_CUGTab;
-    for (int i = 0; i < m_numberSheets; ++i) delete m_GIList[i];
-    delete[] m_GIList;
 }
 
 void CUGCtrl::PointChildrenAt(CUGGridInfo* sheet)
 {
     m_GI = sheet;
-    if (m_CUGGrid) m_CUGGrid->Link(this, sheet);
-    if (m_CUGTopHdg) m_CUGTopHdg->Link(this, sheet);
-    if (m_CUGSideHdg) m_CUGSideHdg->Link(this, sheet);
-    if (m_CUGCnrBtn) m_CUGCnrBtn->Link(this, sheet);
-    if (m_CUGVScroll) m_CUGVScroll->Link(this, sheet);
-    if (m_CUGHScroll) m_CUGHScroll->Link(this, sheet);
-    if (m_CUGTab) m_CUGTab->Link(this, sheet);
-    if (m_CUGHint) m_CUGHint->m_ctrl = this;
-    if (m_CUGPrint)
-    {
-        m_CUGPrint->m_ctrl = this;
-        m_CUGPrint->m_GI = sheet;
-    }
+    m_CUGGrid.Link(this, sheet);
+    m_CUGTopHdg.Link(this, sheet);
+    m_CUGSideHdg.Link(this, sheet);
+    m_CUGCnrBtn.Link(this, sheet);
+    m_CUGVScroll.Link(this, sheet);
+    m_CUGHScroll.Link(this, sheet);
+    m_CUGTab.Link(this, sheet);
+    m_CUGHint.m_ctrl = this;
+    m_CUGPrint.m_ctrl = this;
+    m_CUGPrint.m_GI = sheet;
     m_editCtrl.m_ctrl = this;
     m_maskedEditCtrl.m_ctrl = this;
 }
@@ -121,20 +95,20 @@ int CUGCtrl::OnCreate(LPCREATESTRUCT createStruct)
 {
     if (CWnd::OnCreate(createStruct) == -1) return -1;
     const CRect empty(0, 0, 0, 0);
-    m_CUGGrid->CreateSection(this);
-    m_CUGTopHdg->CreateSection(this, UG_TOPHDG_ID);
-    m_CUGSideHdg->CreateSection(this, UG_SIDEHDG_ID);
-    m_CUGCnrBtn->CreateSection(this, UG_CNRBTN_ID);
-    m_CUGTab->CreateSection(this);
-    m_CUGVScroll->CreateSection(this);
-    m_CUGHScroll->CreateSection(this);
-    m_CUGHint->Create(this);
+    m_CUGGrid.CreateSection(this);
+    m_CUGTopHdg.CreateSection(this, UG_TOPHDG_ID);
+    m_CUGSideHdg.CreateSection(this, UG_SIDEHDG_ID);
+    m_CUGCnrBtn.CreateSection(this, UG_CNRBTN_ID);
+    m_CUGTab.CreateSection(this);
+    m_CUGVScroll.CreateSection(this);
+    m_CUGHScroll.CreateSection(this);
+    m_CUGHint.Create(this);
     m_editCtrl.CreateEditor(this);
     m_maskedEditCtrl.CreateEditor(this);
-    for (int i = 0; i < m_numberSheets; ++i)
+    for (auto& sheet : m_GIList)
     {
-        m_GIList[i]->m_editCtrl = &m_editCtrl;
-        m_GIList[i]->m_maskedEditCtrl = &m_maskedEditCtrl;
+        sheet->m_editCtrl = &m_editCtrl;
+        sheet->m_maskedEditCtrl = &m_maskedEditCtrl;
     }
     (void)empty;
     return 0;
@@ -163,25 +137,24 @@ void CUGCtrl::OnPaint()
     GetClientRect(&client);
     RECT square = {client.right - m_GI->m_vScrollWidth, client.bottom - m_GI->m_hScrollHeight, client.right,
                    client.bottom};
-    HDC dc = ::GetDC(m_hWnd);
-    if (!(GridTheme::IsThemed() && GridTheme::DrawBackground(dc, UGCELL_THEME_HEADING, 1, &square)))
+    CClientDC dc(this);
+    if (!(GridTheme::IsThemed() &&
+          GridTheme::DrawBackground(dc.GetSafeHdc(), UGCELL_THEME_HEADING, GridTheme::StateNormal, &square)))
     {
-        HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-        ::FillRect(dc, &square, brush);
-        ::DeleteObject(brush);
+        CBrush brush(::GetSysColor(COLOR_BTNFACE));
+        dc.FillRect(&square, &brush);
     }
-    ::ReleaseDC(m_hWnd, dc);
     AdjustLayout();
 }
 
 void CUGCtrl::OnSetFocus(CWnd* oldWnd)
 {
     (void)oldWnd;
-    if (m_CUGGrid && m_CUGGrid->m_hWnd)
+    if (m_CUGGrid.m_hWnd)
     {
-        m_CUGGrid->SetFocus();
-        m_CUGGrid->Invalidate(FALSE);
-        m_CUGGrid->UpdateWindow();
+        m_CUGGrid.SetFocus();
+        m_CUGGrid.Invalidate(FALSE);
+        m_CUGGrid.UpdateWindow();
     }
 }
 
@@ -200,7 +173,7 @@ void CUGCtrl::OnSysColorChange()
 void CUGCtrl::OnDestroy()
 {
     Default();
-    if (m_CUGHint && m_CUGHint->m_hWnd) m_CUGHint->DestroyWindow();
+    if (m_CUGHint.m_hWnd) m_CUGHint.DestroyWindow();
 }
 
 UINT CUGCtrl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
@@ -214,18 +187,19 @@ BOOL CUGCtrl::OnEraseBkgnd(CDC* dc)
 void CUGCtrl::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     (void)bar;
-    if (m_CUGHScroll) m_CUGHScroll->OnScroll(code, pos);
+    m_CUGHScroll.OnScroll(code, pos);
 }
 
 void CUGCtrl::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     (void)bar;
-    if (m_CUGVScroll) m_CUGVScroll->OnScroll(code, pos);
+    m_CUGVScroll.OnScroll(code, pos);
 }
 
 CScrollBar* CUGCtrl::GetScrollBarCtrl(int bar) const
 {
-    return bar ? static_cast<CScrollBar*>(m_CUGVScroll) : static_cast<CScrollBar*>(m_CUGHScroll);
+    return bar ? static_cast<CScrollBar*>(const_cast<CUGVScroll*>(&m_CUGVScroll))
+               : static_cast<CScrollBar*>(const_cast<CUGHScroll*>(&m_CUGHScroll));
 }
 
 BOOL CUGCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -248,38 +222,35 @@ LRESULT CUGCtrl::OnCellTypeMessage(WPARAM wParam, LPARAM lParam)
 int CUGCtrl::SetSheetCount(int count)
 {
     if (count < 1 || count > UG_MAX_SHEETS) return 1;
-    CUGGridInfo* remembered = m_GI;
     const int oldCount = m_numberSheets;
-    CUGGridInfo** list = new CUGGridInfo*[count];
-    for (int i = 0; i < count && i < oldCount; ++i) list[i] = m_GIList[i];
+    CUGGridInfo* remembered = m_GI;
 
     // When the current sheet goes, the children move to the last surviving sheet before it is
     // freed, so that none of them is left pointing at a deleted sheet.
     const bool currentRemoved = oldCount > 0 && m_currentSheet >= count;
     if (currentRemoved)
     {
-        remembered = list[count - 1];
+        remembered = m_GIList[count - 1].get();
         m_currentSheet = count - 1;
         PointChildrenAt(remembered);
     }
-    for (int i = count; i < oldCount; ++i) delete m_GIList[i];
-    delete[] m_GIList;
-    m_GIList = list;
-    for (int i = oldCount; i < count; ++i) list[i] = nullptr;
-
+    if (count < oldCount) m_GIList.resize(count);
+    m_GIList.reserve(count);
     for (int i = oldCount; i < count; ++i)
     {
-        CUGGridInfo* sheet = new CUGGridInfo;
+        auto sheet = std::make_unique<CUGGridInfo>();
         sheet->m_ownMemDataSource->SetControl(this);
+        sheet->m_multiSelect.Link(this, sheet.get());
         sheet->m_editCtrl = &m_editCtrl;
         sheet->m_maskedEditCtrl = &m_maskedEditCtrl;
-        list[i] = sheet;
+        CUGGridInfo* fresh = sheet.get();
+        m_GIList.push_back(std::move(sheet));
         m_numberSheets = i + 1;
-        PointChildrenAt(sheet);
+        PointChildrenAt(fresh);
         OnInitSheet(i);
-        sheet->m_paintMode = 1;
+        fresh->m_paintMode = 1;
     }
-    PointChildrenAt(remembered ? remembered : list[0]);
+    PointChildrenAt(remembered ? remembered : m_GIList[0].get());
     m_numberSheets = count;
     if (m_currentSheet >= count || currentRemoved) SetSheetNumber(count - 1, 1);
     return 0;
@@ -290,8 +261,8 @@ int CUGCtrl::SetSheetNumber(int sheet, BOOL redraw)
     if (sheet < 0 || sheet >= m_numberSheets) return 1;
     const BOOL keptRedraw = m_enableUpdate;
     if (!redraw) m_enableUpdate = 0;
-    if (m_CUGGrid && m_CUGGrid->m_hWnd) m_CUGGrid->SetFocus();
-    CUGGridInfo* next = m_GIList[sheet];
+    if (m_CUGGrid.m_hWnd) m_CUGGrid.SetFocus();
+    CUGGridInfo* next = m_GIList[sheet].get();
     if (m_GI) next->m_tabWidth = m_GI->m_tabWidth;
     PointChildrenAt(next);
     m_currentSheet = sheet;
@@ -333,44 +304,49 @@ CUGCellType* CUGCtrl::GetCellTypeAt(int col, long row)
 void CUGCtrl::AdjustLayout()
 {
     CUGGridInfo* g = m_GI;
-    const int configuredV = g->m_vScrollWidth;
-    const int configuredH = g->m_hScrollHeight;
-    const int configuredT = g->m_tabWidth;
-    int V = configuredV, H = configuredH, T = configuredT;
+    // The configured sizes of the bars and the tab strip; each is laid out only when needed and
+    // the configured values come back at the end.
+    const int configuredVBarWidth = g->m_vScrollWidth;
+    const int configuredHBarHeight = g->m_hScrollHeight;
+    const int configuredTabWidth = g->m_tabWidth;
+    int vBarWidth = configuredVBarWidth, hBarHeight = configuredHBarHeight, tabWidth = configuredTabWidth;
 
     CRect client(0, 0, 0, 0);
     if (m_hWnd) GetClientRect(&client);
-    const int W = client.Width();
-    const int Ht = client.Height();
-    int AW = W - g->m_sideHdgWidth;
-    int AH = Ht - g->m_topHdgHeight;
+    const int clientWidth = client.Width();
+    const int clientHeight = client.Height();
+    int areaWidth = clientWidth - g->m_sideHdgWidth;
+    int areaHeight = clientHeight - g->m_topHdgHeight;
 
-    int CW = 0;
-    for (int c = 0; c < g->m_numberCols && CW <= AW; ++c) CW += g->m_colInfo[c].width;
-    long RH = 0;
-    for (long r = 0; r < g->m_numberRows && RH <= AH; ++r) RH += g->RowHeight(r);
+    // How much of the table there is, counted only as far as it could fit.
+    int columnsWidth = 0;
+    for (int c = 0; c < g->m_numberCols && columnsWidth <= areaWidth; ++c) columnsWidth += g->m_colInfo[c].width;
+    long rowsHeight = 0;
+    for (long r = 0; r < g->m_numberRows && rowsHeight <= areaHeight; ++r) rowsHeight += g->RowHeight(r);
 
-    if (T > 0 || CW > AW) AH -= H;
-    if (RH > AH) AW -= V;
-    if (CW <= AW && T <= 0) H = 0;
-    if (RH <= AH) V = 0;
-    if (CW <= AW && T > 0)
-        T = W + 6;
-    else if (T > 0 && T >= AW - V)
-        T = AW - V;
+    if (tabWidth > 0 || columnsWidth > areaWidth) areaHeight -= hBarHeight;
+    if (rowsHeight > areaHeight) areaWidth -= vBarWidth;
+    if (columnsWidth <= areaWidth && tabWidth <= 0) hBarHeight = 0;
+    if (rowsHeight <= areaHeight) vBarWidth = 0;
+    if (columnsWidth <= areaWidth && tabWidth > 0)
+        tabWidth = clientWidth + 6;
+    else if (tabWidth > 0 && tabWidth >= areaWidth - vBarWidth)
+        tabWidth = areaWidth - vBarWidth;
 
-    g->m_vScrollWidth = V;
-    g->m_hScrollHeight = H;
-    g->m_tabWidth = T;
-    const int S = g->m_sideHdgWidth;
-    const int Th = g->m_topHdgHeight;
-    g->m_vScrollRect = CRect(W - V, 0, W, Ht - H);
-    g->m_hScrollRect = CRect(T, Ht - H, W - V, Ht);
-    g->m_tabRect = CRect(0, Ht - H, T, Ht);
-    g->m_topHdgRect = CRect(S, 0, W - V, Th);
-    g->m_sideHdgRect = CRect(0, Th, S, Ht - H);
-    g->m_cnrBtnRect = CRect(0, 0, S, Th);
-    g->m_gridRect = CRect(S, Th, W - V, Ht - H);
+    g->m_vScrollWidth = vBarWidth;
+    g->m_hScrollHeight = hBarHeight;
+    g->m_tabWidth = tabWidth;
+    const int sideWidth = g->m_sideHdgWidth;
+    const int topHeight = g->m_topHdgHeight;
+    const int barsTop = clientHeight - hBarHeight;
+    const int barsLeft = clientWidth - vBarWidth;
+    g->m_vScrollRect = CRect(barsLeft, 0, clientWidth, barsTop);
+    g->m_hScrollRect = CRect(tabWidth, barsTop, barsLeft, clientHeight);
+    g->m_tabRect = CRect(0, barsTop, tabWidth, clientHeight);
+    g->m_topHdgRect = CRect(sideWidth, 0, barsLeft, topHeight);
+    g->m_sideHdgRect = CRect(0, topHeight, sideWidth, barsTop);
+    g->m_cnrBtnRect = CRect(0, 0, sideWidth, topHeight);
+    g->m_gridRect = CRect(sideWidth, topHeight, barsLeft, barsTop);
     g->m_gridWidth = g->m_gridRect.right - g->m_gridRect.left;
     g->m_gridHeight = g->m_gridRect.bottom - g->m_gridRect.top;
 
@@ -381,38 +357,38 @@ void CUGCtrl::AdjustLayout()
     {
         if (m_tabSizing)
         {
-            m_CUGHScroll->MoveWindow(&g->m_hScrollRect, TRUE);
-            m_CUGTab->MoveWindow(&g->m_tabRect, TRUE);
-            m_CUGTab->Update();
-            m_CUGHScroll->Update();
+            m_CUGHScroll.MoveWindow(&g->m_hScrollRect, TRUE);
+            m_CUGTab.MoveWindow(&g->m_tabRect, TRUE);
+            m_CUGTab.Update();
+            m_CUGHScroll.Update();
             ValidateRect(NULL);
         }
         else
         {
-            m_CUGGrid->MoveWindow(&g->m_gridRect, TRUE);
-            m_CUGTopHdg->MoveWindow(&g->m_topHdgRect, TRUE);
-            m_CUGSideHdg->MoveWindow(&g->m_sideHdgRect, TRUE);
-            m_CUGCnrBtn->MoveWindow(&g->m_cnrBtnRect, TRUE);
-            m_CUGVScroll->MoveWindow(&g->m_vScrollRect, TRUE);
-            m_CUGHScroll->MoveWindow(&g->m_hScrollRect, TRUE);
-            m_CUGTab->MoveWindow(&g->m_tabRect, TRUE);
+            m_CUGGrid.MoveWindow(&g->m_gridRect, TRUE);
+            m_CUGTopHdg.MoveWindow(&g->m_topHdgRect, TRUE);
+            m_CUGSideHdg.MoveWindow(&g->m_sideHdgRect, TRUE);
+            m_CUGCnrBtn.MoveWindow(&g->m_cnrBtnRect, TRUE);
+            m_CUGVScroll.MoveWindow(&g->m_vScrollRect, TRUE);
+            m_CUGHScroll.MoveWindow(&g->m_hScrollRect, TRUE);
+            m_CUGTab.MoveWindow(&g->m_tabRect, TRUE);
             CalcMaxTopRow();
             CalcMaxLeftCol();
             if (m_enableUpdate)
             {
-                m_CUGGrid->Update();
-                m_CUGCnrBtn->Update();
-                m_CUGVScroll->Update();
-                m_CUGHScroll->Update();
-                m_CUGTab->Update();
-                m_CUGTopHdg->Update();
-                m_CUGSideHdg->Update();
+                m_CUGGrid.Update();
+                m_CUGCnrBtn.Update();
+                m_CUGVScroll.Update();
+                m_CUGHScroll.Update();
+                m_CUGTab.Update();
+                m_CUGTopHdg.Update();
+                m_CUGSideHdg.Update();
             }
         }
     }
-    g->m_vScrollWidth = configuredV;
-    g->m_hScrollHeight = configuredH;
-    g->m_tabWidth = configuredT;
+    g->m_vScrollWidth = configuredVBarWidth;
+    g->m_hScrollHeight = configuredHBarHeight;
+    g->m_tabWidth = configuredTabWidth;
     g->m_lastTopRow = g->m_topRow;
     g->m_lastLeftCol = g->m_leftCol;
 }
@@ -420,25 +396,25 @@ void CUGCtrl::AdjustLayout()
 int CUGCtrl::RedrawAll()
 {
     if (!m_enableUpdate || !m_hWnd) return 0;
-    m_CUGGrid->Update();
-    m_CUGTopHdg->Update();
-    m_CUGSideHdg->Update();
-    m_CUGCnrBtn->Update();
-    m_CUGVScroll->Update();
-    m_CUGHScroll->Update();
-    m_CUGTab->Update();
+    m_CUGGrid.Update();
+    m_CUGTopHdg.Update();
+    m_CUGSideHdg.Update();
+    m_CUGCnrBtn.Update();
+    m_CUGVScroll.Update();
+    m_CUGHScroll.Update();
+    m_CUGTab.Update();
     return 0;
 }
 
 int CUGCtrl::RedrawRow(long row)
 {
-    if (m_enableUpdate && m_CUGGrid->m_hWnd) m_CUGGrid->RedrawRow(row);
+    if (m_enableUpdate && m_CUGGrid.m_hWnd) m_CUGGrid.RedrawRow(row);
     return 0;
 }
 
 int CUGCtrl::RedrawColumn(int col)
 {
-    if (m_enableUpdate && m_CUGGrid->m_hWnd) m_CUGGrid->RedrawCol(col);
+    if (m_enableUpdate && m_CUGGrid.m_hWnd) m_CUGGrid.RedrawCol(col);
     return 0;
 }
 
@@ -447,15 +423,15 @@ int CUGCtrl::RedrawCell(int col, long row)
     if (!m_enableUpdate || !m_hWnd) return 0;
     if (col >= 0 && row >= 0)
     {
-        m_CUGGrid->RedrawCell(col, row);
+        m_CUGGrid.RedrawCell(col, row);
     }
     else if (col < 0)
     {
-        m_CUGSideHdg->Update();
+        m_CUGSideHdg.Update();
     }
     else
     {
-        m_CUGTopHdg->Update();
+        m_CUGTopHdg.Update();
     }
     return 0;
 }
@@ -483,7 +459,13 @@ int CUGCtrl::SetMouseSizingMode(int mode)
 int CUGCtrl::SetVScrollMode(int mode)
 {
     m_GI->m_vScrollMode = mode;
-    if (m_CUGVScroll && m_CUGVScroll->m_hWnd) m_CUGVScroll->Update();
+    if (m_CUGVScroll.m_hWnd) m_CUGVScroll.Update();
+    return 0;
+}
+
+int CUGCtrl::EnableColumnMoving(BOOL on)
+{
+    m_GI->m_enableColSwapping = on ? 1 : 0;
     return 0;
 }
 
@@ -502,32 +484,7 @@ int CUGCtrl::SetDefaultFont(CFont* font)
 
 int CUGCtrl::SetBackBuffer(BOOL on)
 {
-    if (m_CUGGrid) m_CUGGrid->SetDoubleBufferMode(on);
-    return 0;
-}
-
-int CUGCtrl::SetRowHighlight(BOOL on, BOOL fullWidth)
-{
-    m_GI->m_highlightRowFlag = on ? 1 : 0;
-    m_GI->m_highlightRowWidth = fullWidth ? 1 : 0;
-    return 0;
-}
-
-int CUGCtrl::SetSideHdgWidth(int width)
-{
-    if (width < 0 || width > 1024) return 1;
-    m_GI->m_sideHdgWidth = width;
-    if (m_GI->m_numberSideHdgCols == 1) m_GI->m_sideHdgWidths[0] = width;
-    AdjustLayout();
-    return 0;
-}
-
-int CUGCtrl::SetTopHdgHeight(int height)
-{
-    if (height < 0 || height > 1024) return 1;
-    m_GI->m_topHdgHeight = height;
-    if (m_GI->m_numberTopHdgRows == 1) m_GI->m_topHdgHeights[0] = height;
-    AdjustLayout();
+    m_CUGGrid.SetDoubleBufferMode(on);
     return 0;
 }
 
@@ -826,374 +783,6 @@ int CUGCtrl::MoveColumn(int fromCol, int toCol, BOOL before)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sizes and positions
-
-int CUGCtrl::SetColumnWidth(int col, int width)
-{
-    CUGGridInfo* g = m_GI;
-    if (width < 0) width = 0;
-    if (col < 0)
-    {
-        if (-col > g->m_numberSideHdgCols) return 1;
-        g->m_sideHdgWidths[-col - 1] = width;
-        int sum = 0;
-        for (int i = 0; i < g->m_numberSideHdgCols; ++i) sum += g->m_sideHdgWidths[i];
-        g->m_sideHdgWidth = sum;
-        AdjustLayout();
-        return 0;
-    }
-    if (col >= g->m_numberCols) return 1;
-    GetCellType(0)->OnColumnSized(col, -1, &width);
-    OnColumnSized(col, &width);
-    g->m_colInfo[col].width = width;
-    SumLockedColWidths();
-    CalcMaxLeftCol();
-    AdjustLayout();
-    return 0;
-}
-
-int CUGCtrl::GetColumnWidth(int col) const
-{
-    if (col < 0)
-    {
-        if (-col > m_GI->m_numberSideHdgCols) return 0;
-        return m_GI->m_sideHdgWidths[-col - 1];
-    }
-    if (col >= m_GI->m_numberCols) return 0;
-    return m_GI->m_colInfo[col].width;
-}
-
-int CUGCtrl::SetRowHeight(long row, int height)
-{
-    CUGGridInfo* g = m_GI;
-    if (height < 0) height = 0;
-    if (row < 0)
-    {
-        if (-row > g->m_numberTopHdgRows) return 1;
-        g->m_topHdgHeights[-row - 1] = height;
-        int sum = 0;
-        for (int i = 0; i < g->m_numberTopHdgRows; ++i) sum += g->m_topHdgHeights[i];
-        g->m_topHdgHeight = sum;
-        AdjustLayout();
-        return 0;
-    }
-    if (row >= g->m_numberRows) return 1;
-    GetCellType(0)->OnRowSized(-1, row, &height);
-    OnRowSized(row, &height);
-    if (g->m_uniformRowHeightFlag || !g->m_rowHeights)
-        g->m_defRowHeight = height;
-    else
-        g->m_rowHeights[row] = height;
-    SumLockedRowHeights();
-    CalcMaxTopRow();
-    AdjustLayout();
-    return 0;
-}
-
-int CUGCtrl::GetRowHeight(long row) const
-{
-    if (row < 0)
-    {
-        if (-row > m_GI->m_numberTopHdgRows) return 0;
-        return m_GI->m_topHdgHeights[-row - 1];
-    }
-    if (row >= m_GI->m_numberRows) return 0;
-    return m_GI->RowHeight(row);
-}
-
-int CUGCtrl::GetCellRect(int col, long row, RECT* rect) const
-{
-    const CUGGridInfo* g = m_GI;
-    if (col < 0 || col >= g->m_numberCols || row < 0 || row >= g->m_numberRows) return 1;
-    int x = 0;
-    if (col < g->m_numLockCols)
-    {
-        for (int c = 0; c < col; ++c) x += GetColumnWidth(c);
-    }
-    else
-    {
-        x = g->m_lockColWidth;
-        if (col >= g->m_leftCol)
-            for (int c = g->m_leftCol; c < col; ++c) x += GetColumnWidth(c);
-        else
-            for (int c = col; c < g->m_leftCol; ++c) x -= GetColumnWidth(c);
-    }
-    int y = 0;
-    if (row < g->m_numLockRows)
-    {
-        for (long r = 0; r < row; ++r) y += GetRowHeight(r);
-    }
-    else
-    {
-        y = g->m_lockRowHeight;
-        if (row >= g->m_topRow)
-            for (long r = g->m_topRow; r < row; ++r) y += GetRowHeight(r);
-        else
-            for (long r = row; r < g->m_topRow; ++r) y -= GetRowHeight(r);
-    }
-    rect->left = x;
-    rect->top = y;
-    rect->right = x + GetColumnWidth(col);
-    rect->bottom = y + GetRowHeight(row);
-    return 0;
-}
-
-int CUGCtrl::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) const
-{
-    const CUGGridInfo* g = m_GI;
-    *col = -1;
-    *row = -1;
-    int left = 0, foundLeft = 0, foundRight = 0;
-    for (int c = 0; c < g->m_numberCols; ++c)
-    {
-        if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
-        const int w = GetColumnWidth(c);
-        if (x >= left && x < left + w)
-        {
-            *col = c;
-            foundLeft = left;
-            foundRight = left + w;
-            break;
-        }
-        left += w;
-        if (left > g->m_gridWidth && g->m_gridWidth > 0) break;
-    }
-    int top = 0, foundTop = 0, foundBottom = 0;
-    for (long r = 0; r < g->m_numberRows; ++r)
-    {
-        if (r >= g->m_numLockRows && r < g->m_topRow) continue;
-        const int h = GetRowHeight(r);
-        if (y >= top && y < top + h)
-        {
-            *row = r;
-            foundTop = top;
-            foundBottom = top + h;
-            break;
-        }
-        top += h;
-        if (top > g->m_gridHeight && g->m_gridHeight > 0) break;
-    }
-    if (*col < 0 || *row < 0)
-    {
-        *col = -1;
-        *row = -1;
-        return 1;
-    }
-    if (rect) *rect = CRect(foundLeft, foundTop, foundRight, foundBottom);
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Current cell and view
-
-int CUGCtrl::GotoCell(int col, long row)
-{
-    CUGGridInfo* g = m_GI;
-    if (col < 0 || col >= g->m_numberCols || row < 0 || row >= g->m_numberRows) return 1;
-    if (!OnCanMoveCell(g->m_currentCol, g->m_currentRow, col, row)) return 2;
-    if (g->m_defDataSource->OnCanMove(g->m_currentCol, g->m_currentRow, col, row) != 1) return 2;
-    g->m_currentCol = g->m_dragCol = col;
-    g->m_currentRow = g->m_dragRow = row;
-    // Keep the current cell in view.
-    if (row >= g->m_numLockRows && row < g->m_topRow)
-        g->m_topRow = row;
-    else if (row >= g->m_numLockRows && g->m_gridHeight > 0)
-    {
-        int h = g->m_lockRowHeight;
-        for (long r = g->m_topRow; r <= row; ++r) h += GetRowHeight(r);
-        while (h > g->m_gridHeight && g->m_topRow < row)
-        {
-            h -= GetRowHeight(g->m_topRow);
-            ++g->m_topRow;
-        }
-    }
-    if (col >= g->m_numLockCols && col < g->m_leftCol)
-        g->m_leftCol = col;
-    else if (col >= g->m_numLockCols && g->m_gridWidth > 0)
-    {
-        int w = g->m_lockColWidth;
-        for (int c = g->m_leftCol; c <= col; ++c) w += GetColumnWidth(c);
-        while (w > g->m_gridWidth && g->m_leftCol < col)
-        {
-            w -= GetColumnWidth(g->m_leftCol);
-            ++g->m_leftCol;
-        }
-    }
-    UpdateCurrentCell();
-    return 0;
-}
-
-int CUGCtrl::GotoCol(int col)
-{
-    CUGGridInfo* g = m_GI;
-    if (col < 0 || col >= g->m_numberCols) return 1;
-    if (g->m_currentRow >= 0) return GotoCell(col, g->m_currentRow);
-    if (!OnCanMoveCell(g->m_currentCol, g->m_currentRow, col, g->m_currentRow)) return 2;
-    if (g->m_defDataSource->OnCanMove(g->m_currentCol, g->m_currentRow, col, g->m_currentRow) != 1) return 2;
-    g->m_currentCol = g->m_dragCol = col;
-    UpdateCurrentCell();
-    return 0;
-}
-
-int CUGCtrl::GotoRow(long row)
-{
-    CUGGridInfo* g = m_GI;
-    if (row < 0 || row >= g->m_numberRows) return 1;
-    if (g->m_currentCol >= 0) return GotoCell(g->m_currentCol, row);
-    if (!OnCanMoveCell(g->m_currentCol, g->m_currentRow, g->m_currentCol, row)) return 2;
-    if (g->m_defDataSource->OnCanMove(g->m_currentCol, g->m_currentRow, g->m_currentCol, row) != 1) return 2;
-    g->m_currentRow = g->m_dragRow = row;
-    UpdateCurrentCell();
-    return 0;
-}
-
-int CUGCtrl::SetTopRow(long row)
-{
-    CUGGridInfo* g = m_GI;
-    if (row < 0) row = 0;
-    if (row > g->m_maxTopRow) row = g->m_maxTopRow;
-    if (row == g->m_topRow) return 0;
-    if (!OnCanMoveView(g->m_leftCol, g->m_topRow, g->m_leftCol, row)) return 2;
-    g->m_topRow = row;
-    UpdateCurrentCell();
-    RedrawAll();
-    return 0;
-}
-
-int CUGCtrl::SetLeftCol(int col)
-{
-    CUGGridInfo* g = m_GI;
-    if (col < 0) col = 0;
-    if (col > g->m_maxLeftCol) col = g->m_maxLeftCol;
-    if (col == g->m_leftCol) return 0;
-    if (!OnCanMoveView(g->m_leftCol, g->m_topRow, col, g->m_topRow)) return 2;
-    g->m_leftCol = col;
-    UpdateCurrentCell();
-    RedrawAll();
-    return 0;
-}
-
-int CUGCtrl::SetLockedRows(long rows)
-{
-    if (rows < 0 || (rows > 0 && rows >= m_GI->m_numberRows)) return 1;
-    m_GI->m_numLockRows = rows;
-    if (m_GI->m_topRow < rows) m_GI->m_topRow = rows;
-    SumLockedRowHeights();
-    return 0;
-}
-
-int CUGCtrl::SetLockedColumns(int cols)
-{
-    if (cols < 0 || (cols > 0 && cols >= m_GI->m_numberCols)) return 1;
-    m_GI->m_numLockCols = cols;
-    if (m_GI->m_leftCol < cols) m_GI->m_leftCol = cols;
-    SumLockedColWidths();
-    return 0;
-}
-
-void CUGCtrl::CalcMaxTopRow()
-{
-    CUGGridInfo* g = m_GI;
-    const int room = g->m_gridHeight - g->m_lockRowHeight;
-    long top = g->m_numberRows;
-    int used = 0;
-    while (top > g->m_numLockRows)
-    {
-        const int h = GetRowHeight(top - 1);
-        if (used + h > room) break;
-        used += h;
-        --top;
-    }
-    if (top >= g->m_numberRows) top = g->m_numberRows - 1;
-    if (top < g->m_numLockRows) top = g->m_numLockRows;
-    if (top < 0) top = 0;
-    g->m_maxTopRow = top;
-    if (g->m_topRow > top) g->m_topRow = top;
-}
-
-void CUGCtrl::CalcMaxLeftCol()
-{
-    CUGGridInfo* g = m_GI;
-    const int room = g->m_gridWidth - g->m_lockColWidth;
-    int left = g->m_numberCols;
-    int used = 0;
-    while (left > g->m_numLockCols)
-    {
-        const int w = GetColumnWidth(left - 1);
-        if (used + w > room) break;
-        used += w;
-        --left;
-    }
-    if (left >= g->m_numberCols) left = g->m_numberCols - 1;
-    if (left < g->m_numLockCols) left = g->m_numLockCols;
-    if (left < 0) left = 0;
-    g->m_maxLeftCol = left;
-    if (g->m_leftCol > left) g->m_leftCol = left;
-}
-
-void CUGCtrl::UpdateCurrentCell()
-{
-    CUGGridInfo* g = m_GI;
-    const int oldCol = g->m_lastCol;
-    const long oldRow = g->m_lastRow;
-    const bool colChanged = g->m_currentCol != oldCol;
-    const bool rowChanged = g->m_currentRow != oldRow;
-    if (colChanged)
-    {
-        g->m_defDataSource->OnColChanged(oldCol, g->m_currentCol);
-        OnCurrentColChanged(oldCol, g->m_currentCol);
-    }
-    if (rowChanged)
-    {
-        g->m_defDataSource->OnRowChanged(oldRow, g->m_currentRow);
-        OnCurrentRowChanged(oldRow, g->m_currentRow);
-    }
-    if (colChanged || rowChanged) OnCurrentCellChanged(oldCol, g->m_currentCol, oldRow, g->m_currentRow);
-    if (g->m_leftCol != g->m_lastLeftCol) OnLeftColChanged(g->m_lastLeftCol, g->m_leftCol);
-    if (g->m_topRow != g->m_lastTopRow) OnTopRowChanged(g->m_lastTopRow, g->m_topRow);
-    g->m_lastCol = g->m_currentCol;
-    g->m_lastRow = g->m_currentRow;
-    g->m_lastLeftCol = g->m_leftCol;
-    g->m_lastTopRow = g->m_topRow;
-    if (m_enableUpdate && m_hWnd && g->m_paintMode)
-    {
-        m_CUGGrid->Update();
-        m_CUGVScroll->Update();
-        m_CUGHScroll->Update();
-        m_CUGTopHdg->Update();
-        m_CUGSideHdg->Update();
-    }
-}
-
-void CUGCtrl::SumLockedRowHeights()
-{
-    int sum = 0;
-    for (long r = 0; r < m_GI->m_numLockRows && r < m_GI->m_numberRows; ++r) sum += GetRowHeight(r);
-    m_GI->m_lockRowHeight = sum;
-}
-
-void CUGCtrl::SumLockedColWidths()
-{
-    int sum = 0;
-    for (int c = 0; c < m_GI->m_numLockCols && c < m_GI->m_numberCols; ++c) sum += GetColumnWidth(c);
-    m_GI->m_lockColWidth = sum;
-}
-
-int CUGCtrl::GetJoinStart(int* col, long* row)
-{
-    if (!m_GI->m_enableJoins) return 1;
-    CUGCell cell;
-    GetCellComposed(*col, *row, &cell);
-    BOOL origin = 0;
-    int colOffset = 0;
-    long rowOffset = 0;
-    if (cell.GetJoinInfo(&origin, &colOffset, &rowOffset) != 0 || origin) return 1;
-    *col += colOffset;
-    *row += rowOffset;
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Popup menu
 
 int CUGCtrl::ClearPopupMenu()
@@ -1243,33 +832,6 @@ COLORREF CUGCtrl::GetSectionBackColor(int section)
     return ::GetSysColor(section == UG_GRID ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
-void CUGCtrl::DrawFocus(CDC* dc, RECT* rect)
-{
-    RECT r = *rect;
-    r.right -= 1;
-    r.bottom -= 1;
-    HBRUSH brush = ::CreateSolidBrush(RGB(0, 0, 0));
-    ::FrameRect(dc->GetSafeHdc(), &r, brush);
-    ::DeleteObject(brush);
-}
-
-void CUGCtrl::DrawRowFocusFrame(CDC* dc, RECT* rect)
-{
-    RECT r = *rect;
-    RECT first = {}, last = {};
-    if (m_GI->m_numberCols > 0 && GetCellRect(0, m_GI->m_currentRow, &first) == 0 &&
-        GetCellRect(m_GI->m_numberCols - 1, m_GI->m_currentRow, &last) == 0)
-    {
-        r.left = first.left;
-        r.right = std::min<LONG>(last.right, m_GI->m_gridWidth > 0 ? m_GI->m_gridWidth : last.right);
-    }
-    r.right -= 1;
-    r.bottom -= 1;
-    HBRUSH brush = ::CreateSolidBrush(RGB(0, 0, 0));
-    ::FrameRect(dc->GetSafeHdc(), &r, brush);
-    ::DeleteObject(brush);
-}
-
 int CUGCtrl::CompareCells(CUGCell* a, CUGCell* b, int flags)
 {
     int result;
@@ -1288,57 +850,6 @@ int CUGCtrl::CompareCells(CUGCell* a, CUGCell* b, int flags)
         result = lstrcmpiW(a->GetText(), b->GetText());
     }
     return (flags & 1) ? -result : result; // bit 0: descending
-}
-
-int CUGCtrl::BestFitColumns(int firstCol, int lastCol, long rowsToCheck, int flags)
-{
-    (void)flags;
-    if (firstCol < 0 || lastCol >= m_GI->m_numberCols || firstCol > lastCol) return 1;
-    HDC screen = ::GetDC(m_hWnd);
-    CDC* dc = CDC::FromHandle(screen);
-    for (int c = firstCol; c <= lastCol; ++c)
-    {
-        int best = 3;
-        for (long r = -m_GI->m_numberTopHdgRows; r < m_GI->m_numberRows && r < m_GI->m_topRow + rowsToCheck; ++r)
-        {
-            if (r >= 0 && r < m_GI->m_topRow) continue;
-            CUGCell cell;
-            GetCellComposed(c, r, &cell);
-            CSize size(GetColumnWidth(c), GetRowHeight(r));
-            GetCellType(cell.GetCellTypeIndex())->GetBestSize(dc, &size, &cell);
-            best = std::max<int>(best, size.cx);
-        }
-        m_GI->m_colInfo[c].width = best;
-        OnColumnSized(c, &m_GI->m_colInfo[c].width);
-    }
-    ::ReleaseDC(m_hWnd, screen);
-    SumLockedColWidths();
-    CalcMaxLeftCol();
-    AdjustLayout();
-    return 0;
-}
-
-int CUGCtrl::FitColumnsToWindow(int firstCol, int lastCol)
-{
-    if (firstCol < 0 || lastCol >= m_GI->m_numberCols || firstCol > lastCol) return 1;
-    int total = 0;
-    for (int c = firstCol; c <= lastCol; ++c) total += GetColumnWidth(c);
-    int others = 0;
-    for (int c = 0; c < m_GI->m_numberCols; ++c)
-        if (c < firstCol || c > lastCol) others += GetColumnWidth(c);
-    const int room = m_GI->m_gridWidth - others;
-    if (total <= 0 || room <= 0) return 1;
-    int given = 0;
-    for (int c = firstCol; c <= lastCol; ++c)
-    {
-        int width = c == lastCol ? room - given : GetColumnWidth(c) * room / total;
-        m_GI->m_colInfo[c].width = width;
-        given += width;
-    }
-    SumLockedColWidths();
-    CalcMaxLeftCol();
-    AdjustLayout();
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "UGHeadings.h"
 #include "UGScrollParts.h"
 #include "UGEditors.h"
+#include <memory>
 #include <vector>
 #include <ole2.h>
 #include <oleidl.h>
@@ -100,6 +101,8 @@ public:
     int SetMouseSizingMode(int mode);
     int SetVScrollMode(int mode);
     int EnablePopupMenu(BOOL on);
+    // Lets the user move columns by dragging their headings.
+    int EnableColumnMoving(BOOL on);
     int SetDefaultFont(CFont* font);
     int SetBackBuffer(BOOL on);
     int SetRowHighlight(BOOL on, BOOL fullWidth = TRUE);
@@ -143,25 +146,53 @@ public:
     int GetColumnWidth(int col) const;
     int SetRowHeight(long row, int height);
     int GetRowHeight(long row) const;
+    int SetTopHdgRowHeight(long row, int height);
+    int SetSideHdgColWidth(int col, int width);
     int GetCellRect(int col, long row, RECT* rect) const;
-    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
+    // Joined cells move the coordinates to their block's origin.
+    int GetCellRect(int* col, long* row, RECT* rect) const;
+    int GetRangeRect(int startCol, long startRow, int endCol, long endRow, RECT* rect) const;
+    int GetCellFromPoint(int x, int y, int* col, long* row) const;
+    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* cellRect) const;
 
     // Current cell and view.
     int GotoCell(int col, long row);
     int GotoCol(int col);
     int GotoRow(long row);
+    // Moves the current row and the drag row together, without checks or notifications: for an
+    // owner that has just moved the row's contents itself.
+    int PlaceCurrentRow(long row);
     int GetCurrentCol() const { return m_GI->m_currentCol; }
     long GetCurrentRow() const { return m_GI->m_currentRow; }
+    int GetLeftCol() const { return m_GI->m_leftCol; }
+    int GetRightCol() const { return m_GI->m_rightCol; }
+    long GetTopRow() const { return m_GI->m_topRow; }
+    long GetBottomRow() const { return m_GI->m_bottomRow; }
     int SetTopRow(long row);
     int SetLeftCol(int col);
-    int SetLockedRows(long rows);
-    int SetLockedColumns(int cols);
+    int MoveTopRow(int kind);
+    int MoveLeftCol(int kind);
+    int MoveCurrentRow(int kind);
+    int MoveCurrentCol(int kind);
+    int SetLockedRows(long count);
+    int SetLockedColumns(int count);
     void CalcMaxTopRow();
     void CalcMaxLeftCol();
+    void KeepDragRowVisible();
+    void KeepDragColVisible();
+    int AdjustRowTarget(long* row);
+    int AdjustColTarget(int* col);
     void UpdateCurrentCell();
     void SumLockedRowHeights();
     void SumLockedColWidths();
     int GetJoinStart(int* col, long* row);
+    int GetJoinRange(int* col, long* row, int* endCol, long* endRow);
+    void MoveTrackWindow();
+
+    // Selection.
+    int GetFirstSelected(int* col, long* row);
+    int GetNextSelected(int* col, long* row);
+    int SelectRange(int startCol, long startRow, int endCol, long endRow);
 
     // Popup menu.
     CMenu* GetPopupMenu() { return &m_menu; }
@@ -542,7 +573,7 @@ public:
     }
     virtual void OnSheetTabSelected(int id) { (void)id; }
     virtual COLORREF GetSectionBackColor(int section);
-    virtual void DrawFocus(CDC* dc, RECT* rect);
+    virtual int DrawFocus(CDC* dc, RECT* rect);
     virtual void OnSectionKillFocus(int section, CWnd* newWnd)
     {
         (void)newWnd;
@@ -571,7 +602,7 @@ public:
         (void)windowRect;
     }
 
-    // Frame around the whole current row.
+    // A frame around a rectangle (or the selected blocks), for derived classes to draw as focus mark.
     void DrawRowFocusFrame(CDC* dc, RECT* rect);
 
     // ---- state shared with the child windows ----
@@ -580,29 +611,32 @@ public:
     CUGDropListType m_dropListType;
     CUGCheckBoxType m_checkBoxType;
     CUGArrowType m_arrowType;
-    CUGPrintInfo* m_CUGPrint = nullptr;
+    CUGPrintInfo m_CUGPrint;
     CMenu m_menu;
     int m_menuCol = -1;
     long m_menuRow = -1;
     int m_menuSection = 0;
     CUGCell m_cell; // scratch cell of the quick read and write operations
 
-    CUGGridInfo** m_GIList = nullptr;
+    std::vector<std::unique_ptr<CUGGridInfo>> m_GIList;
     int m_currentSheet = 0;
     int m_numberSheets = 0;
     BOOL m_enableUpdate = 1; // redraw flag
     CUGGridInfo* m_GI = nullptr;
 
-    CUGGrid* m_CUGGrid = nullptr;
-    CUGTopHdg* m_CUGTopHdg = nullptr;
-    CUGSideHdg* m_CUGSideHdg = nullptr;
-    CUGCnrBtn* m_CUGCnrBtn = nullptr;
-    CUGVScroll* m_CUGVScroll = nullptr;
-    CUGHScroll* m_CUGHScroll = nullptr;
-    CUGHint* m_CUGHint = nullptr;
-    CUGTab* m_CUGTab = nullptr;
+    // The part windows live as long as the control; their windows are created in OnCreate.
+    CUGGrid m_CUGGrid;
+    CUGTopHdg m_CUGTopHdg;
+    CUGSideHdg m_CUGSideHdg;
+    CUGCnrBtn m_CUGCnrBtn;
+    CUGVScroll m_CUGVScroll;
+    CUGHScroll m_CUGHScroll;
+    CUGHint m_CUGHint;
+    CUGTab m_CUGTab;
 
     BOOL m_tabSizing = 0;
+    // The common find dialog the owner may open for the grid (nothing in the grid opens one).
+    CWnd* m_findDialog = nullptr;
     CWnd* m_trackingWnd = nullptr;
     CUGEdit m_editCtrl;
     CUGMaskedEdit m_maskedEditCtrl;
@@ -631,6 +665,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int RowHeightOrZero(long row) const;
+    // Cell types and the owner hear of size changes only on a shown, painting grid.
+    bool SizeChangesAreAnnounced() const;
+    int ColWidthOrZero(int col) const;
     void PointChildrenAt(CUGGridInfo* sheet);
     std::vector<POINT> m_drawHints;
 };

@@ -1,48 +1,78 @@
 #pragma once
-// The cell area: paints the visible cells through their cell types and reports mouse and key
-// input to the control's notifications.
+// The cell area: paints the hinted cells through their cell types, scrolls its picture after view
+// changes, and turns mouse and keyboard input into cell-type calls, notifications and moves.
 #include "UGSection.h"
 #include "UGCell.h"
+#include "UGDrawHint.h"
+#include <memory>
 
 class CUGGrid : public CWnd, public CUGSectionLink
 {
 public:
     CUGGrid() = default;
     BOOL CreateSection(CWnd* parent);
-    void Update()
-    {
-        if (m_hWnd)
-        {
-            Invalidate(FALSE);
-            UpdateWindow();
-        }
-    }
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    virtual CScrollBar* GetScrollBarCtrl(int bar) const;
+
+    // Repaints the whole cell area now.
+    void Refresh();
+    void Update() { Refresh(); }
     void RedrawRow(long row);
     void RedrawCol(int col);
     void RedrawCell(int col, long row);
-    void SetDoubleBufferMode(BOOL on) { m_doubleBuffer = on; }
+    void RedrawRange(int startCol, long startRow, int endCol, long endRow);
+    // Repaints after a move of the view or of the current cell, scrolling the picture when no
+    // other window covers the cell area.
+    void Moved();
+    // 1 when the back buffer could not be made (off-screen painting is then off).
+    int SetDoubleBufferMode(int mode);
     BOOL GetDoubleBufferMode() const { return m_doubleBuffer; }
-    // Draws the visible cells into a device context whose origin is the cell area's top left.
-    void DrawCells(CDC* dc);
+    // Paints the hinted cells into the window DC, through the memory DC when back-buffering; the
+    // focus mark goes onto the window DC.
+    void DrawCells(CDC* dc, CDC* memory = nullptr);
+
+    // The cells to paint on the next paint.
+    CUGDrawHint m_drawHint;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg void OnRButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
     afx_msg void OnChar(UINT key, UINT repeat, UINT flags);
     afx_msg void OnSetFocus(CWnd* oldWnd);
     afx_msg void OnKillFocus(CWnd* newWnd);
     afx_msg UINT OnGetDlgCode();
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The drag-selection loop of a held left button; it ends when a move or a release is waiting,
+    // the button went up or the capture was lost.
+    void DragSelect(CPoint point);
+    bool OtherWindowCovers() const;
+    void HintCurrent(int col, long row);
+    bool EditInProgress() const;
+
+    BOOL m_buttonDown = 0;
+    std::unique_ptr<CBitmap> m_backBuffer;
     BOOL m_doubleBuffer = 0;
+    CUGCell m_cell;
+    int m_keyRepeatCount = 0;
+    BOOL m_hasFocus = 0;
+    BOOL m_cellTypePressed = 0;
 };

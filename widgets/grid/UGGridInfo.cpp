@@ -2,8 +2,6 @@
 
 CUGGridInfo::CUGGridInfo()
 {
-    m_topHdgHeights = new int[1]{20};
-    m_sideHdgWidths = new int[1]{25};
     m_colDefaultTemplate = new CUGCell;
     m_hdgDefaults = new CUGCell;
     m_hdgDefaults->SetBackColor(::GetSysColor(COLOR_BTNFACE));
@@ -30,8 +28,6 @@ CUGGridInfo::~CUGGridInfo()
     delete[] m_savedColWidths;
     delete[] m_savedRowHeights;
     delete[] m_rowHeights;
-    delete[] m_topHdgHeights;
-    delete[] m_sideHdgWidths;
     delete m_colDefaultTemplate;
     delete m_hdgDefaults;
     delete m_ownMemDataSource;

@@ -1,6 +1,8 @@
 #pragma once
 // One sheet of the grid: counts, sizes, scroll positions, current cell, options and data source.
 #include "UGMem.h"
+#include "UGMultiSelect.h"
+#include <vector>
 
 class CUGCtrl;
 class CUGEdit;
@@ -31,6 +33,7 @@ public:
     int m_maxLeftCol = 0;
     int m_defColWidth = 75;
     int m_rightCol = 0;
+    int m_lastRightCol = 0;
     int m_dragCol = -1;
     int* m_savedColWidths = nullptr;
     int m_savedNumberCols = 0;
@@ -46,14 +49,15 @@ public:
     int m_defRowHeight = 20;
     BOOL m_uniformRowHeightFlag = 0;
     long m_bottomRow = 0;
+    long m_lastBottomRow = 0;
     long m_dragRow = -1;
     int* m_savedRowHeights = nullptr;
     long m_savedNumberRows = 0;
 
     int m_numberTopHdgRows = 1;
-    int* m_topHdgHeights = nullptr;
+    std::vector<int> m_topHdgHeights{20}; // entry 0 is heading row -1
     int m_numberSideHdgCols = 1;
-    int* m_sideHdgWidths = nullptr;
+    std::vector<int> m_sideHdgWidths{25}; // entry 0 is heading column -1
 
     CUGCell* m_colDefaultTemplate = nullptr;
     CUGCell* m_hdgDefaults = nullptr;
@@ -105,6 +109,7 @@ public:
     CUGDataSource* m_defDataSource = nullptr;
     CUGMem* m_ownMemDataSource = nullptr;
 
+    CUGMultiSelect m_multiSelect;
     int m_moveType = 0;
     UINT m_moveFlags = 0;
 

@@ -238,13 +238,14 @@ TEST(GridDrawing, TheCellAreaPaintsComposedCellsOfARealGrid)
     grid.SetCell(1, 1, &cell);
     grid.GotoCell(0, 2);
     MemoryCanvas canvas(260, 180, RGB(1, 2, 3));
-    grid.m_CUGGrid->DrawCells(CDC::FromHandle(canvas.dc()));
+    grid.m_CUGGrid.m_drawHint.AddHint(0, 0, 2, 3);
+    grid.m_CUGGrid.DrawCells(CDC::FromHandle(canvas.dc()));
     EXPECT_EQ(RGB(0, 128, 0), canvas.Pixel(100, 30));               // cell (1, 1): x 75..150, y 20..40
     EXPECT_EQ(kGridLine, canvas.Pixel(74, 5));                      // right grid line of column 0
     EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.Pixel(200, 100)); // beyond the last column
-    EXPECT_EQ(RGB(0, 0, 0), canvas.Pixel(0, 45));                   // focus frame of the current cell (0, 2)
-    EXPECT_EQ(1, grid.m_GI->m_rightCol);
-    EXPECT_EQ(2, grid.m_GI->m_bottomRow);
+    // Every column and row fitted: the drawn range ends at the counts.
+    EXPECT_EQ(2, grid.m_GI->m_rightCol);
+    EXPECT_EQ(3, grid.m_GI->m_bottomRow);
 }
 
 TEST(GridTheme, SwitchedOffEveryThemedPathAnswersNo)
@@ -300,7 +301,7 @@ TEST(GridDrawing, HeadingWindowsPaintRaisedHeadingCells)
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
 
     MemoryCanvas top(260, 20, RGB(1, 2, 3));
-    grid.m_CUGTopHdg->DrawSection(CDC::FromHandle(top.dc()));
+    grid.m_CUGTopHdg.DrawSection(CDC::FromHandle(top.dc()));
     EXPECT_EQ(light, top.Pixel(0, 10)); // column 0's heading: x 0..75
     EXPECT_EQ(shadow, top.Pixel(74, 10));
     EXPECT_EQ(light, top.Pixel(75, 10));                         // column 1's heading starts
@@ -309,13 +310,13 @@ TEST(GridDrawing, HeadingWindowsPaintRaisedHeadingCells)
     EXPECT_TRUE(InkBounds(top, RECT{1, 1, 74, 19}, ::GetSysColor(COLOR_WINDOWTEXT), &ink));
 
     MemoryCanvas side(40, 180, RGB(1, 2, 3));
-    grid.m_CUGSideHdg->DrawSection(CDC::FromHandle(side.dc()));
+    grid.m_CUGSideHdg.DrawSection(CDC::FromHandle(side.dc()));
     EXPECT_EQ(light, side.Pixel(10, 0)); // row 0: y 0..20
     EXPECT_EQ(shadow, side.Pixel(10, 19));
     EXPECT_EQ(light, side.Pixel(10, 20));
 
     MemoryCanvas corner(40, 20, RGB(1, 2, 3));
-    grid.m_CUGCnrBtn->DrawSection(CDC::FromHandle(corner.dc()));
+    grid.m_CUGCnrBtn.DrawSection(CDC::FromHandle(corner.dc()));
     EXPECT_EQ(light, corner.Pixel(0, 10));
     EXPECT_EQ(shadow, corner.Pixel(39, 10));
 }

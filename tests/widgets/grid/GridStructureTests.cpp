@@ -142,20 +142,20 @@ TEST(GridSheets, CountsNumbersAndInitialisation)
     EXPECT_EQ(0, grid.SetSheetCount(3));
     EXPECT_EQ((std::vector<std::wstring>{L"OnInitSheet(1)", L"OnInitSheet(2)"}), grid.calls);
     EXPECT_EQ(0, grid.GetSheetNumber());
-    EXPECT_EQ(grid.m_GIList[0], grid.m_GI);
+    EXPECT_EQ(grid.m_GIList[0].get(), grid.m_GI);
     EXPECT_EQ(1, grid.SetSheetNumber(3));
     EXPECT_EQ(1, grid.SetSheetNumber(-1));
     EXPECT_EQ(0, grid.SetSheetNumber(2));
-    EXPECT_EQ(grid.m_GIList[2], grid.m_CUGGrid->m_GI);
+    EXPECT_EQ(grid.m_GIList[2].get(), grid.m_CUGGrid.m_GI);
     EXPECT_TRUE(grid.m_GIList[1]->m_paintMode);
 
     // Removing the current sheet moves everything to a surviving one before it is freed.
     EXPECT_EQ(0, grid.SetSheetCount(1));
     EXPECT_EQ(0, grid.GetSheetNumber());
     for (CUGGridInfo* pointer :
-         {grid.m_GI, grid.m_CUGGrid->m_GI, grid.m_CUGTopHdg->m_GI, grid.m_CUGSideHdg->m_GI, grid.m_CUGCnrBtn->m_GI,
-          grid.m_CUGVScroll->m_GI, grid.m_CUGHScroll->m_GI, grid.m_CUGTab->m_GI, grid.m_CUGPrint->m_GI})
-        EXPECT_EQ(grid.m_GIList[0], pointer);
+         {grid.m_GI, grid.m_CUGGrid.m_GI, grid.m_CUGTopHdg.m_GI, grid.m_CUGSideHdg.m_GI, grid.m_CUGCnrBtn.m_GI,
+          grid.m_CUGVScroll.m_GI, grid.m_CUGHScroll.m_GI, grid.m_CUGTab.m_GI, grid.m_CUGPrint.m_GI})
+        EXPECT_EQ(grid.m_GIList[0].get(), pointer);
     grid.SetColumnCount(2, FALSE); // the current sheet is usable
     EXPECT_EQ(2, grid.GetColumnCount());
 }

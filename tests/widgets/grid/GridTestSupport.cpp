@@ -16,7 +16,7 @@ HostWindow::~HostWindow()
 
 void RecordingGrid::OnInitialSetup()
 {
-    childrenExistedAtInitialSetup = m_CUGGrid->m_hWnd && ::GetDlgItem(m_hWnd, UG_GRID_ID) &&
+    childrenExistedAtInitialSetup = m_CUGGrid.m_hWnd && ::GetDlgItem(m_hWnd, UG_GRID_ID) &&
                                     ::GetDlgItem(m_hWnd, UG_VSCROLL_ID) && ::GetDlgItem(m_hWnd, UG_HSCROLL_ID);
     calls.push_back(L"OnInitialSetup");
 }

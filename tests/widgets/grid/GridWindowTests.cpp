@@ -78,13 +78,13 @@ TEST(GridWindow, CreateGridRunsTheSetupNotificationsInOrderAfterTheChildrenExist
             EXPECT_EQ(0, lstrcmpiW(child.cls, cls)) << child.id;
         }
     }
-    ASSERT_NE(nullptr, grid.m_CUGHint->m_hWnd);
-    EXPECT_TRUE(::GetWindowLongW(grid.m_CUGHint->m_hWnd, GWL_STYLE) & WS_POPUP);
-    EXPECT_EQ(grid.m_CUGVScroll, grid.GetScrollBarCtrl(SB_VERT));
-    EXPECT_EQ(grid.m_CUGHScroll, grid.GetScrollBarCtrl(SB_HORZ));
+    ASSERT_NE(nullptr, grid.m_CUGHint.m_hWnd);
+    EXPECT_TRUE(::GetWindowLongW(grid.m_CUGHint.m_hWnd, GWL_STYLE) & WS_POPUP);
+    EXPECT_EQ(&grid.m_CUGVScroll, grid.GetScrollBarCtrl(SB_VERT));
+    EXPECT_EQ(&grid.m_CUGHScroll, grid.GetScrollBarCtrl(SB_HORZ));
     EXPECT_EQ((LRESULT)(DLGC_WANTARROWS | DLGC_WANTALLKEYS), grid.SendMessage(WM_GETDLGCODE));
 
-    HWND hint = grid.m_CUGHint->m_hWnd;
+    HWND hint = grid.m_CUGHint.m_hWnd;
     grid.DestroyWindow();
     EXPECT_FALSE(::IsWindow(hint));
 }
@@ -156,8 +156,8 @@ TEST(GridWindow, RightClickWithThePopupOffGivesTheNotificationButNoMenu)
     grid.calls.clear();
     // Cell (1, 2): x 75..150, y 40..60 in the cell area.
     const LPARAM at = MAKELPARAM(100, 45);
-    grid.m_CUGGrid->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
-    grid.m_CUGGrid->SendMessage(WM_RBUTTONUP, 0, at);
+    grid.m_CUGGrid.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    grid.m_CUGGrid.SendMessage(WM_RBUTTONUP, 0, at);
     EXPECT_EQ((std::vector<std::wstring>{L"OnCellRClick(1,2,1)", L"OnCellRClick(1,2,0)"}), grid.calls);
     EXPECT_EQ(1, grid.GetCurrentCol());
     EXPECT_EQ(2, grid.GetCurrentRow());
@@ -165,7 +165,7 @@ TEST(GridWindow, RightClickWithThePopupOffGivesTheNotificationButNoMenu)
     // With the popup on, the menu is asked for after the press notification.
     grid.EnablePopupMenu(TRUE);
     grid.calls.clear();
-    grid.m_CUGGrid->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 5));
+    grid.m_CUGGrid.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 5));
     EXPECT_EQ((std::vector<std::wstring>{L"OnCellRClick(0,0,1)", L"OnPopupStart(0,0,1)"}), grid.calls);
     POINT origin = {0, 0};
     EXPECT_EQ(2, grid.StartPopupMenu(0, 0, &origin, 1)); // refused by the override
@@ -173,7 +173,7 @@ TEST(GridWindow, RightClickWithThePopupOffGivesTheNotificationButNoMenu)
     // Outside every cell the click is still reported, with -1, -1.
     grid.EnablePopupMenu(FALSE);
     grid.calls.clear();
-    grid.m_CUGGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(390, 250));
+    grid.m_CUGGrid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(390, 250));
     EXPECT_EQ((std::vector<std::wstring>{L"OnCellLClick(-1,-1,1)"}), grid.calls);
 }
 
@@ -250,7 +250,7 @@ TEST(GridWindow, FocusGoesToTheCellAreaAndTheCornerSquareIsPainted)
     grid.SetRowCount(50, FALSE);
     grid.AdjustLayout();
     grid.SetFocus();
-    EXPECT_EQ(grid.m_CUGGrid->m_hWnd, ::GetFocus());
+    EXPECT_EQ(grid.m_CUGGrid.m_hWnd, ::GetFocus());
     ASSERT_FALSE(grid.gained.empty());
     EXPECT_EQ(UG_GRID, grid.gained.back());
 
