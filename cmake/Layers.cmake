@@ -47,8 +47,5 @@ set(REELMILL_PRIVATE_HEADERS
   platform/mfc/StringFormat.h
   platform/mfc/TimeFormat.h)
 
-# Known exceptions, "<including file>:<included file>", each with its reason.
-set(REELMILL_LAYER_EXCEPTIONS
-  # The hook window reads the message being handled; it moves to the MFC layer's public
-  # current-message scope once that exists.
-  widgets/toolkit/OXHookWnd.cpp:platform/mfc/WndThreadState.h)
+# Known exceptions, "<including file>:<included file>", each with its reason. None today.
+set(REELMILL_LAYER_EXCEPTIONS)
