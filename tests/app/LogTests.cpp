@@ -8,36 +8,13 @@
 #include "app/AppSetting.h"
 #include "app/Log.h"
 #include "app/ReelmillDlg.h"
+#include "support/LogFile.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace testsupport;
 
 namespace
 {
-
-std::vector<std::string> LogLines(const std::wstring& path)
-{
-    std::string bytes = ReadFileBytes(path);
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < bytes.size())
-    {
-        size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return lines;
-}
-
-// "<level>\t<time>\t<text>" -> "<level>|<text>"
-std::string LevelAndText(const std::string& line)
-{
-    size_t first = line.find('\t');
-    size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos) return "malformed:" + line;
-    return line.substr(0, first) + "|" + line.substr(second + 1);
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -84,13 +61,13 @@ TEST_F(LogFixture, LinesBeforeTheViewerAreDroppedAndLaterOnesArrive)
     dlg->CloseLogViewer();
     LogPrintf(LOG_LEVEL_INFO, L"after the close\n");
 
-    std::vector<std::string> lines = LogLines(LogFile());
+    std::vector<std::string> lines = ReadLogLevelsAndTexts(LogFile());
     ASSERT_EQ(5u, lines.size());
-    EXPECT_EQ("0|Add File:C:\\a.avi Successful, filetype:2, codec:h264", LevelAndText(lines[0]));
-    EXPECT_EQ("1|Get valid encoder task error!", LevelAndText(lines[1]));
-    EXPECT_EQ("3|100% done %s %d", LevelAndText(lines[2]));
-    EXPECT_EQ("0|" + std::string(5119, 'y'), LevelAndText(lines[3]));
-    EXPECT_EQ("2|Abort By Unknow Error", LevelAndText(lines[4]));
+    EXPECT_EQ("0|Add File:C:\\a.avi Successful, filetype:2, codec:h264", lines[0]);
+    EXPECT_EQ("1|Get valid encoder task error!", lines[1]);
+    EXPECT_EQ("3|100% done %s %d", lines[2]);
+    EXPECT_EQ("0|" + std::string(5119, 'y'), lines[3]);
+    EXPECT_EQ("2|Abort By Unknow Error", lines[4]);
 }
 
 TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
@@ -112,14 +89,14 @@ TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
     for (std::thread& thread : threads) thread.join();
     dlg->CloseLogViewer();
 
-    std::vector<std::string> lines = LogLines(LogFile());
+    std::vector<std::string> lines = ReadLogLevelsAndTexts(LogFile());
     ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
     std::vector<int> next(kThreads, 0);
     for (size_t n = 0; n + 1 < lines.size(); ++n)
     {
         int thread = -1, line = -1;
         char rest[4096] = {};
-        std::string text = LevelAndText(lines[n]);
+        const std::string& text = lines[n];
         ASSERT_EQ(3, sscanf(text.c_str(), "0|thread %d line %d %4095s", &thread, &line, rest)) << text;
         ASSERT_TRUE(thread >= 0 && thread < kThreads);
         EXPECT_EQ(next[thread]++, line) << "lines of one thread keep their order";

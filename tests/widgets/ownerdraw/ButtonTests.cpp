@@ -20,7 +20,7 @@ const UINT kButtonId = 200;
 
 struct ButtonFixture : ::testing::Test
 {
-    HostWindow host;
+    HostWindow host{OwnerDrawHost()};
     CButtonST button;
 
     void SetUp() override

@@ -16,7 +16,7 @@ const wchar_t* kShort = L"DVD";
 
 struct ComboFixture : ::testing::Test
 {
-    HostWindow host{460, 300, 300, 260};
+    HostWindow host{OwnerDrawHost(460, 300, 300, 260)};
     CXTipComboBox combo;
 
     void SetUp() override
@@ -121,7 +121,7 @@ TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
 
 TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
 {
-    HostWindow host(460, 40, 300, 200);
+    HostWindow host(OwnerDrawHost(460, 40, 300, 200));
     HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120,
                                     100, host.m_hWnd, (HMENU)(INT_PTR)410, NULL, NULL);
     ::SendMessageW(window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);

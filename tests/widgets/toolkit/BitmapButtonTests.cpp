@@ -1,5 +1,6 @@
 #include "widgets/toolkit/OXBitmapButton.h"
 #include "widgets/toolkit/OXGlobals.h"
+#include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "support/MessageRecorder.h"
@@ -90,19 +91,18 @@ public:
 
 // A visible top-level parent (no WS_CLIPCHILDREN, so it paints under a transparent button) that
 // logs what reaches it: notifications with the configured reply, and BN_CLICKED after reflection.
-class Host : public CWnd
+class Host : public testsupport::HostWindow
 {
 public:
     Host()
+        : HostWindow(testsupport::HostOptions()
+                         .Style(WS_POPUP)
+                         .Topmost()
+                         .Visible()
+                         .At(100, 100, 320, 200)
+                         .Title(L"bitmap button host"))
     {
-        CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
-                 L"bitmap button host", WS_POPUP | WS_VISIBLE, 100, 100, 320, 200, NULL, NULL);
-        ::SetForegroundWindow(m_hWnd);
         PumpPending();
-    }
-    ~Host() override
-    {
-        if (::IsWindow(m_hWnd)) DestroyWindow();
     }
 
     std::vector<std::string> log;
@@ -139,12 +139,12 @@ protected:
             ::EndPaint(m_hWnd, &ps);
             return 0;
         }
-        return CWnd::WindowProc(message, wParam, lParam);
+        return HostWindow::WindowProc(message, wParam, lParam);
     }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
         if (pHandlerInfo == NULL && nID == kButtonId && nCode == BN_CLICKED) log.push_back("BN_CLICKED");
-        return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        return HostWindow::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
 };
 

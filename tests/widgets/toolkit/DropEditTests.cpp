@@ -11,6 +11,7 @@
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -314,7 +315,7 @@ private:
 
 TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
 {
-    HostWindow host(true);
+    HostWindow host(VisibleHost());
     CEdit plain;
     MenuDropEdit drop;
     ASSERT_TRUE(plain.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
@@ -638,7 +639,7 @@ TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
 
 TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGivesTheFocusBack)
 {
-    HostWindow host(true);
+    HostWindow host(VisibleHost());
     CEdit other;
     ScriptedBrowseEdit edit;
     ASSERT_TRUE(edit.Create(kEditStyle, CRect(10, 10, 310, 34), &host, 1501));

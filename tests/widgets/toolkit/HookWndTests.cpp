@@ -449,8 +449,11 @@ TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWind
             ::ShowWindow(child.hwnd, step.childShown ? SW_SHOWNA : SW_HIDE);
             Expect(!step.windowUnderCursor ? nullptr : step.childShown ? child.hwnd : window.hwnd);
             testsupport::PumpUntil([&] { return Reports(window.hwnd).size() >= step.reports.size(); }, 2000);
-            testsupport::PumpFor(250);
-            if (!g_watch.disturbed) EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;
+            testsupport::PumpFor(250); // a report too many would come within this
+            if (!g_watch.disturbed)
+            {
+                EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;
+            }
         }
         hook.UnhookWindow();
         if (!g_watch.disturbed) return;

@@ -7,6 +7,7 @@
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -385,7 +386,7 @@ TEST_F(MaskedEditTest, StripLiteralsRemovesOnlyMatchingRunsBeforeInput)
 class MaskedEditFocusTest : public ::testing::Test
 {
 protected:
-    MaskedEditFocusTest() : host(true) {}
+    MaskedEditFocusTest() : host(VisibleHost()) {}
     void SetUp() override
     {
         ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &host, kEditId));
@@ -475,7 +476,7 @@ TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
     };
     for (const Row& row : rows)
     {
-        HostWindow host(true);
+        HostWindow host(VisibleHost());
         ValidatingMaskedEdit edit;
         CEdit plain;
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &host, kEditId));

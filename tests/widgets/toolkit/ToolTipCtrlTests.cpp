@@ -16,6 +16,7 @@ using testsupport::MoveCursorTo;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using toolkittest::HostWindow;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -101,7 +102,7 @@ class ToolTipCtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host = std::make_unique<HostWindow>(true);
+        host = std::make_unique<HostWindow>(VisibleHost());
         // Away from where other test programs put their windows, and above them.
         ::SetWindowPos(host->m_hWnd, HWND_TOPMOST, 520, 260, 440, 340, SWP_SHOWWINDOW);
         toolA = CreateChild(host->m_hWnd, kToolA, 20, 20, 120, 40);
