@@ -89,7 +89,7 @@ TEST_F(ComboFixture, ShortSelectionShowsNoTip)
     combo.SetCurSel(0);
     CRect area = combo.TextArea();
     MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
-    PumpFor(200);
+    PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipShown());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ComboFixture, TipHidesWhenTheCursorLeavesTheEditPart)
 TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
 {
     combo.ShowDropDown(TRUE);
-    PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(::GetComboBoxInfo(combo.m_hWnd, &info));

@@ -65,7 +65,7 @@ bool OpensAPopupMenu(const std::function<void()>& act, RECT* where = nullptr)
             }
         });
     act();
-    testsupport::PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     ::KillTimer(nullptr, timer);
     if (seen && where != nullptr) *where = rect;
     return seen;
@@ -585,7 +585,7 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     edit.answer = folder;
     edit.OnDropButton();
     testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
-    testsupport::PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(1, edit.browsed);
     EXPECT_EQ(UINT(0x49), edit.flags);
     EXPECT_FALSE(edit.title.IsEmpty());
@@ -601,7 +601,7 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     // Cancelling changes nothing and tells nobody.
     edit.answer.Empty();
     edit.OnDropButton();
-    testsupport::PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
     EXPECT_EQ(2u, FolderChanges());
 }

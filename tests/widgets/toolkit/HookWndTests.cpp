@@ -305,9 +305,9 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
             hook.StopMouseTracking();
         else
             hook.UnhookWindow();
-        testsupport::PumpFor(50);
+        EXPECT_TRUE(testsupport::PumpUntilIdle()); // what was already queued
         g_received.clear();
-        testsupport::PumpFor(350);
+        testsupport::PumpFor(350); // ticks that must not come would come within this
         EXPECT_TRUE(TimerTicks(window.hwnd).empty()) << way;
         if (way == 0)
         {
@@ -392,7 +392,7 @@ protected:
     void MouseMove(HWND hwnd)
     {
         ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-        testsupport::PumpFor(60);
+        EXPECT_TRUE(testsupport::PumpUntilIdle());
     }
 };
 

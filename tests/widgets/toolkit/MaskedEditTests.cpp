@@ -560,7 +560,7 @@ TEST_F(MaskedEditFocusTest, TwoRejectingEditsDoNotBounceTheFocus)
     };
     first.SetFocus();
     second.SetFocus();
-    testsupport::PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     // Another test process activating its window may take the focus once more; what matters is
     // that the second edit never pulls it back and the exchange ends.
     const HWND focus = ::GetFocus();
