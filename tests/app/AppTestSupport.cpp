@@ -29,26 +29,3 @@ ProgramFolderScope::~ProgramFolderScope()
     ::SetCurrentDirectoryW(m_previousCurrent.c_str());
     SetAppFolderForTesting(nullptr);
 }
-
-MessageBoxAnswer::MessageBoxAnswer(int button)
-    : m_thread(
-          [this, button]
-          {
-              MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), 10000);
-              if (box.window == nullptr) return;
-              m_text = box.text;
-              m_caption = box.caption;
-              m_boxes = static_cast<int>(FindMessageBoxes(::GetCurrentProcessId()).size());
-              DismissMessageBox(box, button);
-              m_answered = true;
-          })
-{
-}
-
-MessageBoxAnswer::~MessageBoxAnswer() { Wait(); }
-
-bool MessageBoxAnswer::Wait()
-{
-    if (m_thread.joinable()) m_thread.join();
-    return m_answered;
-}

@@ -378,7 +378,7 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
                    owner.progress.back().nSubState == 0 && owner.progress.back().fPercent == 0.0f;
         },
         30000));
-    testsupport::PumpFor(500);
+    testsupport::PumpFor(500); // a late report that must not change the state would come within this
     EXPECT_EQ(ENCODER_STOPPED, owner.progress.back().nState);
     EXPECT_EQ(ENCODER_STOPPED, client->GetState());
     EXPECT_FALSE(pool.IsAnyConverting());
@@ -445,7 +445,7 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
         },
         20000));
     double held = owner.playerReports.back().dPosition;
-    testsupport::PumpFor(800);
+    testsupport::PumpFor(800); // reports that must not come would come within this
     EXPECT_EQ(count, owner.playerReports.size());
     EXPECT_DOUBLE_EQ(held, owner.playerReports.back().dPosition);
 
@@ -650,30 +650,10 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded)
     ::CreateDirectoryW(empty.c_str(), nullptr);
     ::SetCurrentDirectoryW(empty.c_str());
     CEncoderProxyPool pool(owner.Wnd());
-    std::atomic<bool> dismissed{false};
-    std::wstring text;
-    std::thread closer(
-        [&]
-        {
-            testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 20000);
-            // The box may be found before its text is set.
-            for (int i = 0; box.window && box.text.empty() && i < 100; ++i)
-            {
-                ::Sleep(100);
-                for (const testsupport::MessageBoxInfo& found : testsupport::FindMessageBoxes(::GetCurrentProcessId()))
-                    if (found.window == box.window) box = found;
-            }
-            if (box.window)
-            {
-                text = box.text;
-                testsupport::DismissMessageBox(box, IDOK);
-                dismissed = true;
-            }
-        });
+    testsupport::MessageBoxAnswer answer(IDOK, 20000);
     EXPECT_FALSE(pool.AddEncoderProxy());
-    closer.join();
-    EXPECT_TRUE(dismissed);
-    EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", text);
+    EXPECT_TRUE(answer.Wait());
+    EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", answer.Text());
     EXPECT_EQ(0, pool.GetCount());
     EXPECT_TRUE(pool.SetEncoderCount(0));
 }

@@ -8,8 +8,8 @@
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "app/ReelmillDlg.h"
+#include "support/LogFile.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/core/LogFile.h"
 #include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
@@ -77,7 +77,7 @@ TEST_F(LogFixture, LinesBeforeTheViewerAreKeptAndArriveFirst)
         "0|" + std::string(5119, 'y'),
         "2|Abort By Unknow Error",
     };
-    EXPECT_EQ(expected, LogFileLevelsAndTexts(LogFile()));
+    EXPECT_EQ(expected, ReadLogLevelsAndTexts(LogFile()));
 }
 
 TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
@@ -99,7 +99,7 @@ TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
     for (std::thread& thread : threads) thread.join();
     dlg->CloseLogViewer();
 
-    std::vector<std::string> lines = LogFileLevelsAndTexts(LogFile());
+    std::vector<std::string> lines = ReadLogLevelsAndTexts(LogFile());
     ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
     std::vector<int> next(kThreads, 0);
     for (size_t n = 0; n + 1 < lines.size(); ++n)

@@ -8,6 +8,7 @@
 #include "core/PrivateMessages.h"
 #include "app/ProgressDlg.h"
 #include "app/ReelmillDlg.h"
+#include "support/Keyboard.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
@@ -32,7 +33,7 @@ struct MainWindowFixture : ::testing::Test
         ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
         window = dlg->GetSafeHwnd();
         dlg->ShowWindow(SW_SHOW);
-        PumpFor(100); // lets the posted start of the log viewer run
+        ASSERT_TRUE(PumpUntilIdle()); // lets the posted start of the log viewer run
     }
     void TearDown() override
     {
@@ -55,7 +56,7 @@ TEST_F(MainWindowFixture, RowsOutsideTheSourceArrayChangeNothingAndAnswerZero)
         ::PostMessageW(window, WM_SET_AUDIO_TRACK, row, 1);
         ::PostMessageW(window, WM_SHOW_MEDIA_INFO, row, 0);
     }
-    PumpFor(200);
+    ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(0, dlg->m_sources.GetSize());
     EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
     WindowQuery query;
@@ -69,9 +70,9 @@ TEST_F(MainWindowFixture, EnterAndEscapeDoNothing)
     ::SendMessageW(window, WM_COMMAND, IDOK, 0);
     ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     ::SendMessageW(window, WM_COMMAND, IDC_MAIN_DEFAULT_COMMAND, 0);
-    ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-    PumpFor(200);
+    PostKey(window, VK_ESCAPE);
+    PostKey(window, VK_RETURN);
+    ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(::IsWindow(window));
     EXPECT_TRUE(::IsWindowVisible(window));
 }

@@ -6,6 +6,8 @@
 #include "core/PrivateMessages.h"
 #include "app/ProgressDlg.h"
 #include "companions/skin/SkinMagic.h"
+#include "support/HostWindow.h"
+#include "support/Keyboard.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
@@ -15,40 +17,27 @@ using namespace testsupport;
 namespace
 {
 
-// A top-level window standing in for the main window; it counts the stop requests it receives.
-struct OwnerWindow
+// The tests' host window standing in for the main window; it notes the stop requests it receives.
+struct OwnerWindow : testsupport::HostWindow
 {
-    static std::vector<UINT>& Received()
+    static HostOptions Options()
     {
-        static std::vector<UINT> received;
-        return received;
+        HostOptions options = HostOptions().Visible().At(10, 10, 300, 200).Title(L"owner");
+        options.exStyle = WS_EX_APPWINDOW;
+        return options;
     }
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    OwnerWindow() : HostWindow(Options()) {}
+    std::vector<UINT> received;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_BURN_USER_STOP || message == WM_CANCEL_CONVERT)
         {
-            Received().push_back(message);
+            received.push_back(message);
             return 0;
         }
-        return ::DefWindowProcW(hWnd, message, wParam, lParam);
-    }
-    CWnd wnd;
-    OwnerWindow()
-    {
-        Received().clear();
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = Proc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"ReelmillTestOwner";
-        ::RegisterClassW(&windowClass);
-        HWND hWnd = ::CreateWindowExW(WS_EX_APPWINDOW, L"ReelmillTestOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                      10, 10, 300, 200, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-        wnd.Attach(hWnd);
-    }
-    ~OwnerWindow()
-    {
-        HWND hWnd = wnd.Detach();
-        ::DestroyWindow(hWnd);
+        return HostWindow::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -58,7 +47,7 @@ struct SmallWindowFixture : ::testing::Test
     OwnerWindow owner;
     void SetUp() override
     {
-        TestApp().m_pMainWnd = &owner.wnd;
+        TestApp().m_pMainWnd = &owner;
         ResetProgressShowState();
     }
     void TearDown() override
@@ -75,7 +64,7 @@ struct SmallWindowFixture : ::testing::Test
     {
         delete g_pProgressWnd;
         g_pProgressWnd = new CProgressDlg(nullptr);
-        g_pProgressWnd->Start(caption, mode, &owner.wnd);
+        g_pProgressWnd->Start(caption, mode, &owner);
         PumpPending();
         return g_pProgressWnd;
     }
@@ -92,8 +81,8 @@ TEST_F(SmallWindowFixture, ProgressStartDisablesOwnerAndFinishGivesItBack)
     EXPECT_TRUE(::IsWindowVisible(window));
     EXPECT_EQ(L"Burning Disc...", WindowText(window));
     EXPECT_EQ(L"Cancel", WindowText(CancelButton()));
-    EXPECT_FALSE(::IsWindowEnabled(owner.wnd.GetSafeHwnd()));
-    EXPECT_EQ(owner.wnd.GetSafeHwnd(), ::GetWindow(window, GW_OWNER));
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    EXPECT_EQ(owner.GetSafeHwnd(), ::GetWindow(window, GW_OWNER));
 
     progress->SetProgress(42, L"Writing track 1");
     EXPECT_EQ(42, ::SendMessageW(::GetDlgItem(window, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
@@ -105,7 +94,7 @@ TEST_F(SmallWindowFixture, ProgressStartDisablesOwnerAndFinishGivesItBack)
 
     progress->Finish();
     EXPECT_FALSE(::IsWindow(window));
-    EXPECT_TRUE(::IsWindowEnabled(owner.wnd.GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
 }
 
 TEST_F(SmallWindowFixture, AuthoringAndErasingCannotBeStopped)
@@ -120,10 +109,10 @@ TEST_F(SmallWindowFixture, AuthoringAndErasingCannotBeStopped)
                        reinterpret_cast<LPARAM>(CancelButton()));
         ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
         ::SendMessageW(window, WM_COMMAND, IDOK, 0);
-        PumpFor(200);
+        ASSERT_TRUE(PumpUntilIdle());
         EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty()) << mode;
         EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window)) << mode;
-        EXPECT_TRUE(OwnerWindow::Received().empty()) << mode;
+        EXPECT_TRUE(owner.received.empty()) << mode;
         progress->Finish();
     }
 }
@@ -139,15 +128,15 @@ TEST_F(SmallWindowFixture, BurningAsksAndStopsOnlyOnYes)
         EXPECT_EQ(L"Are you sure to cancel burning?", answer.Text());
         EXPECT_EQ(L"Query", answer.Caption());
     }
-    EXPECT_TRUE(OwnerWindow::Received().empty());
+    EXPECT_TRUE(owner.received.empty());
     {
         MessageBoxAnswer answer(IDYES);
         ::SendMessageW(window, WM_CLOSE, 0, 0); // the close box asks the same question
         ASSERT_TRUE(answer.Wait());
     }
-    ASSERT_EQ(1u, OwnerWindow::Received().size());
-    EXPECT_EQ(static_cast<UINT>(WM_BURN_USER_STOP), OwnerWindow::Received()[0]);
-    PumpFor(100);
+    ASSERT_EQ(1u, owner.received.size());
+    EXPECT_EQ(static_cast<UINT>(WM_BURN_USER_STOP), owner.received[0]);
+    ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window)) << "the owner's step ends it with Finish";
 }
 
@@ -158,8 +147,8 @@ TEST_F(SmallWindowFixture, ConvertingModeSendsCancelConvert)
     ::SendMessageW(CancelButton(), BM_CLICK, 0, 0);
     ASSERT_TRUE(answer.Wait());
     EXPECT_EQ(L"Are you sure to cancel converting?", answer.Text());
-    ASSERT_EQ(1u, OwnerWindow::Received().size());
-    EXPECT_EQ(static_cast<UINT>(WM_CANCEL_CONVERT), OwnerWindow::Received()[0]);
+    ASSERT_EQ(1u, owner.received.size());
+    EXPECT_EQ(static_cast<UINT>(WM_CANCEL_CONVERT), owner.received[0]);
     EXPECT_TRUE(::IsWindow(progress->GetSafeHwnd()));
 }
 
@@ -190,26 +179,26 @@ TEST_F(SmallWindowFixture, MinimisingTheProgressWindowMinimisesTheMainWindow)
     CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
     HWND window = progress->GetSafeHwnd();
     ::SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    PumpFor(100);
-    EXPECT_TRUE(::IsIconic(owner.wnd.GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsIconic(owner.GetSafeHwnd()));
     EXPECT_TRUE(::IsIconic(window));
     EXPECT_EQ(SC_MINIMIZE, g_nProgressShowState);
 
     ::SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    PumpFor(100);
-    EXPECT_FALSE(::IsIconic(owner.wnd.GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(::IsIconic(owner.GetSafeHwnd()));
     EXPECT_EQ(PROGRESS_SHOW_STATE_SHOWN, g_nProgressShowState);
 
     ::SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     progress->Finish();
-    PumpFor(100);
-    EXPECT_TRUE(::IsIconic(owner.wnd.GetSafeHwnd())) << "Finish leaves a minimised main window minimised";
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsIconic(owner.GetSafeHwnd())) << "Finish leaves a minimised main window minimised";
 
     // The next window started without resetting the state stays hidden.
-    ::ShowWindow(owner.wnd.GetSafeHwnd(), SW_RESTORE);
+    ::ShowWindow(owner.GetSafeHwnd(), SW_RESTORE);
     delete g_pProgressWnd;
     g_pProgressWnd = new CProgressDlg(nullptr);
-    g_pProgressWnd->Start(L"again", PROGRESS_MODE_BURNING, &owner.wnd);
+    g_pProgressWnd->Start(L"again", PROGRESS_MODE_BURNING, &owner);
     EXPECT_FALSE(::IsWindowVisible(g_pProgressWnd->GetSafeHwnd()));
 }
 
@@ -221,23 +210,23 @@ TEST_F(SmallWindowFixture, BusyWindowShowsItsTextAndIgnoresEnterAndEscape)
     ASSERT_TRUE(::IsWindow(window));
     EXPECT_TRUE(::IsWindowVisible(window));
     EXPECT_EQ(L"Loading media files,please wait...", WindowText(::GetDlgItem(window, IDC_LOADING_TEXT)));
-    EXPECT_FALSE(::IsWindowEnabled(owner.wnd.GetSafeHwnd()));
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
 
     ::SendMessageW(window, WM_COMMAND, IDOK, 0);
     ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
-    ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
-    PumpFor(200);
+    PostKey(window, VK_ESCAPE);
+    PostKey(window, VK_RETURN);
+    ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
 
     busy->CloseLoading();
     EXPECT_FALSE(::IsWindow(window));
-    EXPECT_TRUE(::IsWindowEnabled(owner.wnd.GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
     delete busy;
 
     busy = new CLoadingDlg(nullptr);
     busy->ShowLoading(L"Refresh Disk info...");
     EXPECT_EQ(L"Refresh Disk info...", WindowText(::GetDlgItem(busy->GetSafeHwnd(), IDC_LOADING_TEXT)));
     delete busy; // deleting an open busy window gives the owner back too
-    EXPECT_TRUE(::IsWindowEnabled(owner.wnd.GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
 }

@@ -33,36 +33,6 @@ struct LanguageFixture : ::testing::Test
     }
 };
 
-// Answers the first message box of this process with OK and reports its text.
-class MessageBoxAnswerer
-{
-public:
-    MessageBoxAnswerer()
-        : m_thread(
-              [this]
-              {
-                  MessageBoxInfo box = WaitForMessageBox(GetCurrentProcessId(), 10000);
-                  if (box.window)
-                  {
-                      m_text = box.text;
-                      m_count = static_cast<int>(FindMessageBoxes(GetCurrentProcessId()).size());
-                      DismissMessageBox(box, IDOK);
-                  }
-              })
-    {
-    }
-    ~MessageBoxAnswerer() { Join(); }
-    void Join()
-    {
-        if (m_thread.joinable()) m_thread.join();
-    }
-    std::wstring m_text;
-    int m_count = 0;
-
-private:
-    std::thread m_thread;
-};
-
 } // namespace
 
 TEST_F(LanguageFixture, LookupsTable)
@@ -165,19 +135,17 @@ TEST_F(LanguageFixture, MissingLinkIniIsShownOnceAndAnswersOne)
 {
     DeleteFileW(folder.File(L"link.ini").c_str());
     wchar_t value[256] = L"untouched";
-    MessageBoxAnswerer answerer;
+    MessageBoxAnswer answerer(IDOK);
     EXPECT_EQ(1, ReadLinkIni(L"Title", value));
-    answerer.Join();
-    EXPECT_EQ(L"Could not find file " + folder.File(L"link.ini") + L"!", answerer.m_text);
-    EXPECT_EQ(1, answerer.m_count);
+    EXPECT_EQ(L"Could not find file " + folder.File(L"link.ini") + L"!", answerer.Text());
+    EXPECT_EQ(1, answerer.BoxesOpen());
     EXPECT_STREQ(L"untouched", value);
 }
 
 TEST_F(LanguageFixture, MissingLinkKeyIsShownAndAnswersOne)
 {
     wchar_t value[256] = L"untouched";
-    MessageBoxAnswerer answerer;
+    MessageBoxAnswer answerer(IDOK);
     EXPECT_EQ(1, ReadLinkIni(L"No such key", value));
-    answerer.Join();
-    EXPECT_EQ(L"is incorrect File " + folder.File(L"link.ini") + L"!", answerer.m_text);
+    EXPECT_EQ(L"is incorrect File " + folder.File(L"link.ini") + L"!", answerer.Text());
 }

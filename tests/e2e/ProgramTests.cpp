@@ -5,6 +5,8 @@
 #include <vector>
 #include "companions/skin/SkinMagic.h"
 #include "support/ExternalProcess.h"
+#include "support/Keyboard.h"
+#include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
@@ -17,37 +19,32 @@ namespace
 const wchar_t kMainTitle[] = L"Reelmill";
 const DWORD kStartTimeoutMs = 20000;
 
+// The main dialog, never a message box of the program (which has the same caption and class).
 HWND MainWindowOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs)
 {
-    WindowQuery query;
-    query.processId = processId;
-    query.title = kMainTitle;
-    query.className = L"#32770";
-    query.visibleOnly = true;
-    return WaitForTopWindow(query, timeoutMs);
+    return WaitForMainWindow(processId, kMainTitle, timeoutMs);
 }
 
-std::vector<std::string> LogLines(const std::wstring& path)
+// Waits until the program's thread has handled what was posted to its windows before, and what
+// that posted in turn: a harmless marker (the time field's length limit) goes through the same
+// queue, twice.
+bool WaitUntilPostedMessagesHandled(HWND mainWindow)
 {
-    std::string bytes = ReadFileBytes(path);
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < bytes.size())
+    HWND timeField = ::GetDlgItem(mainWindow, 1125);
+    for (WPARAM marker : {3001, 3002})
     {
-        size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
+        ::PostMessageW(timeField, EM_SETLIMITTEXT, marker, 0);
+        if (!PumpUntil(
+                [&]
+                {
+                    DWORD_PTR limit = 0;
+                    return ::SendMessageTimeoutW(timeField, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 2000, &limit) &&
+                           limit == marker;
+                },
+                10000))
+            return false;
     }
-    return lines;
-}
-
-std::string LevelAndText(const std::string& line)
-{
-    size_t first = line.find('\t');
-    size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos) return "malformed:" + line;
-    return line.substr(0, first) + "|" + line.substr(second + 1);
+    return true;
 }
 
 struct ProgramFixture : ::testing::Test
@@ -69,10 +66,11 @@ struct ProgramFixture : ::testing::Test
     // foundation test holds the program to 10 s; the others allow for a machine busy with tests).
     void CloseAndExpectCleanExit(HWND mainWindow, DWORD timeoutMs = 30000)
     {
+        ASSERT_FALSE(IsMessageBox(mainWindow)) << "WM_CLOSE would go to a message box: " << DescribeWindow(mainWindow);
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
         ASSERT_TRUE(program.WaitForExit(timeoutMs))
-            << "the program did not end; main window " << (::IsWindow(mainWindow) ? "still there" : "gone")
-            << ", message boxes open: " << FindMessageBoxes(program.Id()).size() << "\nlog:\n"
+            << "the program did not end after WM_CLOSE to " << DescribeWindow(mainWindow)
+            << "; message boxes open: " << FindMessageBoxes(program.Id()).size() << "\nlog:\n"
             << ReadFileBytes(folder.File(L"Log\\VQLog.txt"));
         EXPECT_EQ(0u, program.ExitCode());
     }
@@ -113,10 +111,10 @@ TEST_F(ProgramFixture, LogEndsWithAbortNormalAndSettingsAreSaved)
         10000));
     CloseAndExpectCleanExit(mainWindow);
 
-    std::vector<std::string> lines = LogLines(folder.File(L"Log\\VQLog.txt"));
+    std::vector<LogLine> lines = ReadLog(folder.File(L"Log\\VQLog.txt"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ("2|Abort Normal", LevelAndText(lines.back()));
-    for (const std::string& line : lines) EXPECT_NE("malformed:", LevelAndText(line).substr(0, 10)) << line;
+    EXPECT_EQ("2|Abort Normal", lines.back().LevelAndText());
+    for (const LogLine& line : lines) EXPECT_TRUE(line.wellFormed) << line.raw;
 
     std::string settings = ReadFileBytes(folder.File(L"Settings.ini"));
     ASSERT_GE(settings.size(), 2u);
@@ -132,12 +130,8 @@ TEST_F(ProgramFixture, EnterAndEscapeLeaveTheMainDialogOpen)
     ::PostMessageW(mainWindow, WM_COMMAND, IDCANCEL, 0);
     ::PostMessageW(mainWindow, WM_COMMAND, 1010, 0);
     HWND focus = ::GetDlgItem(mainWindow, 1031);
-    for (UINT key : {VK_RETURN, VK_ESCAPE})
-    {
-        ::PostMessageW(focus, WM_KEYDOWN, key, 0);
-        ::PostMessageW(focus, WM_KEYUP, key, 0);
-    }
-    PumpFor(1000);
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) PostKey(focus, key);
+    ASSERT_TRUE(WaitUntilPostedMessagesHandled(mainWindow));
     EXPECT_TRUE(::IsWindow(mainWindow));
     EXPECT_TRUE(::IsWindowVisible(mainWindow));
     EXPECT_TRUE(program.Running());
@@ -173,7 +167,7 @@ TEST_F(ProgramFixture, SecondInstanceBringsTheFirstInstancesPopupToTheFront)
     HWND other = ::CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                    nullptr, nullptr);
     ::SetForegroundWindow(other);
-    PumpFor(200);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == other; }));
 
     ExternalProcess second;
     ASSERT_TRUE(second.Start(folder.File(L"Reelmill.exe")));
@@ -186,7 +180,7 @@ TEST_F(ProgramFixture, SecondInstanceBringsTheFirstInstancesPopupToTheFront)
     EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == box.window; }, 5000));
     ::DestroyWindow(other);
 
-    DismissMessageBox(box);
+    ASSERT_TRUE(DismissMessageBox(box)) << DescribeWindow(box.window);
     HWND mainWindow = MainWindowOf(program.Id());
     ASSERT_TRUE(mainWindow);
     CloseAndExpectCleanExit(mainWindow);
@@ -200,10 +194,11 @@ TEST_F(ProgramFixture, MissingLogViewerIsReportedOnceAndTheProgramRunsOn)
     ASSERT_TRUE(box.window);
     EXPECT_EQ(L"Error on Create VQ Log App!\nPlease reinstalled this software, or contact Support.", box.text);
     EXPECT_EQ(1u, FindMessageBoxes(program.Id()).size());
-    DismissMessageBox(box);
+    ASSERT_TRUE(DismissMessageBox(box)) << DescribeWindow(box.window);
     HWND mainWindow = MainWindowOf(program.Id());
     ASSERT_TRUE(mainWindow);
-    PumpFor(500);
+    // Until the start-up's posted work is done, a second report could still come.
+    ASSERT_TRUE(WaitUntilPostedMessagesHandled(mainWindow));
     EXPECT_TRUE(FindMessageBoxes(program.Id()).empty()) << "reported once";
     CloseAndExpectCleanExit(mainWindow);
     EXPECT_FALSE(FileExists(folder.File(L"Log\\VQLog.txt")));

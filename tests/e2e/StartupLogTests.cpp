@@ -8,7 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
-#include "tests/core/LogFile.h"
+#include "support/LogFile.h"
 
 using namespace testsupport;
 
@@ -56,7 +56,7 @@ TEST(StartupLog, BrokenProfileFilesLeaveTheirLinesInTheLogFile)
     HWND mainWindow = WaitForTopWindow(query, 20000);
     ASSERT_TRUE(mainWindow) << "message boxes open: " << FindMessageBoxes(program.Id()).size();
     // The lines were logged before the viewer ran; they reach the file once it has been found.
-    EXPECT_TRUE(PumpUntil([&] { return IndexOf(LogFileLevelsAndTexts(logFile), badCategories) < SIZE_MAX; }, 20000))
+    EXPECT_TRUE(PumpUntil([&] { return IndexOf(ReadLogLevelsAndTexts(logFile), badCategories) < SIZE_MAX; }, 20000))
         << ReadFileBytes(logFile);
 
     // Closed as the title bar's close box does.
@@ -64,7 +64,7 @@ TEST(StartupLog, BrokenProfileFilesLeaveTheirLinesInTheLogFile)
     ASSERT_TRUE(program.WaitForExit(30000)) << "log:\n" << ReadFileBytes(logFile);
     EXPECT_EQ(0u, program.ExitCode());
 
-    std::vector<std::string> lines = LogFileLevelsAndTexts(logFile);
+    std::vector<std::string> lines = ReadLogLevelsAndTexts(logFile);
     ASSERT_FALSE(lines.empty());
     const std::string tempCleanUp = "0|[DeleteDirectroy] Begin Delete Directory:" + Utf8(folder.File(L"temp")) + ";";
     EXPECT_EQ(tempCleanUp, lines.front()) << "static initialisation's lines come first";

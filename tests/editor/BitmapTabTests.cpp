@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "editor/BitmapTab.h"
+#include "support/HostWindow.h"
 #include "support/MessagePump.h"
+#include "support/WindowDriver.h"
 
 namespace
 {
@@ -38,8 +40,9 @@ class BitmapTab : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("tab host"), WS_POPUP | WS_VISIBLE,
-                                    CRect(100, 100, 500, 500), nullptr, 0));
+        ASSERT_TRUE(testsupport::CreateHostWindow(
+            m_host,
+            testsupport::HostOptions().Popup().ShownWithoutActivation().At(100, 100, 400, 400).Title(L"tab host")));
         m_host.tab = &m_tab;
         ASSERT_TRUE(m_tab.Create(_T(""), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 7, 214, 37), &m_host, kTabId));
         PageTemplate page = {};
@@ -59,9 +62,10 @@ protected:
     {
         CPoint point(x, 15);
         m_tab.ClientToScreen(&point);
-        SetCursorPos(point.x, point.y);
+        ASSERT_TRUE(testsupport::MoveCursorTo(point));
+        const size_t heard = m_host.clicksSeen.size();
         m_tab.PostMessage(BM_CLICK);
-        testsupport::PumpFor(100);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return m_host.clicksSeen.size() > heard; }));
     }
     std::vector<BOOL> Visible()
     {

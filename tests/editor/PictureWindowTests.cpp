@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include "EditorTestSupport.h"
 #include "editor/BGImageWindow.h"
+#include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 
@@ -21,14 +22,15 @@ protected:
     void SetUp() override
     {
         GdiplusTest::SetUp();
-        m_host = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 50, 50, kWidth + 40, kHeight + 40,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(nullptr, m_host);
+        ASSERT_NE(nullptr, testsupport::CreateHostWindow(m_hostWindow,
+                                                         testsupport::HostOptions().Popup().ShownWithoutActivation().At(
+                                                             50, 50, kWidth + 40, kHeight + 40)));
+        m_host = m_hostWindow.m_hWnd;
         m_image = WritePng(m_folder.Path() + L"still.png", 80, 60, 0xFF20A040);
     }
     void TearDown() override
     {
-        DestroyWindow(m_host);
+        m_hostWindow.DestroyWindow();
         GdiplusTest::TearDown();
     }
     // A static item subclassed by the window object, as a dialog's data exchange does.
@@ -45,12 +47,13 @@ protected:
     static void CaptureScreen(CWnd& window, MemoryCanvas& canvas)
     {
         window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        testsupport::PumpFor(50);
+        EXPECT_TRUE(testsupport::PumpUntilIdle());
         HDC source = ::GetDC(window.GetSafeHwnd());
         ::BitBlt(canvas.dc(), 0, 0, canvas.width(), canvas.height(), source, 0, 0, SRCCOPY);
         ::ReleaseDC(window.GetSafeHwnd(), source);
     }
     TempFolder m_folder;
+    CWnd m_hostWindow;
     HWND m_host = nullptr;
     std::wstring m_image;
 };

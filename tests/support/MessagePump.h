@@ -10,7 +10,13 @@ namespace testsupport
 // Returns whether the condition held.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
-// Dispatches whatever is queued now (and what that posts) for `ms` milliseconds.
+// Dispatches this thread's messages until the thread is idle: nothing queued (input, posted,
+// sent, timers due) and no window of the thread waiting to be painted. Returns false when that
+// does not happen within `timeoutMs` (a window that keeps invalidating itself, a busy timer).
+bool PumpUntilIdle(DWORD timeoutMs = 5000);
+
+// Dispatches whatever is queued now (and what that posts) for `ms` milliseconds. Only for
+// checking that something does NOT happen within a time; to wait for something, use PumpUntil.
 void PumpFor(DWORD ms);
 
 // Dispatches only what is queued now, without waiting.

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <string>
 #include "support/ExternalProcess.h"
+#include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "support/ProgramFolder.h"
 
@@ -24,10 +25,12 @@ int wmain(int argc, wchar_t** argv)
         fwprintf(stderr, L"cannot start %ls\n", argv[2]);
         return 1;
     }
+    // The program's main dialog, not a message box with its caption.
     WindowQuery query;
     query.processId = program.Id();
     query.visibleOnly = true;
     query.className = L"#32770";
+    query.skipMessageBoxes = true;
     HWND main = WaitForTopWindow(query, 60000);
     if (!main)
     {
@@ -35,7 +38,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     WriteFileBytes(flags + L"\\shown", "");
-    for (int i = 0; i < 600 && !FileExists(flags + L"\\shot"); ++i) ::Sleep(100);
+    PumpUntil([&] { return FileExists(flags + L"\\shot"); }, 60000);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     if (!program.WaitForExit(20000))
     {

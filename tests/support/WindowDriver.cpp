@@ -1,5 +1,6 @@
 #include "support/WindowDriver.h"
 #include "support/MessagePump.h"
+#include <cstdio>
 
 namespace testsupport
 {
@@ -25,6 +26,7 @@ BOOL CALLBACK CollectTop(HWND window, LPARAM param)
     if (q.visibleOnly && !::IsWindowVisible(window)) return TRUE;
     if (!q.title.empty() && WindowText(window) != q.title) return TRUE;
     if (!q.className.empty() && ClassName(window) != q.className) return TRUE;
+    if (q.skipMessageBoxes && IsMessageBox(window)) return TRUE;
     state->found.push_back(window);
     return TRUE;
 }
@@ -101,7 +103,64 @@ std::wstring ClassName(HWND window)
     return buffer;
 }
 
+std::string DescribeWindow(HWND window)
+{
+    if (!window) return "no window";
+    auto utf8 = [](const std::wstring& text)
+    {
+        std::string bytes(text.size() * 4 + 1, '\0');
+        const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0],
+                                            static_cast<int>(bytes.size()), nullptr, nullptr);
+        bytes.resize(n > 0 ? n : 0);
+        return bytes;
+    };
+    char head[64];
+    std::snprintf(head, sizeof head, "hwnd 0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    if (!::IsWindow(window)) return std::string(head) + " (destroyed)";
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    return std::string(head) + ", class \"" + utf8(ClassName(window)) + "\", caption \"" + utf8(WindowText(window)) +
+           "\", process " + std::to_string(processId) + (::IsWindowVisible(window) ? ", visible" : ", hidden") +
+           (IsMessageBox(window) ? ", a message box" : "");
+}
+
 void PressButton(HWND button) { ::PostMessageW(button, BM_CLICK, 0, 0); }
+
+bool IsMessageBox(HWND window)
+{
+    if (ClassName(window) != L"#32770") return false;
+    bool hasText = false, hasButton = false;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        const std::wstring cls = ClassName(child);
+        const int id = ::GetDlgCtrlID(child) & 0xFFFF;
+        if (_wcsicmp(cls.c_str(), L"Static") == 0)
+        {
+            if (id == 0xFFFF) hasText = true;
+        }
+        else if (_wcsicmp(cls.c_str(), L"Button") == 0)
+        {
+            if (id < IDOK || id > IDCONTINUE) return false;
+            hasButton = true;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    return hasText && hasButton;
+}
+
+HWND WaitForMainWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs)
+{
+    WindowQuery query;
+    query.processId = processId;
+    query.title = title;
+    query.visibleOnly = true;
+    query.skipMessageBoxes = true;
+    return WaitForTopWindow(query, timeoutMs);
+}
 
 std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId)
 {
@@ -112,17 +171,18 @@ std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId)
     std::vector<MessageBoxInfo> boxes;
     for (HWND window : FindTopWindows(query))
     {
-        HWND textControl = ::GetDlgItem(window, 0xFFFF);
-        if (!textControl) continue;
+        if (!IsMessageBox(window)) continue;
         // The stored texts, read without a message: a box of a busy thread answers WM_GETTEXT
         // late, and its text is set before the box is shown.
-        boxes.push_back({window, StoredText(window), StoredText(textControl)});
+        boxes.push_back({window, StoredText(window), StoredText(::GetDlgItem(window, 0xFFFF))});
     }
     return boxes;
 }
 
 MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs)
 {
+    // A box can be seen a moment before its text is in place; one that keeps an empty text is
+    // still answered when the time is up.
     MessageBoxInfo box;
     PumpUntil(
         [&]
@@ -130,15 +190,41 @@ MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs)
             auto boxes = FindMessageBoxes(processId);
             if (boxes.empty()) return false;
             box = boxes.front();
-            return true;
+            return !box.text.empty();
         },
         timeoutMs);
     return box;
 }
 
-void DismissMessageBox(const MessageBoxInfo& box, int buttonId)
+bool DismissMessageBox(const MessageBoxInfo& box, int buttonId, DWORD timeoutMs)
 {
-    if (box.window) ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
+    if (!box.window) return false;
+    ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
+    // The click only ends the box's modal loop; the window goes a moment later, and until then it
+    // still looks like a window of the program.
+    return PumpUntil([&] { return !::IsWindow(box.window); }, timeoutMs);
+}
+
+MessageBoxAnswer::MessageBoxAnswer(int button, DWORD timeoutMs)
+    : m_thread(
+          [this, button, timeoutMs]
+          {
+              MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), timeoutMs);
+              if (!box.window) return;
+              m_text = box.text;
+              m_caption = box.caption;
+              m_boxes = static_cast<int>(FindMessageBoxes(::GetCurrentProcessId()).size());
+              m_answered = DismissMessageBox(box, button, timeoutMs);
+          })
+{
+}
+
+MessageBoxAnswer::~MessageBoxAnswer() { Wait(); }
+
+bool MessageBoxAnswer::Wait()
+{
+    if (m_thread.joinable()) m_thread.join();
+    return m_answered;
 }
 
 bool MoveCursorTo(POINT screen)

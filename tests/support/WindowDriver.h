@@ -2,6 +2,7 @@
 // Driving windows from outside, as a user would: find them, read them, press their buttons.
 #include <windows.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport
@@ -13,6 +14,7 @@ struct WindowQuery
     std::wstring title;     // empty: any title
     std::wstring className; // empty: any class
     bool visibleOnly = false;
+    bool skipMessageBoxes = false; // a message box may carry its owner's caption and class
 };
 
 // Top-level windows matching the query now.
@@ -27,10 +29,22 @@ bool MoveCursorTo(POINT screen);
 
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
+// "hwnd 0x..., class "...", caption "...", process n, visible/hidden, message box/window": for failure texts.
+std::string DescribeWindow(HWND window);
 // Clicks a button the way a user does (BM_CLICK), without waiting for what the click starts.
 void PressButton(HWND button);
 
-// Message boxes of a process (dialog class "#32770" with a static 0xFFFF holding the text).
+// Whether `window` is a message box: a dialog ("#32770") whose children are only statics and
+// buttons, one static with the id 0xFFFF holding the text, and every button one of the answers
+// (IDOK ... IDCONTINUE). A program dialog may share the class, the caption and an 0xFFFF static
+// (IDC_STATIC labels), but not that make-up.
+bool IsMessageBox(HWND window);
+
+// The visible top-level window of a process with this caption that is not a message box: the
+// program's main window, even while a box with the same caption and class is still on screen.
+HWND WaitForMainWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs = 20000);
+
+// Message boxes of a process (see IsMessageBox).
 struct MessageBoxInfo
 {
     HWND window = nullptr;
@@ -39,7 +53,45 @@ struct MessageBoxInfo
 };
 std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId);
 MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs = 10000);
-// Presses the box's button `buttonId` (IDOK, IDCANCEL, IDYES, ...).
-void DismissMessageBox(const MessageBoxInfo& box, int buttonId = IDOK);
+// Presses the box's button `buttonId` (IDOK, IDCANCEL, IDYES, ...) and waits until the box is gone
+// (destroyed or hidden), so that no later search finds it. False when it is still there after
+// `timeoutMs`.
+bool DismissMessageBox(const MessageBoxInfo& box, int buttonId = IDOK, DWORD timeoutMs = 10000);
+
+// Answers the next message box of this process from its own thread (while the test's thread sits in
+// the box's modal loop): waits up to 10 s for it, notes its caption, text and the number of boxes
+// open, presses `button` and waits for the box to go.
+class MessageBoxAnswer
+{
+public:
+    explicit MessageBoxAnswer(int button = IDOK, DWORD timeoutMs = 10000);
+    ~MessageBoxAnswer();
+    MessageBoxAnswer(const MessageBoxAnswer&) = delete;
+    MessageBoxAnswer& operator=(const MessageBoxAnswer&) = delete;
+    // Waits for the answer; true when a box was answered and went away.
+    bool Wait();
+    // What the box said (these wait for the answer too).
+    std::wstring Text()
+    {
+        Wait();
+        return m_text;
+    }
+    std::wstring Caption()
+    {
+        Wait();
+        return m_caption;
+    }
+    int BoxesOpen()
+    {
+        Wait();
+        return m_boxes;
+    }
+
+private:
+    std::wstring m_text, m_caption;
+    int m_boxes = 0;
+    bool m_answered = false;
+    std::thread m_thread; // last: it starts once the fields it writes exist
+};
 
 } // namespace testsupport

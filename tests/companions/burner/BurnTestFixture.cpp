@@ -1,4 +1,5 @@
 #include "BurnTestFixture.h"
+#include "support/MessagePump.h"
 
 #include "companions/burner/ShellJob.h"
 #include "support/ProgramFolder.h"
@@ -136,8 +137,7 @@ std::vector<std::string> ListImage(const std::wstring& imagePath, std::string* v
     if (job.Start(work, "", "sh -c " + foxsdk::ShellQuote("isoinfo -f -i " + image + " && isoinfo -d -i " + image)))
     {
         int exitCode = -1;
-        DWORD start = GetTickCount();
-        while (!job.Finished(&exitCode) && GetTickCount() - start < 20000) Sleep(20);
+        testsupport::PumpUntil([&] { return job.Finished(&exitCode); }, 20000);
         if (exitCode == 0)
         {
             for (std::string line : Lines(job.ReadOutput()))

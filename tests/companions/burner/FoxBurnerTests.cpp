@@ -6,12 +6,14 @@
 #include "core/BurnProgressText.h"
 #include "core/PrivateMessages.h"
 #include "core/Utilities.h"
+#include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,7 +105,8 @@ struct Received
 };
 Received g_received;
 
-LRESULT CALLBACK NotifyWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The notify window (the tests' host window) hands its two notifications here.
+void NoteNotification(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_BURN_PROGRESS)
     {
@@ -111,18 +114,15 @@ LRESULT CALLBACK NotifyWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
         g_received.texts.push_back((LPCTSTR)text);
         g_received.percents.push_back((int)lParam);
         if (g_received.onProgress) g_received.onProgress((int)lParam, (LPCTSTR)text);
-        return 0;
     }
-    if (message == WM_BURN_DEVICE_LIST)
+    else if (message == WM_BURN_DEVICE_LIST)
     {
         CStringList* pNames = reinterpret_cast<CStringList*>(wParam);
         std::vector<std::wstring> names;
         for (POSITION pos = pNames->GetHeadPosition(); pos != NULL;) names.push_back((LPCTSTR)pNames->GetNext(pos));
         delete pNames;
         g_received.deviceLists.push_back(names);
-        return 0;
     }
-    return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
 class FoxBurnerTest : public ::testing::Test
@@ -135,24 +135,17 @@ protected:
         m_work = testsupport::MakeTempFolder(L"burnwork");
         CFoxBurner::SetLogSinkForTesting(CaptureLog);
         g_log.burner = &m_burner;
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = NotifyWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"BurnNotifyTestWindow";
-        RegisterClassW(&windowClass);
-        HWND hWnd = CreateWindowExW(0, L"BurnNotifyTestWindow", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(nullptr, hWnd);
-        m_window.Attach(hWnd);
-        m_burner.SetNotifyWindow(&m_window);
+        m_window = std::make_unique<testsupport::HostWindow>(testsupport::HostOptions().Popup().At(0, 0, 10, 10));
+        ASSERT_NE(nullptr, m_window->m_hWnd);
+        m_window->onMessage = NoteNotification;
+        m_burner.SetNotifyWindow(m_window.get());
     }
 
     void TearDown() override
     {
         if (m_initialised) m_burner.UninitBurner();
         testsupport::PumpPending();
-        HWND hWnd = m_window.Detach();
-        DestroyWindow(hWnd);
+        m_window.reset();
         g_received = Received();
         g_log.burner = nullptr;
         CFoxBurner::SetLogSinkForTesting(nullptr);
@@ -196,7 +189,7 @@ protected:
 
     VirtualWriterConfig m_config;
     CFoxBurner m_burner;
-    CWnd m_window;
+    std::unique_ptr<testsupport::HostWindow> m_window;
     std::wstring m_program;
     std::wstring m_work;
     bool m_initialised = false;
@@ -317,7 +310,7 @@ TEST_F(FoxBurnerTest, BurningWritesTheFolderWithProgressRisingToTheEnd)
     m_burner.SetCurrentDevice(0);
     ASSERT_EQ(1, BurnFolder(videoTs, L"Summer 2024"));
     EXPECT_TRUE(m_burner.GetJobOk());
-    testsupport::PumpFor(200);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
 
     std::string volume;
     std::vector<std::string> onDisc = ListImage(m_config.ImagePath(L'E'), &volume);
@@ -379,7 +372,7 @@ TEST_F(FoxBurnerTest, AbortDuringBurnEndsItAndLeavesAFailureLog)
     EXPECT_EQ(1, aborts);
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::Abort -> Abort successful;\n"));
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner] Burn Done Event Callback, failed, error:Aborted by the user..\n"));
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(L"Burn Done With Errors, Aborted by the user.", g_received.texts.back());
     EXPECT_FALSE(testsupport::FileExists(m_config.ImagePath(L'E')));
     std::vector<std::wstring> logs = LogFiles();
@@ -443,7 +436,7 @@ TEST_F(FoxBurnerTest, RewritableDiscWithDataIsErasedFirstWhenAutoEraseIsOn)
     m_burner.SetCurrentDevice(0);
     ASSERT_EQ(1, BurnFolder(videoTs));
     EXPECT_EQ(1, m_burner.m_bAutoErase);
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     ASSERT_FALSE(g_received.texts.empty());
     EXPECT_EQ(L"Erasing...", g_received.texts.front());
     EXPECT_TRUE(g_log.Contains(L"AutoErase:1.\n"));
@@ -457,7 +450,7 @@ TEST_F(FoxBurnerTest, RewritableDiscWithDataIsErasedFirstWhenAutoEraseIsOn)
     g_received.texts.clear();
     ASSERT_EQ(1, BurnFolder(videoTs));
     EXPECT_EQ(0, m_burner.m_bAutoErase);
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(L"Starting Burn...", g_received.texts.front());
 }
 
@@ -478,7 +471,7 @@ TEST_F(FoxBurnerTest, EraseEmptiesTheDiscAndAbortDoesNotApply)
     };
     ASSERT_EQ(1, m_burner.EraseDisc());
     EXPECT_EQ(0, abortResult);
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(L"Erasing...", g_received.texts.front());
     bool eraseText = false;
     for (const std::wstring& text : g_received.texts)
@@ -549,7 +542,7 @@ TEST_F(FoxBurnerTest, ProgressReportsFollowTheWholePercent)
     SDK::Progress(m_burner, 10.3f);
     SDK::Progress(m_burner, 10.9f); // the same whole percent: no second post
     SDK::Progress(m_burner, 0.4f);  // below 1 % after a higher value: stored as 1 %
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     ASSERT_EQ(2u, g_received.texts.size());
     EXPECT_EQ(L"Writing Data / Total time: 00:01:40; Elapsed Time: 00:00:10; Finished: 10.30%", g_received.texts[0]);
     EXPECT_EQ(10, g_received.percents[0]);
@@ -561,7 +554,7 @@ TEST_F(FoxBurnerTest, ProgressReportsFollowTheWholePercent)
     SDK::Progress(m_burner, 50.0f);
     m_burner.m_nJobState = BURNER_JOB_FINALIZING;
     SDK::Progress(m_burner, 60.0f);
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     ASSERT_EQ(4u, g_received.texts.size());
     EXPECT_EQ(L"Erase DiscTotal Time: 00:00:20; Elapsed Time: 00:00:10; Finished: 50.00%", g_received.texts[2]);
     EXPECT_EQ(g_received.texts[2], g_received.texts[3]);
@@ -573,7 +566,7 @@ TEST_F(FoxBurnerTest, ProgressReportsFollowTheWholePercent)
     EXPECT_EQ(BURNER_JOB_VERIFYING, m_burner.GetJobState());
     SDK::VerifyDone(m_burner, 3);
     SDK::VerifyDone(m_burner, 0);
-    testsupport::PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     ASSERT_EQ(7u, g_received.texts.size());
     EXPECT_EQ(L"Start Verify...", g_received.texts[4]);
     EXPECT_EQ(L"Verify find 3 error.", g_received.texts[5]);
@@ -618,7 +611,7 @@ TEST_F(FoxBurnerTest, DoneReportsSetTheRightEvent)
         EXPECT_EQ(c.eraseEvent, WaitForSingleObject(m_burner.m_hEraseEvent, 0) == WAIT_OBJECT_0);
         EXPECT_EQ(c.ok, m_burner.GetJobOk());
         EXPECT_EQ(0, (int)m_burner.m_nPercent);
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(testsupport::PumpUntilIdle());
         ASSERT_FALSE(g_received.texts.empty());
         EXPECT_EQ(c.text, g_received.texts.back());
         EXPECT_EQ(42, g_received.percents.back());

@@ -1,5 +1,6 @@
 // The burning SDK stand-in on its own: devices, media, burning a real image, abort, erase, failures.
 #include "BurnTestFixture.h"
+#include "support/MessagePump.h"
 #include "companions/burner/FoxSDK.h"
 #include "support/ProgramFolder.h"
 
@@ -164,9 +165,7 @@ protected:
 
     bool WaitDone(DWORD ms = 60000)
     {
-        DWORD start = GetTickCount();
-        while (!m_events.jobDone && GetTickCount() - start < ms) Sleep(20);
-        return m_events.jobDone;
+        return testsupport::PumpUntil([&] { return m_events.jobDone.load(); }, ms);
     }
 
     SMediumInfo Medium()
@@ -310,16 +309,13 @@ TEST_F(FoxSdkTest, AbortStopsTheBurnAndReportsThroughBurnDone)
     ASSERT_EQ(BS_SDK_ERROR_NO, Prepare());
     EXPECT_EQ(BS_SDK_ERROR_NO_JOB, Abort());
     ASSERT_EQ(BS_SDK_ERROR_NO, Burn());
-    DWORD start = GetTickCount();
-    for (;;)
-    {
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
         {
             std::lock_guard<std::mutex> guard(m_events.lock);
-            if (!m_events.percents.empty() && m_events.percents.back() > 1.0f) break;
-        }
-        ASSERT_LT(GetTickCount() - start, 20000u);
-        Sleep(20);
-    }
+            return !m_events.percents.empty() && m_events.percents.back() > 1.0f;
+        },
+        20000));
     EXPECT_EQ(BS_SDK_ERROR_BUSY, Burn());
     ASSERT_EQ(BS_SDK_ERROR_NO, Abort());
     ASSERT_TRUE(WaitDone(20000));

@@ -314,7 +314,7 @@ TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish)
     harness.Send(*Task(ClipAvi(), output, L"mp4", L"cinepak9", L"320x240", L"aac"));
     ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 60000), 0);
     harness.SendSimple(PROXY_STOP);
-    testsupport::PumpFor(500);
+    testsupport::PumpFor(500); // a finish that must not come would come within this
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"video codec 'cinepak9' cannot be mapped"));
     EXPECT_FALSE(testsupport::FileExists(output));
@@ -327,7 +327,7 @@ TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished)
     testsupport::WriteFileBytes(blocker, "x");
     harness.Send(*Task(ClipAvi(), blocker + L"\\out.mp4", L"mp4", L"h264", L"320x240", L"aac"));
     ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0);
-    testsupport::PumpFor(300);
+    testsupport::PumpFor(300); // a finish that must not come would come within this
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"ffmpeg ended with status"));
     ::DeleteFileW(blocker.c_str());
@@ -415,10 +415,17 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
             return progress.back()->progress.nState == ENCODER_PAUSED;
         },
         10000));
-    testsupport::PumpFor(1500);
+    // Reports keep coming while paused: two more let what was under way settle, two after those
+    // must show the same fraction.
+    const auto moreReports = [&](size_t count)
+    {
+        const size_t target = harness.RepliesOf(PROXY_PROGRESS).size() + count;
+        return testsupport::PumpUntil([&] { return harness.RepliesOf(PROXY_PROGRESS).size() >= target; }, 10000);
+    };
+    ASSERT_TRUE(moreReports(2));
     auto paused = harness.RepliesOf(PROXY_PROGRESS);
     float held = paused.back()->progress.fFraction;
-    testsupport::PumpFor(1500);
+    ASSERT_TRUE(moreReports(2));
     auto later = harness.RepliesOf(PROXY_PROGRESS);
     EXPECT_EQ(ENCODER_PAUSED, later.back()->progress.nState);
     EXPECT_FLOAT_EQ(held, later.back()->progress.fFraction);

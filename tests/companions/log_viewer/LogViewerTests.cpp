@@ -4,6 +4,7 @@
 #include <vector>
 #include "protocol/LogRecord.h"
 #include "support/ExternalProcess.h"
+#include "support/LogFile.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 
@@ -11,36 +12,6 @@ using namespace testsupport;
 
 namespace
 {
-
-std::vector<std::string> ReadLines(const std::wstring& path)
-{
-    std::string bytes = ReadFileBytes(path);
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < bytes.size())
-    {
-        size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos)
-        {
-            lines.push_back(bytes.substr(pos));
-            break;
-        }
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return lines;
-}
-
-// "<level>\t<time>\t<text>" -> level and text.
-bool SplitLine(const std::string& line, int& level, std::string& text)
-{
-    size_t first = line.find('\t');
-    size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-    if (second == std::string::npos) return false;
-    level = atoi(line.substr(0, first).c_str());
-    text = line.substr(second + 1);
-    return line.substr(first + 1, second - first - 1).size() == 23; // yyyy-mm-dd hh:mm:ss.mmm
-}
 
 struct ViewerFixture : ::testing::Test
 {
@@ -101,7 +72,7 @@ TEST_F(ViewerFixture, WritesOneLinePerRecordAndConfirmsTheClosingLine)
     EXPECT_EQ(TRUE, Send(LOG_LEVEL_CLOSING, L"Abort Normal"));
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(endEvent, 5000));
 
-    std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
+    std::vector<LogLine> lines = ReadLog(folder.File(L"Log\\VQLog.txt"));
     struct Expected
     {
         int level;
@@ -116,11 +87,9 @@ TEST_F(ViewerFixture, WritesOneLinePerRecordAndConfirmsTheClosingLine)
     ASSERT_EQ(std::size(expected), lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        int level = -1;
-        std::string text;
-        ASSERT_TRUE(SplitLine(lines[i], level, text)) << lines[i];
-        EXPECT_EQ(expected[i].level, level);
-        EXPECT_EQ(expected[i].text, text);
+        ASSERT_TRUE(lines[i].wellFormed) << lines[i].raw;
+        EXPECT_EQ(expected[i].level, lines[i].level);
+        EXPECT_EQ(expected[i].text, lines[i].text);
     }
 }
 
@@ -131,9 +100,8 @@ TEST_F(ViewerFixture, RefusesRecordsOfAnotherShape)
     EXPECT_EQ(FALSE, Send(LOG_LEVEL_INFO, L"short", 100));
     EXPECT_EQ(FALSE, Send(LOG_LEVEL_INFO, L"tagged", sizeof(struCLogRecord), 7));
     EXPECT_EQ(TRUE, Send(LOG_LEVEL_INFO, L"kept"));
-    std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("\tkept"));
+    std::vector<std::string> lines = ReadLogLevelsAndTexts(folder.File(L"Log\\VQLog.txt"));
+    EXPECT_EQ(std::vector<std::string>{"0|kept"}, lines);
 }
 
 TEST_F(ViewerFixture, LongestTextArrivesWhole)
@@ -142,12 +110,10 @@ TEST_F(ViewerFixture, LongestTextArrivesWhole)
     ASSERT_TRUE(window);
     std::wstring text(LOG_TEXT_MAX_LENGTH, L'x');
     EXPECT_EQ(TRUE, Send(LOG_LEVEL_INFO, text));
-    std::vector<std::string> lines = ReadLines(folder.File(L"Log\\VQLog.txt"));
+    std::vector<LogLine> lines = ReadLog(folder.File(L"Log\\VQLog.txt"));
     ASSERT_EQ(1u, lines.size());
-    int level = -1;
-    std::string got;
-    ASSERT_TRUE(SplitLine(lines[0], level, got));
-    EXPECT_EQ(std::string(LOG_TEXT_MAX_LENGTH, 'x'), got);
+    ASSERT_TRUE(lines[0].wellFormed) << lines[0].raw;
+    EXPECT_EQ(std::string(LOG_TEXT_MAX_LENGTH, 'x'), lines[0].text);
 }
 
 TEST_F(ViewerFixture, EndsWhenTheProgramThatStartedItIsGone)

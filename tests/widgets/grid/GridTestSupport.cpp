@@ -3,17 +3,6 @@
 namespace gridtest
 {
 
-HostWindow::HostWindow()
-{
-    CreateEx(0, AfxRegisterWndClass(0), L"grid host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 500, 400, NULL,
-             NULL);
-}
-
-HostWindow::~HostWindow()
-{
-    if (m_hWnd) DestroyWindow();
-}
-
 void RecordingGrid::OnInitialSetup()
 {
     childrenExistedAtInitialSetup = m_CUGGrid.m_hWnd && ::GetDlgItem(m_hWnd, UG_GRID_ID) &&

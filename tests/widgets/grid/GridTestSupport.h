@@ -1,18 +1,17 @@
 #pragma once
 // A host window and a recording grid for the grid tests.
 #include "widgets/grid/UGCtrl.h"
+#include "support/HostWindow.h"
 #include <string>
 #include <vector>
 
 namespace gridtest
 {
 
-// A hidden top-level window to parent grids.
-class HostWindow : public CWnd
+// A hidden top-level window to parent grids: the tests' shared host, 500 x 400.
+struct HostWindow : testsupport::HostWindow
 {
-public:
-    HostWindow();
-    ~HostWindow() override;
+    HostWindow() : testsupport::HostWindow(testsupport::HostOptions().At(0, 0, 500, 400).Title(L"grid host")) {}
 };
 
 // A grid that records its notifications as lines of text.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "OwnerDrawTestSupport.h"
+#include "support/Keyboard.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 #include "widgets/ownerdraw/CButtonST.h"
@@ -20,7 +21,7 @@ const UINT kButtonId = 200;
 
 struct ButtonFixture : ::testing::Test
 {
-    HostWindow host;
+    HostWindow host{OwnerDrawHost()};
     CButtonST button;
 
     void SetUp() override
@@ -61,11 +62,12 @@ struct ButtonFixture : ::testing::Test
     }
 };
 
-// Runs posted input through the framework's pre-translation, as the program's message loop does.
-void PumpWithPreTranslate(HWND top, DWORD ms)
+// Runs posted input through the framework's pre-translation, as the program's message loop does,
+// until nothing more arrives (bounded); false when the queue never ran dry.
+bool PumpWithPreTranslate(HWND top, DWORD timeoutMs = 5000)
 {
-    const DWORD end = ::GetTickCount() + ms;
-    while ((int)(end - ::GetTickCount()) > 0)
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    while (::GetTickCount64() < deadline)
     {
         MSG msg;
         while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
@@ -76,8 +78,9 @@ void PumpWithPreTranslate(HWND top, DWORD ms)
                 ::DispatchMessageW(&msg);
             }
         }
-        ::Sleep(5);
+        if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT) == WAIT_TIMEOUT) return true;
     }
+    return false;
 }
 
 } // namespace
@@ -178,7 +181,7 @@ TEST_F(ButtonFixture, DoubleClickGivesTwoClicks)
     button.PostMessage(WM_LBUTTONUP, 0, middle);
     button.PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, middle);
     button.PostMessage(WM_LBUTTONUP, 0, middle);
-    PumpWithPreTranslate(host.m_hWnd, 300);
+    ASSERT_TRUE(PumpWithPreTranslate(host.m_hWnd));
     EXPECT_EQ(2, host.CountCommands(kButtonId, BN_CLICKED));
     EXPECT_EQ(0, host.CountCommands(kButtonId, BN_DOUBLECLICKED));
 }
@@ -268,7 +271,7 @@ struct DialogFixture : ::testing::Test
         ASSERT_TRUE(dialog.CreateIndirect(form.Get(), NULL));
         dialog.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         ::SetForegroundWindow(dialog.m_hWnd);
-        PumpFor(50);
+        ASSERT_TRUE(testsupport::PumpUntilIdle());
     }
     void TearDown() override
     {
@@ -295,7 +298,8 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButtonAfterHovering)
     enter.wParam = VK_RETURN;
     enter.lParam = 1;
     ASSERT_TRUE(::IsDialogMessageW(dialog.m_hWnd, &enter));
-    PumpFor(50);
+    EXPECT_TRUE(PumpUntil([&] { return dialog.okCount > 0; }, 2000));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(1, dialog.okCount);
 }
 
@@ -337,46 +341,28 @@ struct MenuDriver
         ::KillTimer(nullptr, id);
         sawPopup = true;
         HWND focus = ::GetFocus();
-        for (UINT key : keys)
-        {
-            ::PostMessageW(focus, WM_KEYDOWN, key, 1);
-            ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
-        }
+        for (UINT key : keys) testsupport::PostKey(focus, key);
     }
 };
 std::vector<UINT> MenuDriver::keys;
 bool MenuDriver::sawPopup = false;
 
-struct CallbackRecord
-{
-    static HWND window;
-    static std::vector<std::pair<WPARAM, LPARAM>> calls;
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_APP + 7) // wParam is the submenu object; keep the menu it wraps
-            calls.emplace_back(reinterpret_cast<WPARAM>(reinterpret_cast<CMenu*>(wParam)->GetSafeHmenu()), lParam);
-        return ::DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-};
-HWND CallbackRecord::window = nullptr;
-std::vector<std::pair<WPARAM, LPARAM>> CallbackRecord::calls;
-
 } // namespace
 
 TEST_F(ButtonFixture, DropDownMenuCallbackThenChosenCommandPostedToItsWindow)
 {
-    WNDCLASSW callbackClass = {};
-    callbackClass.lpfnWndProc = &CallbackRecord::Proc;
-    callbackClass.hInstance = ::GetModuleHandleW(nullptr);
-    callbackClass.lpszClassName = L"ButtonMenuCallbackRecorder";
-    ::RegisterClassW(&callbackClass);
-    CallbackRecord::window = ::CreateWindowW(L"ButtonMenuCallbackRecorder", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                             ::GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(nullptr, CallbackRecord::window);
-    CallbackRecord::calls.clear();
+    // The window the callback goes to: wParam is the submenu object; keep the menu it wraps.
+    HostWindow callbackWindow(HostOptions().Popup().At(0, 0, 1, 1));
+    ASSERT_NE(nullptr, callbackWindow.m_hWnd);
+    std::vector<std::pair<WPARAM, LPARAM>> calls;
+    callbackWindow.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_APP + 7)
+            calls.emplace_back(reinterpret_cast<WPARAM>(reinterpret_cast<CMenu*>(wParam)->GetSafeHmenu()), lParam);
+    };
 
     ASSERT_TRUE(button.SetMenu(300, host.m_hWnd));
-    button.SetMenuCallback(CallbackRecord::window, WM_APP + 7, 42);
+    button.SetMenuCallback(callbackWindow.m_hWnd, WM_APP + 7, 42);
     host.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ::SetForegroundWindow(host.m_hWnd);
 
@@ -401,12 +387,11 @@ TEST_F(ButtonFixture, DropDownMenuCallbackThenChosenCommandPostedToItsWindow)
         ASSERT_TRUE(MenuDriver::sawPopup);
         ++callbacks;
         // The callback got the popup before it opened, with the caller's value.
-        ASSERT_EQ(static_cast<size_t>(callbacks), CallbackRecord::calls.size());
-        EXPECT_EQ((WPARAM)::GetSubMenu(button.DropDownMenu().m_hMenu, 0), CallbackRecord::calls.back().first);
-        EXPECT_EQ(42, CallbackRecord::calls.back().second);
+        ASSERT_EQ(static_cast<size_t>(callbacks), calls.size());
+        EXPECT_EQ((WPARAM)::GetSubMenu(button.DropDownMenu().m_hMenu, 0), calls.back().first);
+        EXPECT_EQ(42, calls.back().second);
         // The command comes posted, after the menu closed.
-        PumpFor(100);
+        ASSERT_TRUE(testsupport::PumpUntilIdle());
         EXPECT_EQ(c.expectedCommands, host.CountCommands(301, 0));
     }
-    ::DestroyWindow(CallbackRecord::window);
 }

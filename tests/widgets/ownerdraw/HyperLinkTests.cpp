@@ -50,7 +50,7 @@ SIZE TextExtentUnderlined(const wchar_t* text)
 
 struct LinkFixture : ::testing::Test
 {
-    HostWindow host;
+    HostWindow host{OwnerDrawHost()};
     CHyperLink link;
 
     // A plain static made by the system, subclassed afterwards as dialog data exchange does.

@@ -16,7 +16,7 @@ const wchar_t* kShort = L"DVD";
 
 struct ComboFixture : ::testing::Test
 {
-    HostWindow host{460, 300, 300, 260};
+    HostWindow host{OwnerDrawHost(460, 300, 300, 260)};
     CXTipComboBox combo;
 
     void SetUp() override
@@ -89,7 +89,7 @@ TEST_F(ComboFixture, ShortSelectionShowsNoTip)
     combo.SetCurSel(0);
     CRect area = combo.TextArea();
     MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
-    PumpFor(200);
+    PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipShown());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ComboFixture, TipHidesWhenTheCursorLeavesTheEditPart)
 TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
 {
     combo.ShowDropDown(TRUE);
-    PumpFor(100);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(::GetComboBoxInfo(combo.m_hWnd, &info));
@@ -121,7 +121,7 @@ TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
 
 TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
 {
-    HostWindow host(460, 40, 300, 200);
+    HostWindow host(OwnerDrawHost(460, 40, 300, 200));
     HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120,
                                     100, host.m_hWnd, (HMENU)(INT_PTR)410, NULL, NULL);
     ::SendMessageW(window, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);

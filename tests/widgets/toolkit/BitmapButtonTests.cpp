@@ -1,5 +1,6 @@
 #include "widgets/toolkit/OXBitmapButton.h"
 #include "widgets/toolkit/OXGlobals.h"
+#include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "support/MessageRecorder.h"
@@ -90,19 +91,18 @@ public:
 
 // A visible top-level parent (no WS_CLIPCHILDREN, so it paints under a transparent button) that
 // logs what reaches it: notifications with the configured reply, and BN_CLICKED after reflection.
-class Host : public CWnd
+class Host : public testsupport::HostWindow
 {
 public:
     Host()
+        : HostWindow(testsupport::HostOptions()
+                         .Style(WS_POPUP)
+                         .Topmost()
+                         .Visible()
+                         .At(100, 100, 320, 200)
+                         .Title(L"bitmap button host"))
     {
-        CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
-                 L"bitmap button host", WS_POPUP | WS_VISIBLE, 100, 100, 320, 200, NULL, NULL);
-        ::SetForegroundWindow(m_hWnd);
         PumpPending();
-    }
-    ~Host() override
-    {
-        if (::IsWindow(m_hWnd)) DestroyWindow();
     }
 
     std::vector<std::string> log;
@@ -139,12 +139,12 @@ protected:
             ::EndPaint(m_hWnd, &ps);
             return 0;
         }
-        return CWnd::WindowProc(message, wParam, lParam);
+        return HostWindow::WindowProc(message, wParam, lParam);
     }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
         if (pHandlerInfo == NULL && nID == kButtonId && nCode == BN_CLICKED) log.push_back("BN_CLICKED");
-        return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        return HostWindow::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
 };
 
@@ -435,7 +435,7 @@ TEST_F(BitmapButtonTest, ToggleNotificationHandledAndUnhandled)
 TEST_F(BitmapButtonTest, StyleAndStateSettersRedrawOnlyOnChange)
 {
     Create(L"Redraw");
-    PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     const int before = button.draws;
     button.SetState(0, TRUE);   // unchanged
     button.SetStyleEx(0, TRUE); // unchanged
@@ -466,7 +466,7 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
     button.m_bPseudoDisableMode = TRUE;
     button.m_bEnabled = TRUE;
     button.m_bAutoTabStop = TRUE;
-    PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
 
     int drawsBefore = button.draws;
     EXPECT_TRUE(button.EnableButton(FALSE)); // answers the previous state
@@ -494,7 +494,7 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
 
     drawsBefore = button.draws;
     EXPECT_FALSE(button.EnableButton(FALSE)); // no change: no redraw
-    PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(drawsBefore, button.draws);
     EXPECT_FALSE(button.EnableButton(TRUE));
     EXPECT_NE(0u, button.GetStyle() & WS_TABSTOP);
@@ -683,7 +683,7 @@ TEST_F(BitmapButtonTest, SysColorChangeReadsTheButtonFaceAgain)
     Create(L"Colour");
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     OXButtonFaceColor() = RGB(1, 2, 3);
-    PumpFor(30);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     const int before = button.draws;
     button.SendMessage(WM_SYSCOLORCHANGE);
     EXPECT_EQ(face, OXButtonFaceColor());
@@ -701,7 +701,7 @@ TEST_F(BitmapButtonTest, TrackLookRedrawsOnceOnEnteringAndOnceOnLeaving)
     button.GetWindowRect(&window);
     const CPoint outsideScreen(window.right + 40, window.bottom + 40);
     ASSERT_TRUE(MoveCursorTo(outsideScreen));
-    PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     const CPoint inside = Centre();
     CPoint insideScreen = inside;
     button.ClientToScreen(&insideScreen);
@@ -713,32 +713,32 @@ TEST_F(BitmapButtonTest, TrackLookRedrawsOnceOnEnteringAndOnceOnLeaving)
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
     EXPECT_TRUE(button.m_bHot);
     EXPECT_EQ(button.m_hWnd, ::GetCapture()); // leaving will be seen
-    PumpFor(150);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(before + 1, button.draws);
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x + 1, inside.y));
-    PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(before + 1, button.draws);
 
     ASSERT_TRUE(MoveCursorTo(outsideScreen));
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(outside.x, outside.y));
     EXPECT_FALSE(button.m_bHot);
     EXPECT_NE(button.m_hWnd, ::GetCapture());
-    PumpFor(150);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(before + 2, button.draws);
 
     // A focused indeterminate button is not redrawn on entering, nor on leaving.
     button.SetFocus();
     button.SetState(OXBB_STATE_CHECKED | OXBB_STATE_INDETERMINATE, FALSE);
-    PumpFor(150);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     before = button.draws;
     ASSERT_TRUE(MoveCursorTo(insideScreen));
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
     EXPECT_TRUE(button.m_bHot);
-    PumpFor(150);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(before, button.draws);
     ASSERT_TRUE(MoveCursorTo(outsideScreen));
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(outside.x, outside.y));
-    PumpFor(150);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(before, button.draws);
 }
 
@@ -1000,7 +1000,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
     button.m_bTransparent = TRUE;
     Create(L"", 0, CRect(40, 20, 120, 60)); // straddles the colour boundary at x = 80
     ASSERT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
-    PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
 
     MemoryCanvas canvas(80, 40);
     Draw(canvas, 0);
@@ -1012,7 +1012,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
     // Moved onto one colour: captured afresh.
     button.SetWindowPos(NULL, 150, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
-    PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     Draw(canvas, 0);
     EXPECT_EQ(right, canvas.Pixel(2, 2));
     EXPECT_EQ(right, canvas.Pixel(77, 37));
@@ -1024,7 +1024,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
     EXPECT_FALSE(button.m_bBackgroundCaptured);
     button.ShowWindow(SW_SHOWNA);
     EXPECT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
-    PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     Draw(canvas, 0);
     EXPECT_EQ(left, canvas.Pixel(2, 2));
     EXPECT_EQ(right, canvas.Pixel(77, 37));
@@ -1195,7 +1195,7 @@ TEST_F(BitmapButtonTest, SizeToContentResizesAndRepaintsTheParent)
 {
     Create(L"Convert", 0, CRect(20, 20, 200, 90));
     host.UpdateWindow();
-    PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     CRect old;
     button.GetWindowRect(&old);
     host.ScreenToClient(&old);
@@ -1664,18 +1664,18 @@ TEST_F(BitmapButtonTest, DisablingAHotButtonDropsTheHover)
     ASSERT_TRUE(HoverOverCentre());
     ASSERT_TRUE(button.m_bHot);
     ASSERT_EQ(button.m_hWnd, ::GetCapture());
-    PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
 
     const int before = button.draws;
     button.EnableWindow(FALSE);
-    PumpFor(150);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_FALSE(button.m_bHot);
     EXPECT_NE(button.m_hWnd, ::GetCapture());
     EXPECT_GT(button.draws, before);
 
     // Enabled again under a still cursor it waits for the mouse to move.
     button.EnableWindow(TRUE);
-    PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_FALSE(button.m_bHot);
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre().x, Centre().y));
     EXPECT_TRUE(button.m_bHot);

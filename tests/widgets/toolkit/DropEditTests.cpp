@@ -11,6 +11,7 @@
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -64,7 +65,7 @@ bool OpensAPopupMenu(const std::function<void()>& act, RECT* where = nullptr)
             }
         });
     act();
-    testsupport::PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     ::KillTimer(nullptr, timer);
     if (seen && where != nullptr) *where = rect;
     return seen;
@@ -314,7 +315,7 @@ private:
 
 TEST(DropEditTest, LeftButtonAndDefaultMenuAction)
 {
-    HostWindow host(true);
+    HostWindow host(VisibleHost());
     CEdit plain;
     MenuDropEdit drop;
     ASSERT_TRUE(plain.Create(kEditStyle, CRect(10, 10, 210, 34), &host, 1401));
@@ -584,7 +585,7 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     edit.answer = folder;
     edit.OnDropButton();
     testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
-    testsupport::PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(1, edit.browsed);
     EXPECT_EQ(UINT(0x49), edit.flags);
     EXPECT_FALSE(edit.title.IsEmpty());
@@ -600,7 +601,7 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     // Cancelling changes nothing and tells nobody.
     edit.answer.Empty();
     edit.OnDropButton();
-    testsupport::PumpFor(50);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
     EXPECT_EQ(2u, FolderChanges());
 }
@@ -638,7 +639,7 @@ TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
 
 TEST(BrowseEditShortcutTest, AltEnterOpensTheBrowserWithTheLanguageTitleAndGivesTheFocusBack)
 {
-    HostWindow host(true);
+    HostWindow host(VisibleHost());
     CEdit other;
     ScriptedBrowseEdit edit;
     ASSERT_TRUE(edit.Create(kEditStyle, CRect(10, 10, 310, 34), &host, 1501));

@@ -8,6 +8,7 @@ using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
 using toolkittest::SendText;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -380,7 +381,7 @@ protected:
         return start;
     }
 
-    HostWindow host{true};
+    HostWindow host{VisibleHost()};
     SubclassedEdit edit;
 };
 

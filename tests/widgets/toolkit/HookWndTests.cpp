@@ -305,9 +305,9 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
             hook.StopMouseTracking();
         else
             hook.UnhookWindow();
-        testsupport::PumpFor(50);
+        EXPECT_TRUE(testsupport::PumpUntilIdle()); // what was already queued
         g_received.clear();
-        testsupport::PumpFor(350);
+        testsupport::PumpFor(350); // ticks that must not come would come within this
         EXPECT_TRUE(TimerTicks(window.hwnd).empty()) << way;
         if (way == 0)
         {
@@ -392,7 +392,7 @@ protected:
     void MouseMove(HWND hwnd)
     {
         ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-        testsupport::PumpFor(60);
+        EXPECT_TRUE(testsupport::PumpUntilIdle());
     }
 };
 
@@ -449,7 +449,7 @@ TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWind
             ::ShowWindow(child.hwnd, step.childShown ? SW_SHOWNA : SW_HIDE);
             Expect(!step.windowUnderCursor ? nullptr : step.childShown ? child.hwnd : window.hwnd);
             testsupport::PumpUntil([&] { return Reports(window.hwnd).size() >= step.reports.size(); }, 2000);
-            testsupport::PumpFor(250);
+            testsupport::PumpFor(250); // a report too many would come within this
             if (!g_watch.disturbed)
             {
                 EXPECT_EQ(step.reports, Reports(window.hwnd)) << "step " << i;

@@ -10,6 +10,7 @@
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
 using toolkittest::SendKey;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -388,7 +389,7 @@ TEST_F(MaskedEditTest, StripLiteralsRemovesOnlyMatchingRunsBeforeInput)
 class MaskedEditFocusTest : public ::testing::Test
 {
 protected:
-    MaskedEditFocusTest() : host(true) {}
+    MaskedEditFocusTest() : host(VisibleHost()) {}
     void SetUp() override
     {
         ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 110, 30), &host, kEditId));
@@ -478,7 +479,7 @@ TEST(MaskedEditValidationTest, ParentAndOwnValidationDecideTogether)
     };
     for (const Row& row : rows)
     {
-        HostWindow host(true);
+        HostWindow host(VisibleHost());
         ValidatingMaskedEdit edit;
         CEdit plain;
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &host, kEditId));
@@ -562,7 +563,7 @@ TEST_F(MaskedEditFocusTest, TwoRejectingEditsDoNotBounceTheFocus)
     };
     first.SetFocus();
     second.SetFocus();
-    testsupport::PumpFor(100);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     // Another test process activating its window may take the focus once more; what matters is
     // that the second edit never pulls it back and the exchange ends.
     const HWND focus = ::GetFocus();

@@ -16,6 +16,7 @@ using testsupport::MoveCursorTo;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using toolkittest::HostWindow;
+using toolkittest::VisibleHost;
 
 namespace
 {
@@ -54,7 +55,7 @@ CRect WindowRectOf(HWND hwnd)
 void CaptureWindow(HWND hwnd, MemoryCanvas& canvas)
 {
     ::UpdateWindow(hwnd);
-    PumpFor(30);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     HDC dc = ::GetDC(hwnd);
     ::BitBlt(canvas.dc(), 0, 0, canvas.width(), canvas.height(), dc, 0, 0, SRCCOPY);
     ::ReleaseDC(hwnd, dc);
@@ -101,7 +102,7 @@ class ToolTipCtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host = std::make_unique<HostWindow>(true);
+        host = std::make_unique<HostWindow>(VisibleHost());
         // Away from where other test programs put their windows, and above them.
         ::SetWindowPos(host->m_hWnd, HWND_TOPMOST, 520, 260, 440, 340, SWP_SHOWWINDOW);
         toolA = CreateChild(host->m_hWnd, kToolA, 20, 20, 120, 40);
@@ -109,7 +110,7 @@ protected:
         container = CreateChild(host->m_hWnd, kContainer, 20, 120, 200, 100);
         grandChild = CreateChild(container, kGrandChild, 10, 10, 80, 40);
         ASSERT_TRUE(toolA && toolB && container && grandChild);
-        PumpFor(20);
+        EXPECT_TRUE(testsupport::PumpUntilIdle());
     }
 
     void TearDown() override
@@ -508,7 +509,7 @@ TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
     HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, coverClass, L"", WS_POPUP | WS_VISIBLE, bRect.left,
                                    bRect.top, 60, bRect.Height(), NULL, NULL, AfxGetInstanceHandle(), NULL);
     ASSERT_NE(nullptr, cover);
-    PumpFor(30);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
 
     struct Case
     {
@@ -533,7 +534,7 @@ TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
         if (c.toolWindow == NULL)
         {
             EXPECT_EQ(nullptr, tip->GetCurrentTool());
-            PumpFor(100);
+            PumpFor(100); // a tip that must not show would show within this
             EXPECT_FALSE(TipVisible());
         }
         else
@@ -561,7 +562,7 @@ TEST_F(ToolTipCtrlTest, AParentThatDeletesTheToolWhenAskedForItsTextGetsNoTip)
     };
     MoveOnto(toolA, {10, 10});
     ASSERT_TRUE(PumpUntil([&] { return asked > 0; }, 3000));
-    PumpFor(100);
+    PumpFor(100); // a tip that must not show would show within this
     EXPECT_EQ(1, asked);
     EXPECT_FALSE(TipVisible());
     EXPECT_EQ(nullptr, tip->GetCurrentTool());
@@ -573,7 +574,7 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
     CreateTip();
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Short\rThe long part of the text"));
     ::SetForegroundWindow(host->m_hWnd);
-    PumpFor(30);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     // Another program of a parallel test run may take the activation meanwhile; the tip itself never does.
     auto expectHostStaysActive = [&]
     {
@@ -615,7 +616,7 @@ TEST_F(ToolTipCtrlTest, LeavingTheToolBeforeTheDelayShowsNothing)
     POINT away = {400, 300};
     ::ClientToScreen(host->m_hWnd, &away);
     ASSERT_TRUE(MoveCursorTo(away));
-    PumpFor(500);
+    PumpFor(500); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
     EXPECT_EQ(nullptr, tip->GetCurrentTool());
 }
@@ -687,7 +688,7 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
     // After a key the tip stays away while the cursor rests on the tool; the next move starts again.
     ASSERT_TRUE(MoveCursorTo(WindowRectOf(toolA).TopLeft() + CPoint(15, 12)));
     Relay(toolA, WM_KEYDOWN, VK_SHIFT);
-    PumpFor(200);
+    PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
     Relay(toolA, WM_MOUSEMOVE, 0, MAKELPARAM(15, 12));
     EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
@@ -995,7 +996,7 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
     seen = Seen();
     MoveOnto(toolA, {10, 10});
     ASSERT_TRUE(PumpUntil([&] { return seen.count > 0; }, 3000));
-    PumpFor(200);
+    PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
 }
 
@@ -1023,7 +1024,7 @@ TEST_F(ToolTipCtrlTest, DeletingTheCurrentToolHidesTheTipAndStopsItsTimers)
     ASSERT_NE(nullptr, tip->GetCurrentTool());
     tip->DelTool(Wnd(toolA));
     EXPECT_EQ(nullptr, tip->GetCurrentTool());
-    PumpFor(150);
+    PumpFor(150); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
 }
 
@@ -1034,7 +1035,7 @@ TEST_F(ToolTipCtrlTest, InactiveControlShowsNoTip)
     tip->Activate(FALSE);
     EXPECT_FALSE(tip->IsActive());
     MoveOnto(toolA, {10, 10});
-    PumpFor(200);
+    PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
 
     tip->Activate(TRUE);
@@ -1124,7 +1125,7 @@ TEST_F(ToolTipCtrlTest, ClickOnTheTipGivesTheFocusBack)
     ASSERT_EQ(edit, ::GetFocus());
 
     ::SetFocus(tip->m_hWnd);
-    PumpFor(20);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     ASSERT_EQ(tip->m_hWnd, ::GetFocus());
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     EXPECT_EQ(edit, ::GetFocus());
@@ -1135,10 +1136,10 @@ TEST_F(ToolTipCtrlTest, ClickOnTheTipGivesTheFocusBack)
                                    (HMENU)(UINT_PTR)(kEdit + 1), AfxGetInstanceHandle(), NULL);
     ASSERT_NE(nullptr, other);
     ::SetFocus(tip->m_hWnd);
-    PumpFor(20);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     ::SetForegroundWindow(host->m_hWnd);
     ::SetFocus(other);
-    PumpFor(20);
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     ASSERT_EQ(other, ::GetFocus());
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     EXPECT_EQ(other, ::GetFocus());
@@ -1157,7 +1158,7 @@ TEST_F(ToolTipCtrlTest, DestroyingTheWindowStopsTheTimersAndKeepsTheTools)
     EXPECT_EQ(1, tip->GetToolCount());
     // Relayed messages without a window do nothing.
     Relay(toolA, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-    PumpFor(100);
+    PumpFor(100); // a tip that must not show would show within this
     EXPECT_EQ(nullptr, tip->GetCurrentTool());
 
     // The control can be created again and serves its tools.

@@ -3,6 +3,7 @@
 #include "afxdlgs.h"
 
 #include "support/ProgramFolder.h"
+#include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -165,19 +166,17 @@ public:
             [this, act]
             {
                 HWND dialog = NULL;
-                for (DWORD start = ::GetTickCount(); dialog == NULL && ::GetTickCount() - start < 10000;)
-                {
-                    ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&dialog);
-                    if (dialog == NULL) ::Sleep(50);
-                }
+                testsupport::PumpUntil(
+                    [&]
+                    {
+                        ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&dialog);
+                        return dialog != NULL;
+                    },
+                    10000);
                 m_found = dialog != NULL;
-                if (dialog != NULL)
-                {
-                    ::Sleep(200); // let the dialog finish its start-up
-                    act(dialog);
-                }
+                if (dialog != NULL && FinishedStartUp(dialog)) act(dialog);
                 // Never leave a modal dialog behind: cancel whatever is still open after the bound.
-                for (DWORD start = ::GetTickCount(); !m_done && ::GetTickCount() - start < 10000;) ::Sleep(50);
+                testsupport::PumpUntil([&] { return m_done.load(); }, 10000);
                 if (!m_done)
                 {
                     HWND left = NULL;
@@ -195,6 +194,25 @@ public:
     bool Found() const { return m_found; }
 
 private:
+    // The dialog's start-up may post work to its own thread: once a marker posted after it (the
+    // Cancel button's pushed look) has been handled, that work is done too.
+    static bool FinishedStartUp(HWND dialog)
+    {
+        HWND cancel = testsupport::FindControl(dialog, IDCANCEL);
+        if (cancel == NULL) return false;
+        ::PostMessageW(cancel, BM_SETSTATE, TRUE, 0);
+        const bool handled = testsupport::PumpUntil(
+            [&]
+            {
+                DWORD_PTR state = 0;
+                return ::SendMessageTimeoutW(cancel, BM_GETSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &state) &&
+                       (state & BST_PUSHED) != 0;
+            },
+            10000);
+        ::SendMessageTimeoutW(cancel, BM_SETSTATE, FALSE, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+        return handled;
+    }
+
     static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam)
     {
         if (::IsWindowVisible(hwnd) && testsupport::ClassName(hwnd) == L"#32770")

@@ -113,7 +113,7 @@ TEST(WindowDc, OwnerDrawnListViewRowsDrawThroughReflection)
     if (list.drawnItems.empty()) // not every version paints for WM_PRINTCLIENT: repaint on screen
     {
         list.RedrawWindow();
-        testsupport::PumpFor(100);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !list.drawnItems.empty(); }));
     }
     ASSERT_FALSE(list.drawnItems.empty());
     EXPECT_NE(list.drawnItems.end(), std::find(list.drawnItems.begin(), list.drawnItems.end(), 1u));
@@ -147,7 +147,7 @@ TEST(WindowDc, OwnerDrawnHeaderItemsDrawThroughReflection)
     if (header.drawnItems.empty())
     {
         header.RedrawWindow();
-        testsupport::PumpFor(100);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return header.drawnItems.size() >= 2; }));
     }
     ASSERT_GE(header.drawnItems.size(), 2u);
     EXPECT_EQ(0u, header.drawnItems[0]);
