@@ -33,14 +33,16 @@ uint32_t PointerValue(const std::vector<struAuthorVobu>& vobus, int target, int 
     return Distance(vobus, target, current) | (vobus[target].hasVideo ? 0x80000000u : 0);
 }
 
-// The last VOBU of [first, last] starting at or before `time` (first - 1 when none does).
-int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int last, int64_t time)
+// The last VOBU of [first, last] whose field (rising from VOBU to VOBU) is at most `limit`
+// (first - 1 when none is).
+int LastAtMost(const std::vector<struAuthorVobu>& vobus, int first, int last, int32_t struAuthorVobu::*field,
+               int64_t limit)
 {
     int low = first, high = last, found = first - 1;
     while (low <= high)
     {
         int middle = low + (high - low) / 2;
-        if (vobus[middle].startTime <= time)
+        if (vobus[middle].*field <= limit)
         {
             found = middle;
             low = middle + 1;
@@ -51,6 +53,12 @@ int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int 
         }
     }
     return found;
+}
+
+// The last VOBU of [first, last] starting at or before `time` (first - 1 when none does).
+int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int last, int64_t time)
+{
+    return LastAtMost(vobus, first, last, &struAuthorVobu::startTime, time);
 }
 
 int ForwardTarget(const std::vector<struAuthorVobu>& vobus, int current, int halfSeconds)
@@ -101,21 +109,7 @@ uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, 
 // The VOBU holding `sector` (-1 when the sector lies before the first VOBU).
 int LastStartingBeforeSector(const std::vector<struAuthorVobu>& vobus, int sector)
 {
-    int low = 0, high = static_cast<int>(vobus.size()) - 1, found = -1;
-    while (low <= high)
-    {
-        int middle = low + (high - low) / 2;
-        if (vobus[middle].firstSector <= sector)
-        {
-            found = middle;
-            low = middle + 1;
-        }
-        else
-        {
-            high = middle - 1;
-        }
-    }
-    return found;
+    return LastAtMost(vobus, 0, static_cast<int>(vobus.size()) - 1, &struAuthorVobu::firstSector, sector);
 }
 
 uint32_t SubpicturePointer(const struAuthorVob& vob, int stream, int current)
