@@ -78,6 +78,21 @@ int BackwardTarget(const std::vector<struAuthorVobu>& vobus, int current, int ha
     return LastStartingBefore(vobus, vobu.firstVobuOfCell, vobu.lastVobuOfCell, time);
 }
 
+// The first entry of a timeline (sorted by start) that starts after `time` (the size when none does).
+size_t FirstEntryAfter(const std::vector<struAuthorTimelineEntry>& timeline, int64_t time)
+{
+    size_t low = 0, high = timeline.size();
+    while (low < high)
+    {
+        size_t middle = low + (high - low) / 2;
+        if (timeline[middle].start <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, int current)
 {
     if (!slot.streamNumber || slot.format.value < 1) return 0x3FFF;
@@ -85,15 +100,7 @@ uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, 
         vob.streams[(slot.format.value - 1) * 8 + slot.streamNumber - 1].timeline;
     if (timeline.empty()) return 0x3FFF;
     const struAuthorVobu& vobu = vob.vobus[current];
-    size_t low = 0, high = timeline.size();
-    while (low < high)
-    { // first entry starting after the VOBU's start
-        size_t middle = low + (high - low) / 2;
-        if (timeline[middle].start <= vobu.startTime)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    size_t low = FirstEntryAfter(timeline, vobu.startTime);
     const struAuthorTimelineEntry& entry = timeline[low ? low - 1 : 0];
     if (vobu.endTime < entry.start) return 0x3FFF;
     int offset = entry.sector - vobu.firstSector;
@@ -117,15 +124,7 @@ uint32_t SubpicturePointer(const struAuthorVob& vob, int stream, int current)
     const std::vector<struAuthorTimelineEntry>& timeline = vob.streams[stream].timeline;
     if (timeline.empty()) return 0;
     const struAuthorVobu& vobu = vob.vobus[current];
-    size_t low = 0, high = timeline.size();
-    while (low < high)
-    { // first entry starting after the VOBU's start
-        size_t middle = low + (high - low) / 2;
-        if (timeline[middle].start <= vobu.startTime)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    size_t low = FirstEntryAfter(timeline, vobu.startTime);
     if (low == 0) return 0x7FFFFFFF;
     int sector = timeline[low - 1].sector;
     const std::vector<struAuthorVobu>& vobus = vob.vobus;
