@@ -6,19 +6,16 @@ const UINT kGet[3] = {SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCR
 const UINT kSet[3] = {SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT};
 }
 
-CDisableScreenSave::CDisableScreenSave()
+CDisableScreenSave::CDisableScreenSave() : m_saved()
 {
-    m_pSaved = new int[3];
     for (int i = 0; i < 3; ++i)
     {
-        m_pSaved[i] = 0;
-        ::SystemParametersInfoW(kGet[i], 0, &m_pSaved[i], 0);
+        ::SystemParametersInfoW(kGet[i], 0, &m_saved[i], 0);
         ::SystemParametersInfoW(kSet[i], 0, NULL, 0);
     }
 }
 
 CDisableScreenSave::~CDisableScreenSave()
 {
-    for (int i = 0; i < 3; ++i) ::SystemParametersInfoW(kSet[i], static_cast<UINT>(m_pSaved[i]), NULL, 0);
-    delete[] m_pSaved;
+    for (int i = 0; i < 3; ++i) ::SystemParametersInfoW(kSet[i], static_cast<UINT>(m_saved[i]), NULL, 0);
 }

@@ -12,5 +12,5 @@ public:
     CDisableScreenSave& operator=(const CDisableScreenSave&) = delete;
 
 private:
-    int* m_pSaved; // low-power, power-off, screen-saver time-outs as read at construction
+    int m_saved[3]; // low-power, power-off, screen-saver time-outs as read at construction
 };

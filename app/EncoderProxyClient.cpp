@@ -122,12 +122,12 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed)
         (void)dwWait;
         if (bEnded)
         {
-            LogPrintf(0, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
             return FALSE;
         }
         if (::GetTickCount64() - tStart > s_nStartupTimeoutMs)
         {
-            LogPrintf(0, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
                       s_nStartupTimeoutMs);
             EndProcess();
             return FALSE;
@@ -179,12 +179,12 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
         if (::WaitForSingleObject(m_hError, 0) == WAIT_OBJECT_0) return FALSE;
         if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
         {
-            LogPrintf(0, _T("Encoder proxy %d ended during %s\n"), m_nEncoderId, lpszWhat);
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended during %s\n"), m_nEncoderId, lpszWhat);
             return FALSE;
         }
         if (::GetTickCount64() - tStart > s_nRequestTimeoutMs)
         {
-            LogPrintf(0, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
                       s_nRequestTimeoutMs);
             return FALSE;
         }
@@ -207,7 +207,7 @@ BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecon
     SetRecordText(m_record.checkMedia.szSecondPath, lpszSecondPath);
     if (!SendCommand(FALSE))
     {
-        LogPrintf(0, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
         return FALSE;
     }
     if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"))) return FALSE;
@@ -227,9 +227,9 @@ BOOL EncoderProxyClient::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImage
     SetRecordText(m_record.grab.szImageFile, lpszImagePath);
     SetRecordText(m_record.grab.szTempFolder, (LPCTSTR)g_appSetting.m_strTempFolder);
     m_record.grab.dTime = dSeconds;
-    LogPrintf(0, _T("GrabMediaImage temp folder %s.\n"), (LPCTSTR)g_appSetting.m_strTempFolder);
+    LogPrintf(LOG_LEVEL_INFO, _T("GrabMediaImage temp folder %s.\n"), (LPCTSTR)g_appSetting.m_strTempFolder);
     BOOL bDone = SendCommand(FALSE) && WaitForRequest(m_hGrabImageComplete, m_bGrabDone, _T("a grab"));
-    if (!bDone) LogPrintf(1, _T("Grab media file image:%s, proxy crashed\n"), lpszMediaPath);
+    if (!bDone) LogPrintf(LOG_LEVEL_ERROR, _T("Grab media file image:%s, proxy crashed\n"), lpszMediaPath);
     return bDone;
 }
 
@@ -299,8 +299,8 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
         case PROXY_EXCEPTION:
         {
             int nState = pClient->m_nState;
-            LogPrintf(0, _T("Encoder Proxy catch exception, encoderid:%d, encoderstate:%d\n"), pClient->m_nEncoderId,
-                      nState);
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder Proxy catch exception, encoderid:%d, encoderstate:%d\n"),
+                      pClient->m_nEncoderId, nState);
             if (nState == ENCODER_WAITING)
             {
                 ::SetEvent(pClient->m_hError);
@@ -322,11 +322,9 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
         case PROXY_LOG_TEXT:
         {
             // Written literally, never used as a format; forced to end within the record.
-            struCProxyRecord* pCopy = new struCProxyRecord;
-            memcpy(pCopy, pRecord, sizeof(struCProxyRecord));
+            std::unique_ptr<struCProxyRecord> pCopy(new struCProxyRecord(*pRecord));
             TerminateReplyTexts(*pCopy);
-            LogPrintf(3, _T("%s"), pCopy->logText.szText);
-            delete pCopy;
+            LogPrintf(LOG_LEVEL_ENCODER, _T("%s"), pCopy->logText.szText);
             break;
         }
         case PROXY_GRAB_DONE:

@@ -4,6 +4,7 @@
 // the window that owns it. Created only by CEncoderProxyPool::AddEncoderProxy and deleted only by
 // the pool.
 #include <afxwin.h>
+#include <memory>
 #include <atomic>
 #include "protocol/EncoderProxyProtocol.h"
 #include "core/PrivateMessages.h"

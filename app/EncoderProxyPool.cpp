@@ -10,45 +10,31 @@ namespace
 std::atomic<int> g_nNextEncoderId(0);
 }
 
-CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0)
-{
-    ::InitializeCriticalSection(&m_lock);
-    g_nNextEncoderId = 0;
-}
+CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0) { g_nNextEncoderId = 0; }
 
 CEncoderProxyPool::~CEncoderProxyPool()
 {
     RemoveAllEncoders();
     // Users of retired clients are gone by now (the pool is destroyed with its owner).
-    for (EncoderProxyClient* pClient : m_retired) delete pClient;
     m_retired.clear();
-    ::DeleteCriticalSection(&m_lock);
 }
 
-void CEncoderProxyPool::DestroyClient(EncoderProxyClient* pClient)
+void CEncoderProxyPool::DestroyClient(std::unique_ptr<EncoderProxyClient> pClient)
 {
-    if (!pClient) return;
-    if (pClient->m_nUsers > 0)
-    {
-        // Another thread waits on it or handles its reply: end the process now, delete later.
-        pClient->EndProcess();
-        m_retired.push_back(pClient);
-        return;
-    }
-    delete pClient;
+    if (!pClient || pClient->m_nUsers <= 0) return; // deleted here
+    // Another thread waits on it or handles its reply: end the process now, delete later.
+    pClient->EndProcess();
+    m_retired.push_back(std::move(pClient));
 }
 
 void CEncoderProxyPool::ReleaseClient(EncoderProxyClient* pClient)
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     --pClient->m_nUsers;
     for (size_t i = 0; i < m_retired.size();)
     {
         if (m_retired[i]->m_nUsers <= 0)
-        {
-            delete m_retired[i];
             m_retired.erase(m_retired.begin() + i);
-        }
         else
         {
             ++i;
@@ -58,9 +44,9 @@ void CEncoderProxyPool::ReleaseClient(EncoderProxyClient* pClient)
 
 EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     if (m_clients.empty()) return NULL;
-    EncoderProxyClient* pClient = m_clients.front();
+    EncoderProxyClient* pClient = m_clients.front().get();
     ++pClient->m_nUsers;
     return pClient;
 }
@@ -68,44 +54,43 @@ EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
 BOOL CEncoderProxyPool::AddEncoderProxy()
 {
     int nId = g_nNextEncoderId++;
-    EncoderProxyClient* pClient = new EncoderProxyClient(m_pOwner, nId);
+    std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
     BOOL bCreateFailed = FALSE;
     // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
     if (!pClient->StartProcess(bCreateFailed))
     {
         if (bCreateFailed)
         {
-            LogPrintf(0, _T("Cannot start %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
+            LogPrintf(LOG_LEVEL_INFO, _T("Cannot start %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
             CString strText;
             strText.Format(_T("%s,\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
                            (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
             AfxMessageBox(strText, MB_OK);
         }
-        delete pClient;
         return FALSE;
     }
-    SendProxyAttach(pClient);
+    SendProxyAttach(pClient.get());
     pClient->m_nState = ENCODER_IDLE;
-    CClientLock lock(*this);
-    m_clients.push_back(pClient);
+    CSingleLock lock(&m_lock, TRUE);
+    m_clients.push_back(std::move(pClient));
     return TRUE;
 }
 
 void CEncoderProxyPool::RemoveAllEncoders()
 {
-    CClientLock lock(*this);
-    std::vector<EncoderProxyClient*> clients;
+    CSingleLock lock(&m_lock, TRUE);
+    std::vector<std::unique_ptr<EncoderProxyClient>> clients;
     clients.swap(m_clients);
-    for (EncoderProxyClient* pClient : clients) DestroyClient(pClient);
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) DestroyClient(std::move(pClient));
 }
 
 void CEncoderProxyPool::RemoveEncoderAt(int nIndex)
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     if (nIndex < 0 || nIndex >= static_cast<int>(m_clients.size())) return;
-    EncoderProxyClient* pClient = m_clients[nIndex];
+    std::unique_ptr<EncoderProxyClient> pClient = std::move(m_clients[nIndex]);
     m_clients.erase(m_clients.begin() + nIndex);
-    DestroyClient(pClient);
+    DestroyClient(std::move(pClient));
 }
 
 BOOL CEncoderProxyPool::RestartEncoders()
@@ -126,14 +111,14 @@ BOOL CEncoderProxyPool::SetEncoderCount(int nCount)
 BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId)
 {
     {
-        CClientLock lock(*this);
+        CSingleLock lock(&m_lock, TRUE);
         for (size_t i = 0; i < m_clients.size(); ++i)
         {
             if (m_clients[i]->GetEncoderId() == nEncoderId)
             {
-                EncoderProxyClient* pClient = m_clients[i];
+                std::unique_ptr<EncoderProxyClient> pClient = std::move(m_clients[i]);
                 m_clients.erase(m_clients.begin() + i);
-                DestroyClient(pClient);
+                DestroyClient(std::move(pClient));
                 break;
             }
         }
@@ -145,29 +130,29 @@ BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId)
 
 int CEncoderProxyPool::GetCount()
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     return static_cast<int>(m_clients.size());
 }
 
 EncoderProxyClient* CEncoderProxyPool::GetAt(int nIndex)
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     if (nIndex < 0 || nIndex >= static_cast<int>(m_clients.size())) return NULL;
-    return m_clients[nIndex];
+    return m_clients[nIndex].get();
 }
 
 BOOL CEncoderProxyPool::HasIdleEncoder()
 {
-    CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients)
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
         if (pClient->GetState() == ENCODER_IDLE) return TRUE;
     return FALSE;
 }
 
 BOOL CEncoderProxyPool::IsAnyConverting()
 {
-    CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients)
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         int nState = pClient->GetState();
         if (nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) return TRUE;
@@ -177,12 +162,12 @@ BOOL CEncoderProxyPool::IsAnyConverting()
 
 BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)
 {
-    CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients)
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         if (pClient->GetState() == ENCODER_IDLE)
         {
-            if (ppClient) *ppClient = pClient;
+            if (ppClient) *ppClient = pClient.get();
             return TRUE;
         }
     }
@@ -191,17 +176,17 @@ BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)
 
 EncoderProxyClient* CEncoderProxyPool::PlayerLocked()
 {
-    for (EncoderProxyClient* pClient : m_clients)
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         int nState = pClient->GetState();
-        if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED) return pClient;
+        if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED) return pClient.get();
     }
     return NULL;
 }
 
 BOOL CEncoderProxyPool::GetPlayer(EncoderProxyClient** ppClient)
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     EncoderProxyClient* pPlayer = PlayerLocked();
     if (pPlayer && ppClient) *ppClient = pPlayer;
     return pPlayer != NULL;
@@ -209,14 +194,14 @@ BOOL CEncoderProxyPool::GetPlayer(EncoderProxyClient** ppClient)
 
 int CEncoderProxyPool::GetPlayerState()
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     EncoderProxyClient* pPlayer = PlayerLocked();
     return pPlayer ? pPlayer->GetState() : ENCODER_NO_PLAYER;
 }
 
 int CEncoderProxyPool::GetPlayerParam()
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     EncoderProxyClient* pPlayer = PlayerLocked();
     return pPlayer ? pPlayer->GetPlayerParam() : 0;
 }
@@ -252,19 +237,19 @@ void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath,
                                              LPCTSTR lpszSnapshotFolder, int nPlayerParam, int nFileFormat,
                                              const char* pszVideoCodec, int nAudioTrackId)
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     EncoderProxyClient* pClient = NULL;
-    for (EncoderProxyClient* pCandidate : m_clients)
+    for (const std::unique_ptr<EncoderProxyClient>& pCandidate : m_clients)
         if (pCandidate->GetState() == ENCODER_IDLE)
         {
-            pClient = pCandidate;
+            pClient = pCandidate.get();
             break;
         }
     if (!pClient) return;
     pClient->SetState(ENCODER_PLAYING);
     pClient->SetTaskId(nTaskId);
     pClient->SetPlayerParam(nPlayerParam);
-    LogPrintf(0, _T("start play media screenshotpath:%s.\n"), lpszSnapshotFolder);
+    LogPrintf(LOG_LEVEL_INFO, _T("start play media screenshotpath:%s.\n"), lpszSnapshotFolder);
     struCProxyRecord& record = pClient->GetRecord();
     memset(&record, 0, sizeof(record));
     record.hdr.nType = PROXY_PLAY;
@@ -279,7 +264,7 @@ void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath,
 
 void CEncoderProxyPool::SendPlayerControl(int nCode, float fSeconds)
 {
-    CClientLock lock(*this);
+    CSingleLock lock(&m_lock, TRUE);
     EncoderProxyClient* pPlayer = PlayerLocked();
     if (!pPlayer) return;
     if (nCode == PLAYER_SEEK)
@@ -302,7 +287,7 @@ BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath)
 {
     EncoderProxyClient* pPlayer = NULL;
     {
-        CClientLock lock(*this);
+        CSingleLock lock(&m_lock, TRUE);
         pPlayer = PlayerLocked();
         if (!pPlayer) return FALSE;
         ++pPlayer->m_nUsers;
@@ -314,8 +299,8 @@ BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath)
 
 BOOL CEncoderProxyPool::PauseAllEncoders()
 {
-    CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients)
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         if (pClient->GetState() != ENCODER_CONVERTING) continue;
         pClient->SetState(ENCODER_PAUSED);
@@ -329,8 +314,8 @@ BOOL CEncoderProxyPool::PauseAllEncoders()
 
 void CEncoderProxyPool::StopAllEncoders()
 {
-    CClientLock lock(*this);
-    for (EncoderProxyClient* pClient : m_clients)
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         int nState = pClient->GetState();
         if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
@@ -347,15 +332,15 @@ void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord)
     if (!pRecord) return;
     EncoderProxyClient* pClient = NULL;
     {
-        CClientLock lock(*this);
-        for (EncoderProxyClient* pCandidate : m_clients)
-            if (pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate; // the last one
+        CSingleLock lock(&m_lock, TRUE);
+        for (const std::unique_ptr<EncoderProxyClient>& pCandidate : m_clients)
+            if (pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate.get(); // the last one
         if (pClient) ++pClient->m_nUsers;
     }
     if (!pClient)
     {
-        LogPrintf(0, _T("Get Bad encoder proxy info encoder id:%d, event type:%d\n"), pRecord->hdr.nEncoderId,
-                  pRecord->hdr.nType);
+        LogPrintf(LOG_LEVEL_INFO, _T("Get Bad encoder proxy info encoder id:%d, event type:%d\n"),
+                  pRecord->hdr.nEncoderId, pRecord->hdr.nType);
         return;
     }
     // The owner's handlers may remove this very client (a finished conversion is replaced at

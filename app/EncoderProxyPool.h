@@ -10,6 +10,8 @@
 // replies) is only unlinked when removed: its process is terminated at once, and the object is
 // deleted when the last user lets go of it.
 #include <afxwin.h>
+#include <afxmt.h>
+#include <memory>
 #include <vector>
 #include "app/EncoderProxyClient.h"
 
@@ -58,34 +60,25 @@ public:
 
     int GetCount();
     int GetWantedCount() const { return m_nWanted; }
-    // The client at an index (valid while the caller holds a CClientLock).
+    // The client at an index (valid while the caller holds the client lock).
     EncoderProxyClient* GetAt(int nIndex);
 
-    // Holds the pool's lock for a scope, for a caller that works with a client it was handed
-    // (the dispatcher while it builds and sends a task), so that no other thread removes it meanwhile.
-    class CClientLock
-    {
-    public:
-        explicit CClientLock(CEncoderProxyPool& pool) : m_pool(pool) { ::EnterCriticalSection(&m_pool.m_lock); }
-        ~CClientLock() { ::LeaveCriticalSection(&m_pool.m_lock); }
-        CClientLock(const CClientLock&) = delete;
-        CClientLock& operator=(const CClientLock&) = delete;
-
-    private:
-        CEncoderProxyPool& m_pool;
-    };
+    // The pool's lock, for a caller that works with a client it was handed (the dispatcher while
+    // it builds and sends a task): holding it in a CSingleLock keeps other threads from removing
+    // the client meanwhile.
+    CCriticalSection& GetClientLock() { return m_lock; }
 
 private:
-    // Unlinks nothing; terminates and deletes the client, or leaves the deletion to its last user.
-    void DestroyClient(EncoderProxyClient* pClient);
+    // Takes an unlinked client: deletes it, or ends its process and keeps it for its last user.
+    void DestroyClient(std::unique_ptr<EncoderProxyClient> pClient);
     // Takes a client out of use; deletes clients that were removed while in use.
     void ReleaseClient(EncoderProxyClient* pClient);
     EncoderProxyClient* FirstClientInUse();
     EncoderProxyClient* PlayerLocked();
 
     CWnd* m_pOwner;
-    std::vector<EncoderProxyClient*> m_clients;
-    std::vector<EncoderProxyClient*> m_retired;
+    std::vector<std::unique_ptr<EncoderProxyClient>> m_clients;
+    std::vector<std::unique_ptr<EncoderProxyClient>> m_retired; // removed while in use
     int m_nWanted;
-    CRITICAL_SECTION m_lock;
+    CCriticalSection m_lock;
 };

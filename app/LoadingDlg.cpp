@@ -8,6 +8,33 @@ BOOL InitSmallWindowDialog(CDialog* /*pDialog*/)
     return TRUE;
 }
 
+void DisableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled)
+{
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pOwnerWnd != NULL) pOwnerWnd->EnableWindow(FALSE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
+    bOwnerDisabled = 1;
+}
+
+void EnableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled, BOOL bShow)
+{
+    bOwnerDisabled = 0;
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pOwnerWnd != NULL) pOwnerWnd->EnableWindow(TRUE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
+    if (!bShow) return;
+    if (pMainWnd != NULL) pMainWnd->ShowWindow(SW_SHOW);
+    if (pOwnerWnd != NULL) pOwnerWnd->ShowWindow(SW_SHOW);
+}
+
+BOOL DestroySmallWindow(CDialog* pDialog, CWnd* pOwnerWnd, int& bOwnerDisabled)
+{
+    // Without an owner the main window stays as it is: the window that disabled it gives it back.
+    if (bOwnerDisabled && pOwnerWnd != NULL) EnableSmallWindowOwners(pOwnerWnd, bOwnerDisabled, FALSE);
+    bOwnerDisabled = 0;
+    return pDialog->CDialog::DestroyWindow();
+}
+
 CLoadingDlg::CLoadingDlg(CWnd* pParent) : CDialog(IDD, pParent), m_pOwnerWnd(NULL), m_bOwnerDisabled(0) {}
 
 CLoadingDlg::~CLoadingDlg()
@@ -43,9 +70,7 @@ void CLoadingDlg::ShowLoading(CString strText)
     Invalidate();
     UpdateWindow();
 
-    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(FALSE);
-    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
-    m_bOwnerDisabled = 1;
+    DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
     ShowWindow(SW_SHOW);
 
     if (strText.IsEmpty()) strText = GetLangString(4056, _T("Loading media files,please wait..."));
@@ -56,26 +81,8 @@ void CLoadingDlg::ShowLoading(CString strText)
 
 void CLoadingDlg::CloseLoading()
 {
-    m_bOwnerDisabled = 0;
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(TRUE);
-    if (pMainWnd != NULL)
-    {
-        pMainWnd->EnableWindow(TRUE);
-        pMainWnd->ShowWindow(SW_SHOW);
-    }
-    if (m_pOwnerWnd != NULL) m_pOwnerWnd->ShowWindow(SW_SHOW);
+    EnableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled, TRUE);
     DestroyWindow();
 }
 
-BOOL CLoadingDlg::DestroyWindow()
-{
-    if (m_bOwnerDisabled && m_pOwnerWnd != NULL)
-    {
-        m_pOwnerWnd->EnableWindow(TRUE);
-        CWnd* pMainWnd = AfxGetMainWnd();
-        if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
-    }
-    m_bOwnerDisabled = 0;
-    return CDialog::DestroyWindow();
-}
+BOOL CLoadingDlg::DestroyWindow() { return DestroySmallWindow(this, m_pOwnerWnd, m_bOwnerDisabled); }

@@ -35,3 +35,12 @@ protected:
 
 // The initialisation both small windows share: the dialog's own, then the "GenDialog" skin.
 BOOL InitSmallWindowDialog(CDialog* pDialog);
+
+// While a small window (busy or progress) shows, its owner and the main window are disabled.
+// Disables both (either may be NULL) and notes it in bOwnerDisabled.
+void DisableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled);
+// Enables the owner and the main window again; with bShow, then shows the main window and the owner.
+void EnableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled, BOOL bShow);
+// The small windows' DestroyWindow: gives the owner and the main window back if the window still
+// holds them disabled, then destroys it.
+BOOL DestroySmallWindow(CDialog* pDialog, CWnd* pOwnerWnd, int& bOwnerDisabled);

@@ -60,18 +60,12 @@ void CProgressDlg::Start(CString strCaption, int nMode, CWnd* pOwnerWnd)
 
     m_pOwnerWnd = pOwnerWnd;
     m_nMode = nMode;
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(FALSE);
-    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
-    m_bOwnerDisabled = 1;
+    DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
     SetWindowText(strCaption);
 
     if (g_nProgressShowState == PROGRESS_SHOW_STATE_SHOWN) ShowWindow(SW_SHOW);
 
-    CenterWindow();
-    m_progressCtrl.SetRange(1, 100);
-    m_progressCtrl.SetPos(0);
-    m_statusText.SetWindowText(_T(""));
+    ResetProgress();
     CWnd* pCancel = GetDlgItem(IDC_PROGRESS_CANCEL);
     if (pCancel != NULL)
     {
@@ -90,29 +84,12 @@ void CProgressDlg::SetProgress(int nPercent, LPCTSTR lpszText)
 
 void CProgressDlg::Finish()
 {
-    m_bOwnerDisabled = 0;
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (m_pOwnerWnd != NULL) m_pOwnerWnd->EnableWindow(TRUE);
-    if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
-    if (g_nProgressShowState != SC_MINIMIZE)
-    {
-        if (pMainWnd != NULL) pMainWnd->ShowWindow(SW_SHOW);
-        if (m_pOwnerWnd != NULL) m_pOwnerWnd->ShowWindow(SW_SHOW);
-    }
+    // A minimised run leaves the windows minimised.
+    EnableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled, g_nProgressShowState != SC_MINIMIZE);
     DestroyWindow();
 }
 
-BOOL CProgressDlg::DestroyWindow()
-{
-    if (m_bOwnerDisabled && m_pOwnerWnd != NULL)
-    {
-        m_pOwnerWnd->EnableWindow(TRUE);
-        CWnd* pMainWnd = AfxGetMainWnd();
-        if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
-    }
-    m_bOwnerDisabled = 0;
-    return CDialog::DestroyWindow();
-}
+BOOL CProgressDlg::DestroyWindow() { return DestroySmallWindow(this, m_pOwnerWnd, m_bOwnerDisabled); }
 
 void CProgressDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {

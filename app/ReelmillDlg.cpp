@@ -16,16 +16,16 @@
 #include "dvd/FoxBurner.h"
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hIcon(NULL), m_pLoadingDlg(NULL), m_pDisableScreenSave(NULL), m_bAddBusy(0),
-      m_nSessionState(8), m_encoderPool(this), m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL),
-      m_pMovieEditor(NULL), m_nRefreshTimer(0), m_bDvd9(0)
+    : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
+      m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_pMovieEditor(NULL), m_nRefreshTimer(0),
+      m_bDvd9(0)
 {
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
     m_hIcon = AfxGetApp() != NULL ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
                                   : ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
     // The time-outs are suppressed for the dialog's whole life, whatever "Disable screen saver" says.
-    m_pDisableScreenSave = new CDisableScreenSave;
+    m_pDisableScreenSave.reset(new CDisableScreenSave);
     m_strPauseBitmap = GetAppFolder() + _T("pause.bmp");
 }
 
@@ -142,23 +142,9 @@ void CreelmillDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
-void CreelmillDlg::ReleaseLoadingWindow()
-{
-    if (m_pLoadingDlg != NULL)
-    {
-        delete m_pLoadingDlg;
-        m_pLoadingDlg = NULL;
-    }
-}
+void CreelmillDlg::ReleaseLoadingWindow() { m_pLoadingDlg.reset(); }
 
-void CreelmillDlg::ReleaseScreenSaveGuard()
-{
-    if (m_pDisableScreenSave != NULL)
-    {
-        delete m_pDisableScreenSave;
-        m_pDisableScreenSave = NULL;
-    }
-}
+void CreelmillDlg::ReleaseScreenSaveGuard() { m_pDisableScreenSave.reset(); }
 
 void CreelmillDlg::ReleaseProgressWindow()
 {
@@ -179,7 +165,7 @@ void CreelmillDlg::DeleteSources()
 LRESULT CreelmillDlg::OnShowLoading(WPARAM, LPARAM)
 {
     ReleaseLoadingWindow();
-    m_pLoadingDlg = new CLoadingDlg(NULL);
+    m_pLoadingDlg.reset(new CLoadingDlg(NULL));
     m_pLoadingDlg->ShowLoading(CString());
     return 0;
 }
@@ -189,8 +175,7 @@ LRESULT CreelmillDlg::OnHideLoading(WPARAM, LPARAM)
     if (m_pLoadingDlg != NULL)
     {
         m_pLoadingDlg->CloseLoading();
-        delete m_pLoadingDlg;
-        m_pLoadingDlg = NULL;
+        m_pLoadingDlg.reset();
     }
     return 0;
 }

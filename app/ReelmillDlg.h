@@ -4,6 +4,7 @@
 // close during a job, destruction) and the log-viewer link; the parts of the main window built
 // with their own subsystems are marked as seams where they attach.
 #include <afxwin.h>
+#include <memory>
 #include <afxtempl.h>
 #include "app/EncoderProxyPool.h"
 #include "core/Log.h"
@@ -39,8 +40,8 @@ public:
     BOOL HasLogViewerWindow() const { return m_pLogViewerWnd != NULL; }
 
     HICON m_hIcon;
-    CLoadingDlg* m_pLoadingDlg;
-    CDisableScreenSave* m_pDisableScreenSave;
+    std::unique_ptr<CLoadingDlg> m_pLoadingDlg;
+    std::unique_ptr<CDisableScreenSave> m_pDisableScreenSave; // released when the window is destroyed
     // Seam (taskbar pop-up): CTaskbarNotifier m_taskbarNotifier.
     CTypedPtrArray<CPtrArray, struCSourceInfo*> m_sources;
     int m_bAddBusy;

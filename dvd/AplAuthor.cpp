@@ -157,9 +157,8 @@ void AuthorReportProgress(int stage, int percent)
     if (g_pfnAuthorProgress) g_pfnAuthorProgress(stage, percent);
 }
 
-AplAuthor::AplAuthor() : m_titlesetCount(0), m_vmgMenuGroup(nullptr), m_firstPlayPgc(nullptr)
+AplAuthor::AplAuthor() : m_titlesetCount(0)
 {
-    std::memset(m_titlesets, 0, sizeof(m_titlesets));
     std::memset(m_outputDir, 0, sizeof(m_outputDir));
     m_lastError[0] = 0;
     g_bAuthorSplitInput = 0;
@@ -171,14 +170,11 @@ void AplAuthor::ReleaseGroups()
 {
     for (TitlesetSlot& slot : m_titlesets)
     {
-        delete slot.menuGroup;
-        delete slot.titleGroup;
-        slot.menuGroup = slot.titleGroup = nullptr;
+        slot.menuGroup.reset();
+        slot.titleGroup.reset();
     }
-    delete m_vmgMenuGroup;
-    m_vmgMenuGroup = nullptr;
-    delete m_firstPlayPgc;
-    m_firstPlayPgc = nullptr;
+    m_vmgMenuGroup.reset();
+    m_firstPlayPgc.reset();
 }
 
 int AplAuthor::SetOutputDir(const char* folder)
@@ -193,8 +189,8 @@ int AplAuthor::AddTitleset()
 {
     if (m_titlesetCount >= MAX_TITLESETS) return -1;
     TitlesetSlot& slot = m_titlesets[m_titlesetCount++];
-    slot.menuGroup = new struAuthorPgcGroup;
-    slot.titleGroup = nullptr;
+    slot.menuGroup.reset(new struAuthorPgcGroup);
+    slot.titleGroup.reset();
     slot.menuLanguageCount = 0;
     return 0;
 }
@@ -203,7 +199,7 @@ int AplAuthor::AddVob(const char* file, int chapterSeconds, int durationSeconds,
 {
     if (m_titlesetCount == 0 || !file) return -1;
     TitlesetSlot& slot = m_titlesets[m_titlesetCount - 1];
-    if (!slot.titleGroup) slot.titleGroup = new struAuthorPgcGroup;
+    if (!slot.titleGroup) slot.titleGroup.reset(new struAuthorPgcGroup);
 
     std::unique_ptr<struAuthorPgc> pgc(new struAuthorPgc);
     struAuthorSource source;
@@ -266,7 +262,7 @@ int AplAuthor::RunPasses()
     // DVD-Video allows 99 titles per title set and 99 programs per PGC: refuse before writing.
     for (int t = 0; t < m_titlesetCount; ++t)
     {
-        const struAuthorPgcGroup* group = m_titlesets[t].titleGroup;
+        const struAuthorPgcGroup* group = m_titlesets[t].titleGroup.get();
         if (!group) continue;
         if (group->pgcs.size() > MAX_TITLES)
             AuthorFail("ERR:  Titleset %d has too many titles (%d, 99 allowed)\n", t + 1,
@@ -286,15 +282,13 @@ int AplAuthor::RunPasses()
     for (int t = 0; t < m_titlesetCount; ++t)
     {
         TitlesetSlot& slot = m_titlesets[t];
-        WriteVts(slot.menuGroup, slot.titleGroup, m_outputDir);
-        delete slot.menuGroup;
-        delete slot.titleGroup;
-        slot.menuGroup = slot.titleGroup = nullptr;
+        WriteVts(slot.menuGroup.get(), slot.titleGroup.get(), m_outputDir);
+        slot.menuGroup.reset();
+        slot.titleGroup.reset();
     }
-    if (!m_vmgMenuGroup) m_vmgMenuGroup = new struAuthorPgcGroup;
-    WriteToc(m_firstPlayPgc, m_vmgMenuGroup, m_outputDir, m_titlesetCount);
-    delete m_vmgMenuGroup;
-    m_vmgMenuGroup = nullptr;
+    if (!m_vmgMenuGroup) m_vmgMenuGroup.reset(new struAuthorPgcGroup);
+    WriteToc(m_firstPlayPgc.get(), m_vmgMenuGroup.get(), m_outputDir, m_titlesetCount);
+    m_vmgMenuGroup.reset();
     return 0;
 }
 

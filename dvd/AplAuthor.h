@@ -2,6 +2,8 @@
 // navigation packs) into a VIDEO_TS folder with one title set.
 #pragma once
 
+#include <memory>
+
 struct struAuthorPgcGroup;
 struct struAuthorPgc;
 
@@ -57,15 +59,15 @@ public:
     // The titles added to titleset `index` (0-based) so far; none after Run consumed them.
     const struAuthorPgcGroup* GetTitleGroup(int index) const
     {
-        return index >= 0 && index < m_titlesetCount ? m_titlesets[index].titleGroup : nullptr;
+        return index >= 0 && index < m_titlesetCount ? m_titlesets[index].titleGroup.get() : nullptr;
     }
 
 private:
     struct TitlesetSlot
     {
-        struAuthorPgcGroup* menuGroup;
-        struAuthorPgcGroup* titleGroup;
-        int menuLanguageCount;
+        std::unique_ptr<struAuthorPgcGroup> menuGroup;
+        std::unique_ptr<struAuthorPgcGroup> titleGroup;
+        int menuLanguageCount = 0;
     };
 
     int RunPasses();
@@ -73,8 +75,8 @@ private:
 
     int m_titlesetCount;
     TitlesetSlot m_titlesets[MAX_TITLESETS];
-    struAuthorPgcGroup* m_vmgMenuGroup;
-    struAuthorPgc* m_firstPlayPgc;
+    std::unique_ptr<struAuthorPgcGroup> m_vmgMenuGroup;
+    std::unique_ptr<struAuthorPgc> m_firstPlayPgc;
     char m_outputDir[256];
     char m_lastError[512];
 

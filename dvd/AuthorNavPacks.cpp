@@ -33,14 +33,16 @@ uint32_t PointerValue(const std::vector<struAuthorVobu>& vobus, int target, int 
     return Distance(vobus, target, current) | (vobus[target].hasVideo ? 0x80000000u : 0);
 }
 
-// The last VOBU of [first, last] starting at or before `time` (first - 1 when none does).
-int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int last, int64_t time)
+// The last VOBU of [first, last] whose field (rising from VOBU to VOBU) is at most `limit`
+// (first - 1 when none is).
+int LastAtMost(const std::vector<struAuthorVobu>& vobus, int first, int last, int32_t struAuthorVobu::*field,
+               int64_t limit)
 {
     int low = first, high = last, found = first - 1;
     while (low <= high)
     {
         int middle = low + (high - low) / 2;
-        if (vobus[middle].startTime <= time)
+        if (vobus[middle].*field <= limit)
         {
             found = middle;
             low = middle + 1;
@@ -51,6 +53,12 @@ int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int 
         }
     }
     return found;
+}
+
+// The last VOBU of [first, last] starting at or before `time` (first - 1 when none does).
+int LastStartingBefore(const std::vector<struAuthorVobu>& vobus, int first, int last, int64_t time)
+{
+    return LastAtMost(vobus, first, last, &struAuthorVobu::startTime, time);
 }
 
 int ForwardTarget(const std::vector<struAuthorVobu>& vobus, int current, int halfSeconds)
@@ -70,6 +78,21 @@ int BackwardTarget(const std::vector<struAuthorVobu>& vobus, int current, int ha
     return LastStartingBefore(vobus, vobu.firstVobuOfCell, vobu.lastVobuOfCell, time);
 }
 
+// The first entry of a timeline (sorted by start) that starts after `time` (the size when none does).
+size_t FirstEntryAfter(const std::vector<struAuthorTimelineEntry>& timeline, int64_t time)
+{
+    size_t low = 0, high = timeline.size();
+    while (low < high)
+    {
+        size_t middle = low + (high - low) / 2;
+        if (timeline[middle].start <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, int current)
 {
     if (!slot.streamNumber || slot.format.value < 1) return 0x3FFF;
@@ -77,15 +100,7 @@ uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, 
         vob.streams[(slot.format.value - 1) * 8 + slot.streamNumber - 1].timeline;
     if (timeline.empty()) return 0x3FFF;
     const struAuthorVobu& vobu = vob.vobus[current];
-    size_t low = 0, high = timeline.size();
-    while (low < high)
-    { // first entry starting after the VOBU's start
-        size_t middle = low + (high - low) / 2;
-        if (timeline[middle].start <= vobu.startTime)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    size_t low = FirstEntryAfter(timeline, vobu.startTime);
     const struAuthorTimelineEntry& entry = timeline[low ? low - 1 : 0];
     if (vobu.endTime < entry.start) return 0x3FFF;
     int offset = entry.sector - vobu.firstSector;
@@ -101,21 +116,7 @@ uint16_t AudioOffset(const struAuthorVob& vob, const struAuthorAudioAttr& slot, 
 // The VOBU holding `sector` (-1 when the sector lies before the first VOBU).
 int LastStartingBeforeSector(const std::vector<struAuthorVobu>& vobus, int sector)
 {
-    int low = 0, high = static_cast<int>(vobus.size()) - 1, found = -1;
-    while (low <= high)
-    {
-        int middle = low + (high - low) / 2;
-        if (vobus[middle].firstSector <= sector)
-        {
-            found = middle;
-            low = middle + 1;
-        }
-        else
-        {
-            high = middle - 1;
-        }
-    }
-    return found;
+    return LastAtMost(vobus, 0, static_cast<int>(vobus.size()) - 1, &struAuthorVobu::firstSector, sector);
 }
 
 uint32_t SubpicturePointer(const struAuthorVob& vob, int stream, int current)
@@ -123,15 +124,7 @@ uint32_t SubpicturePointer(const struAuthorVob& vob, int stream, int current)
     const std::vector<struAuthorTimelineEntry>& timeline = vob.streams[stream].timeline;
     if (timeline.empty()) return 0;
     const struAuthorVobu& vobu = vob.vobus[current];
-    size_t low = 0, high = timeline.size();
-    while (low < high)
-    { // first entry starting after the VOBU's start
-        size_t middle = low + (high - low) / 2;
-        if (timeline[middle].start <= vobu.startTime)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    size_t low = FirstEntryAfter(timeline, vobu.startTime);
     if (low == 0) return 0x7FFFFFFF;
     int sector = timeline[low - 1].sector;
     const std::vector<struAuthorVobu>& vobus = vob.vobus;

@@ -40,6 +40,62 @@ const double kBytesPerMB = 1048576.0;
 // Less than this (in MB) counts as an empty disc.
 const double kBlankUsedMB = 0.1;
 
+// What a burn can do with the medium in the writer; the disc information and the burn both
+// decide from this one classification.
+enum MediumUse
+{
+    MEDIUM_BLANK,            // never written
+    MEDIUM_REWRITABLE_EMPTY, // rewritable with less than kBlankUsedMB on it: written over as it is
+    MEDIUM_REWRITABLE_USED,  // rewritable with data: erased first
+    MEDIUM_NOT_WRITABLE      // closed, read-only or absent
+};
+
+MediumUse ClassifyMedium(const SMediumInfo& medium)
+{
+    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY) return MEDIUM_BLANK;
+    BOOL bHasData =
+        medium.nMediumStatus == BS_DISC_STATUS_APPENDABLE || medium.nMediumStatus == BS_DISC_STATUS_COMPLETE;
+    if (!bHasData || !IsRewritableType(medium.wMediumTypeCode)) return MEDIUM_NOT_WRITABLE;
+    return medium.dMediumUsedSize / kBytesPerMB < kBlankUsedMB ? MEDIUM_REWRITABLE_EMPTY : MEDIUM_REWRITABLE_USED;
+}
+
+BOOL IsDualLayerType(int type)
+{
+    return type == BS_MEDIUM_DVDR_DL || type == BS_MEDIUM_DVDPLUSRW_DL || type == BS_MEDIUM_DVDPLUSR_DL;
+}
+
+// The speed table as GetPossibleBurnSpeeds fills it, every entry preset to "undefined".
+struct SpeedTable
+{
+    SSpeed speeds[BS_MAX_SPEEDS];
+    int32_t count = BS_MAX_SPEEDS;
+
+    int32_t Query()
+    {
+        for (SSpeed& speed : speeds)
+        {
+            speed.fSpeed = -1.0f;
+            speed.nSpeedKBps = -1;
+        }
+        count = BS_MAX_SPEEDS;
+        return ::GetPossibleBurnSpeeds(BS_CURRENT_DEVICE, speeds, &count);
+    }
+};
+
+// The medium record preset to "undefined", then filled by the SDK.
+int32_t QueryMedium(SMediumInfo& medium)
+{
+    memset(&medium, 0, sizeof(medium));
+    SetTextField(medium.chMediumType, _countof(medium.chMediumType), BS_NDEF);
+    medium.nMediumStatus = BS_DISC_STATUS_NO_MEDIUM;
+    medium.dMediumFreeSize = -1.0;
+    medium.dMediumUsedSize = -1.0;
+    medium.wMediumTypeCode = -1;
+    int32_t result = ::GetMediumInformation(BS_CURRENT_DEVICE, &medium);
+    medium.chMediumType[_countof(medium.chMediumType) - 1] = 0;
+    return result;
+}
+
 } // namespace
 
 // ---- struBurnerDiscInfo ------------------------------------------------------------------------
@@ -68,17 +124,14 @@ void struBurnerDiscInfo::Reset()
 CFoxBurner::CFoxBurner(CWnd* pNotifyWnd)
     : m_nJobState(BURNER_JOB_IDLE), m_pNotifyWnd(pNotifyWnd), m_bAllDevices(1), m_nOptionFlag(1), m_bVerify(0),
       m_bFinalize(0), m_bEject(1), m_bRockRidge(0), m_bAutoErase(1), m_strDiscFolder(_T("\\")), m_nStartClock(0),
-      m_nPercent(0), m_nProjectType(2), m_nDeviceCount(0), m_chDeviceLetter(0), m_nWriteSpeedIndex(0),
+      m_nPercent(0), m_nProjectType(BS_BURNER_DATA), m_nDeviceCount(0), m_chDeviceLetter(0), m_nWriteSpeedIndex(0),
       m_hEraseEvent(NULL), m_hBurnEvent(NULL), m_bJobOk(0), m_hNotifyWnd(pNotifyWnd ? pNotifyWnd->GetSafeHwnd() : NULL),
       m_dwLastSdkEvent(0), m_dwWaitLimitMs(kDefaultWaitLimitMs)
 {
     memset(m_isoFlags, 0, sizeof(m_isoFlags));
     memset(m_szProgressText, 0, sizeof(m_szProgressText));
     memset(m_deviceNames, 0, sizeof(m_deviceNames));
-    ::InitializeCriticalSection(&m_csProgress);
 }
-
-CFoxBurner::~CFoxBurner() { ::DeleteCriticalSection(&m_csProgress); }
 
 void CFoxBurner::SetLogSinkForTesting(LogSink pfnSink) { g_pfnLogSink = pfnSink ? pfnSink : DefaultLogSink; }
 
@@ -103,13 +156,13 @@ void CFoxBurner::LogResult(LPCTSTR lpszLabel, int nResult)
 {
     if (nResult == BS_SDK_ERROR_NO)
     {
-        Log(0, _T("%s successful;\n"), lpszLabel);
+        Log(LOG_LEVEL_INFO, _T("%s successful;\n"), lpszLabel);
         return;
     }
     wchar_t text[2048] = {};
     int32_t size = 2048;
     ::GetText(nResult, text, &size);
-    Log(0, _T("%s failed, errCode=0X%X, chError = %s;\n"), lpszLabel, nResult, text);
+    Log(LOG_LEVEL_INFO, _T("%s failed, errCode=0X%X, chError = %s;\n"), lpszLabel, nResult, text);
 }
 
 void CFoxBurner::SetNotifyWindow(CWnd* pWnd)
@@ -120,18 +173,15 @@ void CFoxBurner::SetNotifyWindow(CWnd* pWnd)
 
 CString CFoxBurner::GetProgressText()
 {
-    ::EnterCriticalSection(&m_csProgress);
-    CString text(m_szProgressText);
-    ::LeaveCriticalSection(&m_csProgress);
-    return text;
+    CSingleLock lock(&m_csProgress, TRUE);
+    return CString(m_szProgressText);
 }
 
 void CFoxBurner::PostProgress(LPCTSTR lpszText, int nPercent)
 {
-    ::EnterCriticalSection(&m_csProgress);
+    CSingleLock lock(&m_csProgress, TRUE);
     if (lpszText != NULL) lstrcpynW(m_szProgressText, lpszText, _countof(m_szProgressText));
     if (m_hNotifyWnd != NULL) PostBurnProgress(m_hNotifyWnd, m_szProgressText, nPercent);
-    ::LeaveCriticalSection(&m_csProgress);
 }
 
 void CFoxBurner::NoteSdkEvent() { ::InterlockedExchange(&m_dwLastSdkEvent, (LONG)::GetTickCount()); }
@@ -252,8 +302,8 @@ int CFoxBurner::CreateEvents()
             ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                  FORMAT_MESSAGE_IGNORE_INSERTS,
                              NULL, error, 0, (LPWSTR)&message, 0, NULL);
-            Log(1, _T("[CFoxBurner]::CreateEvents, create event %s failed, error:%d, %s\n"), (LPCTSTR)name, error,
-                message ? message : L"");
+            Log(LOG_LEVEL_ERROR, _T("[CFoxBurner]::CreateEvents, create event %s failed, error:%d, %s\n"),
+                (LPCTSTR)name, error, message ? message : L"");
             if (message) ::LocalFree(message);
             return 0;
         }
@@ -330,7 +380,7 @@ int CFoxBurner::UninitBurner()
 void CFoxBurner::SearchDevice()
 {
     m_nDeviceCount = 0;
-    Log(0, _T("[CFoxBurner] Begin Get DVD Writer Info.\n"));
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Begin Get DVD Writer Info.\n"));
     uint8_t ready = 0;
     int result = ::IsDeviceReady(BS_CURRENT_DEVICE, &ready);
     LogResult(Label(_T("SearchDevice"), _T("IsDeviceReady")), result);
@@ -360,18 +410,19 @@ void CFoxBurner::SearchDevice()
                 delete pNames;
         }
     }
-    Log(0, _T("[CFoxBurner] End Get DVD Writer Info.\n"));
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner] End Get DVD Writer Info.\n"));
 }
 
 void CFoxBurner::SetCurrentDevice(int nIndex)
 {
     if (nIndex < 0 || nIndex >= m_nDeviceCount)
     {
-        Log(0, _T("[CFoxBurner] SetCurrentDevice iIndex:%d output range, deviceNumber:%d.\n"), nIndex, m_nDeviceCount);
+        Log(LOG_LEVEL_INFO, _T("[CFoxBurner] SetCurrentDevice iIndex:%d output range, deviceNumber:%d.\n"), nIndex,
+            m_nDeviceCount);
         nIndex = 0;
     }
     m_chDeviceLetter = m_deviceNames[nIndex][0];
-    Log(0, _T("[CFoxBurner] SetCurrentDevice: index:%d, name:%C.\n"), nIndex, m_chDeviceLetter);
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner] SetCurrentDevice: index:%d, name:%C.\n"), nIndex, m_chDeviceLetter);
     LogResult(Label(_T("SetCurrentDevice"), _T("SetBurnDevice")), ::SetBurnDevice(m_chDeviceLetter));
 }
 
@@ -392,21 +443,15 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
     pInfo->m_strDevice.Format(_T("%c %s %s %s"), m_chDeviceLetter, product, vendor, revision);
 
     pInfo->m_writeSpeeds.RemoveAll();
-    SSpeed speeds[BS_MAX_SPEEDS];
-    for (SSpeed& speed : speeds)
-    {
-        speed.fSpeed = -1.0f;
-        speed.nSpeedKBps = -1;
-    }
-    int32_t count = BS_MAX_SPEEDS;
-    result = ::GetPossibleBurnSpeeds(BS_CURRENT_DEVICE, speeds, &count);
+    SpeedTable table;
+    result = table.Query();
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetPossibleBurnSpeeds")), result);
-    if (result != BS_SDK_ERROR_NO || count <= 0) pInfo->m_writeSpeeds.AddTail(_T("N/A"));
+    if (result != BS_SDK_ERROR_NO || table.count <= 0) pInfo->m_writeSpeeds.AddTail(_T("N/A"));
     if (result != BS_SDK_ERROR_NO) return 1;
-    for (int i = 0; i < count && i < BS_MAX_SPEEDS; ++i)
+    for (int i = 0; i < table.count && i < BS_MAX_SPEEDS; ++i)
     {
         CString text;
-        text.Format(_T("%.2fX"), speeds[i].fSpeed);
+        text.Format(_T("%.2fX"), table.speeds[i].fSpeed);
         pInfo->m_writeSpeeds.AddTail(text);
     }
     m_nWriteSpeedIndex = 0;
@@ -427,32 +472,27 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
     if (result != BS_SDK_ERROR_NO) return 1;
     struct
     {
-        uint32_t low, high;
+        uint64_t mask;
         BOOL* pbFlag;
     } capabilities[] = {
-        {0x200000, 0, &pInfo->m_bDvdR},      {0x400000, 0, &pInfo->m_bDvdRW},      {0x4000000, 0, &pInfo->m_bDvdRDL},
-        {0x1000000, 0, &pInfo->m_bDvdPlusR}, {0x2000000, 0, &pInfo->m_bDvdPlusRW}, {0, 0x2000, &pInfo->m_bDvdPlusRDL},
+        {BS_WRITE_DVDR, &pInfo->m_bDvdR},           {BS_WRITE_DVDRW, &pInfo->m_bDvdRW},
+        {BS_WRITE_DVDR_DL, &pInfo->m_bDvdRDL},      {BS_WRITE_DVDPLUSR, &pInfo->m_bDvdPlusR},
+        {BS_WRITE_DVDPLUSRW, &pInfo->m_bDvdPlusRW}, {BS_WRITE_DVDPLUSR_DL, &pInfo->m_bDvdPlusRDL},
     };
     for (auto& capability : capabilities)
     {
         uint8_t supported = 0;
-        result = ::AnalyseDeviceCapability(handle, capability.low, capability.high, &supported);
+        result =
+            ::AnalyseDeviceCapability(handle, (uint32_t)capability.mask, (uint32_t)(capability.mask >> 32), &supported);
         LogResult(Label(_T("GetDeviceDiscInfo"), _T("AnalyseDeviceCapability")), result);
         if (result != BS_SDK_ERROR_NO) return 1;
         *capability.pbFlag = supported == 1;
     }
 
     SMediumInfo medium;
-    memset(&medium, 0, sizeof(medium));
-    SetTextField(medium.chMediumType, _countof(medium.chMediumType), BS_NDEF);
-    medium.nMediumStatus = -1;
-    medium.dMediumFreeSize = -1.0;
-    medium.dMediumUsedSize = -1.0;
-    medium.wMediumTypeCode = -1;
-    result = ::GetMediumInformation(BS_CURRENT_DEVICE, &medium);
+    result = QueryMedium(medium);
     LogResult(Label(_T("GetDeviceDiscInfo"), _T("GetMediumInformation")), result);
     if (result != BS_SDK_ERROR_NO) return 1;
-    medium.chMediumType[_countof(medium.chMediumType) - 1] = 0;
     pInfo->m_bMediumPresent = wcscmp(medium.chMediumType, BS_NDEF) != 0;
     pInfo->m_strMedium = pInfo->m_bMediumPresent ? CString(medium.chMediumType) : CString(_T("No Medium"));
     double usedMB = medium.dMediumUsedSize / kBytesPerMB;
@@ -461,23 +501,16 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
     pInfo->m_strFreeSize.Format(_T("%.2f MB"), freeMB);
     pInfo->m_nFreeMB = (int)freeMB;
     int type = medium.wMediumTypeCode;
-    pInfo->m_bDualLayerMedium = type == 15 || type == 16 || type == 17;
+    pInfo->m_bDualLayerMedium = IsDualLayerType(type);
 
-    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY)
-    {
-        pInfo->m_bWritable = 1;
-        pInfo->m_bBlank = 1;
-    }
-    else if ((medium.nMediumStatus == 1 || medium.nMediumStatus == 2) && IsRewritableType(type))
-    {
-        pInfo->m_bWritable = 1;
-        pInfo->m_bBlank = usedMB < kBlankUsedMB;
-    }
-    if (type == 7 || type == 8 || type == 10)
+    MediumUse use = ClassifyMedium(medium);
+    pInfo->m_bWritable = use != MEDIUM_NOT_WRITABLE;
+    pInfo->m_bBlank = use == MEDIUM_BLANK || use == MEDIUM_REWRITABLE_EMPTY;
+    if (type == BS_MEDIUM_DVDRAM || type == BS_MEDIUM_DVDRW_RO || type == BS_MEDIUM_DVDPLUSRW)
         pInfo->m_bErasable = 1;
-    else if (type == 9)
+    else if (type == BS_MEDIUM_DVDRW_SEQ)
         pInfo->m_bErasable = pInfo->m_bDvdRW;
-    else if (type == 16)
+    else if (type == BS_MEDIUM_DVDPLUSRW_DL)
         pInfo->m_bErasable = pInfo->m_bDvdPlusRW;
     return 1;
 }
@@ -485,7 +518,7 @@ int CFoxBurner::GetDeviceDiscInfo(struBurnerDiscInfo* pInfo)
 int CFoxBurner::SetCurSelWriteSpeed(int nIndex)
 {
     m_nWriteSpeedIndex = nIndex;
-    Log(0, _T("[CFoxBurner]::SetCurSelWriteSpeed, index:%d.\n"), nIndex);
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::SetCurSelWriteSpeed, index:%d.\n"), nIndex);
     return 1;
 }
 
@@ -496,31 +529,26 @@ int CFoxBurner::GetCurSelWriteSpeed(int& nSpeed)
     int result = ::IsDeviceReady(BS_CURRENT_DEVICE, &ready);
     LogResult(Label(_T("GetCurSelWriteSpeed"), _T("IsDeviceReady")), result);
     if (result != BS_SDK_ERROR_NO) return 0;
-    SSpeed speeds[BS_MAX_SPEEDS];
-    for (SSpeed& speed : speeds)
-    {
-        speed.fSpeed = -1.0f;
-        speed.nSpeedKBps = -1;
-    }
-    int32_t count = BS_MAX_SPEEDS;
-    result = ::GetPossibleBurnSpeeds(BS_CURRENT_DEVICE, speeds, &count);
+    SpeedTable table;
+    result = table.Query();
+    int32_t count = table.count;
     LogResult(Label(_T("GetCurSelWriteSpeed"), _T("GetPossibleBurnSpeeds")), result);
     if (result != BS_SDK_ERROR_NO || count <= 0)
     {
-        Log(0, _T("[CFoxBurner]::GetCurSelWriteSpeed, size is:%d.\n"), count);
+        Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::GetCurSelWriteSpeed, size is:%d.\n"), count);
         return 0;
     }
     if (m_nWriteSpeedIndex < 0 || m_nWriteSpeedIndex >= count || m_nWriteSpeedIndex >= BS_MAX_SPEEDS)
     {
-        Log(0,
+        Log(LOG_LEVEL_INFO,
             _T("[CFoxBurner]::GetCurSelWriteSpeed, cur select speed index is %d, has problem, get posible spped ")
             _T("number:%d. Set BS_MAX_SPEED.\n"),
             m_nWriteSpeedIndex, count);
         nSpeed = BS_MAX_SPEED;
         return 1;
     }
-    nSpeed = speeds[m_nWriteSpeedIndex].nSpeedKBps;
-    Log(0, _T("[CFoxBurner]::GetCurSelWriteSpeed, get index:%d, speed:%d.\n"), m_nWriteSpeedIndex, nSpeed);
+    nSpeed = table.speeds[m_nWriteSpeedIndex].nSpeedKBps;
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::GetCurSelWriteSpeed, get index:%d, speed:%d.\n"), m_nWriteSpeedIndex, nSpeed);
     return 1;
 }
 
@@ -539,7 +567,7 @@ int CFoxBurner::AddFolder(CString strFolder)
     dir.lpszFileSpecification = _T("*");
     dir.nFileAttributes = 0x3F;
     dir.bRecursive = 1;
-    dir.nSavePath = 2;
+    dir.nSavePath = BS_SAVE_FOLDER;
     result = ::AddDir(dir);
     LogResult(Label(_T("AddFolder"), _T("AddDir")), result);
     return result == BS_SDK_ERROR_NO ? 1 : 0;
@@ -571,14 +599,15 @@ int CFoxBurner::UpdateOptions()
     options.bEjectAfterBurn = (uint8_t)m_bEject;
     options.bAutoErase = (uint8_t)m_bAutoErase;
     options.bVerifyAfterBurn = (uint8_t)m_bVerify;
-    Log(0,
+    Log(LOG_LEVEL_INFO,
         _T("[CFoxBurner]::UpdateOptions, SetOptions, SetVolume:%s, Eject:%d, Finalize:%d, RockRidgeFileSyste:%d, ")
         _T("Verify:%d, AutoErase:%d.\n"),
         options.chVolumeLabel, m_bEject, m_bFinalize, m_bRockRidge, m_bVerify, m_bAutoErase);
     result = ::SetOptions(options);
     LogResult(Label(_T("UpdateOptions"), _T("SetOptions")), result);
     if (result != BS_SDK_ERROR_NO) return result;
-    if (m_nProjectType == 2 || m_nProjectType == 7 || m_nProjectType == 9)
+    if (m_nProjectType == BS_BURNER_DATA || m_nProjectType == BS_BURNER_UDFDVD ||
+        m_nProjectType == BS_BURNER_JOLIETDATA)
     {
         SISOInfoEx iso;
         PresetISOInfo(iso);
@@ -609,15 +638,16 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
         if (wait == WAIT_OBJECT_0) return bGivenUp ? 0 : 1;
         if (wait != WAIT_TIMEOUT)
         {
-            Log(1, _T("[CFoxBurner]::%s, waiting for the end failed, error:%d.\n"), lpszOperation, ::GetLastError());
+            Log(LOG_LEVEL_ERROR, _T("[CFoxBurner]::%s, waiting for the end failed, error:%d.\n"), lpszOperation,
+                ::GetLastError());
             return 0;
         }
         PumpMessages();
         DWORD now = ::GetTickCount();
         if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent > m_dwWaitLimitMs)
         {
-            Log(1, _T("[CFoxBurner]::%s, no report from the burning engine for %u s, abort.\n"), lpszOperation,
-                m_dwWaitLimitMs / 1000);
+            Log(LOG_LEVEL_ERROR, _T("[CFoxBurner]::%s, no report from the burning engine for %u s, abort.\n"),
+                lpszOperation, m_dwWaitLimitMs / 1000);
             LogResult(Label(lpszOperation, _T("Abort")), ::Abort());
             bGivenUp = TRUE;
             dwGiveUpTick = now;
@@ -629,7 +659,7 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
 void CFoxBurner::SaveFailureLog(LPCTSTR lpszOperation)
 {
     CString name = MakeLogFileName();
-    Log(0, _T("[CFoxBurner]::%s failed, save log to:%s.\n"), lpszOperation, (LPCTSTR)name);
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::%s failed, save log to:%s.\n"), lpszOperation, (LPCTSTR)name);
     LogResult(Label(lpszOperation, _T("SaveLogToFile")), ::SaveLogToFile(name));
 }
 
@@ -661,41 +691,24 @@ int CFoxBurner::Burn()
     ::ResetEvent(m_hEraseEvent);
 
     SMediumInfo medium;
-    memset(&medium, 0, sizeof(medium));
-    SetTextField(medium.chMediumType, _countof(medium.chMediumType), BS_NDEF);
-    medium.nMediumStatus = -1;
-    medium.dMediumFreeSize = medium.dMediumUsedSize = -1.0;
-    int result = ::GetMediumInformation(BS_CURRENT_DEVICE, &medium);
+    int result = QueryMedium(medium);
     LogResult(Label(_T("Burn"), _T("GetMediumInformation")), result);
     if (result != BS_SDK_ERROR_NO) return 0;
-    CString startText;
-    int type = medium.wMediumTypeCode;
-    if (medium.nMediumStatus == BS_DISC_STATUS_EMPTY)
+    CString startText = _T("Erasing...");
+    switch (ClassifyMedium(medium))
     {
-        m_bAutoErase = 0;
-        startText = _T("Starting Burn...");
-    }
-    else if ((medium.nMediumStatus == 1 || medium.nMediumStatus == 2) && IsRewritableType(type))
-    {
-        if (medium.dMediumUsedSize / kBytesPerMB >= kBlankUsedMB)
-        {
-            m_bAutoErase = 1;
-            startText = _T("Erasing...");
-        }
-        else
-        {
+        case MEDIUM_BLANK:
+        case MEDIUM_REWRITABLE_EMPTY:
             m_bAutoErase = 0;
             startText = _T("Starting Burn...");
-        }
-    }
-    else
-    {
-        startText = _T("Erasing...");
+            break;
+        case MEDIUM_REWRITABLE_USED: m_bAutoErase = 1; break;
+        case MEDIUM_NOT_WRITABLE: break; // the burning engine decides; the option stays
     }
 
     int speed = BS_MAX_SPEED;
     if (!GetCurSelWriteSpeed(speed)) return 0;
-    Log(0, _T("[CFoxBurner]::Burn -> SetBurnSpeed to %d.\n"), speed);
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::Burn -> SetBurnSpeed to %d.\n"), speed);
     result = ::SetBurnSpeed(BS_CURRENT_DEVICE, speed);
     LogResult(Label(_T("Burn"), _T("SetBurnSpeed")), result);
     if (result != BS_SDK_ERROR_NO) return 0;
@@ -714,7 +727,7 @@ int CFoxBurner::EraseDisc()
     ::InterlockedExchange(&m_nPercent, 0);
     ::ResetEvent(m_hBurnEvent);
     ::ResetEvent(m_hEraseEvent);
-    Log(0, _T("[CFoxBurner]::EraseDisc -> SetBurnSpeed to Max.\n"));
+    Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::EraseDisc -> SetBurnSpeed to Max.\n"));
     int result = ::SetBurnSpeed(BS_CURRENT_DEVICE, BS_MAX_SPEED);
     LogResult(Label(_T("EraseDisc"), _T("SetBurnSpeed")), result);
 
@@ -762,7 +775,7 @@ void FOXSDK_CALL CFoxBurner::OnFinalize(void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Got Finalize Event Callback.\n"));
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Got Finalize Event Callback.\n"));
     ::InterlockedExchange(&self->m_nJobState, BURNER_JOB_FINALIZING);
 }
 
@@ -773,13 +786,13 @@ void CFoxBurner::JobDone(BOOL bErase, const wchar_t* pcError)
     CString text;
     if (bOk)
     {
-        Log(0, bErase ? _T("[CFoxBurner] Erase Done Event Callback, successful.\n")
-                      : _T("[CFoxBurner] Burn Done Event Callback, successful.\n"));
+        Log(LOG_LEVEL_INFO, bErase ? _T("[CFoxBurner] Erase Done Event Callback, successful.\n")
+                                   : _T("[CFoxBurner] Burn Done Event Callback, successful.\n"));
         text = bErase ? _T("Erase Done") : _T("Burn Done");
     }
     else
     {
-        Log(0,
+        Log(LOG_LEVEL_INFO,
             bErase ? _T("[CFoxBurner] Erase Done Event Callback, fail, error:%s.\n")
                    : _T("[CFoxBurner] Burn Done Event Callback, failed, error:%s.\n"),
             pcError);
@@ -812,7 +825,7 @@ void FOXSDK_CALL CFoxBurner::OnJobDone(void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Job Done Event Callback.\n"));
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Job Done Event Callback.\n"));
     ::InterlockedExchange(&self->m_nJobState, BURNER_JOB_IDLE);
 }
 
@@ -856,7 +869,7 @@ void FOXSDK_CALL CFoxBurner::OnInfoText(const wchar_t* pcText, int32_t nLevel, v
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Info Text Event Callback, level:%d, context:%s.\n"), nLevel,
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Info Text Event Callback, level:%d, context:%s.\n"), nLevel,
               pcText ? pcText : _T("null"));
 }
 
@@ -864,7 +877,7 @@ void FOXSDK_CALL CFoxBurner::OnStartVerify(void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Start Verify Event Callback.\n"));
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Start Verify Event Callback.\n"));
     ::InterlockedExchange(&self->m_nJobState, BURNER_JOB_VERIFYING);
     ::InterlockedExchange(&self->m_nPercent, 100);
     self->PostProgress(_T("Start Verify..."), 100);
@@ -874,22 +887,23 @@ void FOXSDK_CALL CFoxBurner::OnVerifyFile(const wchar_t* pcFile, void* pUserData
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Verify File Event Callback, start verify File:%s.\n"), pcFile ? pcFile : _T("null"));
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Verify File Event Callback, start verify File:%s.\n"),
+              pcFile ? pcFile : _T("null"));
 }
 
 void FOXSDK_CALL CFoxBurner::OnVerifyError(const wchar_t* pcFile, const wchar_t* pcError, void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Verify Error Event Callback, File:%s, error:%s.\n"), pcFile ? pcFile : _T("null"),
-              pcError ? pcError : _T("null"));
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Verify Error Event Callback, File:%s, error:%s.\n"),
+              pcFile ? pcFile : _T("null"), pcError ? pcError : _T("null"));
 }
 
 void FOXSDK_CALL CFoxBurner::OnVerifyDone(int32_t nErrors, void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Verify Done Event Callback, error number:%d.\n"), nErrors);
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Verify Done Event Callback, error number:%d.\n"), nErrors);
     CString text;
     if (nErrors == 0)
     {
@@ -909,5 +923,5 @@ void FOXSDK_CALL CFoxBurner::OnBurnFile(const wchar_t* pcFile, void* pUserData)
 {
     CFoxBurner* self = static_cast<CFoxBurner*>(pUserData);
     self->NoteSdkEvent();
-    self->Log(0, _T("[CFoxBurner] Burn File Event Callback, File:%s.\n"), pcFile ? pcFile : _T("null"));
+    self->Log(LOG_LEVEL_INFO, _T("[CFoxBurner] Burn File Event Callback, File:%s.\n"), pcFile ? pcFile : _T("null"));
 }

@@ -9,6 +9,7 @@
 //   which frees it), lParam = percent.
 #include <afxwin.h>
 #include <afxcoll.h>
+#include <afxmt.h>
 #include <ctime>
 
 #include "companions/burner/FoxSDK.h"
@@ -54,7 +55,6 @@ class CFoxBurner
 {
 public:
     explicit CFoxBurner(CWnd* pNotifyWnd = NULL);
-    ~CFoxBurner();
 
     void SetNotifyWindow(CWnd* pWnd);
     int InitBurner(int nProjectType);
@@ -149,7 +149,7 @@ public:
 
 private:
     HWND m_hNotifyWnd;              // posts from SDK threads go to the handle, never via the object
-    CRITICAL_SECTION m_csProgress;  // guards m_szProgressText and the posting of its copies
+    CCriticalSection m_csProgress;  // guards m_szProgressText and the posting of its copies
     volatile LONG m_dwLastSdkEvent; // tick of the SDK's last callback
     DWORD m_dwWaitLimitMs;
 };

@@ -13,21 +13,15 @@ BEGIN_MESSAGE_MAP(CBGImageWindow, CStatic)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CBGImageWindow::CBGImageWindow() : m_backImage(nullptr), m_bPlaying(FALSE)
-{
-    LogPrintf(0, _T("Set m_backImage NULL 1!\n"));
-    m_backImage = nullptr;
-    m_bPlaying = FALSE;
-}
+CBGImageWindow::CBGImageWindow() : m_bPlaying(FALSE) { LogPrintf(LOG_LEVEL_INFO, _T("Set m_backImage NULL 1!\n")); }
 
-CBGImageWindow::~CBGImageWindow() { delete m_backImage; }
+CBGImageWindow::~CBGImageWindow() {}
 
 void CBGImageWindow::ReleaseBackImage()
 {
     if (m_backImage == nullptr) return;
-    delete m_backImage;
-    LogPrintf(0, _T("Set m_backImage NULL 2!\n"));
-    m_backImage = nullptr;
+    m_backImage.reset();
+    LogPrintf(LOG_LEVEL_INFO, _T("Set m_backImage NULL 2!\n"));
 }
 
 BOOL CBGImageWindow::PrepareClientSize(int& width, int& height)
@@ -36,13 +30,17 @@ BOOL CBGImageWindow::PrepareClientSize(int& width, int& height)
     GetClientRect(&client);
     width = client.right - client.left;
     height = client.bottom - client.top;
-    HDC dc = ::GetDC(m_hWnd);
-    if (dc == NULL)
+    // Only asks whether the window can be drawn in.
+    try
     {
-        LogPrintf(1, _T("[error] BG Image Window Get DC error.\n"));
+        CClientDC dc(this);
+    }
+    catch (CResourceException* e)
+    {
+        e->Delete();
+        LogPrintf(LOG_LEVEL_ERROR, _T("[error] BG Image Window Get DC error.\n"));
         return FALSE;
     }
-    ::ReleaseDC(m_hWnd, dc);
     return TRUE;
 }
 
@@ -60,7 +58,7 @@ void CBGImageWindow::SetImage(CString path)
     CGDIPlusImage loaded;
     LoadStretched(loaded, path, width, height);
 
-    std::lock_guard<std::mutex> lock(m_canvasLock);
+    CSingleLock lock(&m_canvasLock, TRUE);
     m_normalCarvan.Create(CSize(width, height));
     m_backgroundCarvan.Create(CSize(width, height));
     std::swap(m_image.m_pBitmap, loaded.m_pBitmap);
@@ -75,7 +73,7 @@ void CBGImageWindow::DrawImageOnCanvases(const CRect* frame)
     Graphics* normal = m_normalCarvan.GetGraphics();
     if (normal == nullptr)
     {
-        LogPrintf(1, _T("[error] Get normal carvan graphics error.\n"));
+        LogPrintf(LOG_LEVEL_ERROR, _T("[error] Get normal carvan graphics error.\n"));
         return;
     }
     m_image.DrawAt(normal, 0, 0);
@@ -83,7 +81,7 @@ void CBGImageWindow::DrawImageOnCanvases(const CRect* frame)
     Graphics* background = m_backgroundCarvan.GetGraphics();
     if (background == nullptr)
     {
-        LogPrintf(1, _T("[error] Get background carvan graphics error.\n"));
+        LogPrintf(LOG_LEVEL_ERROR, _T("[error] Get background carvan graphics error.\n"));
         return;
     }
     m_image.DrawAt(background, 0, 0);
@@ -94,7 +92,7 @@ void CBGImageWindow::DrawImageOnCanvases(const CRect* frame)
 
 void CBGImageWindow::CopyCanvas(CDC* pDC)
 {
-    std::lock_guard<std::mutex> lock(m_canvasLock);
+    CSingleLock lock(&m_canvasLock, TRUE);
     (m_bPlaying ? m_backgroundCarvan : m_normalCarvan).Draw(pDC);
 }
 
@@ -120,7 +118,7 @@ void CBGImageWindowEX::SetImage(CString path)
     CGDIPlusImage loaded;
     LoadStretched(loaded, path, client.Width(), client.Height());
     {
-        std::lock_guard<std::mutex> lock(m_canvasLock);
+        CSingleLock lock(&m_canvasLock, TRUE);
         std::swap(m_image.m_pBitmap, loaded.m_pBitmap);
         m_image.m_nWidth = loaded.m_nWidth;
         m_image.m_nHeight = loaded.m_nHeight;
@@ -151,7 +149,7 @@ void CBGImageWindowEX::Render()
 {
     int width = 0, height = 0;
     if (!PrepareClientSize(width, height)) return;
-    std::lock_guard<std::mutex> lock(m_canvasLock);
+    CSingleLock lock(&m_canvasLock, TRUE);
     m_normalCarvan.Create(CSize(width, height));
     m_backgroundCarvan.Create(CSize(width, height));
     const CRect crop(CPoint(m_nCropX, m_nCropY), CSize(m_nCropWidth, m_nCropHeight));

@@ -2,7 +2,8 @@
 // Picture windows over static items: an image scaled to the client area, drawn from an
 // off-screen canvas; in playing mode a near-black surface beneath the video the encoder draws.
 #include <afxwin.h>
-#include <mutex>
+#include <afxmt.h>
+#include <memory>
 #include "Carvan.h"
 #include "GDIPlusImage.h"
 
@@ -31,13 +32,13 @@ protected:
     // holds the canvas lock.
     void DrawImageOnCanvases(const CRect* frame);
 
-    Gdiplus::Image* m_backImage;
+    std::unique_ptr<Gdiplus::Image> m_backImage;
     BOOL m_bPlaying;
     CCarvan m_normalCarvan;
     CCarvan m_backgroundCarvan;
     CGDIPlusImage m_image;
     // The editor's start-up worker sets the image while the user-interface thread paints.
-    std::mutex m_canvasLock;
+    CCriticalSection m_canvasLock;
 };
 
 // The editor's preview: the same picture window with a red crop frame over the image.

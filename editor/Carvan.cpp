@@ -2,16 +2,14 @@
 
 using namespace Gdiplus;
 
-CCarvan::CCarvan() : m_pBitmap(nullptr), m_pGraphics(nullptr), m_nWidth(0), m_nHeight(0) {}
+CCarvan::CCarvan() : m_nWidth(0), m_nHeight(0) {}
 
 CCarvan::~CCarvan() { Release(); }
 
 void CCarvan::Release()
 {
-    delete m_pGraphics;
-    m_pGraphics = nullptr;
-    delete m_pBitmap;
-    m_pBitmap = nullptr;
+    m_pGraphics.reset();
+    m_pBitmap.reset();
 }
 
 BOOL CCarvan::Create(SIZE size, CDC* pDC)
@@ -22,27 +20,19 @@ BOOL CCarvan::Create(SIZE size, CDC* pDC)
     if (size.cx <= 0 || size.cy <= 0) return FALSE;
     if (pDC == nullptr)
     {
-        m_pBitmap = new Bitmap(size.cx, size.cy, PixelFormat24bppRGB);
+        m_pBitmap.reset(new Bitmap(size.cx, size.cy, PixelFormat24bppRGB));
         if (m_pBitmap->GetLastStatus() != Ok)
         {
             Release();
             return FALSE;
         }
-        m_pGraphics = new Graphics(m_pBitmap);
-        if (m_pGraphics->GetLastStatus() != Ok)
-        {
-            delete m_pGraphics;
-            m_pGraphics = nullptr;
-        }
+        m_pGraphics.reset(new Graphics(m_pBitmap.get()));
+        if (m_pGraphics->GetLastStatus() != Ok) m_pGraphics.reset();
         return m_pBitmap != nullptr && m_pGraphics != nullptr;
     }
-    m_pGraphics = new Graphics(pDC->GetSafeHdc());
-    m_pBitmap = new Bitmap(size.cx, size.cy, m_pGraphics);
-    if (m_pBitmap->GetLastStatus() != Ok)
-    {
-        delete m_pBitmap;
-        m_pBitmap = nullptr;
-    }
+    m_pGraphics.reset(new Graphics(pDC->GetSafeHdc()));
+    m_pBitmap.reset(new Bitmap(size.cx, size.cy, m_pGraphics.get()));
+    if (m_pBitmap->GetLastStatus() != Ok) m_pBitmap.reset();
     return m_pBitmap != nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <windows.h>
 #include <gdiplus.h>
+#include <memory>
 
 class CCarvan
 {
@@ -12,12 +13,12 @@ public:
 
     BOOL Create(SIZE size, CDC* pDC = nullptr);
     void Clear(Gdiplus::ARGB color);
-    Gdiplus::Graphics* GetGraphics() const { return m_pGraphics; }
+    Gdiplus::Graphics* GetGraphics() const { return m_pGraphics.get(); }
     void Draw(CDC* pDC);
     BOOL IsValid() const { return m_pBitmap != nullptr || m_pGraphics != nullptr; }
 
-    Gdiplus::Bitmap* m_pBitmap;
-    Gdiplus::Graphics* m_pGraphics;
+    std::unique_ptr<Gdiplus::Bitmap> m_pBitmap;
+    std::unique_ptr<Gdiplus::Graphics> m_pGraphics; // draws into m_pBitmap: released before it
     int m_nWidth;
     int m_nHeight;
 

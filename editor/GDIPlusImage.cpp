@@ -1,4 +1,5 @@
 #include "GDIPlusImage.h"
+#include <memory>
 #include "CommonImageData.h"
 #include "CommonTextData.h"
 #include "core/Language.h"
@@ -21,13 +22,9 @@ bool IsUsable(Bitmap* bitmap)
 Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
 {
     if (width <= 0 || height <= 0) return nullptr;
-    Bitmap* copy = new Bitmap(width, height, PixelFormat32bppARGB);
-    if (copy->GetLastStatus() != Ok)
-    {
-        delete copy;
-        return nullptr;
-    }
-    Graphics graphics(copy);
+    std::unique_ptr<Bitmap> copy(new Bitmap(width, height, PixelFormat32bppARGB));
+    if (copy->GetLastStatus() != Ok) return nullptr;
+    Graphics graphics(copy.get());
     graphics.Clear(Color(background));
     graphics.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     graphics.SetPixelOffsetMode(PixelOffsetModeHalf);
@@ -36,7 +33,7 @@ Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
     edges.SetWrapMode(WrapModeTileFlipXY);
     graphics.DrawImage(source, Rect(0, 0, width, height), 0, 0, (INT)source->GetWidth(), (INT)source->GetHeight(),
                        UnitPixel, &edges);
-    return copy;
+    return copy.release();
 }
 }
 
@@ -53,10 +50,9 @@ CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
     m_nY = (int)(record->m_nY * g_fZoomY);
     m_fAlpha = record->m_fAlpha;
 
-    Bitmap* file = new Bitmap((LPCWSTR)record->m_strImagePath);
-    if (!IsUsable(file))
+    std::unique_ptr<Bitmap> file(new Bitmap((LPCWSTR)record->m_strImagePath));
+    if (!IsUsable(file.get()))
     {
-        delete file;
         ShowLoadError();
         return;
     }
@@ -75,11 +71,12 @@ CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
         m_fImageSize = 1.0f;
     }
     LogPrintf(
-        0, _T("Init Image, alpha value:%f, orgw:%d, orgh:%d, x:%d, y:%d, cx:%d, cy:%d, m_fImageSize:%f, zoom:%f,%f;\n"),
+        LOG_LEVEL_INFO,
+        _T("Init Image, alpha value:%f, orgw:%d, orgh:%d, x:%d, y:%d, cx:%d, cy:%d, m_fImageSize:%f, zoom:%f,%f;\n"),
         (double)m_fAlpha, m_nOrgWidth, m_nOrgHeight, m_nX, m_nY, m_nWidth, m_nHeight, (double)m_fImageSize,
         (double)g_fZoomX, (double)g_fZoomY);
-    m_pBitmap = RenderArgbCopy(file, m_nOrgWidth, m_nOrgHeight, 0);
-    delete file;
+    m_pBitmap = RenderArgbCopy(file.get(), m_nOrgWidth, m_nOrgHeight, 0);
+    file.reset();
     if (m_pBitmap == nullptr) ShowLoadError();
 }
 
@@ -141,17 +138,16 @@ void CGDIPlusImage::WriteBackRecord()
 BOOL CGDIPlusImage::LoadFromFile(const CString& path)
 {
     ReleaseBitmap();
-    Bitmap* file = new Bitmap((LPCWSTR)path);
-    if (!IsUsable(file))
+    std::unique_ptr<Bitmap> file(new Bitmap((LPCWSTR)path));
+    if (!IsUsable(file.get()))
     {
-        delete file;
         ShowLoadError();
         return FALSE;
     }
     m_nWidth = (int)(file->GetWidth() * g_fZoomX);
     m_nHeight = (int)(file->GetHeight() * g_fZoomY);
-    m_pBitmap = RenderArgbCopy(file, m_nWidth, m_nHeight, 0);
-    delete file;
+    m_pBitmap = RenderArgbCopy(file.get(), m_nWidth, m_nHeight, 0);
+    file.reset();
     if (m_pBitmap == nullptr)
     {
         ShowLoadError();
@@ -186,16 +182,16 @@ BOOL CGDIPlusImage::LoadFromResource(UINT id, LPCTSTR type)
         ::GlobalFree(copy);
         return FALSE;
     }
-    Bitmap* decoded = new Bitmap(stream);
+    std::unique_ptr<Bitmap> decoded(new Bitmap(stream));
     BOOL result = FALSE;
-    if (IsUsable(decoded))
+    if (IsUsable(decoded.get()))
     {
         m_nWidth = (int)decoded->GetWidth();
         m_nHeight = (int)decoded->GetHeight();
-        m_pBitmap = RenderArgbCopy(decoded, m_nWidth, m_nHeight, 0);
+        m_pBitmap = RenderArgbCopy(decoded.get(), m_nWidth, m_nHeight, 0);
         result = m_pBitmap != nullptr;
     }
-    delete decoded;
+    decoded.reset(); // the bitmap reads from the stream: released before it
     stream->Release();
     if (!result) ShowLoadError();
     return result;

@@ -10,9 +10,7 @@ namespace
 void CopyFace(LOGFONTW& logFont, LPCWSTR face) { lstrcpynW(logFont.lfFaceName, face, LF_FACESIZE); }
 }
 
-CGDIText::CGDIText(CCommonTextData* record)
-    : m_crColor(0xFF000000), m_pFontFamily(nullptr), m_pFont(nullptr), m_pStringFormat(nullptr),
-      m_brush(Color(0xFF000000)), m_pRecord(record)
+CGDIText::CGDIText(CCommonTextData* record) : m_crColor(0xFF000000), m_brush(Color(0xFF000000)), m_pRecord(record)
 {
     ZeroMemory(&m_logFont, sizeof(m_logFont));
     if (record != nullptr)
@@ -39,37 +37,29 @@ CGDIText::~CGDIText() { ReleaseFontObjects(); }
 
 void CGDIText::ReleaseFontObjects()
 {
-    delete m_pFont;
-    m_pFont = nullptr;
-    delete m_pFontFamily;
-    m_pFontFamily = nullptr;
-    delete m_pStringFormat;
-    m_pStringFormat = nullptr;
+    m_pFont.reset();
+    m_pFontFamily.reset();
+    m_pStringFormat.reset();
 }
 
 void CGDIText::BuildFontObjects()
 {
     ReleaseFontObjects();
-    m_pFontFamily = new FontFamily(m_logFont.lfFaceName);
+    m_pFontFamily.reset(new FontFamily(m_logFont.lfFaceName));
     if (m_pFontFamily->GetLastStatus() != Ok)
     {
-        delete m_pFontFamily;
         CopyFace(m_logFont, L"Arial");
-        m_pFontFamily = new FontFamily(L"Arial");
-        if (m_pFontFamily->GetLastStatus() != Ok)
-        {
-            // A system without Arial still draws text, in its own sans-serif face.
-            delete m_pFontFamily;
-            m_pFontFamily = FontFamily::GenericSansSerif()->Clone();
-        }
+        m_pFontFamily.reset(new FontFamily(L"Arial"));
+        // A system without Arial still draws text, in its own sans-serif face.
+        if (m_pFontFamily->GetLastStatus() != Ok) m_pFontFamily.reset(FontFamily::GenericSansSerif()->Clone());
     }
     INT style = FontStyleRegular;
     if (m_logFont.lfWeight == FW_BOLD) style |= FontStyleBold;
     if (m_logFont.lfItalic) style |= FontStyleItalic;
     if (m_logFont.lfUnderline) style |= FontStyleUnderline;
     if (m_logFont.lfStrikeOut) style |= FontStyleStrikeout;
-    m_pFont = new Font(m_pFontFamily, (REAL)abs(m_logFont.lfHeight), style, UnitPixel);
-    m_pStringFormat = new StringFormat(0, 0x1000);
+    m_pFont.reset(new Font(m_pFontFamily.get(), (REAL)abs(m_logFont.lfHeight), style, UnitPixel));
+    m_pStringFormat.reset(new StringFormat(0, 0x1000));
     m_brush.SetColor(Color(0xFF, GetRValue(m_crColor), GetGValue(m_crColor), GetBValue(m_crColor)));
 }
 
@@ -79,35 +69,35 @@ void CGDIText::MeasureText()
     // Measured as the main window's graphics would; threads without one use the screen's.
     CWnd* mainWnd = AfxGetMainWnd();
     HWND window = mainWnd != nullptr ? mainWnd->GetSafeHwnd() : NULL;
-    HDC screen = NULL;
-    Graphics* graphics = nullptr;
+    std::unique_ptr<CClientDC> screen;
+    std::unique_ptr<Graphics> graphics; // released before the screen's DC
     if (window != NULL)
     {
-        graphics = new Graphics(window);
+        graphics.reset(new Graphics(window));
     }
     else
     {
-        screen = ::GetDC(NULL);
-        graphics = new Graphics(screen);
+        screen.reset(new CClientDC(NULL));
+        graphics.reset(new Graphics(screen->GetSafeHdc()));
     }
     RectF bounds;
     const CStringW text(m_strText);
     if (graphics->GetLastStatus() == Ok &&
-        graphics->MeasureString(text, text.GetLength(), m_pFont, RectF(0, 0, 0, 0), m_pStringFormat, &bounds) == Ok)
+        graphics->MeasureString(text, text.GetLength(), m_pFont.get(), RectF(0, 0, 0, 0), m_pStringFormat.get(),
+                                &bounds) == Ok)
     {
         m_nWidth = (int)bounds.Width + 2;
         m_nHeight = (int)bounds.Height + 2;
     }
-    delete graphics;
-    if (screen != NULL) ::ReleaseDC(NULL, screen);
 }
 
 void CGDIText::DrawPlus(Graphics* pGraphics)
 {
     if (pGraphics == nullptr || m_pFont == nullptr) return;
     const CStringW text(m_strText);
-    pGraphics->DrawString(text, text.GetLength(), m_pFont,
-                          RectF((REAL)m_nX, (REAL)m_nY, (REAL)m_nWidth, (REAL)m_nHeight), m_pStringFormat, &m_brush);
+    pGraphics->DrawString(text, text.GetLength(), m_pFont.get(),
+                          RectF((REAL)m_nX, (REAL)m_nY, (REAL)m_nWidth, (REAL)m_nHeight), m_pStringFormat.get(),
+                          &m_brush);
 }
 
 void CGDIText::DrawGDI(CDC* pDC, int dx, int dy)

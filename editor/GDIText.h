@@ -1,6 +1,7 @@
 #pragma once
 // A text overlay object drawn with GDI+, linked to its record.
 #include "MyBaseObject.h"
+#include <memory>
 
 class CCommonTextData;
 
@@ -30,9 +31,9 @@ public:
     COLORREF m_crColor;
     CString m_strText;
     LOGFONTW m_logFont;
-    Gdiplus::FontFamily* m_pFontFamily;
-    Gdiplus::Font* m_pFont;
-    Gdiplus::StringFormat* m_pStringFormat;
+    std::unique_ptr<Gdiplus::FontFamily> m_pFontFamily;
+    std::unique_ptr<Gdiplus::Font> m_pFont; // made from m_pFontFamily: released before it
+    std::unique_ptr<Gdiplus::StringFormat> m_pStringFormat;
     Gdiplus::SolidBrush m_brush;
     CCommonTextData* m_pRecord;
 

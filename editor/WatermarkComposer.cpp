@@ -51,7 +51,7 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
     std::unique_ptr<Bitmap> canvas = MakeTransparentBitmap(canvasWidth, canvasHeight);
     if (!canvas)
     {
-        LogPrintf(0, _T("Create Bitmap Error!\n"));
+        LogPrintf(LOG_LEVEL_INFO, _T("Create Bitmap Error!\n"));
         return FALSE;
     }
     Graphics canvasGraphics(canvas.get());
@@ -70,7 +70,7 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
     std::unique_ptr<Bitmap> output = MakeTransparentBitmap(outputWidth, outputHeight);
     if (!output)
     {
-        LogPrintf(0, _T("Create Bitmap Error!\n"));
+        LogPrintf(LOG_LEVEL_INFO, _T("Create Bitmap Error!\n"));
         return FALSE;
     }
     {
@@ -90,7 +90,7 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
             y = (int)(crop.top * ky);
             width = (int)((crop.right - crop.left) * kx);
             height = (int)((crop.bottom - crop.top) * ky);
-            LogPrintf(0,
+            LogPrintf(LOG_LEVEL_INFO,
                       _T("Watermark info: zoomx:%f, zoomy:%f, image width:%d, height:%dwatermark original width:%d, ")
                       _T("height:%d, trim:%d,%d,%d,%d, final:%d, %d,%d,%d;\n"),
                       (double)kx, (double)ky, source->m_nWidth, source->m_nHeight, canvasWidth, canvasHeight,
@@ -114,7 +114,7 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
     Rect whole(0, 0, outputWidth, outputHeight);
     if (output->LockBits(&whole, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &data) != Ok)
     {
-        LogPrintf(0, _T("Lock overlay bitmap error!\n"));
+        LogPrintf(LOG_LEVEL_INFO, _T("Lock overlay bitmap error!\n"));
         return FALSE;
     }
     output->UnlockBits(&data);
@@ -122,7 +122,7 @@ BOOL ComposeWatermarkOverlay(struCOverlaySource* source, int outputWidth, int ou
     const CString path = GetTempImagePath();
     if (!WriteWholeFile(path, buffer.data(), buffer.size()))
     {
-        LogPrintf(0, _T("Write overlay file error: %s;\n"), (LPCTSTR)path);
+        LogPrintf(LOG_LEVEL_INFO, _T("Write overlay file error: %s;\n"), (LPCTSTR)path);
         return FALSE;
     }
     source->m_strOverlayFile = path;

@@ -95,6 +95,15 @@ void CConvertJob::SendProgress(int item, int state, int subState, float fraction
     m_service.SendReply(*reply);
 }
 
+void CConvertJob::SendItemDone(size_t ordinal)
+{
+    std::unique_ptr<struCProxyRecord> done(new struCProxyRecord);
+    memset(done.get(), 0, sizeof(struCProxyRecord));
+    done->hdr.nType = PROXY_ITEM_DONE;
+    done->itemDone.nOrdinal = static_cast<int>(ordinal);
+    m_service.SendReply(*done);
+}
+
 void CConvertJob::Run()
 {
     const struCEncodeTask& task = *m_task;
@@ -190,12 +199,7 @@ void CConvertJob::Run()
         // Inputs of a combined task that the output has passed.
         while (combined && itemsDone + 1 < plan.itemEnds.size() && snapshot.seconds >= plan.itemEnds[itemsDone])
         {
-            std::unique_ptr<struCProxyRecord> done(new struCProxyRecord);
-            memset(done.get(), 0, sizeof(struCProxyRecord));
-            done->hdr.nType = PROXY_ITEM_DONE;
-            done->itemDone.nOrdinal = static_cast<int>(itemsDone);
-            m_service.SendReply(*done);
-            ++itemsDone;
+            SendItemDone(itemsDone++);
         }
         ULONGLONG now = GetTickCount64();
         if (now - lastReport >= kProgressIntervalMs)
@@ -239,12 +243,7 @@ void CConvertJob::Run()
     }
     while (combined && itemsDone < plan.itemEnds.size())
     {
-        std::unique_ptr<struCProxyRecord> done(new struCProxyRecord);
-        memset(done.get(), 0, sizeof(struCProxyRecord));
-        done->hdr.nType = PROXY_ITEM_DONE;
-        done->itemDone.nOrdinal = static_cast<int>(itemsDone);
-        m_service.SendReply(*done);
-        ++itemsDone;
+        SendItemDone(itemsDone++);
     }
     SendProgress(combined ? static_cast<int>(plan.itemEnds.size()) - 1 : -1, ENCODER_CONVERTING, CONVERT_RUNNING, 1.0f,
                  last.frames ? last.frames : frames);

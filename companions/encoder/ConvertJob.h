@@ -24,6 +24,8 @@ public:
 private:
     void Run();
     void SendProgress(int item, int state, int subState, float fraction, int frames);
+    // Tells the program that input `ordinal` of a combined task is in the output.
+    void SendItemDone(size_t ordinal);
     bool SplitVobs(const std::wstring& path);
 
     CProxyService& m_service;

@@ -188,6 +188,21 @@ bool ParseFrameRate(const std::wstring& text, std::wstring& rate)
     return true;
 }
 
+// The encoder of a codec name (any case, spaces around it ignored) from a table of pairs.
+template <size_t N>
+bool LookUpEncoder(const std::pair<const wchar_t*, const wchar_t*> (&table)[N], const std::wstring& codec,
+                   std::wstring& encoder)
+{
+    std::wstring value = Lower(Trim(codec));
+    for (const auto& entry : table)
+        if (value == entry.first)
+        {
+            encoder = entry.second;
+            return true;
+        }
+    return false;
+}
+
 bool MapVideoEncoder(const std::wstring& codec, std::wstring& encoder)
 {
     static const std::pair<const wchar_t*, const wchar_t*> table[] = {
@@ -220,14 +235,7 @@ bool MapVideoEncoder(const std::wstring& codec, std::wstring& encoder)
         {L"msmpeg4v2", L"msmpeg4v2"},
         {L"dv", L"dvvideo"},
     };
-    std::wstring value = Lower(Trim(codec));
-    for (const auto& entry : table)
-        if (value == entry.first)
-        {
-            encoder = entry.second;
-            return true;
-        }
-    return false;
+    return LookUpEncoder(table, codec, encoder);
 }
 
 bool MapAudioEncoder(const std::wstring& codec, std::wstring& encoder)
@@ -238,14 +246,7 @@ bool MapAudioEncoder(const std::wstring& codec, std::wstring& encoder)
         {L"wmav1", L"wmav1"},      {L"flac", L"flac"},    {L"pcm_s16le", L"pcm_s16le"}, {L"pcm", L"pcm_s16le"},
         {L"vorbis", L"libvorbis"}, {L"opus", L"libopus"}, {L"pcm_mulaw", L"pcm_mulaw"}, {L"pcm_u8", L"pcm_u8"},
     };
-    std::wstring value = Lower(Trim(codec));
-    for (const auto& entry : table)
-        if (value == entry.first)
-        {
-            encoder = entry.second;
-            return true;
-        }
-    return false;
+    return LookUpEncoder(table, codec, encoder);
 }
 
 bool MapMuxer(const std::wstring& format, std::wstring& muxer, bool& audioOnly)

@@ -199,11 +199,6 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
 
 BOOL CBitmap::LoadOEMBitmap(UINT nIDBitmap) { return Attach(::LoadBitmap(NULL, MAKEINTRESOURCE(nIDBitmap))); }
 
-BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT nFlags, LPCOLORMAP lpColorMap, int nMapSize)
-{
-    return Attach(::CreateMappedBitmap(AfxGetResourceHandle(), nIDBitmap, nFlags, lpColorMap, nMapSize));
-}
-
 BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
 {
     return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));
@@ -217,11 +212,6 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
     BOOL bResult = Attach(::CreateCompatibleBitmap(hDC, nWidth, nHeight));
     if (pDC == NULL) ::ReleaseDC(NULL, hDC);
     return bResult;
-}
-
-BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
-{
-    return CreateCompatibleBitmap(pDC, nWidth, nHeight);
 }
 
 DWORD CBitmap::SetBitmapBits(DWORD dwCount, const void* lpBits)
@@ -314,13 +304,6 @@ BOOL CRgn::CreatePolyPolygonRgn(LPPOINT lpPoints, LPINT lpPolyCounts, int nCount
 BOOL CRgn::CreateRoundRectRgn(int x1, int y1, int x2, int y2, int x3, int y3)
 {
     return Attach(::CreateRoundRectRgn(x1, y1, x2, y2, x3, y3));
-}
-
-BOOL CRgn::CreateFromPath(CDC* pDC) { return pDC != NULL && Attach(::PathToRegion(pDC->m_hDC)); }
-
-BOOL CRgn::CreateFromData(const XFORM* lpXForm, int nCount, const RGNDATA* pRgnData)
-{
-    return Attach(::ExtCreateRegion(lpXForm, (DWORD)nCount, pRgnData));
 }
 
 void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) { ::SetRectRgn((HRGN)m_hObject, x1, y1, x2, y2); }

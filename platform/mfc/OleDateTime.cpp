@@ -213,14 +213,7 @@ bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
 {
     struct tm t;
     if (!Decode(&t)) return false;
-    st.wYear = static_cast<WORD>(t.tm_year + 1900);
-    st.wMonth = static_cast<WORD>(t.tm_mon + 1);
-    st.wDayOfWeek = static_cast<WORD>(t.tm_wday);
-    st.wDay = static_cast<WORD>(t.tm_mday);
-    st.wHour = static_cast<WORD>(t.tm_hour);
-    st.wMinute = static_cast<WORD>(t.tm_min);
-    st.wSecond = static_cast<WORD>(t.tm_sec);
-    st.wMilliseconds = 0;
+    AfxTimeDetail::SystemTimeFromTm(t, st);
     return true;
 }
 

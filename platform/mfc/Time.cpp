@@ -200,6 +200,18 @@ void CivilFromDays(long long days, int* year, int* month, int* day)
     *day = static_cast<int>(d);
 }
 
+void SystemTimeFromTm(const struct tm& t, SYSTEMTIME& st)
+{
+    st.wYear = static_cast<WORD>(t.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(t.tm_mon + 1);
+    st.wDayOfWeek = static_cast<WORD>(t.tm_wday);
+    st.wDay = static_cast<WORD>(t.tm_mday);
+    st.wHour = static_cast<WORD>(t.tm_hour);
+    st.wMinute = static_cast<WORD>(t.tm_min);
+    st.wSecond = static_cast<WORD>(t.tm_sec);
+    st.wMilliseconds = 0;
+}
+
 } // namespace AfxTimeDetail
 
 // ---------------------------------------------------------------------------------------------
@@ -321,14 +333,7 @@ bool CTime::GetAsSystemTime(SYSTEMTIME& st) const
 {
     struct tm t;
     if (GetLocalTm(&t) == NULL) return false;
-    st.wYear = static_cast<WORD>(t.tm_year + 1900);
-    st.wMonth = static_cast<WORD>(t.tm_mon + 1);
-    st.wDayOfWeek = static_cast<WORD>(t.tm_wday);
-    st.wDay = static_cast<WORD>(t.tm_mday);
-    st.wHour = static_cast<WORD>(t.tm_hour);
-    st.wMinute = static_cast<WORD>(t.tm_min);
-    st.wSecond = static_cast<WORD>(t.tm_sec);
-    st.wMilliseconds = 0;
+    AfxTimeDetail::SystemTimeFromTm(t, st);
     return true;
 }
 

@@ -16,4 +16,7 @@ CString FormatTm(LPCTSTR pszFormat, const struct tm& t, bool bUtc);
 long long DaysFromCivil(int year, int month, int day);
 void CivilFromDays(long long days, int* year, int* month, int* day);
 
+// The fields of a broken-down time as a SYSTEMTIME (no milliseconds).
+void SystemTimeFromTm(const struct tm& t, SYSTEMTIME& st);
+
 } // namespace AfxTimeDetail

@@ -158,24 +158,7 @@ BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
 
 LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg)
 {
-    if (pMsg->message == WM_CREATE) return -1;
-    if (pMsg->message == WM_PAINT)
-    {
-        ::ValidateRect(pMsg->hwnd, NULL);
-        return 0;
-    }
-    UINT nIDP = AFX_IDP_INTERNAL_FAILURE;
-    LRESULT lResult = 0;
-    if (pMsg->message == WM_COMMAND)
-    {
-        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE; // a menu or accelerator command
-        lResult = TRUE;                                        // the command counts as handled
-    }
-    if (e->IsKindOf(RUNTIME_CLASS(CMemoryException)))
-        e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDP);
-    else if (!e->IsKindOf(RUNTIME_CLASS(CUserException)))
-        AfxMessageBox(nIDP, MB_ICONSTOP); // the user has not been told yet
-    return lResult;
+    return AfxHandlerExceptionResult(e, pMsg, TRUE);
 }
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/)

@@ -53,15 +53,9 @@ BOOL CWinThread::InitInstance()
 
 int CWinThread::ExitInstance() { return (int)m_msgCur.wParam; }
 
-LRESULT CWinThread::ProcessWndProcException(CException* /*e*/, const MSG* pMsg)
+LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
 {
-    if (pMsg->message == WM_CREATE) return -1; // fail the creation
-    if (pMsg->message == WM_PAINT)
-    {
-        ::ValidateRect(pMsg->hwnd, NULL); // do not paint again and again
-        return 0;
-    }
-    return 0;
+    return AfxHandlerExceptionResult(e, pMsg, FALSE); // a user-interface thread class may tell the user
 }
 
 BOOL CWinThread::ProcessMessageFilter(int /*code*/, LPMSG /*lpMsg*/) { return FALSE; }
@@ -296,10 +290,13 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     return TRUE;
 }
 
-CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
-                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+namespace
 {
-    CWinThread* pThread = new CWinThread(pfnThreadProc, pParam);
+// Both AfxBeginThread forms: starts the thread suspended, sets its priority, then lets it run
+// unless the caller asked for it suspended. A thread that cannot start is deleted.
+CWinThread* StartThreadObject(CWinThread* pThread, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
+                              LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
     if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs))
     {
         pThread->Delete();
@@ -308,6 +305,14 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, i
     pThread->SetThreadPriority(nPriority);
     if (!(dwCreateFlags & CREATE_SUSPENDED)) pThread->ResumeThread();
     return pThread;
+}
+} // namespace
+
+CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    return StartThreadObject(new CWinThread(pfnThreadProc, pParam), nPriority, nStackSize, dwCreateFlags,
+                             lpSecurityAttrs);
 }
 
 CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
@@ -320,14 +325,7 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UI
         delete pObject;
         AfxThrowInvalidArgException();
     }
-    if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs))
-    {
-        pThread->Delete();
-        return NULL;
-    }
-    pThread->SetThreadPriority(nPriority);
-    if (!(dwCreateFlags & CREATE_SUSPENDED)) pThread->ResumeThread();
-    return pThread;
+    return StartThreadObject(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)

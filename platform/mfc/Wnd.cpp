@@ -197,27 +197,6 @@ void PostInitDialog(CWnd* pWnd, const RECT& rectOld, DWORD dwStyleOld)
     pWnd->CenterWindow();
 }
 
-LRESULT ReportForeignException(const MSG* pMsg, LPCSTR what)
-{
-    (void)what;
-    TRACE(_T("Exception in a message handler: %hs\n"), what);
-    if (pMsg->message == WM_CREATE) return -1;
-    if (pMsg->message == WM_PAINT)
-    {
-        ::ValidateRect(pMsg->hwnd, NULL);
-        return 0;
-    }
-    UINT nIDP = AFX_IDP_INTERNAL_FAILURE;
-    LRESULT lResult = 0;
-    if (pMsg->message == WM_COMMAND)
-    {
-        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE;
-        lResult = TRUE;
-    }
-    AfxMessageBox(nIDP, MB_ICONSTOP);
-    return lResult;
-}
-
 } // namespace
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -255,13 +234,16 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     }
     catch (const std::exception& e)
     {
+        // Not the framework's own: no thread object knows it, so the application's policy applies.
+        TRACE(_T("Exception in a message handler: %hs\n"), e.what());
         MSG msg = {hWnd, nMsg, wParam, lParam, 0, {0, 0}};
-        lResult = ReportForeignException(&msg, e.what());
+        lResult = AfxHandlerExceptionResult(NULL, &msg, TRUE);
     }
     catch (...)
     {
+        TRACE(_T("Exception in a message handler: unknown exception\n"));
         MSG msg = {hWnd, nMsg, wParam, lParam, 0, {0, 0}};
-        lResult = ReportForeignException(&msg, "unknown exception");
+        lResult = AfxHandlerExceptionResult(NULL, &msg, TRUE);
     }
 
     if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd)
@@ -275,29 +257,35 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     return lResult;
 }
 
+LRESULT AFXAPI AfxHandlerExceptionResult(CException* e, const MSG* pMsg, BOOL bTellUser)
+{
+    if (pMsg->message == WM_CREATE) return -1; // fail the creation
+    if (pMsg->message == WM_PAINT)
+    {
+        ::ValidateRect(pMsg->hwnd, NULL); // do not paint again and again
+        return 0;
+    }
+    if (!bTellUser) return 0;
+    UINT nIDP = AFX_IDP_INTERNAL_FAILURE;
+    LRESULT lResult = 0;
+    if (pMsg->message == WM_COMMAND)
+    {
+        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE; // a menu or accelerator command
+        lResult = TRUE;                                        // the command counts as handled
+    }
+    if (e != NULL && e->IsKindOf(RUNTIME_CLASS(CMemoryException)))
+        e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDP);
+    else if (e == NULL || !e->IsKindOf(RUNTIME_CLASS(CUserException)))
+        AfxMessageBox(nIDP, MB_ICONSTOP); // the user has not been told yet
+    return lResult;
+}
+
 LRESULT AFXAPI AfxProcessWndProcException(CException* e, const MSG* pMsg)
 {
     CWinThread* pThread = AfxGetThread();
     if (pThread != NULL) return pThread->ProcessWndProcException(e, pMsg);
     // A thread of no framework thread object: report as the application would.
-    if (pMsg->message == WM_CREATE) return -1;
-    if (pMsg->message == WM_PAINT)
-    {
-        ::ValidateRect(pMsg->hwnd, NULL);
-        return 0;
-    }
-    UINT nIDP = AFX_IDP_INTERNAL_FAILURE;
-    LRESULT lResult = 0;
-    if (pMsg->message == WM_COMMAND)
-    {
-        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE;
-        lResult = TRUE;
-    }
-    if (e->IsKindOf(RUNTIME_CLASS(CMemoryException)))
-        e->ReportError(MB_ICONEXCLAMATION | MB_SYSTEMMODAL, nIDP);
-    else if (!e->IsKindOf(RUNTIME_CLASS(CUserException)))
-        AfxMessageBox(nIDP, MB_ICONSTOP);
-    return lResult;
+    return AfxHandlerExceptionResult(e, pMsg, TRUE);
 }
 
 const MSG* PASCAL CWnd::GetCurrentMessage()
@@ -593,17 +581,6 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     ::SetWindowPos(m_hWnd, NULL, xLeft, yTop, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL CWnd::FlashWindowEx(DWORD dwFlags, UINT uCount, DWORD dwTimeout)
-{
-    FLASHWINFO fwi = {};
-    fwi.cbSize = sizeof(fwi);
-    fwi.hwnd = m_hWnd;
-    fwi.dwFlags = dwFlags;
-    fwi.uCount = uCount;
-    fwi.dwTimeout = dwTimeout;
-    return ::FlashWindowEx(&fwi);
-}
-
 BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
 {
     lpScrollInfo->cbSize = sizeof(*lpScrollInfo);
@@ -779,5 +756,3 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     if (lpszCaption == NULL) lpszCaption = AfxGetAppName();
     return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }
-
-BOOL CWnd::CreateCaret(CBitmap* pBitmap) { return ::CreateCaret(m_hWnd, (HBITMAP)pBitmap->GetSafeHandle(), 0, 0); }

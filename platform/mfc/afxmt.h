@@ -74,6 +74,11 @@ public:
     BOOL Unlock() override;
 };
 
+// The program's one lock idiom: a CCriticalSection member guards the data, and every use takes
+// it with a scoped CSingleLock (bInitialLock TRUE), which unlocks in its destructor, also when an
+// exception leaves the scope. Code above this layer writes no EnterCriticalSection /
+// LeaveCriticalSection pairs and no lock classes of its own. The companions, which cannot use this
+// layer, hold a std::mutex through std::lock_guard instead.
 class CSingleLock
 {
 public:

@@ -670,8 +670,6 @@ public:
     static CWnd* PASCAL GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
     BOOL BringWindowToTop() { return ::BringWindowToTop(m_hWnd); }
     CWnd* GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
-    BOOL FlashWindow(BOOL bInvert) { return ::FlashWindow(m_hWnd, bInvert); }
-    BOOL FlashWindowEx(DWORD dwFlags, UINT uCount, DWORD dwTimeout);
 
     // Timers
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void(CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = NULL)
@@ -722,7 +720,6 @@ public:
     CDC* GetDCEx(CRgn* prgnClip, DWORD flags);
     int ReleaseDC(CDC* pDC);
     int SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }
-    int GetWindowRgn(HRGN hRgn) const { return ::GetWindowRgn(m_hWnd, hRgn); }
     HICON SetIcon(HICON hIcon, BOOL bBigIcon)
     {
         return (HICON)::SendMessageW(m_hWnd, WM_SETICON, bBigIcon, (LPARAM)hIcon);
@@ -777,20 +774,11 @@ public:
     }
     BOOL IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
     static CWnd* PASCAL GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
-    static CWnd* PASCAL FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName)
-    {
-        return FromHandle(::FindWindowW(lpszClassName, lpszWindowName));
-    }
-    static CWnd* PASCAL FindWindowEx(HWND hwndParent, HWND hwndChildAfter, LPCTSTR lpszClass, LPCTSTR lpszWindow)
-    {
-        return FromHandle(::FindWindowExW(hwndParent, hwndChildAfter, lpszClass, lpszWindow));
-    }
     static CWnd* PASCAL GetSafeOwner(CWnd* pParent = NULL, HWND* pWndTop = NULL);
     static HWND PASCAL GetSafeOwner_(HWND hWnd, HWND* pWndTop);
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* pMenu);
     CMenu* GetSystemMenu(BOOL bRevert) const;
-    void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 
     // Dialog items
     void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
@@ -818,13 +806,7 @@ public:
 
     // Miscellaneous
     BOOL OpenClipboard() { return ::OpenClipboard(m_hWnd); }
-    static CWnd* PASCAL GetOpenClipboardWindow() { return FromHandle(::GetOpenClipboardWindow()); }
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = NULL, UINT nType = MB_OK);
-    BOOL CreateCaret(CBitmap* pBitmap);
-    void CreateSolidCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, (HBITMAP)0, nWidth, nHeight); }
-    void HideCaret() { ::HideCaret(m_hWnd); }
-    void ShowCaret() { ::ShowCaret(m_hWnd); }
-    static void PASCAL SetCaretPos(POINT point) { ::SetCaretPos(point.x, point.y); }
 
     // Default message handlers: each passes the message on to the window's default procedure
     // unless noted; derived classes call them to get the default behaviour.
@@ -1185,6 +1167,15 @@ BOOL AFXAPI AfxUnhookWindowCreate();
 // Reports an exception escaping a message handler (through the application when there is one)
 // and returns the message result to use.
 LRESULT AFXAPI AfxProcessWndProcException(CException* e, const MSG* pMsg);
+// The one policy for an exception that escaped a message handler; the threads' and the
+// application's ProcessWndProcException use it. WM_CREATE gets -1 (the creation fails), WM_PAINT
+// validates the window (so it is not painted again and again) and gets 0; silently, either way.
+// Any other message gets 0 when bTellUser is FALSE. With bTellUser, WM_COMMAND gets TRUE (the
+// command counts as handled) and the user is told unless a CUserException says that has been
+// done: a memory exception through its ReportError, others in a stop box with "Command failed."
+// for a menu or accelerator command (lParam 0), the internal-failure text otherwise. e is NULL
+// for an exception that is not a CException.
+LRESULT AFXAPI AfxHandlerExceptionResult(CException* e, const MSG* pMsg, BOOL bTellUser);
 
 // Window classes
 LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = 0, HBRUSH hbrBackground = 0, HICON hIcon = 0);
@@ -1211,7 +1202,6 @@ public:
     HANDLE m_hThread;
     DWORD m_nThreadID;
     operator HANDLE() const { return AfxIsNullObjectPointer(this) ? NULL : m_hThread; }
-    int GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
     BOOL SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
     DWORD SuspendThread() { return ::SuspendThread(m_hThread); }
     DWORD ResumeThread() { return ::ResumeThread(m_hThread); }
@@ -1305,13 +1295,11 @@ public:
     {
         return ::LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
     }
-    HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorW(NULL, lpszCursorName); }
     HICON LoadIcon(LPCTSTR lpszResourceName) const { return ::LoadIconW(AfxGetResourceHandle(), lpszResourceName); }
     HICON LoadIcon(UINT nIDResource) const
     {
         return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
     }
-    HICON LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconW(NULL, lpszIconName); }
 
     // Fills m_pszExeName, m_pszAppName and m_pszProfileName from the module (AfxWinInit).
     void SetCurrentHandles();

@@ -299,7 +299,7 @@ TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced)
     int id = client->GetEncoderId();
     std::wstring output = MediaFolder() + L"pool_out.mp4";
     {
-        CEncoderProxyPool::CClientLock lock(pool);
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
         BuildTask(client, ClipAvi(), output, 7);
         ASSERT_TRUE(client->SendRecord());
     }
@@ -351,7 +351,7 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
     ASSERT_TRUE(pool.GetIdleEncoder(&client));
     std::wstring output = MediaFolder() + L"pool_stopped.mp4";
     {
-        CEncoderProxyPool::CClientLock lock(pool);
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
         BuildTask(client, LongClip(), output, 3);
         ASSERT_TRUE(client->SendRecord());
     }

@@ -169,7 +169,7 @@ TEST_F(OverlayObjects, TextObjectIsItsMeasuredSizePlusTwo)
     {
         Graphics graphics(screen);
         StringFormat format(0, 0x1000);
-        graphics.MeasureString(L"Double", 6, text.m_pFont, RectF(0, 0, 0, 0), &format, &bounds);
+        graphics.MeasureString(L"Double", 6, text.m_pFont.get(), RectF(0, 0, 0, 0), &format, &bounds);
     }
     ReleaseDC(nullptr, screen);
     EXPECT_GT(bounds.Width, 10.0f);

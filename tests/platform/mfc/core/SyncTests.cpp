@@ -168,6 +168,77 @@ TEST(CSingleLockTest, LocksAndUnlocksItsObject)
     EXPECT_FALSE(timed.IsLocked());
 }
 
+// Whether another thread takes the section within a short bound (and lets it go again).
+bool OtherThreadCanLock(CCriticalSection& section)
+{
+    std::atomic<bool> taken{false};
+    std::thread other(
+        [&]
+        {
+            taken = section.Lock(30) != FALSE;
+            if (taken) section.Unlock();
+        });
+    other.join();
+    return taken;
+}
+
+// The program's lock idiom: a scoped CSingleLock over a CCriticalSection.
+TEST(CSingleLockTest, ScopedLockOfACriticalSectionBalancesEveryEntry)
+{
+    CCriticalSection section;
+    {
+        CSingleLock notTaken(&section); // without bInitialLock the constructor takes nothing
+        EXPECT_FALSE(notTaken.IsLocked());
+        EXPECT_TRUE(OtherThreadCanLock(section));
+
+        CSingleLock outer(&section, TRUE);
+        EXPECT_TRUE(outer.IsLocked());
+        EXPECT_FALSE(OtherThreadCanLock(section));
+        {
+            CSingleLock inner(&section, TRUE); // the owning thread enters again
+            EXPECT_TRUE(inner.IsLocked());
+        }
+        EXPECT_FALSE(OtherThreadCanLock(section)); // the inner scope left only its own entry
+
+        EXPECT_TRUE(outer.Unlock());
+        EXPECT_FALSE(outer.IsLocked());
+        EXPECT_TRUE(OtherThreadCanLock(section));
+        EXPECT_TRUE(outer.Unlock()); // a second Unlock leaves nothing it does not hold
+        EXPECT_TRUE(OtherThreadCanLock(section));
+
+        EXPECT_TRUE(outer.Lock());
+        EXPECT_TRUE(outer.Lock()); // a second Lock takes no second entry
+        EXPECT_FALSE(OtherThreadCanLock(section));
+    } // one entry, released by the destructor; notTaken releases nothing
+    EXPECT_TRUE(OtherThreadCanLock(section));
+
+    bool caught = false;
+    try
+    {
+        CSingleLock held(&section, TRUE);
+        AfxThrowInvalidArgException();
+    }
+    catch (CInvalidArgException* e)
+    {
+        caught = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_TRUE(OtherThreadCanLock(section)); // unwinding released it
+
+    caught = false;
+    try
+    {
+        CSingleLock nothing(NULL, TRUE);
+    }
+    catch (CInvalidArgException* e)
+    {
+        caught = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(caught);
+}
+
 TEST(CMultiLockTest, WaitsForAnyOrAll)
 {
     CEvent first, second;

@@ -401,3 +401,124 @@ TEST(WndDataExchange, ControlNotificationsAreIgnoredWhileExchanging)
     EXPECT_EQ(1, dlg.changes);
     dlg.DestroyWindow();
 }
+
+namespace
+{
+
+// Range checks and the exact-match combo exchange, on top of the data dialog's own exchange.
+class CRangeDialog : public CDialog
+{
+public:
+    UINT count = 5;
+    double ratio = 0.5;
+    CString pick = L"two";
+
+    CRangeDialog() : CDialog(IDD_DATA) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        for (LPCWSTR s : {L"twofold", L"one", L"two"}) SendDlgItemMessage(IDC_COMBO_EDIT, CB_ADDSTRING, 0, (LPARAM)s);
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_UINT, count);
+        DDV_MinMaxUInt(pDX, count, 1, 10);
+        DDX_Text(pDX, IDC_DOUBLE, ratio);
+        DDV_MinMaxDouble(pDX, ratio, 0.0, 1.0);
+        DDX_CBStringExact(pDX, IDC_COMBO_EDIT, pick);
+    }
+};
+
+} // namespace
+
+TEST(WndDialogMembers, RangeChecksAndExactComboExchange)
+{
+    CRangeDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_DATA));
+    dlg.ShowWindow(SW_SHOW);
+    // "two" is selected as itself, not as the first item that starts with it.
+    EXPECT_EQ(2, dlg.SendDlgItemMessage(IDC_COMBO_EDIT, CB_GETCURSEL));
+
+    const struct
+    {
+        int id;
+        LPCWSTR input;
+        LPCWSTR message; // nullptr: accepted
+    } cases[] = {
+        {IDC_UINT, L"10", nullptr},
+        {IDC_UINT, L"11", L"Please enter an integer between 1 and 10."},
+        {IDC_UINT, L"0", L"Please enter an integer between 1 and 10."},
+        {IDC_DOUBLE, L"1", nullptr},
+        {IDC_DOUBLE, L"1.5", L"Please enter a number between 0 and 1."},
+        {IDC_DOUBLE, L"-0.25", L"Please enter a number between 0 and 1."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.input);
+        dlg.count = 5;
+        dlg.ratio = 0.5;
+        ASSERT_TRUE(dlg.UpdateData(FALSE));
+        dlg.SetDlgItemText(c.id, c.input);
+        MessageBoxDismisser dismisser(IDOK, c.message != nullptr ? 10000 : 300);
+        EXPECT_EQ(c.message == nullptr, dlg.UpdateData(TRUE) != FALSE);
+        EXPECT_EQ(c.message != nullptr ? c.message : L"", dismisser.Text());
+    }
+
+    // Text that no item matches exactly stays as typed and is read back as it stands.
+    dlg.ratio = 0.5; // the failed exchange above kept the out-of-range value it read
+    dlg.pick = L"twof";
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    EXPECT_EQ(L"twof", ItemText(dlg, IDC_COMBO_EDIT));
+    dlg.SendDlgItemMessage(IDC_COMBO_EDIT, CB_SETCURSEL, 0);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_STREQ(L"twofold", (LPCWSTR)dlg.pick);
+    dlg.DestroyWindow();
+}
+
+TEST(WndDialogMembers, FocusRadioGroupsAndOwners)
+{
+    CDataDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_DATA));
+    dlg.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(dlg.m_hWnd);
+
+    // Focus moves as the dialog manager moves it.
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_INT));
+    EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, IDC_INT), ::GetFocus());
+    dlg.NextDlgCtrl();
+    EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, IDC_UINT), ::GetFocus());
+
+    // The radio group: which one is checked, and how the group wraps round.
+    dlg.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
+    EXPECT_EQ(IDC_RADIO2, dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3));
+    dlg.CheckDlgButton(IDC_RADIO2, BST_UNCHECKED);
+    EXPECT_EQ(0, dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3));
+    CWnd* first = dlg.GetDlgItem(IDC_RADIO1);
+    EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, IDC_RADIO2), dlg.GetNextDlgGroupItem(first)->GetSafeHwnd());
+    EXPECT_EQ(::GetDlgItem(dlg.m_hWnd, IDC_RADIO3), dlg.GetNextDlgGroupItem(first, TRUE)->GetSafeHwnd());
+
+    // Dialog units as the template's font sets them.
+    CRect units(0, 0, 4, 8), expected(0, 0, 4, 8);
+    dlg.MapDialogRect(&units);
+    ::MapDialogRect(dlg.m_hWnd, &expected);
+    EXPECT_EQ(expected, units);
+    EXPECT_GT(units.Width(), 0);
+
+    // Owners: a chain of owned popups and a child of the last one.
+    CWnd top, owned, ownedAgain, child;
+    ASSERT_NE(nullptr, CreateHost(top, WS_POPUP));
+    ASSERT_TRUE(owned.CreateEx(0, AfxRegisterWndClass(0), L"owned", WS_POPUP, 0, 0, 10, 10, top.m_hWnd, NULL));
+    ASSERT_TRUE(ownedAgain.CreateEx(0, AfxRegisterWndClass(0), L"again", WS_POPUP, 0, 0, 10, 10, owned.m_hWnd, NULL));
+    ASSERT_TRUE(child.Create(AfxRegisterWndClass(0), L"child", WS_CHILD, CRect(0, 0, 5, 5), &ownedAgain, 7));
+    EXPECT_EQ(&top, ownedAgain.GetTopLevelOwner());
+    EXPECT_EQ(&top, top.GetTopLevelOwner());
+    EXPECT_EQ(&ownedAgain, child.GetParentOwner());
+    EXPECT_EQ(&owned, owned.GetParentOwner()); // a popup is its own
+    child.DestroyWindow();
+    ownedAgain.DestroyWindow();
+    owned.DestroyWindow();
+    top.DestroyWindow();
+    dlg.DestroyWindow();
+}

@@ -467,6 +467,68 @@ TEST(WndHandlerExceptions, ExceptionInOnCreateFailsTheCreationQuietly)
     EXPECT_EQ(nullptr, wnd.m_hWnd);
 }
 
+// The one exception policy, message by message: the result, and the box the user sees (none
+// where the failure is silent or already reported).
+TEST(WndHandlerExceptions, PolicyGivesTheResultAndTellsTheUserOnce)
+{
+    CWnd host;
+    ASSERT_NE(nullptr, CreateHost(host, WS_POPUP | WS_VISIBLE));
+    enum Thrown
+    {
+        kNone, // not a CException
+        kInvalid,
+        kUser,
+        kMemory
+    };
+    const struct
+    {
+        UINT message;
+        bool fromControl;
+        Thrown thrown;
+        BOOL tellUser;
+        LRESULT result;
+        const wchar_t* box; // nullptr: no box
+    } cases[] = {
+        {WM_CREATE, false, kInvalid, TRUE, -1, nullptr},
+        {WM_CREATE, false, kInvalid, FALSE, -1, nullptr},
+        {WM_PAINT, false, kInvalid, TRUE, 0, nullptr},
+        {WM_PAINT, false, kNone, FALSE, 0, nullptr},
+        {WM_COMMAND, false, kInvalid, FALSE, 0, nullptr},
+        {WM_APP, false, kInvalid, FALSE, 0, nullptr},
+        {WM_COMMAND, false, kInvalid, TRUE, TRUE, L"Command failed."},
+        {WM_COMMAND, true, kInvalid, TRUE, TRUE, L"Internal application error."},
+        {WM_COMMAND, false, kUser, TRUE, TRUE, nullptr},
+        {WM_APP, false, kInvalid, TRUE, 0, L"Internal application error."},
+        {WM_APP, false, kNone, TRUE, 0, L"Internal application error."},
+        {WM_APP, false, kUser, TRUE, 0, nullptr},
+        {WM_APP, false, kMemory, TRUE, 0, L"Out of memory."},
+        {WM_COMMAND, false, kMemory, TRUE, TRUE, L"Out of memory."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "message " << c.message << ", exception " << c.thrown << ", tell "
+                                        << c.tellUser);
+        CException* e = nullptr;
+        if (c.thrown == kInvalid) e = new CInvalidArgException();
+        if (c.thrown == kUser) e = new CUserException();
+        if (c.thrown == kMemory) e = new CMemoryException();
+        ::InvalidateRect(host.m_hWnd, NULL, FALSE);
+        MSG msg = {host.m_hWnd, c.message, 0x8123, c.fromControl ? reinterpret_cast<LPARAM>(host.m_hWnd) : 0, 0, {}};
+        // A box comes during the call; without one the dismisser gives up soon after it.
+        MessageBoxDismisser dismisser(IDOK, c.box != nullptr ? 10000 : 300);
+        EXPECT_EQ(c.result, AfxHandlerExceptionResult(e, &msg, c.tellUser));
+        EXPECT_EQ(c.box != nullptr ? c.box : L"", dismisser.Text());
+        // Only a failed paint takes the window's invalid area away (a box's modal loop paints it).
+        RECT update;
+        if (c.box == nullptr)
+        {
+            EXPECT_EQ(c.message != WM_PAINT, ::GetUpdateRect(host.m_hWnd, &update, FALSE) != FALSE);
+        }
+        if (e != nullptr) e->Delete();
+    }
+    host.DestroyWindow();
+}
+
 TEST(WndMembers, GeometryTextStyleAndRelatives)
 {
     CWnd host;
