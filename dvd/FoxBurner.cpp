@@ -16,10 +16,6 @@ const DWORD kDefaultWaitLimitMs = 10 * 60 * 1000;
 // After giving up on a silent SDK: how long the abort may take to be reported.
 const DWORD kAbortGraceMs = 5000;
 
-void DefaultLogSink(int nLevel, LPCTSTR lpszText) { LogPrintf(nLevel, _T("%s"), lpszText); }
-
-CFoxBurner::LogSink g_pfnLogSink = DefaultLogSink;
-
 // "hh:mm:ss" into the caller's buffer: the callbacks run on SDK threads and must not share the
 // user-interface thread's static duration text.
 CString DurationText(int nSeconds)
@@ -133,8 +129,6 @@ CFoxBurner::CFoxBurner(CWnd* pNotifyWnd)
     memset(m_deviceNames, 0, sizeof(m_deviceNames));
 }
 
-void CFoxBurner::SetLogSinkForTesting(LogSink pfnSink) { g_pfnLogSink = pfnSink ? pfnSink : DefaultLogSink; }
-
 void CFoxBurner::Log(int nLevel, LPCTSTR lpszFormat, ...)
 {
     CString text;
@@ -142,7 +136,7 @@ void CFoxBurner::Log(int nLevel, LPCTSTR lpszFormat, ...)
     va_start(args, lpszFormat);
     text.FormatV(lpszFormat, args);
     va_end(args);
-    g_pfnLogSink(nLevel, text);
+    LogPrintf(nLevel, _T("%s"), (LPCTSTR)text);
 }
 
 CString CFoxBurner::Label(LPCTSTR lpszOperation, LPCTSTR lpszFunction) const

@@ -81,9 +81,6 @@ public:
 
     // A burn or erase gives up when the SDK has reported nothing for this long (default 10 min).
     void SetWaitLimit(DWORD dwMilliseconds) { m_dwWaitLimitMs = dwMilliseconds; }
-    // Where log lines go (default: LogPrintf). Tests look at them through this.
-    typedef void (*LogSink)(int nLevel, LPCTSTR lpszText);
-    static void SetLogSinkForTesting(LogSink pfnSink);
 
 private:
     int GetCurSelWriteSpeed(int& nSpeed);

@@ -4,6 +4,7 @@
 #include "dvd/FoxBurner.h"
 
 #include "core/BurnProgressText.h"
+#include "core/Log.h"
 #include "core/PrivateMessages.h"
 #include "core/Utilities.h"
 #include "support/HostWindow.h"
@@ -88,7 +89,14 @@ struct LogCapture
 };
 LogCapture g_log;
 
-void CaptureLog(int, LPCTSTR text)
+// The program's log, seen by the tests: each line with the job state when it was written.
+class BurnerLogSink : public CLogSink
+{
+public:
+    void WriteLogLine(int nLevel, LPCTSTR lpszText) override;
+};
+
+void BurnerLogSink::WriteLogLine(int, LPCTSTR text)
 {
     std::lock_guard<std::mutex> guard(g_log.lock);
     g_log.lines.push_back(text);
@@ -133,7 +141,7 @@ protected:
         m_program = testsupport::MakeTempFolder(L"burnprog");
         SetAppFolderForTesting((m_program + L"\\").c_str());
         m_work = testsupport::MakeTempFolder(L"burnwork");
-        CFoxBurner::SetLogSinkForTesting(CaptureLog);
+        CLog::Instance().RegisterSink(&m_logSink);
         g_log.burner = &m_burner;
         m_window = std::make_unique<testsupport::HostWindow>(testsupport::HostOptions().Popup().At(0, 0, 10, 10));
         ASSERT_NE(nullptr, m_window->m_hWnd);
@@ -148,7 +156,7 @@ protected:
         m_window.reset();
         g_received = Received();
         g_log.burner = nullptr;
-        CFoxBurner::SetLogSinkForTesting(nullptr);
+        CLog::Instance().UnregisterSink(&m_logSink);
         SetAppFolderForTesting(nullptr);
         testsupport::DeleteFolder(m_work);
         testsupport::DeleteFolder(m_program);
@@ -189,6 +197,7 @@ protected:
 
     VirtualWriterConfig m_config;
     CFoxBurner m_burner;
+    BurnerLogSink m_logSink;
     std::unique_ptr<testsupport::HostWindow> m_window;
     std::wstring m_program;
     std::wstring m_work;

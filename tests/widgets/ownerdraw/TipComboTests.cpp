@@ -181,7 +181,7 @@ LRESULT CALLBACK NoteTimersProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 TEST(TipListBoxTest, OwnTimersOfTheListStillReachIt)
 {
-    HostWindow host(460, 40, 300, 200);
+    HostWindow host(OwnerDrawHost(460, 40, 300, 200));
     HWND window = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 120,
                                     100, host.m_hWnd, (HMENU)(INT_PTR)411, NULL, NULL);
     ASSERT_TRUE(window != NULL);
