@@ -167,6 +167,12 @@ REG
       display=$(sed -n 's/^DISPLAY=//p' "$lane/env")
       reelmill_copy_prefix "$base" "$lane/prefix"
       DISPLAY="$display" reelmill_boot_wine "$lane/prefix"
+      # A lasting user of the lane's desktop, so that test programs do not each start (and hold
+      # their output open for) a desktop process of their own.
+      if [ -f "$REELMILL_BUILD_DIR/tests-bin/LaneKeeper.exe" ]; then
+        DISPLAY="$display" WINEPREFIX="$lane/prefix" setsid "$WINE64" "$REELMILL_BUILD_DIR/tests-bin/LaneKeeper.exe" \
+          </dev/null >/dev/null 2>&1 &
+      fi
     ) &
     pids+=($!)
   done

@@ -1,0 +1,22 @@
+// Keeps a test lane's desktop alive: scripts/test.sh starts one per lane, detached from every
+// output, and the lane's wineserver ends it when the run is over.
+// Wine closes a desktop (and ends its explorer.exe /desktop process) about a second after the
+// last program using it is gone. Without a lasting user, every test program would start a new
+// desktop process, which inherits the test's output pipe and holds it open for that second after
+// the test has ended. A hidden window is enough to keep the desktop in use; it takes no focus.
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"ReelmillLaneKeeper";
+    if (!::RegisterClassW(&windowClass)) return 1;
+    HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                    nullptr, instance, nullptr);
+    if (!window) return 1;
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+    return 0;
+}
