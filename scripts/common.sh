@@ -169,9 +169,16 @@ REG
       DISPLAY="$display" reelmill_boot_wine "$lane/prefix"
       # A lasting user of the lane's desktop, so that test programs do not each start (and hold
       # their output open for) a desktop process of their own.
+      # The lane is ready once the keeper uses the desktop (bounded).
       if [ -f "$REELMILL_BUILD_DIR/tests-bin/LaneKeeper.exe" ]; then
+        rm -f "$lane/keeper-ready"
         DISPLAY="$display" WINEPREFIX="$lane/prefix" setsid "$WINE64" "$REELMILL_BUILD_DIR/tests-bin/LaneKeeper.exe" \
-          </dev/null >/dev/null 2>&1 &
+          "Z:${lane//\//\\}\\keeper-ready" </dev/null >/dev/null 2>&1 &
+        for _ in $(seq 1 600); do
+          [ -e "$lane/keeper-ready" ] && break
+          sleep 0.1
+        done
+        [ -e "$lane/keeper-ready" ] || { echo "lane $id: the lane keeper did not start" >&2; exit 1; }
       fi
     ) &
     pids+=($!)

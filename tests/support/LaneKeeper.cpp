@@ -4,9 +4,11 @@
 // last program using it is gone. Without a lasting user, every test program would start a new
 // desktop process, which inherits the test's output pipe and holds it open for that second after
 // the test has ended. A hidden window is enough to keep the desktop in use; it takes no focus.
+// Usage: LaneKeeper <ready file>. The file is written once the desktop is in use, so that the
+// lane's first test does not race the desktop's start.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = ::DefWindowProcW;
@@ -16,6 +18,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
                                     nullptr, instance, nullptr);
     if (!window) return 1;
+    if (commandLine && *commandLine)
+    {
+        HANDLE ready = ::CreateFileW(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (ready != INVALID_HANDLE_VALUE) ::CloseHandle(ready);
+    }
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
     return 0;
