@@ -39,8 +39,12 @@ reelmill_start_xvfb() {
 }
 
 reelmill_start_display() {
-  local started
-  started=$(reelmill_start_xvfb "$(mktemp)") || return 1
+  local started number_file status
+  number_file=$(mktemp)
+  started=$(reelmill_start_xvfb "$number_file")
+  status=$?
+  rm -f "$number_file"
+  [ $status -eq 0 ] || return 1
   XVFB_PID=${started% *}
   export DISPLAY=":${started#* }"
 }
@@ -197,8 +201,9 @@ reelmill_stop_lanes() {
     WINEPREFIX="$REELMILL_LANES_DIR/$id/prefix" "$WINESERVER" -w >/dev/null 2>&1 || true
   done
   local pid
+  # The servers were started inside command substitutions, so they are not this shell's children
+  # and cannot be waited for; a terminated Xvfb removes its own lock and socket.
   for pid in "${REELMILL_LANE_XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${REELMILL_LANE_XVFB_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
   REELMILL_LANE_XVFB_PIDS=()
   return 0
 }
