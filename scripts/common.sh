@@ -13,7 +13,7 @@ reelmill_build() {
   local generator=()
   [ -f "$REELMILL_BUILD_DIR/CMakeCache.txt" ] || generator=(-G Ninja)
   cmake -S "$REELMILL_ROOT" -B "$REELMILL_BUILD_DIR" "${generator[@]}" >/dev/null
-  cmake --build "$REELMILL_BUILD_DIR" -j "$(nproc)"
+  cmake --build "$REELMILL_BUILD_DIR" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
 XVFB_PID=""
