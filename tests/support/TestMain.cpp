@@ -5,9 +5,15 @@
 #include <objbase.h>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cwchar>
 
 int wmain(int argc, wchar_t** argv)
 {
+    // One unbuffered line first: when a test process fails with no other output, this tells a
+    // process that never reached its tests from one whose output went missing.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || wcsstr(argv[i], L"gtest_list_tests") != nullptr;
+    if (!listing) fwprintf(stderr, L"test process %lu started\n", ::GetCurrentProcessId());
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
     ::InitCommonControlsEx(&icc);
