@@ -162,9 +162,15 @@ REG
   REELMILL_LANE_COUNT=$count
   printf '{"version":{"major":1,"minor":0},"local":[{"lane":[%s]}]}\n' "$lanes_json" \
     > "$REELMILL_LANES_DIR/resources.json"
-  # Copy and boot the lanes side by side; a lane is ready when its services run.
-  local pids=()
+  # Copy and boot the lanes side by side, as many at a time as there are processor cores (booting
+  # more at once only makes each slower); a lane is ready when its services run.
+  local status=0 booting=0 cores
+  cores=$(nproc)
   for ((id = 0; id < count; id++)); do
+    if [ "$booting" -ge "$cores" ]; then
+      wait -n || status=1
+      booting=$((booting - 1))
+    fi
     (
       lane="$REELMILL_LANES_DIR/$id"
       # shellcheck disable=SC1091
@@ -174,21 +180,33 @@ REG
       # A lasting user of the lane's desktop, so that test programs do not each start (and hold
       # their output open for) a desktop process of their own.
       # The lane is ready once the keeper uses the desktop (bounded).
+      # A keeper that ends before it is ready fails the lane at once with its exit status; a busy
+      # machine gets three minutes.
       if [ -f "$REELMILL_BUILD_DIR/tests-bin/LaneKeeper.exe" ]; then
         rm -f "$lane/keeper-ready"
         DISPLAY="$display" WINEPREFIX="$lane/prefix" setsid "$WINE64" "$REELMILL_BUILD_DIR/tests-bin/LaneKeeper.exe" \
-          "Z:${lane//\//\\}\\keeper-ready" </dev/null >/dev/null 2>&1 &
-        for _ in $(seq 1 600); do
+          "Z:${lane//\//\\}\\keeper-ready" </dev/null >"$lane/keeper.log" 2>&1 &
+        keeper=$!
+        for _ in $(seq 1 1800); do
           [ -e "$lane/keeper-ready" ] && break
+          kill -0 "$keeper" 2>/dev/null || break
           sleep 0.1
         done
-        [ -e "$lane/keeper-ready" ] || { echo "lane $id: the lane keeper did not start" >&2; exit 1; }
+        if [ ! -e "$lane/keeper-ready" ]; then
+          if kill -0 "$keeper" 2>/dev/null; then
+            echo "lane $id: the lane keeper was not ready within 180 s" >&2
+          else
+            wait "$keeper"
+            echo "lane $id: the lane keeper ended with status $? before it was ready" >&2
+          fi
+          cat "$lane/keeper.log" >&2
+          exit 1
+        fi
       fi
     ) &
-    pids+=($!)
+    booting=$((booting + 1))
   done
-  local status=0 pid
-  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  for (( ; booting > 0; booting--)); do wait -n || status=1; done
   return $status
 }
 

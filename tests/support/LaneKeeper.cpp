@@ -7,6 +7,7 @@
 // Usage: LaneKeeper <ready file>. The file is written once the desktop is in use, so that the
 // lane's first test does not race the desktop's start.
 #include <windows.h>
+#include <cstdio>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
@@ -14,10 +15,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"ReelmillLaneKeeper";
-    if (!::RegisterClassW(&windowClass)) return 1;
+    if (!::RegisterClassW(&windowClass))
+    {
+        fprintf(stderr, "LaneKeeper: RegisterClass failed (error %lu)\n", ::GetLastError());
+        return 1;
+    }
     HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
                                     nullptr, instance, nullptr);
-    if (!window) return 1;
+    if (!window)
+    {
+        fprintf(stderr, "LaneKeeper: CreateWindowEx failed (error %lu)\n", ::GetLastError());
+        return 2;
+    }
     if (commandLine && *commandLine)
     {
         HANDLE ready =
