@@ -6,14 +6,19 @@
 namespace testsupport
 {
 
+// How long the harness waits for something that is bound to happen (a window, an idle queue, a
+// condition). Only a hang reaches it: a machine with several times more work than cores must not.
+// Bounds that a test checks in the program itself are the test's own, never this one.
+constexpr DWORD kHarnessTimeoutMs = 30000;
+
 // Dispatches this thread's messages until `done` returns true or `timeoutMs` passes.
 // Returns whether the condition held.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kHarnessTimeoutMs);
 
 // Dispatches this thread's messages until the thread is idle: nothing queued (input, posted,
 // sent, timers due) and no window of the thread waiting to be painted. Returns false when that
 // does not happen within `timeoutMs` (a window that keeps invalidating itself, a busy timer).
-bool PumpUntilIdle(DWORD timeoutMs = 5000);
+bool PumpUntilIdle(DWORD timeoutMs = kHarnessTimeoutMs);
 
 // Dispatches whatever is queued now (and what that posts) for `ms` milliseconds. Only for
 // checking that something does NOT happen within a time; to wait for something, use PumpUntil.

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "MessagePump.h"
 
 namespace testsupport
 {
@@ -20,7 +21,7 @@ struct WindowQuery
 // Top-level windows matching the query now.
 std::vector<HWND> FindTopWindows(const WindowQuery& query);
 // Waits (pumping this thread's messages) for a matching top-level window.
-HWND WaitForTopWindow(const WindowQuery& query, DWORD timeoutMs = 10000);
+HWND WaitForTopWindow(const WindowQuery& query, DWORD timeoutMs = kHarnessTimeoutMs);
 // A control of `dialog` by id, searching nested children too.
 HWND FindControl(HWND dialog, int controlId);
 
@@ -42,7 +43,7 @@ bool IsMessageBox(HWND window);
 
 // The visible top-level window of a process with this caption that is not a message box: the
 // program's main window, even while a box with the same caption and class is still on screen.
-HWND WaitForMainWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs = 20000);
+HWND WaitForMainWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs = kHarnessTimeoutMs);
 
 // Message boxes of a process (see IsMessageBox).
 struct MessageBoxInfo
@@ -52,11 +53,11 @@ struct MessageBoxInfo
     std::wstring text;
 };
 std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId);
-MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs = 10000);
+MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs = kHarnessTimeoutMs);
 // Presses the box's button `buttonId` (IDOK, IDCANCEL, IDYES, ...) and waits until the box is gone
 // (destroyed or hidden), so that no later search finds it. False when it is still there after
 // `timeoutMs`.
-bool DismissMessageBox(const MessageBoxInfo& box, int buttonId = IDOK, DWORD timeoutMs = 10000);
+bool DismissMessageBox(const MessageBoxInfo& box, int buttonId = IDOK, DWORD timeoutMs = kHarnessTimeoutMs);
 
 // Answers the next message box of this process from its own thread (while the test's thread sits in
 // the box's modal loop): waits up to 10 s for it, notes its caption, text and the number of boxes
