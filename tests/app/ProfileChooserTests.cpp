@@ -330,6 +330,21 @@ TEST_F(ProfileButtonTest, PressOpensTheMenuAboveTheButtonAtTheCurrentProfile)
     EXPECT_TRUE(focus == Menu().m_listCategories.m_hWnd || focus == Menu().m_listProfiles.m_hWnd);
 }
 
+TEST_F(ProfileButtonTest, PlacedAboveTheButtonEvenWithoutRoomThere)
+{
+    // The host near the top of the screen: the menu's top leaves it.
+    const CRect home = WindowRectOf(host.m_hWnd);
+    host.SetWindowPos(NULL, home.left, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    button.OnDropDown();
+    const CRect buttonRect = WindowRectOf(button.m_hWnd);
+    const CRect menuRect = WindowRectOf(Menu().m_hWnd);
+    host.SetWindowPos(NULL, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(button.IsMenuShown());
+    EXPECT_EQ(buttonRect.top - 2, menuRect.bottom);
+    EXPECT_EQ(buttonRect.right - 2, menuRect.right);
+    EXPECT_LT(menuRect.top, 0);
+}
+
 TEST_F(ProfileButtonTest, HoverSwitchesTheCategoryAndAClickPicksAProfile)
 {
     OpenMenu();
