@@ -599,6 +599,32 @@ TEST_F(ProfileMenuTest, SetPositionHighlightsRowsInRangeOnly)
     EXPECT_EQ(-1, menu.m_listProfiles.GetSelected());
 }
 
+TEST_F(ProfileMenuTest, RefillingKeepsTheScrollPositionWithinTheNewRange)
+{
+    int longest = 1;
+    for (int row = 1; row < VisibleCategoryCount(); ++row)
+        if (ProfilesShown(row).size() > ProfilesShown(longest).size()) longest = row;
+    CProfileMenuListCtrl& profiles = menu.m_listProfiles;
+    for (int category = 1; category < VisibleCategoryCount(); ++category)
+    {
+        menu.SetPosition(longest, 0);
+        profiles.SetScrollPos(SB_VERT, 100, TRUE);
+        ASSERT_EQ(100, profiles.GetScrollPos(SB_VERT));
+        menu.SetPosition(category, 1000); // no row to show: nothing scrolls it into view
+        // Each insertion's range clamps it.
+        EXPECT_LE(profiles.GetScrollPos(SB_VERT), std::max(profiles.GetScrollLimit(SB_VERT), 0))
+            << "category row " << category;
+        EXPECT_GE(profiles.GetScrollPos(SB_VERT), 0);
+    }
+    // A row to show is scrolled into view: the last one at the bottom.
+    const int last = (int)ProfilesShown(longest).size() - 1;
+    menu.SetPosition(longest, last);
+    CRect client;
+    profiles.GetClientRect(&client);
+    EXPECT_EQ(last, profiles.GetSelected());
+    EXPECT_EQ(profiles.GetTotalHeight() - client.Height(), profiles.GetScrollPos(SB_VERT));
+}
+
 TEST_F(ProfileMenuTest, HotRowsAndPicksByList)
 {
     menu.SetPosition(1, 2);
