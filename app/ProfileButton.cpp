@@ -32,12 +32,9 @@ BEGIN_MESSAGE_MAP(COXComboBoxVQ, COXBitmapButton)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-COXComboBoxVQ::COXComboBoxVQ() : m_dlgProfileMenu(this), m_bMenuShown(FALSE), m_nCategoryIcon(0)
+COXComboBoxVQ::COXComboBoxVQ() : m_nArrowExtra(5), m_dlgProfileMenu(this), m_bMenuShown(FALSE), m_nCategoryIcon(0)
 {
-    m_nArrowExtra = 5;
     SetStyleEx(OXBBS_DROPDOWN, TRUE);
-    m_bMenuShown = FALSE;
-    m_nCategoryIcon = 0;
 }
 
 COXComboBoxVQ::~COXComboBoxVQ()
@@ -71,6 +68,7 @@ CSize COXComboBoxVQ::GetDropDownArrowSize()
     return size;
 }
 
+// The base's arrow: its separator shows, since the separator switch is on and the flat look off.
 void COXComboBoxVQ::DrawDropDownArrow(CDC* pDC, UINT nState, CRect arrowRect)
 {
     COXBitmapButton::DrawDropDownArrow(pDC, nState, arrowRect);
