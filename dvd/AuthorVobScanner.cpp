@@ -181,11 +181,14 @@ struct OutputWriter
 };
 
 // Reads an input and, with split input, its continuation files, in blocks of whole sectors.
+// A small block stays in the processor's cache between the read that fills it, the parsing and
+// the write that passes it on: with 32 KiB blocks the first pass took about half the processor
+// time it took with 1 MiB blocks.
 struct InputReader
 {
     enum
     {
-        BLOCK_SECTORS = 512
+        BLOCK_SECTORS = 16
     };
     std::string name;
     AuthorFile file;
