@@ -21,7 +21,9 @@ BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
     if (hEvent == NULL) return FALSE;
     HANDLE handles[2] = {hEvent, hProcess};
     DWORD count = hProcess != NULL ? 2 : 1;
-    for (DWORD waited = 0; waited < kViewerWaitMs; waited += kWaitSliceMs)
+    // Bounded by the clock, not by the number of slices: a loaded machine stretches each slice.
+    const ULONGLONG deadline = ::GetTickCount64() + kViewerWaitMs;
+    while (::GetTickCount64() < deadline)
     {
         DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
         if (result == WAIT_OBJECT_0) return TRUE;
@@ -29,6 +31,23 @@ BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
             return ::WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
     }
     return FALSE;
+}
+
+// Ends a viewer the program gave up on (no window, a line not taken, no end signal in time), so
+// that no viewer process is left behind; the wait for its end is bounded as well.
+void EndViewerProcess(PROCESS_INFORMATION& process)
+{
+    if (process.hProcess != NULL)
+    {
+        if (::WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
+        {
+            ::TerminateProcess(process.hProcess, 1);
+            ::WaitForSingleObject(process.hProcess, kViewerWaitMs);
+        }
+        ::CloseHandle(process.hProcess);
+    }
+    if (process.hThread != NULL) ::CloseHandle(process.hThread);
+    ZeroMemory(&process, sizeof(process));
 }
 
 } // namespace
@@ -51,8 +70,14 @@ void CreelmillDlg::SendLogRecord()
     data.cbData = sizeof(struCLogRecord);
     data.lpData = &m_logRecord;
     DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
-                          reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+    if (!::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
+                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+    {
+        // A viewer that did not take a line in time is hung or gone: each further line would wait
+        // as long again, so none is sent any more and the close does not wait for it. Every
+        // send runs under the log's lock, so no other line is on its way to the window now.
+        m_pLogViewerWnd = NULL;
+    }
 }
 
 LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
@@ -101,26 +126,41 @@ void CreelmillDlg::StartLogViewer()
     }
     m_logViewerProcess = process;
 
-    // A viewer that dies or never signals leaves the program running without a log.
-    if (!WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess)) return;
-    ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
+    // A viewer that dies, never signals or shows no window leaves the program running without a
+    // log, and is ended rather than left running.
+    if (WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess))
+        ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
+    if (m_pLogViewerWnd == NULL)
+    {
+        EndViewerProcess(m_logViewerProcess);
+        return;
+    }
     // The lines kept since start-up (settings, profiles) go to the viewer first.
-    if (m_pLogViewerWnd != NULL) CLog::Instance().RegisterSink(this);
+    CLog::Instance().RegisterSink(this);
 }
 
 void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
 {
+    BOOL confirmed = FALSE;
     if (m_logViewerProcess.hProcess != NULL)
     {
         LogPrintf(nLevel, _T("%s"), lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
-        if (m_pLogViewerWnd != NULL) WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
+        if (m_pLogViewerWnd != NULL) confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
     }
     // Lines logged from now on are kept by the log; none reaches this window any more.
     CLog::Instance().UnregisterSink(this);
-    if (m_logViewerProcess.hProcess != NULL) ::CloseHandle(m_logViewerProcess.hProcess);
-    if (m_logViewerProcess.hThread != NULL) ::CloseHandle(m_logViewerProcess.hThread);
-    ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
+    if (confirmed)
+    {
+        // A viewer that confirmed the closing line ends by itself once this program is gone.
+        if (m_logViewerProcess.hProcess != NULL) ::CloseHandle(m_logViewerProcess.hProcess);
+        if (m_logViewerProcess.hThread != NULL) ::CloseHandle(m_logViewerProcess.hThread);
+        ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
+    }
+    else
+    {
+        EndViewerProcess(m_logViewerProcess);
+    }
     m_pLogViewerWnd = NULL;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
 }

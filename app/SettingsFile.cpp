@@ -2,6 +2,7 @@
 #include <ctime>
 #include "core/AppSetting.h"
 #include "core/Language.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "profiles/ProfileManager.h"
 
@@ -44,20 +45,24 @@ public:
         if (Read(section, key, value)) CopyText(field, value);
     }
 
-    void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value) const
+    void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value)
     {
-        ::WritePrivateProfileStringW(section, key, value, m_path);
+        if (!::WritePrivateProfileStringW(section, key, value, m_path) && m_failures++ == 0)
+            m_firstError = ::GetLastError();
     }
-    void WriteNumber(LPCWSTR section, LPCWSTR key, int number) const
+    void WriteNumber(LPCWSTR section, LPCWSTR key, int number)
     {
         CString text;
         text.Format(_T("%d"), number);
         Write(section, key, text);
     }
-    void WriteFlag(LPCWSTR section, LPCWSTR key, int flag) const { WriteNumber(section, key, flag != 0); }
+    void WriteFlag(LPCWSTR section, LPCWSTR key, int flag) { WriteNumber(section, key, flag != 0); }
+    // Values that could not be written, and the system's code for the first of them.
+    int Failures() const { return m_failures; }
+    DWORD FirstError() const { return m_firstError; }
 
     // Creates the file with a UTF-16 byte-order mark so that the profile functions write UTF-16.
-    bool EnsureUnicodeFile() const
+    bool EnsureUnicodeFile()
     {
         HANDLE file = ::CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, NULL);
@@ -67,17 +72,40 @@ public:
             return true;
         }
         file = ::CreateFileW(m_path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (file == INVALID_HANDLE_VALUE) return false;
+        if (file == INVALID_HANDLE_VALUE)
+        {
+            m_firstError = ::GetLastError();
+            return false;
+        }
         const BYTE byteOrderMark[2] = {0xFF, 0xFE};
         DWORD written = 0;
         BOOL ok = ::WriteFile(file, byteOrderMark, sizeof(byteOrderMark), &written, NULL);
+        if (!ok) m_firstError = ::GetLastError();
         ::CloseHandle(file);
         return ok && written == sizeof(byteOrderMark);
     }
 
 private:
     CString m_path;
+    int m_failures = 0;
+    DWORD m_firstError = 0;
 };
+
+// The system's text for an error code, without the trailing line break.
+CString SystemErrorText(DWORD code)
+{
+    wchar_t text[256] = L"";
+    DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0, text, 256, NULL);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
+        text[--length] = 0;
+    CString result;
+    if (length == 0)
+        result.Format(_T("error %lu"), static_cast<unsigned long>(code));
+    else
+        result = text;
+    return result;
+}
 
 const wchar_t kGeneral[] = L"General Setting";
 const wchar_t kOutput[] = L"Output Setting";
@@ -158,7 +186,14 @@ void SaveSettings()
 {
     SettingsFile ini;
     const struCAppSetting& s = g_appSetting;
-    if (!ini.EnsureUnicodeFile()) return; // neither readable nor creatable: nothing can be saved
+    // Settings are written only here, at exit: a failure is the user's last chance to learn why
+    // the next start shows the old values.
+    if (!ini.EnsureUnicodeFile())
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %s cannot be created (%s)\n"), (LPCTSTR)ini.Path(),
+                  (LPCTSTR)SystemErrorText(ini.FirstError()));
+        return;
+    }
 
     ini.WriteFlag(kGeneral, L"Shutdown Computer", s.m_bShutdownComputer);
     ini.Write(kGeneral, L"Output Folder", s.m_szOutputFolder);
@@ -195,4 +230,7 @@ void SaveSettings()
     }
 
     ini.Write(kLanguage, L"MultiLanguage", g_szLanguageFile);
+    if (ini.Failures() > 0)
+        LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %d values could not be written to %s (%s)\n"),
+                  ini.Failures(), (LPCTSTR)ini.Path(), (LPCTSTR)SystemErrorText(ini.FirstError()));
 }

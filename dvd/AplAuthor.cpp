@@ -3,7 +3,10 @@
 #include "dvd/AuthorFile.h"
 #include "dvd/AuthorModel.h"
 
+#include <windows.h>
+
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -84,12 +87,55 @@ void WriteVts(struAuthorPgcGroup* menuGroup, struAuthorPgcGroup* titleGroup, con
     AssignCells(*titleGroup);
     FinishAttributes(titleGroup->vobSet, AUTHOR_DOMAIN_TITLES);
 
+    // Headers written while the aspect was still unknown get the aspect the IFO declares.
+    if (hasMenuVobs) FixSequenceAspects(baseName + "_0.VOB", menuGroup->vobSet, AUTHOR_DOMAIN_TITLESET_MENU);
+    FixSequenceAspects(baseName, titleGroup->vobSet, AUTHOR_DOMAIN_TITLES);
+
     std::vector<uint8_t> image = BuildVtsIfo(hasMenuVobs ? menuGroup : nullptr, *titleGroup);
     WriteImage(baseName + "_0.IFO", image);
     WriteImage(baseName + "_0.BUP", image);
 
     if (hasMenuVobs) FixVobus(baseName + "_0.VOB", menuGroup->vobSet, AUTHOR_DOMAIN_TITLESET_MENU);
     FixVobus(baseName, titleGroup->vobSet, AUTHOR_DOMAIN_TITLES);
+}
+
+// Whether a file name belongs to a DVD-Video disc: VIDEO_TS.IFO/BUP/VOB or VTS_nn_m.IFO/BUP/VOB.
+bool IsDiscFileName(const char* name)
+{
+    size_t length = std::strlen(name);
+    if (length != 12) return false;
+    const char* extension = name + 8;
+    if (_stricmp(extension, ".IFO") != 0 && _stricmp(extension, ".BUP") != 0 && _stricmp(extension, ".VOB") != 0)
+        return false;
+    if (_strnicmp(name, "VIDEO_TS", 8) == 0) return true;
+    return _strnicmp(name, "VTS_", 4) == 0 && std::isdigit(static_cast<unsigned char>(name[4])) &&
+           std::isdigit(static_cast<unsigned char>(name[5])) && name[6] == '_' &&
+           std::isdigit(static_cast<unsigned char>(name[7]));
+}
+
+// A run writes a whole disc: title sets, VOB files and video manager of an earlier run in the
+// same folder would otherwise be picked up by players as part of this one (a longer earlier
+// title leaves VOB files behind the new ones, a complete earlier title set takes number 1).
+void RemoveEarlierDisc(const char* outputDir)
+{
+    std::string folder = VideoTsFolder(outputDir);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((folder + "/*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsDiscFileName(data.cFileName))
+            names.push_back(data.cFileName);
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    for (const std::string& name : names)
+    {
+        std::string path = folder + "/" + name;
+        AuthorLog(AUTHOR_LOG_STATUS, "STAT: Removing %s of an earlier run\n", path.c_str());
+        if (!::DeleteFileA(path.c_str()))
+            AuthorFail("ERR:  Cannot remove %s of an earlier run: %s\n", path.c_str(),
+                       AuthorFile::LastErrorText().c_str());
+    }
 }
 
 void WriteToc(struAuthorPgc* firstPlay, struAuthorPgcGroup* menuGroup, const char* outputDir, int titlesetCount)
@@ -279,6 +325,7 @@ int AplAuthor::RunPasses()
         }
     }
 
+    if (m_titlesetCount > 0) RemoveEarlierDisc(m_outputDir);
     for (int t = 0; t < m_titlesetCount; ++t)
     {
         TitlesetSlot& slot = m_titlesets[t];

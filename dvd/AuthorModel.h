@@ -160,9 +160,20 @@ struct struAuthorSubpictureAttr
     char language[3] = {0, 0, 0};
 };
 
+// Where the first pass wrote a sequence header's aspect code into an output VOB file: the
+// byte is patched once the set's attributes are final, so headers and IFO always agree.
+struct struAuthorAspectMark
+{
+    int fileNumber;   // output VOB file number (as in struAuthorVobu)
+    long long offset; // byte offset of the aspect/frame-rate byte in that file
+    uint8_t written;  // the byte as written
+    uint8_t mpeg1;    // MPEG-1 code table (aspect and TV system) instead of MPEG-2's
+};
+
 struct struAuthorVobSet
 {
     std::vector<std::unique_ptr<struAuthorVob>> vobs;
+    std::vector<struAuthorAspectMark> aspectMarks;
     struAuthorAttribute mpegVersion, resolution, tvSystem, aspect, frameRate;
     int displayRestrictions = 0;
     int closedCaptions = 0;
@@ -228,6 +239,18 @@ struct AuthorVideoParser
     int gopState = 1;
     int firstTemporalReference = -1;
     int leading = 0;
+    // What this input's own sequence headers say (0 = not known yet): a title set holds one TV
+    // system and one aspect, so inputs that differ are refused.
+    int inputTvSystem = 0;
+    int inputAspect = 0;
+    // Output position of the sector being parsed, set by the first pass (file -2: not written).
+    int outputFileNumber = -2;
+    int outputFileSector = 0;
+    // The bytes of the current sector that the parser may rewrite: [markBase, markBase + markLength)
+    // lie at byte markOffset of the output sector.
+    const uint8_t* markBase = nullptr;
+    int markLength = 0;
+    int markOffset = 0;
     AuthorVideoParser();
     void ResetWindow();
 };
@@ -273,6 +296,10 @@ void ValidatePgcGroup(struAuthorPgcGroup& group, int domain);
 void CollectVobs(struAuthorPgcGroup& group);
 void AssignCells(struAuthorPgcGroup& group);
 void FinishAttributes(struAuthorVobSet& set, int domain);
+// The sequence-header aspect code that the set's final attributes declare.
+int AuthorDeclaredAspectCode(const struAuthorVobSet& set, bool mpeg1);
+// Rewrites every sequence header whose aspect code differs from what the set declares.
+void FixSequenceAspects(const std::string& baseName, const struAuthorVobSet& set, int domain);
 AuthorPalette AuthorDefaultPalette();
 
 // ---- IFO files ----

@@ -42,7 +42,23 @@ void EndPendingReference(struAuthorVobu& vobu, int sector, AuthorVideoParser& pa
     }
 }
 
-void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
+// Remembers where the rewritten aspect byte lands in the output, when it lies in the sector
+// being parsed (a header cut off by the end of a VOBU is incomplete and never reaches a player).
+void MarkAspectByte(const uint8_t* byte, struAuthorVobSet& set, const AuthorVideoParser& parser, bool mpeg1)
+{
+    if (parser.outputFileNumber < -1 || byte < parser.markBase || byte >= parser.markBase + parser.markLength) return;
+    struAuthorAspectMark mark;
+    mark.fileNumber = parser.outputFileNumber;
+    mark.offset =
+        static_cast<long long>(parser.outputFileSector) * AUTHOR_SECTOR + parser.markOffset + (byte - parser.markBase);
+    mark.written = *byte;
+    mark.mpeg1 = mpeg1;
+    set.aspectMarks.push_back(mark);
+}
+
+int Mpeg1AspectCode(bool wide, bool ntsc) { return wide ? (ntsc ? 6 : 3) : (ntsc ? 12 : 8); }
+
+void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set, AuthorVideoParser& parser)
 {
     int width = p[4] * 16 + (p[5] >> 4);
     int height = (p[5] & 15) * 256 + p[6];
@@ -68,6 +84,18 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
 
     int resolution = width >= 705 ? 1 : width >= 353 ? 2 : height < 384 ? 4 : 3;
     UpdateAttribute(set.resolution, resolution, "resolution", AuthorTables::resolution);
+
+    if (!parser.inputTvSystem)
+    {
+        if (rate == 1 || rate == 4 || rate == 7)
+            parser.inputTvSystem = AUTHOR_NTSC;
+        else if (rate == 3 || rate == 6)
+            parser.inputTvSystem = AUTHOR_PAL;
+        else if (height % 5 == 0)
+            parser.inputTvSystem = AUTHOR_NTSC;
+        else if (height % 9 == 0)
+            parser.inputTvSystem = AUTHOR_PAL;
+    }
 
     if (!set.tvSystem.value)
     {
@@ -102,24 +130,30 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set)
         }
         if (aspect)
         {
+            if (!parser.inputAspect) parser.inputAspect = aspect;
             UpdateAttribute(set.aspect, aspect, "aspect ratio", AuthorTables::aspect);
             UpdateAttribute(set.tvSystem, tv, "tv format", AuthorTables::tvSystem);
         }
         bool wide = set.aspect.value != AUTHOR_ASPECT_4_3;
         bool ntsc = set.tvSystem.value == AUTHOR_NTSC;
-        int code = wide ? (ntsc ? 6 : 3) : (ntsc ? 12 : 8);
-        p[7] = uint8_t((code << 4) | rate);
+        p[7] = uint8_t((Mpeg1AspectCode(wide, ntsc) << 4) | rate);
+        MarkAspectByte(p + 7, set, parser, true);
     }
     else if (set.mpegVersion.value == AUTHOR_MPEG2)
     {
-        if (aspectCode == 2)
-            UpdateAttribute(set.aspect, AUTHOR_ASPECT_4_3, "aspect ratio", AuthorTables::aspect);
-        else if (aspectCode == 3)
-            UpdateAttribute(set.aspect, AUTHOR_ASPECT_16_9, "aspect ratio", AuthorTables::aspect);
+        int aspect = aspectCode == 2 ? AUTHOR_ASPECT_4_3 : aspectCode == 3 ? AUTHOR_ASPECT_16_9 : 0;
+        if (aspect)
+        {
+            if (!parser.inputAspect) parser.inputAspect = aspect;
+            UpdateAttribute(set.aspect, aspect, "aspect ratio", AuthorTables::aspect);
+        }
         else
+        {
             AuthorLog(AUTHOR_LOG_WARNING, "WARN: unknown mpeg2 aspect ratio %d\n", aspectCode);
+        }
         int code = set.aspect.value == AUTHOR_ASPECT_4_3 ? 2 : 3;
         p[7] = uint8_t((code << 4) | rate);
+        MarkAspectByte(p + 7, set, parser, false);
     }
 }
 
@@ -231,7 +265,7 @@ void ParseVideoStartCode(uint8_t* p, struAuthorVobSet& set, int sectorNumber, st
             }
             break;
         }
-        case 0xB3: ParseSequenceHeader(p, set); break;
+        case 0xB3: ParseSequenceHeader(p, set, parser); break;
         case 0xB5:
             UpdateAttribute(set.mpegVersion, AUTHOR_MPEG2, "mpeg format", AuthorTables::mpegVersion);
             if (extensionId == 2)
@@ -277,26 +311,36 @@ void ScanVideoPacket(uint8_t* sector, struAuthorVobSet& set, struAuthorVobu& vob
     uint8_t* payload = sector + payloadStart;
     uint8_t window[15];
 
+    // Rewritten bytes of the window's new part are copied back to the payload's start.
+    parser.markOffset = payloadStart;
     if (length < 8)
     {
         std::memcpy(window, parser.window, 7);
         std::memset(window + 7, 0, 8);
         std::memcpy(window + 7, payload, static_cast<size_t>(length));
+        parser.markBase = window + 7;
+        parser.markLength = length;
         for (int i = 0; i < length; ++i) ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
         std::memcpy(payload, window + 7, static_cast<size_t>(length));
         parser.ResetWindow();
+        parser.markLength = 0;
         return;
     }
 
     int versionBefore = set.mpegVersion.value;
+    const size_t marksBefore = set.aspectMarks.size();
     const struAuthorVobu vobuBefore = vobu;
     const AuthorVideoParser parserBefore = parser;
     for (int run = 0; run < 2; ++run)
     {
         std::memcpy(window, parser.window, 7);
         std::memcpy(window + 7, payload, 8);
+        parser.markBase = window + 7;
+        parser.markLength = 8;
         for (int i = 0; i < 8; ++i) ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
         std::memcpy(payload, window + 7, 8);
+        parser.markBase = payload;
+        parser.markLength = length;
         for (int i = FindPrefix(payload, 1, length - 8); i >= 0; i = FindPrefix(payload, i + 1, length - 8))
             ParseVideoStartCode(payload + i, set, sectorNumber, vobu, parser);
         if (run > 0) break;
@@ -305,7 +349,9 @@ void ScanVideoPacket(uint8_t* sector, struAuthorVobSet& set, struAuthorVobu& vob
         // The first sequence header has to be read knowing the version: parse the packet again.
         vobu = vobuBefore;
         parser = parserBefore;
+        set.aspectMarks.resize(marksBefore);
     }
+    parser.markLength = 0;
     std::memcpy(parser.window, sector + end - 7, 7);
 }
 
@@ -316,9 +362,17 @@ void FinishVideoVobu(struAuthorVob& vob, struAuthorVobSet& set, int previousVide
     uint8_t window[15];
     std::memcpy(window, parser.window, 7);
     std::memset(window + 7, 0, 8);
+    parser.markLength = 0; // nothing of this window is written out again
     for (int i = 0; i < 7; ++i) ParseVideoStartCode(window + i, set, previousVideoSector, vobu, parser);
     parser.ResetWindow();
     EndPendingReference(vobu, previousVideoSector, parser);
+}
+
+int AuthorDeclaredAspectCode(const struAuthorVobSet& set, bool mpeg1)
+{
+    bool wide = set.aspect.value == AUTHOR_ASPECT_16_9;
+    if (mpeg1) return Mpeg1AspectCode(wide, set.tvSystem.value != AUTHOR_PAL);
+    return wide ? 3 : 2;
 }
 
 void ParseAc3Header(int frameOffset, struAuthorStream& stream, const uint8_t* payload, int bytesLeft)

@@ -47,6 +47,107 @@ void FoldProgramEndCode(uint8_t* sector)
     }
 }
 
+// The first bytes of an input must be an MPEG-2 pack header: anything else (an MP4 or AVI
+// file, an MPEG-1 system stream, raw video) is named for what it is not, before any of it is
+// copied.
+void CheckProgramStreamStart(const std::string& name, const uint8_t* data, long long available)
+{
+    if (available <= 0) AuthorFail("ERR:  %s is empty: it is not an MPEG-2 program stream\n", name.c_str());
+    bool pack = available >= 14 && IsPrefix(data, 0xBA);
+    if (pack && (data[4] & 0xF0) == 0x20)
+        AuthorFail("ERR:  %s is an MPEG-1 system stream, not an MPEG-2 program stream\n", name.c_str());
+    if (!pack || (data[4] & 0xC0) != 0x40) AuthorFail("ERR:  %s is not an MPEG-2 program stream\n", name.c_str());
+}
+
+const char* const kAudioFormatTexts[4] = {"AC-3", "MPEG", "LPCM", "DTS"};
+
+// The audio streams of an input as one bit per stream index (formats AC-3, MPEG, LPCM, DTS).
+uint32_t AudioStreamMask(const struAuthorVob& vob)
+{
+    uint32_t mask = 0;
+    for (int s = 0; s < AUTHOR_AUDIO_STREAMS; ++s)
+        if (!vob.streams[s].timeline.empty()) mask |= 1u << s;
+    return mask;
+}
+
+std::string AudioStreamText(uint32_t mask)
+{
+    std::string text;
+    for (int s = 0; s < AUTHOR_AUDIO_STREAMS; ++s)
+    {
+        if (!(mask & (1u << s))) continue;
+        if (!text.empty()) text += " and ";
+        text += AuthorFormat("%s audio stream %d", kAudioFormatTexts[s / 8], s % 8 + 1);
+    }
+    return text;
+}
+
+const char* TvText(int tv) { return tv == AUTHOR_NTSC ? "NTSC" : "PAL"; }
+const char* AspectText(int aspect) { return aspect == AUTHOR_ASPECT_16_9 ? "16:9" : "4:3"; }
+
+// A title set has one set of video and audio attributes: the first input that shows a value
+// sets it for the set, and an input showing another one ends the run before any IFO exists.
+struct SetAgreement
+{
+    const struAuthorVob* tvOwner = nullptr;
+    int tvSystem = 0;
+    const struAuthorVob* aspectOwner = nullptr;
+    int aspect = 0;
+    const struAuthorVob* audioOwner = nullptr;
+    uint32_t audio = 0;
+
+    void CheckVideo(const struAuthorVob& vob, const AuthorVideoParser& parser)
+    {
+        if (parser.inputTvSystem && tvOwner != &vob)
+        {
+            if (!tvOwner)
+            {
+                tvOwner = &vob;
+                tvSystem = parser.inputTvSystem;
+            }
+            else if (tvSystem != parser.inputTvSystem)
+            {
+                AuthorFail("ERR:  %s is %s but %s is %s: a DVD title set holds one TV system, encode every title "
+                           "to the same one\n",
+                           tvOwner->fileName.c_str(), TvText(tvSystem), vob.fileName.c_str(),
+                           TvText(parser.inputTvSystem));
+            }
+        }
+        if (parser.inputAspect && aspectOwner != &vob)
+        {
+            if (!aspectOwner)
+            {
+                aspectOwner = &vob;
+                aspect = parser.inputAspect;
+            }
+            else if (aspect != parser.inputAspect)
+            {
+                AuthorFail("ERR:  %s is %s but %s is %s: a DVD title set holds one aspect ratio, encode every "
+                           "title to the same one\n",
+                           aspectOwner->fileName.c_str(), AspectText(aspect), vob.fileName.c_str(),
+                           AspectText(parser.inputAspect));
+            }
+        }
+    }
+    void CheckAudio(const struAuthorVob& vob)
+    {
+        uint32_t mask = AudioStreamMask(vob);
+        if (!mask) return; // a title without sound plays with any audio attributes
+        if (!audioOwner)
+        {
+            audioOwner = &vob;
+            audio = mask;
+        }
+        else if (audio != mask)
+        {
+            AuthorFail("ERR:  %s has %s but %s has %s: a DVD title set holds one audio format, encode every title "
+                       "to the same one\n",
+                       audioOwner->fileName.c_str(), AudioStreamText(audio).c_str(), vob.fileName.c_str(),
+                       AudioStreamText(mask).c_str());
+        }
+    }
+};
+
 const char* SecondsText(int32_t ticks, char* buffer, size_t size)
 {
     std::snprintf(buffer, size, "%d.%03d", static_cast<int>(ticks / 90000), static_cast<int>((ticks / 90) % 1000));
@@ -80,11 +181,14 @@ struct OutputWriter
 };
 
 // Reads an input and, with split input, its continuation files, in blocks of whole sectors.
+// A small block stays in the processor's cache between the read that fills it, the parsing and
+// the write that passes it on: with 32 KiB blocks the first pass took about half the processor
+// time it took with 1 MiB blocks.
 struct InputReader
 {
     enum
     {
-        BLOCK_SECTORS = 512
+        BLOCK_SECTORS = 16
     };
     std::string name;
     AuthorFile file;
@@ -231,6 +335,7 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
     output.fileNumber = domain == AUTHOR_DOMAIN_TITLES ? 1 : domain == AUTHOR_DOMAIN_TITLESET_MENU ? 0 : -1;
     const int fileLimit = g_authorVobFileSectorLimit > 0 ? g_authorVobFileSectorLimit : AUTHOR_VOB_FILE_SECTORS;
     long long kept = 0;
+    SetAgreement agreement;
 
     for (size_t v = 0; v < set.vobs.size(); ++v)
     {
@@ -250,6 +355,8 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             AuthorFail("ERR:  Error opening %s: %s\n", vob.fileName.c_str(), AuthorFile::LastErrorText().c_str());
 
         int count = 0, cursor = 0, runStart = 0;
+        bool firstBlock = true;
+        long long scannedSectors = 0;
         for (;;)
         {
             if (output.fileSectors >= fileLimit)
@@ -267,23 +374,35 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             if (cursor == count)
             {
                 output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
+                if (input.partialBytes && !haveVobu && scannedSectors > 0)
+                    AuthorFail("ERR:  %s is a program stream without navigation packs: it is not a DVD program "
+                               "stream\n",
+                               vob.fileName.c_str());
                 if (input.partialBytes)
                     // A stream cut inside a pack has lost data: fail instead of authoring a damaged title.
                     AuthorFail("ERR:  %s is truncated: it ends inside a sector (%d bytes left over)\n",
                                vob.fileName.c_str(), input.partialBytes);
                 count = input.Fill();
+                if (firstBlock)
+                {
+                    CheckProgramStreamStart(vob.fileName, input.block.data(),
+                                            static_cast<long long>(count) * AUTHOR_SECTOR + input.partialBytes);
+                    firstBlock = false;
+                }
                 cursor = runStart = 0;
                 if (count == 0 && !input.partialBytes) break;
                 if (count == 0) continue;
             }
             uint8_t* sector = input.block.data() + cursor * AUTHOR_SECTOR;
             const int sectorNumber = static_cast<int>(kept);
+            ++scannedSectors;
 
             bool packHeader = IsPrefix(sector, 0xBA);
             if (packHeader)
             {
                 int64_t scr = ReadScr33(sector);
-                if (scr < previousScr) AuthorFail("ERR:  SCR moves backwards, remultiplex input.\n");
+                // Packs before the first navigation pack are dropped: their clocks do not count.
+                if (haveVobu && scr < previousScr) AuthorFail("ERR:  SCR moves backwards, remultiplex input.\n");
                 previousScr = scr;
                 if (!haveVobu) baseScr = static_cast<int32_t>(static_cast<uint32_t>(scr));
                 WriteScr(sector, Minus(ReadScr(sector), baseScr));
@@ -337,7 +456,10 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             if (pes && streamId == 0xE0)
             {
                 vobu.hasVideo = 1;
+                parser.outputFileNumber = output.fileNumber;
+                parser.outputFileSector = output.fileSectors;
                 ScanVideoPacket(sector, set, vobu, sectorNumber, previousVideoSector, parser);
+                agreement.CheckVideo(vob, parser);
                 if (hasPts && vobu.firstVideoPts == -1) vobu.firstVideoPts = ReadPts(sector + 23);
                 previousVideoSector = sectorNumber;
             }
@@ -356,9 +478,10 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
 
         if (vob.vobus.empty())
             // Nothing of this input can be played: no navigation pack was found.
-            AuthorFail("ERR:  No VOBU found in %s: it is not a DVD program stream with navigation packs\n",
+            AuthorFail("ERR:  %s is a program stream without navigation packs: it is not a DVD program stream\n",
                        vob.fileName.c_str());
         FinishVideoVobu(vob, set, previousVideoSector, parser);
+        agreement.CheckAudio(vob);
         ComputeVobuTimes(vob, set);
 
         char a[32], b[32];
@@ -387,4 +510,26 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         AuthorLog(AUTHOR_LOG_INFO, "\n");
     }
     output.file.Close();
+}
+
+void FixSequenceAspects(const std::string& baseName, const struAuthorVobSet& set, int domain)
+{
+    (void)domain;
+    AuthorFile file;
+    int openNumber = -2;
+    for (const struAuthorAspectMark& mark : set.aspectMarks)
+    {
+        uint8_t byte = uint8_t((AuthorDeclaredAspectCode(set, mark.mpeg1 != 0) << 4) | (mark.written & 15));
+        if (byte == mark.written) continue;
+        if (mark.fileNumber != openNumber)
+        {
+            file.Close();
+            std::string name =
+                mark.fileNumber == -1 ? baseName : AuthorFormat("%s_%d.VOB", baseName.c_str(), mark.fileNumber);
+            if (!file.Open(name, AuthorFile::OPEN_EXISTING_WRITE))
+                AuthorFail("\nERR:  Error opening %s: %s\n", name.c_str(), AuthorFile::LastErrorText().c_str());
+            openNumber = mark.fileNumber;
+        }
+        if (!file.Seek(mark.offset) || !file.Write(&byte, 1)) AuthorFail("ERR:  Error writing data\n");
+    }
 }

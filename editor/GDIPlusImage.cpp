@@ -38,12 +38,14 @@ Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
 }
 
 CGDIPlusImage::CGDIPlusImage()
-    : m_pBitmap(nullptr), m_pRecord(nullptr), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0)
+    : m_pBitmap(nullptr), m_pRecord(nullptr), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0),
+      m_bZeroSizeImage(false)
 {
 }
 
 CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
-    : m_pBitmap(nullptr), m_pRecord(record), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0)
+    : m_pBitmap(nullptr), m_pRecord(record), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0),
+      m_bZeroSizeImage(false)
 {
     if (record == nullptr) return;
     m_nX = (int)(record->m_nX * g_fZoomX);
@@ -86,6 +88,7 @@ void CGDIPlusImage::ReleaseBitmap()
 {
     delete m_pBitmap;
     m_pBitmap = nullptr;
+    m_bZeroSizeImage = false;
 }
 
 void CGDIPlusImage::ShowLoadError() { AfxMessageBox(GetLangString(4009, _T("Load Image Error!")), MB_ICONINFORMATION); }
@@ -139,10 +142,16 @@ BOOL CGDIPlusImage::LoadFromFile(const CString& path)
 {
     ReleaseBitmap();
     std::unique_ptr<Bitmap> file(new Bitmap((LPCWSTR)path));
-    if (!IsUsable(file.get()))
+    if (file == nullptr)
     {
         ShowLoadError();
         return FALSE;
+    }
+    if (!IsUsable(file.get()))
+    {
+        m_nWidth = m_nHeight = 0;
+        m_bZeroSizeImage = true;
+        return TRUE;
     }
     m_nWidth = (int)(file->GetWidth() * g_fZoomX);
     m_nHeight = (int)(file->GetHeight() * g_fZoomY);
@@ -199,8 +208,23 @@ BOOL CGDIPlusImage::LoadFromResource(UINT id, LPCTSTR type)
 
 void CGDIPlusImage::Resize(int width, int height)
 {
-    if (m_pBitmap == nullptr) return;
-    Bitmap* resized = RenderArgbCopy(m_pBitmap, width, height, 0xFF000000);
+    if (m_pBitmap == nullptr && !m_bZeroSizeImage) return;
+    Bitmap* resized = nullptr;
+    if (m_pBitmap != nullptr)
+    {
+        resized = RenderArgbCopy(m_pBitmap, width, height, 0xFF000000);
+    }
+    else if (width > 0 && height > 0)
+    {
+        // Nothing of a 0 x 0 image shows: only the opaque black background.
+        std::unique_ptr<Bitmap> black(new Bitmap(width, height, PixelFormat32bppARGB));
+        if (black != nullptr && black->GetLastStatus() == Ok)
+        {
+            Graphics graphics(black.get());
+            graphics.Clear(Color(0xFF000000));
+            resized = black.release();
+        }
+    }
     if (resized == nullptr) return;
     ReleaseBitmap();
     m_pBitmap = resized;

@@ -20,6 +20,8 @@ public:
     BOOL PtInObject(int x, int y) override;
     void Offset(int dx, int dy) override;
 
+    // A file that GDI+ cannot decode is no error here: it gives a 0 x 0 image, which Resize
+    // turns into an opaque black picture. Only a bitmap that cannot be made shows the message.
     BOOL LoadFromFile(const CString& path);
     BOOL LoadFromResource(UINT id, LPCTSTR type);
     void Resize(int width, int height);
@@ -39,6 +41,7 @@ public:
     int m_nOrgHeight;
 
 private:
+    bool m_bZeroSizeImage; // LoadFromFile met an undecodable file: a 0 x 0 image, no bitmap
     void ReleaseBitmap();
     void WriteBackRecord();
     static void ShowLoadError();

@@ -3,6 +3,9 @@
 
 #define IDR_MAINFRAME 128
 
+// Strings: the caption of the output-folder edits' folder browsing
+#define IDS_BROWSE_FOR_DIRECTORY 26582
+
 // Dialog templates
 #define IDD_REELMILL_DIALOG 102
 #define IDD_LOADING_DIALOG 105

@@ -7,6 +7,7 @@
 #include "app/SettingsFile.h"
 #include "core/Utilities.h"
 #include "support/ProgramFolder.h"
+#include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
 
@@ -301,4 +302,51 @@ TEST_F(SettingsFixture, TempFolderIsEmptiedAndCreatedByConstruction)
     ASSERT_FALSE(FileExists(temp));
     struCAppSetting again;
     EXPECT_TRUE(FileExists(temp));
+}
+
+// Settings are written only at exit: when that fails the log says so instead of nothing.
+TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
+{
+    HANDLE holder = INVALID_HANDLE_VALUE; // another program's handle that lets others only read
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::wstring start; // the log line's start
+    } cases[] = {
+        {"Settings.ini is a folder", [&] { ::CreateDirectoryW(SettingsPath().c_str(), nullptr); },
+         L"Settings not saved: " + SettingsPath() + L" cannot be created ("},
+        {"Settings.ini is held open by another program",
+         [&]
+         {
+             ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16File(L"[General Setting]\r\n")));
+             holder = ::CreateFileW(SettingsPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+             ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+         },
+         L"Settings not saved: 32 values could not be written to " + SettingsPath() + L" ("},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        {
+            testsupport::LogRecorder discard;
+        }
+        testsupport::LogRecorder log;
+        SaveSettings();
+        std::vector<testsupport::LoggedLine> lines = log.Lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(LOG_LEVEL_ERROR, lines[0].level);
+        EXPECT_EQ(0u, lines[0].text.find(c.start)) << lines[0].text;
+        EXPECT_EQ(L')', lines[0].text[lines[0].text.size() - 2]) << "the system's reason closes the line";
+        if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
+        holder = INVALID_HANDLE_VALUE;
+        ::RemoveDirectoryW(SettingsPath().c_str());
+        ::DeleteFileW(SettingsPath().c_str());
+    }
+    // Saving where it works logs nothing.
+    testsupport::LogRecorder log;
+    SaveSettings();
+    EXPECT_TRUE(log.Lines().empty());
 }

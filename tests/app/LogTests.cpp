@@ -174,3 +174,127 @@ TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
     ::CloseHandle(created);
     ::CloseHandle(release);
 }
+
+namespace
+{
+
+// The hanging viewer stand-in as "VQLog.exe", with what the test needs to watch its process.
+struct HungViewer
+{
+    HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerStarted");
+    HANDLE pidMapping =
+        ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), L"ReelmillHungViewerPid");
+    HANDLE process = nullptr;
+    std::thread watcher;
+
+    HungViewer(const ProgramFolderScope& scope, const wchar_t* mode)
+    {
+        EXPECT_TRUE(::CopyFileW((ThisExecutableFolder() + L"\\HungLogViewer.exe").c_str(),
+                                scope.File(L"VQLog.exe").c_str(), FALSE));
+        ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", mode);
+        // The process is opened as soon as it announces itself, so its end can be seen later.
+        watcher = std::thread(
+            [this]
+            {
+                if (::WaitForSingleObject(started, 10000) != WAIT_OBJECT_0) return;
+                DWORD* pid = static_cast<DWORD*>(::MapViewOfFile(pidMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD)));
+                if (pid == nullptr) return;
+                process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, *pid);
+                ::UnmapViewOfFile(pid);
+            });
+    }
+    ~HungViewer()
+    {
+        if (watcher.joinable()) watcher.join();
+        if (process != nullptr)
+        {
+            ::TerminateProcess(process, 1); // only when a check above already failed
+            ::CloseHandle(process);
+        }
+        ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", nullptr);
+        ::CloseHandle(pidMapping);
+        ::CloseHandle(started);
+    }
+    // Whether the stand-in ran and its process has ended by now.
+    bool RanAndEnded()
+    {
+        watcher.join();
+        return process != nullptr && ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    }
+};
+
+} // namespace
+
+// A viewer that never shows its window: the start gives up after its bound and ends it.
+TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
+{
+    HungViewer viewer(scope, L"no-window");
+    auto start = std::chrono::steady_clock::now();
+    dlg->StartLogViewer();
+    double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 4.8); // the start waits its whole bound for the init signal ...
+    EXPECT_LT(seconds, 8.0); // ... and then gives up
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_TRUE(viewer.RanAndEnded());
+    LogPrintf(LOG_LEVEL_INFO, L"kept\n");
+    EXPECT_FALSE(CLog::Instance().HasSink());
+
+    start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    EXPECT_LT(SecondsSince(start), 2.0);
+}
+
+// A viewer that blocks inside WM_COPYDATA: the line waits one send bound, the close waits for
+// nothing more, and the viewer is ended.
+TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
+{
+    HungViewer viewer(scope, L"copydata");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    ASSERT_TRUE(CLog::Instance().HasSink());
+
+    auto start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"the viewer hangs on this line\n");
+    double first = SecondsSince(start);
+    EXPECT_GE(first, 2.8);
+    EXPECT_LT(first, 5.0);
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+
+    start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"later lines do not wait\n");
+    dlg->CloseLogViewer();
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_TRUE(viewer.RanAndEnded());
+}
+
+// Closing straight away with a viewer that blocks on the closing line takes one send bound.
+TEST_F(LogFixture, CloseWithAViewerBlockedInTheClosingLineEndsIt)
+{
+    HungViewer viewer(scope, L"copydata");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    auto start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 2.8);
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_TRUE(viewer.RanAndEnded());
+}
+
+// A viewer that takes the closing line but never confirms it is waited for up to the bound.
+TEST_F(LogFixture, ViewerThatNeverConfirmsTheCloseIsEndedAfterTheBound)
+{
+    HungViewer viewer(scope, L"no-end");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    LogPrintf(LOG_LEVEL_INFO, L"taken\n");
+    auto start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 4.8);
+    EXPECT_LT(seconds, 8.0);
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_TRUE(viewer.RanAndEnded());
+}

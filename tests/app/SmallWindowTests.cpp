@@ -230,3 +230,11 @@ TEST_F(SmallWindowFixture, BusyWindowShowsItsTextAndIgnoresEnterAndEscape)
     delete busy; // deleting an open busy window gives the owner back too
     EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
 }
+
+// The output-folder edits (constructed with caption string 26582) find it in the program.
+TEST(ProgramStrings, OutputFolderEditCaption)
+{
+    CString text;
+    ASSERT_TRUE(text.LoadString(26582));
+    EXPECT_EQ(CString(L"Browse for directory"), text);
+}

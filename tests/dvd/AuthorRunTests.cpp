@@ -575,3 +575,228 @@ TEST(AplAuthorRun, SecondRunDuringARunIsRefused)
     EXPECT_FALSE(FileExists("unused"));
     ExpectConsistent(temp / "out");
 }
+
+TEST(AplAuthorRun, InputsOfOtherKindsAreNamedForWhatTheyAreNot)
+{
+    AuthorTempFolder temp;
+    std::mt19937 random(4242);
+    Bytes mp4(16384);
+    for (uint8_t& b : mp4) b = uint8_t(random());
+    const uint8_t box[] = {0, 0, 0, 0x20, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0};
+    std::copy(std::begin(box), std::end(box), mp4.begin());
+    Bytes noise(300000);
+    for (uint8_t& b : noise) b = uint8_t(random());
+    // MPEG-1 system packs start with the bits 0010 where MPEG-2 packs have 01.
+    SyntheticProgramStream mpeg1 = MakeSimpleTitle(SimpleTitleOptions());
+    for (int i = 0; i < mpeg1.SectorCount(); ++i) mpeg1.Sector(i)[4] = 0x21;
+    // A program stream with video and audio packs but no navigation pack anywhere.
+    SimpleTitleOptions options;
+    options.audio = SimpleTitleOptions::MPEG;
+    SyntheticProgramStream full = MakeSimpleTitle(options), withoutNav;
+    for (int i = 0; i < full.SectorCount(); ++i)
+        if (!(full.Sector(i)[14] == 0 && full.Sector(i)[17] == 0xBB))
+            withoutNav.Raw(Bytes(full.Sector(i), full.Sector(i) + 2048));
+    // The same, with the end code a muxer writes after the last pack.
+    SyntheticProgramStream withoutNavEnded = withoutNav;
+    withoutNavEnded.bytes.insert(withoutNavEnded.bytes.end(), {0, 0, 1, 0xB9});
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* text; // what follows the input's name
+    } cases[] = {
+        {"movie.mp4", mp4, " is not an MPEG-2 program stream\n"},
+        {"mpeg1.mpg", mpeg1.bytes, " is an MPEG-1 system stream, not an MPEG-2 program stream\n"},
+        {"noise.mpg", noise, " is not an MPEG-2 program stream\n"},
+        {"nonav.mpg", withoutNav.bytes,
+         " is a program stream without navigation packs: it is not a DVD program stream\n"},
+        {"nonav-ended.mpg", withoutNavEnded.bytes,
+         " is a program stream without navigation packs: it is not a DVD program stream\n"},
+        {"empty.mpg", Bytes(), " is empty: it is not an MPEG-2 program stream\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = temp / c.name;
+        SyntheticProgramStream file;
+        file.bytes = c.bytes;
+        ASSERT_TRUE(file.Save(path));
+        AuthorLogCapture log;
+        std::string error;
+        std::string out = temp / (std::string("out-") + c.name);
+        EXPECT_EQ(-1, AuthorTitles(out, {{path, 3}}, 300, 0, &error));
+        EXPECT_EQ("ERR:  " + path + c.text, error);
+        EXPECT_FALSE(FileExists(out + "/VIDEO_TS/VTS_01_0.IFO"));
+        Bytes vob = ReadWholeFile(out + "/VIDEO_TS/VTS_01_1.VOB");
+        EXPECT_TRUE(vob.empty()) << "nothing of the input is copied";
+    }
+}
+
+TEST(AplAuthorRun, TitlesThatDifferInTvSystemAspectOrAudioAreRefused)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions pal;
+    pal.audio = SimpleTitleOptions::MPEG;
+    SimpleTitleOptions ntsc = pal;
+    ntsc.height = 480;
+    ntsc.rateCode = 4;
+    ntsc.videoFormat = 2;
+    SimpleTitleOptions wide = pal;
+    wide.aspectCode = 3;
+    SimpleTitleOptions ac3 = pal;
+    ac3.audio = SimpleTitleOptions::AC3;
+    SimpleTitleOptions silent = pal;
+    silent.audio = SimpleTitleOptions::NONE;
+    SimpleTitleOptions unknownAspect = pal;
+    unknownAspect.aspectCode = 1;
+    std::string a = MakeTitleFile(temp, "pal.mpg", pal), b = MakeTitleFile(temp, "ntsc.mpg", ntsc),
+                c = MakeTitleFile(temp, "wide.mpg", wide), d = MakeTitleFile(temp, "ac3.mpg", ac3),
+                e = MakeTitleFile(temp, "silent.mpg", silent), f = MakeTitleFile(temp, "square.mpg", unknownAspect);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<AuthorTitle> titles;
+        std::string error; // empty: the run succeeds
+    } cases[] = {
+        {"PAL and NTSC",
+         {{a, 2}, {b, 2}},
+         "ERR:  " + a + " is PAL but " + b +
+             " is NTSC: a DVD title set holds one TV system, encode every title to the same one\n"},
+        {"4:3 and 16:9",
+         {{a, 2}, {a, 2}, {c, 2}},
+         "ERR:  " + a + " is 4:3 but " + c +
+             " is 16:9: a DVD title set holds one aspect ratio, encode every title to the same one\n"},
+        {"MPEG and AC-3 audio",
+         {{a, 2}, {d, 2}},
+         "ERR:  " + a + " has MPEG audio stream 1 but " + d +
+             " has AC-3 audio stream 1: a DVD title set holds one audio format, encode every title to the same "
+             "one\n"},
+        {"a title without sound goes with any audio", {{e, 2}, {a, 2}, {e, 2}}, ""},
+        {"an unknown aspect goes with a known one", {{f, 2}, {c, 2}}, ""},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        std::string out = temp / (std::string("out-") + k.name);
+        std::string error;
+        AuthorLogCapture log;
+        int result = AuthorTitles(out, k.titles, 300, 0, &error);
+        if (k.error.empty())
+        {
+            EXPECT_EQ(0, result) << error;
+            ExpectConsistent(out);
+            continue;
+        }
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(k.error, error);
+        std::set<std::string> written = ListFolder(out + "/VIDEO_TS");
+        for (const std::string& name : written)
+            EXPECT_EQ(std::string::npos, name.find(".IFO")) << "no IFO is written: " << name;
+    }
+}
+
+TEST(AplAuthorRun, SequenceHeadersCarryTheAspectTheIfoDeclares)
+{
+    AuthorTempFolder temp;
+    auto titleWithAspect = [&](const char* name, int aspectCode, int vobus)
+    {
+        SimpleTitleOptions options;
+        options.aspectCode = aspectCode;
+        options.vobus = vobus;
+        return MakeTitleFile(temp, name, options);
+    };
+    std::string square = titleWithAspect("square.mpg", 1, 6), narrow = titleWithAspect("narrow.mpg", 2, 3),
+                wide = titleWithAspect("wide.mpg", 3, 3), unknown = titleWithAspect("unknown.mpg", 4, 3);
+    struct Case
+    {
+        const char* name;
+        std::vector<AuthorTitle> titles;
+        int vobLimit;       // sectors per VOB file, so that headers to mend lie in several files
+        unsigned ifoAspect; // bits 3-2 of the video attributes: 0 is 4:3, 3 is 16:9
+        int headerCode;
+    } cases[] = {
+        {"square pixels only", {{square, 2}}, 0, 0, 2},
+        {"square pixels, then 4:3", {{square, 2}, {narrow, 2}}, 30, 0, 2},
+        {"square pixels, then 16:9", {{square, 2}, {wide, 2}}, 30, 3, 3},
+        {"code 4, then 4:3", {{unknown, 2}, {narrow, 2}}, 0, 0, 2},
+        {"16:9", {{wide, 2}}, 0, 3, 3},
+    };
+    const int savedLimit = g_authorVobFileSectorLimit;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_authorVobFileSectorLimit = c.vobLimit ? c.vobLimit : savedLimit;
+        std::string out = temp / (std::string("out-") + c.name);
+        std::string error;
+        int result = AuthorTitles(out, c.titles, 300, 0, &error);
+        g_authorVobFileSectorLimit = savedLimit;
+        ASSERT_EQ(0, result) << error;
+        Bytes ifo = ReadWholeFile(out + "/VIDEO_TS/VTS_01_0.IFO");
+        ASSERT_GT(ifo.size(), 0x200u);
+        EXPECT_EQ(c.ifoAspect, (ifo[0x200] >> 2) & 3u);
+        if (c.vobLimit)
+        {
+            EXPECT_TRUE(FileExists(out + "/VIDEO_TS/VTS_01_2.VOB"));
+        }
+        // Every header read back from the VOB files, not only what the checker reports.
+        int headers = 0, total = 0;
+        for (const char* file : {"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_3.VOB", "VTS_01_4.VOB"})
+        {
+            Bytes vob = ReadWholeFile(out + "/VIDEO_TS/" + file);
+            for (size_t i = 0; i + 8 <= vob.size(); ++i)
+                if (vob[i] == 0 && vob[i + 1] == 0 && vob[i + 2] == 1 && vob[i + 3] == 0xB3)
+                {
+                    ++total;
+                    headers += (vob[i + 7] >> 4) == c.headerCode;
+                }
+        }
+        int expected = 0;
+        for (const AuthorTitle& title : c.titles) expected += title.file == square ? 6 : 3;
+        EXPECT_EQ(expected, total);
+        EXPECT_EQ(total, headers);
+        DvdFolderChecker checker(out);
+        EXPECT_TRUE(checker.Check().empty());
+        EXPECT_EQ(c.headerCode, checker.DeclaredAspectCode());
+        EXPECT_EQ(total, checker.SequenceHeaderCount());
+    }
+}
+
+TEST(AplAuthorRun, ASecondRunLeavesOnlyItsOwnFiles)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions longer;
+    longer.vobus = 12;
+    std::string first = MakeTitleFile(temp, "long.mpg", longer);
+    std::string second = MakeTitleFile(temp, "short.mpg");
+    std::string out = temp / "dvd", fresh = temp / "fresh";
+    const int savedLimit = g_authorVobFileSectorLimit;
+    g_authorVobFileSectorLimit = 40;
+    std::string error;
+    // Restored however the test ends.
+    struct LimitGuard
+    {
+        int saved;
+        ~LimitGuard() { g_authorVobFileSectorLimit = saved; }
+    } guard{savedLimit};
+    ASSERT_EQ(0, AuthorTitles(out, {{first, 5}, {first, 5}}, 300, 0, &error)) << error;
+    ASSERT_TRUE(FileExists(out + "/VIDEO_TS/VTS_01_3.VOB"));
+    // Files of a disc that a failed run left behind go as well: an extra title set and VOB.
+    SyntheticProgramStream().Save(out + "/VIDEO_TS/VTS_02_1.VOB");
+    SyntheticProgramStream().Save(out + "/VIDEO_TS/VTS_01_9.VOB");
+    SyntheticProgramStream().Save(out + "/VIDEO_TS/notes.txt");
+    {
+        AuthorLogCapture log;
+        ASSERT_EQ(0, AuthorTitles(out, {{second, 2}}, 300, 0, &error)) << error;
+        EXPECT_EQ(1, AuthorLogCapture::Count("STAT: Picking VTS 01"));
+        EXPECT_EQ(1, AuthorLogCapture::Count("VTS_01_3.VOB of an earlier run"));
+    }
+    ASSERT_EQ(0, AuthorTitles(fresh, {{second, 2}}, 300, 0, &error)) << error;
+    std::set<std::string> expected = ListFolder(fresh + "/VIDEO_TS");
+    expected.insert("notes.txt"); // not a disc file: left alone
+    EXPECT_EQ(expected, ListFolder(out + "/VIDEO_TS"));
+    for (const std::string& name : ListFolder(fresh + "/VIDEO_TS"))
+        EXPECT_EQ(ReadWholeFile(fresh + "/VIDEO_TS/" + name), ReadWholeFile(out + "/VIDEO_TS/" + name)) << name;
+    ExpectConsistent(out);
+}

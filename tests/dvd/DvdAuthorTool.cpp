@@ -79,7 +79,9 @@ int Check(const char* folder)
     DvdFolderChecker checker(folder);
     std::vector<std::string> problems = checker.Check();
     for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
-    if (problems.empty()) std::printf("consistent: %d titles, %d VOBUs\n", checker.TitleCount(), checker.VobuCount());
+    if (problems.empty())
+        std::printf("consistent: %d titles, %d VOBUs, %d sequence headers with aspect code %d\n", checker.TitleCount(),
+                    checker.VobuCount(), checker.SequenceHeaderCount(), checker.DeclaredAspectCode());
     return problems.empty() ? 0 : 1;
 }
 } // namespace

@@ -207,6 +207,61 @@ void DvdFolderChecker::CheckVts()
         }
     }
     CheckNavigationPacks(ifo);
+    CheckSequenceHeaders(ifo);
+}
+
+// Every sequence header of the video stream, followed across packets and VOB files, must carry
+// the aspect code of the IFO's video attributes: players take the picture shape from either.
+void DvdFolderChecker::CheckSequenceHeaders(const std::vector<uint8_t>& ifo)
+{
+    uint8_t video = ifo[0x200];
+    bool mpeg1 = (video >> 6) == 0, pal = ((video >> 4) & 3) == 1, wide = ((video >> 2) & 3) == 3;
+    m_declaredAspectCode = mpeg1 ? (wide ? (pal ? 3 : 6) : (pal ? 8 : 12)) : (wide ? 3 : 2);
+    m_sequenceHeaders = 0;
+    int wrong = 0, firstWrong = -1, firstWrongCode = 0;
+    // The last bytes of the video payload so far: a header may straddle two packets.
+    std::vector<uint8_t> tail;
+    std::vector<uint8_t> sector(2048);
+    for (const std::string& name : m_vobFiles)
+    {
+        FILE* file = std::fopen(name.c_str(), "rb");
+        if (!file) continue;
+        while (std::fread(sector.data(), 1, 2048, file) == 2048)
+        {
+            if (Get32(sector.data()) != 0x000001BA) continue;
+            size_t at = 14 + (sector[13] & 7);
+            while (at + 6 <= 2048 && sector[at] == 0 && sector[at + 1] == 0 && sector[at + 2] == 1)
+            {
+                int id = sector[at + 3];
+                size_t end = at + 6 + Get16(sector.data() + at + 4);
+                if (end > 2048) end = 2048;
+                if (id == 0xE0 && at + 9 <= end)
+                {
+                    size_t payload = at + 9 + sector[at + 8];
+                    if (payload < end) tail.insert(tail.end(), sector.begin() + payload, sector.begin() + end);
+                    size_t i = 0;
+                    for (; i + 8 <= tail.size(); ++i)
+                    {
+                        if (tail[i] != 0 || tail[i + 1] != 0 || tail[i + 2] != 1 || tail[i + 3] != 0xB3) continue;
+                        int code = tail[i + 7] >> 4;
+                        if (code != m_declaredAspectCode && wrong++ == 0)
+                        {
+                            firstWrong = m_sequenceHeaders;
+                            firstWrongCode = code;
+                        }
+                        ++m_sequenceHeaders;
+                    }
+                    tail.erase(tail.begin(), tail.begin() + static_cast<long>(i));
+                }
+                if (id == 0xB9) break;
+                at = end;
+            }
+        }
+        std::fclose(file);
+    }
+    if (wrong)
+        Problem("%d of %d sequence headers disagree with the IFO's aspect code %d (header %d has %d)", wrong,
+                m_sequenceHeaders, m_declaredAspectCode, firstWrong + 1, firstWrongCode);
 }
 
 void DvdFolderChecker::CheckNavigationPacks(const std::vector<uint8_t>& ifo)

@@ -20,6 +20,10 @@ public:
     int TitleCount() const { return m_titleCount; }
     int VobuCount() const { return static_cast<int>(m_vobus.size()); }
     const std::vector<uint32_t>& VobuSectors() const { return m_vobus; }
+    // Aspect code of the sequence headers the IFO's video attributes call for (2 for 4:3, 3
+    // for 16:9; MPEG-1 codes for an MPEG-1 set), and how many headers the title VOBs hold.
+    int DeclaredAspectCode() const { return m_declaredAspectCode; }
+    int SequenceHeaderCount() const { return m_sequenceHeaders; }
     // The 2048-byte sector `sector` of the title VOBs (empty when out of range).
     std::vector<uint8_t> ReadVobSector(uint32_t sector) const;
     static std::vector<uint8_t> ReadFile(const std::string& path);
@@ -29,6 +33,7 @@ private:
     void CheckVmg();
     void CheckVts();
     void CheckNavigationPacks(const std::vector<uint8_t>& ifo);
+    void CheckSequenceHeaders(const std::vector<uint8_t>& ifo);
 
     std::string m_videoTs;
     std::vector<std::string> m_problems;
@@ -44,4 +49,6 @@ private:
     };
     std::vector<Cell> m_cells;
     int m_titleCount = 0;
+    int m_declaredAspectCode = 0;
+    int m_sequenceHeaders = 0;
 };

@@ -41,6 +41,13 @@ ff -f lavfi -i testsrc2=size=720x480:rate=30000/1001 -f lavfi -i "sine=f=330:r=4
    -target ntsc-dvd -aspect 16:9 -acodec mp2 -b:a 224k ntsc2.mpg
 ff -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i "sine=f=550:r=48000,aformat=channel_layouts=stereo" -t 3 \
    -target pal-dvd -aspect 16:9 -acodec pcm_dvd lpcm3.mpg
+# Without -aspect ffmpeg writes aspect code 1 (square pixels), which DVD-Video does not know.
+ff -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i sine=f=440:r=48000 -t 3 -target pal-dvd square3.mpg
+ff -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i sine=f=440:r=48000 -t 3 -target pal-dvd -aspect 16:9 wide3.mpg
+ff -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i "sine=f=440:r=48000,aformat=channel_layouts=stereo" -t 3 \
+   -target pal-dvd -aspect 4:3 -acodec mp2 -b:a 224k mp2pal3.mpg
+ff -f lavfi -i testsrc2=size=352x288:rate=25 -t 2 -c:v mpeg1video -f mpeg mpeg1.mpg
+ff -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -f mp4 movie.mp4
 
 # PAL 4:3 with AC-3: three titles (one file used twice), chapters every 2 seconds.
 author "$work/pal" --chapters 2 "$work/pal5.mpg:5" "$work/pal3.mpg:3" "$work/pal5.mpg:5" || fail "PAL authoring: $(cat "$work/pal.err")"
@@ -78,6 +85,40 @@ expect "LPCM title" "$L" '^Title: 01, Length: 00:00:03\.000 Chapters: 01, Cells:
 expect "LPCM video" "$L" 'FPS: 25\.00, Format: PAL, Aspect ratio: 16/9, Width: 720, Height: 576'
 expect "LPCM audio" "$L" 'Audio: 1, .*Format: lpcm *, Frequency: 48000, Quantization: 16bit, Channels: 2, .*Stream id: 0xa0'
 
+# Sequence headers and IFO agree on the aspect (the checker reads every header back), with and
+# without -aspect, and lsdvd reports the same aspect.
+for case in "square3:4/3:2" "wide3:16/9:3" "pal3:4/3:2"; do
+  IFS=: read -r name ratio code <<< "$case"
+  author "$work/aspect_$name" "$work/$name.mpg:3" || fail "$name authoring: $(cat "$work/aspect_$name.err")"
+  check_folder "$work/aspect_$name"
+  expect "$name: headers and IFO agree" "$work/aspect_$name.check" "sequence headers with aspect code $code([^0-9]|$)"
+  expect "$name: lsdvd aspect" "$work/aspect_$name.lsdvd" "Format: PAL, Aspect ratio: $ratio"
+done
+
+# A title set holds one TV system, one aspect and one audio format: a mix is refused with both
+# inputs named, and no IFO is written.
+for mix in "pal5:ntsc4:TV system" "pal3:wide3:aspect ratio" "pal3:mp2pal3:audio format"; do
+  IFS=: read -r first second what <<< "$mix"
+  checks=$((checks + 1))
+  if author "$work/mix_$second" "$work/$first.mpg:3" "$work/$second.mpg:3"; then
+    fail "$first + $second: the run reported success"
+  elif ! grep -q "^ERR:  .*$first\.mpg.*$second\.mpg.*holds one $what" "$work/mix_$second.err"; then
+    fail "$first + $second: no error naming both inputs (got: $(head -3 "$work/mix_$second.err"))"
+  fi
+  checks=$((checks + 1))
+  ls "$work/mix_$second/VIDEO_TS/"*.IFO > /dev/null 2>&1 && fail "$first + $second: an IFO was written"
+done
+
+# Authoring again into the same folder with a shorter input leaves only the new run's files.
+author "$work/again" --vob-limit 700 "$work/pal5.mpg:5" || fail "first run: $(cat "$work/again.err")"
+author "$work/again" --vob-limit 700 "$work/pal3.mpg:3" || fail "second run: $(cat "$work/again.err")"
+check_folder "$work/again"
+author "$work/again_fresh" --vob-limit 700 "$work/pal3.mpg:3" || fail "fresh run: $(cat "$work/again_fresh.err")"
+checks=$((checks + 1))
+[ "$(cd "$work/again/VIDEO_TS" && ls)" = "$(cd "$work/again_fresh/VIDEO_TS" && ls)" ] ||
+  fail "a second run left other files: $(cd "$work/again/VIDEO_TS" && ls | tr '\n' ' ')"
+expect "second run: one title of 3 s" "$work/again.lsdvd" '^Title: 01, Length: 00:00:03\.000'
+
 # Split input: the same stream cut at sector boundaries into .part1 and .part2 gives the same VOB.
 sectors=$(( $(stat -c %s pal5.mpg) / 2048 ))
 mkdir -p split
@@ -112,6 +153,19 @@ for broken in cut tiny empty random; do
     fail "$broken input: the run reported success"
   elif ! grep -q '^ERR:' "$work/bad_$broken.err"; then
     fail "$broken input: no ERR: line (got: $(head -3 "$work/bad_$broken.err"))"
+  fi
+done
+# Files of other kinds are named for what they are not.
+cp movie.mp4 movie_mp4.mpg
+ff -i pal3.mpg -c copy -f vob nonav.mpg
+for other in "movie_mp4:is not an MPEG-2 program stream" "mpeg1:is an MPEG-1 system stream, not an MPEG-2 program stream" \
+             "random:is not an MPEG-2 program stream" "empty:is empty" "nonav:is a program stream without navigation packs"; do
+  IFS=: read -r name text <<< "$other"
+  checks=$((checks + 1))
+  if author "$work/other_$name" "$work/$name.mpg:3"; then
+    fail "$name: the run reported success"
+  elif ! grep -q "^ERR:  .*$name\.mpg $text" "$work/other_$name.err"; then
+    fail "$name: expected \"$text\" (got: $(head -3 "$work/other_$name.err"))"
   fi
 done
 

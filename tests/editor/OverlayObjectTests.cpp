@@ -1,5 +1,6 @@
 // Overlay objects on real GDI+: geometry from records, write-back, text measuring, hit tests.
 #include <afxwin.h>
+#include <functional>
 #include "EditorTestSupport.h"
 #include "editor/Carvan.h"
 #include "support/WindowDriver.h"
@@ -250,39 +251,83 @@ TEST_F(OverlayObjects, CanvasDrawsItsBitmapIntoADeviceContext)
     DeleteDC(memory);
 }
 
-TEST_F(OverlayObjects, UndecodableFileIsALoadErrorNotAnEmptyImage)
+namespace
 {
-    const std::wstring path = m_folder.Path() + L"broken.png";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    DWORD wrote = 0;
-    WriteFile(file, "not an image", 12, &wrote, nullptr);
-    CloseHandle(file);
-
-    struct Job
-    {
-        std::wstring path;
-        BOOL result = TRUE;
-        BOOL loaded = TRUE;
-    } job{path};
+// Runs `act` on a worker thread, as a modal message box would block the caller; returns the
+// text of a message box that opened meanwhile (dismissed at once), empty when none did.
+std::wstring MessageBoxDuring(const std::function<void()>& act)
+{
     HANDLE worker = CreateThread(
         nullptr, 0,
         [](LPVOID p) -> DWORD
         {
-            auto* j = static_cast<Job*>(p);
-            CGDIPlusImage image;
-            j->result = image.LoadFromFile(j->path.c_str());
-            j->loaded = image.IsLoaded();
+            (*static_cast<const std::function<void()>*>(p))();
             return 0;
         },
-        &job, 0, nullptr);
-    const testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 10000);
-    ASSERT_NE(nullptr, box.window);
-    EXPECT_EQ(L"Load Image Error!", box.text);
-    testsupport::DismissMessageBox(box);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(worker, 10000));
+        const_cast<std::function<void()>*>(&act), 0, nullptr);
+    std::wstring text;
+    while (WaitForSingleObject(worker, 50) == WAIT_TIMEOUT)
+    {
+        testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 0);
+        if (box.window == nullptr) continue;
+        if (box.text.empty()) box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 5000); // its text
+        text = box.text;
+        testsupport::DismissMessageBox(box);
+    }
     CloseHandle(worker);
-    EXPECT_FALSE(job.result);
-    EXPECT_FALSE(job.loaded);
+    return text;
+}
+
+std::wstring WriteBrokenImage(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(file, "not an image", 12, &wrote, nullptr);
+    CloseHandle(file);
+    return path;
+}
+} // namespace
+
+// The general image holder: an undecodable file is a 0 x 0 image, shown as opaque black.
+TEST_F(OverlayObjects, UndecodableFileGivesAZeroSizeImageThatResizesToBlack)
+{
+    const std::wstring path = WriteBrokenImage(m_folder.Path() + L"broken.png");
+    CGDIPlusImage image;
+    BOOL result = FALSE;
+    EXPECT_EQ(L"", MessageBoxDuring([&] { result = image.LoadFromFile(path.c_str()); }));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(0, image.GetWidth());
+    EXPECT_EQ(0, image.m_nWidth);
+    EXPECT_EQ(0, image.m_nHeight);
+    image.Resize(6, 4);
+    ASSERT_TRUE(image.IsLoaded());
+    EXPECT_EQ(6, image.GetWidth());
+    EXPECT_EQ(4, image.m_nHeight);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+        {
+            Color pixel;
+            image.m_pBitmap->GetPixel(x, y, &pixel);
+            EXPECT_EQ(0xFF000000u, pixel.GetValue()) << x << "," << y;
+        }
+    // A later good file replaces the 0 x 0 image as usual.
+    const std::wstring good = WritePng(m_folder.Path() + L"good.png", 4, 2, 0xFF00FF00);
+    ASSERT_TRUE(image.LoadFromFile(good.c_str()));
+    EXPECT_EQ(4, image.GetWidth());
+}
+
+// An overlay image keeps its error: the user chose that file for the movie.
+TEST_F(OverlayObjects, OverlayFromAnUndecodableFileShowsTheLoadError)
+{
+    CCommonImageData record(WriteBrokenImage(m_folder.Path() + L"broken.png").c_str());
+    bool loaded = true;
+    EXPECT_EQ(L"Load Image Error!", MessageBoxDuring(
+                                        [&]
+                                        {
+                                            CGDIPlusImage image(&record);
+                                            loaded = image.IsLoaded() != FALSE;
+                                        }));
+    EXPECT_FALSE(loaded);
 }
 
 TEST_F(OverlayObjects, PngResourceLoadsAtItsOwnSize)

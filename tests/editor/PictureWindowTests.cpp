@@ -6,6 +6,7 @@
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
+#include "support/WindowDriver.h"
 
 using editortest::GdiplusTest;
 using editortest::TempFolder;
@@ -158,4 +159,72 @@ TEST_F(PictureWindows, TheEditorsWorkerMaySetTheImage)
     Paint(window, shown);
     EXPECT_EQ(RGB(0x20, 0xA0, 0x40), shown.Pixel(80, 60));
     window.UnsubclassWindow();
+}
+
+namespace
+{
+// Sets the image from a worker, as the editor does: a message box would block there, not in the
+// test. Returns the text of a message box that opened (dismissed at once), empty when none did.
+template <class Window> std::wstring SetImageFromAWorker(Window& window, const std::wstring& path)
+{
+    struct Job
+    {
+        Window* window;
+        const std::wstring* path;
+    } job{&window, &path};
+    HANDLE worker = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD
+        {
+            auto* j = static_cast<Job*>(p);
+            j->window->SetImage(j->path->c_str());
+            return 0;
+        },
+        &job, 0, nullptr);
+    std::wstring text;
+    while (!testsupport::PumpUntil([&] { return WaitForSingleObject(worker, 0) == WAIT_OBJECT_0; }, 50))
+    {
+        testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 0);
+        if (box.window == nullptr) continue;
+        if (box.text.empty()) box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 5000);
+        text = box.text.empty() ? L"(a message box)" : box.text;
+        testsupport::DismissMessageBox(box);
+    }
+    CloseHandle(worker);
+    return text;
+}
+} // namespace
+
+// An image the windows cannot decode shows as an opaque black picture (with the red frame in
+// the cropping window), and no message box interrupts the editor.
+TEST_F(PictureWindows, AnUndecodableImageShowsBlackWithoutAMessage)
+{
+    const std::wstring broken = m_folder.Path() + L"broken.jpg";
+    HANDLE file = CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(file, "not a picture at all", 20, &wrote, nullptr);
+    CloseHandle(file);
+    const RECT all = {0, 0, kWidth, kHeight};
+    const int total = kWidth * kHeight;
+
+    CBGImageWindow plain;
+    Attach(plain);
+    plain.SetImage(m_image.c_str()); // a good picture first: the broken one must replace it
+    EXPECT_EQ(L"", SetImageFromAWorker(plain, broken));
+    MemoryCanvas shown(kWidth, kHeight, RGB(255, 255, 255));
+    Paint(plain, shown);
+    EXPECT_EQ(total, shown.CountColour(all, RGB(0, 0, 0)));
+    plain.UnsubclassWindow();
+
+    CBGImageWindowEX framed;
+    Attach(framed);
+    framed.SetImage(m_image.c_str());
+    EXPECT_EQ(L"", SetImageFromAWorker(framed, broken));
+    MemoryCanvas framedShown(kWidth, kHeight, RGB(255, 255, 255));
+    Paint(framed, framedShown);
+    const int black = framedShown.CountColour(all, RGB(0, 0, 0)), red = framedShown.CountColour(all, RGB(255, 0, 0));
+    EXPECT_EQ(total, black + red) << "only the black picture and the red crop frame";
+    EXPECT_GT(black, total / 2);
+    EXPECT_EQ(RGB(0, 0, 0), framedShown.Pixel(kWidth / 2, kHeight / 2));
+    framed.UnsubclassWindow();
 }

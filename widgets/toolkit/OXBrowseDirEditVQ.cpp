@@ -8,17 +8,29 @@ LRESULT COXBrowseDirEditVQ::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         case WM_CHAR:
         case WM_RBUTTONDOWN:
             return 0; // no typing, no context menu
-        // Everything else that would change the text is refused too: Delete, Shift+Delete (cut),
-        // Shift+Insert (paste), clear and undo, text from an input method, and the native context
-        // menu (a right button release, Shift+F10 or the menu key would still open it).
+        // Everything else that would change the text is refused too: paste (Shift+Insert), cut and
+        // clear by message, undo, text from an input method, and the native context menu (a right
+        // button release, Shift+F10 or the menu key would still open it). The Delete key, with or
+        // without Shift, is the one edit left to the user: it reaches the formatted edit.
         case WM_UNICHAR:
         case WM_IME_CHAR:
         case WM_IME_COMPOSITION:
         case WM_CONTEXTMENU: return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_DELETE || (wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) < 0))) return 0;
+            if (wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) < 0)) return 0;
+            if (wParam == VK_DELETE)
+            {
+                // The native control may turn Shift+Delete into WM_CUT: that one is the key's own.
+                const BOOL bWasInDelete = m_bInDeleteKey;
+                m_bInDeleteKey = TRUE;
+                LRESULT result = COXBaseBrowseDirEditVQ<COXEdit>::WindowProc(message, wParam, lParam);
+                m_bInDeleteKey = bWasInDelete;
+                return result;
+            }
             break;
         case WM_CUT:
+            if (m_bInDeleteKey) break;
+            return 0;
         case WM_PASTE:
         case WM_CLEAR:
         case WM_UNDO:

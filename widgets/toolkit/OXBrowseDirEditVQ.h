@@ -1,6 +1,7 @@
 #pragma once
 // COXBrowseDirEditVQ: the output-folder edit. Its "..." button opens the system folder browser;
-// the user cannot type or otherwise edit the text, so the shown folder is always the setting.
+// the user cannot type, paste or otherwise edit the text; only the Delete key (and Shift+Delete,
+// a cut) reaches the formatted edit.
 #include <shlobj.h>
 #include "widgets/toolkit/OXDropEdit.h"
 
@@ -26,4 +27,7 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Shows the folder browser; a test replaces it to pick without a modal window.
     virtual LPITEMIDLIST BrowseForFolder(LPBROWSEINFO lpbi);
+
+private:
+    BOOL m_bInDeleteKey = FALSE; // a WM_KEYDOWN of VK_DELETE is being handled
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 using toolkittest::HostWindow;
 using toolkittest::SendChar;
@@ -21,6 +22,50 @@ class CountingDropEdit : public COXDropEdit<COXEdit>
 public:
     int drops = 0;
     void OnDropButton() override { ++drops; }
+};
+
+// The clipboard's Unicode text (empty when there is none).
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (!testsupport::PumpUntil([&] { return ::OpenClipboard(owner) != FALSE; }, 2000)) return L"<clipboard busy>";
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
+    {
+        if (const wchar_t* chars = static_cast<const wchar_t*>(::GlobalLock(data)))
+        {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// Holds Shift down as the keyboard does (the formatted edit asks the keyboard itself, not the
+// message's thread state) while it lives.
+class PhysicalShift
+{
+public:
+    PhysicalShift()
+    {
+        held = Send(0) && testsupport::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
+    }
+    ~PhysicalShift()
+    {
+        Send(KEYEVENTF_KEYUP);
+        testsupport::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) >= 0; }, 2000);
+    }
+    bool held = false;
+
+private:
+    static bool Send(DWORD flags)
+    {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_SHIFT;
+        input.ki.dwFlags = flags;
+        return ::SendInput(1, &input, sizeof(INPUT)) == 1;
+    }
 };
 
 // Holds the given modifier keys down in this thread's keyboard state while it lives.
@@ -457,7 +502,7 @@ protected:
     ScriptedBrowseEdit edit;
 };
 
-TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
+TEST_F(BrowseEditTest, TextCannotBeEditedByTypingOrClipboard)
 {
     ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, L"pasted"));
     struct Attempt
@@ -490,22 +535,6 @@ TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
          [&]
          {
              ::SendMessageW(edit.m_hWnd, WM_IME_CHAR, L'x', 1);
-         }},
-        {"Delete", false,
-         [&]
-         {
-             SendKey(edit.m_hWnd, VK_DELETE);
-         }},
-        {"Delete on a selection", true,
-         [&]
-         {
-             SendKey(edit.m_hWnd, VK_DELETE);
-         }},
-        {"Shift+Delete", true,
-         [&]
-         {
-             HeldKeys shift({VK_SHIFT});
-             SendKey(edit.m_hWnd, VK_DELETE);
          }},
         {"Shift+Insert", false,
          [&]
@@ -548,6 +577,50 @@ TEST_F(BrowseEditTest, TextCannotBeEditedByKeysOrClipboard)
         EXPECT_EQ(0, std::count(host.messages.begin(), host.messages.end(), UINT(EN_CHANGE))) << attempt.name;
     }
     ::SendMessageW(edit.m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(0, edit.browsed);
+}
+
+// The one edit the output-folder edit leaves to the user: Delete and Shift+Delete reach the
+// formatted edit, which deletes (and, with Shift, cuts to the clipboard).
+TEST_F(BrowseEditTest, DeleteKeysReachTheFormattedEdit)
+{
+    struct Case
+    {
+        const char* name;
+        int selectFrom, selectTo;
+        bool shift;
+        const wchar_t* text;      // the edit's text afterwards
+        const wchar_t* clipboard; // the clipboard afterwards
+    } cases[] = {
+        {"Delete at the caret", 3, 3, false, L"C:\\ld\\", L"kept"},
+        {"Delete on a selection", 0, 3, false, L"old\\", L"kept"},
+        {"Shift+Delete on a selection", 2, 6, true, L"C:\\", L"\\old"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(toolkittest::SetClipboardText(host.m_hWnd, L"kept"));
+        edit.SetPath(L"C:\\old\\");
+        edit.SetSel(c.selectFrom, c.selectTo);
+        if (c.shift)
+        {
+            PhysicalShift keyboard;
+            ASSERT_TRUE(keyboard.held);
+            HeldKeys shift({VK_SHIFT});
+            SendKey(edit.m_hWnd, VK_DELETE);
+        }
+        else
+        {
+            SendKey(edit.m_hWnd, VK_DELETE);
+        }
+        EXPECT_EQ(CString(c.text), edit.GetPath());
+        EXPECT_EQ(std::wstring(c.clipboard), ClipboardText(host.m_hWnd));
+    }
+    // A cut by message alone stays refused after the key.
+    edit.SetPath(L"C:\\old\\");
+    edit.SetSel(0, -1);
+    edit.SendMessage(WM_CUT, 0, 0);
+    EXPECT_EQ(CString(L"C:\\old\\"), edit.GetPath());
     EXPECT_EQ(0, edit.browsed);
 }
 

@@ -1,0 +1,73 @@
+// Test stand-in for a log viewer that hangs, copied over "VQLog.exe" by the tests of the
+// program's link to its viewer. The environment variable REELMILL_HUNG_VIEWER picks how:
+//   "no-window": never creates its window and never signals anything;
+//   "copydata":  creates the viewer window and signals start-up, then blocks forever inside the
+//                first WM_COPYDATA it receives;
+//   "no-end":    takes every line but never signals the end event.
+// It announces itself by writing its process id into the named file mapping
+// "ReelmillHungViewerPid" and setting the named event "ReelmillHungViewerStarted", both made by
+// the test, so the test can watch the process end.
+#include <windows.h>
+#include <cwchar>
+#include "protocol/LogRecord.h"
+
+namespace
+{
+LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA)
+    {
+        wchar_t mode[32] = L"";
+        ::GetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", mode, 32);
+        if (std::wcscmp(mode, L"copydata") == 0) ::Sleep(INFINITE);
+        return TRUE;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Announce()
+{
+    HANDLE mapping = ::OpenFileMappingW(FILE_MAP_WRITE, FALSE, L"ReelmillHungViewerPid");
+    if (mapping != nullptr)
+    {
+        DWORD* pid = static_cast<DWORD*>(::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(DWORD)));
+        if (pid != nullptr)
+        {
+            *pid = ::GetCurrentProcessId();
+            ::UnmapViewOfFile(pid);
+        }
+        ::CloseHandle(mapping);
+    }
+    HANDLE started = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, L"ReelmillHungViewerStarted");
+    if (started != nullptr)
+    {
+        ::SetEvent(started);
+        ::CloseHandle(started);
+    }
+}
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
+{
+    Announce();
+    wchar_t mode[32] = L"";
+    ::GetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", mode, 32);
+    if (std::wcscmp(mode, L"no-window") == 0)
+    {
+        ::Sleep(INFINITE);
+        return 0;
+    }
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = ViewerProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"ReelmillHungViewer";
+    ::RegisterClassW(&windowClass);
+    HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, LOG_VIEWER_WINDOW_TEXT, WS_OVERLAPPED, 0, 0, 100, 100,
+                                    nullptr, nullptr, instance, nullptr);
+    HANDLE initEvent = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, LOG_VIEWER_INIT_EVENT);
+    if (window == nullptr || initEvent == nullptr) return 1;
+    ::SetEvent(initEvent);
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+    return 0;
+}
