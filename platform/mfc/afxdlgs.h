@@ -166,7 +166,4 @@ public:
 
 protected:
     void PostNcDestroy() override;
-    // The modeless dialog closes itself; the modal OK and Cancel of CDialog do not apply.
-    void OnOK() override {}
-    void OnCancel() override {}
 };

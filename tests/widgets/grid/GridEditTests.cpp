@@ -303,3 +303,20 @@ TEST(GridEdit, EditKeysCanDropCharacters)
     EditHost::Type(g.m_editCtrl.m_hWnd, L"a1b2");
     EXPECT_EQ(L"ab", EditHost::WindowText(g.m_editCtrl.m_hWnd));
 }
+
+TEST(GridEdit, EditorGrowsOverEmptyNeighboursAsTheTextGrows)
+{
+    EditHost h;
+    h.grid.SetTextAt(1, 0, L"");
+    h.grid.SetTextAt(2, 0, L"");
+    ASSERT_EQ(0, h.grid.StartEdit(0, 0, 0));
+    RECT cell;
+    h.grid.GetCellRect(0, 0, &cell);
+    EditHost::Type(h.editor(), L"a text far too long for one column of the grid");
+    CRect window;
+    ::GetWindowRect(h.editor(), &window);
+    ::MapWindowPoints(NULL, h.grid.m_CUGGrid.m_hWnd, (LPPOINT)&window, 2);
+    EXPECT_GT(window.right, cell.right);
+    EXPECT_EQ(cell.left, window.left);
+    EditHost::Key(h.editor(), VK_ESCAPE);
+}

@@ -626,3 +626,31 @@ TEST(GridDrop, HoldingADragNearAnEdgeScrollsOneStepPerCall)
     EXPECT_EQ(1, p.grid.GetTopRow());
     EXPECT_EQ(1, p.grid.GetLeftCol());
 }
+
+TEST(GridDrop, DragEnterAndOverAskTheControl)
+{
+    testsupport::HostWindow host(testsupport::HostOptions().At(0, 0, 500, 400).Visible());
+    struct Over : CUGCtrl
+    {
+        int col = -9;
+        long row = -9;
+        DROPEFFECT OnDragOver(COleDataObject*, int c, long r) override
+        {
+            col = c;
+            row = r;
+            return DROPEFFECT_MOVE;
+        }
+        DROPEFFECT OnDragEnter(COleDataObject*) override { return DROPEFFECT_LINK; }
+    } grid;
+    grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 380), &host, 1000);
+    grid.SetColumnCount(3);
+    grid.SetRowCount(3);
+    RECT cell;
+    grid.GetCellRect(2, 1, &cell);
+    COleDataObject object;
+    EXPECT_EQ(DROPEFFECT_LINK, grid.m_dropTarget.OnDragEnter(&grid.m_CUGGrid, &object, 0, CPoint(1, 1)));
+    EXPECT_EQ(DROPEFFECT_MOVE,
+              grid.m_dropTarget.OnDragOver(&grid.m_CUGGrid, &object, 0, CPoint(cell.left + 2, cell.top + 2)));
+    EXPECT_EQ(2, grid.col);
+    EXPECT_EQ(1, grid.row);
+}
