@@ -457,3 +457,48 @@ void CFontDialog::GetCurrentFont(LPLOGFONT lplf)
     else
         *lplf = *m_cf.lpLogFont;
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// CFindReplaceDialog
+
+IMPLEMENT_DYNAMIC(CFindReplaceDialog, CCommonDialog)
+
+CFindReplaceDialog::CFindReplaceDialog() : CCommonDialog(NULL)
+{
+    memset(&m_fr, 0, sizeof(m_fr));
+    m_szFindWhat[0] = 0;
+    m_szReplaceWith[0] = 0;
+    m_fr.lStructSize = sizeof(m_fr);
+    m_fr.Flags = FR_ENABLEHOOK;
+    m_fr.lpfnHook = (LPFRHOOKPROC)AfxCommDlgProc;
+    m_fr.lpstrFindWhat = m_szFindWhat;
+    m_fr.lCustData = (LPARAM)this;
+}
+
+BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith, DWORD dwFlags,
+                                CWnd* pParentWnd)
+{
+    m_fr.wFindWhatLen = (WORD)_countof(m_szFindWhat);
+    m_fr.lpstrReplaceWith = m_szReplaceWith;
+    m_fr.wReplaceWithLen = (WORD)_countof(m_szReplaceWith);
+    m_fr.Flags |= dwFlags | FR_ENABLEHOOK;
+    if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
+    m_fr.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : NULL;
+    lstrcpynW(m_szFindWhat, lpszFindWhat ? lpszFindWhat : L"", _countof(m_szFindWhat));
+    lstrcpynW(m_szReplaceWith, lpszReplaceWith ? lpszReplaceWith : L"", _countof(m_szReplaceWith));
+    AfxHookWindowCreate(this);
+    HWND hWnd = bFindDialogOnly ? ::FindTextW(&m_fr) : ::ReplaceTextW(&m_fr);
+    AfxUnhookWindowCreate();
+    if (hWnd == NULL) return FALSE;
+    // The creation hook attaches the object; a dialog made before the hook ran is attached here.
+    if (m_hWnd == NULL) SubclassWindow(hWnd);
+    return TRUE;
+}
+
+CFindReplaceDialog* PASCAL CFindReplaceDialog::GetNotifier(LPARAM lParam)
+{
+    const FINDREPLACE* fr = reinterpret_cast<const FINDREPLACE*>(lParam);
+    return fr ? reinterpret_cast<CFindReplaceDialog*>(fr->lCustData) : NULL;
+}
+
+void CFindReplaceDialog::PostNcDestroy() { delete this; }

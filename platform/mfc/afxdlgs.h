@@ -1,4 +1,5 @@
-// afxdlgs.h - the common dialogs of the MFC-compatible layer: CFileDialog, CColorDialog, CFontDialog.
+// afxdlgs.h - the common dialogs of the MFC-compatible layer: CFileDialog, CColorDialog, CFontDialog
+// and the modeless CFindReplaceDialog.
 // Each is hooked so that the C++ object is attached to the system dialog while it runs: the
 // colour and font dialogs through the window-creation hook, the Explorer-style file dialog
 // through its hook child dialog (whose parent is the visible dialog).
@@ -131,4 +132,38 @@ public:
 
 protected:
     TCHAR m_szStyleName[64];
+};
+
+// The modeless find (or find and replace) dialog. It tells its owner what to do with the
+// registered message FINDMSGSTRING ("commdlg_FindReplace"), whose lParam is the dialog's m_fr;
+// GetNotifier turns that back into the dialog. Made with new: the object deletes itself once its
+// window is gone.
+class CFindReplaceDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CFindReplaceDialog)
+public:
+    FINDREPLACE m_fr;
+
+    CFindReplaceDialog();
+    // Shows the dialog; FALSE when the system could not make it.
+    virtual BOOL Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith = NULL,
+                        DWORD dwFlags = FR_DOWN, CWnd* pParentWnd = NULL);
+    static CFindReplaceDialog* PASCAL GetNotifier(LPARAM lParam);
+
+    CString GetFindString() const { return m_fr.lpstrFindWhat; }
+    CString GetReplaceString() const { return m_fr.lpstrReplaceWith ? m_fr.lpstrReplaceWith : L""; }
+    BOOL SearchDown() const { return (m_fr.Flags & FR_DOWN) != 0; }
+    BOOL FindNext() const { return (m_fr.Flags & FR_FINDNEXT) != 0; }
+    BOOL MatchCase() const { return (m_fr.Flags & FR_MATCHCASE) != 0; }
+    BOOL MatchWholeWord() const { return (m_fr.Flags & FR_WHOLEWORD) != 0; }
+    BOOL ReplaceCurrent() const { return (m_fr.Flags & FR_REPLACE) != 0; }
+    BOOL ReplaceAll() const { return (m_fr.Flags & FR_REPLACEALL) != 0; }
+    BOOL IsTerminating() const { return (m_fr.Flags & FR_DIALOGTERM) != 0; }
+
+    // The buffers the system dialog edits.
+    TCHAR m_szFindWhat[128];
+    TCHAR m_szReplaceWith[128];
+
+protected:
+    void PostNcDestroy() override;
 };

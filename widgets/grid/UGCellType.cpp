@@ -24,7 +24,7 @@ LPCTSTR CUGCellType::GetName() { return L"Normal Cell Type (default)"; }
 
 LPCUGID CUGCellType::GetTypeId() { return &kNormalTypeId; }
 
-int CUGCellType::NotifyControl(int typeIndex, int col, long row, long eventCode, long param)
+int CUGCellType::NotifyControl(int typeIndex, int col, long row, long eventCode, LONG_PTR param)
 {
     if (!m_ctrl) return 0;
     return m_ctrl->OnCellTypeEvent(typeIndex, col, row, eventCode, param);

@@ -154,7 +154,8 @@ public:
         (void)param;
         return 0;
     }
-    virtual int NotifyControl(int typeIndex, int col, long row, long eventCode, long param);
+    // The parameter may carry a pointer (the drop list passes its item list and texts).
+    virtual int NotifyControl(int typeIndex, int col, long row, long eventCode, LONG_PTR param);
 
     int CanOverflow(CUGCell* cell);
     int DrawThemedText(HDC dc, int x, int y, RECT* rect, LPCTSTR text, int length, DWORD format, long code, int state);

@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CUGCtrl, CWnd)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_MESSAGE(UGCT_MESSAGE, &CUGCtrl::OnCellTypeMessage)
+    ON_REGISTERED_MESSAGE(UG_FINDREPLACE_MESSAGE, &CUGCtrl::OnFindReplace)
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------------------------------------
@@ -60,6 +61,7 @@ void CUGCtrl::PointChildrenAt(CUGGridInfo* sheet)
     m_CUGPrint.m_GI = sheet;
     m_editCtrl.m_ctrl = this;
     m_maskedEditCtrl.m_ctrl = this;
+    m_dropTarget.m_ctrl = this;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -830,26 +832,6 @@ int CUGCtrl::OnGetTipText(int col, long row, int section, CString* text)
 COLORREF CUGCtrl::GetSectionBackColor(int section)
 {
     return ::GetSysColor(section == UG_GRID ? COLOR_WINDOW : COLOR_BTNFACE);
-}
-
-int CUGCtrl::CompareCells(CUGCell* a, CUGCell* b, int flags)
-{
-    int result;
-    if (!a->IsPropertySet(UGCELL_TEXT_SET) || !b->IsPropertySet(UGCELL_TEXT_SET))
-    {
-        result = a->IsPropertySet(UGCELL_TEXT_SET) - b->IsPropertySet(UGCELL_TEXT_SET);
-    }
-    else if (a->GetDataType() == UGCELLDATA_NUMBER || a->GetDataType() == UGCELLDATA_TIME ||
-             a->GetDataType() == UGCELLDATA_CURRENCY)
-    {
-        const double x = a->GetNumber(), y = b->GetNumber();
-        result = x < y ? -1 : x > y ? 1 : 0;
-    }
-    else
-    {
-        result = lstrcmpiW(a->GetText(), b->GetText());
-    }
-    return (flags & 1) ? -result : result; // bit 0: descending
 }
 
 // ---------------------------------------------------------------------------------------------

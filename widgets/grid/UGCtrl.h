@@ -13,13 +13,10 @@
 #include "UGHeadings.h"
 #include "UGScrollParts.h"
 #include "UGEditors.h"
+#include "UGDropTarget.h"
+#include <afxdlgs.h>
 #include <memory>
 #include <vector>
-#include <ole2.h>
-#include <oleidl.h>
-
-class COleDataObject;
-typedef DWORD DROPEFFECT; // the drop-effect bits of OLE drag and drop
 
 // Sections of the grid, as passed to notifications.
 enum GridSection
@@ -63,6 +60,9 @@ enum
 #define UG_MAX_SHEETS 1024
 #define UG_MAX_COLUMNS 32000
 #define UG_MAX_HEIGHT_ROWS 64000
+
+// The common find dialog's registered message ("commdlg_FindReplace").
+extern const UINT UG_FINDREPLACE_MESSAGE;
 
 class CUGCtrl : public CWnd
 {
@@ -193,6 +193,20 @@ public:
     int GetFirstSelected(int* col, long* row);
     int GetNextSelected(int* col, long* row);
     int SelectRange(int startCol, long startRow, int endCol, long endRow);
+
+    // In-cell editing: 0 the editor is shown, 1 refused, 2 the move to the cell was refused.
+    int StartEdit(int col, long row, int key = 0);
+    // Called by the editor when it loses the focus: 1 the edit ended, 0 the text was rejected and
+    // the edit stays open.
+    int FinishEdit(CString* text, BOOL cancelled, BOOL move, int nextCol, long nextRow);
+
+    // Pastes Tab- and line-separated text from the current cell on; returns 0.
+    int PasteText(LPCTSTR text);
+
+    // The message box that reports a search without result; tests replace it. Returns the one
+    // it replaces.
+    typedef int (*FindMessageBoxFn)(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
+    static FindMessageBoxFn SetFindMessageBox(FindMessageBoxFn fn);
 
     // Popup menu.
     CMenu* GetPopupMenu() { return &m_menu; }
@@ -459,7 +473,7 @@ public:
         (void)row;
         (void)cell;
     }
-    virtual int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, long param)
+    virtual int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, LONG_PTR param)
     {
         (void)typeIndex;
         (void)col;
@@ -635,8 +649,13 @@ public:
     CUGTab m_CUGTab;
 
     BOOL m_tabSizing = 0;
-    // The common find dialog the owner may open for the grid (nothing in the grid opens one).
-    CWnd* m_findDialog = nullptr;
+    // The common find dialog the owner may open for the grid (nothing in the grid opens one), and
+    // the find state: two flags the dialog's closing clears, and searching across all columns.
+    CFindReplaceDialog* m_findDialog = nullptr;
+    BOOL m_findDialogRunning = 0;
+    BOOL m_findDialogStarted = 0;
+    BOOL m_findInAllCols = 0;
+    CUGDropTarget m_dropTarget;
     CWnd* m_trackingWnd = nullptr;
     CUGEdit m_editCtrl;
     CUGMaskedEdit m_maskedEditCtrl;
@@ -662,6 +681,7 @@ protected:
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg LRESULT OnCellTypeMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -24,6 +24,17 @@ public:
     int SetCell(int col, long row, CUGCell* cell) override;
     int GetPrevNonBlankCol(int* col, long row) override;
 
+    // Searches from the cell after (col, row): 0 and the cell found, 1 when nothing matches.
+    // Flags: 0x1 the text may be part of the cell's text, 0x2 case is ignored, 0x4 backwards,
+    // 0x8 across (column after column within a row).
+    int FindFirst(CString* text, int* col, long* row, long flags) override;
+    int FindNext(CString* text, int* col, long* row, int flags) override;
+    int SortByColumn(int col, int flags) override;
+    int SortByColumns(int* cols, int count, int flags) override;
+    // A stable sort of rows first..last by the given data columns through the control's
+    // CompareCells (flag 0x2 descending); 1 when there is nothing to sort, else 0.
+    int SortRows(long first, long last, int* cols, int count, int flags);
+
     // Cursor walks: 0 when the row (column) was reached, 1 otherwise.
     int GotoRow(long row);
     int GotoCol(int col);
@@ -44,6 +55,10 @@ protected:
     };
 
     void DeleteRowCells(RowNode* node);
+    // The stored cell of a row in a data column, or null.
+    static CUGCell* StoredCell(RowNode* node, int col);
+    // -1, 0 or 1 as row a's keys sort against row b's; equal keys count as a after b.
+    int CompareKeys(RowNode* a, RowNode* b, int count, int flags);
     RowNode* FirstRowNode(long* number);
     // Adjusts the data columns of the owning control's current sheet at and after `from`.
     void ShiftDataColumns(int from, int delta);

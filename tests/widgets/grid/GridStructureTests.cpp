@@ -368,9 +368,9 @@ TEST(GridCellTypes, NotifyControlReachesTheCellTypeEvent)
     struct EventGrid : CUGCtrl
     {
         std::vector<long> events;
-        int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, long param) override
+        int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, LONG_PTR param) override
         {
-            events = {typeIndex, col, row, eventCode, param};
+            events = {typeIndex, col, row, eventCode, (long)param};
             return 42;
         }
     } grid;
