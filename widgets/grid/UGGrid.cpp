@@ -11,6 +11,8 @@
 #endif
 
 BEGIN_MESSAGE_MAP(CUGGrid, CWnd)
+    ON_WM_CREATE()
+    ON_NOTIFY_EX(TTN_NEEDTEXTW, 0, &CUGGrid::OnToolTipText)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
@@ -47,6 +49,109 @@ BOOL CUGGrid::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 CScrollBar* CUGGrid::GetScrollBarCtrl(int bar) const { return m_ctrl ? m_ctrl->GetScrollBarCtrl(bar) : nullptr; }
+
+int CUGGrid::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1) return -1;
+    if (m_GI && m_GI->m_enableCellTips) EnableToolTips(TRUE);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tips and help shared by the grid's windows
+
+INT_PTR UGToolHitTest(const CWnd* wnd, CUGTipMemory* memory, bool hit, int col, long row, TOOLINFO* info)
+{
+    if (!hit) return -1;
+    if (col != memory->col || row != memory->row)
+    {
+        memory->col = col;
+        memory->row = row;
+        CWnd::CancelToolTips();
+        return -1;
+    }
+    if (info)
+    {
+        info->uFlags = TTF_IDISHWND | TTF_NOTBUTTON | TTF_ALWAYSTIP;
+        info->hwnd = wnd->m_hWnd;
+        info->uId = (UINT_PTR)wnd->m_hWnd;
+        info->lpszText = LPSTR_TEXTCALLBACKW;
+    }
+    return 1;
+}
+
+void UGSetTipText(NMHDR* header, const CString& text, bool longShow)
+{
+    if (longShow)
+    {
+        // Long texts wrap nowhere and stay up as long as the tooltip allows.
+        ::SendMessageW(header->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 32767);
+        ::SendMessageW(header->hwndFrom, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(32767, 0));
+        ::SendMessageW(header->hwndFrom, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(200, 0));
+        ::SendMessageW(header->hwndFrom, TTM_SETDELAYTIME, TTDT_RESHOW, MAKELPARAM(200, 0));
+    }
+    ((NMTTDISPINFOW*)header)->lpszText = const_cast<LPWSTR>((LPCWSTR)text);
+}
+
+void UGStartHelp(DWORD context)
+{
+    // The program ships no help file; the context goes to the application's help all the same.
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(context, HELP_CONTEXT);
+}
+
+bool UGWindowCovered(const CWnd* wnd)
+{
+    CRect window;
+    wnd->GetWindowRect(&window);
+    CRect uncovered = window;
+    for (HWND sibling = ::GetWindow(wnd->m_hWnd, GW_HWNDPREV); sibling; sibling = ::GetWindow(sibling, GW_HWNDPREV))
+    {
+        if (!::IsWindowVisible(sibling)) continue;
+        CRect other, overlap;
+        ::GetWindowRect(sibling, &other);
+        if (overlap.IntersectRect(&window, &other)) ::SubtractRect(&uncovered, &uncovered, &overlap);
+    }
+    if (uncovered != window) return true;
+    for (HWND other : {::GetActiveWindow(), ::GetDesktopWindow()})
+    {
+        if (!other || other == wnd->m_hWnd || !::IsWindowVisible(other)) continue;
+        CRect rect, overlap;
+        ::GetWindowRect(other, &rect);
+        if (overlap.IntersectRect(&window, &rect) && overlap != window) return true;
+    }
+    return false;
+}
+
+namespace
+{
+CUGTipMemory g_cellTip = {-2, -2};
+CString g_cellTipText;
+} // namespace
+
+INT_PTR CUGGrid::OnToolHitTest(CPoint point, TOOLINFO* info) const
+{
+    int col;
+    long row;
+    const bool hit = m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row) == 0;
+    return UGToolHitTest(this, &g_cellTip, hit, col, row, info);
+}
+
+BOOL CUGGrid::OnToolTipText(UINT id, NMHDR* header, LRESULT* result)
+{
+    (void)id;
+    (void)result;
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    int col;
+    long row;
+    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row) != 0) return FALSE;
+    CString text;
+    if (m_ctrl->OnGetTipText(col, row, UG_GRID, &text) != 1) return FALSE;
+    g_cellTipText = text;
+    UGSetTipText(header, g_cellTipText, true);
+    return TRUE;
+}
 
 LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -337,29 +442,6 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memory)
     if (oldMemoryFont) memory->SelectObject(oldMemoryFont);
 }
 
-bool CUGGrid::OtherWindowCovers() const
-{
-    CRect window;
-    GetWindowRect(&window);
-    CRect uncovered = window;
-    for (HWND sibling = ::GetWindow(m_hWnd, GW_HWNDPREV); sibling; sibling = ::GetWindow(sibling, GW_HWNDPREV))
-    {
-        if (!::IsWindowVisible(sibling)) continue;
-        CRect other, overlap;
-        ::GetWindowRect(sibling, &other);
-        if (overlap.IntersectRect(&window, &other)) ::SubtractRect(&uncovered, &uncovered, &overlap);
-    }
-    if (uncovered != window) return true;
-    for (HWND other : {::GetActiveWindow(), ::GetDesktopWindow()})
-    {
-        if (!other || other == m_hWnd || !::IsWindowVisible(other)) continue;
-        CRect rect, overlap;
-        ::GetWindowRect(other, &rect);
-        if (overlap.IntersectRect(&window, &rect) && overlap != window) return true;
-    }
-    return false;
-}
-
 void CUGGrid::Moved()
 {
     CUGGridInfo* g = m_GI;
@@ -370,7 +452,7 @@ void CUGGrid::Moved()
         return;
     }
     const bool findOpen = m_ctrl->m_findDialog && m_ctrl->m_findDialog->m_hWnd;
-    if (findOpen || g->m_enableVScrollHints || g->m_enableHScrollHints || OtherWindowCovers())
+    if (findOpen || g->m_enableVScrollHints || g->m_enableHScrollHints || UGWindowCovered(this))
     {
         Invalidate(TRUE);
         UpdateWindow();
@@ -845,7 +927,6 @@ BOOL CUGGrid::OnHelpInfo(HELPINFO* info)
     }
     const DWORD context = m_ctrl->OnHelpRequest(col, row, UG_GRID);
     if (context == 0) return FALSE;
-    // The program ships no help file; the context goes to the application's help all the same.
-    if (CWinApp* app = AfxGetApp()) app->WinHelp(context, HELP_CONTEXT);
+    UGStartHelp(context);
     return TRUE;
 }
