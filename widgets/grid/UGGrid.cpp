@@ -93,6 +93,14 @@ void UGSetTipText(NMHDR* header, const CString& text, bool longShow)
     ((NMTTDISPINFOW*)header)->lpszText = const_cast<LPWSTR>((LPCWSTR)text);
 }
 
+CPoint UGCursorIn(const CWnd* wnd)
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    wnd->ScreenToClient(&point);
+    return point;
+}
+
 void UGStartHelp(DWORD context)
 {
     // The program ships no help file; the context goes to the application's help all the same.
@@ -140,9 +148,7 @@ BOOL CUGGrid::OnToolTipText(UINT id, NMHDR* header, LRESULT* result)
 {
     (void)id;
     (void)result;
-    CPoint point;
-    ::GetCursorPos(&point);
-    ScreenToClient(&point);
+    const CPoint point = UGCursorIn(this);
     int col;
     long row;
     if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row) != 0) return FALSE;
@@ -697,59 +703,32 @@ void CUGGrid::DragSelect(CPoint point)
                     m_ctrl->GotoRow(row);
             }
         }
-        const int exponent = g->m_dragScrollSpeedExp;
+        // Beyond an edge by `over` pixels: with a speed-up the drag cell moves by a power of the
+        // distance in cells (a step of 1 pauses), else one column or row.
+        auto edgeStep = [&](bool rows, bool forward, int over, bool realDivision)
+        {
+            const int size = rows ? g->m_defRowHeight : g->m_defColWidth;
+            if (g->m_dragScrollSpeedExp != 0 && size > 0)
+            {
+                const long by = step(realDivision ? over / (double)size + 1.0 : over / size + 1);
+                const long delta = forward ? by : -by;
+                rows ? m_ctrl->GotoRow(g->m_dragRow + delta) : m_ctrl->GotoCol(g->m_dragCol + (int)delta);
+                pause = by == 1;
+            }
+            else
+            {
+                const int kind = forward ? UG_LINEDOWN : UG_LINEUP;
+                rows ? m_ctrl->MoveCurrentRow(kind) : m_ctrl->MoveCurrentCol(kind);
+            }
+        };
         if (point.x < 0)
-        {
-            if (exponent != 0 && g->m_defColWidth > 0)
-            {
-                const long by = step(1 - point.x / g->m_defColWidth);
-                m_ctrl->GotoCol(g->m_dragCol - by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentCol(UG_LINEUP);
-            }
-        }
+            edgeStep(false, false, -point.x, false);
         else if (point.x > g->m_gridWidth || (edgeReached && col == g->m_rightCol))
-        {
-            if (exponent != 0 && g->m_defColWidth > 0)
-            {
-                const long by = step((double)(point.x - g->m_gridWidth) / g->m_defColWidth + 1.0);
-                m_ctrl->GotoCol(g->m_dragCol + by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentCol(UG_LINEDOWN);
-            }
-        }
+            edgeStep(false, true, point.x - g->m_gridWidth, true);
         if (point.y < 0)
-        {
-            if (exponent != 0 && g->m_defRowHeight > 0)
-            {
-                const long by = step(1 - point.y / g->m_defRowHeight);
-                m_ctrl->GotoRow(g->m_dragRow - by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentRow(UG_LINEUP);
-            }
-        }
+            edgeStep(true, false, -point.y, false);
         else if (point.y > g->m_gridHeight || (edgeReached && row == g->m_bottomRow))
-        {
-            if (exponent != 0 && g->m_defRowHeight > 0)
-            {
-                const long by = step((point.y - g->m_gridHeight) / g->m_defRowHeight + 1.0);
-                m_ctrl->GotoRow(g->m_dragRow + by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentRow(UG_LINEDOWN);
-            }
-        }
+            edgeStep(true, true, point.y - g->m_gridHeight, false);
         if (pause && g->m_dragScrollPause > 0) ::Sleep(g->m_dragScrollPause);
 
         // Other messages go on being handled; a waiting move or release ends the loop and is

@@ -19,6 +19,8 @@ struct CUGTipMemory
 INT_PTR UGToolHitTest(const CWnd* wnd, CUGTipMemory* memory, bool hit, int col, long row, TOOLINFO* info);
 // Hands a tip text to the tooltip that asked for it; the text must outlive the call.
 void UGSetTipText(NMHDR* header, const CString& text, bool longShow);
+// The cursor position in a window's client coordinates (where a tooltip asks about).
+CPoint UGCursorIn(const CWnd* wnd);
 // The grid windows' help: the application's help with a context, as asked for by WM_HELP.
 void UGStartHelp(DWORD context);
 // Whether another window covers part of `wnd`, so that its picture cannot be scrolled.

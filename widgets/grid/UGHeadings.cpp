@@ -958,13 +958,10 @@ BOOL CUGHeadingBase::OnToolTipText(UINT id, NMHDR* header, LRESULT* result)
 {
     (void)id;
     (void)result;
-    CPoint point;
-    ::GetCursorPos(&point);
-    ScreenToClient(&point);
     int col;
     long row;
     RECT rect;
-    if (!HitTest(point, &col, &row, &rect)) return FALSE;
+    if (!HitTest(UGCursorIn(this), &col, &row, &rect)) return FALSE;
     CString& text = g_headingTipTexts[KindIndex(m_section)];
     if (m_ctrl->OnGetTipText(col, row, m_section, &text) != 1) return FALSE;
     UGSetTipText(header, text, m_section == UG_CORNERBUTTON);

@@ -49,6 +49,31 @@ BOOL CUGScrollBarBase::OnHelpInfo(HELPINFO* info)
     return TRUE;
 }
 
+void CUGScrollBarBase::ShowThumbTip(const CString& text)
+{
+    // Beside the thumb: above the horizontal bar centred on the pointer, left of the vertical
+    // bar level with it.
+    CRect bar;
+    GetWindowRect(&bar);
+    m_ctrl->ScreenToClient(&bar);
+    const DWORD at = ::GetMessagePos();
+    CPoint pointer((short)LOWORD(at), (short)HIWORD(at));
+    m_ctrl->ScreenToClient(&pointer);
+    CUGHint& hint = m_ctrl->m_CUGHint;
+    hint.SetText(text, FALSE);
+    if (m_section == UG_VSCROLL)
+    {
+        hint.SetPlacement(UG_HINT_ALIGNVCENTER | UG_HINT_ALIGNRIGHT);
+        hint.MoveHintWindow(bar.left - 1, pointer.y, 40);
+    }
+    else
+    {
+        hint.SetPlacement(UG_HINT_ALIGNCENTER | UG_HINT_ALIGNBOTTOM);
+        hint.MoveHintWindow(pointer.x, bar.top - 1, 20);
+    }
+    hint.Show();
+}
+
 // ---- vertical bar ----
 
 namespace
@@ -151,16 +176,7 @@ void CUGVScroll::OnScroll(UINT code, UINT pos)
             {
                 CString text;
                 m_ctrl->OnVScrollTip(m_trackedRow, &text);
-                CRect bar;
-                GetWindowRect(&bar);
-                m_ctrl->ScreenToClient(&bar);
-                const DWORD at = ::GetMessagePos();
-                CPoint pointer((short)LOWORD(at), (short)HIWORD(at));
-                m_ctrl->ScreenToClient(&pointer);
-                m_ctrl->m_CUGHint.SetText(text, FALSE);
-                m_ctrl->m_CUGHint.SetPlacement(UG_HINT_ALIGNVCENTER | UG_HINT_ALIGNRIGHT);
-                m_ctrl->m_CUGHint.MoveHintWindow(bar.left - 1, pointer.y, 40);
-                m_ctrl->m_CUGHint.Show();
+                ShowThumbTip(text);
             }
             break;
         }
@@ -229,16 +245,7 @@ void CUGHScroll::OnScroll(UINT code, UINT pos)
             {
                 CString text;
                 m_ctrl->OnHScrollTip(m_trackedCol, &text);
-                CRect bar;
-                GetWindowRect(&bar);
-                m_ctrl->ScreenToClient(&bar);
-                const DWORD at = ::GetMessagePos();
-                CPoint pointer((short)LOWORD(at), (short)HIWORD(at));
-                m_ctrl->ScreenToClient(&pointer);
-                m_ctrl->m_CUGHint.SetText(text, FALSE);
-                m_ctrl->m_CUGHint.SetPlacement(UG_HINT_ALIGNCENTER | UG_HINT_ALIGNBOTTOM);
-                m_ctrl->m_CUGHint.MoveHintWindow(pointer.x, bar.top - 1, 20);
-                m_ctrl->m_CUGHint.Show();
+                ShowThumbTip(text);
             }
             break;
         default: break;

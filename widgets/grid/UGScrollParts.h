@@ -10,6 +10,8 @@ public:
     explicit CUGScrollBarBase(int section) : m_section(section) {}
 
 protected:
+    // The hint with the column or row the thumb reached, placed beside the thumb.
+    void ShowThumbTip(const CString& text);
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
