@@ -6,6 +6,19 @@
 namespace
 {
 bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
+
+// A key move without Shift or Ctrl starts from the selection's start cell, when there is one.
+void StartFromSelection(CUGGridInfo* g)
+{
+    if (g->m_moveType != 0 || KeyHeld(VK_SHIFT) || KeyHeld(VK_CONTROL)) return;
+    int startCol;
+    long startRow;
+    if (g->m_multiSelect.GetStartCell(&startCol, &startRow) == 0)
+    {
+        g->m_currentCol = startCol;
+        g->m_currentRow = startRow;
+    }
+}
 } // namespace
 
 // Heights and widths of cells of the table; 0 for anything outside it.
@@ -27,16 +40,7 @@ int CUGCtrl::ColWidthOrZero(int col) const
 int CUGCtrl::GotoRow(long row)
 {
     CUGGridInfo* g = m_GI;
-    if (g->m_moveType == 0 && !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL))
-    {
-        int startCol;
-        long startRow;
-        if (g->m_multiSelect.GetStartCell(&startCol, &startRow) == 0)
-        {
-            g->m_currentCol = startCol;
-            g->m_currentRow = startRow;
-        }
-    }
+    StartFromSelection(g);
     if (row == g->m_dragRow) return 0;
     if (AdjustRowTarget(&row) != 0) return 1;
     if (row == g->m_dragRow) return 0;
@@ -52,16 +56,7 @@ int CUGCtrl::GotoRow(long row)
 int CUGCtrl::GotoCol(int col)
 {
     CUGGridInfo* g = m_GI;
-    if (g->m_moveType == 0 && !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL))
-    {
-        int startCol;
-        long startRow;
-        if (g->m_multiSelect.GetStartCell(&startCol, &startRow) == 0)
-        {
-            g->m_currentCol = startCol;
-            g->m_currentRow = startRow;
-        }
-    }
+    StartFromSelection(g);
     if (col == g->m_dragCol) return 0;
     if (AdjustColTarget(&col) != 0) return 1;
     if (col == g->m_dragCol) return 0;

@@ -571,16 +571,22 @@ void CUGGrid::OnLButtonDown(UINT flags, CPoint point)
     m_buttonDown = 1;
 }
 
+BOOL CUGGrid::ReleaseClick(bool right, CPoint point, int* col, long* row, RECT* rect)
+{
+    *rect = RECT{0, 0, 0, 0};
+    if (m_ctrl->GetCellFromPoint(point.x, point.y, col, row, rect) != 0) return 0;
+    CUGCellType* type = m_ctrl->GetCellTypeAt(*col, *row);
+    return right ? type->OnRClick(*col, *row, 0, rect, &point) : type->OnLClick(*col, *row, 0, rect, &point);
+}
+
 void CUGGrid::OnLButtonUp(UINT flags, CPoint point)
 {
     (void)flags;
     if (!m_buttonDown) return;
     int col;
     long row;
-    RECT rect = {0, 0, 0, 0};
-    BOOL processed = 0;
-    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        processed = m_ctrl->GetCellTypeAt(col, row)->OnLClick(col, row, 0, &rect, &point);
+    RECT rect;
+    const BOOL processed = ReleaseClick(false, point, &col, &row, &rect);
     m_ctrl->OnCellLClick(col, row, 0, &rect, &point, processed);
     m_buttonDown = 0;
     if (::GetCapture() == m_hWnd) ReleaseCapture();
@@ -633,10 +639,8 @@ void CUGGrid::OnRButtonUp(UINT flags, CPoint point)
     if (!m_buttonDown) return;
     int col;
     long row;
-    RECT rect = {0, 0, 0, 0};
-    BOOL processed = 0;
-    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        processed = m_ctrl->GetCellTypeAt(col, row)->OnRClick(col, row, 0, &rect, &point);
+    RECT rect;
+    const BOOL processed = ReleaseClick(true, point, &col, &row, &rect);
     m_ctrl->OnCellRClick(col, row, 0, &rect, &point, processed);
     m_GI->m_dragCol = m_GI->m_currentCol;
     m_GI->m_dragRow = m_GI->m_currentRow;

@@ -88,6 +88,8 @@ private:
     // the button went up or the capture was lost.
     void DragSelect(CPoint point);
     void HintCurrent(int col, long row);
+    // The cell under a released button and its type's answer to the release.
+    BOOL ReleaseClick(bool right, CPoint point, int* col, long* row, RECT* rect);
     bool EditInProgress() const;
 
     BOOL m_buttonDown = 0;
