@@ -387,6 +387,7 @@ void CWnd::PostNcDestroy() {}
 
 void CWnd::OnNcDestroy()
 {
+    AfxToolTipWindowGone(m_hWnd);
     CWinThread* pThread = AfxGetThread();
     if (pThread != NULL)
     {

@@ -330,7 +330,8 @@ BOOL CWnd::OnNotify(WPARAM /*wParam*/, LPARAM lParam, LRESULT* pResult)
     AFX_NOTIFY notify;
     notify.pResult = pResult;
     notify.pNMHDR = pNMHDR;
-    return OnCmdMsg(nID, MAKELONG(nCode, WM_NOTIFY), &notify, NULL);
+    if (OnCmdMsg(nID, MAKELONG(nCode, WM_NOTIFY), &notify, NULL)) return TRUE;
+    return AfxDefaultToolTipText(m_hWnd, pNMHDR, pResult);
 }
 
 BOOL PASCAL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
@@ -519,7 +520,12 @@ void CWnd::OnNcMButtonDblClk(UINT, CPoint) { Default(); }
 /////////////////////////////////////////////////////////////////////////////
 // Pre-translation and the modal loop
 
-BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* pMsg)
+{
+    // Tooltips of child windows see the mouse and key messages first; nothing is translated.
+    AfxToolTipFilter(this, pMsg);
+    return FALSE;
+}
 
 BOOL CWnd::PreTranslateInput(LPMSG lpMsg)
 {

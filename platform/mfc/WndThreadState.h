@@ -20,3 +20,10 @@ AfxWndThreadState* AfxGetWndThreadState();
 
 // The message the calling thread's loop pumped last (the thread object's m_msgCur).
 MSG* AfxGetCurrentLoopMessage();
+
+// Tooltips for child windows (ToolTips.cpp): the pre-translation step of a window, the end of a
+// window that may hold the thread's tool or be its tooltip control, and the default tip text
+// for a TTN_NEEDTEXT that no message map answered.
+void AfxToolTipFilter(CWnd* pWnd, MSG* pMsg);
+void AfxToolTipWindowGone(HWND hWnd);
+BOOL AfxDefaultToolTipText(HWND hWndSelf, NMHDR* pNMHDR, LRESULT* pResult);

@@ -54,6 +54,11 @@ inline HWND GetNextWindow(HWND hWnd, UINT wCmd) { return ::GetWindow(hWnd, wCmd)
 #define WF_OLECTLCONTAINER 0x0100
 #define WF_NOPOPMSG 0x0200
 
+// Framework bits of TOOLINFO::uFlags, taken off before the tool reaches the tooltip control:
+// no status help on a button press, and a tip even while the window's top parent is inactive.
+#define TTF_NOTBUTTON 0x80000000L
+#define TTF_ALWAYSTIP 0x40000000L
+
 // RunModalLoop flags
 #define MLF_NOIDLEMSG 0x0001  // no WM_ENTERIDLE to the parent
 #define MLF_NOKICKIDLE 0x0002 // no WM_KICKIDLE to the dialog
@@ -574,6 +579,17 @@ public:
     BOOL PreTranslateInput(LPMSG lpMsg);
     static BOOL PASCAL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
     static const MSG* PASCAL GetCurrentMessage();
+
+    // Tooltips for child windows: one tooltip control per thread, fed by the pre-translation of
+    // every window with tooltips enabled. OnToolHitTest names the tool under a point (-1 none;
+    // by default the child window there, with its control id); the tooltip asks for the text
+    // with TTN_NEEDTEXT, which a message map may answer and which otherwise gets the string
+    // resource of the control id (the part after a '\n').
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    static void PASCAL CancelToolTips(BOOL bKeys = FALSE);
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+    void FilterToolTipMessage(MSG* pMsg);
+    BOOL IsTopParentActive() const;
     virtual WNDPROC* GetSuperWndProcAddr();
     virtual int RunModalLoop(DWORD dwFlags = 0);
     virtual BOOL ContinueModal();
@@ -1244,6 +1260,8 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = T
 CWinThread* AFXAPI AfxGetThread();
 BOOL AFXAPI AfxPumpMessage();
 BOOL AFXAPI AfxPreTranslateMessage(MSG* pMsg);
+// The calling thread's tooltip control for child windows (NULL until a tool was first hit).
+CWnd* AFXAPI AfxGetThreadToolTip();
 BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg);
 void AFXAPI AfxPostQuitMessage(int nExitCode);
 

@@ -33,22 +33,9 @@ struct TableRow
     int state;
 };
 
-// Key = theme code | grid state.
-const TableRow kFirstTable[] = {
-    {16 | StateNormal, L"TAB", TABP_TABITEM, TIS_NORMAL},
-    {16 | StateCurrent, L"TAB", TABP_TABITEM, TIS_SELECTED},
-    {16 | StateSelected, L"TAB", TABP_TABITEM, TIS_HOT},
-    {16 | StateDisabled, L"TAB", TABP_TABITEM, TIS_DISABLED},
-    {16 | StateSelectedCurrent, L"TAB", TABP_TABITEM, TIS_FOCUSED},
-    {32 | StateNormal, L"TASKBAR", TBP_BACKGROUNDTOP, 0},
-    {32 | StateCurrent, L"TASKBAR", TBP_SIZINGBARTOP, 0},
-    {64 | StateNormal, L"TASKBAR", TBP_BACKGROUNDLEFT, 0},
-    {64 | StateCurrent, L"TASKBAR", TBP_SIZINGBARLEFT, 0},
-    {128 | StateNormal, L"WINDOW", WP_SMALLFRAMERIGHT, 0},
-    {256 | StateNormal, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
-    {256 | StateCurrent, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
-    {256 | StateSelected, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
-    {256 | StateSelectedCurrent, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
+// Key = theme code | grid state. The check boxes, option buttons and push buttons look the same
+// in both tables.
+const TableRow kButtonRows[] = {
     {512 | StateNormal, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDNORMAL},
     {512 | StateCurrent, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDHOT},
     {512 | StateSelected, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDPRESSED},
@@ -74,6 +61,23 @@ const TableRow kFirstTable[] = {
     {32768 | StateCurrent, L"BUTTON", BP_PUSHBUTTON, PBS_HOT},
     {32768 | StateSelected, L"BUTTON", BP_PUSHBUTTON, PBS_DEFAULTED},
     {32768 | StatePressed, L"BUTTON", BP_PUSHBUTTON, PBS_PRESSED},
+};
+
+const TableRow kFirstTable[] = {
+    {16 | StateNormal, L"TAB", TABP_TABITEM, TIS_NORMAL},
+    {16 | StateCurrent, L"TAB", TABP_TABITEM, TIS_SELECTED},
+    {16 | StateSelected, L"TAB", TABP_TABITEM, TIS_HOT},
+    {16 | StateDisabled, L"TAB", TABP_TABITEM, TIS_DISABLED},
+    {16 | StateSelectedCurrent, L"TAB", TABP_TABITEM, TIS_FOCUSED},
+    {32 | StateNormal, L"TASKBAR", TBP_BACKGROUNDTOP, 0},
+    {32 | StateCurrent, L"TASKBAR", TBP_SIZINGBARTOP, 0},
+    {64 | StateNormal, L"TASKBAR", TBP_BACKGROUNDLEFT, 0},
+    {64 | StateCurrent, L"TASKBAR", TBP_SIZINGBARLEFT, 0},
+    {128 | StateNormal, L"WINDOW", WP_SMALLFRAMERIGHT, 0},
+    {256 | StateNormal, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
+    {256 | StateCurrent, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
+    {256 | StateSelected, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
+    {256 | StateSelectedCurrent, L"COMBOBOX", CP_DROPDOWNBUTTON, 0},
     {65536 | StateNormal, L"SPIN", SPNP_UP, UPS_NORMAL},
     {65536 | StateCurrent, L"SPIN", SPNP_UP, UPS_HOT},
     {65536 | StateSelected, L"SPIN", SPNP_UP, UPS_HOT},
@@ -107,31 +111,6 @@ const TableRow kSecondTable[] = {
     {256 | StateCurrent, L"EXPLORERBAR", EBP_IEBARMENU, EBM_HOT},
     {256 | StateSelected, L"EXPLORERBAR", EBP_IEBARMENU, EBM_PRESSED},
     {256 | StateSelectedCurrent, L"EXPLORERBAR", EBP_IEBARMENU, EBM_PRESSED},
-    {512 | StateNormal, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDNORMAL},
-    {512 | StateCurrent, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDHOT},
-    {512 | StateSelected, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDPRESSED},
-    {512 | StateDisabled, L"BUTTON", BP_CHECKBOX, CBS_UNCHECKEDDISABLED},
-    {1024 | StateNormal, L"BUTTON", BP_CHECKBOX, CBS_CHECKEDNORMAL},
-    {1024 | StateCurrent, L"BUTTON", BP_CHECKBOX, CBS_CHECKEDHOT},
-    {1024 | StateSelected, L"BUTTON", BP_CHECKBOX, CBS_CHECKEDPRESSED},
-    {1024 | StateDisabled, L"BUTTON", BP_CHECKBOX, CBS_CHECKEDDISABLED},
-    {2048 | StateNormal, L"BUTTON", BP_CHECKBOX, CBS_MIXEDNORMAL},
-    {2048 | StateCurrent, L"BUTTON", BP_CHECKBOX, CBS_MIXEDHOT},
-    {2048 | StateSelected, L"BUTTON", BP_CHECKBOX, CBS_MIXEDPRESSED},
-    {2048 | StateDisabled, L"BUTTON", BP_CHECKBOX, CBS_MIXEDDISABLED},
-    {4096 | StateNormal, L"BUTTON", BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL},
-    {4096 | StateCurrent, L"BUTTON", BP_RADIOBUTTON, RBS_UNCHECKEDHOT},
-    {4096 | StateSelected, L"BUTTON", BP_RADIOBUTTON, RBS_UNCHECKEDPRESSED},
-    {8192 | StateNormal, L"BUTTON", BP_RADIOBUTTON, RBS_CHECKEDNORMAL},
-    {8192 | StateCurrent, L"BUTTON", BP_RADIOBUTTON, RBS_CHECKEDHOT},
-    {8192 | StateSelected, L"BUTTON", BP_RADIOBUTTON, RBS_CHECKEDPRESSED},
-    {16384 | StateNormal, L"BUTTON", BP_RADIOBUTTON, RBS_CHECKEDNORMAL},
-    {16384 | StateCurrent, L"BUTTON", BP_RADIOBUTTON, RBS_CHECKEDHOT},
-    {16384 | StateSelected, L"BUTTON", BP_RADIOBUTTON, RBS_CHECKEDPRESSED},
-    {32768 | StateNormal, L"BUTTON", BP_PUSHBUTTON, PBS_NORMAL},
-    {32768 | StateCurrent, L"BUTTON", BP_PUSHBUTTON, PBS_HOT},
-    {32768 | StateSelected, L"BUTTON", BP_PUSHBUTTON, PBS_DEFAULTED},
-    {32768 | StatePressed, L"BUTTON", BP_PUSHBUTTON, PBS_PRESSED},
     {65536 | StateNormal, L"SCROLLBAR", SBP_ARROWBTN, ABS_UPNORMAL},
     {65536 | StateCurrent, L"SCROLLBAR", SBP_ARROWBTN, ABS_UPHOT},
     {65536 | StateSelected, L"SCROLLBAR", SBP_ARROWBTN, ABS_UPHOT},
@@ -253,18 +232,23 @@ const ThemeEntry* LookupEntry(long code, int state)
     if (found != g_entries.end()) return found->second.get();
     if (g_entries.empty())
     {
-        const TableRow* rows = g_tableSelector == 1 ? kSecondTable : kFirstTable;
-        size_t count =
-            g_tableSelector == 1 ? sizeof(kSecondTable) / sizeof(TableRow) : sizeof(kFirstTable) / sizeof(TableRow);
-        for (size_t i = 0; i < count; ++i)
+        auto load = [](const TableRow* rows, size_t count)
         {
-            auto entry = std::make_unique<ThemeEntry>();
-            wcsncpy(entry->className, rows[i].cls, 31);
-            entry->className[31] = 0;
-            entry->part = rows[i].part;
-            entry->state = rows[i].state;
-            g_entries[rows[i].key] = std::move(entry);
-        }
+            for (size_t i = 0; i < count; ++i)
+            {
+                auto entry = std::make_unique<ThemeEntry>();
+                wcsncpy(entry->className, rows[i].cls, 31);
+                entry->className[31] = 0;
+                entry->part = rows[i].part;
+                entry->state = rows[i].state;
+                g_entries[rows[i].key] = std::move(entry);
+            }
+        };
+        if (g_tableSelector == 1)
+            load(kSecondTable, sizeof(kSecondTable) / sizeof(TableRow));
+        else
+            load(kFirstTable, sizeof(kFirstTable) / sizeof(TableRow));
+        load(kButtonRows, sizeof(kButtonRows) / sizeof(TableRow));
         found = g_entries.find(key);
         if (found != g_entries.end()) return found->second.get();
     }

@@ -513,6 +513,10 @@ int CUGCtrl::SetDefRowHeight(int height)
 int CUGCtrl::EnableCellTips(BOOL on)
 {
     m_GI->m_enableCellTips = on ? 1 : 0;
+    // Windows made before the flag was set take it now.
+    for (CWnd* part : {static_cast<CWnd*>(&m_CUGGrid), static_cast<CWnd*>(&m_CUGTopHdg),
+                       static_cast<CWnd*>(&m_CUGSideHdg), static_cast<CWnd*>(&m_CUGCnrBtn)})
+        if (part->m_hWnd) part->EnableToolTips(m_GI->m_enableCellTips);
     return 0;
 }
 int CUGCtrl::EnableTextOverflow(BOOL on)

@@ -689,6 +689,11 @@ private:
     // Cell types and the owner hear of size changes only on a shown, painting grid.
     bool SizeChangesAreAnnounced() const;
     int ColWidthOrZero(int col) const;
+    // Page moves by columns: walking from `from`, the column one step beyond the one whose width
+    // uses up the visible width (columns below 0 count with the default width; the walk right
+    // ends at the column count).
+    int PageBackColumn(int from) const;
+    int PageForwardColumn(int from) const;
     void PointChildrenAt(CUGGridInfo* sheet);
     std::vector<POINT> m_drawHints;
 };

@@ -6,6 +6,19 @@
 namespace
 {
 bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
+
+// A key move without Shift or Ctrl starts from the selection's start cell, when there is one.
+void StartFromSelection(CUGGridInfo* g)
+{
+    if (g->m_moveType != 0 || KeyHeld(VK_SHIFT) || KeyHeld(VK_CONTROL)) return;
+    int startCol;
+    long startRow;
+    if (g->m_multiSelect.GetStartCell(&startCol, &startRow) == 0)
+    {
+        g->m_currentCol = startCol;
+        g->m_currentRow = startRow;
+    }
+}
 } // namespace
 
 // Heights and widths of cells of the table; 0 for anything outside it.
@@ -27,16 +40,7 @@ int CUGCtrl::ColWidthOrZero(int col) const
 int CUGCtrl::GotoRow(long row)
 {
     CUGGridInfo* g = m_GI;
-    if (g->m_moveType == 0 && !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL))
-    {
-        int startCol;
-        long startRow;
-        if (g->m_multiSelect.GetStartCell(&startCol, &startRow) == 0)
-        {
-            g->m_currentCol = startCol;
-            g->m_currentRow = startRow;
-        }
-    }
+    StartFromSelection(g);
     if (row == g->m_dragRow) return 0;
     if (AdjustRowTarget(&row) != 0) return 1;
     if (row == g->m_dragRow) return 0;
@@ -52,16 +56,7 @@ int CUGCtrl::GotoRow(long row)
 int CUGCtrl::GotoCol(int col)
 {
     CUGGridInfo* g = m_GI;
-    if (g->m_moveType == 0 && !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL))
-    {
-        int startCol;
-        long startRow;
-        if (g->m_multiSelect.GetStartCell(&startCol, &startRow) == 0)
-        {
-            g->m_currentCol = startCol;
-            g->m_currentRow = startRow;
-        }
-    }
+    StartFromSelection(g);
     if (col == g->m_dragCol) return 0;
     if (AdjustColTarget(&col) != 0) return 1;
     if (col == g->m_dragCol) return 0;
@@ -321,46 +316,65 @@ int CUGCtrl::MoveTopRow(int kind)
     return SetTopRow(target);
 }
 
+int CUGCtrl::PageBackColumn(int from) const
+{
+    const CUGGridInfo* g = m_GI;
+    int room = g->m_gridWidth - g->m_lockColWidth;
+    int c = from;
+    while (room >= 0 && c < g->m_numberCols)
+    {
+        if (c < 0 && g->m_defColWidth <= 0) break;
+        room -= c < 0 ? g->m_defColWidth : ColWidthOrZero(c);
+        if (room < 0) break;
+        --c;
+    }
+    return c - 1;
+}
+
+int CUGCtrl::PageForwardColumn(int from) const
+{
+    const CUGGridInfo* g = m_GI;
+    int room = g->m_gridWidth - g->m_lockColWidth;
+    int c = from;
+    while (room >= 0 && c < g->m_numberCols)
+    {
+        room -= ColWidthOrZero(c);
+        if (room < 0) break;
+        ++c;
+    }
+    return c + 1;
+}
+
+namespace
+{
+// The target of a move of `kind` from `from`: one back or forward, a page as the page walks
+// find it, the first or the last. False for an unknown kind.
+template <class Index, class PageBack, class PageForward>
+bool MoveTarget(int kind, Index from, Index count, PageBack pageBack, PageForward pageForward, Index* target)
+{
+    switch (kind)
+    {
+        case UG_LINEUP: *target = from - 1; return true;
+        case UG_LINEDOWN: *target = from + 1; return true;
+        case UG_PAGEUP: *target = pageBack(); return true;
+        case UG_PAGEDOWN: *target = pageForward(); return true;
+        case UG_TOP: *target = 0; return true;
+        case UG_BOTTOM: *target = count - 1; return true;
+        default: return false;
+    }
+}
+} // namespace
+
 int CUGCtrl::MoveLeftCol(int kind)
 {
     CUGGridInfo* g = m_GI;
     if (g->m_numberCols <= 0) return 1;
     const int left = g->m_leftCol;
-    int room = g->m_gridWidth - g->m_lockColWidth;
     int target = left;
-    switch (kind)
-    {
-        case UG_LINEUP: target = left - 1; break;
-        case UG_LINEDOWN: target = left + 1; break;
-        case UG_PAGEUP:
-        {
-            int c = left;
-            while (room >= 0 && c < g->m_numberCols)
-            {
-                if (c < 0 && g->m_defColWidth <= 0) break;
-                room -= c < 0 ? g->m_defColWidth : ColWidthOrZero(c);
-                if (room < 0) break;
-                --c;
-            }
-            target = c - 1;
-            break;
-        }
-        case UG_PAGEDOWN:
-        {
-            int c = left;
-            while (room >= 0 && c < g->m_numberCols)
-            {
-                room -= ColWidthOrZero(c);
-                if (room < 0) break;
-                ++c;
-            }
-            target = c + 1;
-            break;
-        }
-        case UG_TOP: target = 0; break;
-        case UG_BOTTOM: target = g->m_numberCols - 1; break;
-        default: return 0;
-    }
+    if (!MoveTarget(
+            kind, left, g->m_numberCols, [&] { return PageBackColumn(left); }, [&] { return PageForwardColumn(left); },
+            &target))
+        return 0;
     return SetLeftCol(target);
 }
 
@@ -368,84 +382,48 @@ int CUGCtrl::MoveCurrentRow(int kind)
 {
     CUGGridInfo* g = m_GI;
     const long drag = g->m_dragRow;
-    int room = g->m_gridHeight - g->m_lockRowHeight;
-    long target = drag;
-    switch (kind)
+    const int visible = g->m_gridHeight - g->m_lockRowHeight;
+    auto pageBack = [&]
     {
-        case UG_LINEUP: target = drag - 1; break;
-        case UG_LINEDOWN: target = drag + 1; break;
-        case UG_PAGEUP:
+        int room = visible;
+        if (room < 0) return drag;
+        room -= RowHeightOrZero(drag);
+        long r = drag - 1;
+        for (;; --r)
         {
-            if (room < 0) break;
-            room -= RowHeightOrZero(drag);
-            long r = drag - 1;
-            for (;; --r)
-            {
-                if (r < 0 && g->m_defRowHeight <= 0) break;
-                const int h = r < 0 ? g->m_defRowHeight : RowHeightOrZero(r);
-                if (h > room) break;
-                room -= h;
-            }
-            target = r;
-            break;
+            if (r < 0 && g->m_defRowHeight <= 0) break;
+            const int h = r < 0 ? g->m_defRowHeight : RowHeightOrZero(r);
+            if (h > room) break;
+            room -= h;
         }
-        case UG_PAGEDOWN:
+        return r;
+    };
+    auto pageForward = [&]
+    {
+        int room = visible;
+        long r = drag;
+        for (;; ++r)
         {
-            long r = drag;
-            for (;; ++r)
-            {
-                if (r >= g->m_numberRows && g->m_defRowHeight <= 0) break;
-                const int h = r >= g->m_numberRows ? g->m_defRowHeight : RowHeightOrZero(r);
-                if (h > room) break;
-                room -= h;
-            }
-            target = r;
-            break;
+            if (r >= g->m_numberRows && g->m_defRowHeight <= 0) break;
+            const int h = r >= g->m_numberRows ? g->m_defRowHeight : RowHeightOrZero(r);
+            if (h > room) break;
+            room -= h;
         }
-        case UG_TOP: target = 0; break;
-        case UG_BOTTOM: target = g->m_numberRows - 1; break;
-        default: return 0;
-    }
+        return r;
+    };
+    long target = drag;
+    if (!MoveTarget(kind, drag, g->m_numberRows, pageBack, pageForward, &target)) return 0;
     return GotoRow(target);
 }
 
 int CUGCtrl::MoveCurrentCol(int kind)
 {
-    CUGGridInfo* g = m_GI;
-    const int drag = g->m_dragCol;
-    int room = g->m_gridWidth - g->m_lockColWidth;
+    const int drag = m_GI->m_dragCol;
     int target = drag;
-    switch (kind)
-    {
-        case UG_LINEUP: target = drag - 1; break;
-        case UG_LINEDOWN: target = drag + 1; break;
-        case UG_PAGEUP:
-        {
-            int c = drag;
-            for (;; --c)
-            {
-                if (c < 0 && g->m_defColWidth <= 0) break;
-                room -= c < 0 ? g->m_defColWidth : ColWidthOrZero(c);
-                if (room < 0) break;
-            }
-            target = c - 1;
-            break;
-        }
-        case UG_PAGEDOWN:
-        {
-            int c = drag;
-            for (; c < g->m_numberCols; ++c)
-            {
-                room -= ColWidthOrZero(c);
-                if (room < 0) break;
-            }
-            target = c < g->m_numberCols ? c + 1 : c;
-            break;
-        }
-        case UG_TOP: target = 0; break;
-        case UG_BOTTOM: target = g->m_numberCols - 1; break;
-        default: return 0;
-    }
+    if (!MoveTarget(
+            kind, drag, m_GI->m_numberCols, [&] { return PageBackColumn(drag); },
+            [&] { return PageForwardColumn(drag); }, &target))
+        return 0;
     return GotoCol(target);
 }
 

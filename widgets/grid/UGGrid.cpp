@@ -11,6 +11,8 @@
 #endif
 
 BEGIN_MESSAGE_MAP(CUGGrid, CWnd)
+    ON_WM_CREATE()
+    ON_NOTIFY_EX(TTN_NEEDTEXTW, 0, &CUGGrid::OnToolTipText)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
@@ -47,6 +49,115 @@ BOOL CUGGrid::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 CScrollBar* CUGGrid::GetScrollBarCtrl(int bar) const { return m_ctrl ? m_ctrl->GetScrollBarCtrl(bar) : nullptr; }
+
+int CUGGrid::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1) return -1;
+    if (m_GI && m_GI->m_enableCellTips) EnableToolTips(TRUE);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tips and help shared by the grid's windows
+
+INT_PTR UGToolHitTest(const CWnd* wnd, CUGTipMemory* memory, bool hit, int col, long row, TOOLINFO* info)
+{
+    if (!hit) return -1;
+    if (col != memory->col || row != memory->row)
+    {
+        memory->col = col;
+        memory->row = row;
+        CWnd::CancelToolTips();
+        return -1;
+    }
+    if (info)
+    {
+        info->uFlags = TTF_IDISHWND | TTF_NOTBUTTON | TTF_ALWAYSTIP;
+        info->hwnd = wnd->m_hWnd;
+        info->uId = (UINT_PTR)wnd->m_hWnd;
+        info->lpszText = LPSTR_TEXTCALLBACKW;
+    }
+    return 1;
+}
+
+void UGSetTipText(NMHDR* header, const CString& text, bool longShow)
+{
+    if (longShow)
+    {
+        // Long texts wrap nowhere and stay up as long as the tooltip allows.
+        ::SendMessageW(header->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 32767);
+        ::SendMessageW(header->hwndFrom, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(32767, 0));
+        ::SendMessageW(header->hwndFrom, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(200, 0));
+        ::SendMessageW(header->hwndFrom, TTM_SETDELAYTIME, TTDT_RESHOW, MAKELPARAM(200, 0));
+    }
+    ((NMTTDISPINFOW*)header)->lpszText = const_cast<LPWSTR>((LPCWSTR)text);
+}
+
+CPoint UGCursorIn(const CWnd* wnd)
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    wnd->ScreenToClient(&point);
+    return point;
+}
+
+void UGStartHelp(DWORD context)
+{
+    // The program ships no help file; the context goes to the application's help all the same.
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(context, HELP_CONTEXT);
+}
+
+bool UGWindowCovered(const CWnd* wnd)
+{
+    CRect window;
+    wnd->GetWindowRect(&window);
+    CRect uncovered = window;
+    for (HWND sibling = ::GetWindow(wnd->m_hWnd, GW_HWNDPREV); sibling; sibling = ::GetWindow(sibling, GW_HWNDPREV))
+    {
+        if (!::IsWindowVisible(sibling)) continue;
+        CRect other, overlap;
+        ::GetWindowRect(sibling, &other);
+        if (overlap.IntersectRect(&window, &other)) ::SubtractRect(&uncovered, &uncovered, &overlap);
+    }
+    if (uncovered != window) return true;
+    for (HWND other : {::GetActiveWindow(), ::GetDesktopWindow()})
+    {
+        if (!other || other == wnd->m_hWnd || !::IsWindowVisible(other)) continue;
+        CRect rect, overlap;
+        ::GetWindowRect(other, &rect);
+        if (overlap.IntersectRect(&window, &rect) && overlap != window) return true;
+    }
+    return false;
+}
+
+namespace
+{
+CUGTipMemory g_cellTip = {-2, -2};
+CString g_cellTipText;
+} // namespace
+
+INT_PTR CUGGrid::OnToolHitTest(CPoint point, TOOLINFO* info) const
+{
+    int col;
+    long row;
+    const bool hit = m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row) == 0;
+    return UGToolHitTest(this, &g_cellTip, hit, col, row, info);
+}
+
+BOOL CUGGrid::OnToolTipText(UINT id, NMHDR* header, LRESULT* result)
+{
+    (void)id;
+    (void)result;
+    const CPoint point = UGCursorIn(this);
+    int col;
+    long row;
+    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row) != 0) return FALSE;
+    CString text;
+    if (m_ctrl->OnGetTipText(col, row, UG_GRID, &text) != 1) return FALSE;
+    g_cellTipText = text;
+    UGSetTipText(header, g_cellTipText, true);
+    return TRUE;
+}
 
 LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -337,29 +448,6 @@ void CUGGrid::DrawCells(CDC* dc, CDC* memory)
     if (oldMemoryFont) memory->SelectObject(oldMemoryFont);
 }
 
-bool CUGGrid::OtherWindowCovers() const
-{
-    CRect window;
-    GetWindowRect(&window);
-    CRect uncovered = window;
-    for (HWND sibling = ::GetWindow(m_hWnd, GW_HWNDPREV); sibling; sibling = ::GetWindow(sibling, GW_HWNDPREV))
-    {
-        if (!::IsWindowVisible(sibling)) continue;
-        CRect other, overlap;
-        ::GetWindowRect(sibling, &other);
-        if (overlap.IntersectRect(&window, &other)) ::SubtractRect(&uncovered, &uncovered, &overlap);
-    }
-    if (uncovered != window) return true;
-    for (HWND other : {::GetActiveWindow(), ::GetDesktopWindow()})
-    {
-        if (!other || other == m_hWnd || !::IsWindowVisible(other)) continue;
-        CRect rect, overlap;
-        ::GetWindowRect(other, &rect);
-        if (overlap.IntersectRect(&window, &rect) && overlap != window) return true;
-    }
-    return false;
-}
-
 void CUGGrid::Moved()
 {
     CUGGridInfo* g = m_GI;
@@ -370,7 +458,7 @@ void CUGGrid::Moved()
         return;
     }
     const bool findOpen = m_ctrl->m_findDialog && m_ctrl->m_findDialog->m_hWnd;
-    if (findOpen || g->m_enableVScrollHints || g->m_enableHScrollHints || OtherWindowCovers())
+    if (findOpen || g->m_enableVScrollHints || g->m_enableHScrollHints || UGWindowCovered(this))
     {
         Invalidate(TRUE);
         UpdateWindow();
@@ -483,16 +571,22 @@ void CUGGrid::OnLButtonDown(UINT flags, CPoint point)
     m_buttonDown = 1;
 }
 
+BOOL CUGGrid::ReleaseClick(bool right, CPoint point, int* col, long* row, RECT* rect)
+{
+    *rect = RECT{0, 0, 0, 0};
+    if (m_ctrl->GetCellFromPoint(point.x, point.y, col, row, rect) != 0) return 0;
+    CUGCellType* type = m_ctrl->GetCellTypeAt(*col, *row);
+    return right ? type->OnRClick(*col, *row, 0, rect, &point) : type->OnLClick(*col, *row, 0, rect, &point);
+}
+
 void CUGGrid::OnLButtonUp(UINT flags, CPoint point)
 {
     (void)flags;
     if (!m_buttonDown) return;
     int col;
     long row;
-    RECT rect = {0, 0, 0, 0};
-    BOOL processed = 0;
-    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        processed = m_ctrl->GetCellTypeAt(col, row)->OnLClick(col, row, 0, &rect, &point);
+    RECT rect;
+    const BOOL processed = ReleaseClick(false, point, &col, &row, &rect);
     m_ctrl->OnCellLClick(col, row, 0, &rect, &point, processed);
     m_buttonDown = 0;
     if (::GetCapture() == m_hWnd) ReleaseCapture();
@@ -545,10 +639,8 @@ void CUGGrid::OnRButtonUp(UINT flags, CPoint point)
     if (!m_buttonDown) return;
     int col;
     long row;
-    RECT rect = {0, 0, 0, 0};
-    BOOL processed = 0;
-    if (m_ctrl->GetCellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        processed = m_ctrl->GetCellTypeAt(col, row)->OnRClick(col, row, 0, &rect, &point);
+    RECT rect;
+    const BOOL processed = ReleaseClick(true, point, &col, &row, &rect);
     m_ctrl->OnCellRClick(col, row, 0, &rect, &point, processed);
     m_GI->m_dragCol = m_GI->m_currentCol;
     m_GI->m_dragRow = m_GI->m_currentRow;
@@ -615,59 +707,32 @@ void CUGGrid::DragSelect(CPoint point)
                     m_ctrl->GotoRow(row);
             }
         }
-        const int exponent = g->m_dragScrollSpeedExp;
+        // Beyond an edge by `over` pixels: with a speed-up the drag cell moves by a power of the
+        // distance in cells (a step of 1 pauses), else one column or row.
+        auto edgeStep = [&](bool rows, bool forward, int over, bool realDivision)
+        {
+            const int size = rows ? g->m_defRowHeight : g->m_defColWidth;
+            if (g->m_dragScrollSpeedExp != 0 && size > 0)
+            {
+                const long by = step(realDivision ? over / (double)size + 1.0 : over / size + 1);
+                const long delta = forward ? by : -by;
+                rows ? m_ctrl->GotoRow(g->m_dragRow + delta) : m_ctrl->GotoCol(g->m_dragCol + (int)delta);
+                pause = by == 1;
+            }
+            else
+            {
+                const int kind = forward ? UG_LINEDOWN : UG_LINEUP;
+                rows ? m_ctrl->MoveCurrentRow(kind) : m_ctrl->MoveCurrentCol(kind);
+            }
+        };
         if (point.x < 0)
-        {
-            if (exponent != 0 && g->m_defColWidth > 0)
-            {
-                const long by = step(1 - point.x / g->m_defColWidth);
-                m_ctrl->GotoCol(g->m_dragCol - by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentCol(UG_LINEUP);
-            }
-        }
+            edgeStep(false, false, -point.x, false);
         else if (point.x > g->m_gridWidth || (edgeReached && col == g->m_rightCol))
-        {
-            if (exponent != 0 && g->m_defColWidth > 0)
-            {
-                const long by = step((double)(point.x - g->m_gridWidth) / g->m_defColWidth + 1.0);
-                m_ctrl->GotoCol(g->m_dragCol + by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentCol(UG_LINEDOWN);
-            }
-        }
+            edgeStep(false, true, point.x - g->m_gridWidth, true);
         if (point.y < 0)
-        {
-            if (exponent != 0 && g->m_defRowHeight > 0)
-            {
-                const long by = step(1 - point.y / g->m_defRowHeight);
-                m_ctrl->GotoRow(g->m_dragRow - by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentRow(UG_LINEUP);
-            }
-        }
+            edgeStep(true, false, -point.y, false);
         else if (point.y > g->m_gridHeight || (edgeReached && row == g->m_bottomRow))
-        {
-            if (exponent != 0 && g->m_defRowHeight > 0)
-            {
-                const long by = step((point.y - g->m_gridHeight) / g->m_defRowHeight + 1.0);
-                m_ctrl->GotoRow(g->m_dragRow + by);
-                pause = by == 1;
-            }
-            else
-            {
-                m_ctrl->MoveCurrentRow(UG_LINEDOWN);
-            }
-        }
+            edgeStep(true, true, point.y - g->m_gridHeight, false);
         if (pause && g->m_dragScrollPause > 0) ::Sleep(g->m_dragScrollPause);
 
         // Other messages go on being handled; a waiting move or release ends the loop and is
@@ -845,7 +910,6 @@ BOOL CUGGrid::OnHelpInfo(HELPINFO* info)
     }
     const DWORD context = m_ctrl->OnHelpRequest(col, row, UG_GRID);
     if (context == 0) return FALSE;
-    // The program ships no help file; the context goes to the application's help all the same.
-    if (CWinApp* app = AfxGetApp()) app->WinHelp(context, HELP_CONTEXT);
+    UGStartHelp(context);
     return TRUE;
 }

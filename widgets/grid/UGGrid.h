@@ -6,6 +6,26 @@
 #include "UGDrawHint.h"
 #include <memory>
 
+// Tips of the grid's windows: each window kind remembers the last cell it was asked about, and
+// a tip is registered only from the second hit test over the same cell, so that moving to
+// another cell first puts the visible tip away.
+struct CUGTipMemory
+{
+    int col;
+    long row;
+};
+// The framework's tool hit test for a grid window that shows the tip of one cell (hit false: no
+// cell under the point). 1 registers the whole window as the tool, -1 none.
+INT_PTR UGToolHitTest(const CWnd* wnd, CUGTipMemory* memory, bool hit, int col, long row, TOOLINFO* info);
+// Hands a tip text to the tooltip that asked for it; the text must outlive the call.
+void UGSetTipText(NMHDR* header, const CString& text, bool longShow);
+// The cursor position in a window's client coordinates (where a tooltip asks about).
+CPoint UGCursorIn(const CWnd* wnd);
+// The grid windows' help: the application's help with a context, as asked for by WM_HELP.
+void UGStartHelp(DWORD context);
+// Whether another window covers part of `wnd`, so that its picture cannot be scrolled.
+bool UGWindowCovered(const CWnd* wnd);
+
 class CUGGrid : public CWnd, public CUGSectionLink
 {
 public:
@@ -13,6 +33,7 @@ public:
     BOOL CreateSection(CWnd* parent);
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     virtual CScrollBar* GetScrollBarCtrl(int bar) const;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override;
 
     // Repaints the whole cell area now.
     void Refresh();
@@ -36,6 +57,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -64,8 +87,9 @@ private:
     // The drag-selection loop of a held left button; it ends when a move or a release is waiting,
     // the button went up or the capture was lost.
     void DragSelect(CPoint point);
-    bool OtherWindowCovers() const;
     void HintCurrent(int col, long row);
+    // The cell under a released button and its type's answer to the release.
+    BOOL ReleaseClick(bool right, CPoint point, int* col, long* row, RECT* rect);
     bool EditInProgress() const;
 
     BOOL m_buttonDown = 0;

@@ -1,9 +1,16 @@
 #include "UGHeadings.h"
 #include "UGCtrl.h"
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
+#ifndef WM_HELPHITTEST
+#define WM_HELPHITTEST 0x0366
+#endif
+
 BEGIN_MESSAGE_MAP(CUGHeadingBase, CWnd)
+    ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
@@ -14,6 +21,8 @@ BEGIN_MESSAGE_MAP(CUGHeadingBase, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_HELPINFO()
+    ON_MESSAGE(WM_HELPHITTEST, &CUGHeadingBase::OnHelpHitTest)
+    ON_NOTIFY_EX(TTN_NEEDTEXTW, 0, &CUGHeadingBase::OnToolTipText)
 END_MESSAGE_MAP()
 
 BOOL CUGHeadingBase::CreateSection(CWnd* parent, UINT id)
@@ -21,113 +30,141 @@ BOOL CUGHeadingBase::CreateSection(CWnd* parent, UINT id)
     return CreateEx(0, UGSectionWindowClass(), L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, id);
 }
 
+int CUGHeadingBase::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1) return -1;
+    if (m_GI && m_GI->m_enableCellTips) EnableToolTips(TRUE);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+int CUGHeadingBase::ItemSize(long item) const
+{
+    return m_section == UG_TOPHEADING ? m_ctrl->GetColumnWidth((int)item) : m_ctrl->GetRowHeight(item);
+}
+
+namespace
+{
+// Walks the heading's own rows (top) or columns (side) from the outermost, -count, to -1.
+bool HitAcross(const std::vector<int>& sizes, int count, int pos, long* item, int* start, int* end)
+{
+    int at = 0;
+    for (int i = count; i >= 1; --i)
+    {
+        const int size = sizes[i - 1];
+        if (pos >= at && at + size > pos)
+        {
+            *item = -i;
+            *start = at;
+            *end = at + size;
+            return true;
+        }
+        at += size;
+    }
+    return false;
+}
+
+void EdgesAcross(const std::vector<int>& sizes, int count, long item, int* start, int* end)
+{
+    const int index = (int)(-item - 1);
+    int at = 0;
+    for (int i = count - 1; i > index; --i) at += sizes[i];
+    *start = at;
+    *end = at + sizes[index];
+}
+} // namespace
+
 bool CUGHeadingBase::HitTest(CPoint point, int* col, long* row, RECT* rect) const
 {
     const CUGGridInfo* g = m_GI;
     *col = -1;
     *row = -1;
-    // Heading rows from the topmost (-count) down to -1; heading columns likewise.
-    auto headingRows = [&](int y, long* found, int* top, int* bottom)
+    if (m_section == UG_CORNERBUTTON)
     {
-        int at = 0;
-        for (int i = g->m_numberTopHdgRows; i >= 1; --i)
-        {
-            const int h = g->m_topHdgHeights[i - 1];
-            if (y >= at && y < at + h)
-            {
-                *found = -i;
-                *top = at;
-                *bottom = at + h;
-                return true;
-            }
-            at += h;
-        }
-        return false;
-    };
-    auto headingCols = [&](int x, int* found, int* left, int* right)
-    {
-        int at = 0;
-        for (int i = g->m_numberSideHdgCols; i >= 1; --i)
-        {
-            const int w = g->m_sideHdgWidths[i - 1];
-            if (x >= at && x < at + w)
-            {
-                *found = -i;
-                *left = at;
-                *right = at + w;
-                return true;
-            }
-            at += w;
-        }
-        return false;
-    };
-    int top = 0, bottom = 0, left = 0, right = 0;
-    if (m_section == UG_TOPHEADING)
-    {
-        if (!headingRows(point.y, row, &top, &bottom)) return false;
-        RECT cell;
-        long anyRow = g->m_numberRows > 0 ? (long)g->m_topRow : 0;
-        for (int c = 0; c < g->m_numberCols; ++c)
-        {
-            if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
-            if (g->m_numberRows > 0 && m_ctrl->GetCellRect(c, anyRow, &cell) == 0 && point.x >= cell.left &&
-                point.x < cell.right)
-            {
-                *col = c;
-                left = cell.left;
-                right = cell.right;
-                break;
-            }
-        }
-        if (g->m_numberRows <= 0)
-        {
-            int at = 0;
-            for (int c = 0; c < g->m_numberCols; ++c)
-            {
-                if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
-                const int w = m_ctrl->GetColumnWidth(c);
-                if (point.x >= at && point.x < at + w)
-                {
-                    *col = c;
-                    left = at;
-                    right = at + w;
-                    break;
-                }
-                at += w;
-            }
-        }
-        if (*col < 0)
-        {
-            *row = -1;
-            return false;
-        }
-    }
-    else if (m_section == UG_SIDEHEADING)
-    {
-        if (!headingCols(point.x, col, &left, &right)) return false;
-        int c;
-        long r;
-        RECT cell;
-        if (m_ctrl->GetCellFromPoint(0, point.y, &c, &r, &cell) != 0)
-        {
-            *col = -1;
-            return false;
-        }
-        *row = r;
-        top = cell.top;
-        bottom = cell.bottom;
-    }
-    else
-    {
-        *col = -1;
-        *row = -1;
         CRect client;
         GetClientRect(&client);
         *rect = client;
         return true;
     }
-    *rect = CRect(left, top, right, bottom);
+    const bool top = m_section == UG_TOPHEADING;
+    // Along the heading: the locked items from 0, then from the first scrolling one.
+    const int along = top ? point.x : point.y;
+    const long count = top ? g->m_numberCols : g->m_numberRows;
+    const long locked = top ? g->m_numLockCols : g->m_numLockRows;
+    const long scrollStart = top ? g->m_leftCol : g->m_topRow;
+    long item = -1;
+    int itemStart = 0, itemEnd = 0;
+    int edge = 0;
+    for (long k = 0; k < count && along >= 0; ++k)
+    {
+        if (k == locked && k < scrollStart) k = scrollStart;
+        if (k >= count) break;
+        const int size = ItemSize(k);
+        if (edge + size > along)
+        {
+            item = k;
+            itemStart = edge;
+            itemEnd = edge + size;
+            break;
+        }
+        edge += size;
+    }
+    long across = -1;
+    int acrossStart = 0, acrossEnd = 0;
+    const bool acrossHit =
+        top ? HitAcross(g->m_topHdgHeights, g->m_numberTopHdgRows, point.y, &across, &acrossStart, &acrossEnd)
+            : HitAcross(g->m_sideHdgWidths, g->m_numberSideHdgCols, point.x, &across, &acrossStart, &acrossEnd);
+    if (item < 0 || !acrossHit) return false;
+    *col = top ? (int)item : (int)across;
+    *row = top ? across : item;
+    *rect = top ? RECT{itemStart, acrossStart, itemEnd, acrossEnd} : RECT{acrossStart, itemStart, acrossEnd, itemEnd};
+    if (g->m_enableJoins)
+    {
+        int c = *col;
+        long r = *row;
+        RECT block;
+        if (GetCellRect(&c, &r, &block) == 0 && (c != *col || r != *row || !::EqualRect(&block, rect)))
+        {
+            *col = c;
+            *row = r;
+            *rect = block;
+        }
+    }
     return true;
+}
+
+void CUGHeadingBase::PlainCellRect(int col, long row, RECT* rect) const
+{
+    const CUGGridInfo* g = m_GI;
+    const bool top = m_section == UG_TOPHEADING;
+    const long item = top ? col : row;
+    const long locked = top ? g->m_numLockCols : g->m_numLockRows;
+    const long scrollStart = top ? g->m_leftCol : g->m_topRow;
+    // A scrolling item left of the view gets an empty rectangle at the edge of the locked ones.
+    int start = 0;
+    if (item < locked)
+    {
+        for (long k = 0; k < item; ++k) start += ItemSize(k);
+    }
+    else
+    {
+        start = top ? g->m_lockColWidth : g->m_lockRowHeight;
+        for (long k = scrollStart; k < item; ++k) start += ItemSize(k);
+    }
+    const int end = (item >= locked && item < scrollStart) ? start : start + ItemSize(item);
+    int acrossStart, acrossEnd;
+    if (top)
+    {
+        EdgesAcross(g->m_topHdgHeights, g->m_numberTopHdgRows, row, &acrossStart, &acrossEnd);
+        *rect = RECT{start, acrossStart, end, acrossEnd};
+    }
+    else
+    {
+        EdgesAcross(g->m_sideHdgWidths, g->m_numberSideHdgCols, col, &acrossStart, &acrossEnd);
+        *rect = RECT{acrossStart, start, acrossEnd, end};
+    }
 }
 
 int CUGHeadingBase::GetCellRect(int* col, long* row, RECT* rect) const
@@ -135,94 +172,265 @@ int CUGHeadingBase::GetCellRect(int* col, long* row, RECT* rect) const
     const CUGGridInfo* g = m_GI;
     if (m_section == UG_TOPHEADING)
     {
-        const int index = -*row - 1;
-        if (*row >= 0 || index >= g->m_numberTopHdgRows || *col < 0) return 1;
-        RECT cell;
-        m_ctrl->GetCellRect(*col, 0, &cell);
-        int top = 0;
-        for (int i = g->m_numberTopHdgRows - 1; i > index; --i) top += g->m_topHdgHeights[i];
-        *rect = RECT{cell.left, top, cell.right, top + g->m_topHdgHeights[index]};
-        return 0;
+        if (*row >= 0 || -*row - 1 >= g->m_numberTopHdgRows || *col < 0 || *col >= g->m_numberCols) return 1;
     }
-    if (m_section == UG_SIDEHEADING)
+    else if (m_section == UG_SIDEHEADING)
     {
-        const int index = -*col - 1;
-        if (*col >= 0 || index >= g->m_numberSideHdgCols || *row < 0) return 1;
-        RECT cell;
-        m_ctrl->GetCellRect(0, *row, &cell);
-        int left = 0;
-        for (int i = g->m_numberSideHdgCols - 1; i > index; --i) left += g->m_sideHdgWidths[i];
-        *rect = RECT{left, cell.top, left + g->m_sideHdgWidths[index], cell.bottom};
-        return 0;
+        if (*col >= 0 || -*col - 1 >= g->m_numberSideHdgCols || *row < 0 || *row >= g->m_numberRows) return 1;
     }
-    return 1;
+    else
+    {
+        return 1;
+    }
+    int endCol = *col;
+    long endRow = *row;
+    if (g->m_enableJoins)
+    {
+        int startCol = *col;
+        long startRow = *row;
+        if (m_ctrl->GetJoinRange(&startCol, &startRow, &endCol, &endRow) == 0)
+        {
+            *col = startCol;
+            *row = startRow;
+        }
+        else
+        {
+            endCol = *col;
+            endRow = *row;
+        }
+    }
+    PlainCellRect(*col, *row, rect);
+    if (endCol != *col || endRow != *row)
+    {
+        RECT last;
+        PlainCellRect(endCol, endRow, &last);
+        rect->right = std::max(rect->right, last.right);
+        rect->bottom = std::max(rect->bottom, last.bottom);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void CUGHeadingBase::Update()
+{
+    CUGGridInfo* g = m_GI;
+    if (g && m_section == UG_TOPHEADING && g->m_numberTopHdgRows > 0)
+    {
+        const int n = g->m_numberTopHdgRows;
+        int others = 0;
+        for (int i = 0; i < n - 1; ++i) others += g->m_topHdgHeights[i];
+        m_ctrl->SetTopHdgRowHeight(-n, std::max(g->m_topHdgHeight - others, 0));
+    }
+    if (g && m_section == UG_SIDEHEADING && g->m_numberSideHdgCols > 0)
+    {
+        const int m = g->m_numberSideHdgCols;
+        int others = 0;
+        for (int i = 0; i < m - 1; ++i) others += g->m_sideHdgWidths[i];
+        m_ctrl->SetSideHdgColWidth(-m, std::max(g->m_sideHdgWidth - others, 0));
+    }
+    if (m_hWnd)
+    {
+        Invalidate(FALSE);
+        UpdateWindow();
+    }
 }
 
 void CUGHeadingBase::Moved()
 {
-    const CUGGridInfo* g = m_GI;
-    if (m_section == UG_TOPHEADING && g->m_leftCol != g->m_lastLeftCol) Update();
-    if (m_section == UG_SIDEHEADING && (g->m_topRow != g->m_lastTopRow || g->m_currentRow != g->m_lastRow)) Update();
+    CUGGridInfo* g = m_GI;
+    if (!m_hWnd || !g) return;
+    if (m_section == UG_TOPHEADING)
+    {
+        if (g->m_leftCol != g->m_lastLeftCol) Update();
+        return;
+    }
+    if (m_section != UG_SIDEHEADING) return;
+    if (g->m_topRow == g->m_lastTopRow && g->m_currentRow == g->m_lastRow) return;
+    if (GetUpdateRect(NULL))
+    {
+        UpdateWindow();
+        return;
+    }
+    if (UGWindowCovered(this))
+    {
+        // Another window lies over the heading: its picture cannot be moved.
+        Invalidate(FALSE);
+        UpdateWindow();
+        return;
+    }
+    const int m = g->m_numberSideHdgCols;
+    // The rows that left the view, as a pixel distance; more than a view repaints everything.
+    long distance = 0;
+    const long from = std::min(g->m_lastTopRow, g->m_topRow);
+    const long to = std::max(g->m_lastTopRow, g->m_topRow);
+    for (long r = from; r < to; ++r)
+    {
+        distance += (r >= 0 && r < g->m_numberRows) ? m_ctrl->GetRowHeight(r) : 0;
+        if (distance > g->m_gridHeight)
+        {
+            distance = 0;
+            m_drawHint.AddHint(-m, 0, -1, g->m_numberRows);
+            break;
+        }
+    }
+    if (g->m_topRow < g->m_lastTopRow) distance = -distance;
+    CClientDC dc(this);
+    if (distance != 0)
+    {
+        CRect area;
+        GetClientRect(&area);
+        area.top += g->m_lockRowHeight;
+        ::ScrollDC(dc.GetSafeHdc(), 0, -distance, &area, &area, NULL, NULL);
+        if (distance > 0)
+            m_drawHint.AddHint(-m, m_lastRowDrawn, -1, g->m_numberRows);
+        else
+            m_drawHint.AddHint(-m, 0, -1, g->m_lastTopRow);
+    }
+    m_drawHint.AddHint(-m, g->m_lastRow, -1, g->m_lastRow);
+    m_drawHint.AddHint(-m, g->m_currentRow, -1, g->m_currentRow);
+    DrawHinted(&dc);
 }
 
 void CUGHeadingBase::DrawSection(CDC* dc)
 {
+    // A paint repaints every heading cell in the window.
+    const CUGGridInfo* g = m_GI;
+    if (m_section == UG_TOPHEADING) m_drawHint.AddHint(0, -g->m_numberTopHdgRows, g->m_numberCols, -1);
+    if (m_section == UG_SIDEHEADING) m_drawHint.AddHint(-g->m_numberSideHdgCols, 0, -1, g->m_numberRows);
+    DrawHinted(dc);
+}
+
+void CUGHeadingBase::DrawHinted(CDC* dc)
+{
     CUGGridInfo* g = m_GI;
+    CFont* oldFont = g->m_defFont ? dc->SelectObject(g->m_defFont) : nullptr;
+    if (m_section == UG_TOPHEADING)
+        DrawTopHeading(dc);
+    else if (m_section == UG_SIDEHEADING)
+        DrawSideHeading(dc);
+    else
+        DrawCorner(dc);
+    if (oldFont) dc->SelectObject(oldFont);
+    m_drawHint.ClearHints();
+}
+
+namespace
+{
+// Draws one heading cell through its cell type; a joined cell draws its block once per paint.
+// Answers whether something was drawn.
+bool DrawHeadingCell(CUGHeadingBase* heading, CUGCtrl* ctrl, CDC* dc, int col, long row, RECT rect, int selected,
+                     std::set<std::pair<int, long>>* drawnBlocks)
+{
+    CUGCell cell;
+    ctrl->GetCellComposed(col, row, &cell);
+    if (ctrl->m_GI->m_enableJoins && cell.IsPropertySet(UGCELL_JOIN_SET))
+    {
+        int startCol = col;
+        long startRow = row;
+        if (heading->GetCellRect(&startCol, &startRow, &rect) == 0)
+        {
+            if (!drawnBlocks->insert({startCol, startRow}).second) return false;
+            col = startCol;
+            row = startRow;
+            cell.ClearAll();
+            ctrl->GetCellComposed(col, row, &cell);
+        }
+    }
+    if (rect.right - rect.left <= 0) return false;
+    const int saved = dc->SaveDC();
+    ctrl->GetCellType(cell.GetCellTypeIndex())->Draw(dc, &rect, col, row, &cell, selected, 0);
+    dc->RestoreDC(saved);
+    return true;
+}
+} // namespace
+
+void CUGHeadingBase::DrawTopHeading(CDC* dc)
+{
+    CUGGridInfo* g = m_GI;
+    m_ctrl->OnPrepareDC(dc, nullptr, UG_TOPHEADING);
+    std::set<std::pair<int, long>> drawnBlocks;
+    int widest = 0;
+    int y = 0;
+    for (int i = g->m_numberTopHdgRows; i >= 1; --i)
+    {
+        const long row = -i;
+        const int height = g->m_topHdgHeights[i - 1];
+        int x = 0;
+        for (int col = 0; col < g->m_numberCols; ++col)
+        {
+            if (col == g->m_numLockCols && col < g->m_leftCol) col = g->m_leftCol;
+            if (col >= g->m_numberCols) break;
+            const int width = m_ctrl->GetColumnWidth(col);
+            if (m_drawHint.IsInvalid(col, row))
+            {
+                const int selected = (col == m_dragCol && m_dropCol >= 0) ? 1 : 0;
+                DrawHeadingCell(this, m_ctrl, dc, col, row, RECT{x, y, x + width, y + height}, selected, &drawnBlocks);
+            }
+            x += width;
+            if (x > g->m_gridWidth) break;
+        }
+        widest = std::max(widest, x);
+        y += height;
+    }
+    if (widest < g->m_gridWidth)
+    {
+        CBrush back(m_ctrl->GetSectionBackColor(UG_TOPHEADING));
+        RECT strip = {widest, 0, g->m_gridWidth, g->m_topHdgHeight};
+        dc->FillRect(&strip, &back);
+    }
+}
+
+void CUGHeadingBase::DrawSideHeading(CDC* dc)
+{
+    CUGGridInfo* g = m_GI;
+    m_ctrl->OnPrepareDC(dc, nullptr, UG_SIDEHEADING);
+    std::set<std::pair<int, long>> drawnBlocks;
+    int y = 0;
+    m_lastRowDrawn = 0;
+    for (long row = 0; row < g->m_numberRows; ++row)
+    {
+        if (row == g->m_numLockRows && row < g->m_topRow) row = g->m_topRow;
+        if (row >= g->m_numberRows) break;
+        const int height = m_ctrl->GetRowHeight(row);
+        if (height == 0) continue;
+        int x = 0;
+        for (int i = g->m_numberSideHdgCols; i >= 1; --i)
+        {
+            const int col = -i;
+            const int width = g->m_sideHdgWidths[i - 1];
+            if (m_drawHint.IsInvalid(col, row))
+                DrawHeadingCell(this, m_ctrl, dc, col, row, RECT{x, y, x + width, y + height}, 0, &drawnBlocks);
+            x += width;
+        }
+        m_lastRowDrawn = row;
+        y += height;
+        if (y > g->m_gridHeight) break;
+    }
+    if (y < g->m_gridHeight)
+    {
+        CBrush back(m_ctrl->GetSectionBackColor(UG_SIDEHEADING));
+        RECT strip = {0, y, g->m_sideHdgWidth, g->m_gridHeight};
+        dc->FillRect(&strip, &back);
+    }
+}
+
+void CUGHeadingBase::DrawCorner(CDC* dc)
+{
+    m_ctrl->OnPrepareDC(dc, nullptr, UG_CORNERBUTTON);
     CRect client;
     GetClientRect(&client);
-    m_ctrl->OnPrepareDC(dc, nullptr, m_section);
-    HBRUSH back = ::CreateSolidBrush(m_ctrl->GetSectionBackColor(m_section));
-    ::FillRect(dc->GetSafeHdc(), &client, back);
-    ::DeleteObject(back);
-    auto drawCell = [&](int col, long row, RECT rect)
-    {
-        CUGCell cell;
-        m_ctrl->GetCellComposed(col, row, &cell);
-        m_ctrl->GetCellType(cell.GetCellTypeIndex())->Draw(dc, &rect, col, row, &cell, 0, 0);
-    };
-    if (m_section == UG_CORNERBUTTON)
-    {
-        drawCell(-1, -1, client);
-        return;
-    }
-    if (m_section == UG_TOPHEADING)
-    {
-        int y = 0;
-        for (int i = g->m_numberTopHdgRows; i >= 1; --i)
-        {
-            const int h = g->m_topHdgHeights[i - 1];
-            int x = 0;
-            for (int c = 0; c < g->m_numberCols && x < client.right; ++c)
-            {
-                if (c >= g->m_numLockCols && c < g->m_leftCol) continue;
-                const int w = m_ctrl->GetColumnWidth(c);
-                drawCell(c, -i, RECT{x, y, x + w, y + h});
-                x += w;
-            }
-            y += h;
-        }
-        return;
-    }
-    int x = 0;
-    for (int i = g->m_numberSideHdgCols; i >= 1; --i)
-    {
-        const int w = g->m_sideHdgWidths[i - 1];
-        int y = 0;
-        for (long r = 0; r < g->m_numberRows && y < client.bottom; ++r)
-        {
-            if (r >= g->m_numLockRows && r < g->m_topRow) continue;
-            const int h = m_ctrl->GetRowHeight(r);
-            drawCell(-i, r, RECT{x, y, x + w, y + h});
-            y += h;
-        }
-        x += w;
-    }
+    CUGCell cell;
+    m_ctrl->GetCellComposed(-1, -1, &cell);
+    m_ctrl->GetCellType(cell.GetCellTypeIndex())->Draw(dc, &client, -1, -1, &cell, 0, 0);
 }
 
 void CUGHeadingBase::OnPaint()
 {
     CPaintDC paint(this);
-    if (!m_GI || !m_GI->m_paintMode) return;
+    CUGGridInfo* g = m_GI;
+    if (!g || !g->m_paintMode) return;
     DrawSection(&paint);
 }
 
@@ -232,50 +440,58 @@ BOOL CUGHeadingBase::OnEraseBkgnd(CDC* dc)
     return TRUE;
 }
 
-void CUGHeadingBase::Click(int button, int down, CPoint point)
+// ---------------------------------------------------------------------------------------------
+// Clicks
+
+void CUGHeadingBase::Click(ClickKind kind, int down, CPoint point)
 {
     int col;
     long row;
     RECT rect = {};
-    HitTest(point, &col, &row, &rect);
-    BOOL processed = 0;
-    if (m_section != UG_CORNERBUTTON && (col != -1 || row != -1) && button != 2)
+    const bool hit = HitTest(point, &col, &row, &rect);
+    if (m_section == UG_CORNERBUTTON)
     {
+        RECT corner = m_GI->m_cnrBtnRect;
+        if (kind == LeftClick)
+            m_ctrl->OnCornerLClick(down, &corner, &point, 0);
+        else if (kind == RightClick)
+            m_ctrl->OnCornerRClick(down, &corner, &point, 0);
+        else
+            m_ctrl->OnCornerDblClick(&corner, &point, 0);
+    }
+    else if (hit)
+    {
+        // The side heading tells its cell types of every click as a left release.
         CUGCellType* type = m_ctrl->GetCellTypeAt(col, row);
-        processed =
-            button == 0 ? type->OnLClick(col, row, down, &rect, &point) : type->OnRClick(col, row, down, &rect, &point);
+        const bool top = m_section == UG_TOPHEADING;
+        BOOL processed = 0;
+        if (kind == LeftClick)
+            processed = type->OnLClick(col, row, down, &rect, &point);
+        else if (top && kind == RightClick)
+            processed = type->OnRClick(col, row, 0, &rect, &point);
+        else if (top)
+            processed = type->OnDblClick(col, row, &rect, &point);
+        else
+            processed = type->OnLClick(col, row, 0, &rect, &point);
+        if (kind == LeftClick)
+            top ? m_ctrl->OnTopHdgLClick(col, row, down, &rect, &point, processed)
+                : m_ctrl->OnSideHdgLClick(col, row, down, &rect, &point, processed);
+        else if (kind == RightClick)
+            top ? m_ctrl->OnTopHdgRClick(col, row, down, &rect, &point, processed)
+                : m_ctrl->OnSideHdgRClick(col, row, down, &rect, &point, processed);
+        else
+            top ? m_ctrl->OnTopHdgDblClick(col, row, &rect, &point, processed)
+                : m_ctrl->OnSideHdgDblClick(col, row, &rect, &point, processed);
     }
-    switch (m_section)
-    {
-        case UG_TOPHEADING:
-            if (button == 0)
-                m_ctrl->OnTopHdgLClick(col, row, down, &rect, &point, processed);
-            else if (button == 1)
-                m_ctrl->OnTopHdgRClick(col, row, down, &rect, &point, processed);
-            else
-                m_ctrl->OnTopHdgDblClick(col, row, &rect, &point, processed);
-            break;
-        case UG_SIDEHEADING:
-            if (button == 0)
-                m_ctrl->OnSideHdgLClick(col, row, down, &rect, &point, processed);
-            else if (button == 1)
-                m_ctrl->OnSideHdgRClick(col, row, down, &rect, &point, processed);
-            else
-                m_ctrl->OnSideHdgDblClick(col, row, &rect, &point, processed);
-            break;
-        default:
-            if (button == 0)
-                m_ctrl->OnCornerLClick(down, &rect, &point, processed);
-            else if (button == 1)
-                m_ctrl->OnCornerRClick(down, &rect, &point, processed);
-            else
-                m_ctrl->OnCornerDblClick(&rect, &point, processed);
-            break;
-    }
-    if (button == 1 && down && m_GI->m_enablePopupMenu)
+    if (kind == RightClick && down && m_GI->m_enablePopupMenu)
     {
         CPoint screen = point;
         ClientToScreen(&screen);
+        if (!hit || m_section == UG_CORNERBUTTON)
+        {
+            col = -1;
+            row = -1;
+        }
         m_ctrl->StartPopupMenu(col, row, &screen, m_section);
     }
 }
@@ -287,6 +503,7 @@ void CUGHeadingBase::OnLButtonDown(UINT flags, CPoint point)
     m_buttonDown = 1;
     if (m_hot)
     {
+        // A press on a divider or edge starts sizing instead of a click; the corner reports it.
         m_sizing = 1;
         SetCapture();
         if (m_section == UG_CORNERBUTTON)
@@ -302,13 +519,13 @@ void CUGHeadingBase::OnLButtonDown(UINT flags, CPoint point)
         int col;
         long row;
         RECT rect;
-        if (HitTest(point, &col, &row, &rect) && m_GI->m_enableColSwapping && m_ctrl->OnCanDragColumn(col))
+        if (HitTest(point, &col, &row, &rect) && m_ctrl->OnCanDragColumn(col))
         {
             m_dragCol = col;
             m_dropCol = -1;
         }
     }
-    Click(0, 1, point);
+    Click(LeftClick, 1, point);
 }
 
 void CUGHeadingBase::OnLButtonUp(UINT flags, CPoint point)
@@ -320,8 +537,13 @@ void CUGHeadingBase::OnLButtonUp(UINT flags, CPoint point)
         EndSizing(point);
         return;
     }
-    if (m_section == UG_TOPHEADING && m_GI->m_enableColSwapping && m_dragCol >= 0) DropColumn();
-    Click(0, 0, point);
+    if (m_section == UG_TOPHEADING)
+    {
+        if (m_GI->m_enableColSwapping && m_dragCol >= 0) DropColumn();
+        m_dragCol = -1;
+        m_dropCol = -1;
+    }
+    Click(LeftClick, 0, point);
     if (::GetCapture() == m_hWnd) ReleaseCapture();
 }
 
@@ -340,7 +562,7 @@ void CUGHeadingBase::OnLButtonDblClk(UINT flags, CPoint point)
         }
         return;
     }
-    Click(2, 1, point);
+    Click(DoubleClick, 1, point);
 }
 
 void CUGHeadingBase::AnnounceColumnWidth(int col)
@@ -701,17 +923,70 @@ void CUGHeadingBase::DropColumn()
 void CUGHeadingBase::OnRButtonDown(UINT flags, CPoint point)
 {
     (void)flags;
-    Click(1, 1, point);
+    if (m_section != UG_CORNERBUTTON && m_ctrl->m_CUGGrid.m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid.m_hWnd)
+        m_ctrl->m_CUGGrid.SetFocus();
+    Click(RightClick, 1, point);
 }
+
 void CUGHeadingBase::OnRButtonUp(UINT flags, CPoint point)
 {
     (void)flags;
-    Click(1, 0, point);
+    Click(RightClick, 0, point);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tips and help
+
+namespace
+{
+// One remembered cell and one tip text per window kind, for every grid of the process.
+CUGTipMemory g_headingTips[3] = {{-2, -2}, {-2, -2}, {-2, -2}};
+CString g_headingTipTexts[3];
+int KindIndex(int section) { return section - UG_TOPHEADING; }
+} // namespace
+
+INT_PTR CUGHeadingBase::OnToolHitTest(CPoint point, TOOLINFO* info) const
+{
+    int col;
+    long row;
+    RECT rect;
+    const bool hit = HitTest(point, &col, &row, &rect);
+    return UGToolHitTest(this, &g_headingTips[KindIndex(m_section)], hit, col, row, info);
+}
+
+BOOL CUGHeadingBase::OnToolTipText(UINT id, NMHDR* header, LRESULT* result)
+{
+    (void)id;
+    (void)result;
+    int col;
+    long row;
+    RECT rect;
+    if (!HitTest(UGCursorIn(this), &col, &row, &rect)) return FALSE;
+    CString& text = g_headingTipTexts[KindIndex(m_section)];
+    if (m_ctrl->OnGetTipText(col, row, m_section, &text) != 1) return FALSE;
+    UGSetTipText(header, text, m_section == UG_CORNERBUTTON);
+    return TRUE;
+}
+
+LRESULT CUGHeadingBase::OnHelpHitTest(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam;
+    int col;
+    long row;
+    RECT rect;
+    HitTest(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)), &col, &row, &rect);
+    return (LRESULT)m_ctrl->OnHelpRequest(col, row, m_section);
 }
 
 BOOL CUGHeadingBase::OnHelpInfo(HELPINFO* info)
 {
-    (void)info;
-    m_ctrl->OnHelpRequest(-1, -1, m_section);
+    if (info->iContextType != HELPINFO_WINDOW) return FALSE;
+    CPoint point = info->MousePos;
+    ScreenToClient(&point);
+    int col;
+    long row;
+    RECT rect;
+    HitTest(point, &col, &row, &rect);
+    UGStartHelp(m_ctrl->OnHelpRequest(col, row, m_section));
     return TRUE;
 }

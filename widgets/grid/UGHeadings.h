@@ -2,29 +2,35 @@
 // The top heading, the side heading and the corner button: heading cells drawn from the heading
 // default cell and the data source's negative rows and columns.
 #include "UGSection.h"
+#include "UGDrawHint.h"
 
 class CUGHeadingBase : public CWnd, public CUGSectionLink
 {
 public:
     explicit CUGHeadingBase(int section) : m_section(section) {}
     BOOL CreateSection(CWnd* parent, UINT id);
-    void Update()
-    {
-        if (m_hWnd)
-        {
-            Invalidate(FALSE);
-            UpdateWindow();
-        }
-    }
+    // The outermost heading row (top) or heading column (side) takes what the other ones leave
+    // of the heading's size; then the window repaints at once.
+    void Update();
     // The client rectangle of a heading cell; a joined cell moves to its block's origin.
     int GetCellRect(int* col, long* row, RECT* rect) const;
     // Catches up with a moved view: the top heading follows the left column, the side heading
-    // the top row and the current row.
+    // scrolls its picture after the top row and repaints the old and new current rows.
     void Moved();
-    // Paints the section into a device context whose origin is the section's top left.
+    // Paints every heading cell (the corner: its one cell) into a device context whose origin
+    // is the section's top left.
     void DrawSection(CDC* dc);
+    // Paints only the hinted heading cells; the hints are cleared.
+    void DrawHinted(CDC* dc);
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override;
+
+    // The heading cells to paint on the next paint.
+    CUGDrawHint m_drawHint;
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
@@ -37,9 +43,24 @@ protected:
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 
-    // The heading cell under a point, with its rectangle; false outside every cell.
+    // The heading cell under a point, with its rectangle; false outside every cell. The corner
+    // always answers its cell (-1, -1).
     bool HitTest(CPoint point, int* col, long* row, RECT* rect) const;
-    void Click(int button, int down, CPoint point);
+    // Reports a click to the cell type and the control, as the section's click table has it.
+    enum ClickKind
+    {
+        LeftClick,
+        RightClick,
+        DoubleClick
+    };
+    void Click(ClickKind kind, int down, CPoint point);
+    void DrawTopHeading(CDC* dc);
+    void DrawSideHeading(CDC* dc);
+    void DrawCorner(CDC* dc);
+    // The scrolling axis of the heading: columns of the top heading, rows of the side heading.
+    int ItemSize(long item) const;
+    // Edges of the heading cell (col, row) before joins.
+    void PlainCellRect(int col, long row, RECT* rect) const;
 
     // Sizing by mouse: which divider or edge the pointer is over, and the drag that follows.
     void DetectDivider(CPoint point);
@@ -69,6 +90,7 @@ protected:
     int m_dragCol = -1;
     int m_dropCol = -1;
     BOOL m_buttonDown = 0;
+    long m_lastRowDrawn = 0;
 };
 
 class CUGTopHdg : public CUGHeadingBase

@@ -3,12 +3,85 @@
 #include "GridTheme.h"
 #include <algorithm>
 
+#ifndef WM_HELPHITTEST
+#define WM_HELPHITTEST 0x0366
+#endif
+
+// ---- what both bars share ----
+
+BEGIN_MESSAGE_MAP(CUGScrollBarBase, CScrollBar)
+    ON_WM_CREATE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_HELPINFO()
+    ON_MESSAGE(WM_HELPHITTEST, &CUGScrollBarBase::OnHelpHitTest)
+END_MESSAGE_MAP()
+
+int CUGScrollBarBase::OnCreate(LPCREATESTRUCT create)
+{
+    if (CScrollBar::OnCreate(create) == -1) return -1;
+    if (m_GI && (m_section == UG_VSCROLL ? m_GI->m_enableVScrollHints : m_GI->m_enableHScrollHints))
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+void CUGScrollBarBase::OnRButtonDown(UINT flags, CPoint point)
+{
+    if (m_GI->m_enablePopupMenu)
+    {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        m_ctrl->StartPopupMenu(0, 0, &screen, m_section);
+    }
+    CScrollBar::OnRButtonDown(flags, point);
+}
+
+LRESULT CUGScrollBarBase::OnHelpHitTest(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam;
+    (void)lParam;
+    return (LRESULT)m_ctrl->OnHelpRequest(m_GI->m_currentCol, m_GI->m_currentRow, m_section);
+}
+
+BOOL CUGScrollBarBase::OnHelpInfo(HELPINFO* info)
+{
+    if (info->iContextType != HELPINFO_WINDOW) return FALSE;
+    UGStartHelp(m_ctrl->OnHelpRequest(m_GI->m_currentCol, m_GI->m_currentRow, m_section));
+    return TRUE;
+}
+
+void CUGScrollBarBase::ShowThumbTip(const CString& text)
+{
+    // Beside the thumb: above the horizontal bar centred on the pointer, left of the vertical
+    // bar level with it.
+    CRect bar;
+    GetWindowRect(&bar);
+    m_ctrl->ScreenToClient(&bar);
+    const DWORD at = ::GetMessagePos();
+    CPoint pointer((short)LOWORD(at), (short)HIWORD(at));
+    m_ctrl->ScreenToClient(&pointer);
+    CUGHint& hint = m_ctrl->m_CUGHint;
+    hint.SetText(text, FALSE);
+    if (m_section == UG_VSCROLL)
+    {
+        hint.SetPlacement(UG_HINT_ALIGNVCENTER | UG_HINT_ALIGNRIGHT);
+        hint.MoveHintWindow(bar.left - 1, pointer.y, 40);
+    }
+    else
+    {
+        hint.SetPlacement(UG_HINT_ALIGNCENTER | UG_HINT_ALIGNBOTTOM);
+        hint.MoveHintWindow(pointer.x, bar.top - 1, 20);
+    }
+    hint.Show();
+}
+
 // ---- vertical bar ----
 
 namespace
 {
 const int kLargestRowPositions = 1000;
 }
+
+CUGVScroll::CUGVScroll() : CUGScrollBarBase(UG_VSCROLL) {}
 
 BOOL CUGVScroll::CreateSection(CWnd* parent)
 {
@@ -103,16 +176,7 @@ void CUGVScroll::OnScroll(UINT code, UINT pos)
             {
                 CString text;
                 m_ctrl->OnVScrollTip(m_trackedRow, &text);
-                CRect bar;
-                GetWindowRect(&bar);
-                m_ctrl->ScreenToClient(&bar);
-                const DWORD at = ::GetMessagePos();
-                CPoint pointer((short)LOWORD(at), (short)HIWORD(at));
-                m_ctrl->ScreenToClient(&pointer);
-                m_ctrl->m_CUGHint.SetText(text, FALSE);
-                m_ctrl->m_CUGHint.SetPlacement(UG_HINT_ALIGNVCENTER | UG_HINT_ALIGNRIGHT);
-                m_ctrl->m_CUGHint.MoveHintWindow(bar.left - 1, pointer.y, 40);
-                m_ctrl->m_CUGHint.Show();
+                ShowThumbTip(text);
             }
             break;
         }
@@ -123,6 +187,8 @@ void CUGVScroll::OnScroll(UINT code, UINT pos)
 }
 
 // ---- horizontal bar ----
+
+CUGHScroll::CUGHScroll() : CUGScrollBarBase(UG_HSCROLL) {}
 
 BOOL CUGHScroll::CreateSection(CWnd* parent)
 {
@@ -179,16 +245,7 @@ void CUGHScroll::OnScroll(UINT code, UINT pos)
             {
                 CString text;
                 m_ctrl->OnHScrollTip(m_trackedCol, &text);
-                CRect bar;
-                GetWindowRect(&bar);
-                m_ctrl->ScreenToClient(&bar);
-                const DWORD at = ::GetMessagePos();
-                CPoint pointer((short)LOWORD(at), (short)HIWORD(at));
-                m_ctrl->ScreenToClient(&pointer);
-                m_ctrl->m_CUGHint.SetText(text, FALSE);
-                m_ctrl->m_CUGHint.SetPlacement(UG_HINT_ALIGNCENTER | UG_HINT_ALIGNBOTTOM);
-                m_ctrl->m_CUGHint.MoveHintWindow(pointer.x, bar.top - 1, 20);
-                m_ctrl->m_CUGHint.Show();
+                ShowThumbTip(text);
             }
             break;
         default: break;
@@ -209,6 +266,8 @@ BEGIN_MESSAGE_MAP(CUGTab, CWnd)
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONDOWN()
     ON_WM_SETCURSOR()
+    ON_WM_HELPINFO()
+    ON_MESSAGE(WM_HELPHITTEST, &CUGTab::OnHelpHitTest)
 END_MESSAGE_MAP()
 
 CUGTab::CUGTab()
@@ -322,6 +381,12 @@ void CUGTab::OnPaint()
 {
     CPaintDC paint(this);
     if (!m_GI || !m_GI->m_paintMode) return;
+    DrawTabs(&paint);
+}
+
+void CUGTab::DrawTabs(CDC* dc)
+{
+    CDC& paint = *dc;
     CRect client;
     GetClientRect(&client);
     const int saved = paint.SaveDC();
@@ -525,4 +590,18 @@ void CUGHint::OnPaint()
     dc.DrawText(m_text, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (old) dc.SelectObject(old);
     ValidateRect(NULL);
+}
+
+LRESULT CUGTab::OnHelpHitTest(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam;
+    (void)lParam;
+    return (LRESULT)m_ctrl->OnHelpRequest(m_GI->m_currentCol, m_GI->m_currentRow, UG_TAB);
+}
+
+BOOL CUGTab::OnHelpInfo(HELPINFO* info)
+{
+    if (info->iContextType != HELPINFO_WINDOW) return FALSE;
+    UGStartHelp(m_ctrl->OnHelpRequest(m_GI->m_currentCol, m_GI->m_currentRow, UG_TAB));
+    return TRUE;
 }

@@ -2,9 +2,29 @@
 // The scroll bars, the sheet tabs and the hint window of the grid.
 #include "UGSection.h"
 
-class CUGVScroll : public CScrollBar, public CUGSectionLink
+// What both scroll bars share: thumb tips enabled at creation, the popup menu on a right press
+// and help for the current cell, reported with the bar's section code.
+class CUGScrollBarBase : public CScrollBar, public CUGSectionLink
 {
 public:
+    explicit CUGScrollBarBase(int section) : m_section(section) {}
+
+protected:
+    // The hint with the column or row the thumb reached, placed beside the thumb.
+    void ShowThumbTip(const CString& text);
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
+    DECLARE_MESSAGE_MAP()
+
+    int m_section;
+};
+
+class CUGVScroll : public CUGScrollBarBase
+{
+public:
+    CUGVScroll();
     BOOL CreateSection(CWnd* parent);
     // Range and position from the sheet's rows and top row; above 1000 scrolling rows the bar
     // works in thousandths of the row range.
@@ -20,9 +40,10 @@ private:
     long m_trackedRow = 0;
 };
 
-class CUGHScroll : public CScrollBar, public CUGSectionLink
+class CUGHScroll : public CUGScrollBarBase
 {
 public:
+    CUGHScroll();
     BOOL CreateSection(CWnd* parent);
     void Update();
     void OnScroll(UINT code, UINT pos);
@@ -63,6 +84,9 @@ public:
     void SetScrollOffset(int offset) { m_offset = offset; }
     int GetTabLeft(int index) const;
     int GetArrowWidth() const { return m_arrowWidth; }
+    // Paints the strip (tabs, current tab, resize grip, arrow-area edge) into a device context
+    // whose origin is the strip's top left.
+    void DrawTabs(CDC* dc);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
@@ -75,6 +99,8 @@ protected:
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnHelpInfo(HELPINFO* info);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -276,9 +276,11 @@ TEST(GridSizes, HeadingSizesKeepTheirProportionsAndTheirLimits)
     EXPECT_EQ(27, grid.m_GI->m_topHdgHeights[1]);
     EXPECT_EQ(1, grid.SetTopHdgHeight(1025));
 
+    // Heights that add up to 0 cannot keep proportions: they are left alone, and the layout's
+    // heading refresh gives the topmost row what the others leave of the height.
     grid.m_GI->m_topHdgHeights = {0, 0};
     EXPECT_EQ(0, grid.SetTopHdgHeight(30));
-    EXPECT_EQ((std::vector<int>{0, 0}), grid.m_GI->m_topHdgHeights);
+    EXPECT_EQ((std::vector<int>{0, 30}), grid.m_GI->m_topHdgHeights);
 
     EXPECT_EQ(2, grid.SetTopHdgRowHeight(-1, 1025));
     EXPECT_EQ(2, grid.SetTopHdgRowHeight(-1, -1));
