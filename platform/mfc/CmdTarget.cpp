@@ -106,11 +106,35 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return FALSE;
 }
 
-void CCmdTarget::BeginWaitCursor() { ::SetCursor(::LoadCursorW(NULL, IDC_WAIT)); }
+namespace
+{
+// Wait cursors nest across all command targets: the cursor shown before the outermost Begin
+// comes back with the matching End; Restore shows the wait cursor again while any wait is on
+// (after a dialog or message box changed it).
+int g_nWaitCursorCount = 0;
+HCURSOR g_hcurWaitCursorRestore = NULL;
 
-void CCmdTarget::EndWaitCursor() { ::SetCursor(::LoadCursorW(NULL, IDC_ARROW)); }
+void DoWaitCursor(int nCode)
+{
+    g_nWaitCursorCount += nCode;
+    if (g_nWaitCursorCount > 0)
+    {
+        HCURSOR hcurPrev = ::SetCursor(::LoadCursorW(NULL, IDC_WAIT));
+        if (nCode > 0 && g_nWaitCursorCount == 1) g_hcurWaitCursorRestore = hcurPrev;
+    }
+    else
+    {
+        g_nWaitCursorCount = 0;
+        ::SetCursor(g_hcurWaitCursorRestore);
+    }
+}
+} // namespace
 
-void CCmdTarget::RestoreWaitCursor() { ::SetCursor(::LoadCursorW(NULL, IDC_WAIT)); }
+void CCmdTarget::BeginWaitCursor() { DoWaitCursor(1); }
+
+void CCmdTarget::EndWaitCursor() { DoWaitCursor(-1); }
+
+void CCmdTarget::RestoreWaitCursor() { DoWaitCursor(0); }
 
 /////////////////////////////////////////////////////////////////////////////
 // CCmdUI

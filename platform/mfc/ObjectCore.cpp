@@ -26,8 +26,6 @@ BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0x
 
 BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
-void CObject::Serialize(CArchive&) {}
-
 void CObject::AssertValid() const {}
 
 CObject* CRuntimeClass::CreateObject() const

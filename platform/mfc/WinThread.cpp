@@ -58,8 +58,6 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
     return AfxHandlerExceptionResult(e, pMsg, FALSE); // a user-interface thread class may tell the user
 }
 
-BOOL CWinThread::ProcessMessageFilter(int /*code*/, LPMSG /*lpMsg*/) { return FALSE; }
-
 BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg)
 {
     for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != NULL;

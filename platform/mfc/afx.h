@@ -53,7 +53,6 @@ typedef __POSITION* POSITION;
 #endif
 
 class CObject;
-class CArchive;
 struct CRuntimeClass;
 
 // ---------------------------------------------------------------------------------------------
@@ -199,8 +198,6 @@ public:
     BOOL IsSerializable() const;
     BOOL IsKindOf(const CRuntimeClass* pClass) const;
 
-    // The framework's default stores and loads nothing.
-    virtual void Serialize(CArchive& ar);
     virtual void AssertValid() const;
 
     static const CRuntimeClass classCObject;

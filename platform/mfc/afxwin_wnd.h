@@ -1235,7 +1235,6 @@ public:
     virtual BOOL IsIdleMessage(MSG* pMsg);
     virtual int ExitInstance();
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
-    virtual BOOL ProcessMessageFilter(int code, LPMSG lpMsg);
     virtual void Delete();
     // ON_THREAD_MESSAGE handlers of this thread's map, for messages without a window.
     BOOL DispatchThreadMessageEx(MSG* msg);

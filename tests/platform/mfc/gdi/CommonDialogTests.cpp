@@ -4,6 +4,7 @@
 
 #include "support/ProgramFolder.h"
 #include "support/MessagePump.h"
+#include "support/MessageRecorder.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,145 @@ TEST(FontDialog, ReturnsTheChosenFont)
     LOGFONT current;
     dialog.GetCurrentFont(&current);
     EXPECT_EQ(initial.lfHeight, current.lfHeight);
+}
+
+} // namespace
+
+namespace
+{
+
+// Changes the running file dialog's controls from OnInitDone; the answerer reads them back.
+class CustomizedFileDialog : public CFileDialog
+{
+public:
+    using CFileDialog::CFileDialog;
+    bool defExtSent = false;
+
+protected:
+    void OnInitDone() override
+    {
+        SetControlText(IDOK, _T("Take"));
+        HideControl(stc2); // the "Files of type" label
+        // Wine's dialog does not act on a new default extension; that the dialog gets it is seen.
+        testsupport::MessageRecorder recorder(::GetParent(m_hWnd));
+        recorder.RecordOnly({CDM_SETDEFEXT});
+        SetDefExt(_T("txt"));
+        defExtSent = recorder.Compare({{CDM_SETDEFEXT, testsupport::kSent}}).empty() &&
+                     lstrcmp((LPCTSTR)recorder.Recorded()[0].lParam, _T("txt")) == 0;
+    }
+};
+
+TEST(FileDialog, ControlsChangedWhileRunningAndTheDefaultExtensionAdded)
+{
+    std::wstring path = testsupport::MakeTempFolder(L"filedlgctl");
+    ASSERT_FALSE(path.empty());
+    CString dir(path.c_str());
+
+    CustomizedFileDialog dialog(FALSE, NULL, NULL, OFN_READONLY, _T("Reel files (*.rmt)|*.rmt||"));
+    dialog.SetDefExt(_T("rmt")); // before the dialog runs: kept for it
+    dialog.m_ofn.lpstrInitialDir = dir;
+    EXPECT_TRUE(dialog.GetReadOnlyPref()); // the flag the caller set
+
+    std::wstring okText;
+    bool labelVisible = true;
+    DialogAnswerer answerer(
+        [&](HWND dlg)
+        {
+            wchar_t text[32] = {};
+            ::GetWindowTextW(testsupport::FindControl(dlg, IDOK), text, 32);
+            okText = text;
+            labelVisible = ::IsWindowVisible(testsupport::FindControl(dlg, stc2)) != FALSE;
+            HWND name = testsupport::FindControl(dlg, cmb13);
+            if (name == NULL) name = testsupport::FindControl(dlg, edt1);
+            ::SendMessage(name, WM_SETTEXT, 0, (LPARAM)L"saved");
+            testsupport::PressButton(testsupport::FindControl(dlg, IDOK));
+        });
+    INT_PTR result = dialog.DoModal();
+    answerer.Finish();
+    testsupport::DeleteFolder(path);
+    ASSERT_TRUE(answerer.Found());
+    ASSERT_EQ(IDOK, result);
+    EXPECT_EQ(L"Take", okText);
+    EXPECT_FALSE(labelVisible);
+    EXPECT_EQ(0, (dir + _T("\\saved.rmt")).CompareNoCase(dialog.GetPathName())) << (LPCTSTR)dialog.GetPathName();
+    EXPECT_TRUE(dialog.defExtSent); // the extension set while running
+}
+
+class RecoloringDialog : public CColorDialog
+{
+public:
+    using CColorDialog::CColorDialog;
+    std::string messageSeen = "not run";
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        BOOL result = CColorDialog::OnInitDialog();
+        // Wine's dialog leaves the colour message to the hook; that the dialog gets it is seen.
+        UINT setRGB = ::RegisterWindowMessage(SETRGBSTRING);
+        testsupport::MessageRecorder recorder(m_hWnd);
+        recorder.RecordOnly({setRGB});
+        SetCurrentColor(RGB(40, 50, 60));
+        messageSeen =
+            recorder.Compare({{setRGB, testsupport::kSent | testsupport::kLParam, 0, (LPARAM)RGB(40, 50, 60)}});
+        return result;
+    }
+};
+
+TEST(ColorDialog, CurrentColourSetWhileRunningReachesTheDialog)
+{
+    RecoloringDialog dialog(RGB(10, 20, 30), CC_FULLOPEN);
+    DialogAnswerer answerer([](HWND dlg) { testsupport::PressButton(testsupport::FindControl(dlg, IDOK)); });
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    answerer.Finish();
+    EXPECT_EQ("", dialog.messageSeen);
+}
+
+// Starts the dialog on a style name of its own (CF_USESTYLE).
+class StyledFontDialog : public CFontDialog
+{
+public:
+    StyledFontDialog(LPLOGFONT lplfInitial, DWORD dwFlags) : CFontDialog(lplfInitial, dwFlags)
+    {
+        lstrcpy(m_szStyleName, _T("Bold"));
+    }
+};
+
+TEST(FontDialog, EffectsWeightAndStyleOfTheChosenFont)
+{
+    LOGFONT initial = {};
+    initial.lfHeight = -16;
+    initial.lfWeight = FW_BOLD;
+    initial.lfUnderline = TRUE;
+    initial.lfStrikeOut = TRUE;
+    initial.lfCharSet = DEFAULT_CHARSET;
+    lstrcpy(initial.lfFaceName, _T("DejaVu Sans"));
+    StyledFontDialog dialog(&initial, CF_SCREENFONTS | CF_EFFECTS | CF_USESTYLE);
+    EXPECT_EQ(CString(_T("Bold")), dialog.GetStyleName());
+    EXPECT_EQ(FW_BOLD, dialog.GetWeight());
+    EXPECT_TRUE(dialog.IsUnderline());
+    EXPECT_TRUE(dialog.IsStrikeOut());
+
+    // The user takes the effects away.
+    std::wstring styleShown;
+    DialogAnswerer answerer(
+        [&styleShown](HWND dlg)
+        {
+            for (int box : {chx1, chx2}) // strikeout, underline
+                ::SendMessage(testsupport::FindControl(dlg, box), BM_CLICK, 0, 0);
+            wchar_t style[64] = {};
+            ::GetWindowTextW(testsupport::FindControl(dlg, cmb2), style, 64);
+            styleShown = style;
+            testsupport::PressButton(testsupport::FindControl(dlg, IDOK));
+        });
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    answerer.Finish();
+    EXPECT_FALSE(dialog.IsUnderline());
+    EXPECT_FALSE(dialog.IsStrikeOut());
+    EXPECT_EQ(FW_BOLD, dialog.GetWeight());
+    EXPECT_FALSE(styleShown.empty());
+    EXPECT_EQ(L"Bold", styleShown); // the dialog started on the style asked for
+    EXPECT_EQ(styleShown, std::wstring(dialog.GetStyleName()));
 }
 
 } // namespace
