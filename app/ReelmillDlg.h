@@ -150,8 +150,11 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
+protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
