@@ -348,6 +348,9 @@ void CreelmillDlg::EnableControls(BOOL bEnable)
 
 void CreelmillDlg::CheckWmfRuntime()
 {
+    // The test only decides whether the notice shows; loading the runtime costs seconds on a
+    // fresh system, so without the notice in this build it is not loaded at all.
+    if (!GetMainWindowDialogs().showWmfNotice) return;
     IUnknown* manager = NULL;
     HRESULT result = E_FAIL;
     HMODULE module = ::LoadLibraryW(L"wmvcore.dll");
@@ -357,7 +360,7 @@ void CreelmillDlg::CheckWmfRuntime()
             reinterpret_cast<void*>(::GetProcAddress(module, "WMCreateProfileManager")));
         if (create != NULL) result = create(&manager);
     }
-    if (FAILED(result) && GetMainWindowDialogs().showWmfNotice) GetMainWindowDialogs().showWmfNotice();
+    if (FAILED(result)) GetMainWindowDialogs().showWmfNotice();
     if (manager != NULL) manager->Release();
     if (module != NULL) ::FreeLibrary(module);
 }
