@@ -296,7 +296,10 @@ void CreelmillDlg::OnAudioTrackChanged()
 LRESULT CreelmillDlg::OnGetAudioTrackCount(WPARAM wParam, LPARAM)
 {
     if (!IsSourceRow(wParam)) return 0;
-    return m_sources[static_cast<INT_PTR>(wParam)]->m_nAudioTracks;
+    // The grid offers one menu item per track: a count from a probe reply stays within the
+    // record's track ids.
+    const int tracks = m_sources[static_cast<INT_PTR>(wParam)]->m_nAudioTracks;
+    return tracks < 0 ? 0 : (tracks > SOURCE_MAX_TRACK_IDS ? SOURCE_MAX_TRACK_IDS : tracks);
 }
 
 LRESULT CreelmillDlg::OnSetAudioTrack(WPARAM wParam, LPARAM lParam)

@@ -465,6 +465,11 @@ TEST_F(MainWindowUiFixture, RightClickOffersMediaDetailsAndOneItemPerTrack)
     EXPECT_EQ(1, ::SendMessageW(Control(IDC_AUDIO_STREAM), CB_GETCURSEL, 0, 0));
     EXPECT_NE(-1, dlg->m_sources[1]->m_strDetailText.Find(L"Current Audio: 1;")) << "the rows were rewritten";
 
+    // A track count beyond the record's track ids is answered with their number.
+    three->m_nAudioTracks = 100000;
+    EXPECT_EQ(SOURCE_MAX_TRACK_IDS, ::SendMessageW(window, WM_GET_AUDIO_TRACK_COUNT, 1, 0));
+    three->m_nAudioTracks = 3;
+
     // Media details: the command and a double click ask for the dialog with that source.
     std::vector<struCSourceInfo*> shown;
     GetMainWindowDialogs().showMediaInfo = [&](struCSourceInfo* source)
