@@ -20,7 +20,7 @@
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
       m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_pMovieEditor(NULL), m_nRefreshTimer(0),
-      m_bDvd9(0)
+      m_pBurnerThread(NULL), m_bDvd9(0)
 {
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
@@ -41,6 +41,7 @@ CreelmillDlg::~CreelmillDlg()
     ReleaseProgressWindow();
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
+    EndBurnerThread();
     theBurner.UninitBurner();
     if (m_hLogInitEvent != NULL) ::CloseHandle(m_hLogInitEvent);
     if (m_hLogEndEvent != NULL) ::CloseHandle(m_hLogEndEvent);
@@ -174,7 +175,12 @@ BOOL CreelmillDlg::OnInitDialog()
     ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     SetForegroundWindow();
 
-    AfxBeginThread(BurnerInitThreadProc, this);
+    m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_pBurnerThread != NULL)
+    {
+        m_pBurnerThread->m_bAutoDelete = FALSE;
+        m_pBurnerThread->ResumeThread();
+    }
     // The update-check thread starts here, after the burner's, once the update check is built.
     return TRUE;
 }
@@ -336,6 +342,19 @@ void CreelmillDlg::OnDestroy()
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
     CDialog::OnDestroy();
+}
+
+void CreelmillDlg::EndBurnerThread()
+{
+    if (m_pBurnerThread == NULL) return;
+    // A failed start-up waits for its message box; the window does not wait for the user.
+    ::WaitForSingleObject(m_pBurnerThread->m_hThread, 10000);
+    if (::WaitForSingleObject(m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0)
+    {
+        delete m_pBurnerThread;
+        m_pBurnerThread = NULL;
+    }
+    if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
 }
 
 void CreelmillDlg::ReleaseLoadingWindow() { m_pLoadingDlg.reset(); }

@@ -92,6 +92,9 @@ public:
     CString m_strPauseBitmap;
     CMovieEditorDlg* m_pMovieEditor;
     UINT_PTR m_nRefreshTimer;
+    // The burner start-up thread: waited for (bounded) when the window goes, so that it never
+    // hands the burning service a window that no longer exists.
+    CWinThread* m_pBurnerThread;
     int m_bDvd9;
 
     // ---- the window's controls and texts ----
@@ -196,6 +199,7 @@ private:
     void ReleaseProgressWindow();
     void ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine);
     void DeleteSources();
+    void EndBurnerThread();
 };
 
 BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
