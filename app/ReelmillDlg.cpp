@@ -4,8 +4,10 @@
 #include "app/DisableScreenSave.h"
 #include "app/InstanceChecker.h"
 #include "app/LoadingDlg.h"
+#include "app/MainWindowDialogs.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsFile.h"
+#include "app/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/BurnProgressText.h"
 #include "core/Language.h"
@@ -18,7 +20,7 @@
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
       m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_pMovieEditor(NULL), m_nRefreshTimer(0),
-      m_bDvd9(0)
+      m_pBurnerThread(NULL), m_bDvd9(0)
 {
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
@@ -32,12 +34,14 @@ CreelmillDlg::CreelmillDlg(CWnd* pParent)
 CreelmillDlg::~CreelmillDlg()
 {
     // Whatever OnDestroy did not release (after a normal close nothing is left).
-    // Seam (pictures): release the background images of the preview and empty-list pictures.
+    m_previewWnd.ReleaseBackImage();
+    m_emptyListWnd.ReleaseBackImage();
     ReleaseLoadingWindow();
     ReleaseScreenSaveGuard();
     ReleaseProgressWindow();
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
+    EndBurnerThread();
     theBurner.UninitBurner();
     if (m_hLogInitEvent != NULL) ::CloseHandle(m_hLogInitEvent);
     if (m_hLogEndEvent != NULL) ::CloseHandle(m_hLogEndEvent);
@@ -48,15 +52,77 @@ CreelmillDlg::~CreelmillDlg()
 void CreelmillDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    // Seam (main window controls): the control bindings of the main window.
+    DDX_Control(pDX, IDC_ADD_FILES, m_btnAddFiles);
+    DDX_Control(pDX, IDC_DELETE_FILE, m_btnDeleteFile);
+    DDX_Control(pDX, IDC_EDIT_MOVIE, m_btnEditMovie);
+    DDX_Control(pDX, IDC_MOVE_UP, m_btnMoveUp);
+    DDX_Control(pDX, IDC_MOVE_DOWN, m_btnMoveDown);
+    DDX_Control(pDX, IDC_PREVIEW_PICTURE, m_previewWnd);
+    DDX_Control(pDX, IDC_PLAY, m_btnPlay);
+    DDX_Control(pDX, IDC_STOP_PLAY, m_btnStopPlay);
+    DDX_Control(pDX, IDC_SNAPSHOT, m_btnSnapshot);
+    DDX_Control(pDX, IDC_TIME_EDIT, m_timeEdit);
+    DDX_Control(pDX, IDC_PREVIEW_POSITION, m_positionSlider);
+    DDX_Control(pDX, IDC_OUTPUT_SETTINGS_GROUP, m_outputSettingsGroup);
+    DDX_Control(pDX, IDC_AUDIO_STREAM_LABEL, m_audioStreamLabel);
+    DDX_Control(pDX, IDC_AUDIO_STREAM, m_audioStreamCombo);
+    DDX_Control(pDX, IDC_OUTPUT_FOLDER_LABEL, m_outputFolderLabel);
+    DDX_Control(pDX, IDC_OUTPUT_FOLDER, m_outputFolderEdit);
+    DDX_Control(pDX, IDC_OPEN_OUTPUT_FOLDER, m_btnOpenOutputFolder);
+    DDX_Control(pDX, IDC_OUTPUT_FORMAT_LABEL, m_outputFormatLabel);
+    DDX_Control(pDX, IDC_PROFILE_BUTTON, m_profileButton);
+    DDX_Control(pDX, IDC_PROFILE_SETTINGS_LABEL, m_profileSettingsLabel);
+    DDX_Control(pDX, IDC_QUICK_SETTING, m_quickSettingCombo);
+    DDX_Control(pDX, IDC_CUSTOMIZE_PROFILE, m_btnCustomize);
+    DDX_Control(pDX, IDC_ABOUT, m_btnAbout);
+    DDX_Control(pDX, IDC_HELP_BUTTON, m_btnHelp);
+    DDX_Control(pDX, IDC_HOME_PAGE, m_btnHomePage);
+    DDX_Control(pDX, IDC_GENERAL_SETTINGS, m_btnGeneralSettings);
+    DDX_Control(pDX, IDC_PSP_MANAGER, m_btnPspManager);
+    DDX_Control(pDX, IDC_LANGUAGE_LABEL, m_languageLabel);
+    DDX_Control(pDX, IDC_LANGUAGE, m_languageCombo);
+    DDX_Control(pDX, IDC_BURN_EXISTING_DVD, m_btnBurnExistingDvd);
+    DDX_Control(pDX, IDC_PAUSE_JOB, m_btnPauseJob);
+    DDX_Control(pDX, IDC_STOP_JOB, m_btnStopJob);
+    DDX_Control(pDX, IDC_START, m_btnStart);
+    DDX_Control(pDX, IDC_EMPTY_LIST_PICTURE, m_emptyListWnd);
 }
 
 BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_TIMER()
+    ON_WM_ACTIVATE()
+    ON_WM_COPYDATA()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_COMMAND(IDOK, &CreelmillDlg::OnEmptyCommand)
     ON_COMMAND(IDCANCEL, &CreelmillDlg::OnEmptyCommand)
     ON_COMMAND(IDC_MAIN_DEFAULT_COMMAND, &CreelmillDlg::OnEmptyCommand)
+    ON_COMMAND(217, &CreelmillDlg::OnEmptyCommand)
+    ON_COMMAND(218, &CreelmillDlg::OnEmptyCommand)
+    ON_BN_CLICKED(IDC_DELETE_FILE, &CreelmillDlg::OnDeleteSource)
+    ON_BN_CLICKED(IDC_MOVE_UP, &CreelmillDlg::OnMoveUp)
+    ON_BN_CLICKED(IDC_MOVE_DOWN, &CreelmillDlg::OnMoveDown)
+    ON_BN_CLICKED(IDC_EDIT_MOVIE, &CreelmillDlg::OnEditMovie)
+    ON_BN_CLICKED(IDC_ABOUT, &CreelmillDlg::OnAbout)
+    ON_BN_CLICKED(IDC_HELP_BUTTON, &CreelmillDlg::OnHelp)
+    ON_BN_CLICKED(IDC_HOME_PAGE, &CreelmillDlg::OnHomePage)
+    ON_BN_CLICKED(IDC_OPEN_OUTPUT_FOLDER, &CreelmillDlg::OnOpenOutputFolder)
+    ON_BN_CLICKED(IDC_CUSTOMIZE_PROFILE, &CreelmillDlg::OnCustomizeProfile)
+    ON_BN_CLICKED(IDC_GENERAL_SETTINGS, &CreelmillDlg::OnGeneralSettings)
+    ON_BN_CLICKED(IDC_PSP_MANAGER, &CreelmillDlg::OnPspManager)
+    ON_BN_CLICKED(IDC_BURN_EXISTING_DVD, &CreelmillDlg::OnBurnExistingDvd)
+    ON_CBN_SELCHANGE(IDC_QUICK_SETTING, &CreelmillDlg::OnQuickSettingChanged)
+    ON_CBN_SELCHANGE(IDC_LANGUAGE, &CreelmillDlg::OnLanguageChanged)
+    ON_CBN_SELCHANGE(IDC_AUDIO_STREAM, &CreelmillDlg::OnAudioTrackChanged)
+    ON_MESSAGE(WM_PROFILE_SELECTED, &CreelmillDlg::OnProfileSelected)
+    ON_MESSAGE(WM_ADD_SOURCE_ROW, &CreelmillDlg::OnAddSourceRow)
+    ON_MESSAGE(WM_SOURCE_SELECTED, &CreelmillDlg::OnSourceSelected)
+    ON_MESSAGE(WM_REFRESH_SOURCES, &CreelmillDlg::OnRefreshSources)
     ON_MESSAGE(WM_START_LOG_VIEWER, &CreelmillDlg::OnStartLogViewer)
     ON_MESSAGE(WM_SHOW_LOADING, &CreelmillDlg::OnShowLoading)
     ON_MESSAGE(WM_HIDE_LOADING, &CreelmillDlg::OnHideLoading)
@@ -81,7 +147,7 @@ BOOL CreelmillDlg::OnInitDialog()
     SetWindowSkin(m_hWnd, "MainDialog");
     ExcludeWindowFromSkin(::GetDlgItem(m_hWnd, IDC_PREVIEW_PICTURE));
     ExcludeWindowFromSkin(::GetDlgItem(m_hWnd, IDC_EMPTY_LIST_PICTURE));
-    // Seam (file grid): exclude the file grid from skinning too.
+    ExcludeWindowFromSkin(m_fileGrid.GetSafeHwnd());
 
     // Windows of other processes are not destroyed by this; it clears leftovers of this process.
     HWND hLeftover = ::FindWindowW(NULL, L"VQEncoderProxy");
@@ -100,15 +166,150 @@ BOOL CreelmillDlg::OnInitDialog()
 
     DragAcceptFiles(TRUE);
 
-    // Seam (main window): bitmap buttons and tooltips, picture windows, time edit and fonts,
-    // taskbar pop-up, language list, Windows Media runtime test, language texts.
+    SetupButtons();
+    SetupBackgrounds();
+    FillLanguageList();
+    CheckWmfRuntime();
+    ApplyLanguage();
 
     ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     SetForegroundWindow();
 
-    // Seam (burning service, update check): start the burner start-up thread, then the
-    // update-check thread, each with this dialog as argument.
+    m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_pBurnerThread != NULL)
+    {
+        m_pBurnerThread->m_bAutoDelete = FALSE;
+        m_pBurnerThread->ResumeThread();
+    }
+    // The update-check thread starts here, after the burner's, once the update check is built.
     return TRUE;
+}
+
+UINT BurnerInitThreadProc(LPVOID pParam)
+{
+    static_cast<CreelmillDlg*>(pParam)->InitBurner();
+    return 0;
+}
+
+void CreelmillDlg::InitBurner()
+{
+    theBurner.SetNotifyWindow(this);
+    if (theBurner.InitBurner(5) == 0)
+    {
+        AfxMessageBox(_T("Fox burner init Error!"), MB_OK);
+        LogPrintf(LOG_LEVEL_ERROR, _T("Fox burner init Error!\n"));
+    }
+    g_appSetting.m_nBurnEngine = 0;
+    theBurner.SetNotifyWindow(this);
+    theBurner.SearchDevice();
+}
+
+int CreelmillDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
+    m_fileGrid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_FILE_GRID);
+    return 0;
+}
+
+void CreelmillDlg::OnSize(UINT nType, int cx, int cy)
+{
+    if (g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
+    {
+        g_pProgressWnd->ShowWindow(SW_SHOW);
+        g_pProgressWnd->SetForegroundWindow();
+    }
+    if (m_fileGrid.GetSafeHwnd() != NULL)
+        m_fileGrid.MoveWindow(FILE_LIST_X, FILE_LIST_Y, FILE_LIST_CX, FILE_LIST_CY, TRUE);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CreelmillDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if (nID == SC_RESTORE && g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
+    {
+        g_pProgressWnd->ShowWindow(SW_SHOW);
+        g_pProgressWnd->ShowWindow(SW_RESTORE);
+        g_pProgressWnd->SetForegroundWindow();
+        ShowWindow(SW_RESTORE);
+        return;
+    }
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CreelmillDlg::OnPaint()
+{
+    if (IsIconic())
+    {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        CRect rect;
+        GetClientRect(&rect);
+        const int x = (rect.Width() - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (rect.Height() - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+        return;
+    }
+    CDialog::OnPaint();
+}
+
+HCURSOR CreelmillDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CreelmillDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == REFRESH_TIMER_ID) PostMessage(WM_REFRESH_SOURCES, 0, 0);
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CreelmillDlg::OnActivate(UINT, CWnd*, BOOL) {}
+
+BOOL CreelmillDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
+{
+    CEncoderProxyPool* pPool = NULL;
+    if (m_pMovieEditor == NULL)
+        pPool = &m_encoderPool;
+    else if (GetMainWindowDialogs().editorReplyPool)
+        pPool = GetMainWindowDialogs().editorReplyPool(m_pMovieEditor);
+    if (pPool != NULL && pCopyDataStruct != NULL) pPool->DispatchProxyReply(pCopyDataStruct);
+    return CDialog::OnCopyData(pWnd, pCopyDataStruct);
+}
+
+LRESULT CreelmillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+        case WM_HELP: return 1;
+        case WM_HSCROLL:
+            // The preview's seek handler takes the scroll code here once preview playback is built.
+            break;
+        case WM_WTSSESSION_CHANGE:
+            if (wParam == WTS_SESSION_LOCK || wParam == WTS_SESSION_UNLOCK) m_nSessionState = static_cast<int>(wParam);
+            break;
+        case WM_CANCEL_CONVERT:
+            if (!g_appSetting.m_bStopRequested)
+            {
+                m_encoderPool.StopAllEncoders();
+                g_appSetting.m_bStopRequested = 1;
+            }
+            break;
+        default: break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CreelmillDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+    {
+        OpenHelpTopic();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CreelmillDlg::OpenHelpTopic()
+{
+    const CString topic = GetAppFolder() + _T("help.chm::overview.htm");
+    if (GetMainWindowDialogs().openHelp) GetMainWindowDialogs().openHelp(VQWideCharToMultiByte(topic));
 }
 
 void CreelmillDlg::OnOK() {}
@@ -130,8 +331,9 @@ void CreelmillDlg::OnClose()
 
 void CreelmillDlg::OnDestroy()
 {
-    // Seam (preview): OnStopPlay().
-    // Seam (pictures): release the background images of the preview and empty-list pictures.
+    // The preview is stopped here first once preview playback is built.
+    m_previewWnd.ReleaseBackImage();
+    m_emptyListWnd.ReleaseBackImage();
     ::WTSUnRegisterSessionNotification(m_hWnd);
     SaveSettings();
     ReleaseLoadingWindow();
@@ -140,6 +342,19 @@ void CreelmillDlg::OnDestroy()
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
     CDialog::OnDestroy();
+}
+
+void CreelmillDlg::EndBurnerThread()
+{
+    if (m_pBurnerThread == NULL) return;
+    // A failed start-up waits for its message box; the window does not wait for the user.
+    ::WaitForSingleObject(m_pBurnerThread->m_hThread, 10000);
+    if (::WaitForSingleObject(m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0)
+    {
+        delete m_pBurnerThread;
+        m_pBurnerThread = NULL;
+    }
+    if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
 }
 
 void CreelmillDlg::ReleaseLoadingWindow() { m_pLoadingDlg.reset(); }
@@ -157,9 +372,11 @@ void CreelmillDlg::ReleaseProgressWindow()
 
 void CreelmillDlg::DeleteSources()
 {
-    // Seam (source records): each record is destroyed and freed here once source records exist;
-    // nothing adds to the array before then.
-    while (m_sources.GetSize() > 0) m_sources.RemoveAt(0);
+    while (m_sources.GetSize() > 0)
+    {
+        delete m_sources[0];
+        m_sources.RemoveAt(0);
+    }
 }
 
 LRESULT CreelmillDlg::OnShowLoading(WPARAM, LPARAM)
@@ -208,25 +425,4 @@ LRESULT CreelmillDlg::OnBurnDeviceList(WPARAM wParam, LPARAM)
 BOOL CreelmillDlg::IsSourceRow(WPARAM row) const
 {
     return static_cast<INT_PTR>(row) >= 0 && static_cast<INT_PTR>(row) < m_sources.GetSize();
-}
-
-LRESULT CreelmillDlg::OnGetAudioTrackCount(WPARAM wParam, LPARAM)
-{
-    if (!IsSourceRow(wParam)) return 0;
-    // Seam (file list): the source's number of audio tracks.
-    return 0;
-}
-
-LRESULT CreelmillDlg::OnSetAudioTrack(WPARAM wParam, LPARAM)
-{
-    if (!IsSourceRow(wParam)) return 0;
-    // Seam (file list): select the source's audio track lParam and post WM_SOURCE_SELECTED.
-    return 0;
-}
-
-LRESULT CreelmillDlg::OnShowMediaInfo(WPARAM wParam, LPARAM)
-{
-    if (!IsSourceRow(wParam)) return 0;
-    // Seam (file list): the media details dialog for the source.
-    return 0;
 }

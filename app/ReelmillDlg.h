@@ -1,15 +1,25 @@
 #pragma once
 // The main window (dialog template 102). Run modally by the application object; its modal loop is
-// the program's main loop. This file holds its life (construction, initialisation, the refusal to
-// close during a job, destruction) and the log-viewer link; the parts of the main window built
-// with their own subsystems are marked as seams where they attach.
+// the program's main loop. ReelmillDlg.cpp holds its life (construction, initialisation, the
+// refusal to close during a job, destruction) and its message handlers; MainWindowUi.cpp the look
+// of its controls and their texts; FileList.cpp the operations on the rows of the file list.
 #include <afxwin.h>
+#include <afxcmn.h>
 #include <memory>
 #include <afxtempl.h>
+#include "app/CellTypeGrid.h"
 #include "app/EncoderProxyPool.h"
 #include "core/Log.h"
+#include "editor/BGImageWindow.h"
 #include "protocol/LogRecord.h"
 #include "resources/resource.h"
+#include "widgets/ownerdraw/CButtonST.h"
+#include "widgets/ownerdraw/CXTipComboBox.h"
+#include "core/PrivateMessages.h"
+// The output-folder edit's header names the same message by its number.
+#undef WM_OUTPUT_FOLDER_CHANGED
+#include "widgets/toolkit/OXBrowseDirEditVQ.h"
+#include "widgets/toolkit/OXMaskedEdit.h"
 
 class CDisableScreenSave;
 class CLoadingDlg;
@@ -23,6 +33,15 @@ public:
     enum
     {
         IDD = IDD_REELMILL_DIALOG
+    };
+    // Where the file grid and the empty-list picture sit (pixels, client coordinates).
+    enum
+    {
+        FILE_LIST_X = 15,
+        FILE_LIST_Y = 20,
+        FILE_LIST_CX = 680,
+        FILE_LIST_CY = 195,
+        REFRESH_TIMER_ID = 2030, // the job's 1.5 s refresh of the progress column
     };
 
     explicit CreelmillDlg(CWnd* pParent = NULL);
@@ -38,6 +57,23 @@ public:
     // The sink: one line (already formatted) into m_logRecord, sent to the viewer.
     void WriteLogLine(int nLevel, LPCTSTR lpszText) override;
     BOOL HasLogViewerWindow() const { return m_pLogViewerWnd != NULL; }
+
+    // ---- controls (bound in DoDataExchange; the grid is created in WM_CREATE) ----
+    CButtonST m_btnAddFiles, m_btnDeleteFile, m_btnEditMovie, m_btnMoveUp, m_btnMoveDown;
+    CButtonST m_btnOpenOutputFolder, m_btnAbout, m_btnHelp, m_btnHomePage, m_btnPspManager, m_btnStart;
+    CButtonST m_btnPlay, m_btnStopPlay, m_btnSnapshot, m_btnCustomize, m_btnBurnExistingDvd, m_btnGeneralSettings;
+    CButton m_btnPauseJob, m_btnStopJob;
+    // The profile chooser's place: shows the current profile's name until the chooser takes it.
+    CButton m_profileButton;
+    CStatic m_audioStreamLabel, m_outputFolderLabel, m_outputFormatLabel, m_profileSettingsLabel, m_languageLabel;
+    CButton m_outputSettingsGroup;
+    CXTipComboBox m_audioStreamCombo, m_quickSettingCombo, m_languageCombo;
+    COXBrowseDirEditVQ m_outputFolderEdit;
+    COXMaskedEdit m_timeEdit;
+    CSliderCtrl m_positionSlider;
+    CCellTypeGrid m_fileGrid;
+    CBGImageWindow m_previewWnd;
+    CBGImageWindow m_emptyListWnd;
 
     HICON m_hIcon;
     std::unique_ptr<CLoadingDlg> m_pLoadingDlg;
@@ -56,38 +92,116 @@ public:
     CString m_strPauseBitmap;
     CMovieEditorDlg* m_pMovieEditor;
     UINT_PTR m_nRefreshTimer;
+    // The burner start-up thread: waited for (bounded) when the window goes, so that it never
+    // hands the burning service a window that no longer exists.
+    CWinThread* m_pBurnerThread;
     int m_bDvd9;
+
+    // ---- the window's controls and texts ----
+    void SetupButtons();
+    void SetupBackgrounds();
+    void FillLanguageList();
+    void ApplyLanguage();
+    void FillQuickSettingCombo();
+    void EnableControls(BOOL bEnable);
+    void CheckWmfRuntime();
+    // The profile button shows the current profile; enabling goes through the button's own call.
+    void ShowProfileText();
+    void EnableProfileButton(BOOL bEnable);
+    void InitBurner();
+    static int GetPathKind(CString strPath);
+    // The ids EnableControls switches, in order; IDC_PROFILE_BUTTON goes through the profile
+    // button's own call and IDC_FILE_GRID stands for the grid's tick boxes.
+    static const int s_enabledControls[];
+    static const int s_enabledControlCount;
+
+    // ---- file list ----
+    // The current row: the row of the grid's first selected cell, -1 when nothing is selected.
+    long GetCurrentRow();
+    void RefreshSourceRow();
+    CString FormatSourceInfo(struCSourceInfo* pSource);
+    void ReadCheckBoxes();
+    void ResetStatuses();
+    // Appends a grid row for the source at the end of the array (the row of WM_ADD_SOURCE_ROW).
+    void AppendSourceRow(int nRow, LPCTSTR lpszInfo);
+    // Size estimates of the job start (with the current profile), in MB.
+    double EstimateSourceSizeMB(struCSourceInfo* pSource);
+    double EstimateOutputSizeMB();
+    void ChangeOutputExtensions();
+    // Shows the grid when there are sources, else the empty-list picture.
+    void ShowFileListOrPicture();
+
+    afx_msg void OnDeleteSource();
+    afx_msg void OnMoveUp();
+    afx_msg void OnMoveDown();
+    afx_msg void OnEditMovie();
+    afx_msg void OnAudioTrackChanged();
+    afx_msg void OnAbout();
+    afx_msg void OnHelp();
+    afx_msg void OnHomePage();
+    afx_msg void OnOpenOutputFolder();
+    afx_msg void OnCustomizeProfile();
+    afx_msg void OnQuickSettingChanged();
+    afx_msg void OnLanguageChanged();
+    afx_msg void OnGeneralSettings();
+    afx_msg void OnPspManager();
+    afx_msg void OnBurnExistingDvd();
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
+public:
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     afx_msg void OnEmptyCommand();
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnProfileSelected(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddSourceRow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSourceSelected(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefreshSources(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartLogViewer(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHideLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBurnProgress(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBurnUserStop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBurnDeviceList(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+public:
     afx_msg LRESULT OnGetAudioTrackCount(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetAudioTrack(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowMediaInfo(WPARAM wParam, LPARAM lParam);
-    DECLARE_MESSAGE_MAP()
 
     friend BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
 
 private:
     BOOL IsSourceRow(WPARAM row) const;
+    void OpenHelpTopic();
+    CButtonST* LookButton(int id);
+    void BuildRow(int nIndex, struCGridRow& row, BOOL bFormatInfo);
     // Steps shared by OnDestroy and the destructor: release what is still held.
     void ReleaseLoadingWindow();
     void ReleaseScreenSaveGuard();
     void ReleaseProgressWindow();
     void ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine);
     void DeleteSources();
+    void EndBurnerThread();
 };
 
 BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
+// Started by OnInitDialog with the main window: sets up the burning service and searches writers.
+UINT BurnerInitThreadProc(LPVOID pParam);

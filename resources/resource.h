@@ -6,6 +6,40 @@
 // Strings: the caption of the output-folder edits' folder browsing
 #define IDS_BROWSE_FOR_DIRECTORY 26582
 
+// Bitmaps (in = pointer over, out = normal), icons and the hand cursor of the main window
+#define IDB_START_OUT 130
+#define IDB_START_IN 131
+#define IDB_START_DISABLED 132
+#define IDR_HAND_CURSOR 133
+#define IDB_ABOUT_OUT 134
+#define IDB_ABOUT_IN 135
+#define IDB_ABOUT_DISABLED 136
+#define IDB_HELP_OUT 143
+#define IDB_HELP_IN 144
+#define IDB_HELP_DISABLED 145
+#define IDB_HOME_OUT 146
+#define IDB_HOME_IN 147
+#define IDB_HOME_DISABLED 148
+#define IDI_ADD_FILES 152
+#define IDI_EDIT_MOVIE 153
+#define IDI_DELETE_FILE 154
+#define IDI_MOVE_DOWN 155
+#define IDI_MOVE_UP 156
+#define IDI_OUTPUT_FOLDER 158
+#define IDB_STOP_PLAY 167
+#define IDB_PLAY 169
+#define IDB_SNAPSHOT 175
+#define IDB_PSP_OUT 176
+#define IDB_PSP_IN 177
+#define IDB_PSP_DISABLED 178
+#define IDB_BURN_DISABLED 183
+#define IDB_BURN_OUT 184
+#define IDB_BURN_IN 185
+#define IDB_NOTIFIER_SKIN 214
+#define IDB_SETTINGS_OUT 220
+#define IDB_SETTINGS_IN 221
+#define IDB_SETTINGS_DISABLED 222
+
 // Dialog templates
 #define IDD_REELMILL_DIALOG 102
 #define IDD_LOADING_DIALOG 105

@@ -29,11 +29,12 @@ struct LogFixture : ::testing::Test
 
     void SetUp() override
     {
-        {
-            testsupport::LogRecorder discard; // lines this process logged before the test
-        }
         TestApp();
         dlg = new CreelmillDlg(nullptr);
+        {
+            // Lines this process logged before the test, the main window's construction included.
+            testsupport::LogRecorder discard;
+        }
         dlg->m_hLogInitEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
         dlg->m_hLogEndEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_END_EVENT);
         TestApp().m_pMainWnd = dlg;

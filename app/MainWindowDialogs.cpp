@@ -1,0 +1,30 @@
+#include "app/MainWindowDialogs.h"
+
+namespace
+{
+const UINT HH_DISPLAY_TOPIC_COMMAND = 0;
+typedef HWND(WINAPI* HtmlHelpAProc)(HWND, LPCSTR, UINT, DWORD_PTR);
+
+// hhctrl.ocx is loaded at the first use and stays loaded.
+void OpenHtmlHelp(const CStringA& topic)
+{
+    static HMODULE s_module = ::LoadLibraryW(L"hhctrl.ocx");
+    if (s_module == NULL) return;
+    HtmlHelpAProc proc =
+        reinterpret_cast<HtmlHelpAProc>(reinterpret_cast<void*>(::GetProcAddress(s_module, "HtmlHelpA")));
+    if (proc != NULL) proc(NULL, topic, HH_DISPLAY_TOPIC_COMMAND, 0);
+}
+
+MainWindowDialogs MakeDefaults()
+{
+    MainWindowDialogs dialogs;
+    dialogs.openHelp = OpenHtmlHelp;
+    return dialogs;
+}
+} // namespace
+
+MainWindowDialogs& GetMainWindowDialogs()
+{
+    static MainWindowDialogs s_dialogs = MakeDefaults();
+    return s_dialogs;
+}
