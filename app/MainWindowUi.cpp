@@ -160,7 +160,8 @@ void CreelmillDlg::ShowProfileText()
 {
     if (m_profileButton.GetSafeHwnd() == NULL) return;
     AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
-    m_profileButton.SetWindowText(profile != NULL ? profile->m_strDescShort : CString());
+    m_profileButton.SetProfileText(profile != NULL ? profile->m_strDescShort : CString(),
+                                   profile != NULL ? profile->m_nCategory : 0);
 }
 
 void CreelmillDlg::EnableProfileButton(BOOL bEnable)

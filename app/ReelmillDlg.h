@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include <memory>
 #include <afxtempl.h>
+#include "app/ProfileButton.h"
 #include "app/CellTypeGrid.h"
 #include "app/EncoderProxyPool.h"
 #include "core/Log.h"
@@ -64,7 +65,7 @@ public:
     CButtonST m_btnPlay, m_btnStopPlay, m_btnSnapshot, m_btnCustomize, m_btnBurnExistingDvd, m_btnGeneralSettings;
     CButton m_btnPauseJob, m_btnStopJob;
     // The profile chooser's place: shows the current profile's name until the chooser takes it.
-    CButton m_profileButton;
+    COXComboBoxVQ m_profileButton;
     CStatic m_audioStreamLabel, m_outputFolderLabel, m_outputFormatLabel, m_profileSettingsLabel, m_languageLabel;
     CButton m_outputSettingsGroup;
     CXTipComboBox m_audioStreamCombo, m_quickSettingCombo, m_languageCombo;
