@@ -38,14 +38,12 @@ Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
 }
 
 CGDIPlusImage::CGDIPlusImage()
-    : m_pBitmap(nullptr), m_pRecord(nullptr), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0),
-      m_bZeroSizeImage(false)
+    : m_pRecord(nullptr), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0), m_bZeroSizeImage(false)
 {
 }
 
 CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
-    : m_pBitmap(nullptr), m_pRecord(record), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0),
-      m_bZeroSizeImage(false)
+    : m_pRecord(record), m_fAlpha(1.0f), m_fImageSize(1.0f), m_nOrgWidth(0), m_nOrgHeight(0), m_bZeroSizeImage(false)
 {
     if (record == nullptr) return;
     m_nX = (int)(record->m_nX * g_fZoomX);
@@ -77,7 +75,7 @@ CGDIPlusImage::CGDIPlusImage(CCommonImageData* record)
         _T("Init Image, alpha value:%f, orgw:%d, orgh:%d, x:%d, y:%d, cx:%d, cy:%d, m_fImageSize:%f, zoom:%f,%f;\n"),
         (double)m_fAlpha, m_nOrgWidth, m_nOrgHeight, m_nX, m_nY, m_nWidth, m_nHeight, (double)m_fImageSize,
         (double)g_fZoomX, (double)g_fZoomY);
-    m_pBitmap = RenderArgbCopy(file.get(), m_nOrgWidth, m_nOrgHeight, 0);
+    m_pBitmap.reset(RenderArgbCopy(file.get(), m_nOrgWidth, m_nOrgHeight, 0));
     file.reset();
     if (m_pBitmap == nullptr) ShowLoadError();
 }
@@ -86,8 +84,7 @@ CGDIPlusImage::~CGDIPlusImage() { ReleaseBitmap(); }
 
 void CGDIPlusImage::ReleaseBitmap()
 {
-    delete m_pBitmap;
-    m_pBitmap = nullptr;
+    m_pBitmap.reset();
     m_bZeroSizeImage = false;
 }
 
@@ -155,7 +152,7 @@ BOOL CGDIPlusImage::LoadFromFile(const CString& path)
     }
     m_nWidth = (int)(file->GetWidth() * g_fZoomX);
     m_nHeight = (int)(file->GetHeight() * g_fZoomY);
-    m_pBitmap = RenderArgbCopy(file.get(), m_nWidth, m_nHeight, 0);
+    m_pBitmap.reset(RenderArgbCopy(file.get(), m_nWidth, m_nHeight, 0));
     file.reset();
     if (m_pBitmap == nullptr)
     {
@@ -197,7 +194,7 @@ BOOL CGDIPlusImage::LoadFromResource(UINT id, LPCTSTR type)
     {
         m_nWidth = (int)decoded->GetWidth();
         m_nHeight = (int)decoded->GetHeight();
-        m_pBitmap = RenderArgbCopy(decoded.get(), m_nWidth, m_nHeight, 0);
+        m_pBitmap.reset(RenderArgbCopy(decoded.get(), m_nWidth, m_nHeight, 0));
         result = m_pBitmap != nullptr;
     }
     decoded.reset(); // the bitmap reads from the stream: released before it
@@ -212,7 +209,7 @@ void CGDIPlusImage::Resize(int width, int height)
     Bitmap* resized = nullptr;
     if (m_pBitmap != nullptr)
     {
-        resized = RenderArgbCopy(m_pBitmap, width, height, 0xFF000000);
+        resized = RenderArgbCopy(m_pBitmap.get(), width, height, 0xFF000000);
     }
     else if (width > 0 && height > 0)
     {
@@ -226,8 +223,7 @@ void CGDIPlusImage::Resize(int width, int height)
         }
     }
     if (resized == nullptr) return;
-    ReleaseBitmap();
-    m_pBitmap = resized;
+    m_pBitmap.reset(resized);
     m_nWidth = width;
     m_nHeight = height;
 }
@@ -240,7 +236,7 @@ void CGDIPlusImage::DrawAt(Graphics* pGraphics, int dx, int dy)
 {
     if (pGraphics == nullptr || m_pBitmap == nullptr) return;
     // Given its own pixel size, so the bitmap's resolution cannot rescale it.
-    pGraphics->DrawImage(m_pBitmap, m_nX + dx, m_nY + dy, GetWidth(), GetHeight());
+    pGraphics->DrawImage(m_pBitmap.get(), m_nX + dx, m_nY + dy, GetWidth(), GetHeight());
 }
 
 void CGDIPlusImage::DrawBlended(Graphics* pGraphics)
@@ -249,6 +245,6 @@ void CGDIPlusImage::DrawBlended(Graphics* pGraphics)
     ColorMatrix matrix = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, m_fAlpha, 0}, {0, 0, 0, 0, 1}}};
     ImageAttributes attributes;
     attributes.SetColorMatrix(&matrix, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
-    pGraphics->DrawImage(m_pBitmap, Rect(m_nX, m_nY, m_nWidth, m_nHeight), 0, 0, m_nOrgWidth, m_nOrgHeight, UnitPixel,
-                         &attributes);
+    pGraphics->DrawImage(m_pBitmap.get(), Rect(m_nX, m_nY, m_nWidth, m_nHeight), 0, 0, m_nOrgWidth, m_nOrgHeight,
+                         UnitPixel, &attributes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An image overlay object, and the program's general holder of 32-bit ARGB images loaded
 // from files or "PNG" resources.
+#include <memory>
 #include "MyBaseObject.h"
 
 class CCommonImageData;
@@ -33,7 +34,7 @@ public:
     void SetTransparency(float alpha);
     void SetScale(float scale);
 
-    Gdiplus::Bitmap* m_pBitmap;
+    std::unique_ptr<Gdiplus::Bitmap> m_pBitmap;
     CCommonImageData* m_pRecord;
     float m_fAlpha;
     float m_fImageSize;

@@ -1,7 +1,17 @@
 #include "support/MessagePump.h"
 
+#include <cstdio>
+#include <string>
+
+#include "support/MessageRecorder.h"
+#include "support/WindowDriver.h"
+
 namespace testsupport
 {
+
+// The last messages dispatched, for the report of a thread that never became idle.
+static thread_local MSG s_lastDispatched[8];
+static thread_local unsigned s_dispatchCount = 0;
 
 // Dispatches what is queued, stopping at `deadline` (a window that keeps invalidating itself
 // never empties the queue).
@@ -10,6 +20,7 @@ static void DispatchQueued(ULONGLONG deadline = ~0ull)
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     {
+        s_lastDispatched[s_dispatchCount++ % 8] = msg;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
         if (::GetTickCount64() >= deadline) return;
@@ -49,6 +60,37 @@ static BOOL CALLBACK FindPendingPaintInTree(HWND window, LPARAM found)
     return *reinterpret_cast<bool*>(found) ? FALSE : TRUE;
 }
 
+static BOOL CALLBACK ReportPendingPaint(HWND window, LPARAM)
+{
+    if (::IsWindowVisible(window) && ::GetUpdateRect(window, nullptr, FALSE))
+        fprintf(stderr, "  waiting to be painted: %s\n", DescribeWindow(window).c_str());
+    return TRUE;
+}
+
+static BOOL CALLBACK ReportPendingPaintInTree(HWND window, LPARAM)
+{
+    ReportPendingPaint(window, 0);
+    ::EnumChildWindows(window, ReportPendingPaint, 0);
+    return TRUE;
+}
+
+// Says on stderr why the thread is still busy: what is queued, what waits to be painted and
+// what was dispatched last.
+static void ReportBusyThread(DWORD timeoutMs)
+{
+    fprintf(stderr, "PumpUntilIdle: not idle within %lu ms; queue status 0x%lx, %u messages dispatched\n", timeoutMs,
+            ::GetQueueStatus(QS_ALLINPUT), s_dispatchCount);
+    ::EnumThreadWindows(::GetCurrentThreadId(), ReportPendingPaintInTree, 0);
+    const unsigned count = s_dispatchCount < 8 ? s_dispatchCount : 8;
+    for (unsigned i = s_dispatchCount - count; i != s_dispatchCount; ++i)
+    {
+        const MSG& msg = s_lastDispatched[i % 8];
+        fprintf(stderr, "  dispatched %s (wParam 0x%llx) to %s\n", MessageName(msg.message).c_str(),
+                static_cast<unsigned long long>(msg.wParam),
+                msg.hwnd ? DescribeWindow(msg.hwnd).c_str() : "the thread");
+    }
+}
+
 static bool ThreadIdle()
 {
     if (LOWORD(::GetQueueStatus(QS_ALLINPUT)) != 0) return false;
@@ -68,7 +110,11 @@ bool PumpUntilIdle(DWORD timeoutMs)
         if (ThreadIdle() && ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_TIMEOUT &&
             ThreadIdle())
             return true;
-        if (::GetTickCount64() >= deadline) return false;
+        if (::GetTickCount64() >= deadline)
+        {
+            ReportBusyThread(timeoutMs);
+            return false;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "UGCellType.h"
 #include "UGCtrl.h"
 #include "GridTheme.h"
+#include <vector>
 
 namespace
 {
@@ -312,14 +313,14 @@ int CUGCellType::DrawBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF backC
         dib.header.biBitCount = (WORD)bits;
         dib.header.biCompression = BI_RGB;
         const int stride = ((info.bmWidth * bits + 31) / 32) * 4;
-        BYTE* pixels = new BYTE[stride * info.bmHeight];
-        HDC screen = ::GetDC(NULL);
-        ::GetDIBits(screen, (HBITMAP)bitmap->GetSafeHandle(), 0, info.bmHeight, pixels, (BITMAPINFO*)&dib,
-                    DIB_RGB_COLORS);
-        ::ReleaseDC(NULL, screen);
+        std::vector<BYTE> pixels(static_cast<size_t>(stride) * info.bmHeight);
+        {
+            CClientDC screen(NULL);
+            ::GetDIBits(screen.m_hDC, (HBITMAP)bitmap->GetSafeHandle(), 0, info.bmHeight, pixels.data(),
+                        (BITMAPINFO*)&dib, DIB_RGB_COLORS);
+        }
         ::StretchDIBits(hdc, rect->left + margin, rect->top + (height - drawHeight) / 2, drawWidth, drawHeight, 0, 0,
-                        info.bmWidth, info.bmHeight, pixels, (BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY);
-        delete[] pixels;
+                        info.bmWidth, info.bmHeight, pixels.data(), (BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY);
     }
     return 2 * margin + drawWidth;
 }
@@ -554,4 +555,13 @@ void CUGCellType::DrawScaled(CDC* dc, RECT* rect, int col, long row, CUGCell* ce
     DrawBorder(dc, rect, &inner, cell);
     ::SelectObject(dc->GetSafeHdc(), old);
     cell->SetFont(nullptr);
+}
+
+void UGMeasureWindowText(CWnd* window, const CString& text, RECT* rect, UINT format)
+{
+    CClientDC dc(window);
+    HGDIOBJ oldFont = nullptr;
+    if (HFONT font = (HFONT)window->SendMessage(WM_GETFONT, 0, 0)) oldFont = ::SelectObject(dc.m_hDC, font);
+    ::DrawTextW(dc.m_hDC, text.GetString(), text.GetLength(), rect, format | DT_CALCRECT);
+    if (oldFont) ::SelectObject(dc.m_hDC, oldFont);
 }

@@ -19,6 +19,10 @@ enum
     UGCT_DISABLED = 0x4000,
 };
 
+// Grows `rect` to the size `text` takes when `window` draws it with its own font (WM_GETFONT):
+// DrawText with DT_CALCRECT and `format`.
+void UGMeasureWindowText(CWnd* window, const CString& text, RECT* rect, UINT format);
+
 class CUGCellType : public CObject
 {
 public:

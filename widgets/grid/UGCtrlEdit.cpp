@@ -137,13 +137,7 @@ int CUGCtrl::FinishEdit(CString* text, BOOL cancelled, BOOL move, int nextCol, l
             {
                 RECT measured = {0, 0, 0, 0};
                 GetCellRect(m_editCol, m_editRow, &measured);
-                HDC dc = ::GetDC(editor->m_hWnd);
-                HGDIOBJ oldFont = nullptr;
-                if (HFONT font = (HFONT)editor->SendMessage(WM_GETFONT, 0, 0)) oldFont = ::SelectObject(dc, font);
-                ::DrawTextW(dc, edited.GetBuffer(), edited.GetLength(), &measured, DT_CALCRECT);
-                edited.ReleaseBuffer();
-                if (oldFont) ::SelectObject(dc, oldFont);
-                ::ReleaseDC(editor->m_hWnd, dc);
+                UGMeasureWindowText(editor, edited, &measured, 0);
                 if (measured.right - measured.left > width) RedrawAll();
             }
         }

@@ -278,13 +278,7 @@ void CUGEditBase::AutoSize()
     CRect H;
     host->GetClientRect(&H);
     CRect M(R.left + 2, R.top, H.right, R.bottom);
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = (HFONT)SendMessage(WM_GETFONT, 0, 0)) oldFont = ::SelectObject(dc, font);
-    ::DrawTextW(dc, text.GetBuffer(), text.GetLength(), &M, DT_CALCRECT | DT_WORDBREAK);
-    text.ReleaseBuffer();
-    if (oldFont) ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    UGMeasureWindowText(this, text, &M, DT_WORDBREAK);
     M.left -= 2;
 
     if (M.bottom > H.bottom - 1) M.bottom = H.bottom - 1;

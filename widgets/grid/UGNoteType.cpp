@@ -99,13 +99,7 @@ void CUGNoteTypeEWnd::AutoSize()
     CRect rect;
     GetWindowRect(&rect);
     parent->ScreenToClient(&rect);
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = (HFONT)SendMessage(WM_GETFONT, 0, 0)) oldFont = ::SelectObject(dc, font);
-    ::DrawTextW(dc, text.GetBuffer(), text.GetLength(), &rect, DT_CALCRECT | DT_WORDBREAK);
-    text.ReleaseBuffer();
-    if (oldFont) ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    UGMeasureWindowText(this, text, &rect, DT_WORDBREAK);
     rect.right += 12;
     rect.bottom += 12;
     MoveWindow(&rect, TRUE);
