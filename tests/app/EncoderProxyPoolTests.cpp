@@ -14,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
+#include "tests/core/LogRecorder.h"
 
 using namespace encodertest;
 
@@ -404,8 +405,17 @@ TEST_F(EncoderPoolTest, GrabWritesTheStillThroughAFreshProcess)
     owner.pool = nullptr;
 }
 
+// What the pool and the encoder process logged, for the message of a request that failed.
+std::string LoggedText(const testsupport::LogRecorder& log)
+{
+    std::string text = "log:\n";
+    for (const testsupport::LoggedLine& line : log.Lines()) text += CStringA(line.text.c_str()).GetString();
+    return text;
+}
+
 TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
 {
+    testsupport::LogRecorder log;
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ::ShowWindow(owner.Handle(), SW_SHOWNOACTIVATE);
@@ -450,7 +460,7 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     EXPECT_DOUBLE_EQ(held, owner.playerReports.back().dPosition);
 
     CString snapshot;
-    ASSERT_TRUE(pool.CaptureScreenShot(snapshot));
+    ASSERT_TRUE(pool.CaptureScreenShot(snapshot)) << LoggedText(log);
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
     EXPECT_EQ(0, wcsncmp(MediaFolder().c_str(), snapshot, MediaFolder().size()));
     int width = 0, height = 0;
