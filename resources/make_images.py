@@ -420,6 +420,60 @@ def app_icon(size):
     return c
 
 
+# ---- the font list's type images ---------------------------------------------------------------
+VGA16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+         (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255),
+         (0, 255, 255), (255, 255, 255)]
+
+
+def write_bmp16(path, rows):
+    """A 4-bit BMP with the standard 16-colour palette; rows hold palette indexes."""
+    h, w = len(rows), len(rows[0])
+    stride = ((w + 1) // 2 + 3) & ~3
+    data = bytearray()
+    for row in reversed(rows):
+        line_bytes = bytearray()
+        for x in range(0, w, 2):
+            hi = row[x]
+            lo = row[x + 1] if x + 1 < w else 0
+            line_bytes.append((hi << 4) | lo)
+        line_bytes += b"\0" * (stride - len(line_bytes))
+        data += line_bytes
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in VGA16)
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(data), 2835, 2835, 16, 16)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + data)
+
+
+def font_type_images():
+    """Bitmap 26360 of the font list: 32 x 16, two 16 x 16 images on the key colour silver (7).
+    Image 0 marks fonts that are not TrueType (a printer's "a" in grey), image 1 TrueType fonts (two
+    overlapping "T", grey behind navy)."""
+    silver, grey, navy, black = 7, 8, 4, 0
+    rows = [[silver] * 32 for _ in range(16)]
+
+    def put(x0, y0, x1, y1, colour):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                rows[y][x] = colour
+
+    # image 0: a bowl-and-stem "a" of 2-pixel strokes
+    put(4, 5, 10, 6, grey)
+    put(9, 5, 10, 13, grey)
+    put(4, 8, 10, 9, grey)
+    put(3, 9, 4, 12, grey)
+    put(4, 12, 10, 13, grey)
+    put(11, 12, 12, 13, black)
+    # image 1: a grey "T" behind and a navy "T" in front, offset down and right
+    put(16 + 1, 2, 16 + 9, 3, grey)
+    put(16 + 4, 2, 16 + 6, 11, grey)
+    put(16 + 6, 5, 16 + 14, 6, navy)
+    put(16 + 9, 5, 16 + 11, 14, navy)
+    return rows
+
+
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     for name, kind in (("add", "add"), ("edit", "edit"), ("delete", "delete"), ("down", "down"), ("up", "up")):
@@ -442,6 +496,7 @@ def main():
     for kind in ("play", "stop", "snapshot"):
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
+    write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
     write_cursor(os.path.join(IMAGES, "hand.cur"), hand_cursor(), (11, 1))
     write_bmp(os.path.join(PROGRAM, "ScreenBackground.bmp"), screen_background(290, 170))
     write_bmp(os.path.join(PROGRAM, "ScreenGuid.bmp"), screen_guide(680, 195))

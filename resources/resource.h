@@ -6,6 +6,9 @@
 // Strings: the caption of the output-folder edits' folder browsing
 #define IDS_BROWSE_FOR_DIRECTORY 26582
 
+// Bitmap of the font list's type images (not TrueType, TrueType)
+#define IDB_OXLB_FONTTYPE 26360
+
 // Bitmaps (in = pointer over, out = normal), icons and the hand cursor of the main window
 #define IDB_START_OUT 130
 #define IDB_START_IN 131

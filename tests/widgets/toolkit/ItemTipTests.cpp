@@ -1,0 +1,235 @@
+// The list-control item-tip hook and its popup, on a report list whose parent fills the record.
+#include "widgets/toolkit/OXBaseItemTip.h"
+#include "widgets/toolkit/OXWindowTree.h"
+#include "support/HostWindow.h"
+#include "support/MessagePump.h"
+#include "support/PixelCapture.h"
+#include "support/WindowDriver.h"
+
+#include <afxcmn.h>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+using testsupport::HostOptions;
+using testsupport::HostWindow;
+using testsupport::MemoryCanvas;
+using testsupport::MoveCursorTo;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+namespace
+{
+
+const UINT kListId = 150;
+const wchar_t kTipText[] = L"The whole text of a cell that the column cuts off";
+
+// Dispatches this thread's messages through the framework's pre-translation, as the program's
+// message loop does, until `done` holds (bounded).
+bool PumpTranslatedUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;)
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (!AfxPreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+        if (done()) return true;
+        if (::GetTickCount64() >= deadline) return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+struct ItemTipFixture : public ::testing::Test
+{
+    std::unique_ptr<HostWindow> host;
+    CListCtrl list;
+    COXBaseItemTip<CListCtrl> hook;
+    int parentResult = OXITEMTIP_SHOW;
+    CRect tipRect{20, 22, 300, 40}; // where the parent puts the tip, list client coordinates
+    int notifications = 0;
+
+    void MakeHost(int x, int y)
+    {
+        host.reset(new HostWindow(HostOptions().Visible().Topmost().At(x, y, 420, 260)));
+        ASSERT_TRUE(::IsWindow(host->m_hWnd));
+        ASSERT_TRUE(host->BringToFront());
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 10, 390, 220),
+                                host.get(), kListId));
+        list.InsertColumn(0, L"Name", LVCFMT_LEFT, 120);
+        list.InsertColumn(1, L"Value", LVCFMT_LEFT, 200);
+        for (int i = 0; i < 8; ++i)
+        {
+            CString text;
+            text.Format(L"Row %d", i);
+            list.InsertItem(i, text);
+            list.SetItemText(i, 1, kTipText);
+        }
+        host->onNotify = [this](NMHDR* header) -> LRESULT
+        {
+            if (header->code != OXITN_GETITEMTIPINFO || header->hwndFrom != list.m_hWnd) return 0;
+            ++notifications;
+            NMOXITEMTIP* notify = reinterpret_cast<NMOXITEMTIP*>(header);
+            EXPECT_EQ(OXITEMTIP_NOTREPORT, notify->info.result); // the base class's own answer
+            EXPECT_EQ(OXITEMTIP_TEXT_CAPACITY, notify->info.nTextMax);
+            EXPECT_EQ(OXITEMTIP_DEFAULT_OFFSET, notify->info.offset);
+            notify->info.rectItem = tipRect;
+            wcscpy(notify->info.szText, kTipText);
+            notify->info.result = parentResult;
+            return 0;
+        };
+        hook.Attach(&list);
+    }
+
+    void SetUp() override
+    {
+        // The cursor rests away from every test window: only the mouse moves a test posts reach the
+        // list (the parent places the tip wherever the point is).
+        CRect work;
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        ASSERT_TRUE(MoveCursorTo(CPoint(work.left + 2, work.bottom - 2)));
+        MakeHost(60, 60);
+    }
+    void TearDown() override
+    {
+        hook.Detach();
+        if (host) host->DestroyWindow();
+    }
+
+    HWND TipWindow() { return hook.GetItemTipWnd()->m_hWnd; }
+    bool TipVisible() { return ::IsWindowVisible(TipWindow()) != FALSE; }
+
+    // A mouse move over the list as the queue delivers it.
+    void MoveOverList(CPoint client, WPARAM keys = 0)
+    {
+        list.PostMessage(WM_MOUSEMOVE, keys, MAKELPARAM(client.x, client.y));
+    }
+};
+
+TEST_F(ItemTipFixture, MouseMoveShowsTheTipOverTheParentsRectangle)
+{
+    EXPECT_EQ(OXITEMTIPWND_CLASSNAME, testsupport::ClassName(TipWindow()));
+    EXPECT_FALSE(TipVisible());
+    MoveOverList(CPoint(30, 30));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    CRect expected(tipRect);
+    list.ClientToScreen(expected);
+    CRect shown;
+    ::GetWindowRect(TipWindow(), shown);
+    EXPECT_EQ(expected, shown);
+    EXPECT_TRUE(::GetWindowLongW(TipWindow(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(::GetWindowLongW(TipWindow(), GWL_STYLE) & WS_BORDER);
+    EXPECT_GE(notifications, 1);
+
+    // The text is drawn once on the tip's background (the tip has no painting of its own): as the
+    // screen shows it.
+    CRect client;
+    ::GetClientRect(TipWindow(), client);
+    MemoryCanvas canvas(client.Width(), client.Height());
+    CPoint origin(0, 0);
+    ::ClientToScreen(TipWindow(), &origin);
+    HDC screen = ::GetDC(NULL);
+    ::BitBlt(canvas.dc(), 0, 0, client.Width(), client.Height(), screen, origin.x, origin.y, SRCCOPY);
+    ::ReleaseDC(NULL, screen);
+    const int background = canvas.CountColour(client, ::GetSysColor(COLOR_INFOBK));
+    EXPECT_GT(background, client.Width() * client.Height() / 2);
+    EXPECT_GT(client.Width() * client.Height() - background, 50);
+
+    // A key pressed in the list hides it.
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_FALSE(TipVisible());
+}
+
+TEST_F(ItemTipFixture, NoTipWithAButtonHeldOrWhenTheParentSaysTheTextIsVisible)
+{
+    MoveOverList(CPoint(30, 30), MK_LBUTTON);
+    MoveOverList(CPoint(31, 30), MK_SHIFT);
+    PumpFor(300);
+    EXPECT_FALSE(TipVisible());
+    EXPECT_EQ(0, notifications);
+
+    parentResult = OXITEMTIP_TEXTVISIBLE;
+    MoveOverList(CPoint(32, 30));
+    ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }, 5000));
+    PumpFor(200);
+    EXPECT_FALSE(TipVisible());
+}
+
+TEST_F(ItemTipFixture, TipEndsAtTheRightEdgeOfTheWorkArea)
+{
+    hook.Detach();
+    list.DestroyWindow();
+    host->DestroyWindow();
+    CRect work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    MakeHost(work.right - 300, 80);
+    tipRect = CRect(150, 22, 450, 40); // beyond the host, beyond the work area
+    MoveOverList(CPoint(160, 30));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    CRect shown;
+    ::GetWindowRect(TipWindow(), shown);
+    EXPECT_EQ(work.right, shown.right);
+    EXPECT_EQ(tipRect.Width(), shown.Width());
+}
+
+TEST_F(ItemTipFixture, ClickOnTheTipReachesTheListBelow)
+{
+    CRect row;
+    list.GetItemRect(1, row, LVIR_BOUNDS);
+    tipRect = CRect(row.left + 4, row.top, row.left + 300, row.bottom);
+    MoveOverList(CPoint(row.left + 20, row.CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
+    parentResult = OXITEMTIP_TEXTVISIBLE; // no new tip once the mouse is over the list again
+
+    CRect shown;
+    ::GetWindowRect(TipWindow(), shown);
+    ASSERT_TRUE(MoveCursorTo(CPoint(shown.left + 10, shown.CenterPoint().y)));
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
+    ASSERT_TRUE(PumpTranslatedUntil([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 1; }))
+        << "selected " << list.GetNextItem(-1, LVNI_SELECTED);
+    EXPECT_FALSE(TipVisible());
+}
+
+TEST_F(ItemTipFixture, InactiveHostShowsNoTip)
+{
+    HostWindow other(HostOptions().Visible().Topmost().At(500, 400, 200, 100).Title(L"other"));
+    ASSERT_TRUE(other.BringToFront());
+    ASSERT_EQ(other.m_hWnd, ::GetActiveWindow());
+    MoveOverList(CPoint(30, 30));
+    ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }, 5000));
+    PumpFor(200);
+    EXPECT_FALSE(TipVisible());
+}
+
+TEST(WindowTree, InsideFollowsParentsOfChildrenAndOwnersOfPopups)
+{
+    HostWindow host;
+    CWnd child;
+    ASSERT_TRUE(child.Create(L"STATIC", L"", WS_CHILD, CRect(0, 0, 10, 10), &host, 1));
+    HWND popup = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, host.m_hWnd, NULL, NULL, NULL);
+    HWND grandChild = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, popup, NULL, NULL, NULL);
+    EXPECT_TRUE(OXIsWindowInside(child.m_hWnd, host.m_hWnd));
+    EXPECT_TRUE(OXIsWindowInside(grandChild, host.m_hWnd)); // child of a popup the host owns
+    EXPECT_TRUE(OXIsWindowInside(host.m_hWnd, host.m_hWnd));
+    EXPECT_FALSE(OXIsWindowInside(host.m_hWnd, child.m_hWnd));
+    EXPECT_FALSE(OXIsWindowInside(NULL, NULL));
+    // A framework window with an owner set follows the owner.
+    HostWindow other;
+    child.SetOwner(&other);
+    EXPECT_TRUE(OXIsWindowInside(child.m_hWnd, other.m_hWnd));
+    EXPECT_FALSE(OXIsWindowInside(child.m_hWnd, host.m_hWnd));
+    ::DestroyWindow(popup);
+}
+
+} // namespace
