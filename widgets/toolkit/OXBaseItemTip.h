@@ -70,8 +70,10 @@ public:
         const DWORD dwPos = ::GetMessagePos();
         POINT point = {(short)LOWORD(dwPos), (short)HIWORD(dwPos)};
         m_pHookedWnd->ScreenToClient(&point);
-        // A shown tip hides itself once the mouse leaves it.
-        if (m_itemTipWnd.IsWindowVisible() && m_pHookedWnd->IsWindowVisible()) return;
+        // A shown tip hides itself once the mouse leaves it. A hidden list shows none: the move that
+        // hides it (WM_WINDOWPOSCHANGED) asks for a tip too.
+        if (!m_pHookedWnd->IsWindowVisible()) return;
+        if (m_itemTipWnd.IsWindowVisible()) return;
 
         OXITEMTIPINFO info;
         ::ZeroMemory(&info, sizeof(info));

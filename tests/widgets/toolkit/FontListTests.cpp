@@ -100,6 +100,52 @@ TEST(FontListRecords, OneRecordPerFaceTrueTypePreferred)
     EXPECT_EQ(2, list.GetTypeImages().GetImageCount());
 }
 
+TEST(FontListWindow, SymbolFacesShowTheirNameInBracketsInTheListsFont)
+{
+    HostWindow host;
+    COXFontListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_SORT, CRect(0, 0, 250, 200), &host, 141));
+    EXPECT_FALSE(list.GetStyle() & LBS_SORT);
+    EXPECT_TRUE(list.GetStyle() & LBS_HASSTRINGS);
+    ASSERT_GT(list.GetCount(), 0);
+    EXPECT_EQ(list.GetCount(), list.GetFontRecordCount());
+    int symbol = -1, trueType = -1;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const _tagOXLBFONTINFO* record = list.FindFontRecord(list.GetItemFont(i));
+        ASSERT_NE(nullptr, record) << i;
+        CString text;
+        list.GetText(i, text);
+        EXPECT_EQ(std::wstring(text), std::wstring(record->m_lf.lfFaceName));
+        const _tagOXLISTBOXITEM* item = list.GetItemInfo(i);
+        EXPECT_EQ(std::wstring(text), std::wstring(item->m_sTooltipText));
+        EXPECT_EQ(record->m_dwType == TRUETYPE_FONTTYPE ? 1 : 0, item->m_nImageIndex) << i;
+        if (record->m_bIsSymbol && symbol < 0) symbol = i;
+        if (record->m_dwType == TRUETYPE_FONTTYPE && !record->m_bIsSymbol && trueType < 0) trueType = i;
+    }
+    ASSERT_GE(symbol, 0) << "no symbol face (the test prefix installs Marlett)";
+    ASSERT_GE(trueType, 0);
+
+    // A symbol face is measured as "[face]" in the list's own font, others in their own face.
+    CString face;
+    list.GetText(symbol, face);
+    CClientDC dc(&list);
+    CFont* old = dc.SelectObject(list.GetFont());
+    CRect bracketed(0, 0, 0, 0);
+    dc.DrawText(L"[" + face + L"]", bracketed, DT_CALCRECT | DT_SINGLELINE);
+    dc.SelectObject(old);
+    int cx = 0, cy = 0;
+    list.GetItemTextSize(symbol, cx, cy);
+    EXPECT_EQ(bracketed.Width(), cx);
+    EXPECT_EQ(bracketed.Height(), cy);
+    const _tagOXLISTBOXITEM* item = list.GetItemInfo(symbol);
+    EXPECT_EQ(bracketed.Width(), item->m_rectText.right - item->m_rectText.left);
+    // The type image sits before the text.
+    EXPECT_EQ(2, item->m_rectImage.left);
+    EXPECT_EQ(16, item->m_rectImage.right - item->m_rectImage.left);
+    EXPECT_EQ(20, item->m_rectText.left);
+}
+
 // The faces the screen enumerates, one per name, sorted as the list sorts them.
 std::vector<std::wstring> ScreenFaces()
 {

@@ -161,6 +161,56 @@ TEST_F(ItemTipFixture, NoTipWithAButtonHeldOrWhenTheParentSaysTheTextIsVisible)
     EXPECT_FALSE(TipVisible());
 }
 
+TEST_F(ItemTipFixture, RecordComesBackWholeWithItsTextEndedAndItsFont)
+{
+    CFont big;
+    ASSERT_TRUE(big.CreatePointFont(200, L"Arial"));
+    host->onNotify = [&](NMHDR* header) -> LRESULT
+    {
+        if (header->code != OXITN_GETITEMTIPINFO) return 0;
+        ++notifications;
+        NMOXITEMTIP* notify = reinterpret_cast<NMOXITEMTIP*>(header);
+        for (int i = 0; i < OXITEMTIP_TEXT_CAPACITY; ++i) notify->info.szText[i] = L'x'; // no terminator
+        notify->info.rectItem = CRect(4, 4, 14, 8); // narrower and lower than the text
+        notify->info.pFont = &big;
+        notify->info.offset = 3;
+        notify->info.result = OXITEMTIP_SHOW;
+        return 0;
+    };
+    MoveOverList(CPoint(30, 30));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    CClientDC dc(hook.GetItemTipWnd());
+    CFont* old = dc.SelectObject(&big);
+    CRect text(0, 0, 0, 0);
+    dc.DrawText(std::wstring(OXITEMTIP_TEXT_CAPACITY - 1, L'x').c_str(), text,
+                DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    dc.SelectObject(old);
+    CRect shown;
+    ::GetWindowRect(TipWindow(), shown);
+    EXPECT_EQ(text.Width() + 2 * 3, shown.Width());
+    EXPECT_EQ(text.Height(), shown.Height());
+}
+
+TEST_F(ItemTipFixture, HidingOrMovingTheListHidesTheTip)
+{
+    MoveOverList(CPoint(30, 30));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    list.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(TipVisible());
+    list.ShowWindow(SW_SHOW);
+    MoveOverList(CPoint(30, 30));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    // A move hides the tip and asks again: a parent that now says "visible" leaves none.
+    parentResult = OXITEMTIP_TEXTVISIBLE;
+    list.SetWindowPos(NULL, 12, 12, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(TipVisible());
+    parentResult = OXITEMTIP_SHOW;
+    const int before = notifications;
+    list.SetWindowPos(NULL, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(before + 1, notifications);
+    EXPECT_TRUE(TipVisible());
+}
+
 TEST_F(ItemTipFixture, TipEndsAtTheRightEdgeOfTheWorkArea)
 {
     hook.Detach();

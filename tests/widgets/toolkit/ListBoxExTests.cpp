@@ -302,6 +302,28 @@ TEST_F(ListFixture, SeparatorStripLiesUnderTheLastMRUItemOnly)
     }
 }
 
+TEST_F(ListFixture, BackgroundFillsBelowTheLastItem)
+{
+    const COLORREF background = RGB(40, 160, 90);
+    list.SetBkColor(background, FALSE);
+    while (list.GetCount() > 2) list.DeleteString(list.GetCount() - 1);
+    CRect client, last;
+    list.GetClientRect(client);
+    list.GetItemRect(1, last);
+    ASSERT_LT(last.bottom + 5, client.bottom);
+    MemoryCanvas canvas(client.Width(), client.Height(), RGB(1, 2, 3));
+    list.SendMessage(WM_ERASEBKGND, (WPARAM)canvas.dc(), 0);
+    const CRect below(0, last.bottom, client.right, client.bottom);
+    EXPECT_EQ(below.Width() * below.Height(), canvas.CountColour(below, background));
+    EXPECT_EQ(0, canvas.CountColour(CRect(0, 0, client.right, last.bottom), background));
+
+    // With no items, or with only text highlighted, the whole client area.
+    list.SetHighlightOnlyText(TRUE, FALSE);
+    canvas.Fill(RGB(1, 2, 3));
+    list.SendMessage(WM_ERASEBKGND, (WPARAM)canvas.dc(), 0);
+    EXPECT_EQ(client.Width() * client.Height(), canvas.CountColour(client, background));
+}
+
 TEST_F(ListFixture, ItemToolsCoverTheRowsWithTips)
 {
     _tagOXLISTBOXITEM tip;
