@@ -11,6 +11,12 @@ END_MESSAGE_MAP()
 
 COXFontComboBox::COXFontComboBox() : m_bClosedUp(FALSE) {}
 
+COXFontComboBox::~COXFontComboBox()
+{
+    // The combo box takes its drop list with it while the list member can still save and clean up.
+    if (::IsWindow(m_hWnd)) DestroyWindow();
+}
+
 BOOL COXFontComboBox::IncludeFont(const _tagOXLBFONTINFO* /*pFontInfo*/) { return TRUE; }
 
 const AFX_MSGMAP* COXFontComboBox::GetBaseMessageMap() const { return COXFontComboBoxBase::GetThisMessageMap(); }

@@ -11,6 +11,7 @@ class COXFontComboBox : public COXFontComboBoxBase
     DECLARE_DYNAMIC(COXFontComboBox)
 public:
     COXFontComboBox();
+    ~COXFontComboBox() override;
 
     // Added virtual operations, in slot order.
     virtual BOOL IncludeFont(const _tagOXLBFONTINFO* pFontInfo);

@@ -25,6 +25,8 @@ COXFontListBox::COXFontListBox() : m_mapFonts(10), m_nFontHeight(20), m_hFontDC(
 
 COXFontListBox::~COXFontListBox()
 {
+    // The window goes while the fonts its records point to still exist.
+    if (::IsWindow(m_hWnd)) DestroyWindow();
     if (m_hDisplayDC != NULL) ::DeleteDC(m_hDisplayDC);
     DeleteFonts();
     m_imageTypes.DeleteImageList();

@@ -40,7 +40,12 @@ COXListBoxEx::COXListBoxEx()
     m_mapItems.InitHashTable(17);
 }
 
-COXListBoxEx::~COXListBoxEx() { FreeAllRecords(); }
+COXListBoxEx::~COXListBoxEx()
+{
+    // A window still alive goes through this class's WM_DESTROY (the MRU part is saved).
+    if (::IsWindow(m_hWnd)) DestroyWindow();
+    FreeAllRecords();
+}
 
 BOOL COXListBoxEx::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)

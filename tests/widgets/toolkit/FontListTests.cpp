@@ -273,6 +273,42 @@ TEST(FontCombo, ListsTheScreenFacesSortedAndSelectsByPrefix)
     EXPECT_EQ(nullptr, dialog.combo.GetSelectedFont());
 }
 
+TEST(FontCombo, ACreatedComboFillsItselfToo)
+{
+    HostWindow host;
+    COXFontComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                             CRect(0, 0, 200, 300), &host, kComboId));
+    EXPECT_EQ((int)ScreenFaces().size(), combo.GetCount());
+    EXPECT_TRUE(::IsWindow(combo.GetListBoxCtrl()->m_hWnd));
+    EXPECT_EQ(combo.GetCount(), combo.GetListBoxCtrl()->GetCount());
+    host.DestroyWindow();
+}
+
+TEST(FontCombo, ComboObjectGoingFirstStillSavesItsRecentFonts)
+{
+    TestProfileApp app;
+    HostWindow host(HostOptions().Visible().Topmost().At(40, 40, 360, 420));
+    ASSERT_TRUE(host.BringToFront());
+    std::wstring first;
+    {
+        COXFontComboBox combo;
+        ASSERT_TRUE(
+            combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                         CRect(10, 10, 250, 300), &host, kComboId));
+        combo.SetSaveRestoreMRU(TRUE);
+        combo.ShowDropDown(TRUE);
+        ASSERT_TRUE(PumpUntil([&] { return combo.IsListBoxSubclassed() != FALSE; }, 10000));
+        combo.ShowDropDown(FALSE);
+        COXFontListBoxHelper* list = combo.GetListBoxCtrl();
+        ASSERT_EQ(0, list->MoveItemToMRU(4, 0, TRUE));
+        CString text;
+        list->GetText(0, text);
+        first = static_cast<LPCWSTR>(text);
+    } // the object goes with its windows still there
+    EXPECT_EQ(first, std::wstring(app.GetProfileString(OXLISTBOXEX_MRU_SECTION, L"MRU_Entry_0")));
+}
+
 TEST(FontCombo, FirstDropDownMakesTheDropListTheListMember)
 {
     ComboDialog dialog(true);

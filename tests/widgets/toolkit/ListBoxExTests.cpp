@@ -324,6 +324,29 @@ TEST_F(ListFixture, BackgroundFillsBelowTheLastItem)
     EXPECT_EQ(client.Width() * client.Height(), canvas.CountColour(client, background));
 }
 
+TEST_F(ListFixture, ItemWithoutARecordDrawsWithTheDefaultValues)
+{
+    while (list.GetCount() > 0) list.DeleteString(0);
+    // Put in past the class: the list box has the item, the class no record of it.
+    ASSERT_EQ(0, (int)list.SendMessage(LB_ADDSTRING, 0, (LPARAM)L"Bare item"));
+    _tagOXLISTBOXITEM coloured;
+    coloured.m_clrBackground = RGB(200, 40, 40);
+    ASSERT_EQ(1, list.AddString(L"Coloured", OXLBI_ALL, coloured));
+    EXPECT_EQ(nullptr, list.GetItemInfo(0));
+    CRect client;
+    list.GetClientRect(client);
+    MemoryCanvas canvas(client.Width(), client.Height(), RGB(1, 2, 3));
+    testsupport::PrintClient(list.m_hWnd, canvas);
+    CRect bare, second;
+    list.GetItemRect(0, bare);
+    list.GetItemRect(1, second);
+    const int area = bare.Width() * bare.Height();
+    const int window = canvas.CountColour(bare, ::GetSysColor(COLOR_WINDOW));
+    EXPECT_GT(window, area / 2);
+    EXPECT_GT(area - window, 20); // its text
+    EXPECT_GT(canvas.CountColour(second, RGB(200, 40, 40)), second.Width() * second.Height() / 2);
+}
+
 TEST_F(ListFixture, ItemToolsCoverTheRowsWithTips)
 {
     _tagOXLISTBOXITEM tip;
