@@ -2,8 +2,16 @@
 
 IMPLEMENT_DYNAMIC(COXFontComboBox, CComboBox)
 
+namespace
+{
+// Posted to the combo box at a close-up; it arrives after the selection change that the same
+// click or key sends.
+const UINT g_nCloseUpDone = ::RegisterWindowMessage(_T("OXFontComboBox_CloseUpDone"));
+} // namespace
+
 BEGIN_MESSAGE_MAP(COXFontComboBox, COXFontComboBoxBase)
     ON_WM_ERASEBKGND()
+    ON_REGISTERED_MESSAGE(g_nCloseUpDone, &COXFontComboBox::OnCloseUpDone)
     ON_CONTROL_REFLECT_EX(CBN_CLOSEUP, &COXFontComboBox::OnCloseUp)
     ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, &COXFontComboBox::OnSelChange)
     ON_CONTROL_REFLECT_EX(CBN_SELENDOK, &COXFontComboBox::OnSelEndOk)
@@ -143,7 +151,16 @@ BOOL COXFontComboBox::OnEraseBkgnd(CDC* /*pDC*/) { return TRUE; }
 BOOL COXFontComboBox::OnCloseUp()
 {
     m_bClosedUp = TRUE;
+    // A close-up without a new selection (Escape, a click outside) must not leave the flag set for
+    // a later change made with the list closed.
+    PostMessage(g_nCloseUpDone, 0, 0);
     return FALSE;
+}
+
+LRESULT COXFontComboBox::OnCloseUpDone(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    m_bClosedUp = FALSE;
+    return 0;
 }
 
 BOOL COXFontComboBox::OnSelChange()

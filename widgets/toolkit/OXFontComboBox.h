@@ -43,6 +43,7 @@ protected:
     afx_msg BOOL OnCloseUp();
     afx_msg BOOL OnSelChange();
     afx_msg BOOL OnSelEndOk();
+    afx_msg LRESULT OnCloseUpDone(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     BOOL m_bClosedUp;

@@ -363,6 +363,43 @@ TEST(FontCombo, MousePickMovesTheFaceToTheTop)
     ExpectRecordsMatchTexts(dialog);
 }
 
+TEST(FontCombo, DeletionsReportedThroughTheComboReachTheList)
+{
+    ComboDialog dialog(true);
+    ASSERT_TRUE(dialog.host.BringToFront());
+    ASSERT_TRUE(dialog.DropDown());
+    dialog.combo.ShowDropDown(FALSE);
+    COXFontListBoxHelper* list = dialog.combo.GetListBoxCtrl();
+    const int count = list->GetCount();
+    ASSERT_GE(count, 5);
+    CFont* fifth = list->GetItemFont(4);
+    ASSERT_NE(nullptr, list->GetItemInfo(count - 1));
+    // As Windows reports a drop list's deletion: from the combo box, as the combo box's item.
+    DELETEITEMSTRUCT deleted = {};
+    deleted.CtlType = ODT_COMBOBOX;
+    deleted.CtlID = kComboId;
+    deleted.itemID = 3;
+    deleted.hwndItem = dialog.combo.m_hWnd;
+    dialog.host.SendMessage(WM_DELETEITEM, kComboId, reinterpret_cast<LPARAM>(&deleted));
+    EXPECT_EQ(fifth, list->GetItemFont(3));
+    EXPECT_EQ(nullptr, list->GetItemInfo(count - 1));
+}
+
+TEST(FontCombo, ChangesWithTheListClosedLeaveTheRecentPartAlone)
+{
+    ComboDialog dialog(true);
+    ASSERT_TRUE(dialog.host.BringToFront());
+    ASSERT_TRUE(dialog.DropDown());
+    dialog.combo.ShowDropDown(FALSE); // closed without a pick
+    PumpUntilIdle();
+    dialog.combo.SetFocus();
+    const int before = dialog.combo.GetCurSel();
+    dialog.combo.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    PumpUntilIdle();
+    EXPECT_NE(before, dialog.combo.GetCurSel());
+    EXPECT_EQ(-1, dialog.combo.GetListBoxCtrl()->GetLastMRUIndex());
+}
+
 TEST(FontCombo, KeptPicksComeBackInTheNextDialogAndSurviveOneClosedUntouched)
 {
     TestProfileApp app;
