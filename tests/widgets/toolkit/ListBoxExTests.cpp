@@ -347,6 +347,50 @@ TEST_F(ListFixture, ItemWithoutARecordDrawsWithTheDefaultValues)
     EXPECT_GT(canvas.CountColour(second, RGB(200, 40, 40)), second.Width() * second.Height() / 2);
 }
 
+TEST_F(ListFixture, DrawingFillsTheRowOrOnlyTheTextAsAsked)
+{
+    const COLORREF normal = RGB(230, 230, 120), selected = RGB(10, 20, 200), canvasColour = RGB(1, 2, 3);
+    _tagOXLISTBOXITEM colours(NULL, RGB(0, 0, 0), normal, L"", -1, 0, RGB(255, 255, 255), selected);
+    ASSERT_TRUE(list.SetItemInfo(2, OXLBI_ALL, colours));
+    const _tagOXLISTBOXITEM* item = list.GetItemInfo(2);
+    const CRect text(item->m_rectText);
+    const int height = list.GetItemHeight(2);
+    const struct
+    {
+        const char* name;
+        BOOL textOnly;
+        UINT action, state;
+        COLORREF rightOfText; // a pixel right of the text
+        COLORREF topLeft;     // the row's first pixel
+    } rows[] = {
+        {"selected row", FALSE, ODA_DRAWENTIRE, ODS_SELECTED, selected, selected},
+        {"plain row", FALSE, ODA_DRAWENTIRE, 0, normal, normal},
+        {"selected text only", TRUE, ODA_DRAWENTIRE, ODS_SELECTED, canvasColour, canvasColour},
+        {"focus taken away", FALSE, ODA_FOCUS, 0, canvasColour, normal},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        list.SetHighlightOnlyText(row.textOnly, FALSE);
+        MemoryCanvas canvas(200, height, canvasColour);
+        DRAWITEMSTRUCT draw = {};
+        draw.CtlType = ODT_LISTBOX;
+        draw.itemID = 2;
+        draw.itemAction = row.action;
+        draw.itemState = row.state;
+        draw.hwndItem = list.m_hWnd;
+        draw.hDC = canvas.dc();
+        draw.rcItem = CRect(0, 0, 200, height);
+        list.DrawItem(&draw);
+        EXPECT_EQ(row.rightOfText, canvas.Pixel(text.right + 20, height / 2));
+        EXPECT_EQ(row.topLeft, canvas.Pixel(0, 0));
+        if (row.textOnly)
+        {
+            EXPECT_GT(canvas.CountColour(text, selected), text.Width() * text.Height() / 3);
+        }
+    }
+}
+
 TEST_F(ListFixture, ItemToolsCoverTheRowsWithTips)
 {
     _tagOXLISTBOXITEM tip;
