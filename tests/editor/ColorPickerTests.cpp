@@ -283,6 +283,17 @@ TEST_F(ColourPicker, PalettePixelsFollowTheTableAndAPickedCellBecomesTheColour)
 
     MoveInPalette(CellCentre(3, 2));
     MoveInPalette(CellCentre(1, 5));
+    // The cell is highlighted and the preview shows its colour with its hex text.
+    MemoryCanvas tracking(189, 148);
+    screen = ::GetDC(palette);
+    ::BitBlt(tracking.dc(), 0, 0, 189, 148, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(palette, screen);
+    EXPECT_EQ(RGB(255, 0, 0), tracking.Pixel(20, 130));
+    RECT leftEdge = {10, 50, 11, 59}; // dotted by the focus rectangle
+    EXPECT_LT(tracking.CountColour(leftEdge, RGB(255, 0, 0)), 9);
+    EXPECT_EQ(CColorPicker::PaletteCellColor(19 * 2 + 3), tracking.Pixel(30, 21)); // the old highlight is gone
+    RECT text = {78, 125, 150, 143};
+    EXPECT_GT(tracking.CountColour(text, RGB(0, 0, 0)), 20);
     Release();
     EXPECT_EQ(0x0000FFu, m_picker.GetColor());
     EXPECT_MESSAGES(*m_recorder, Clicked());
@@ -308,7 +319,9 @@ TEST_F(ColourPicker, ReleaseOnTheLowerStripChangesNothing)
     ASSERT_TRUE(testsupport::PumpUntilIdle());
     PressPicker();
     MoveInPalette(CellCentre(6, 5));
+    EXPECT_EQ(m_picker.GetEyedropperCursor(), ::GetCursor());
     MoveInPalette(POINT{100, 130});
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor()); // the arrow over the lower strip
     Release();
     EXPECT_EQ(RGB(10, 20, 30), m_picker.GetColor());
     EXPECT_MESSAGES(*m_recorder, {});
@@ -333,6 +346,7 @@ TEST_F(ColourPicker, DraggingOverAnyWindowPicksItsColour)
     PressPicker();
     ASSERT_TRUE(editortest::MoveTo(swatch, 30, 20));
     ASSERT_TRUE(editortest::MoveTo(swatch, 40, 30));
+    EXPECT_EQ(m_picker.GetEyedropperCursor(), ::GetCursor()); // the eyedropper away from the palette
     Release();
     EXPECT_EQ(known, m_picker.GetColor());
     EXPECT_MESSAGES(*m_recorder, Clicked());
