@@ -9,6 +9,8 @@ with a transparent key colour get hard edges (a pixel is the shape's colour or t
 import math
 import os
 import struct
+import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 IMAGES = os.path.join(HERE, "images")
@@ -411,6 +413,68 @@ def hand_cursor():
     return c
 
 
+def move_cursor():
+    """Four arrows around a cross: the overlay edit panel's cursor over a text."""
+    c = Canvas(32, 32)
+    m = 15.5
+    arrows = union(poly([(m, 1), (m - 5.5, 7), (m + 5.5, 7)]), poly([(m, 30), (m - 5.5, 24), (m + 5.5, 24)]),
+                   poly([(1, m), (7, m - 5.5), (7, m + 5.5)]), poly([(30, m), (24, m - 5.5), (24, m + 5.5)]))
+    bars = union(rect(m - 2, 5, m + 2, 26), rect(5, m - 2, 26, m + 2))
+    c.fill(union(arrows, bars), solid((0, 0, 0)))
+    inner = union(poly([(m, 3.2), (m - 3.2, 6.2), (m + 3.2, 6.2)]), poly([(m, 27.8), (m - 3.2, 24.8), (m + 3.2, 24.8)]),
+                  poly([(3.2, m), (6.2, m - 3.2), (6.2, m + 3.2)]), poly([(27.8, m), (24.8, m - 3.2), (24.8, m + 3.2)]),
+                  rect(m - 0.8, 6, m + 0.8, 25), rect(6, m - 0.8, 25, m + 0.8))
+    c.fill(inner, solid((255, 255, 255)))
+    return c
+
+
+def soccer_background(w, h):
+    """A football pitch seen from above: mown stripes, white markings (the fallback still frame)."""
+    lw = 3.0  # line width
+    left, right, top, bottom = 30.0, w - 30.0, 30.0, h - 30.0
+    cx, cy = w / 2.0, h / 2.0
+    box_h, box_w = h * 0.44, w * 0.13
+    goal_h, goal_w = h * 0.2, w * 0.05
+    marks = union(
+        minus(rect(left, top, right, bottom), rect(left + lw, top + lw, right - lw, bottom - lw)),
+        rect(cx - lw / 2, top, cx + lw / 2, bottom),
+        ring(cx, cy, h * 0.15 - lw / 2, h * 0.15 + lw / 2),
+        circle(cx, cy, 3.5),
+        minus(rect(left, cy - box_h / 2, left + box_w, cy + box_h / 2),
+              rect(left, cy - box_h / 2 + lw, left + box_w - lw, cy + box_h / 2 - lw)),
+        minus(rect(right - box_w, cy - box_h / 2, right, cy + box_h / 2),
+              rect(right - box_w + lw, cy - box_h / 2 + lw, right, cy + box_h / 2 - lw)),
+        minus(rect(left, cy - goal_h / 2, left + goal_w, cy + goal_h / 2),
+              rect(left, cy - goal_h / 2 + lw, left + goal_w - lw, cy + goal_h / 2 - lw)),
+        minus(rect(right - goal_w, cy - goal_h / 2, right, cy + goal_h / 2),
+              rect(right - goal_w + lw, cy - goal_h / 2 + lw, right, cy + goal_h / 2 - lw)))
+    stripe = w / 12.0
+    rows = []
+    for j in range(h):
+        row = []
+        for i in range(w):
+            x, y = i + 0.5, j + 0.5
+            if marks(x, y):
+                row.append((236, 240, 232))
+            else:
+                light = int(x / stripe) % 2 == 0
+                base = (62, 142, 58) if light else (50, 124, 48)
+                shade = 1.0 - 0.18 * abs(y - cy) / cy  # a little darker towards the stands
+                row.append(tuple(int(v * shade) for v in base))
+        rows.append(row)
+    return rows
+
+
+def write_jpeg(path, rows):
+    # Python has no JPEG encoder of its own: Debian's ffmpeg (which the encoder stand-in needs
+    # anyway) turns a BMP into a baseline JFIF file.
+    with tempfile.TemporaryDirectory() as folder:
+        bmp = os.path.join(folder, "image.bmp")
+        write_bmp(bmp, rows)
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", bmp, "-q:v", "3", "-pix_fmt", "yuvj420p",
+                        "-bitexact", path], check=True)
+
+
 def app_icon(size):
     c = Canvas(size, size)
     s = size / 32.0
@@ -498,8 +562,12 @@ def main():
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
     write_cursor(os.path.join(IMAGES, "hand.cur"), hand_cursor(), (11, 1))
+    write_cursor(os.path.join(IMAGES, "move.cur"), move_cursor(), (15, 15))
     write_bmp(os.path.join(PROGRAM, "ScreenBackground.bmp"), screen_background(290, 170))
     write_bmp(os.path.join(PROGRAM, "ScreenGuid.bmp"), screen_guide(680, 195))
+    template = os.path.join(PROGRAM, "template", "81Soccer")
+    os.makedirs(template, exist_ok=True)
+    write_jpeg(os.path.join(template, "basic_bk.jpg"), soccer_background(640, 480))
 
 
 if __name__ == "__main__":

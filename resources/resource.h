@@ -14,6 +14,8 @@
 #define IDB_START_IN 131
 #define IDB_START_DISABLED 132
 #define IDR_HAND_CURSOR 133
+// The overlay edit panel's cursor over a text (over an image it is the hand cursor)
+#define IDR_MOVE_CURSOR 212
 #define IDB_ABOUT_OUT 134
 #define IDB_ABOUT_IN 135
 #define IDB_ABOUT_DISABLED 136
