@@ -22,6 +22,7 @@ public:
     void SetPixelIndex(int x, int y, BYTE index);
     void Fill(BYTE value);
     BYTE* GetBits();
+    const BYTE* GetBits() const { return const_cast<CCeXDib*>(this)->GetBits(); }
     DWORD GetRowLength() const { return m_rowLength; }
     int GetWidth() const { return m_header.biWidth; }
     int GetHeight() const { return m_header.biHeight; }

@@ -1,5 +1,6 @@
 #include "CPPDrawManager.h"
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -138,7 +139,7 @@ int NoiseSpread(int granularity)
 
 int Cube(int t) { return ((t * t * t) / 128) / 128; }
 
-BYTE Wrap(int value) { return static_cast<BYTE>(value & 0xFF); }
+BYTE Wrap(int64_t value) { return static_cast<BYTE>(value & 0xFF); }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -211,10 +212,14 @@ void CPPDrawManager::PaintBackground(HDC hdc, int code, const RECT& rect, COLORR
                                      int granularity, int colouring)
 {
     if (::IsRectEmpty(&rect)) return;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
     RECT first = rect, second = rect;
-    if (code == kFillHCGradient || code == kFill3HGradient) first.right = second.left = rect.left + width / 2;
-    if (code == kFillVCGradient || code == kFill3VGradient) first.bottom = second.top = rect.top + height / 2;
+    const int64_t halfWidth = width / 2, halfHeight = height / 2;
+    if (code == kFillHCGradient || code == kFill3HGradient)
+        first.right = second.left = static_cast<LONG>(rect.left + halfWidth);
+    if (code == kFillVCGradient || code == kFill3VGradient)
+        first.bottom = second.top = static_cast<LONG>(rect.top + halfHeight);
     switch (code)
     {
         case kFillHGradient: PaintGradient(hdc, rect, begin, end, TRUE); return;
@@ -239,7 +244,10 @@ void CPPDrawManager::PaintBackground(HDC hdc, int code, const RECT& rect, COLORR
     }
     if (code >= kFillNoise && code <= kFillMetal)
     {
-        PaintPaletteEffect(SIZE{width, height}, code, granularity, colouring, begin, middle, end);
+        // A size past the texture limit generates nothing.
+        const SIZE size{static_cast<LONG>(std::min<int64_t>(width, INT_MAX)),
+                        static_cast<LONG>(std::min<int64_t>(height, INT_MAX))};
+        PaintPaletteEffect(size, code, granularity, colouring, begin, middle, end);
         m_dib.Draw(hdc, rect.left, rect.top);
         return;
     }
@@ -251,8 +259,9 @@ void CPPDrawManager::PaintBackground(HDC hdc, int code, const RECT& rect, COLORR
 void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, int colouring, COLORREF begin,
                                         COLORREF middle, COLORREF end)
 {
-    const int W = size.cx, H = size.cy;
-    if (m_dib.Create(W, H, 8) == nullptr) return; // empty or oversized: nothing to generate
+    // Products of sizes and positions are 64-bit: a texture may be hundreds of millions of pixels wide.
+    const int64_t W = size.cx, H = size.cy;
+    if (m_dib.Create(size.cx, size.cy, 8) == nullptr) return; // empty or oversized: nothing to generate
 
     // Palette: 0..127 end towards middle, 128..255 middle towards begin.
     for (int i = 0; i < 128; ++i)
@@ -276,61 +285,61 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
     };
     BYTE* bits = m_dib.GetBits();
     const size_t rowLength = m_dib.GetRowLength();
-    auto at = [&](int x, int r) -> BYTE&
+    auto at = [&](int64_t x, int64_t r) -> BYTE&
     {
-        return bits[static_cast<size_t>(r) * rowLength + x];
+        return bits[static_cast<size_t>(r) * rowLength + static_cast<size_t>(x)];
     };
 
-    const int S = (255 - 2 * A) / 2, T = 255 - 2 * A;
-    auto rowBump = [&](int r)
+    const int64_t S = (255 - 2 * A) / 2, T = 255 - 2 * A;
+    auto rowBump = [&](int64_t r)
     {
-        return (255 * r) / H - 127;
+        return static_cast<int>((255 * r) / H - 127);
     };
-    auto columnBump = [&](int x)
+    auto columnBump = [&](int64_t x)
     {
-        return (255 * (W - x)) / W - 127;
+        return static_cast<int>((255 * (W - x)) / W - 127);
     };
 
     switch (code)
     {
         case kFillNoise:
-            for (int r = 0; r < H; ++r)
-                for (int x = 0; x < W; ++x) at(x, r) = Wrap(128 + noise());
+            for (int64_t r = 0; r < H; ++r)
+                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(128 + noise());
             break;
         case kFillDiagShade:
-            for (int r = 0; r < H; ++r)
-                for (int x = 0; x < W; ++x) at(x, r) = Wrap(A + (S * (W - x)) / W + (r * S) / H + noise());
+            for (int64_t r = 0; r < H; ++r)
+                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(A + (S * (W - x)) / W + (r * S) / H + noise());
             break;
         case kFillHShade:
-            for (int r = 0; r < H; ++r)
+            for (int64_t r = 0; r < H; ++r)
             {
-                const int base = A + (r * T) / H;
-                for (int x = 0; x < W; ++x) at(x, r) = Wrap(base + noise());
+                const int64_t base = A + (r * T) / H;
+                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(base + noise());
             }
             break;
         case kFillVShade:
-            for (int r = 0; r < H; ++r)
-                for (int x = 0; x < W; ++x) at(x, r) = Wrap(A + (T * (W - x)) / W + noise());
+            for (int64_t r = 0; r < H; ++r)
+                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(A + (T * (W - x)) / W + noise());
             break;
         case kFillHBump:
-            for (int r = 0; r < H; ++r)
+            for (int64_t r = 0; r < H; ++r)
             {
                 const int base = 128 + Cube(rowBump(r)) * (128 - A) / 128;
-                for (int x = 0; x < W; ++x) at(x, r) = Wrap(base + noise());
+                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(base + noise());
             }
             break;
         case kFillVBump:
-            for (int r = 0; r < H; ++r)
-                for (int x = 0; x < W; ++x) at(x, r) = Wrap(128 + Cube(columnBump(x)) * (128 - A) / 128 + noise());
+            for (int64_t r = 0; r < H; ++r)
+                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(128 + Cube(columnBump(x)) * (128 - A) / 128 + noise());
             break;
         case kFillSoftBump:
-            for (int r = 0; r < H; ++r)
+            for (int64_t r = 0; r < H; ++r)
             {
                 const int tr = Cube(rowBump(r));
-                for (int x = 0; x < W; ++x)
+                for (int64_t x = 0; x < W; ++x)
                 {
                     int v = 128 + (Cube(columnBump(x)) + tr) * (128 - A) / 128;
-                    v = std::max(A, std::min(255 - A, v));
+                    v = std::max(A, std::min(255 - A, v)); // A above 127 leaves A
                     at(x, r) = Wrap(v + noise());
                 }
             }
@@ -338,17 +347,17 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
         case kFillHardBump:
         {
             // The left and right edges curve with the rows; F and Q never reach 0 on tiny sizes.
-            const int F = std::max(1, std::min(W / 6, 16));
-            const int64_t Q = std::max<int64_t>(1, (static_cast<int64_t>(H) * H) / 4);
-            for (int r = 0; r < H; ++r)
+            const int64_t F = std::max<int64_t>(1, std::min<int64_t>(W / 6, 16));
+            const int64_t Q = std::max<int64_t>(1, (H * H) / 4);
+            for (int64_t r = 0; r < H; ++r)
             {
                 const int base = 128 + (Cube(rowBump(r)) * (64 - A) * 2) / 128;
                 const int64_t d = r - H / 2;
                 const int64_t e = (d * F * d) / Q;
                 const int64_t limit = e + W / 2 - F;
-                for (int x = 0; x < W; ++x)
+                for (int64_t x = 0; x < W; ++x)
                 {
-                    int v = base;
+                    int64_t v = base;
                     const int64_t u = x - W / 2;
                     if (u > limit) v = (128 * (W - x)) / F + A;
                     if (u + limit < 0) v = (255 - A) - (128 * x) / F;
@@ -360,21 +369,21 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
         case kFillMetal:
         {
             m_dib.Fill(0);
-            const int shortSide = std::min(W, H);
+            const int shortSide = static_cast<int>(std::min(W, H));
             for (int streak = 0; streak < 200; ++streak)
             {
-                const int x0 = RandomBelow(W), y0 = RandomBelow(H);
+                const int x0 = RandomBelow(size.cx), y0 = RandomBelow(size.cy);
                 const int n = RandomBelow(shortSide) / 2;
                 const BYTE v = static_cast<BYTE>(std::rand() / 819);
                 for (int k = 0; k < n; ++k)
                 {
                     if (x0 - k > 0 && y0 + k < H) m_dib.SetPixelIndex(x0 - k, y0 + k, v);
-                    if (x0 + k < W && y0 - k > 0) m_dib.SetPixelIndex(W - x0 + k, y0 - k, v);
+                    if (x0 + k < W && y0 - k > 0) m_dib.SetPixelIndex(size.cx - x0 + k, y0 - k, v);
                 }
             }
-            const int E = (215 - 2 * A) / 2;
-            for (int r = 0; r < H; ++r)
-                for (int x = 0; x < W; ++x)
+            const int64_t E = (215 - 2 * A) / 2;
+            for (int64_t r = 0; r < H; ++r)
+                for (int64_t x = 0; x < W; ++x)
                     at(x, r) = Wrap(at(x, r) + (E * (W - x)) / W + (r * E) / H + NoiseSpread(A));
             break;
         }

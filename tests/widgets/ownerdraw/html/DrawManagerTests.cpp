@@ -111,6 +111,13 @@ TEST(DrawManagerFills, TexturesOnDegenerateSizesReturnCleanly)
     // Sizes past the texture limit generate nothing, and nothing overflows.
     manager.PaintPaletteEffect(SIZE{2000000000, 2000000000}, 15, 5, 0, 0, 0, 0);
     EXPECT_EQ(0, manager.Texture().GetWidth());
+    // 20 million pixels wide: the shade's products pass 32 bits and still run from 127 down to 0.
+    manager.PaintPaletteEffect(SIZE{20000000, 1}, 8, 0, 0, kWhite, Grey(128), RGB(0, 0, 0));
+    ASSERT_EQ(20000000, manager.Texture().GetWidth());
+    const CCeXDib& texture = manager.Texture();
+    EXPECT_NEAR(127, texture.GetBits()[0], 1);
+    EXPECT_NEAR(64, texture.GetBits()[10000000], 1);
+    EXPECT_NEAR(0, texture.GetBits()[19999999], 1);
     MemoryCanvas wide(40000, 2);
     manager.PaintBackground(wide.dc(), 15, RECT{0, 0, 40000, 2}, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), 5, 0);
     EXPECT_EQ(0, wide.CountColour(RECT{0, 0, 40000, 2}, kWhite));
