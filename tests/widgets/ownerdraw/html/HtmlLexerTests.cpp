@@ -1,6 +1,8 @@
 // The tooltip HTML's lexer, tag table, attribute readers and table scans, as tables: no window.
 #include "widgets/ownerdraw/html/CPPHtmlDrawer.h"
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,4 +420,55 @@ TEST(HtmlTableScans, ScansStayInsideAndAdvanceOnCutMarkup)
     }
 }
 
+} // namespace
+
+namespace
+{
+// Random text over the dialect's special characters: every reader must finish inside the text,
+// moving forward. The seed is fixed and printed, so a failure replays.
+TEST(HtmlReaders, RandomMarkupNeverStallsTheReaders)
+{
+    const unsigned seed = 20261213;
+    std::printf("seed %u\n", seed);
+    std::srand(seed);
+    const std::wstring alphabet = L"<<>>=\"' ;:{}/%#.-+0123456789abtrdlepxg\n\t&";
+    CPPHtmlDrawer drawer;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    drawer.SetDC(dc);
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::wstring text;
+        const int length = std::rand() % 40;
+        for (int i = 0; i < length; ++i) text += alphabet[static_cast<size_t>(std::rand()) % alphabet.size()];
+        SCOPED_TRACE(testing::PrintToString(text));
+
+        size_t pos = 0;
+        for (int steps = 0; pos < text.size(); ++steps)
+        {
+            ASSERT_LE(steps, length) << "the lexer stalls";
+            std::wstring tag;
+            drawer.NextTextRun(text, pos, tag);
+            std::wstring name = tag;
+            const std::wstring attributes = CPPHtmlDrawer::SplitTagName(name);
+            HtmlImageInfo image;
+            drawer.ParseImageAttributes(attributes, image);
+            HtmlStyle style;
+            const HtmlCellSpan span = drawer.ParseCellAttributes(attributes, style, std::rand() % 2);
+            ASSERT_GE(span.colspan, 1);
+            ASSERT_LE(span.rowspan, CPPHtmlDrawer::kMaxSpan);
+            drawer.ApplyFontStyleLetters(attributes);
+        }
+        ASSERT_LE(pos, text.size());
+
+        HtmlStyle style;
+        drawer.ApplyDeclarations(text, style);
+        drawer.ParseLength(text, 16, TRUE);
+        drawer.ParseColor(text, 0);
+        drawer.LoadStyleSheet(text);
+        std::wstring prepared = text;
+        drawer.PrepareText(prepared);
+        drawer.MeasureTableGrid(text);
+    }
+    ::DeleteDC(dc);
+}
 } // namespace
