@@ -148,6 +148,37 @@ TEST(DrawManagerImages, EffectsGreyThenDarkenAndReplace)
     ::DeleteObject(bitmap);
 }
 
+TEST(DrawManagerImages, BitmapWithAlphaChannelBlendsThroughIt)
+{
+    CPPDrawManager manager;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 4;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(nullptr, bitmap);
+    for (int i = 0; i < 16; ++i) static_cast<DWORD*>(bits)[i] = 0x80FF0000u; // red, half opaque
+    MemoryCanvas canvas(6, 6, RGB(0, 0, 200));
+    manager.PaintBitmap(canvas.dc(), 1, 1, 4, 4, bitmap, FALSE, 0, 0, FALSE, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(manager.HasAlpha());
+    const COLORREF blended = canvas.Pixel(2, 2);
+    EXPECT_NEAR(128, GetRValue(blended), 1);
+    EXPECT_NEAR(99, GetBValue(blended), 1);
+    EXPECT_EQ(RGB(0, 0, 200), canvas.Pixel(0, 0));
+
+    // Without alpha bytes the image is painted through its mask, and the flag is clear.
+    MemoryCanvas opaque(6, 6, RGB(0, 0, 200));
+    HBITMAP plain = MakeBitmap(4, 4, RGB(255, 0, 0));
+    manager.PaintBitmap(opaque.dc(), 1, 1, 4, 4, plain, FALSE, 0, 0, FALSE, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(manager.HasAlpha());
+    EXPECT_EQ(RGB(255, 0, 0), opaque.Pixel(2, 2));
+    ::DeleteObject(plain);
+    ::DeleteObject(bitmap);
+}
+
 TEST(DrawManagerImages, ShadowWithoutShadowFlagsMovesTheImage)
 {
     CPPDrawManager manager;
