@@ -721,6 +721,18 @@ template <typename T> void CStringT<T>::FormatMessageUnpacked(UINT nFormatID, ..
 // ---------------------------------------------------------------------------------------------
 // Resources and environment
 // ---------------------------------------------------------------------------------------------
+HINSTANCE AFXAPI AfxFindStringResourceHandle(UINT nID)
+{
+    const wchar_t* text;
+    int length;
+    HINSTANCE candidates[2] = {AfxGetResourceHandle(), AfxGetInstanceHandle()};
+    for (HINSTANCE candidate : candidates)
+    {
+        if (candidate != NULL && FindStringResource(candidate, nID, &text, &length)) return candidate;
+    }
+    return NULL;
+}
+
 template <typename T> BOOL CStringT<T>::LoadString(UINT nID) { return LoadString(AfxGetResourceHandle(), nID); }
 
 namespace

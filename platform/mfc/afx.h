@@ -103,6 +103,8 @@ void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nL
 // ---------------------------------------------------------------------------------------------
 HINSTANCE AFXAPI AfxGetInstanceHandle();
 HINSTANCE AFXAPI AfxGetResourceHandle();
+// The module whose string table holds nID: the resource module, else the instance; NULL if neither.
+HINSTANCE AFXAPI AfxFindStringResourceHandle(UINT nID);
 
 #include "afxstr.h"
 

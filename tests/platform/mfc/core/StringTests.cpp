@@ -469,6 +469,16 @@ TEST(CStringResources, LoadStringFromAModule)
     EXPECT_STREQ("Hello from the string table", a);
 }
 
+TEST(CStringResources, FindStringResourceHandleNamesTheModuleHoldingTheString)
+{
+    // Without an application the resource module and the instance are the program itself.
+    HINSTANCE self = ::GetModuleHandleW(NULL);
+    EXPECT_EQ(self, AfxFindStringResourceHandle(IDS_CORE_TEST_HELLO));
+    EXPECT_EQ(self, AfxFindStringResourceHandle(IDS_CORE_TEST_SECOND));
+    EXPECT_EQ(NULL, AfxFindStringResourceHandle(IDS_CORE_TEST_MISSING));
+    EXPECT_EQ(NULL, AfxFindStringResourceHandle(0xFFF0));
+}
+
 TEST(CStringResources, FormatMessageInserts)
 {
     CString s;

@@ -1,0 +1,193 @@
+// CPPHtmlDrawer - draws the tooltips' small HTML dialect into a device context.
+//
+// This header holds the dialect's vocabulary: the lexer (text runs, tag bodies, attributes), the
+// tag table, the attribute readers for fonts, images, tables and cells, the scans that find the
+// ends of nested tables, rows and cells, the style-sheet language with its rule store, lengths,
+// colours and entities, and the image loaders. None of it needs a window: the only device context
+// it reads is the pass's (SetDC), for lengths in font or physical units. Every search is ordinal
+// and case-sensitive unless a comment says otherwise. Positions are indexes into the whole text;
+// every scan stays inside the text and moves forward, so unbalanced markup ends at the text's end.
+#pragma once
+#include "CPPDrawManager.h"
+#include "HtmlStyle.h"
+#include <windows.h>
+#include <map>
+#include <string>
+
+class CPPHtmlDrawer
+{
+public:
+    // Tag ids (the engine dispatches on them).
+    enum
+    {
+        kTagNone = 0,
+        kTagBold = 1,
+        kTagIndent = 2,
+        kTagItalic = 3,
+        kTagUnderline = 4,
+        kTagStrikeout = 5,
+        kTagFont = 6,
+        kTagRule = 7,
+        kTagBreak = 8,
+        kTagTab = 9,
+        kTagLeft = 10,
+        kTagCenter = 11,
+        kTagRight = 12,
+        kTagJustify = 13,
+        kTagBaseline = 14,
+        kTagTop = 15,
+        kTagVCenter = 16,
+        kTagBottom = 17,
+        kTagBitmap = 18,
+        kTagIcon = 19,
+        kTagImageList = 20,
+        kTagString = 21,
+        kTagStyleRule = 22,
+        kTagSpan = 23,
+        kTagLink = 24,
+    };
+    // Spans read from markup are cut to this many columns or rows.
+    static constexpr int kMaxSpan = 256;
+
+    CPPHtmlDrawer();
+    virtual ~CPPHtmlDrawer();
+    CPPHtmlDrawer(const CPPHtmlDrawer&) = delete;
+    CPPHtmlDrawer& operator=(const CPPHtmlDrawer&) = delete;
+
+    // ---- state shared with the engine ----
+    // The device context of the current pass: lengths in ex, em, in, cm, mm, pt and pc measure
+    // against it (and its selected font). Without one the screen's is used.
+    void SetDC(HDC hdc) { m_hDC = hdc; }
+    HDC GetDC() const { return m_hDC; }
+    HtmlStyle& CurrentStyle() { return m_style; }
+    const HtmlStyle& CurrentStyle() const { return m_style; }
+    BOOL IsEnabled() const { return m_bEnabled; }
+    void EnableDrawer(BOOL enabled) { m_bEnabled = enabled; }
+    COLORREF GetDisabledColor() const { return m_crDisabled; }
+    BOOL GetLineBreaks() const { return m_bLineBreaks; }
+    void SetLineBreaks(BOOL on) { m_bLineBreaks = on; }
+    void SetImageShadow(int dx, int dy, BOOL gradient)
+    {
+        m_nShadowDx = dx;
+        m_nShadowDy = dy;
+        m_bGradientShadow = gradient;
+    }
+    CPPDrawManager& DrawManager() { return m_drawManager; }
+
+    // ---- default text style ----
+    void SetDefaultTextStyle();
+    // The status-bar font of the system, in one static buffer; nothing when the query fails.
+    static const LOGFONTW* GetSystemTextFont();
+
+    // ---- tag table ----
+    void InitTagTable();
+    void AddTag(const std::wstring& name, int id, const std::wstring& className);
+    // Id of a tag name (0: not a tag). A leading "/" is removed and sets closing.
+    int LookupTag(std::wstring tagName, std::wstring& className, int& closing) const;
+    size_t TagCount() const { return m_tags.size(); }
+
+    // ---- lexer ----
+    // The text before the next tag (with "<<" and a final "<" as literal "<"), and that tag's body.
+    std::wstring NextTextRun(const std::wstring& text, size_t& pos, std::wstring& tag) const;
+    // The text between "<" at pos and the next ">"; empty, with pos just past the "<", when there is none.
+    static std::wstring ReadTagBody(const std::wstring& text, size_t& pos);
+    // Cuts the body at its first space or "=": answers the rest without leading spaces.
+    static std::wstring SplitTagName(std::wstring& tagBody);
+    // The next attribute's value (empty for a bare name such as "mask") and its name.
+    static std::wstring NextAttribute(const std::wstring& text, size_t& pos, std::wstring& name);
+
+    // ---- attribute readers ----
+    void ApplyFontStyleLetters(const std::wstring& value);
+    int ParseImageStyleLetters(const std::wstring& value) const;
+    void ParseImageAttributes(const std::wstring& attributes, HtmlImageInfo& info) const;
+    HtmlCellSpan ParseCellAttributes(const std::wstring& attributes, HtmlStyle& style, int isTable) const;
+    int ParseEffectName(const std::wstring& value, int old) const;
+    static int IsPercentValue(const std::wstring& value);
+    static std::wstring StringOrDefault(const std::wstring& value, const std::wstring& fallback);
+
+    // ---- tag scans over nested tables ----
+    static int FindTag(const std::wstring& text, size_t& pos, const std::wstring& name);
+    static void FindTableEnd(const std::wstring& text, size_t& pos);
+    static void FindRowEnd(const std::wstring& text, size_t& pos);
+    static void FindCellEnd(const std::wstring& text, size_t& pos);
+    // {columns, rows} of a table's text.
+    SIZE MeasureTableGrid(const std::wstring& tableText) const;
+    void DrawBackgroundImage(HDC hdc, int x, int y, int cx, int cy, const std::wstring& source);
+
+    // ---- image loaders (each answers a new handle or nothing) ----
+    HICON LoadResourceIcon(int id, int cx, int cy) const;
+    HBITMAP LoadResourceBitmap(int id) const;
+    HICON LoadIconFile(const std::wstring& path, int cx, int cy) const;
+    HBITMAP LoadBitmapFile(const std::wstring& path) const;
+    HICON LoadDllIcon(int id, int cx, int cy, const std::wstring& dll) const;
+    HBITMAP LoadDllBitmap(int id, const std::wstring& dll) const;
+
+    // ---- style sheets ----
+    void ApplyDeclarations(const std::wstring& declarations, HtmlStyle& style) const;
+    void LoadStyleSheet(const std::wstring& text);
+    void LoadDefaultStyleSheet();
+    void AddStyleRule(const std::wstring& selector, const std::wstring& declarations);
+    std::wstring FindStyleRule(const std::wstring& selector) const;
+    void ApplyStyleRule(const std::wstring& selector, HtmlStyle& style) const;
+    size_t StyleRuleCount() const { return m_styleRules.size(); }
+    static std::wstring NextDeclarationValue(const std::wstring& text, size_t& pos, wchar_t separator,
+                                             const std::wstring& terminators);
+
+    // ---- lengths, colours and keywords ----
+    int ParseLength(const std::wstring& value, int base, BOOL fontMode) const;
+    COLORREF ParseColor(const std::wstring& value, COLORREF fallback) const;
+    COLORREF LookupColorName(const std::wstring& name, COLORREF fallback) const;
+    static int ParseFontStyleValue(const std::wstring& value, int old);
+    static int ParseFontWeightValue(const std::wstring& value, int old);
+    static int ParseAlignValue(const std::wstring& value, int old);
+    static int ParseVAlignValue(const std::wstring& value, int old);
+    static int ParseTransformValue(const std::wstring& value, int old);
+    static int ParseBorderStyleValue(const std::wstring& value, int old);
+    int ParseBorderWidthValue(const std::wstring& value, int current) const;
+    static void ApplyTextDecoration(const std::wstring& value, HtmlStyle& style);
+    void InitColorTable();
+    void AddColor(const std::wstring& name, COLORREF colour);
+    size_t ColorCount() const { return m_colors.size(); }
+
+    // ---- entities and text preparation ----
+    void InitEntityTable();
+    void AddEntity(const std::wstring& entity, const std::wstring& replacement);
+    // Entities replaced, carriage returns removed, line feeds and tabs made tags (or removed).
+    void PrepareText(std::wstring& text) const;
+
+    // ---- resource strings ----
+    static std::wstring LoadResourceString(UINT id);
+    static std::wstring LoadResourceStringLine(UINT id, int line);
+
+protected:
+    struct TagEntry
+    {
+        int id;
+        std::wstring className;
+    };
+
+    HDC m_hDC = nullptr;
+    HtmlStyle m_style;
+    BOOL m_bEnabled = TRUE;
+    COLORREF m_crDisabled;
+    BOOL m_bLineBreaks = TRUE;
+
+    // Inline images' shadow and effects.
+    int m_nShadowDx = 4;
+    int m_nShadowDy = 4;
+    int m_nShadowDepthX = 7;
+    int m_nShadowDepthY = 7;
+    BYTE m_nShadowDarken = 50;
+    BOOL m_bGradientShadow = TRUE;
+    COLORREF m_crShadow;
+
+    // The drawer's own resource module: nothing in this system sets it.
+    HMODULE m_hResModule = nullptr;
+
+    std::map<std::wstring, TagEntry> m_tags;
+    std::map<std::wstring, std::wstring> m_styleRules;
+    std::map<std::wstring, COLORREF> m_colors;
+    std::map<std::wstring, std::wstring> m_entities;
+
+    CPPDrawManager m_drawManager;
+};
