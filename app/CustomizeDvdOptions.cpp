@@ -188,6 +188,10 @@ LRESULT CCustomizeSettingsDlg::OnRefreshDiscInfo(WPARAM, LPARAM)
 
 void CCustomizeSettingsDlg::RefreshDiscInfo()
 {
+    // The busy window disables the main window while it shows and enables it when it closes; under
+    // this modal dialog the main window must stay disabled, so its state is given back afterwards.
+    CWnd* pMainWnd = AfxGetMainWnd();
+    const BOOL bMainWasEnabled = pMainWnd != NULL && pMainWnd->IsWindowEnabled();
     std::unique_ptr<CLoadingDlg> busy(new CLoadingDlg(NULL));
     busy->ShowLoading(_T("Refresh Disk info..."));
 
@@ -215,6 +219,11 @@ void CCustomizeSettingsDlg::RefreshDiscInfo()
         }
     }
     busy->CloseLoading();
+    if (pMainWnd != NULL && ::IsWindow(pMainWnd->m_hWnd) && !bMainWasEnabled)
+    {
+        pMainWnd->EnableWindow(FALSE);
+        if (IsWindowVisible()) SetActiveWindow();
+    }
 }
 
 BOOL CCustomizeSettingsDlg::QueryDiscInfo(struBurnerDiscInfo* pInfo)

@@ -38,25 +38,28 @@ const int kBurningRows[] = {IDC_CUSTOM_BURN_TO_DVD,
                             IDC_CUSTOM_DVD_FOLDER,
                             IDC_CUSTOM_BROWSE};
 
-// The DVD layout's burning rows, from the disc gauge (y 324) to the output folder (y 494): the
-// rows stand where the template puts them for the template's font, in pixels.
 struct PlacedControl
 {
     int id;
     int y;
 };
+
+// The DVD layout's burning rows, placed around the notice that no code moves so that it stands to
+// the right of the write-speed row: offsets from the notice's top. With the template's font the
+// notice's top is y 431 and the rows span y 324 (disc gauge) to 494 (output folder).
 const PlacedControl kDvdBurningRows[] = {
-    {IDC_CUSTOM_DISC_TYPE, 324},   {IDC_CUSTOM_DISC_GAUGE, 327},        {IDC_CUSTOM_USED_SPACE, 328},
-    {IDC_CUSTOM_BURN_TO_DVD, 367}, {IDC_CUSTOM_BURN_ENGINE, 388},       {IDC_CUSTOM_BURN_ENGINE_LABEL, 392},
-    {IDC_CUSTOM_WRITE_SPEED, 413}, {IDC_CUSTOM_WRITE_SPEED_LABEL, 419}, {IDC_CUSTOM_WRITER, 437},
-    {IDC_CUSTOM_DETAIL_INFO, 437}, {IDC_CUSTOM_REFRESH, 437},           {IDC_CUSTOM_WRITER_LABEL, 440},
-    {IDC_CUSTOM_DISC_LABEL, 463},  {IDC_CUSTOM_DISC_LABEL_LABEL, 468},  {IDC_CUSTOM_BROWSE, 484},
-    {IDC_CUSTOM_DVD_FOLDER, 488},  {IDC_CUSTOM_DVD_FOLDER_LABEL, 494},
+    {IDC_CUSTOM_DISC_TYPE, -107},  {IDC_CUSTOM_DISC_GAUGE, -104},     {IDC_CUSTOM_USED_SPACE, -103},
+    {IDC_CUSTOM_BURN_TO_DVD, -81}, {IDC_CUSTOM_BURN_ENGINE, -59},     {IDC_CUSTOM_BURN_ENGINE_LABEL, -55},
+    {IDC_CUSTOM_WRITER, -31},      {IDC_CUSTOM_WRITER_LABEL, -27},    {IDC_CUSTOM_DETAIL_INFO, -32},
+    {IDC_CUSTOM_REFRESH, -32},     {IDC_CUSTOM_WRITE_SPEED, -1},      {IDC_CUSTOM_WRITE_SPEED_LABEL, 3},
+    {IDC_CUSTOM_DISC_LABEL, 31},   {IDC_CUSTOM_DISC_LABEL_LABEL, 34}, {IDC_CUSTOM_BROWSE, 55},
+    {IDC_CUSTOM_DVD_FOLDER, 57},   {IDC_CUSTOM_DVD_FOLDER_LABEL, 63},
 };
 
 const int kButtons[] = {IDC_CUSTOM_DEFAULT, IDOK, IDCANCEL};
 
-// Every control the layout may move, with the template position it keeps x, width and height of.
+// Every control the layout may move or places others by, with the template position it keeps
+// x, width and height of.
 const int kLaidOutControls[] = {
     IDC_CUSTOM_FORMAT_LABEL,
     IDC_CUSTOM_FORMAT,
@@ -117,6 +120,7 @@ const int kLaidOutControls[] = {
     IDC_CUSTOM_DEFAULT,
     IDOK,
     IDCANCEL,
+    IDC_CUSTOM_SPEED_NOTICE,
 };
 
 struct LanguageText
@@ -538,7 +542,8 @@ void CCustomizeSettingsDlg::LayoutForProfile()
             PlaceControl(IDC_CUSTOM_VOLUME_LABEL, 251, TRUE);
             PlaceControl(IDC_CUSTOM_VOLUME, 253, TRUE);
             PlaceControl(IDC_CUSTOM_VOLUME_VALUE, 251, TRUE);
-            for (const PlacedControl& placed : kDvdBurningRows) PlaceControl(placed.id, placed.y, TRUE);
+            const int noticeTop = TemplateRect(IDC_CUSTOM_SPEED_NOTICE).top;
+            for (const PlacedControl& placed : kDvdBurningRows) PlaceControl(placed.id, noticeTop + placed.y, TRUE);
             buttonsY = 537;
         }
         else if (id == kWideAspectProfileId)

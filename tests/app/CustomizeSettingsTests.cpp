@@ -19,6 +19,7 @@
 #include "core/PrivateMessages.h"
 #include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
+#include "support/HostWindow.h"
 #include "support/Keyboard.h"
 #include "support/MessagePump.h"
 #include "support/MessageRecorder.h"
@@ -186,6 +187,7 @@ struct CustomizeFixture : ::testing::Test
         for (INT_PTR i = 0; i < sources.GetSize(); ++i) delete sources[i];
         sources.RemoveAll();
         g_appSetting = savedSettings;
+        TestApp().m_pMainWnd = nullptr;
     }
 
     void Close()
@@ -246,6 +248,7 @@ struct LayoutCase
     bool burnGroupShown;
     std::vector<RowPlace> rows;
     std::vector<int> hidden;
+    std::vector<RowPlace> noticeRows; // y relative to the notice, which stays at its template place
 };
 
 const std::vector<int> kId3Controls = {IDC_CUSTOM_ID3_AUTHOR_LABEL, IDC_CUSTOM_ID3_AUTHOR, IDC_CUSTOM_ID3_GENRE,
@@ -281,7 +284,8 @@ const LayoutCase kLayouts[] = {
       {IDC_CUSTOM_DEFAULT, 199, true},
       {IDOK, 199, true},
       {IDCANCEL, 199, true}},
-     Joined(kId3Controls, kBurnControls)},
+     Joined(kId3Controls, kBurnControls),
+     {}},
     {"id3",
      PROFILE_ID_MP3_ID3,
      380,
@@ -305,7 +309,8 @@ const LayoutCase kLayouts[] = {
       {IDC_CUSTOM_VOLUME, 253, true},
       {IDC_CUSTOM_VOLUME_VALUE, 251, true},
       {IDOK, 312, true}},
-     kBurnControls},
+     kBurnControls,
+     {}},
     {"video",
      kVideoProfileId,
      320,
@@ -326,7 +331,8 @@ const LayoutCase kLayouts[] = {
       {IDC_CUSTOM_VOLUME_VALUE, 215, true},
       {IDC_CUSTOM_DEFAULT, 261, true},
       {IDCANCEL, 261, true}},
-     Joined(kId3Controls, kBurnControls)},
+     Joined(kId3Controls, kBurnControls),
+     {}},
     {"wide aspect",
      kWideAspectProfileId,
      320,
@@ -339,7 +345,8 @@ const LayoutCase kLayouts[] = {
       {IDC_CUSTOM_VOLUME, 217, true},
       {IDC_CUSTOM_VOLUME_VALUE, 215, true},
       {IDOK, 261, true}},
-     Joined(kId3Controls, kBurnControls)},
+     Joined(kId3Controls, kBurnControls),
+     {}},
     {"dvd",
      PROFILE_ID_DVD,
      600,
@@ -355,23 +362,27 @@ const LayoutCase kLayouts[] = {
       {IDC_CUSTOM_VOLUME_LABEL, 251, true},
       {IDC_CUSTOM_VOLUME, 253, true},
       {IDC_CUSTOM_VOLUME_VALUE, 251, true},
-      {IDC_CUSTOM_DISC_TYPE, 324, true},
-      {IDC_CUSTOM_DISC_GAUGE, 327, true},
-      {IDC_CUSTOM_USED_SPACE, 328, true},
-      {IDC_CUSTOM_BURN_TO_DVD, 367, true},
-      {IDC_CUSTOM_BURN_ENGINE, 388, true},
-      {IDC_CUSTOM_WRITE_SPEED, 413, true},
-      {IDC_CUSTOM_WRITER, 437, true},
-      {IDC_CUSTOM_DETAIL_INFO, 437, true},
-      {IDC_CUSTOM_REFRESH, 437, true},
-      {IDC_CUSTOM_DISC_LABEL, 463, true},
-      {IDC_CUSTOM_BROWSE, 484, true},
-      {IDC_CUSTOM_DVD_FOLDER, 488, true},
-      {IDC_CUSTOM_DVD_FOLDER_LABEL, 494, true},
       {IDC_CUSTOM_DEFAULT, 537, true},
       {IDOK, 537, true},
       {IDCANCEL, 537, true}},
-     kId3Controls},
+     kId3Controls,
+     // The burning rows around the notice, which stays where the template puts it: right of the
+     // write-speed row, clear of the writer row's buttons. Offsets from the notice's top.
+     {{IDC_CUSTOM_SPEED_NOTICE, 0, true},
+      {IDC_CUSTOM_DISC_TYPE, -107, true},
+      {IDC_CUSTOM_DISC_GAUGE, -104, true},
+      {IDC_CUSTOM_USED_SPACE, -103, true},
+      {IDC_CUSTOM_BURN_TO_DVD, -81, true},
+      {IDC_CUSTOM_BURN_ENGINE, -59, true},
+      {IDC_CUSTOM_WRITER, -31, true},
+      {IDC_CUSTOM_DETAIL_INFO, -32, true},
+      {IDC_CUSTOM_REFRESH, -32, true},
+      {IDC_CUSTOM_WRITE_SPEED_LABEL, 3, true},
+      {IDC_CUSTOM_WRITE_SPEED, -1, true},
+      {IDC_CUSTOM_DISC_LABEL, 31, true},
+      {IDC_CUSTOM_BROWSE, 55, true},
+      {IDC_CUSTOM_DVD_FOLDER, 57, true},
+      {IDC_CUSTOM_DVD_FOLDER_LABEL, 63, true}}},
 };
 
 struct CustomizeLayout : CustomizeFixture, ::testing::WithParamInterface<LayoutCase>
@@ -392,6 +403,21 @@ struct CustomizeLayout : CustomizeFixture, ::testing::WithParamInterface<LayoutC
             EXPECT_EQ(row.shown, IsShown(window, row.id)) << "control " << row.id;
         }
         for (int id : c.hidden) EXPECT_FALSE(IsShown(window, id)) << "control " << id;
+        CRect notice(151, 265, 151 + 137, 265 + 17); // the template's dialog units
+        ::MapDialogRect(window, &notice);
+        for (const RowPlace& row : c.noticeRows)
+        {
+            EXPECT_EQ(notice.top + row.y, ControlRect(window, row.id).top) << "control " << row.id;
+            EXPECT_EQ(row.shown, IsShown(window, row.id)) << "control " << row.id;
+        }
+        if (!c.noticeRows.empty())
+        {
+            // Nothing of the writer row reaches down to the notice.
+            for (int id : {IDC_CUSTOM_WRITER, IDC_CUSTOM_DETAIL_INFO, IDC_CUSTOM_REFRESH})
+                EXPECT_LE(ControlRect(window, id).bottom, notice.top) << "control " << id;
+            EXPECT_LE(ControlRect(window, IDC_CUSTOM_DVD_FOLDER).bottom,
+                      ControlRect(window, IDC_CUSTOM_BURN_GROUP).bottom);
+        }
     }
 };
 
@@ -1041,9 +1067,16 @@ TEST_F(CustomizeDvd, MainWindowRequestGetsTheDiscTypeAndBurnFieldsBackOnOk)
     request.strDvdFolder = L"C:\\videos\\DVD\\";
     request.strBurnLabel = L"Holiday";
     request.pSources = &sources;
-    g_driver = [](HWND dialog)
+    // The main window: disabled by the modal dialog, and still disabled after the busy window of
+    // the disc query has come and gone.
+    HostWindow mainWindow(HostOptions().Visible());
+    TestApp().m_pMainWnd = &mainWindow;
+    request.pParent = &mainWindow;
+    g_driver = [&mainWindow](HWND dialog)
     {
         ASSERT_TRUE(PumpUntil([&] { return ComboCount(dialog, IDC_CUSTOM_WRITE_SPEED) > 0; }));
+        EXPECT_FALSE(::IsWindowEnabled(mainWindow.m_hWnd));
+        EXPECT_EQ(dialog, ::GetActiveWindow());
         ::SendMessageW(::GetDlgItem(dialog, IDC_CUSTOM_DISC_TYPE), BM_CLICK, 0, 0);
         ::SetDlgItemTextW(dialog, IDC_CUSTOM_DISC_LABEL, L"Winter");
         ::SendMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
@@ -1065,6 +1098,8 @@ TEST_F(CustomizeDvd, MainWindowRequestGetsTheDiscTypeAndBurnFieldsBackOnOk)
     request.bDvd9 = 0;
     EXPECT_EQ(IDCANCEL, GetMainWindowDialogs().showCustomize(request));
     EXPECT_EQ(0, request.bDvd9);
+    EXPECT_TRUE(::IsWindowEnabled(mainWindow.m_hWnd));
+    TestApp().m_pMainWnd = nullptr;
 }
 
 } // namespace
