@@ -813,7 +813,12 @@ TEST(OutputSizeEstimate, CountsTickedSourcesWithTheFormatsRules)
     profile.m_audioCodec.m_nCount = 1;
     profile.m_audioCodec.SelectRow(0);
     EXPECT_NEAR(2 * 614.0625, EstimateJobOutputMB(profile, 4000, 192, sources), 1e-9);
-    EXPECT_NEAR(1000.0, BitrateRowKbps(profile.m_audioCodec, 5) + 1000.0, 1e-9); // not a row: 0
+    // A bit-rate row is read up to the end of its number; a row the list does not hold counts 0.
+    profile.m_videoBitrate.m_nCount = 1;
+    profile.m_videoBitrate.AddRow(L"1500* best");
+    EXPECT_DOUBLE_EQ(1500.0, BitrateRowKbps(profile.m_videoBitrate, 0));
+    EXPECT_DOUBLE_EQ(0.0, BitrateRowKbps(profile.m_videoBitrate, 1));
+    EXPECT_DOUBLE_EQ(0.0, BitrateRowKbps(profile.m_videoBitrate, -1));
 }
 
 // ---- DVD options over the virtual writers ----
