@@ -3,6 +3,7 @@
 #include <cmath>
 #include "app/MainWindowDialogs.h"
 #include "app/MainWindowHelpers.h"
+#include "app/OutputSizeEstimate.h"
 #include "app/ReelmillDlg.h"
 #include "app/SourceInfo.h"
 #include "core/AppSetting.h"
@@ -190,14 +191,8 @@ double CreelmillDlg::EstimateSourceSizeMB(struCSourceInfo* pSource)
 {
     AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
     if (profile == NULL || pSource == NULL) return 0.0;
-    double video = profile->m_videoBitrate.GetRowCount() > 0 ? _wtof(profile->m_videoBitrate.m_current.m_strValue) : 0;
-    double audio = profile->m_audioBitrate.GetRowCount() > 0 ? _wtof(profile->m_audioBitrate.m_current.m_strValue) : 0;
-    if (profile->m_nID == 307 || profile->m_nID == 308)
-    {
-        audio = 172;
-        video = 0;
-    }
-    return (video + audio) * pSource->m_dSelectedLength / 1024 / 8;
+    return EstimateSourceOutputMB(*profile, CurrentBitrateKbps(profile->m_videoBitrate),
+                                  CurrentBitrateKbps(profile->m_audioBitrate), *pSource);
 }
 
 double CreelmillDlg::EstimateOutputSizeMB()
@@ -208,18 +203,8 @@ double CreelmillDlg::EstimateOutputSizeMB()
         AfxMessageBox(GetLangString(5007, _T("Failed of Getting current profile, Please restart software!")), MB_OK);
         return 0.0;
     }
-    CString format = profile->m_strFormat;
-    const CString audioCodec = profile->m_audioCodec.m_current.m_strValue;
-    const BOOL twice = format == _T("au") || format == _T("amr") || format == _T("m4a") || format == _T("wav") ||
-                       ((format == _T("3ggp") || format == _T("3ggp2")) && audioCodec == _T("amr_nb"));
-    double total = 0.0;
-    for (int i = 0; i < m_sources.GetSize(); ++i)
-    {
-        if (!m_sources[i]->m_bChecked) continue;
-        const double size = EstimateSourceSizeMB(m_sources[i]);
-        total += twice ? 2 * size : size;
-    }
-    return total;
+    return EstimateJobOutputMB(*profile, CurrentBitrateKbps(profile->m_videoBitrate),
+                               CurrentBitrateKbps(profile->m_audioBitrate), m_sources);
 }
 
 void CreelmillDlg::ChangeOutputExtensions()

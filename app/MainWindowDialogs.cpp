@@ -1,4 +1,5 @@
 #include "app/MainWindowDialogs.h"
+#include "app/CustomizeSettingsDlg.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ MainWindowDialogs MakeDefaults()
 {
     MainWindowDialogs dialogs;
     dialogs.openHelp = OpenHtmlHelp;
+    dialogs.showCustomize = ShowCustomizeSettingsDialog;
     return dialogs;
 }
 } // namespace

@@ -4,11 +4,13 @@
 // calls. An empty call means the dialog is not part of this build; the main window then does
 // nothing for that command.
 #include <afxwin.h>
+#include <afxtempl.h>
 #include <functional>
 
 class CEncoderProxyPool;
 class CMovieEditorDlg;
 struct struCSourceInfo;
+typedef CTypedPtrArray<CPtrArray, struCSourceInfo*> CSourceInfoArray;
 
 // What the profile customisation dialog gets and, on OK, gives back.
 struct struCCustomizeRequest
@@ -20,6 +22,8 @@ struct struCCustomizeRequest
     CString strBurnLabel;
     int nBurnEngine = 0;
     int nWriterIndex = 0;
+    CWnd* pParent = NULL;                    // the dialog's owner
+    const CSourceInfoArray* pSources = NULL; // the sources the dialog's size estimate counts
 };
 
 struct MainWindowDialogs

@@ -311,6 +311,8 @@ void CreelmillDlg::OnCustomizeProfile()
     request.strBurnLabel = g_appSetting.m_szBurnLabel;
     request.nBurnEngine = g_appSetting.m_nBurnEngine;
     request.nWriterIndex = g_appSetting.m_nWriterIndex;
+    request.pParent = this;
+    request.pSources = &m_sources;
     if (GetMainWindowDialogs().showCustomize(request) != IDOK) return;
 
     profile = g_profileManager.GetCurrentProfile();
