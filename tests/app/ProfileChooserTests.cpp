@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+using testsupport::ClickAt;
 using testsupport::ExpectedMessage;
 using testsupport::HostOptions;
 using testsupport::HostWindow;
@@ -95,16 +96,6 @@ void PumpAppFor(DWORD ms)
 
 // WM_MOUSEWHEEL's wParam: the delta in the high word.
 WPARAM WheelWParam(int delta) { return MAKEWPARAM(0, (WORD)(short)delta); }
-
-void ClickAt(CPoint screen)
-{
-    ASSERT_TRUE(MoveCursorTo(screen));
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
-}
 
 CRect WindowRectOf(HWND window)
 {
@@ -212,7 +203,7 @@ struct ProfileButtonTest : ::testing::Test
     }
 
     // A real click on the button's middle, with the host in front.
-    void PressButton() { ClickAt(WindowRectOf(button.m_hWnd).CenterPoint()); }
+    void PressButton() { ASSERT_TRUE(ClickAt(WindowRectOf(button.m_hWnd).CenterPoint())); }
     void OpenMenu()
     {
         ASSERT_TRUE(host.BringToFront());
@@ -366,7 +357,7 @@ TEST_F(ProfileButtonTest, HoverSwitchesTheCategoryAndAClickPicksAProfile)
     EXPECT_TRUE(MenuVisible());
 
     ASSERT_TRUE(PumpAppUntil([&] { return !::IsRectEmpty(&profiles.GetItem(1)->m_rcItem); }));
-    ClickAt(RowCentre(profiles, 1));
+    ASSERT_TRUE(ClickAt(RowCentre(profiles, 1)));
     ASSERT_TRUE(PumpAppUntil([&] { return SelectionsPosted() > 0; }));
     ASSERT_TRUE(PumpAppUntil([&] { return !button.IsMenuShown(); })) << "the focus left the hidden menu";
     PumpAppFor(100);

@@ -1,4 +1,5 @@
 #include "support/WindowDriver.h"
+#include <initializer_list>
 #include "support/MessagePump.h"
 #include <cstdio>
 
@@ -238,6 +239,28 @@ bool MoveCursorTo(POINT screen)
             return now.x == screen.x && now.y == screen.y;
         },
         2000);
+}
+
+static bool SendLeftButton(std::initializer_list<DWORD> flags)
+{
+    INPUT inputs[2] = {};
+    UINT count = 0;
+    for (DWORD flag : flags)
+    {
+        inputs[count].type = INPUT_MOUSE;
+        inputs[count].mi.dwFlags = flag;
+        ++count;
+    }
+    return ::SendInput(count, inputs, sizeof(INPUT)) == count;
+}
+
+bool PressLeftButton() { return SendLeftButton({MOUSEEVENTF_LEFTDOWN}); }
+
+bool ReleaseLeftButton() { return SendLeftButton({MOUSEEVENTF_LEFTUP}); }
+
+bool ClickAt(POINT screen)
+{
+    return MoveCursorTo(screen) && SendLeftButton({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
 } // namespace testsupport

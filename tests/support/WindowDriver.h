@@ -27,6 +27,11 @@ HWND FindControl(HWND dialog, int controlId);
 
 // Moves the cursor to a screen point and waits until the system reports it there.
 bool MoveCursorTo(POINT screen);
+// Real left-button input at the cursor, as a user's mouse gives it (SendInput).
+bool PressLeftButton();
+bool ReleaseLeftButton();
+// Moves the cursor to a screen point and clicks there (press and release).
+bool ClickAt(POINT screen);
 
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);

@@ -587,12 +587,7 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
 
     auto click = [&]
     {
-        ASSERT_TRUE(MoveCursorTo(WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_MOUSE;
-        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
+        ASSERT_TRUE(testsupport::ClickAt(WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
     };
     click();
     ASSERT_TRUE(PumpUntil([&] { return tip->IsExtendedShown() && TipVisible(); }, 3000));

@@ -1,5 +1,7 @@
 // GDI object wrappers: fonts, bitmaps, regions, brushes, pens, palettes and the handle map.
+#ifndef OEMRESOURCE
 #define OEMRESOURCE // OBM_* bitmap ids
+#endif
 #include "afxwin_gdi.h"
 
 #include "support/PixelCapture.h"
