@@ -3,7 +3,7 @@
 namespace
 {
 const LPCTSTR s_genres[ID3_GENRE_COUNT] = {
-    // ID3v1
+    // ID3v1 (number 133 carries the name current taggers use for it)
     _T("Blues"), _T("Classic Rock"), _T("Country"), _T("Dance"), _T("Disco"), _T("Funk"), _T("Grunge"), _T("Hip-Hop"),
     _T("Jazz"), _T("Metal"), _T("New Age"), _T("Oldies"), _T("Other"), _T("Pop"), _T("R&B"), _T("Rap"), _T("Reggae"),
     _T("Rock"), _T("Techno"), _T("Industrial"), _T("Alternative"), _T("Ska"), _T("Death Metal"), _T("Pranks"),
@@ -24,7 +24,7 @@ const LPCTSTR s_genres[ID3_GENRE_COUNT] = {
     _T("Symphony"), _T("Booty Bass"), _T("Primus"), _T("Porn Groove"), _T("Satire"), _T("Slow Jam"), _T("Club"),
     _T("Tango"), _T("Samba"), _T("Folklore"), _T("Ballad"), _T("Power Ballad"), _T("Rhythmic Soul"), _T("Freestyle"),
     _T("Duet"), _T("Punk Rock"), _T("Drum Solo"), _T("A Cappella"), _T("Euro-House"), _T("Dance Hall"), _T("Goa"),
-    _T("Drum & Bass"), _T("Club-House"), _T("Hardcore"), _T("Terror"), _T("Indie"), _T("BritPop"), _T("Negerpunk"),
+    _T("Drum & Bass"), _T("Club-House"), _T("Hardcore"), _T("Terror"), _T("Indie"), _T("BritPop"), _T("Afro-Punk"),
     _T("Polsk Punk"), _T("Beat"), _T("Christian Gangsta Rap"), _T("Heavy Metal"), _T("Black Metal"), _T("Crossover"),
     _T("Contemporary Christian"), _T("Christian Rock"), _T("Merengue"), _T("Salsa"), _T("Thrash Metal"), _T("Anime"),
     _T("JPop"), _T("Synthpop")};
