@@ -11,10 +11,25 @@ bool AuthorFile::Open(const std::string& path, OpenMode mode)
     Close();
     DWORD access = mode == READ ? GENERIC_READ : GENERIC_WRITE;
     DWORD share = FILE_SHARE_READ | (mode == READ ? FILE_SHARE_WRITE : 0);
-    DWORD disposition = mode == READ ? OPEN_EXISTING : mode == CREATE_TRUNCATE ? CREATE_ALWAYS : OPEN_EXISTING;
+    // A file to be created empty is opened without truncation and cut only when it has content:
+    // Wine truncates on CREATE_ALWAYS even a file it has just made, and ext4 takes a truncation
+    // to zero for a file being replaced, so it pushed all written data to the disk at close (a
+    // fifth of a second per gigabyte, charged to the run whether or not anyone syncs).
+    DWORD disposition = mode == READ ? OPEN_EXISTING : mode == CREATE_TRUNCATE ? OPEN_ALWAYS : OPEN_EXISTING;
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == READ ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
     HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
+    if (mode == CREATE_TRUNCATE && ::GetLastError() == ERROR_ALREADY_EXISTS)
+    {
+        LARGE_INTEGER size;
+        if (!::GetFileSizeEx(handle, &size) || (size.QuadPart > 0 && !::SetEndOfFile(handle)))
+        {
+            DWORD error = ::GetLastError();
+            ::CloseHandle(handle);
+            ::SetLastError(error);
+            return false;
+        }
+    }
     m_handle = handle;
     m_path = path;
     return true;

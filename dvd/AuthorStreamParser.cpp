@@ -158,7 +158,8 @@ void ParseSequenceHeader(uint8_t* p, struAuthorVobSet& set, AuthorVideoParser& p
 }
 
 // Finds the next 00 00 01 prefix at a position in [from, last] of `p` (bytes up to last + 7
-// are readable); -1 when none. Tests sixteen positions at a time.
+// are readable); -1 when none. Tests sixteen positions at a time, and looks for the zeros only
+// where a 01 byte is (this scan over every video byte was the larger part of the parsing).
 int FindPrefix(const uint8_t* p, int from, int last)
 {
     int i = from;
@@ -166,16 +167,20 @@ int FindPrefix(const uint8_t* p, int from, int last)
     const __m128i one = _mm_set1_epi8(1);
     while (i + 10 <= last)
     {
-        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
         __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
-        __m128i match = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(second, zero)),
-                                      _mm_cmpeq_epi8(third, one));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match));
-        if (mask)
+        __m128i ones = _mm_cmpeq_epi8(third, one);
+        if (_mm_movemask_epi8(ones))
         {
-            int j = i + __builtin_ctz(mask);
-            return j <= last ? j : -1;
+            __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            __m128i match =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(second, zero)), ones);
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match));
+            if (mask)
+            {
+                int j = i + __builtin_ctz(mask);
+                return j <= last ? j : -1;
+            }
         }
         i += 16;
     }

@@ -1,5 +1,6 @@
 // First pass: copies the packs of each input from its first navigation pack on into the VOB
 // files, rebasing clocks, and measures VOBUs, stream timelines and attributes.
+#include "dvd/AuthorCopyPipeline.h"
 #include "dvd/AuthorFile.h"
 #include "dvd/AuthorModel.h"
 
@@ -154,8 +155,8 @@ const char* SecondsText(int32_t ticks, char* buffer, size_t size)
     return buffer;
 }
 
-// The current output VOB file. Kept sectors are written straight from the input buffer, in
-// runs of consecutive kept sectors.
+// The current output VOB file. Kept sectors are written straight from the input's blocks, in
+// runs of consecutive kept sectors, by the copy's writer thread.
 struct OutputWriter
 {
     std::string baseName;
@@ -164,11 +165,6 @@ struct OutputWriter
     int fileNumber = 1;
     int fileSectors = 0;
 
-    void Write(const uint8_t* sectors, int count)
-    {
-        if (count > 0 && !file.Write(sectors, static_cast<size_t>(count) * AUTHOR_SECTOR))
-            AuthorFail("ERR:  Error writing data\n");
-    }
     void EnsureOpen()
     {
         if (file.IsOpen()) return;
@@ -180,42 +176,6 @@ struct OutputWriter
     }
 };
 
-// Reads an input and, with split input, its continuation files, in blocks of whole sectors.
-// A small block stays in the processor's cache between the read that fills it, the parsing and
-// the write that passes it on: with 32 KiB blocks the first pass took about half the processor
-// time it took with 1 MiB blocks.
-struct InputReader
-{
-    enum
-    {
-        BLOCK_SECTORS = 16
-    };
-    std::string name;
-    AuthorFile file;
-    int continuation = 0;
-    int partialBytes = 0; // a file of the input ended inside a sector
-    std::vector<uint8_t> block = std::vector<uint8_t>(BLOCK_SECTORS * AUTHOR_SECTOR);
-
-    // Fills the block; returns the number of whole sectors, 0 at the end of the input.
-    int Fill()
-    {
-        for (;;)
-        {
-            long long got = file.IsOpen() ? file.Read(block.data(), block.size()) : 0;
-            if (got < 0) got = 0;
-            if (got % AUTHOR_SECTOR)
-            {
-                partialBytes = static_cast<int>(got % AUTHOR_SECTOR);
-                file.Close();
-            }
-            if (got >= AUTHOR_SECTOR || partialBytes) return static_cast<int>(got / AUTHOR_SECTOR);
-            file.Close();
-            if (!g_bAuthorSplitInput || continuation >= 2) return 0;
-            ++continuation;
-            if (!file.Open(AuthorFormat("%s.part%d", name.c_str(), continuation), AuthorFile::READ)) return 0;
-        }
-    }
-};
 } // namespace
 
 int32_t ReadScr(const uint8_t* s) { return static_cast<int32_t>(static_cast<uint32_t>(ReadScr33(s))); }
@@ -349,11 +309,13 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         bool haveVobu = false;
         AuthorVideoParser parser;
         AuthorMpegAudioWalker walkers[8];
-        InputReader input;
+        AuthorInputReader input;
         input.name = vob.fileName;
         if (!input.file.Open(vob.fileName, AuthorFile::READ))
             AuthorFail("ERR:  Error opening %s: %s\n", vob.fileName.c_str(), AuthorFile::LastErrorText().c_str());
+        AuthorCopyPipeline copy(input);
 
+        AuthorCopyPipeline::Block block;
         int count = 0, cursor = 0, runStart = 0;
         bool firstBlock = true;
         long long scannedSectors = 0;
@@ -361,7 +323,8 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         {
             if (output.fileSectors >= fileLimit)
             {
-                output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
+                copy.Write(output.file, runStart, cursor - runStart);
+                copy.Flush();
                 runStart = cursor;
                 output.file.Close();
                 if (output.fileNumber < 1) AuthorFail("\nERR:  Menu VOB reached 1gb\n");
@@ -373,27 +336,28 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
 
             if (cursor == count)
             {
-                output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
-                if (input.partialBytes && !haveVobu && scannedSectors > 0)
+                copy.Write(output.file, runStart, cursor - runStart);
+                if (block.partialBytes && !haveVobu && scannedSectors > 0)
                     AuthorFail("ERR:  %s is a program stream without navigation packs: it is not a DVD program "
                                "stream\n",
                                vob.fileName.c_str());
-                if (input.partialBytes)
+                if (block.partialBytes)
                     // A stream cut inside a pack has lost data: fail instead of authoring a damaged title.
                     AuthorFail("ERR:  %s is truncated: it ends inside a sector (%d bytes left over)\n",
-                               vob.fileName.c_str(), input.partialBytes);
-                count = input.Fill();
+                               vob.fileName.c_str(), block.partialBytes);
+                block = copy.Next();
+                count = block.sectors;
                 if (firstBlock)
                 {
-                    CheckProgramStreamStart(vob.fileName, input.block.data(),
-                                            static_cast<long long>(count) * AUTHOR_SECTOR + input.partialBytes);
+                    CheckProgramStreamStart(vob.fileName, block.data,
+                                            static_cast<long long>(count) * AUTHOR_SECTOR + block.partialBytes);
                     firstBlock = false;
                 }
                 cursor = runStart = 0;
-                if (count == 0 && !input.partialBytes) break;
+                if (count == 0 && !block.partialBytes) break;
                 if (count == 0) continue;
             }
-            uint8_t* sector = input.block.data() + cursor * AUTHOR_SECTOR;
+            uint8_t* sector = block.data + cursor * AUTHOR_SECTOR;
             const int sectorNumber = static_cast<int>(kept);
             ++scannedSectors;
 
@@ -444,7 +408,7 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             if (!haveVobu)
             {
                 AuthorLog(AUTHOR_LOG_WARNING, "WARN: Skipping sector, waiting for first VOBU...\n");
-                output.Write(input.block.data() + runStart * AUTHOR_SECTOR, cursor - runStart);
+                copy.Write(output.file, runStart, cursor - runStart);
                 runStart = ++cursor;
                 continue;
             }
@@ -474,7 +438,8 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
             ++kept;
             if (kept >= 0x7FFFFFFF) AuthorFail("ERR:  VOB set too large\n");
         }
-        input.file.Close();
+        // Everything kept is written before the input counts as copied (a failed write ends the run).
+        copy.Flush();
 
         if (vob.vobus.empty())
             // Nothing of this input can be played: no navigation pack was found.

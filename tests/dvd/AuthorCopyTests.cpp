@@ -1,0 +1,250 @@
+// The first pass's copy stages: the parser gets the input's sectors in order, in blocks, across
+// continuation files and the ring's end; the sectors it queues reach the output files in the
+// order it queued them (through flushes, file changes and a run that stops half-way); a failed
+// write ends the run with the engine's text; and a file created for writing starts empty.
+#include "AuthorTestSupport.h"
+#include "dvd/AuthorCopyPipeline.h"
+#include "dvd/AuthorFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// Sector n of a test input holds n in every 32-bit word, so every copied sector names itself.
+Bytes NumberedSectors(int first, int count, int extraBytes)
+{
+    Bytes bytes(static_cast<size_t>(count) * AUTHOR_SECTOR + static_cast<size_t>(extraBytes), 0xEE);
+    for (int s = 0; s < count; ++s)
+    {
+        uint32_t number = static_cast<uint32_t>(first + s);
+        for (int w = 0; w < AUTHOR_SECTOR / 4; ++w)
+            std::memcpy(&bytes[static_cast<size_t>(s) * AUTHOR_SECTOR + static_cast<size_t>(w) * 4], &number, 4);
+    }
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    AuthorFile file;
+    ASSERT_TRUE(file.Open(path, AuthorFile::CREATE_TRUNCATE)) << path;
+    ASSERT_TRUE(bytes.empty() || file.Write(bytes.data(), bytes.size())) << path;
+}
+
+// The sector numbers of a copied file, -1 for a sector that is not one whole numbered sector.
+std::vector<int> SectorNumbers(const std::string& path)
+{
+    Bytes bytes = ReadWholeFile(path);
+    std::vector<int> numbers;
+    for (size_t at = 0; at < bytes.size(); at += AUTHOR_SECTOR)
+    {
+        uint32_t number = 0;
+        if (at + 4 <= bytes.size()) std::memcpy(&number, &bytes[at], 4);
+        bool whole =
+            at + AUTHOR_SECTOR <= bytes.size() &&
+            NumberedSectors(static_cast<int>(number), 1, 0) ==
+                Bytes(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + AUTHOR_SECTOR);
+        numbers.push_back(whole ? static_cast<int>(number) : -1);
+    }
+    return numbers;
+}
+
+struct SplitInputScope
+{
+    explicit SplitInputScope(int split) : previous(g_bAuthorSplitInput) { g_bAuthorSplitInput = split; }
+    ~SplitInputScope() { g_bAuthorSplitInput = previous; }
+    int previous;
+};
+
+struct CopyCase
+{
+    const char* name;
+    std::vector<int> fileSectors; // the input, then its continuation files ".part1" and ".part2"
+    int partialBytes;             // left over after the last file's sectors
+    int split;
+    int dropEvery;       // every n-th sector of the input is not written (0: none)
+    int switchEvery;     // the output moves to the next file after this many written sectors (0: never)
+    int stopAfterBlocks; // the parser gives up after this many blocks, as a failing run does (0: never)
+};
+
+const int kRing = AuthorCopyPipeline::RING_BLOCKS * AuthorCopyPipeline::BLOCK_SECTORS;
+
+const CopyCase kCopyCases[] = {
+    {"empty input", {0}, 0, 0, 0, 0, 0},
+    {"one sector", {1}, 0, 0, 0, 0, 0},
+    {"one block", {16}, 0, 0, 0, 0, 0},
+    {"a block and a sector", {17}, 0, 0, 0, 0, 0},
+    {"three times round the ring, with drops and file changes", {3 * kRing + 5}, 0, 0, 7, 1000, 0},
+    {"file changes in the middle of blocks", {700}, 0, 0, 3, 50, 0},
+    {"every sector dropped", {100}, 0, 0, 1, 0, 0},
+    {"ends inside a sector", {40}, 100, 0, 0, 0, 0},
+    {"ends inside a sector right after a block", {32}, 7, 0, 0, 0, 0},
+    {"continuation files", {20, 33, 16}, 0, 1, 0, 0, 0},
+    {"continuation files ignored without split", {20, 33}, 0, 0, 0, 0, 0},
+    {"continuation ending inside a sector", {20, 33}, 5, 1, 0, 0, 0},
+    {"parser stops half-way with the reader and writer busy", {2 * kRing}, 0, 0, 5, 300, 30},
+};
+
+TEST(AuthorCopy, SectorsReachTheFilesInTheOrderTheyWereQueued)
+{
+    for (const CopyCase& c : kCopyCases)
+    {
+        SCOPED_TRACE(c.name);
+        AuthorTempFolder folder;
+        SplitInputScope split(c.split);
+        std::string input = folder / "input.mpg";
+        int number = 0, available = 0;
+        for (size_t f = 0; f < c.fileSectors.size(); ++f)
+        {
+            bool lastFile = f + 1 == c.fileSectors.size();
+            std::string path = f == 0 ? input : input + ".part" + std::to_string(f);
+            WriteBytes(path, NumberedSectors(number, c.fileSectors[f], lastFile ? c.partialBytes : 0));
+            number += c.fileSectors[f];
+            if (f == 0 || c.split) available += c.fileSectors[f];
+        }
+
+        // What a single-threaded copy would have written: the kept sectors, file by file.
+        std::vector<std::vector<int>> expected(1);
+        std::vector<std::vector<int>> written;
+        int blocks = 0, seen = 0, lastPartial = 0;
+        bool stopped = false;
+        {
+            AuthorInputReader reader;
+            reader.name = input;
+            ASSERT_TRUE(reader.file.Open(input, AuthorFile::READ));
+            std::vector<std::unique_ptr<AuthorFile>> outputs;
+            auto openOutput = [&]
+            {
+                outputs.emplace_back(new AuthorFile);
+                ASSERT_TRUE(outputs.back()->Open(folder / ("out" + std::to_string(outputs.size())),
+                                                 AuthorFile::CREATE_TRUNCATE));
+            };
+            openOutput();
+            try
+            {
+                AuthorCopyPipeline copy(reader);
+                for (;;)
+                {
+                    AuthorCopyPipeline::Block block = copy.Next();
+                    ASSERT_LE(block.sectors, AuthorCopyPipeline::BLOCK_SECTORS);
+                    ++blocks;
+                    lastPartial = block.partialBytes;
+                    if (block.sectors == 0 && block.partialBytes == 0) break;
+                    int runStart = 0;
+                    for (int s = 0; s < block.sectors; ++s, ++seen)
+                    {
+                        // Sector numbers run on across blocks and continuation files.
+                        uint32_t value = 0;
+                        std::memcpy(&value, block.data + static_cast<size_t>(s) * AUTHOR_SECTOR, 4);
+                        ASSERT_EQ(static_cast<uint32_t>(seen), value);
+                        if (c.dropEvery && seen % c.dropEvery == c.dropEvery - 1)
+                        {
+                            copy.Write(*outputs.back(), runStart, s - runStart);
+                            runStart = s + 1;
+                            continue;
+                        }
+                        if (c.switchEvery && static_cast<int>(expected.back().size()) == c.switchEvery)
+                        {
+                            copy.Write(*outputs.back(), runStart, s - runStart);
+                            copy.Flush();
+                            runStart = s;
+                            outputs.back()->Close();
+                            openOutput();
+                            expected.emplace_back();
+                        }
+                        expected.back().push_back(seen);
+                    }
+                    copy.Write(*outputs.back(), runStart, block.sectors - runStart);
+                    if (block.partialBytes) break;
+                    if (c.stopAfterBlocks && blocks == c.stopAfterBlocks)
+                    {
+                        stopped = true;
+                        AuthorFail("ERR:  test stops the run\n");
+                    }
+                }
+                copy.Flush();
+            }
+            catch (const AuthorFailure&)
+            {
+                EXPECT_TRUE(stopped) << AuthorLastFailureText();
+            }
+            for (auto& output : outputs) output->Close();
+            for (size_t k = 0; k < outputs.size(); ++k)
+                written.push_back(SectorNumbers(folder / ("out" + std::to_string(k + 1))));
+        }
+        EXPECT_EQ(c.stopAfterBlocks != 0, stopped);
+        if (!stopped)
+        {
+            EXPECT_EQ(available, seen);
+            EXPECT_EQ(c.split || c.fileSectors.size() == 1 ? c.partialBytes : 0, lastPartial);
+        }
+        EXPECT_EQ(expected, written);
+    }
+}
+
+TEST(AuthorCopy, FailedWriteEndsTheRunWithTheEnginesText)
+{
+    AuthorTempFolder folder;
+    SplitInputScope split(0);
+    std::string input = folder / "input.mpg";
+    WriteBytes(input, NumberedSectors(0, 4 * kRing, 0));
+    WriteBytes(folder / "readonly.vob", Bytes(10, 1));
+
+    AuthorInputReader reader;
+    reader.name = input;
+    ASSERT_TRUE(reader.file.Open(input, AuthorFile::READ));
+    AuthorFile output; // opened for reading: every write to it fails
+    ASSERT_TRUE(output.Open(folder / "readonly.vob", AuthorFile::READ));
+    AuthorLogCapture log;
+    bool failed = false;
+    int blocks = 0;
+    try
+    {
+        AuthorCopyPipeline copy(reader);
+        for (;;)
+        {
+            AuthorCopyPipeline::Block block = copy.Next();
+            if (block.sectors == 0) break;
+            ++blocks;
+            copy.Write(output, 0, block.sectors);
+        }
+        copy.Flush();
+    }
+    catch (const AuthorFailure&)
+    {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_STREQ("ERR:  Error writing data\n", AuthorLastFailureText());
+    EXPECT_EQ(std::vector<std::string>{"ERR:  Error writing data\n"}, AuthorLogCapture::Errors());
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(10, AuthorFile::SizeOf(folder / "readonly.vob"));
+}
+
+TEST(AuthorCopy, FileCreatedForWritingStartsEmpty)
+{
+    AuthorTempFolder folder;
+    struct Case
+    {
+        const char* name;
+        int existingBytes; // -1: no file yet
+    } cases[] = {{"new file", -1}, {"empty file", 0}, {"file with content", 5000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = folder / (std::string(c.name) + ".vob");
+        if (c.existingBytes >= 0) WriteBytes(path, Bytes(static_cast<size_t>(c.existingBytes), 0x55));
+        AuthorFile file;
+        ASSERT_TRUE(file.Open(path, AuthorFile::CREATE_TRUNCATE));
+        EXPECT_EQ(0, file.Size());
+        ASSERT_TRUE(file.Write("abc", 3));
+        file.Close();
+        EXPECT_EQ((Bytes{'a', 'b', 'c'}), ReadWholeFile(path));
+    }
+    // A folder of that name cannot be opened as a file.
+    ASSERT_TRUE(::CreateDirectoryA((folder / "taken").c_str(), nullptr));
+    AuthorFile file;
+    EXPECT_FALSE(file.Open(folder / "taken", AuthorFile::CREATE_TRUNCATE));
+}
+} // namespace
