@@ -1,6 +1,7 @@
 // The cool-look template on real edits: hover and focus highlighting, the spin-button buddy, the
 // tooltip, and the frame and scroll bars it paints into the window DC.
 #include "widgets/toolkit/OXCoolCtrl.h"
+#include "widgets/toolkit/OXEdit.h"
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
@@ -316,6 +317,23 @@ TEST_F(CoolEditFixture, FlatScrollBarBoxesWhileNotHighlighted)
     // The last arrow box ends at the bar's end.
     EXPECT_EQ(shadow, WindowPixel(memo.m_hWnd, barLeft + 1, 2 + client.bottom - 1));
     memo.DestroyWindow();
+}
+
+TEST_F(CoolEditFixture, CoolFormattedEditKeepsItsTextModelAndTheLook)
+{
+    COXCoolCtrl<COXEdit> formatted;
+    ASSERT_TRUE(formatted.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(170, 60, 330, 84), host.get(), kEditId + 30));
+    EXPECT_TRUE(formatted.IsCoolCtrlInitialized());
+    EXPECT_TRUE(formatted.SetMask(L"[#]s"));
+    EXPECT_TRUE(formatted.SetInputData(L"12"));
+    CString text;
+    formatted.GetWindowText(text);
+    EXPECT_STREQ(L"[12]s", text);
+    formatted.SetFocus();
+    EXPECT_TRUE(formatted.IsHighlighted());
+    other.SetFocus();
+    EXPECT_FALSE(formatted.IsHighlighted());
+    formatted.DestroyWindow();
 }
 
 struct ThumbCase
