@@ -196,4 +196,37 @@ TEST_F(CoolButtonFixture, OnlyTheMouseHighlightsARadioButton)
     EXPECT_TRUE(push.IsHighlighted());
 }
 
+// Counts the paints that reach the button.
+class PaintCountingButton : public COXCoolButton
+{
+public:
+    int paints = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PAINT) ++paints;
+        return COXCoolButton::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(CoolButtonFixture, UncheckedRadioButtonRepaintsAtOnce)
+{
+    PaintCountingButton radio, check;
+    ASSERT_TRUE(Make(radio, BS_AUTORADIOBUTTON | WS_GROUP, CRect(10, 120, 150, 146), L"One"));
+    ASSERT_TRUE(Make(check, BS_AUTOCHECKBOX | WS_GROUP, CRect(10, 150, 150, 176), L"Two"));
+    radio.SetCheck(BST_CHECKED);
+    check.SetCheck(BST_CHECKED);
+    testsupport::PumpUntilIdle(5000);
+
+    // A radio button unchecked by a sibling is redrawn before the message returns.
+    const int radioPaints = radio.paints;
+    radio.SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_GT(radio.paints, radioPaints);
+    // Other buttons are left to the system's own drawing of the new state.
+    const int checkPaints = check.paints;
+    check.SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_EQ(checkPaints, check.paints);
+}
+
 } // namespace
