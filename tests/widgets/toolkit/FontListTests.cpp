@@ -1,4 +1,5 @@
 // The font list's records, and the font combo on real combo boxes picked with the real mouse.
+#include "widgets/toolkit/OXCoolCtrl.h"
 #include "widgets/toolkit/OXFontComboBox.h"
 #include "ToolkitProfile.h"
 #include "support/HostWindow.h"
@@ -436,6 +437,38 @@ TEST(FontCombo, KeptPicksComeBackInTheNextDialogAndSurviveOneClosedUntouched)
         ExpectRecordsMatchTexts(dialog);
     }
     EXPECT_EQ(picked, std::wstring(app.GetProfileString(OXLISTBOXEX_MRU_SECTION, L"MRU_Entry_0")));
+}
+
+// The cool font combo: the font combo's own set-up runs once on either path, with the cool look on top.
+TEST(FontCombo, CoolFontComboFillsItselfSubclassedOrCreated)
+{
+    HostWindow host(HostOptions().Visible().Topmost().At(40, 40, 360, 420));
+    ASSERT_TRUE(host.BringToFront());
+    const int faces = (int)ScreenFaces().size();
+
+    HWND hwnd = ::CreateWindowExW(
+        0, L"COMBOBOX", L"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, 10, 10, 240,
+        300, host.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kComboId)), NULL, NULL);
+    ::SetFocus(hwnd);
+    COXCoolCtrl<COXFontComboBox> subclassed;
+    ASSERT_TRUE(subclassed.SubclassWindow(hwnd));
+    EXPECT_TRUE(subclassed.IsCoolCtrlInitialized());
+    EXPECT_TRUE(subclassed.IsHighlighted());
+    EXPECT_EQ(faces, subclassed.GetCount());
+    EXPECT_TRUE(subclassed.SetTooltipText(L"Font"));
+
+    COXCoolCtrl<COXFontComboBox> created;
+    ASSERT_TRUE(
+        created.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                       CRect(10, 200, 250, 400), &host, kComboId + 1));
+    EXPECT_TRUE(created.IsCoolCtrlInitialized());
+    EXPECT_EQ(faces, created.GetCount());
+    EXPECT_FALSE(created.IsHighlighted());
+    created.SetFocus();
+    EXPECT_TRUE(created.IsHighlighted());
+    EXPECT_FALSE(subclassed.IsHighlighted());
+    host.DestroyWindow();
 }
 
 } // namespace

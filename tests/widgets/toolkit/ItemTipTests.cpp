@@ -1,5 +1,6 @@
 // The list-control item-tip hook and its popup, on a report list whose parent fills the record.
 #include "widgets/toolkit/OXBaseItemTip.h"
+#include "widgets/toolkit/OXItemTip.h"
 #include "widgets/toolkit/OXWindowTree.h"
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
@@ -260,6 +261,188 @@ TEST_F(ItemTipFixture, InactiveHostShowsNoTip)
     ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }, 5000));
     PumpFor(200);
     EXPECT_FALSE(TipVisible());
+}
+
+// The report-view hook itself deciding where a tip goes: a three-column list with small icons, a
+// cut-off middle column and a right-aligned last one.
+struct ReportTipFixture : public ::testing::Test
+{
+    std::unique_ptr<HostWindow> host;
+    CListCtrl list;
+    CImageList images;
+    COXItemTip tip;
+
+    void SetUp() override
+    {
+        CRect work;
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        ASSERT_TRUE(MoveCursorTo(CPoint(work.left + 2, work.bottom - 2)));
+        host.reset(new HostWindow(HostOptions().Visible().Topmost().At(60, 60, 420, 260)));
+        ASSERT_TRUE(host->BringToFront());
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 10, 390, 220),
+                                host.get(), kListId));
+        ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+        HBITMAP bitmap = testsupport::MakeBitmap(16, 16, RGB(200, 0, 0));
+        images.Add(CBitmap::FromHandle(bitmap), (CBitmap*)NULL);
+        ::DeleteObject(bitmap);
+        list.SetImageList(&images, LVSIL_SMALL);
+        list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+        list.InsertColumn(1, L"Value", LVCFMT_LEFT, 80);
+        list.InsertColumn(2, L"State", LVCFMT_RIGHT, 80);
+        for (int i = 0; i < 4; ++i)
+        {
+            CString text;
+            text.Format(L"Row %d", i);
+            list.InsertItem(i, text, 0);
+            list.SetItemText(i, 1, kTipText);
+            list.SetItemText(i, 2, L"ok");
+        }
+        tip.Attach(&list);
+    }
+    void TearDown() override
+    {
+        tip.Detach();
+        if (host) host->DestroyWindow();
+    }
+
+    // A record as the hook fills it before asking the list class.
+    OXITEMTIPINFO Ask(CPoint point)
+    {
+        OXITEMTIPINFO info;
+        ::ZeroMemory(&info, sizeof(info));
+        info.point = point;
+        info.row = info.col = -1;
+        info.nTextMax = OXITEMTIP_TEXT_CAPACITY;
+        info.offset = OXITEMTIP_DEFAULT_OFFSET;
+        info.pFont = list.GetFont();
+        info.clrText = info.clrBackground = (COLORREF)-1;
+        info.alignment = DT_LEFT;
+        info.result = OXITEMTIP_SHOW;
+        tip.GetItemTipInfo(&info);
+        return info;
+    }
+    int TextWidth(const wchar_t* text)
+    {
+        CClientDC dc(&list);
+        CFont* old = dc.SelectObject(list.GetFont());
+        CRect rect(0, 0, 0, 0);
+        dc.DrawText(text, -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+        dc.SelectObject(old);
+        return rect.Width();
+    }
+    CRect Row(int item)
+    {
+        CRect rect;
+        list.GetItemRect(item, &rect, LVIR_BOUNDS);
+        return rect;
+    }
+};
+
+TEST_F(ReportTipFixture, ResultsByWhereThePointIs)
+{
+    const CRect row = Row(1);
+    const int y = row.CenterPoint().y;
+    CRect icon, label;
+    list.GetItemRect(1, &icon, LVIR_ICON);
+    list.GetItemRect(1, &label, LVIR_LABEL);
+    struct Case
+    {
+        const char* what;
+        CPoint point;
+        int result, col;
+    };
+    const Case cases[] = {
+        {"cut-off cell", CPoint(row.left + 120, y), OXITEMTIP_SHOW, 1},
+        {"icon of the first column", icon.CenterPoint(), OXITEMTIP_NOTONTEXT, 0},
+        {"label that fits", CPoint(label.left + 3, y), OXITEMTIP_TEXTVISIBLE, 0},
+        {"short right-aligned text", CPoint(row.left + 200, y), OXITEMTIP_TEXTVISIBLE, 2},
+        {"below the rows", CPoint(row.left + 50, Row(3).bottom + 10), OXITEMTIP_NOITEM, -1},
+        {"right of the columns", CPoint(row.left + 300, y), OXITEMTIP_NOITEM, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const OXITEMTIPINFO info = Ask(c.point);
+        EXPECT_EQ(c.result, info.result);
+        EXPECT_EQ(c.col, info.col);
+    }
+
+    // The cut-off cell: the tip starts at the cell and is as wide as the whole text.
+    const OXITEMTIPINFO info = Ask(CPoint(row.left + 120, y));
+    EXPECT_EQ(1, info.row);
+    EXPECT_STREQ(kTipText, info.szText);
+    EXPECT_EQ(CRect(row.left + 100, row.top, row.left + 100 + TextWidth(kTipText), row.bottom), CRect(info.rectItem));
+    EXPECT_EQ(static_cast<UINT>(DT_LEFT), info.alignment);
+    EXPECT_EQ(OXITEMTIP_DEFAULT_OFFSET, info.offset);
+    EXPECT_EQ(list.GetTextColor(), info.clrText);
+    EXPECT_EQ((COLORREF)-1, info.clrBackground);
+
+    // A short text whose cell reaches out of the client area is cut off by it.
+    list.SetColumnWidth(2, 400);
+    const OXITEMTIPINFO outside = Ask(CPoint(row.left + 200, y));
+    EXPECT_EQ(OXITEMTIP_SHOW, outside.result);
+    EXPECT_EQ(static_cast<UINT>(DT_RIGHT), outside.alignment);
+
+    list.ModifyStyle(LVS_TYPEMASK, LVS_ICON);
+    EXPECT_EQ(OXITEMTIP_NOTREPORT, Ask(CPoint(row.left + 120, y)).result);
+}
+
+TEST_F(ReportTipFixture, SelectedRowTakesTheHighlightColoursUnlessTheRecordHasColours)
+{
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    const CRect row = Row(1);
+    OXITEMTIPINFO info = Ask(CPoint(row.left + 120, row.CenterPoint().y));
+    ASSERT_EQ(OXITEMTIP_SHOW, info.result);
+    EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHTTEXT), info.clrText);
+    EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), info.clrBackground);
+
+    ::ZeroMemory(&info, sizeof(info));
+    info.point = CPoint(row.left + 120, row.CenterPoint().y);
+    info.nTextMax = OXITEMTIP_TEXT_CAPACITY;
+    info.offset = OXITEMTIP_DEFAULT_OFFSET;
+    info.clrText = RGB(1, 2, 3);
+    info.clrBackground = RGB(4, 5, 6);
+    tip.GetItemTipInfo(&info);
+    EXPECT_EQ(RGB(1, 2, 3), info.clrText);
+    EXPECT_EQ(RGB(4, 5, 6), info.clrBackground);
+
+    // The text is cut to the record's capacity.
+    ::ZeroMemory(&info, sizeof(info));
+    info.point = CPoint(row.left + 120, row.CenterPoint().y);
+    info.nTextMax = 4;
+    info.clrText = info.clrBackground = (COLORREF)-1;
+    tip.GetItemTipInfo(&info);
+    EXPECT_STREQ(L"The", info.szText);
+}
+
+TEST_F(ReportTipFixture, RestingCursorShowsTheWholeTextAndAClickSelectsTheRowBelow)
+{
+    // A click on a later column selects its row only with full-row selection.
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    const CRect row = Row(2);
+    CPoint point(row.left + 120, row.CenterPoint().y);
+    CPoint screen = point;
+    list.ClientToScreen(&screen);
+    ASSERT_TRUE(MoveCursorTo(screen));
+    list.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+    HWND tipWindow = tip.GetItemTipWnd()->m_hWnd;
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tipWindow) != FALSE; }, 5000));
+    EXPECT_EQ(OXITEMTIPWND_CLASSNAME, testsupport::ClassName(tipWindow));
+    CRect shown;
+    ::GetWindowRect(tipWindow, &shown);
+    CRect cell(row.left + 100, row.top, row.left + 100, row.bottom);
+    list.ClientToScreen(&cell);
+    EXPECT_EQ(cell.left, shown.left);
+    EXPECT_GE(shown.Width(), TextWidth(kTipText));
+    EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
+
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
+    ASSERT_TRUE(PumpTranslatedUntil([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 2; }))
+        << "selected " << list.GetNextItem(-1, LVNI_SELECTED);
 }
 
 TEST(WindowTree, InsideFollowsParentsOfChildrenAndOwnersOfPopups)
