@@ -14,6 +14,7 @@ BEGIN_MESSAGE_MAP(COXCalendar, CWnd)
     ON_EN_UPDATE(OXCALENDAR_EDIT_ID, &COXCalendar::OnEditUpdate)
     ON_WM_CLOSE()
     ON_MESSAGE(WM_SETTINGCHANGE, &COXCalendar::OnSettingChange)
+    ON_MESSAGE(WM_GETFONT, &COXCalendar::OnGetFont)
 END_MESSAGE_MAP()
 
 const AFX_MSGMAP* COXCalendar::GetBaseMessageMap() const { return CWnd::GetThisMessageMap(); }
@@ -235,6 +236,13 @@ LRESULT COXCalendar::OnSettingChange(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     LoadCalendarNames();
     return 0;
+}
+
+LRESULT COXCalendar::OnGetFont(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    // The window class keeps no font of its own: the copy set on the calendar is the one the popup
+    // asks for when it takes the calendar's font.
+    return reinterpret_cast<LRESULT>(m_font.GetSafeHandle());
 }
 
 void COXCalendar::PostNcDestroy()

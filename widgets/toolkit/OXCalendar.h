@@ -61,6 +61,7 @@ protected:
     afx_msg void OnEditUpdate();
     afx_msg void OnClose();
     afx_msg LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CEdit m_edit;

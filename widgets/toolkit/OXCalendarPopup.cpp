@@ -162,6 +162,10 @@ BOOL COXCalendarPopup::CreatePopup(CWnd* pOwner)
     {
         LOGFONT lf;
         CFont* pFont = pOwner->GetFont();
+        // A calendar subclassed from a dialog's item initialises before its own message handling is
+        // in place, so it cannot answer yet: its edit box carries the same copy.
+        CWnd* pChild = pOwner->GetWindow(GW_CHILD);
+        if (pFont == NULL && pChild != NULL) pFont = pChild->GetFont();
         if (pFont != NULL && pFont->GetLogFont(&lf) != 0) m_font.CreateFontIndirect(&lf);
     }
     CalcLayout();

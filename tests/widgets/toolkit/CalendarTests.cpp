@@ -6,6 +6,7 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "support/Keyboard.h"
+#include "support/DialogTemplate.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -318,6 +319,59 @@ TEST(CalendarDateText, ShortNameArraysAreNeverReadPastTheirEnds)
     LoadCalendarNames();
     EXPECT_EQ(7, OXDayNames().GetSize());
     EXPECT_EQ(12, OXMonthNames().GetSize());
+}
+
+std::wstring FaceAndHeight(CFont* font)
+{
+    if (font == nullptr || font->GetSafeHandle() == NULL) return L"(none)";
+    LOGFONT lf = {};
+    font->GetLogFont(&lf);
+    return std::wstring(lf.lfFaceName) + L" " + std::to_wstring(lf.lfHeight);
+}
+
+// A dialog's item subclassed as a calendar: the edit and the popup's buttons take the dialog's font.
+TEST(CalendarInDialog, EditAndPopupTakeTheParentsFont)
+{
+    const CString fieldClass = AfxRegisterWndClass(0);
+    testsupport::DialogTemplate form(WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 20, 200, 80);
+    form.Font(14, L"Tahoma");
+    form.AddItem(fieldClass, WS_TABSTOP, 5, 5, 120, 14, kCalendarId);
+    CDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(form.Get(), NULL));
+    COXCalendar calendar;
+    ASSERT_TRUE(calendar.SubclassDlgItem(kCalendarId, &dialog));
+    const std::wstring dialogFont = FaceAndHeight(dialog.GetFont());
+    ASSERT_NE(L"(none)", dialogFont);
+    EXPECT_EQ(dialogFont, FaceAndHeight(calendar.GetEdit().GetFont()));
+    EXPECT_NE(dialog.GetFont()->GetSafeHandle(), calendar.GetEdit().GetFont()->GetSafeHandle()); // a copy
+    EXPECT_EQ(dialogFont, FaceAndHeight(calendar.GetPopup().GetTodayButton().GetFont()));
+    EXPECT_EQ(dialogFont, FaceAndHeight(calendar.GetPopup().GetTitleButton().GetFont()));
+    CRect edit, client;
+    calendar.GetEdit().GetWindowRect(&edit);
+    calendar.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), edit.Size());
+    EXPECT_EQ(OXCALENDAR_EDIT_ID, calendar.GetEdit().GetDlgCtrlID());
+    const DWORD style = calendar.GetEdit().GetStyle();
+    EXPECT_EQ(static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL),
+              style & (WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL));
+    calendar.DestroyWindow();
+    EXPECT_EQ(NULL, calendar.GetPopup().GetSafeHwnd());
+    dialog.DestroyWindow();
+}
+
+// A calendar created by its own object initialises only when asked, as the tree's date editor does.
+TEST(CalendarCreated, InitialisesOnlyWhenAsked)
+{
+    HostWindow host;
+    COXCalendar calendar;
+    ASSERT_TRUE(calendar.Create(AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 34), &host,
+                                kCalendarId));
+    EXPECT_EQ(NULL, calendar.GetEdit().GetSafeHwnd());
+    EXPECT_EQ(NULL, calendar.GetPopup().GetSafeHwnd());
+    ASSERT_TRUE(calendar.InitializeCalendar());
+    EXPECT_TRUE(calendar.GetEdit().GetSafeHwnd() != NULL);
+    EXPECT_TRUE(calendar.GetPopup().GetSafeHwnd() != NULL);
+    EXPECT_FALSE(calendar.GetPopup().IsWindowVisible());
 }
 
 // ---- parsing and range ---------------------------------------------------------------------------
