@@ -838,6 +838,62 @@ TEST_F(CalendarPopupTest, TodayButtonPicksToday)
     EXPECT_EQ(Describe(COleDateTime::GetCurrentTime()), Describe(date));
 }
 
+// Pressing on one day and dragging across the grid picks the day where the button comes up; a
+// button pressed and released away from it picks nothing.
+TEST_F(CalendarPopupTest, DragInTheGridPicksWhereReleasedAndAButtonLeftUnreleasedDoesNothing)
+{
+    COleDateTime date = Date(2026, 3, 10);
+    COleDateTime expected, highlightedWhileDragging;
+    bool nonePressedOver = false, nonePressedAway = true;
+    std::wstring textAfterNone;
+    ModalScript script(popup,
+                       {
+                           {Shown(popup),
+                            [&]
+                            {
+                                // "None" pressed, dragged off and released there: the popup stays.
+                                CRect none;
+                                popup.GetNoneButton().GetWindowRect(&none);
+                                testsupport::MoveCursorTo(none.CenterPoint());
+                                SendButton(MOUSEEVENTF_LEFTDOWN);
+                            }},
+                           {[&] { return (popup.GetNoneButton().GetState() & BST_PUSHED) != 0; },
+                            [&]
+                            {
+                                nonePressedOver = true;
+                                testsupport::MoveCursorTo(ScreenPoint(popup, popup.GetCellRect(40).CenterPoint()));
+                            }},
+                           {[&] { return (popup.GetNoneButton().GetState() & BST_PUSHED) == 0; },
+                            [&]
+                            {
+                                nonePressedAway = false;
+                                SendButton(MOUSEEVENTF_LEFTUP);
+                            }},
+                           {After(300),
+                            [&]
+                            {
+                                // Still open: now a drag in the grid from cell 8 to cell 20.
+                                expected = popup.GetFirstVisibleDate() + COleDateTimeSpan(20, 0, 0, 0);
+                                testsupport::MoveCursorTo(ScreenPoint(popup, popup.GetCellRect(8).CenterPoint()));
+                                SendButton(MOUSEEVENTF_LEFTDOWN);
+                                testsupport::MoveCursorTo(ScreenPoint(popup, popup.GetCellRect(14).CenterPoint()));
+                            }},
+                           {[&] { return popup.GetHighlightedDate() == expected - COleDateTimeSpan(6, 0, 0, 0); },
+                            [&]
+                            {
+                                highlightedWhileDragging = popup.GetHighlightedDate();
+                                testsupport::MoveCursorTo(ScreenPoint(popup, popup.GetCellRect(20).CenterPoint()));
+                                SendButton(MOUSEEVENTF_LEFTUP);
+                            }},
+                       });
+    EXPECT_TRUE(popup.PickDate(date, NullDate(), NullDate(), OwnerRect()));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(nonePressedOver);
+    EXPECT_FALSE(nonePressedAway);
+    EXPECT_EQ(Describe(expected - COleDateTimeSpan(6, 0, 0, 0)), Describe(highlightedWhileDragging));
+    EXPECT_EQ(Describe(expected), Describe(date));
+}
+
 TEST_F(CalendarPopupTest, EqualBoundsReturnFalseWithoutShowing)
 {
     COleDateTime date = Date(2026, 3, 10);
