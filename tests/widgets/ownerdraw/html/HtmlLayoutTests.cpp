@@ -257,6 +257,52 @@ TEST(HtmlLayout, DrawingPastTheMeasuredLinesDrawsNothingMore)
     SUCCEED();
 }
 
+TEST(HtmlLayout, ImagesTakeTheirSizeAndAShadowReservesFourPixels)
+{
+    MemoryCanvas canvas(100, 60);
+    HBITMAP image = testsupport::MakeBitmap(20, 10, RGB(0, 0, 255));
+    const std::wstring handle = std::to_wstring(reinterpret_cast<INT_PTR>(image));
+    struct Case
+    {
+        std::wstring html;
+        LONG cx, cy;
+    };
+    const Case cases[] = {
+        {L"<bmp handle=" + handle + L">", 20, 10},
+        // A shadow widens every image's box; only strips count it in the line's height.
+        {L"<bmp handle=" + handle + L" style=s>", 24, 10},
+        {L"<ilst handle=" + handle + L" style=s>", 14, 14},
+        {L"<ilst handle=" + handle + L" index=1>", 10, 10},
+        {L"<bmp handle=" + handle + L" width=50% height=200%>", 10, 20},
+        {L"<bmp handle=" + handle + L" width=2147483647>", CPPHtmlDrawer::kMaxExtent, 10},
+    };
+    for (const Case& c : cases)
+    {
+        TestDrawer drawer;
+        const SIZE size = Measure(drawer, canvas.dc(), c.html);
+        EXPECT_EQ(c.cx + 1, size.cx) << c.html;
+        EXPECT_EQ(c.cy + 1, size.cy) << c.html;
+    }
+    TestDrawer drawer;
+    Measure(drawer, canvas.dc(), cases[0].html);
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, 100, 60});
+    EXPECT_EQ(200, canvas.CountColour(RECT{0, 0, 100, 60}, RGB(0, 0, 255)));
+    ::DeleteObject(image); // the drawer never frees a handle it was given
+}
+
+TEST(HtmlLayout, ADisabledDrawerPaintsTagColoursInTheShadowColour)
+{
+    MemoryCanvas canvas(200, 40);
+    TestDrawer drawer;
+    drawer.EnableDrawer(FALSE);
+    const SIZE size = Measure(drawer, canvas.dc(), L"<font color=#ff0000 bkgnd=#00ff00>WWWW</font>");
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+    const RECT all = {0, 0, 200, 40};
+    EXPECT_EQ(0, canvas.CountColour(all, RGB(255, 0, 0)));
+    EXPECT_EQ(0, canvas.CountColour(all, RGB(0, 255, 0)));
+    EXPECT_GT(canvas.CountColour(all, ::GetSysColor(COLOR_BTNSHADOW)), 10);
+}
+
 // ---- tables ----
 
 TEST(HtmlTables, OuterWidthsAddUpAndSpareWidthGoesToLooseColumns)
@@ -357,6 +403,24 @@ TEST(HtmlLinks, HoverSendsTheLinkNumberOncePerLinkAndMinusTwoOnLeaving)
                                {0x465, testsupport::kSent | testsupport::kWParam | testsupport::kLParam,
                                 static_cast<WPARAM>(-2), 7}});
     EXPECT_EQ(-2, drawer.HoveredLink());
+}
+
+TEST(HtmlLinks, TheHoveredLinkAloneTakesTheHoverRule)
+{
+    MemoryCanvas canvas(300, 40);
+    TestDrawer drawer;
+    const SIZE size = Measure(drawer, canvas.dc(), L"<a href=\"http://a\">WWW</a> <a href=\"http://b\">MMM</a>");
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+    const RECT all = {0, 0, 300, 40};
+    EXPECT_EQ(0, canvas.CountColour(all, RGB(255, 0, 0)));
+    const HtmlLinkArea second = drawer.LinkAreas().back();
+    drawer.TrackLinkHover(POINT{second.left + 1, second.top + 1});
+    canvas.Fill(RGB(255, 255, 255));
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+    const RECT firstBox = {0, 0, second.left, 40};
+    const RECT secondBox = {second.left, 0, 300, 40};
+    EXPECT_EQ(0, canvas.CountColour(firstBox, RGB(255, 0, 0)));
+    EXPECT_GT(canvas.CountColour(secondBox, RGB(255, 0, 0)), 10);
 }
 
 TEST(HtmlLinks, MessageLinksCallBackWithTheirText)
