@@ -220,7 +220,10 @@ protected:
     void LayoutImage(int id, const std::wstring& params, POINT& point, LONG& resultWidth, int& remainingWidth);
     void LayoutString(const std::wstring& params, POINT& point);
     bool Measuring() const { return m_nMode == 1; }
-    bool Drawing() const { return m_nMode == 0 && !m_bPastRecords; }
+    // Inline content is drawn only on lines the measuring pass recorded; table frames only for
+    // tables it recorded.
+    bool Drawing() const { return DrawingFrames() && m_lineIndex < m_lines.size(); }
+    bool DrawingFrames() const { return m_nMode == 0 && !m_bPastRecords; }
 
     // ---- tables ----
     SIZE LayoutTable(const std::wstring& table, const RECT& rect);

@@ -169,6 +169,9 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
         pos = PastClosingTag(text, tableEnd, tablePos);
     }
 
+    // Each segment opens a line record that only a closed line fills: keep the closed ones.
+    if (Measuring() && m_lines.size() > m_lineIndex) m_lines.resize(m_lineIndex);
+
     ::SetBkMode(m_hDC, m_nOldBkMode);
     ::SetBkColor(m_hDC, m_crOldBack);
     ::SetTextColor(m_hDC, m_crOldText);
@@ -227,8 +230,8 @@ int CPPHtmlDrawer::StartLine(int x)
     }
     if (m_lineIndex >= m_lines.size())
     {
-        // Fonts with other metrics laid out more lines than were measured: nothing more is drawn.
-        m_bPastRecords = TRUE;
+        // Fonts with other metrics laid out more lines than were measured: nothing more is drawn
+        // on them (Drawing() checks the index).
         m_line = HtmlLineInfo();
         ::SetTextJustification(m_hDC, 0, 0);
         return x + m_style.indent;
@@ -313,7 +316,7 @@ void CPPHtmlDrawer::AdvanceTab(LONG& x, int count) const
 
 void CPPHtmlDrawer::AddLinkArea(int left, int top, int right, int bottom)
 {
-    if (m_style.linkKind == 0) return;
+    if (m_style.linkKind == 0 || !Drawing()) return; // nothing is drawn past the records
     HtmlLinkArea area;
     area.left = left;
     area.top = top;

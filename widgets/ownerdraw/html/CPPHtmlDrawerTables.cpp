@@ -108,7 +108,7 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
         }
         tableRect.right = tableRect.left + width;
         tableRect.bottom = tableRect.top + height;
-        if (Drawing())
+        if (DrawingFrames())
         {
             if (m_style.backEffect >= 0)
                 m_drawManager.PaintBackground(m_hDC, m_style.backEffect, tableRect, m_style.backColor,
@@ -268,7 +268,7 @@ void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, 
     }
     else
     {
-        if (Drawing())
+        if (DrawingFrames())
         {
             if (m_style.backEffect >= 0)
                 m_drawManager.PaintBackground(m_hDC, m_style.backEffect, textRect, m_style.backColor,

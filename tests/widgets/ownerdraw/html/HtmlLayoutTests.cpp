@@ -244,17 +244,25 @@ TEST(HtmlLayout, ARuleOfFullWidthSpansTheRectangle)
 
 TEST(HtmlLayout, DrawingPastTheMeasuredLinesDrawsNothingMore)
 {
-    MemoryCanvas canvas(300, 200);
+    MemoryCanvas canvas(300, 400);
     TestDrawer drawer;
-    Measure(drawer, canvas.dc(), L"ab");
-    // Another pass in a larger font lays out more lines than were recorded.
+    drawer.SetWrapWidth(60);
+    const std::wstring html = L"<a href=\"http://x\">aaaa bbbb cccc dddd eeee</a>";
+    Measure(drawer, canvas.dc(), html);
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, 60, 400});
+    const size_t measuredPieces = drawer.LinkAreas().size();
+    size_t recordedLines = 0;
+    for (const HtmlLineInfo& line : drawer.Lines()) recordedLines += line.height != 0;
+    ASSERT_GE(measuredPieces, 3u);
+    // A font with other metrics between the passes lays out more pieces than were measured.
     LOGFONTW big = {};
     big.lfHeight = -40;
     lstrcpyW(big.lfFaceName, L"Tahoma");
     drawer.SetCallerFont(&big);
-    drawer.SetWrapWidth(0);
-    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, 300, 200});
-    SUCCEED();
+    canvas.Fill(RGB(255, 255, 255));
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, 60, 400});
+    EXPECT_LE(drawer.LinkAreas().size(), recordedLines);
+    for (const HtmlLinkArea& area : drawer.LinkAreas()) EXPECT_LT(area.top, 400);
 }
 
 TEST(HtmlLayout, ImagesTakeTheirSizeAndAShadowReservesFourPixels)
@@ -339,6 +347,17 @@ TEST(HtmlTables, SpansShareTheirExcess)
             L"<table><tr><td height=16></td><td rowspan=2 height=43></td></tr>"
             L"<tr><td height=16></td></tr></table>");
     EXPECT_EQ((std::vector<int>{24, 23}), drawer.Tables()[0].rowHeights);
+}
+
+TEST(HtmlTables, CellBackgroundsAreDrawnAfterTheLastLineOfText)
+{
+    MemoryCanvas canvas(200, 100);
+    TestDrawer drawer;
+    const SIZE size = Measure(drawer, canvas.dc(),
+                              L"<table><tr><td>x</td></tr><tr><td bgcolor=#00ff00 width=30 height=20></td></tr>"
+                              L"</table>");
+    drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+    EXPECT_GT(canvas.CountColour(RECT{0, 0, 200, 100}, RGB(0, 255, 0)), 30 * 20);
 }
 
 TEST(HtmlTables, ABlockSpanPushesTheNextRowsFirstCell)
