@@ -15,9 +15,13 @@ CPPHtmlDrawer::CPPHtmlDrawer()
     InitEntityTable();
     InitColorTable();
     LoadDefaultStyleSheet();
+    LoadHandCursor();
 }
 
-CPPHtmlDrawer::~CPPHtmlDrawer() {}
+CPPHtmlDrawer::~CPPHtmlDrawer()
+{
+    if (m_bOwnHandCursor) ::DestroyCursor(m_hHandCursor);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Default text style

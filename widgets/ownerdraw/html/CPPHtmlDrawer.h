@@ -9,10 +9,13 @@
 // every scan stays inside the text and moves forward, so unbalanced markup ends at the text's end.
 #pragma once
 #include "CPPDrawManager.h"
+#include "HtmlLayout.h"
 #include "HtmlStyle.h"
+#include <commctrl.h>
 #include <windows.h>
 #include <map>
 #include <string>
+#include <vector>
 
 class CPPHtmlDrawer
 {
@@ -48,6 +51,11 @@ public:
     };
     // Spans read from markup are cut to this many columns or rows.
     static constexpr int kMaxSpan = 256;
+    // Tables nest by recursion: deeper ones are skipped, so hostile markup cannot exhaust the stack.
+    static constexpr int kMaxTableDepth = 16;
+    // Repeat counts (br=N, t=N) and sizes read from markup are cut here, so sums cannot overflow.
+    static constexpr int kMaxRepeat = 100;
+    static constexpr int kMaxExtent = 4096;
 
     CPPHtmlDrawer();
     virtual ~CPPHtmlDrawer();
@@ -73,6 +81,39 @@ public:
         m_bGradientShadow = gradient;
     }
     CPPDrawManager& DrawManager() { return m_drawManager; }
+
+    // ---- layout and drawing ----
+    // Lays the text out and answers its size plus one pixel each way (0 x 0 for nothing to show).
+    void MeasureHtml(HDC hdc, LPCWSTR text, SIZE& size);
+    // Replays the last measuring pass into the rectangle; nothing when that pass found nothing.
+    void DrawMeasuredHtml(HDC hdc, const RECT& rect);
+    void SetWrapWidth(int width) { m_nWrapWidth = width; }
+    int GetWrapWidth() const { return m_nWrapWidth; }
+    void SetTabSize(int size) { m_nTabSize = size; }
+    int GetTabSize() const { return m_nTabSize; }
+    // A caller font that replaces the style's at every font creation (nullptr: the style's again).
+    void SetCallerFont(const LOGFONTW* font);
+    void SetImageList(HIMAGELIST list) { m_hImageList = list; }
+    const std::wstring& MeasuredText() const { return m_text; }
+    const std::vector<HtmlLineInfo>& Lines() const { return m_lines; }
+    const std::vector<HtmlTableInfo>& Tables() const { return m_tables; }
+    const std::vector<HtmlAnimation>& Animations() const { return m_animations; }
+    const std::vector<HtmlLinkArea>& LinkAreas() const { return m_links; }
+
+    // ---- links and animation ----
+    void SetHoverTarget(HWND wnd, UINT message, LPARAM lParam);
+    void SetLinkClickTarget(HWND wnd, UINT message, LPARAM lParam);
+    int HitTestLinks(POINT point) const;
+    BOOL TrackLinkHover(POINT point);
+    void ActivateLinkAt(POINT point, LPARAM lParam);
+    void ActivateLink(int index, LPARAM lParam);
+    // Opens an "href" target through the hyperlink's rules (web and mail addresses only).
+    static HINSTANCE OpenLinkTarget(const std::wstring& target, int showCommand);
+    void LoadHandCursor();
+    HCURSOR HandCursor() const { return m_hHandCursor; }
+    int HoveredLink() const { return m_nHoverLink; }
+    BOOL StepAnimations();
+    static LONG ReadRegistryDefault(HKEY root, LPCWSTR subKey, wchar_t* buffer, int length);
 
     // ---- default text style ----
     void SetDefaultTextStyle();
@@ -160,6 +201,40 @@ public:
     static std::wstring LoadResourceStringLine(UINT id, int line);
 
 protected:
+    // ---- the engine's passes ----
+    SIZE DrawOrMeasure(RECT rect);
+    SIZE LayoutSegment(const std::wstring& segment, const RECT& rect);
+    int StartLine(int x);
+    void EndLine(POINT& point, int count, LONG& resultWidth);
+    std::wstring BreakRun(std::wstring& run, int fullWidth, int& spaceLeft, bool lineEmpty);
+    int AlignTextInLine(int y, int textHeight);
+    int AlignImageInLine(int y, int imageHeight);
+    void AdvanceTab(LONG& x, int count) const;
+    void AddLinkArea(int left, int top, int right, int bottom);
+    // Pushes a copy of the current style, or restores the matching one; TRUE when restored.
+    BOOL PushOrPopStyle(BOOL closing);
+    void RefreshFont();
+    HFONT CreateStyleFont() const;
+    void ApplyStyleTag(int id, const std::wstring& params);
+    void LayoutRule(const std::wstring& params, POINT& point);
+    void LayoutImage(int id, const std::wstring& params, POINT& point, LONG& resultWidth, int& remainingWidth);
+    void LayoutString(const std::wstring& params, POINT& point);
+    bool Measuring() const { return m_nMode == 1; }
+    // Inline content is drawn only on lines the measuring pass recorded; table frames only for
+    // tables it recorded.
+    bool Drawing() const { return DrawingFrames() && m_lineIndex < m_lines.size(); }
+    bool DrawingFrames() const { return m_nMode == 0 && !m_bPastRecords; }
+
+    // ---- tables ----
+    SIZE LayoutTable(const std::wstring& table, const RECT& rect);
+    void LayoutTableRow(const std::wstring& row, const RECT& inner, HtmlTableInfo& info, int rowIndex);
+    void LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo);
+    // Opens an element like a style tag: pushes the style, applies its rule and the attributes.
+    HtmlCellSpan OpenElement(const std::wstring& name, const std::wstring& elementText, int isTable, bool clearSize);
+    void CloseElement(const std::wstring& name);
+    // The position after the ">" of the closing tag at closePos, always past openPos.
+    static size_t PastClosingTag(const std::wstring& text, size_t closePos, size_t openPos);
+
     struct TagEntry
     {
         int id;
@@ -190,4 +265,40 @@ protected:
     std::map<std::wstring, std::wstring> m_entities;
 
     CPPDrawManager m_drawManager;
+
+    // ---- pass state ----
+    std::wstring m_text;
+    int m_nMode = 1; // 1 measure, 0 draw
+    RECT m_rect = {};
+    int m_nWrapWidth = 0;
+    int m_nTabSize = 32;
+    BOOL m_bPastRecords = FALSE; // the drawing pass ran past the measured lines: draw nothing more
+    LOGFONTW m_callerFont = {};
+    BOOL m_bCallerFont = FALSE;
+    HFONT m_hFont = nullptr;
+    HGDIOBJ m_hOldFont = nullptr;
+    int m_nOldBkMode = 0;
+    COLORREF m_crOldText = 0;
+    COLORREF m_crOldBack = 0;
+    TEXTMETRICW m_tm = {};
+    std::vector<HtmlStyle> m_styleStack;
+    std::vector<HtmlLineInfo> m_lines;
+    std::vector<HtmlLinkArea> m_links;
+    std::vector<HtmlAnimation> m_animations;
+    std::vector<HtmlTableInfo> m_tables;
+    HtmlLineInfo m_line;
+    size_t m_lineIndex = 0;
+    int m_nTableIndex = -1;
+    int m_nTableDepth = 0;
+    int m_nLinkCounter = -1;
+    int m_nHoverLink = -2;
+    int m_nAnimationCounter = -1;
+    HIMAGELIST m_hImageList = nullptr;
+    HCURSOR m_hHandCursor = nullptr;
+    BOOL m_bOwnHandCursor = FALSE; // the fallback cursor is a copy the drawer destroys
+    HWND m_hHoverWnd = nullptr;
+    UINT m_nHoverMsg = 0;
+    LPARAM m_hoverLParam = 0;
+    HWND m_hClickWnd = nullptr;
+    UINT m_nClickMsg = 0;
 };

@@ -1,0 +1,317 @@
+// CPPHtmlDrawer: tables. The measuring pass sizes every cell and derives column widths and row
+// heights into one record per table; the drawing pass places the cells on that grid, paints
+// backgrounds and borders and draws the contents. Cells may hold tables, up to a fixed depth.
+#include "CPPHtmlDrawer.h"
+#include "HtmlText.h"
+#include <afx.h>
+#include <algorithm>
+
+using namespace htmltext;
+
+HtmlCellSpan CPPHtmlDrawer::OpenElement(const std::wstring& name, const std::wstring& elementText, int isTable,
+                                        bool clearSize)
+{
+    m_style.name = name;
+    PushOrPopStyle(FALSE);
+    ApplyStyleRule(name, m_style);
+    size_t pos = 0;
+    std::wstring tag;
+    NextTextRun(elementText, pos, tag);
+    const std::wstring attributes = SplitTagName(tag);
+    if (clearSize) m_style.width = m_style.height = 0;
+    const HtmlCellSpan span = ParseCellAttributes(attributes, m_style, isTable);
+    RefreshFont();
+    return span;
+}
+
+void CPPHtmlDrawer::CloseElement(const std::wstring& name)
+{
+    m_style.name = name;
+    if (PushOrPopStyle(TRUE)) RefreshFont();
+}
+
+namespace
+{
+
+size_t AfterOpeningTag(const std::wstring& text)
+{
+    const size_t close = text.find(L'>');
+    return close == std::wstring::npos ? text.size() : close + 1;
+}
+
+int SumRange(const std::vector<int>& values, size_t from, size_t to, int extra)
+{
+    int64_t sum = 0;
+    for (size_t i = from; i < to && i < values.size(); ++i) sum += static_cast<int64_t>(values[i]) + extra;
+    return SaturateInt(sum);
+}
+
+} // namespace
+
+SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
+{
+    SIZE result = {0, 0};
+    if (m_nTableDepth >= kMaxTableDepth) return result; // deeper tables are skipped in both passes
+    const int tableIndex = ++m_nTableIndex;             // nested tables move the counter on
+    if (Measuring())
+    {
+        const SIZE grid = MeasureTableGrid(table);
+        const size_t columns = static_cast<size_t>(std::clamp<LONG>(grid.cx, 0, kMaxSpan));
+        const size_t rows = static_cast<size_t>(std::max<LONG>(grid.cy, 0));
+        HtmlTableInfo info;
+        info.cells.assign(rows, std::vector<HtmlCellInfo>(columns));
+        info.columnWidths.assign(columns, 0);
+        info.rowHeights.assign(rows, 0);
+        info.columnFixed.assign(columns, 0);
+        m_tables.push_back(std::move(info));
+    }
+    if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= m_tables.size())
+    {
+        m_bPastRecords = TRUE;
+        return result;
+    }
+    HtmlTableInfo info = m_tables[tableIndex];
+    const int columns = static_cast<int>(info.columnWidths.size());
+    const int rows = static_cast<int>(info.rowHeights.size());
+    ++m_nTableDepth;
+    OpenElement(L"table", table, 1, false);
+
+    const int spacing = std::clamp(m_style.padding, 0, kMaxExtent);
+    const int borderWidth = std::clamp(m_style.borderWidth, 0, kMaxExtent);
+    RECT tableRect = {rect.left, rect.top, rect.left, rect.top};
+    if (!Measuring())
+    {
+        const int allowance = m_style.borderStyle == 6 ? 6 : 2 * borderWidth;
+        int width = spacing + (columns - 1) + SumRange(info.columnWidths, 0, columns, spacing) + allowance;
+        const int height = spacing + (rows - 1) + SumRange(info.rowHeights, 0, rows, spacing) + allowance;
+        const int available = rect.right - rect.left;
+        if (width < available)
+        {
+            int difference = available - width;
+            int loose = static_cast<int>(std::count(info.columnFixed.begin(), info.columnFixed.end(), 0));
+            for (int c = 0; c < columns && loose > 0; ++c)
+            {
+                if (info.columnFixed[c] != 0) continue;
+                const int share = difference / loose;
+                info.columnWidths[c] += share;
+                width += share;
+                difference -= share;
+                --loose;
+            }
+            if (width < available)
+            {
+                if (m_style.align == 1)
+                    tableRect.left += (available - width) / 2;
+                else if (m_style.align == 2)
+                    tableRect.left = rect.right - width;
+            }
+        }
+        tableRect.right = tableRect.left + width;
+        tableRect.bottom = tableRect.top + height;
+        if (DrawingFrames())
+        {
+            if (m_style.backEffect >= 0)
+                m_drawManager.PaintBackground(m_hDC, m_style.backEffect, tableRect, m_style.backColor,
+                                              m_style.backMidColor, m_style.backEndColor, 5, 0);
+            else if (!m_style.backImage.empty())
+                DrawBackgroundImage(m_hDC, tableRect.left, tableRect.top, tableRect.right - tableRect.left,
+                                    tableRect.bottom - tableRect.top, m_style.backImage);
+            if (borderWidth > 0)
+                m_drawManager.PaintFrameRect(m_hDC, tableRect, m_bEnabled ? m_style.borderLight : m_crDisabled,
+                                             m_bEnabled ? m_style.borderDark : m_crDisabled, m_style.borderStyle,
+                                             borderWidth);
+        }
+    }
+    RECT inner = tableRect;
+    if (!Measuring())
+    {
+        const int inset = m_style.borderStyle == 6 ? 3 : borderWidth;
+        ::InflateRect(&inner, -inset, -inset);
+    }
+    if (rows > 0 && columns > 0)
+    {
+        size_t pos = 0;
+        for (int r = 0; r < rows; ++r)
+        {
+            size_t rowPos = pos;
+            if (!FindTag(table, rowPos, L"tr")) break;
+            size_t rowEnd = rowPos;
+            FindRowEnd(table, rowEnd);
+            LayoutTableRow(table.substr(rowPos, rowEnd - rowPos), inner, info, r);
+            pos = std::max(rowEnd + 5, rowPos + 1);
+            if (pos >= table.size()) break;
+        }
+    }
+    if (Measuring())
+    {
+        for (int span = 1; span <= columns; ++span)
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                {
+                    const HtmlCellInfo& cell = info.cells[r][c];
+                    if (cell.colspan != span) continue;
+                    const int last = std::min(c + span, columns);
+                    if (span == 1)
+                    {
+                        info.columnWidths[c] = std::max(info.columnWidths[c], cell.outerWidth);
+                        if (cell.fixed) info.columnFixed[c] = 1;
+                        continue;
+                    }
+                    if (cell.fixed)
+                        for (int k = c; k < last; ++k) info.columnFixed[k] = 1;
+                    const int sum = SumRange(info.columnWidths, c, last, 0);
+                    if (sum < cell.outerWidth)
+                    {
+                        const int difference = cell.outerWidth - sum;
+                        for (int k = c; k < last; ++k) info.columnWidths[k] += difference / span;
+                        info.columnWidths[last - 1] += difference % span;
+                    }
+                }
+        for (int span = 1; span <= rows; ++span)
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                {
+                    const HtmlCellInfo& cell = info.cells[r][c];
+                    if (cell.rowspan != span) continue;
+                    const int last = std::min(r + span, rows);
+                    if (span == 1)
+                    {
+                        info.rowHeights[r] = std::max(info.rowHeights[r], cell.outerHeight);
+                        continue;
+                    }
+                    const int sum = SumRange(info.rowHeights, r, last, 0);
+                    if (sum < cell.outerHeight)
+                    {
+                        const int difference = cell.outerHeight - sum;
+                        for (int k = r; k < last; ++k) info.rowHeights[k] += difference / span;
+                        info.rowHeights[r] += difference % span;
+                    }
+                }
+        const int allowance = 2 * borderWidth * (m_style.borderStyle == 6 ? 3 : 1);
+        result.cx = spacing + (columns - 1) + SumRange(info.columnWidths, 0, columns, spacing) + allowance;
+        result.cy = spacing + (rows - 1) + SumRange(info.rowHeights, 0, rows, spacing) + allowance;
+    }
+    else
+    {
+        result.cx = tableRect.right - tableRect.left;
+        result.cy = tableRect.bottom - tableRect.top;
+    }
+    m_tables[tableIndex] = std::move(info);
+    CloseElement(L"table");
+    --m_nTableDepth;
+    return result;
+}
+
+void CPPHtmlDrawer::LayoutTableRow(const std::wstring& row, const RECT& inner, HtmlTableInfo& info, int rowIndex)
+{
+    OpenElement(L"tr", row, 0, false);
+    const int spacing = std::clamp(m_style.padding, 0, kMaxExtent);
+    const int columns = static_cast<int>(info.columnWidths.size());
+    const int rows = static_cast<int>(info.rowHeights.size());
+    int column = 0;
+    size_t pos = AfterOpeningTag(row);
+    while (pos < row.size())
+    {
+        size_t rowEnd = pos, cellPos = pos;
+        FindTag(row, rowEnd, L"/tr");
+        if (!FindTag(row, cellPos, L"td") || cellPos >= rowEnd) break;
+        while (column < columns && info.cells[rowIndex][column].colspan < 0) ++column;
+        size_t cellEnd = cellPos;
+        FindCellEnd(row, cellEnd);
+        pos = std::max(cellEnd, cellPos + 1);
+        if (column >= columns || rowIndex >= rows) continue; // pushed past the counted grid: skipped
+        HtmlCellInfo& cell = info.cells[rowIndex][column];
+        RECT cellRect = {};
+        if (!Measuring())
+        {
+            const int lastColumn = std::min(column + std::max(cell.colspan, 1), columns);
+            const int lastRow = std::min(rowIndex + std::max(cell.rowspan, 1), rows);
+            cellRect.left = inner.left + spacing + SumRange(info.columnWidths, 0, column, spacing + 1);
+            cellRect.right = cellRect.left + SumRange(info.columnWidths, column, lastColumn, 0) +
+                             (lastColumn - column - 1) * (spacing + 1);
+            cellRect.top = inner.top + spacing + SumRange(info.rowHeights, 0, rowIndex, spacing + 1);
+            cellRect.bottom = cellRect.top + SumRange(info.rowHeights, rowIndex, lastRow, 0) +
+                              (lastRow - rowIndex - 1) * (spacing + 1);
+        }
+        LayoutTableCell(row.substr(cellPos, cellEnd - cellPos), cellRect, cell);
+        const int colspan = std::max(cell.colspan, 1);
+        if (Measuring())
+        {
+            const int rowspan = std::max(cell.rowspan, 1);
+            for (int r = rowIndex; r < std::min(rowIndex + rowspan, rows); ++r)
+                for (int c = column; c < std::min(column + colspan, columns); ++c)
+                    if (r != rowIndex || c != column) info.cells[r][c].colspan = info.cells[r][c].rowspan = -1;
+        }
+        column += colspan;
+    }
+    CloseElement(L"tr");
+}
+
+void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo)
+{
+    if (Measuring()) cellInfo.contentWidth = cellInfo.contentHeight = 0;
+    const HtmlCellSpan span = OpenElement(L"td", cell, 0, true);
+    const int padding = std::clamp(m_style.margin, 0, kMaxExtent);
+    const int borderWidth = std::clamp(m_style.borderWidth, 0, kMaxExtent);
+    const int widthAttribute = std::clamp(m_style.width, 0, kMaxExtent);
+    const int heightAttribute = std::clamp(m_style.height, 0, kMaxExtent);
+    RECT textRect = rect;
+    if (Measuring())
+    {
+        cellInfo.colspan = span.colspan;
+        cellInfo.rowspan = span.rowspan;
+        cellInfo.contentWidth = widthAttribute;
+        cellInfo.contentHeight = 0;
+        cellInfo.fixed = widthAttribute > 0;
+        textRect.right = textRect.left + widthAttribute;
+        textRect.bottom = textRect.top;
+    }
+    else
+    {
+        if (DrawingFrames())
+        {
+            if (m_style.backEffect >= 0)
+                m_drawManager.PaintBackground(m_hDC, m_style.backEffect, textRect, m_style.backColor,
+                                              m_style.backMidColor, m_style.backEndColor, 5, 0);
+            if (m_style.borderStyle != 0)
+                m_drawManager.PaintFrameRect(m_hDC, textRect, m_bEnabled ? m_style.borderDark : m_crDisabled,
+                                             m_bEnabled ? m_style.borderLight : m_crDisabled, m_style.borderStyle, 1);
+        }
+        ::InflateRect(&textRect, -(padding + borderWidth), -(padding + borderWidth));
+        if (m_style.valign == 1)
+            textRect.top += (textRect.bottom - cellInfo.contentHeight - textRect.top) / 2;
+        else if (m_style.valign == 2)
+            textRect.top = textRect.bottom - cellInfo.contentHeight;
+    }
+
+    auto addPiece = [&](SIZE piece)
+    {
+        textRect.top = SaturateInt(static_cast<int64_t>(textRect.top) + piece.cy);
+        if (Measuring())
+        {
+            cellInfo.contentWidth = std::max<int>(cellInfo.contentWidth, piece.cx);
+            cellInfo.contentHeight = SaturateInt(static_cast<int64_t>(cellInfo.contentHeight) + piece.cy);
+        }
+    };
+    size_t pos = AfterOpeningTag(cell);
+    while (pos < cell.size())
+    {
+        size_t cellEnd = pos, tablePos = pos;
+        FindTag(cell, cellEnd, L"/td");
+        const bool tableFirst = FindTag(cell, tablePos, L"table") && tablePos < cellEnd;
+        const size_t pieceEnd = tableFirst ? tablePos : cellEnd;
+        if (pieceEnd > pos) addPiece(LayoutSegment(cell.substr(pos, pieceEnd - pos), textRect));
+        if (!tableFirst) break;
+        size_t tableEnd = tablePos;
+        FindTableEnd(cell, tableEnd);
+        addPiece(LayoutTable(cell.substr(tablePos, tableEnd - tablePos), textRect));
+        pos = PastClosingTag(cell, tableEnd, tablePos);
+    }
+    if (Measuring())
+    {
+        const int frame = 2 * (borderWidth + padding);
+        cellInfo.outerWidth = std::max(cellInfo.contentWidth, widthAttribute) + frame;
+        cellInfo.outerHeight = std::max(cellInfo.contentHeight, heightAttribute) + frame;
+    }
+    CloseElement(L"td");
+}

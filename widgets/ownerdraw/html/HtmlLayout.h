@@ -1,0 +1,58 @@
+// The records of the HTML drawer's layout: what the measuring pass leaves for the drawing pass to
+// replay (lines, tables, animated strips) and what the drawing pass leaves for hit tests (links).
+#pragma once
+#include <string>
+#include <vector>
+
+// One output line, in output order.
+struct HtmlLineInfo
+{
+    int width = 0;   // from the rectangle's left edge to the end of the content, indent included
+    int height = 0;  // largest ascent while open; ascent plus descent once closed
+    int descent = 0; // largest part of a run below the font ascent
+    int percent = 0; // sum of the percentage widths of the rules on the line
+    int align = 0;   // 0 left, 1 centre, 2 right, 3 justify
+    int breaks = 0;  // spaces on the line (justification spreads over them)
+    int wrapped = 0; // ended by wrapping: only such lines are justified
+};
+
+// One animated image strip, in document order.
+struct HtmlAnimation
+{
+    int frame = 0;
+    int frameCount = 0;
+    int ticks = 0;
+    int ticksPerFrame = 0;
+};
+
+// One drawn piece of a link, in drawing order.
+struct HtmlLinkArea
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int kind = 0;   // 1 "href", 2 "msg"
+    int number = 0; // all pieces of one link share it
+    std::wstring text;
+};
+
+// One grid position of a table; spans are -1 where a spanning cell covers the position.
+struct HtmlCellInfo
+{
+    int colspan = 0;
+    int rowspan = 0;
+    int contentWidth = 0;
+    int contentHeight = 0;
+    int outerWidth = 0;
+    int outerHeight = 0;
+    int fixed = 0;
+};
+
+struct HtmlTableInfo
+{
+    std::vector<std::vector<HtmlCellInfo>> cells; // rows of grid columns
+    std::vector<int> columnWidths;
+    std::vector<int> rowHeights;
+    std::vector<int> columnFixed;
+};
