@@ -1,0 +1,169 @@
+#include "tests/e2e/ConvertingDriver.h"
+#include <algorithm>
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const int kAddButton = 1001;
+const int kStartButton = 1031;
+// The open-file dialog's file-name box (a combo box with an edit) and its Open button.
+const int kFileNameCombo = 0x47C;
+const int kFileNameEdit = 0x480;
+
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+HWND FileNameBox(HWND dialog)
+{
+    HWND combo = FindControl(dialog, kFileNameCombo);
+    if (combo != nullptr)
+    {
+        HWND edit = ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
+        return edit != nullptr ? edit : combo;
+    }
+    return FindControl(dialog, kFileNameEdit);
+}
+
+// Types a text into the file-name box and presses Open.
+bool Choose(HWND dialog, const std::wstring& text)
+{
+    HWND box = FileNameBox(dialog);
+    HWND open = FindControl(dialog, IDOK);
+    if (box == nullptr || open == nullptr) return false;
+    ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    PressButton(open);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::wstring> MakeClips(const std::wstring& stem, int count, int seconds, const std::wstring& size)
+{
+    std::vector<std::wstring> clips;
+    for (int i = 1; i <= count; ++i)
+    {
+        const std::wstring path = encodertest::MediaFolder() + stem + std::to_wstring(i) + L".avi";
+        if (!FileExists(path))
+        {
+            // Each clip has its own tone and picture start, so no two outputs are alike.
+            encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=" + size + L":rate=25", L"-f", L"lavfi",
+                                    L"-i", L"sine=frequency=" + std::to_wstring(300 + 50 * i) + L":sample_rate=44100",
+                                    L"-t", std::to_wstring(seconds), L"-ac", L"2", L"-c:v", L"mpeg4", L"-q:v", L"5",
+                                    L"-c:a", L"libmp3lame", encodertest::LinuxPath(path)});
+        }
+        clips.push_back(path);
+    }
+    return clips;
+}
+
+ConvertingProgram::ConvertingProgram() { outputFolder = folder.File(L"out\\"); }
+
+ConvertingProgram::~ConvertingProgram()
+{
+    if (program.Running()) program.Terminate();
+}
+
+void ConvertingProgram::WriteSettings(int profileId, int multiTask, const std::vector<std::wstring>& extraOutputKeys)
+{
+    const std::wstring ini = folder.File(L"Settings.ini");
+    WriteFileBytes(ini, std::string("\xFF\xFE", 2));
+    ::WritePrivateProfileStringW(L"General Setting", L"Output Folder", outputFolder.c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"General Setting", L"Auto Update Last Check Date", L"0", ini.c_str());
+    ::WritePrivateProfileStringW(L"Output Setting", L"Profiles Index", std::to_wstring(profileId).c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"Output Setting", L"MultiTask", std::to_wstring(multiTask).c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"Output Setting", L"MultiThread", L"1", ini.c_str());
+    for (const std::wstring& entry : extraOutputKeys)
+    {
+        const size_t equals = entry.find(L'=');
+        ::WritePrivateProfileStringW(L"Output Setting", entry.substr(0, equals).c_str(),
+                                     entry.substr(equals + 1).c_str(), ini.c_str());
+    }
+    ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+}
+
+bool ConvertingProgram::SetDvdTvMode(const std::wstring& mode)
+{
+    const std::wstring path = folder.File(L"profile\\Common Video\\DVD.xml");
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 2) return false;
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const std::wstring from = L"<tvmode value=\"NTSC\" list_index=\"0\"";
+    const size_t at = text.find(from);
+    if (at == std::wstring::npos) return false;
+    text.replace(at, from.size(),
+                 L"<tvmode value=\"" + mode + L"\" list_index=\"" + (mode == L"PAL" ? L"1" : L"0") + L"\"");
+    std::string out("\xFF\xFE", 2);
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return WriteFileBytes(path, out);
+}
+
+HWND ConvertingProgram::Start()
+{
+    if (!program.Start(folder.File(L"Reelmill.exe"))) return nullptr;
+    return WaitForMainWindow(program.Id(), L"Reelmill", 20000);
+}
+
+bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& paths)
+{
+    if (paths.empty()) return false;
+    PressButton(::GetDlgItem(main, kAddButton));
+    WindowQuery query;
+    query.processId = program.Id();
+    query.className = L"#32770";
+    query.visibleOnly = true;
+    query.skipMessageBoxes = true;
+    HWND dialog = nullptr;
+    if (!PumpUntil(
+            [&]
+            {
+                for (HWND window : FindTopWindows(query))
+                    if (window != main && FileNameBox(window) != nullptr) dialog = window;
+                return dialog != nullptr;
+            },
+            30000))
+        return false;
+    // The folder first, then the names in it.
+    const std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
+    if (!Choose(dialog, folderPath)) return false;
+    std::wstring names;
+    for (const std::wstring& path : paths) names += L"\"" + FileNameOf(path) + L"\" ";
+    PumpFor(300);
+    if (!Choose(dialog, names)) return false;
+    if (!PumpUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 30000)) return false;
+    // Every file probed, and the add ended (it ends its encoder process last).
+    return PumpUntil(
+        [&]
+        {
+            const std::string log = Log();
+            for (const std::wstring& path : paths)
+            {
+                const std::wstring name = FileNameOf(path);
+                if (log.find(std::string(name.begin(), name.end()) + ": ") == std::string::npos) return false;
+            }
+            return encodertest::RunningEncoderChildren(program.Id()).empty();
+        },
+        120000);
+}
+
+void ConvertingProgram::PressStart(HWND main) { PressButton(::GetDlgItem(main, kStartButton)); }
+
+std::wstring ConvertingProgram::OutputFor(const std::wstring& source, const std::wstring& extension) const
+{
+    std::wstring name = FileNameOf(source);
+    name = name.substr(0, name.find_last_of(L'.'));
+    return outputFolder + name + L"." + extension;
+}
+
+bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
+{
+    if (IsMessageBox(main)) return false;
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    return program.WaitForExit(timeoutMs) && program.ExitCode() == 0;
+}
+
+std::string ConvertingProgram::Log() const { return ReadFileBytes(folder.File(L"Log\\VQLog.txt")); }
