@@ -2,7 +2,9 @@
 // of Start in their order, the DVD folder scan, the progress reports and the end of a job. The
 // whole job with real encoder processes is driven from outside in tests/e2e/ConvertingTests.cpp.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,10 +14,15 @@
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Utilities.h"
+#include "dvd/AplAuthor.h"
+#include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
+#include "companions/encoder/ToolProcess.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
 
@@ -180,6 +187,39 @@ struct JobFixture : ::testing::Test
     {
         struCProgressInfo info = {row, 0, encoderId, state, subState, percent, frames};
         ::SendMessageW(window, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&info), 0);
+    }
+    // A source made from a real file's probe, as adding it would make it.
+    struCSourceInfo* AddProbedSource(const std::wstring& path, const std::wstring& outputName)
+    {
+        ProbeResult probe;
+        EXPECT_TRUE(encodertest::Probe(path, probe));
+        std::unique_ptr<struCMediaInfo> info(new struCMediaInfo);
+        FillMediaInfo(probe, path, *info);
+        struCSourceInfo* s = AddSource(outputName);
+        s->m_strSourcePath = path.c_str();
+        s->m_strOutputPath = CString(scope.File(L"out\\").c_str()) + outputName.c_str();
+        s->m_dDuration = s->m_dSelectedLength = info->dDuration;
+        s->m_nWidth = info->nWidth;
+        s->m_nHeight = info->nHeight;
+        s->m_fAspect = info->fAspect;
+        s->m_nFileFormat = info->nFileFormat;
+        s->m_fProbeValue = info->fProbeValue;
+        s->m_fFrameRate = info->fFrameRate;
+        s->m_nAudioTracks = info->nAudioTracks;
+        s->m_nDefaultTrack = s->m_nSelectedTrack = info->nDefaultTrack;
+        memcpy(s->m_nTrackIds, info->nTrackIds, sizeof(s->m_nTrackIds));
+        memcpy(s->m_szVideoCodec, info->szSrcVideoCodec, sizeof(s->m_szVideoCodec));
+        memcpy(s->m_szAudioCodec, info->szSrcAudioCodec, sizeof(s->m_szAudioCodec));
+        return s;
+    }
+    // Start pressed; returns when the end of the job has restored the window. The workstation
+    // counts as locked, so the end shows no box and opens no folder: the test reads the result.
+    bool RunJob(DWORD timeoutMs = 170000)
+    {
+        dlg->m_nSessionState = 7;
+        dlg->OnStartStop();
+        if (!g_appSetting.m_bConverting) return false;
+        return PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, timeoutMs);
     }
     std::wstring Status(int row) const { return std::wstring(dlg->m_sources[row]->m_strStatus); }
     bool StartEnabled() const { return ::IsWindowEnabled(::GetDlgItem(window, IDC_ADD_FILES)) != FALSE; }
@@ -623,4 +663,294 @@ TEST_F(JobFixture, AuthoringProgressShowsEachNewPercentOnce)
     g_pProgressWnd = NULL;
 }
 
+// ---- whole jobs with real encoder processes ---------------------------------------------------
+
+// The most conversions running at once, from the encoder processes' own lines.
+int MostAtOnce(const std::vector<LoggedLine>& lines)
+{
+    int running = 0, most = 0;
+    for (const LoggedLine& line : lines)
+    {
+        if (line.level != LOG_LEVEL_ENCODER) continue;
+        if (line.text.find(L"EncoderProxy: converting ") == 0)
+            most = std::max(most, ++running);
+        else if (line.text.find(L"EncoderProxy: conversion complete") == 0 ||
+                 line.text.find(L"EncoderProxy: conversion failed") == 0 ||
+                 line.text.find(L"EncoderProxy: conversion stopped") == 0)
+            --running;
+    }
+    return most;
+}
+
+size_t CountLines(const LogRecorder& log, const std::wstring& part)
+{
+    size_t n = 0;
+    for (const LoggedLine& line : log.Lines())
+        if (line.text.find(part) != std::wstring::npos) ++n;
+    return n;
+}
+
+std::wstring Joined(const LogRecorder& log)
+{
+    std::wstring text;
+    for (const LoggedLine& line : log.Lines()) text += std::to_wstring(line.level) + L" " + line.text;
+    return text;
+}
+
+// A clip of its own for the tests that need a conversion that lasts (60 s at 640x360).
+const std::wstring& LastingClip()
+{
+    static std::wstring path;
+    if (path.empty())
+    {
+        path = encodertest::MediaFolder() + L"lasting.avi";
+        encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=640x360:rate=25", L"-f", L"lavfi", L"-i",
+                                L"sine=frequency=600:sample_rate=44100", L"-t", L"60", L"-ac", L"2", L"-c:v", L"mpeg4",
+                                L"-q:v", L"8", L"-c:a", L"libmp3lame", encodertest::LinuxPath(path)});
+    }
+    return path;
+}
+
+struct RunFixture : JobFixture
+{
+    std::unique_ptr<LogRecorder> log;
+    // Shows what the program did when a test hangs in a modal loop past ctest's limit.
+    HANDLE watchdogDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread watchdog;
+    void SetUp() override
+    {
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        watchdog = std::thread(
+            [this]
+            {
+                if (::WaitForSingleObject(watchdogDone, 150000) != WAIT_TIMEOUT) return;
+                std::wstring text = log ? Joined(*log) : L"(no log yet)";
+                for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+                    text += L"\nmessage box: " + box.text;
+                fwprintf(stderr, L"still running after 150 s:\n%ls\n", text.c_str());
+                fflush(stderr);
+            });
+        JobFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // After the window has found its log viewer: the test's recorder takes the lines.
+        log.reset(new LogRecorder);
+        ASSERT_TRUE(g_profileManager.GetProfile(0) != nullptr) << "the shipped profiles did not load";
+    }
+    void TearDown() override
+    {
+        // A job that a failed check left running ends before its window goes.
+        if (g_appSetting.m_bConverting)
+        {
+            dlg->OnStopAll();
+            PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000);
+        }
+        for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+            ADD_FAILURE() << "a message box is open: " << std::string(box.text.begin(), box.text.end());
+        ::SetEvent(watchdogDone);
+        watchdog.join();
+        ::CloseHandle(watchdogDone);
+        log.reset();
+        JobFixture::TearDown();
+        EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    }
+};
+
+TEST_F(RunFixture, AJobConvertsEveryTickedSourceWithAtMostTwoProcessesAtOnce)
+{
+    g_profileManager.SelectProfileByID(0); // MP4 (H.264), original size
+    g_appSetting.m_nMultiTask = 2;
+    const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4()};
+    for (int i = 0; i < 3; ++i) AddProbedSource(clips[i], L"out" + std::to_wstring(i) + L".mp4");
+    AddSource(L"unticked", FALSE);
+
+    ASSERT_TRUE(RunJob()) << Joined(*log);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(L"Completed", Status(i));
+        ProbeResult probe;
+        ASSERT_TRUE(encodertest::Probe(std::wstring(dlg->m_sources[i]->m_strOutputPath), probe));
+        ASSERT_NE(nullptr, probe.Video());
+        EXPECT_EQ("h264", probe.Video()->codec);
+        EXPECT_EQ(dlg->m_sources[i]->m_nWidth, probe.Video()->width);
+        EXPECT_EQ(dlg->m_sources[i]->m_nHeight, probe.Video()->height);
+    }
+    EXPECT_EQ(L"Ready", Status(3));
+    EXPECT_EQ(2, MostAtOnce(log->Lines())) << Joined(*log);
+    EXPECT_EQ(3u, CountLines(*log, L", complete convert"));
+    EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+    EXPECT_EQ(0, dlg->m_nRefreshTimer);
+}
+
+TEST_F(RunFixture, StopEndsTheJobAndTheRowsNotStartedKeepTheirStatus)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 1;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    AddProbedSource(encodertest::ShortClip(), L"short.mp4");
+    AddProbedSource(encodertest::ClipAvi(), L"clip.mp4");
+    dlg->m_nSessionState = 7;
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    dlg->OnStartStop();
+    dlg->OnStartStop(); // a second press sends nothing more
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000)) << Joined(*log);
+    EXPECT_EQ(L"Stopped", Status(0));
+    EXPECT_EQ(L"Ready", Status(1));
+    EXPECT_EQ(L"Ready", Status(2));
+    EXPECT_EQ(1u, CountLines(*log, L"EncoderProxy: conversion stopped"));
+    EXPECT_EQ(0u, CountLines(*log, L"stop without a conversion"));
+    EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
+    EXPECT_EQ(1u, CountLines(*log, L"Begin convert file:"));
+    EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
+TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 2;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    AddProbedSource(encodertest::ShortClip(), L"short.mp4");
+    AddProbedSource(encodertest::ClipAvi(), L"clip.mp4");
+    dlg->m_nSessionState = 7;
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    // The lasting clip went to the first process (the older one of the two) and its tool runs.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const LoggedLine& line : log->Lines())
+                if (line.text.find(L"EncoderProxy: ffmpeg ") == 0 && line.text.find(L"lasting.avi") != std::wstring::npos)
+                    return true;
+            return false;
+        },
+        60000))
+        << Joined(*log);
+    DWORD oldest = 0;
+    ULONGLONG oldestStart = ~0ull;
+    for (DWORD id : encodertest::RunningEncoderChildren())
+    {
+        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        FILETIME created, exited, kernel, user;
+        if (process && ::GetProcessTimes(process, &created, &exited, &kernel, &user))
+        {
+            const ULONGLONG start = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+            if (start < oldestStart)
+            {
+                oldestStart = start;
+                oldest = id;
+            }
+        }
+        if (process) ::CloseHandle(process);
+    }
+    ASSERT_NE(0u, oldest);
+    HANDLE victim = ::OpenProcess(PROCESS_TERMINATE, FALSE, oldest);
+    ASSERT_TRUE(victim != NULL);
+    ::TerminateProcess(victim, 9);
+    ::CloseHandle(victim);
+
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 120000)) << Joined(*log);
+    EXPECT_EQ(L"Failed", Status(0)) << Joined(*log);
+    EXPECT_EQ(L"Completed", Status(1));
+    EXPECT_EQ(L"Completed", Status(2));
+    EXPECT_EQ(L"Files that could not be converted: 1\nlasting.avi", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_EQ(1u, CountLines(*log, L"ended while converting"));
+    EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
+// lsdvd's titles of a DVD folder or disc image: the length of each title in seconds.
+std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string& output)
+{
+    std::vector<double> lengths;
+    encodertest::EnsureToolHost();
+    output.clear();
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
+    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
+    {
+        const size_t length = output.find("Length: ", at);
+        if (length == std::string::npos) break;
+        int h = 0, m = 0;
+        double sec = 0;
+        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &sec) == 3) lengths.push_back(h * 3600 + m * 60 + sec);
+    }
+    return lengths;
+}
+
+struct DvdRunFixture : RunFixture
+{
+    std::vector<double> lengths;
+    void SetUp() override
+    {
+        // The burning service's virtual writers of this test's program folder (a blank DVD+RW in
+        // E:); its disc images go to "burned\\" there.
+        ::SetEnvironmentVariableW(L"FOXSDK_CONFIG", scope.File(L"FoxSDK.ini").c_str());
+        RunFixture::SetUp();
+        if (HasFatalFailure()) return;
+        g_profileManager.SelectProfileByID(10);
+        ASSERT_EQ(10, g_profileManager.GetCurrentProfileID());
+        g_profileManager.GetCurrentProfile()->m_tvMode.SelectRow(1); // PAL
+        g_appSetting.m_nMultiTask = 2;
+        g_appSetting.m_bBurnToDvd = 1;
+        g_appSetting.m_nWriterIndex = 0;
+        g_appSetting.m_nWriteSpeed = -1;
+        // The writers are known once the burner's start-up has searched them.
+        ASSERT_TRUE(PumpUntil([] { return theBurner.GetDeviceCount() > 0; }, 30000));
+        const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4()};
+        for (int i = 0; i < 3; ++i)
+        {
+            struCSourceInfo* s = AddProbedSource(clips[i], L"title" + std::to_wstring(i) + L".mpg");
+            lengths.push_back(s->m_dDuration);
+        }
+    }
+    void TearDown() override
+    {
+        RunFixture::TearDown();
+        ::SetEnvironmentVariableW(L"FOXSDK_CONFIG", nullptr);
+    }
+};
+
+TEST_F(DvdRunFixture, ThreeClipsBecomeAPalDvdFolderAndADisc)
+{
+    ASSERT_TRUE(RunJob()) << Joined(*log);
+    EXPECT_TRUE(dlg->m_bAuthorOk);
+    EXPECT_TRUE(dlg->m_bBurnOk) << Joined(*log);
+    std::string listing;
+    const std::vector<double> titles = DvdTitleLengths(scope.File(L"out\\DVD"), listing);
+    ASSERT_EQ(3u, titles.size()) << listing << Joined(*log);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lengths[i], titles[i], 0.6) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Format: PAL")) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("Format: NTSC")) << listing;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Exists(std::wstring(dlg->m_sources[i]->m_strOutputPath)));
+    std::string discListing;
+    EXPECT_EQ(titles, DvdTitleLengths(scope.File(L"burned\\E_disc.iso"), discListing)) << discListing;
+    EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
+}
+
+TEST_F(JobFixture, AFailedAuthoringIsReportedKeepsTheFilesAndBurnsNothing)
+{
+    TaskProfile profile(10, L"dvd");
+    g_appSetting.m_bBurnToDvd = 1;
+    LogRecorder log;
+    // Converted files the engine cannot read: one is no program stream, one is missing.
+    AddSource(L"title1")->m_strOutputPath = scope.File(L"out\\title1.mpg").c_str();
+    AddSource(L"title2")->m_strOutputPath = scope.File(L"out\\title2.mpg").c_str();
+    CreateFolderPath(scope.File(L"out").c_str());
+    WriteBytes(scope.File(L"out\\title1.mpg"), 4096);
+    dlg->m_nSessionState = 7;
+    ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+    EXPECT_FALSE(dlg->m_bAuthorOk);
+    EXPECT_EQ(L"DVD authoring failed. The converted files are kept.", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_TRUE(Exists(scope.File(L"out\\title1.mpg")));
+    EXPECT_EQ(0u, CountLines(log, L"Begin DVD Burn"));
+    EXPECT_EQ(1u, CountLines(log, L"DVD Burn skipped"));
+    EXPECT_EQ(1u, CountLines(log, L"[author] DVD authoring failed"));
+    EXPECT_EQ(nullptr, g_pProgressWnd);
+    EXPECT_TRUE(StartEnabled());
+}
+
 } // namespace
+
