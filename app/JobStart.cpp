@@ -254,7 +254,7 @@ BOOL CreelmillDlg::StartCheckedJob()
         g_appSetting.m_bSplitVobs = GetFileSystemKind(g_appSetting.m_szDvdFolder) != 3 ? 1 : 0;
     }
     // 9.
-    // MERGE-ADD24: MakeOutputNamesUnique();
+    MakeOutputNamesUnique();
     // 10.
     if (!CheckFreeSpace()) return FALSE;
 

@@ -1,5 +1,7 @@
 #include "tests/e2e/ConvertingDriver.h"
 #include <algorithm>
+#include <commctrl.h>
+#include "support/FileDrop.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
@@ -12,32 +14,39 @@ namespace
 
 const int kAddButton = 1001;
 const int kStartButton = 1031;
-// The open-file dialog's file-name box (a combo box with an edit) and its Open button.
+// The open-file dialog's file-name box.
 const int kFileNameCombo = 0x47C;
-const int kFileNameEdit = 0x480;
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
-HWND FileNameBox(HWND dialog)
+std::string Utf8(const std::wstring& text)
 {
-    HWND combo = FindControl(dialog, kFileNameCombo);
-    if (combo != nullptr)
-    {
-        HWND edit = ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
-        return edit != nullptr ? edit : combo;
-    }
-    return FindControl(dialog, kFileNameEdit);
+    std::string out(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), 0);
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
 }
 
-// Types a text into the file-name box and presses Open.
-bool Choose(HWND dialog, const std::wstring& text)
+HWND FindDescendant(HWND parent, const wchar_t* className)
 {
-    HWND box = FileNameBox(dialog);
-    HWND open = FindControl(dialog, IDOK);
-    if (box == nullptr || open == nullptr) return false;
-    ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    PressButton(open);
-    return true;
+    struct Search
+    {
+        const wchar_t* className;
+        HWND found;
+    } search = {className, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM lParam) -> BOOL
+        {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 63);
+            if (_wcsicmp(name, s->className) != 0) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 } // namespace
@@ -114,38 +123,55 @@ bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& pat
     PressButton(::GetDlgItem(main, kAddButton));
     WindowQuery query;
     query.processId = program.Id();
-    query.className = L"#32770";
+    query.title = L"Open";
     query.visibleOnly = true;
-    query.skipMessageBoxes = true;
     HWND dialog = nullptr;
     if (!PumpUntil(
             [&]
             {
                 for (HWND window : FindTopWindows(query))
-                    if (window != main && FileNameBox(window) != nullptr) dialog = window;
+                    if (FindControl(window, kFileNameCombo) != nullptr) dialog = window;
                 return dialog != nullptr;
             },
             30000))
         return false;
-    // The folder first, then the names in it.
+    HWND nameBox = FindControl(dialog, kFileNameCombo);
+    // Into the files' folder, then their names at once, as typed into the file name box.
     const std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
-    if (!Choose(dialog, folderPath)) return false;
+    ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folderPath.c_str()));
+    PressButton(::GetDlgItem(dialog, IDOK));
+    if (!PumpUntil(
+            [&]
+            {
+                HWND list = FindDescendant(dialog, L"SysListView32");
+                return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= static_cast<LRESULT>(paths.size());
+            },
+            30000))
+        return false;
     std::wstring names;
     for (const std::wstring& path : paths) names += L"\"" + FileNameOf(path) + L"\" ";
-    PumpFor(300);
-    if (!Choose(dialog, names)) return false;
-    if (!PumpUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 30000)) return false;
-    // Every file probed, and the add ended (it ends its encoder process last).
+    ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+    PressButton(::GetDlgItem(dialog, IDOK));
+    return WaitForAdded(main, paths);
+}
+
+bool ConvertingProgram::DropFiles(HWND main, const std::vector<std::wstring>& paths)
+{
+    return PostFileDropToProcess(main, paths) && WaitForAdded(main, paths);
+}
+
+bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>& paths)
+{
+    // Every file added, and the add ended: its encoder process is gone and the window answers.
     return PumpUntil(
         [&]
         {
             const std::string log = Log();
             for (const std::wstring& path : paths)
-            {
-                const std::wstring name = FileNameOf(path);
-                if (log.find(std::string(name.begin(), name.end()) + ": ") == std::string::npos) return false;
-            }
-            return encodertest::RunningEncoderChildren(program.Id()).empty();
+                if (log.find("Add File:" + Utf8(path) + " Successful") == std::string::npos) return false;
+            DWORD_PTR result = 0;
+            return encodertest::RunningEncoderChildren(program.Id()).empty() && ::IsWindowEnabled(main) &&
+                   ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
         },
         120000);
 }

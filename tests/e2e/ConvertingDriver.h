@@ -31,6 +31,9 @@ public:
     // Presses Add, chooses the files in the open-file dialog and waits until every one has been
     // probed and the add has ended. The files must lie in one folder.
     bool AddFiles(HWND main, const std::vector<std::wstring>& paths);
+    // Drops the files on the main window as the shell does and waits for the add to end.
+    bool DropFiles(HWND main, const std::vector<std::wstring>& paths);
+    bool WaitForAdded(HWND main, const std::vector<std::wstring>& paths);
     void PressStart(HWND main);
     // The output path the program gives a source (no name was taken before).
     std::wstring OutputFor(const std::wstring& source, const std::wstring& extension) const;

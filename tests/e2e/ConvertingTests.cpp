@@ -122,7 +122,7 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     app.WriteSettings(kMp4ProfileId, 1);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(app.AddFiles(main, clips));
+    ASSERT_TRUE(app.DropFiles(main, clips));
     app.PressStart(main);
     // The first conversion runs: its tool has started.
     ASSERT_TRUE(PumpUntil([&] { return CountLines("EncoderProxy: ffmpeg ") > 0; }, 60000)) << LogText();
@@ -150,7 +150,7 @@ TEST_F(ConvertingFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
     app.WriteSettings(kMp4ProfileId, 2);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(app.AddFiles(main, clips));
+    ASSERT_TRUE(app.DropFiles(main, clips));
     app.PressStart(main);
     // Both short clips are done while the long one still converts in the oldest process.
     ASSERT_TRUE(PumpUntil([&] { return CountLines(", complete convert") >= 2; }, 120000)) << LogText();
@@ -200,7 +200,7 @@ TEST_F(ConvertingFixture, ADvdJobOfThreeClipsIsAuthoredAndBurned)
     ASSERT_TRUE(app.SetDvdTvMode(L"PAL"));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(app.AddFiles(main, clips));
+    ASSERT_TRUE(app.DropFiles(main, clips));
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
@@ -230,7 +230,7 @@ TEST_F(ConvertingFixture, AFailedAuthoringIsReportedKeepsTheFilesAndBurnsNothing
     ASSERT_TRUE(WriteFileBytes(app.outputFolder + L"DVD\\VIDEO_TS", "not a folder"));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(app.AddFiles(main, clips));
+    ASSERT_TRUE(app.DropFiles(main, clips));
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
