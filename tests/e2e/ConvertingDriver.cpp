@@ -176,7 +176,13 @@ bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>&
         120000);
 }
 
-void ConvertingProgram::PressStart(HWND main) { PressButton(::GetDlgItem(main, kStartButton)); }
+void ConvertingProgram::PressStart(HWND main)
+{
+    // What a click on the button sends its dialog (the owner-drawn button decides a click by
+    // where the real cursor is, so a synthesized BM_CLICK does not reach it).
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(main, kStartButton)));
+}
 
 std::wstring ConvertingProgram::OutputFor(const std::wstring& source, const std::wstring& extension) const
 {
