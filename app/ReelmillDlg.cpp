@@ -132,6 +132,15 @@ BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_MESSAGE(WM_GET_AUDIO_TRACK_COUNT, &CreelmillDlg::OnGetAudioTrackCount)
     ON_MESSAGE(WM_SET_AUDIO_TRACK, &CreelmillDlg::OnSetAudioTrack)
     ON_MESSAGE(WM_SHOW_MEDIA_INFO, &CreelmillDlg::OnShowMediaInfo)
+    ON_BN_CLICKED(IDC_ADD_FILES, &CreelmillDlg::OnAddFiles)
+    ON_COMMAND(216, &CreelmillDlg::OnAddFiles)
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_OUTPUT_FOLDER_CHANGED, &CreelmillDlg::OnOutputFolderChanged)
+    ON_BN_CLICKED(IDC_START, &CreelmillDlg::OnStartStop)
+    ON_BN_CLICKED(IDC_PAUSE_JOB, &CreelmillDlg::OnPauseAll)
+    ON_BN_CLICKED(IDC_STOP_JOB, &CreelmillDlg::OnStopAll)
+    ON_MESSAGE(WM_ENCODER_PROGRESS, &CreelmillDlg::OnEncoderProgress)
+    ON_MESSAGE(WM_JOB_FINISHED, &CreelmillDlg::OnJobFinished)
 END_MESSAGE_MAP()
 
 BOOL CreelmillDlg::OnInitDialog()
@@ -331,6 +340,7 @@ void CreelmillDlg::OnClose()
 
 void CreelmillDlg::OnDestroy()
 {
+    EndAddWorker();
     // The preview is stopped here first once preview playback is built.
     m_previewWnd.ReleaseBackImage();
     m_emptyListWnd.ReleaseBackImage();

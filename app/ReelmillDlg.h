@@ -6,7 +6,9 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include <memory>
+#include <vector>
 #include <afxtempl.h>
+#include <afxcoll.h>
 #include "app/ProfileButton.h"
 #include "app/CellTypeGrid.h"
 #include "app/EncoderProxyPool.h"
@@ -132,6 +134,66 @@ public:
     // Shows the grid when there are sources, else the empty-list picture.
     void ShowFileListOrPicture();
 
+    // ---- adding sources ----
+    // Probes one file on the add worker and, when it can be read, appends its record and row.
+    BOOL AddSourceFile(CString strPath, int bShowNotices);
+    // The notice for a file that cannot be read (nothing when bShow is 0), from the worker.
+    void ShowCodecHint(CString strPath, int bShow);
+    // The notice for a file whose path cannot reach the encoder, from the worker.
+    void ShowPathHint(CString strPath, int bShow);
+    // The first output path from strPath on that no row uses and no file or folder has.
+    CString MakeUniqueOutputName(CString strPath);
+    void RecomputeOutputNames();
+    BOOL MakeOutputNamesUnique();
+    // Starts an add worker with one encoder process; FALSE when the process could not start.
+    BOOL StartAddWorker(AFX_THREADPROC pfnWorker);
+    // Ends a running add worker before the window goes: closes its open-file dialog and notices,
+    // stops it after the current file and waits (bounded) for it.
+    void EndAddWorker();
+    afx_msg void OnAddFiles();
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg LRESULT OnOutputFolderChanged(WPARAM wParam, LPARAM lParam);
+    CStringArray m_droppedFiles;      // paths of the last drop, in drop order
+    CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
+    volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
+
+    // ---- converting ----
+    // Encode tasks (EncodeTaskBuilder.cpp), the Start command with its checks, the job dispatcher
+    // and progress reports (JobStart.cpp), the end of a job with DVD authoring and burning
+    // (JobEnd.cpp).
+    // Fills the client's record with the task of the row (in combine mode the first ticked row)
+    // and sends it; called on the dispatcher thread with the pool's client lock held.
+    void BuildEncodeTask(int nRow, EncoderProxyClient* pClient);
+    int CountCheckedSources();
+    // The array index of the n-th (from 0) ticked source, -1 when there is none.
+    int GetCheckedSourceIndex(int n);
+    BOOL CheckFreeSpace();
+    BOOL CheckDvdFolderContent(int nFlag);
+    // Looks for (or deletes) the DVD-Video files of the folder (ending with a backslash).
+    BOOL DeleteDvdFolderFiles(CString strFolder, BOOL bCheckOnly);
+    // FALSE when the authoring run failed (its converted files are then kept).
+    BOOL AuthorDvd();
+    // FALSE when a check refused the folder or the burn failed.
+    BOOL BurnDvdFolder();
+    BOOL CheckDvdWriter(int bDualLayer, int nSizeMB);
+    // The Start button's start look, or its stop look while a job runs.
+    void SetStartButtonLook(BOOL bStopLook);
+    // The end-of-job text after a job that was not stopped (the failures, when there are any).
+    CString FormatJobResultText() const;
+    // Rows whose conversion failed or that no encoder process took, in this job (written on the
+    // user-interface thread only; the dispatcher reports skipped rows as failed progress).
+    std::vector<int> m_failedRows;
+    // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none).
+    BOOL m_bAuthorOk = TRUE;
+    BOOL m_bBurnOk = TRUE;
+    // Steps 5 to 13 of Start: the checks in their order, then the job; FALSE when a check refused.
+    BOOL StartCheckedJob();
+    afx_msg void OnStartStop();
+    afx_msg void OnPauseAll();
+    afx_msg void OnStopAll();
+    afx_msg LRESULT OnEncoderProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnJobFinished(WPARAM wParam, LPARAM lParam);
+
     afx_msg void OnDeleteSource();
     afx_msg void OnMoveUp();
     afx_msg void OnMoveDown();
@@ -206,3 +268,20 @@ private:
 BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
 // Started by OnInitDialog with the main window: sets up the burning service and searches writers.
 UINT BurnerInitThreadProc(LPVOID pParam);
+
+// ---- converting ----
+// The job dispatcher: one thread per job, started by Start with the main window.
+UINT ConvertThreadProc(LPVOID pParam);
+// Sum of the whole MB of the files directly in the folder (sub-folders are not entered).
+double GetFolderSizeMB(CString strFolder);
+// The authoring engine's progress handler: shows the stage and percent in the progress window.
+void AuthorProgressCallback(int nStage, int nPercent);
+// Enables the shutdown privilege and asks Windows to end the session with the flags; goes
+// through the handler below, which tests replace so that no test ever ends the session.
+void ShutdownComputer(UINT nFlags);
+typedef void (*ShutdownHandler)(UINT nFlags);
+// The burn dialog's folder check: TRUE when the folder (ending with a backslash) is a VIDEO_TS
+// folder, or holds one, which it then names (the folder is changed in every other case too).
+BOOL CheckDvdVideoFolder(CString& strFolder);
+// Installs a handler (NULL: the real shutdown again); returns the previous one.
+ShutdownHandler SetShutdownHandler(ShutdownHandler pfnHandler);

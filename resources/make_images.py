@@ -346,6 +346,20 @@ def start_button(look):
     return c.keyed(MAGENTA)
 
 
+def stop_button(look):
+    # The Start button's look while a job runs: pressing it stops the job.
+    size = 90
+    c = Canvas(size, size)
+    filt = grey if look == "disabled" else None
+    base = (170, 40, 40) if look != "in" else (205, 60, 60)
+    c.fill(circle(45, 45, 43), solid((70, 60, 60)), filt)
+    c.fill(circle(45, 45, 41), vgrad(lighter(base, 0.6), base, 4, 86), filt)
+    c.fill(ring(45, 45, 33, 36), solid(lighter(base, 0.75)), filt)
+    c.fill(rrect(31, 31, 59, 59, 3), solid((255, 255, 255)), filt)
+    c.fill(poly([(18, 30), (30, 14), (60, 14), (72, 30), (45, 24)]), solid(lighter(base, 0.8)), filt)
+    return c.keyed(MAGENTA)
+
+
 def small_button(kind):
     c = Canvas(20, 20)
     c.fill(rrect(0.5, 0.5, 19.5, 19.5, 3), vgrad((250, 250, 252), (200, 205, 215), 0, 20))
@@ -557,6 +571,7 @@ def main():
             write_bmp(os.path.join(IMAGES, "%s_%s.bmp" % (name, look)), round_button(glyph, base, look))
     for look in ("in", "out", "disabled"):
         write_bmp(os.path.join(IMAGES, "start_%s.bmp" % look), start_button(look))
+        write_bmp(os.path.join(IMAGES, "stop_%s.bmp" % look), stop_button(look))
     for kind in ("play", "stop", "snapshot"):
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())

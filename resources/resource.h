@@ -16,6 +16,10 @@
 #define IDR_HAND_CURSOR 133
 // The overlay edit panel's cursor over a text (over an image it is the hand cursor)
 #define IDR_MOVE_CURSOR 212
+// The Start button while a job runs (it then stops the job)
+#define IDB_STOP_JOB_OUT 897
+#define IDB_STOP_JOB_IN 898
+#define IDB_STOP_JOB_DISABLED 899
 #define IDB_ABOUT_OUT 134
 #define IDB_ABOUT_IN 135
 #define IDB_ABOUT_DISABLED 136

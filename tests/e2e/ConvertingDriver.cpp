@@ -1,0 +1,201 @@
+#include "tests/e2e/ConvertingDriver.h"
+#include <algorithm>
+#include <commctrl.h>
+#include "support/FileDrop.h"
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const int kAddButton = 1001;
+const int kStartButton = 1031;
+// The open-file dialog's file-name box.
+const int kFileNameCombo = 0x47C;
+
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string out(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), 0);
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+HWND FindDescendant(HWND parent, const wchar_t* className)
+{
+    struct Search
+    {
+        const wchar_t* className;
+        HWND found;
+    } search = {className, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM lParam) -> BOOL
+        {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 63);
+            if (_wcsicmp(name, s->className) != 0) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+std::vector<std::wstring> MakeClips(const std::wstring& stem, int count, int seconds, const std::wstring& size)
+{
+    std::vector<std::wstring> clips;
+    for (int i = 1; i <= count; ++i)
+    {
+        const std::wstring path = encodertest::MediaFolder() + stem + std::to_wstring(i) + L".avi";
+        if (!FileExists(path))
+        {
+            // Each clip has its own tone and picture start, so no two outputs are alike.
+            encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=" + size + L":rate=25", L"-f", L"lavfi",
+                                    L"-i", L"sine=frequency=" + std::to_wstring(300 + 50 * i) + L":sample_rate=44100",
+                                    L"-t", std::to_wstring(seconds), L"-ac", L"2", L"-c:v", L"mpeg4", L"-q:v", L"5",
+                                    L"-c:a", L"libmp3lame", encodertest::LinuxPath(path)});
+        }
+        clips.push_back(path);
+    }
+    return clips;
+}
+
+ConvertingProgram::ConvertingProgram() { outputFolder = folder.File(L"out\\"); }
+
+ConvertingProgram::~ConvertingProgram()
+{
+    if (program.Running()) program.Terminate();
+}
+
+void ConvertingProgram::WriteSettings(int profileId, int multiTask, const std::vector<std::wstring>& extraOutputKeys)
+{
+    const std::wstring ini = folder.File(L"Settings.ini");
+    WriteFileBytes(ini, std::string("\xFF\xFE", 2));
+    ::WritePrivateProfileStringW(L"General Setting", L"Output Folder", outputFolder.c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"General Setting", L"Auto Update Last Check Date", L"0", ini.c_str());
+    ::WritePrivateProfileStringW(L"Output Setting", L"Profiles Index", std::to_wstring(profileId).c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"Output Setting", L"MultiTask", std::to_wstring(multiTask).c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"Output Setting", L"MultiThread", L"1", ini.c_str());
+    for (const std::wstring& entry : extraOutputKeys)
+    {
+        const size_t equals = entry.find(L'=');
+        ::WritePrivateProfileStringW(L"Output Setting", entry.substr(0, equals).c_str(),
+                                     entry.substr(equals + 1).c_str(), ini.c_str());
+    }
+    ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+}
+
+bool ConvertingProgram::SetDvdTvMode(const std::wstring& mode)
+{
+    const std::wstring path = folder.File(L"profile\\Common Video\\DVD.xml");
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 2) return false;
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const std::wstring from = L"<tvmode value=\"NTSC\" list_index=\"0\"";
+    const size_t at = text.find(from);
+    if (at == std::wstring::npos) return false;
+    text.replace(at, from.size(),
+                 L"<tvmode value=\"" + mode + L"\" list_index=\"" + (mode == L"PAL" ? L"1" : L"0") + L"\"");
+    std::string out("\xFF\xFE", 2);
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return WriteFileBytes(path, out);
+}
+
+HWND ConvertingProgram::Start()
+{
+    if (!program.Start(folder.File(L"Reelmill.exe"))) return nullptr;
+    return WaitForMainWindow(program.Id(), L"Reelmill", 20000);
+}
+
+bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& paths)
+{
+    if (paths.empty()) return false;
+    PressButton(::GetDlgItem(main, kAddButton));
+    WindowQuery query;
+    query.processId = program.Id();
+    query.title = L"Open";
+    query.visibleOnly = true;
+    HWND dialog = nullptr;
+    if (!PumpUntil(
+            [&]
+            {
+                for (HWND window : FindTopWindows(query))
+                    if (FindControl(window, kFileNameCombo) != nullptr) dialog = window;
+                return dialog != nullptr;
+            },
+            30000))
+        return false;
+    HWND nameBox = FindControl(dialog, kFileNameCombo);
+    // Into the files' folder, then their names at once, as typed into the file name box.
+    const std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
+    ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folderPath.c_str()));
+    PressButton(::GetDlgItem(dialog, IDOK));
+    if (!PumpUntil(
+            [&]
+            {
+                HWND list = FindDescendant(dialog, L"SysListView32");
+                return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= static_cast<LRESULT>(paths.size());
+            },
+            30000))
+        return false;
+    std::wstring names;
+    for (const std::wstring& path : paths) names += L"\"" + FileNameOf(path) + L"\" ";
+    ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+    PressButton(::GetDlgItem(dialog, IDOK));
+    return WaitForAdded(main, paths);
+}
+
+bool ConvertingProgram::DropFiles(HWND main, const std::vector<std::wstring>& paths)
+{
+    return PostFileDropToProcess(main, paths) && WaitForAdded(main, paths);
+}
+
+bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>& paths)
+{
+    // Every file added, and the add ended: its encoder process is gone and the window answers.
+    return PumpUntil(
+        [&]
+        {
+            const std::string log = Log();
+            for (const std::wstring& path : paths)
+                if (log.find("Add File:" + Utf8(path) + " Successful") == std::string::npos) return false;
+            DWORD_PTR result = 0;
+            return encodertest::RunningEncoderChildren(program.Id()).empty() && ::IsWindowEnabled(main) &&
+                   ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+        },
+        120000);
+}
+
+void ConvertingProgram::PressStart(HWND main)
+{
+    // What a click on the button sends its dialog (the owner-drawn button decides a click by
+    // where the real cursor is, so a synthesized BM_CLICK does not reach it).
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(main, kStartButton)));
+}
+
+std::wstring ConvertingProgram::OutputFor(const std::wstring& source, const std::wstring& extension) const
+{
+    std::wstring name = FileNameOf(source);
+    name = name.substr(0, name.find_last_of(L'.'));
+    return outputFolder + name + L"." + extension;
+}
+
+bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
+{
+    if (IsMessageBox(main)) return false;
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    return program.WaitForExit(timeoutMs) && program.ExitCode() == 0;
+}
+
+std::string ConvertingProgram::Log() const { return ReadFileBytes(folder.File(L"Log\\VQLog.txt")); }

@@ -1,0 +1,47 @@
+#pragma once
+// Reelmill.exe driven through a conversion from outside, as a user does it: a private program
+// folder with its settings, files added through the open-file dialog, Start pressed. Shared by the
+// converting tests and the conversion benchmark.
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "support/ExternalProcess.h"
+#include "support/ProgramFolder.h"
+
+const int kMp4ProfileId = 0; // "MP4 - MPEG-4 Video (H.264)", size "Original"
+const int kDvdProfileId = 10;
+
+// Generated clips (testsrc picture, a tone), made once per test process in its media folder:
+// `<stem><i>.avi` for i = 1..count, MPEG-4 video and MP3 audio.
+std::vector<std::wstring> MakeClips(const std::wstring& stem, int count, int seconds, const std::wstring& size);
+
+class ConvertingProgram
+{
+public:
+    ConvertingProgram();
+    ~ConvertingProgram(); // terminates the program if it still runs
+
+    // Settings.ini with the output folder "<program folder>\out\", the profile and MultiTask;
+    // `extraOutputKeys` are more "key=value" entries of section "Output Setting".
+    void WriteSettings(int profileId, int multiTask, const std::vector<std::wstring>& extraOutputKeys = {});
+    // Sets the DVD profile's TV mode in the program folder's copy of the profile ("PAL", "NTSC").
+    bool SetDvdTvMode(const std::wstring& mode);
+    // Starts the program and waits for its main window (NULL when it does not show).
+    HWND Start();
+    // Presses Add, chooses the files in the open-file dialog and waits until every one has been
+    // probed and the add has ended. The files must lie in one folder.
+    bool AddFiles(HWND main, const std::vector<std::wstring>& paths);
+    // Drops the files on the main window as the shell does and waits for the add to end.
+    bool DropFiles(HWND main, const std::vector<std::wstring>& paths);
+    bool WaitForAdded(HWND main, const std::vector<std::wstring>& paths);
+    void PressStart(HWND main);
+    // The output path the program gives a source (no name was taken before).
+    std::wstring OutputFor(const std::wstring& source, const std::wstring& extension) const;
+    // Closes the main window as its close box does; true when the program then ended with 0.
+    bool Close(HWND main, DWORD timeoutMs = 30000);
+    std::string Log() const;
+
+    testsupport::TempProgramFolder folder;
+    testsupport::ExternalProcess program;
+    std::wstring outputFolder; // with a trailing backslash
+};
