@@ -151,14 +151,14 @@ std::wstring LinuxPath(const std::wstring& windowsPath)
     return CToolHost::ToolPath(windowsPath);
 }
 
-std::vector<DWORD> RunningEncoderChildren()
+std::vector<DWORD> RunningEncoderChildren(DWORD parentId)
 {
     std::vector<DWORD> found;
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return found;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    DWORD self = ::GetCurrentProcessId();
+    DWORD self = parentId != 0 ? parentId : ::GetCurrentProcessId();
     for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
     {
         if (entry.th32ParentProcessID == self && _wcsicmp(entry.szExeFile, L"EncoderProxy.exe") == 0)

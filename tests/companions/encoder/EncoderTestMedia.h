@@ -28,8 +28,9 @@ bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = 120000);
 // ffprobe of a file.
 bool Probe(const std::wstring& path, ProbeResult& result);
 
-// EncoderProxy.exe processes started by this test process that still run.
-std::vector<DWORD> RunningEncoderChildren();
+// EncoderProxy.exe processes started by this test process (or by the process `parentId`) that
+// still run.
+std::vector<DWORD> RunningEncoderChildren(DWORD parentId = 0);
 // Waits (at most `timeoutMs`) until no EncoderProxy.exe child and no Linux tool whose command
 // line contains `marker` runs; true when none is left.
 bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
