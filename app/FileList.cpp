@@ -5,6 +5,7 @@
 #include "app/MainWindowHelpers.h"
 #include "app/ReelmillDlg.h"
 #include "app/SourceInfo.h"
+#include "app/SourceRules.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"
@@ -228,9 +229,11 @@ void CreelmillDlg::ChangeOutputExtensions()
     if (profile == NULL) return;
     for (int i = 0; i < m_sources.GetSize(); ++i)
     {
+        // The record already holds the new name while it is made unique, so even a profile with the
+        // same extension moves every name to its next free form.
         CString& path = m_sources[i]->m_strOutputPath;
-        const int dot = path.ReverseFind(_T('.'));
-        path = (dot >= 0 ? path.Left(dot + 1) : path + _T(".")) + profile->m_strExt;
+        path = WithOutputExtension(path, profile->m_strExt);
+        path = MakeUniqueOutputName(path);
     }
 }
 

@@ -138,6 +138,10 @@ BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_MESSAGE(WM_PLAYER_REPORT, &CreelmillDlg::OnPlayerReport)
     ON_MESSAGE(WM_PLAYER_FAILED, &CreelmillDlg::OnPlayerFailed)
     ON_MESSAGE(WM_SNAPSHOT_SAVED, &CreelmillDlg::OnSnapshotSaved)
+    ON_BN_CLICKED(IDC_ADD_FILES, &CreelmillDlg::OnAddFiles)
+    ON_COMMAND(216, &CreelmillDlg::OnAddFiles)
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_OUTPUT_FOLDER_CHANGED, &CreelmillDlg::OnOutputFolderChanged)
 END_MESSAGE_MAP()
 
 BOOL CreelmillDlg::OnInitDialog()
@@ -335,6 +339,7 @@ void CreelmillDlg::OnClose()
 
 void CreelmillDlg::OnDestroy()
 {
+    EndAddWorker();
     OnStopPlay();
     m_previewWnd.ReleaseBackImage();
     m_emptyListWnd.ReleaseBackImage();

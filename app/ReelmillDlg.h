@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include <memory>
 #include <afxtempl.h>
+#include <afxcoll.h>
 #include "app/ProfileButton.h"
 #include "app/CellTypeGrid.h"
 #include "app/EncoderProxyPool.h"
@@ -131,6 +132,29 @@ public:
     void ChangeOutputExtensions();
     // Shows the grid when there are sources, else the empty-list picture.
     void ShowFileListOrPicture();
+
+    // ---- adding sources ----
+    // Probes one file on the add worker and, when it can be read, appends its record and row.
+    BOOL AddSourceFile(CString strPath, int bShowNotices);
+    // The notice for a file that cannot be read (nothing when bShow is 0), from the worker.
+    void ShowCodecHint(CString strPath, int bShow);
+    // The notice for a file whose path cannot reach the encoder, from the worker.
+    void ShowPathHint(CString strPath, int bShow);
+    // The first output path from strPath on that no row uses and no file or folder has.
+    CString MakeUniqueOutputName(CString strPath);
+    void RecomputeOutputNames();
+    BOOL MakeOutputNamesUnique();
+    // Starts an add worker with one encoder process; FALSE when the process could not start.
+    BOOL StartAddWorker(AFX_THREADPROC pfnWorker);
+    // Ends a running add worker before the window goes: closes its open-file dialog and notices,
+    // stops it after the current file and waits (bounded) for it.
+    void EndAddWorker();
+    afx_msg void OnAddFiles();
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg LRESULT OnOutputFolderChanged(WPARAM wParam, LPARAM lParam);
+    CStringArray m_droppedFiles;      // paths of the last drop, in drop order
+    CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
+    volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
 
     afx_msg void OnDeleteSource();
     afx_msg void OnMoveUp();

@@ -64,3 +64,7 @@ struct struCRowText
     wchar_t szOutput[260]; // output file name
     wchar_t szStatus[100]; // rewritten by the receiver
 };
+
+// The open-file dialog's result buffer (characters), process-wide.
+const int OPEN_FILE_BUFFER_CHARS = 130000;
+extern wchar_t g_szOpenFileBuffer[OPEN_FILE_BUFFER_CHARS];

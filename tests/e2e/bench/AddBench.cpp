@@ -1,0 +1,154 @@
+// Adding benchmark (run by hand, not a test): starts Reelmill.exe, drops every clip of a folder on
+// its main window in one go and measures the time until the last row is added and the busy window
+// has gone, while another thread of this process pings the main window every 20 ms and keeps the
+// longest answer. Usage: add_bench <program.exe> <clips folder>
+#include <windows.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+#include "support/ExternalProcess.h"
+#include "support/FileDrop.h"
+#include "support/LogFile.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+double Now()
+{
+    static LARGE_INTEGER frequency = []
+    {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    ::QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+bool BusyWindowShown(DWORD processId)
+{
+    WindowQuery query;
+    query.processId = processId;
+    query.visibleOnly = true;
+    for (HWND top : FindTopWindows(query))
+        if (WindowText(::GetDlgItem(top, 1058)) == L"Loading media files,please wait...") return true;
+    return false;
+}
+
+int CountAdded(const std::wstring& logPath)
+{
+    int n = 0;
+    for (const LogLine& line : ReadLog(logPath))
+        if (line.text.compare(0, 15, "Get Media info,") == 0) ++n;
+    return n;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 3)
+    {
+        fwprintf(stderr, L"usage: add_bench <program.exe> <clips folder>\n");
+        return 2;
+    }
+    const std::wstring exe = argv[1];
+    const std::wstring logPath = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"Log\\VQLog.txt";
+    std::vector<std::wstring> clips;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((std::wstring(argv[2]) + L"\\*.avi").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE)
+    {
+        do clips.push_back(std::wstring(argv[2]) + L"\\" + found.cFileName);
+        while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    std::sort(clips.begin(), clips.end());
+    if (clips.empty())
+    {
+        fwprintf(stderr, L"no clips in %ls\n", argv[2]);
+        return 1;
+    }
+
+    ExternalProcess program;
+    if (!program.Start(exe))
+    {
+        fwprintf(stderr, L"cannot start %ls\n", exe.c_str());
+        return 1;
+    }
+    HWND main = WaitForMainWindow(program.Id(), L"Reelmill", 60000);
+    DWORD_PTR result = 0;
+    if (!main || !::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 60000, &result))
+    {
+        fwprintf(stderr, L"no responsive main window\n");
+        return 1;
+    }
+    const double logWaitStart = Now();
+    while (!FileExists(logPath) && Now() - logWaitStart < 30000) ::Sleep(50);
+    const int before = CountAdded(logPath);
+
+    std::atomic<bool> stop(false);
+    double longest = 0.0;
+    int pings = 0, slow = 0;
+    std::thread pinger(
+        [&]
+        {
+            while (!stop)
+            {
+                const double start = Now();
+                DWORD_PTR answer = 0;
+                ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+                const double took = Now() - start;
+                longest = std::max(longest, took);
+                ++pings;
+                if (took > 100.0) ++slow;
+                ::Sleep(20);
+            }
+        });
+
+    const double start = Now();
+    if (!PostFileDropToProcess(main, clips))
+    {
+        fwprintf(stderr, L"the drop failed\n");
+        stop = true;
+        pinger.join();
+        return 1;
+    }
+    // The add has ended when the busy window has come and gone and every clip has its log line.
+    bool busySeen = false;
+    double end = 0.0;
+    for (;;)
+    {
+        const bool busy = BusyWindowShown(program.Id());
+        busySeen = busySeen || busy;
+        if (busySeen && !busy && CountAdded(logPath) - before >= static_cast<int>(clips.size()))
+        {
+            end = Now();
+            break;
+        }
+        if (Now() - start > 30 * 60 * 1000.0)
+        {
+            fwprintf(stderr, L"the add did not end (%d of %zu added)\n", CountAdded(logPath) - before, clips.size());
+            break;
+        }
+        ::Sleep(busy ? 100 : 10);
+    }
+    stop = true;
+    pinger.join();
+    if (end == 0.0) return 1;
+    const double total = end - start;
+    wprintf(L"files: %zu\nadd total: %.0f ms (%.1f ms per file)\nmain window answers: %d pings, longest %.0f ms, "
+            L"%d over 100 ms\n",
+            clips.size(), total, total / clips.size(), pings, longest, slow);
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    if (!program.WaitForExit(60000)) program.Terminate();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Adding benchmark, run by hand: N small clips (default 500) dropped on Reelmill.exe in one go,
+# next to the same probes run directly (the encoder stand-in's ffprobe command in a shell loop).
+# Prints the total times, the overhead per file and the main window's longest answer to a ping
+# every 20 ms while adding. Usage: run_add_benchmark.sh [clips]
+here="$(cd "$(dirname "$0")/../../../scripts" && pwd)"
+source "$here/common.sh"
+count="${1:-500}"
+reelmill_build >/dev/null || { echo "build failed" >&2; exit 1; }
+folder=$(mktemp -d)
+clips=$(mktemp -d)
+trap 'reelmill_stop_wine; reelmill_stop_display; rm -rf "$folder" "$clips"' EXIT
+cp -r "$REELMILL_BUILD_DIR/bin/." "$folder/"
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440 -t 1 \
+  -c:v mpeg4 -c:a libmp3lame "$clips/template.avi" || exit 1
+for i in $(seq -w 1 "$count"); do cp "$clips/template.avi" "$clips/clip_$i.avi"; done
+rm "$clips/template.avi"
+
+ffprobe_bin=$(sed -n 's/^ffprobe=//p' "$folder/EncoderProxy.ini" | tr -d '\r')
+[ -n "$ffprobe_bin" ] || ffprobe_bin=/usr/bin/ffprobe
+[ -x "$ffprobe_bin" ] || ffprobe_bin=/usr/bin/ffprobe
+start=$(date +%s.%N)
+for f in "$clips"/*.avi; do "$ffprobe_bin" -v error -of flat -show_format -show_streams "$f" >/dev/null; done
+end=$(date +%s.%N)
+direct_ms=$(echo "($end - $start) * 1000" | bc)
+printf 'direct probes: %.0f ms for %d files (%.1f ms per file)\n' "$direct_ms" "$count" "$(echo "$direct_ms / $count" | bc -l)"
+
+reelmill_start_display || exit 1
+reelmill_start_wine
+to_windows_path() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
+"$WINE64" "$REELMILL_BUILD_DIR/tests-bin/add_bench.exe" "$(to_windows_path "$folder/Reelmill.exe")" \
+  "$(to_windows_path "$clips")" | tee "$clips/result.txt"
+add_ms=$(sed -n 's/^add total: \([0-9]*\) ms.*/\1/p' "$clips/result.txt")
+[ -n "$add_ms" ] && printf 'overhead per file: %.1f ms\n' "$(echo "($add_ms - $direct_ms) / $count" | bc -l)"
