@@ -66,19 +66,23 @@ ScreenArea CaptureScreen(const RECT& rect)
     ::DeleteFileW(file.c_str());
     wchar_t geometry[64];
     _snwprintf(geometry, 63, L"%ldx%ld+%ld+%ld", rect.right - rect.left, rect.bottom - rect.top, rect.left, rect.top);
-    if (!CToolHost::RunToEnd(L"/usr/bin/import", {L"-window", L"root", L"-crop", geometry, L"ppm:" + LinuxPath(file)},
+    if (!CToolHost::RunToEnd(L"/usr/bin/import",
+                             {L"-window", L"root", L"-crop", geometry, L"-depth", L"8", L"ppm:" + LinuxPath(file)},
                              60000))
         return area;
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) return area;
-    // "P6\n<w> <h>\n255\n" then the pixels.
+    // "P6\n<w> <h>\n<maximum>\n" then the samples, one byte each up to 255, else two (high first).
     int width = 0, height = 0, maximum = 0, consumed = 0;
     if (sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &consumed) != 3) return area;
     const size_t start = static_cast<size_t>(consumed) + 1;
-    if (bytes.size() < start + static_cast<size_t>(width) * height * 3) return area;
+    const size_t sampleBytes = maximum > 255 ? 2 : 1;
+    const size_t samples = static_cast<size_t>(width) * height * 3;
+    if (bytes.size() < start + samples * sampleBytes) return area;
     area.width = width;
     area.height = height;
-    area.rgb = bytes.substr(start, static_cast<size_t>(width) * height * 3);
+    area.rgb.resize(samples);
+    for (size_t i = 0; i < samples; ++i) area.rgb[i] = bytes[start + i * sampleBytes];
     return area;
 }
 
@@ -210,8 +214,7 @@ struct PreviewProgram : ::testing::Test
         PressButton(FindControl(dialog, IDOK));
         // The row is there when the list shows instead of its empty picture, and the add is over
         // when its probing process has gone.
-        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Control(IDC_FILE_GRID)) != FALSE; }, 60000))
-            << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Control(IDC_FILE_GRID)) != FALSE; }, 60000)) << LogText();
         ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 30000));
     }
     // A click on the first row of the file list.
@@ -264,7 +267,7 @@ struct PreviewProgram : ::testing::Test
 
 TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithTheWindowReset)
 {
-    const std::wstring clip = PatternClip(8);
+    const std::wstring clip = PatternClip(12);
     // Nothing in the list, nothing selected: Play starts nothing.
     Click(IDC_PLAY);
     PumpFor(1000);
@@ -290,7 +293,7 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
         20000));
     // Position reports move the slider and the time edit.
     ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << LogText();
-    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:08") != std::wstring::npos; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:12") != std::wstring::npos; }, 5000))
         << WideToUtf8(TimeText());
 
     // Pause: the position and the picture hold still.
@@ -361,7 +364,9 @@ TEST_F(PreviewProgram, ADraggedSliderIsHeldAndSeeksOnceOnReleaseAndClosingEndsTh
     Send(slider, WM_LBUTTONUP, 0, MAKELPARAM(middle, y));
     char expected[64];
     snprintf(expected, sizeof(expected), "EncoderProxy: seek to %d.%d00 s", held / 10, held % 10);
-    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines("seek to").empty(); }, 20000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines("seek to").empty(); }, 20000))
+        << "slider " << SliderPos() << ", encoders " << Encoders().size() << "\n"
+        << LogText();
     // The position follows the player again, from the released place.
     ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= (held / 10 + 1) * 10; }, 30000)) << LogText();
     std::vector<std::string> seeks = EncoderLines("seek to");
