@@ -125,7 +125,7 @@ UINT DropFilesThreadProc(LPVOID pParam)
 void CreelmillDlg::OnAddFiles()
 {
     if (m_bAddBusy) return;
-    // The preview is stopped here first once preview playback is built.
+    OnStopPlay();
     StartAddWorker(AddFilesThreadProc);
 }
 
@@ -147,7 +147,7 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     }
     ::DragFinish(hDropInfo);
     if (m_droppedFiles.GetSize() == 0) return;
-    // The preview is stopped here first once preview playback is built.
+    OnStopPlay();
     StartAddWorker(DropFilesThreadProc);
 }
 

@@ -67,7 +67,7 @@ void CreelmillDlg::OnMoveDown()
 
 void CreelmillDlg::OnEditMovie()
 {
-    // The preview is stopped here first once preview playback is built.
+    OnStopPlay();
     const long row = GetCurrentRow();
     if (row < 0 || row >= m_sources.GetSize() || !GetMainWindowDialogs().runMovieEditor) return;
     GetMainWindowDialogs().runMovieEditor(m_sources[row], this, &m_pMovieEditor);

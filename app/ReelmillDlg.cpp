@@ -132,6 +132,12 @@ BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_MESSAGE(WM_GET_AUDIO_TRACK_COUNT, &CreelmillDlg::OnGetAudioTrackCount)
     ON_MESSAGE(WM_SET_AUDIO_TRACK, &CreelmillDlg::OnSetAudioTrack)
     ON_MESSAGE(WM_SHOW_MEDIA_INFO, &CreelmillDlg::OnShowMediaInfo)
+    ON_BN_CLICKED(IDC_PLAY, &CreelmillDlg::OnPlayPause)
+    ON_BN_CLICKED(IDC_STOP_PLAY, &CreelmillDlg::OnStopPlay)
+    ON_BN_CLICKED(IDC_SNAPSHOT, &CreelmillDlg::OnSnapshot)
+    ON_MESSAGE(WM_PLAYER_REPORT, &CreelmillDlg::OnPlayerReport)
+    ON_MESSAGE(WM_PLAYER_FAILED, &CreelmillDlg::OnPlayerFailed)
+    ON_MESSAGE(WM_SNAPSHOT_SAVED, &CreelmillDlg::OnSnapshotSaved)
     ON_BN_CLICKED(IDC_ADD_FILES, &CreelmillDlg::OnAddFiles)
     ON_COMMAND(216, &CreelmillDlg::OnAddFiles)
     ON_WM_DROPFILES()
@@ -287,9 +293,7 @@ LRESULT CreelmillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
         case WM_HELP: return 1;
-        case WM_HSCROLL:
-            // The preview's seek handler takes the scroll code here once preview playback is built.
-            break;
+        case WM_HSCROLL: OnSeek(LOWORD(wParam)); break;
         case WM_WTSSESSION_CHANGE:
             if (wParam == WTS_SESSION_LOCK || wParam == WTS_SESSION_UNLOCK) m_nSessionState = static_cast<int>(wParam);
             break;
@@ -341,7 +345,7 @@ void CreelmillDlg::OnClose()
 void CreelmillDlg::OnDestroy()
 {
     EndAddWorker();
-    // The preview is stopped here first once preview playback is built.
+    OnStopPlay();
     m_previewWnd.ReleaseBackImage();
     m_emptyListWnd.ReleaseBackImage();
     ::WTSUnRegisterSessionNotification(m_hWnd);

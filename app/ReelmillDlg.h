@@ -210,6 +210,30 @@ public:
     afx_msg void OnPspManager();
     afx_msg void OnBurnExistingDvd();
 
+    // ---- preview and snapshot ----
+    // Play/pause (1044): plays the current row in the preview picture through one fresh encoder
+    // process, or pauses and resumes the playing one.
+    afx_msg void OnPlayPause();
+    void TogglePreviewPause();
+    // Stop (1045): ends every encoder process of the pool and resets the preview controls. Other
+    // work that needs the pool (adding, editing, a job, closing) calls it first.
+    afx_msg void OnStopPlay();
+    // Every WM_HSCROLL of the window, with its scroll code: a drag shows the time, its end seeks.
+    void OnSeek(UINT nScrollCode);
+    afx_msg void OnSnapshot();
+    afx_msg LRESULT OnPlayerReport(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPlayerFailed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSnapshotSaved(WPARAM wParam, LPARAM lParam);
+    // The play/pause button's two looks: bitmap and tooltip of "pause" (TRUE) or "play".
+    void SetPlayButtonLook(BOOL bPauseLook);
+    // The time edit: the position, then the length of the previewed file.
+    void ShowPreviewTime(int nPositionSeconds);
+    // Whether the pool has a player whose process still runs.
+    BOOL IsPlayerAlive();
+    int m_nPreviewLength = 0;    // the previewed file's length in tenths of a second (the slider's range)
+    BOOL m_bCapturing = FALSE;   // a snapshot waits for the encoder process
+    BOOL m_bSliderMoved = FALSE; // the slider moved since the last end of a drag or click
+
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
@@ -285,3 +309,7 @@ typedef void (*ShutdownHandler)(UINT nFlags);
 BOOL CheckDvdVideoFolder(CString& strFolder);
 // Installs a handler (NULL: the real shutdown again); returns the previous one.
 ShutdownHandler SetShutdownHandler(ShutdownHandler pfnHandler);
+
+// ---- preview ----
+// 1 while position reports may move the preview's slider; 0 while the user drags it.
+extern int g_bSliderFollowsPlayer;

@@ -367,6 +367,8 @@ def small_button(kind):
     dark = (40, 60, 110)
     if kind == "play":
         c.fill(poly([(7, 5), (15, 10), (7, 15)]), solid(dark))
+    elif kind == "pause":
+        c.fill(union(rect(6, 5, 8.8, 15), rect(11.2, 5, 14, 15)), solid(dark))
     elif kind == "stop":
         c.fill(rect(6, 6, 14, 14), solid(dark))
     elif kind == "snapshot":
@@ -572,7 +574,7 @@ def main():
     for look in ("in", "out", "disabled"):
         write_bmp(os.path.join(IMAGES, "start_%s.bmp" % look), start_button(look))
         write_bmp(os.path.join(IMAGES, "stop_%s.bmp" % look), stop_button(look))
-    for kind in ("play", "stop", "snapshot"):
+    for kind in ("play", "pause", "stop", "snapshot"):
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())

@@ -36,6 +36,7 @@
 #define IDI_MOVE_UP 156
 #define IDI_OUTPUT_FOLDER 158
 #define IDB_STOP_PLAY 167
+#define IDB_PAUSE 168
 #define IDB_PLAY 169
 #define IDB_SNAPSHOT 175
 #define IDB_PSP_OUT 176

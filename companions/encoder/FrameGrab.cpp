@@ -8,7 +8,11 @@
 namespace
 {
 
+// One grab, both of its attempts together, answers within this bound: the system gives up on a
+// grab or capture after twice as long, so it never stops waiting just before the answer comes.
 const DWORD kGrabTimeoutMs = 60000;
+// A second attempt with less time than this left is not started.
+const DWORD kLeastAttemptMs = 2000;
 
 std::wstring SecondsText(double seconds)
 {
@@ -19,7 +23,7 @@ std::wstring SecondsText(double seconds)
 }
 
 bool RunGrab(const ProxySettings& settings, const std::vector<std::wstring>& seek, const std::wstring& media,
-             const std::wstring& image, std::string& output)
+             const std::wstring& image, DWORD timeoutMs, std::string& output)
 {
     std::vector<std::wstring> args = {L"-nostdin", L"-v", L"error", L"-y"};
     args.insert(args.end(), seek.begin(), seek.end());
@@ -38,7 +42,7 @@ bool RunGrab(const ProxySettings& settings, const std::vector<std::wstring>& see
                                       CToolHost::ToolPath(image)};
     args.insert(args.end(), rest.begin(), rest.end());
     DeleteFileW(image.c_str());
-    bool ok = CToolHost::RunToEnd(settings.ffmpeg, args, kGrabTimeoutMs, &output);
+    bool ok = CToolHost::RunToEnd(settings.ffmpeg, args, timeoutMs, &output);
     int width = 0, height = 0;
     return ok && ReadBitmapSize(image, width, height);
 }
@@ -71,10 +75,18 @@ bool GrabFrame(const ProxySettings& settings, const std::wstring& media, const s
     std::wstring folder = FolderOf(image);
     if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);
     std::string output;
-    if (RunGrab(settings, {L"-ss", SecondsText(seconds)}, media, image, output)) return true;
-    // Past the end of the file: take its last frame.
+    const ULONGLONG start = GetTickCount64();
+    if (RunGrab(settings, {L"-ss", SecondsText(seconds)}, media, image, kGrabTimeoutMs, output)) return true;
+    // Past the end of the file: take its last frame, in what is left of the bound.
+    const ULONGLONG spent = GetTickCount64() - start;
     std::string lastOutput;
-    if (RunGrab(settings, {L"-sseof", L"-1"}, media, image, lastOutput))
+    if (spent + kLeastAttemptMs > kGrabTimeoutMs)
+    {
+        note = L"no frame within " + std::to_wstring(kGrabTimeoutMs / 1000) + L" s";
+        DeleteFileW(image.c_str());
+        return false;
+    }
+    if (RunGrab(settings, {L"-sseof", L"-1"}, media, image, static_cast<DWORD>(kGrabTimeoutMs - spent), lastOutput))
     {
         note = L" (no frame at that time, one of the last second was taken)";
         return true;

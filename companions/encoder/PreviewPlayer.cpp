@@ -54,8 +54,23 @@ void CPreviewPlayer::Control(int code, float seconds)
         case PLAYER_CAPTURE: request = Request::Capture; break;
         default: m_service.Log(L"EncoderProxy: unknown player control %d ignored\n", code); return;
     }
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_requests.push_back(std::make_pair(request, seconds));
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_ended)
+        {
+            m_requests.push_back(std::make_pair(request, seconds));
+            return;
+        }
+    }
+    // Playback is over (ended, stopped or failed), but its last frame still shows: a capture is
+    // answered with it, so that the waiting system never waits for nothing.
+    if (request != Request::Capture)
+    {
+        m_service.Log(L"EncoderProxy: player control %d after the end of playback ignored\n", code);
+        return;
+    }
+    if (m_thread.joinable()) m_thread.join();
+    SaveSnapshot(m_position);
 }
 
 std::wstring CPreviewPlayer::FramePath(int number) const
@@ -195,6 +210,25 @@ void CPreviewPlayer::SaveSnapshot(double position)
 
 void CPreviewPlayer::Run()
 {
+    Play();
+    std::vector<std::pair<Request, float>> left;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ended = true;
+        left.swap(m_requests);
+    }
+    for (const auto& request : left)
+    {
+        if (request.first != Request::Capture) continue;
+        if (m_quit)
+            m_service.SetErrorEvent(); // the player is going: the capture fails at once
+        else
+            SaveSnapshot(m_position);
+    }
+}
+
+void CPreviewPlayer::Play()
+{
     ProbeResult probe;
     std::wstring error;
     if (!ProbeMedia(m_service.Settings(), m_media, probe, error) || !probe.readable)
@@ -265,6 +299,7 @@ void CPreviewPlayer::Run()
                 case Request::Seek:
                 {
                     double target = std::max(0.0, std::min(static_cast<double>(request.second), m_duration));
+                    m_service.Log(L"EncoderProxy: seek to %.3f s\n", target);
                     if (m_hasVideo) StartDecoder(target);
                     base = target;
                     shownTime = target;
@@ -289,7 +324,17 @@ void CPreviewPlayer::Run()
                         paused = true;
                     }
                     break;
-                case Request::Capture: SaveSnapshot(m_hasVideo ? shownTime : now); break;
+                case Request::Capture:
+                    SaveSnapshot(m_hasVideo ? shownTime : now);
+                    // The system takes a capture as playing again: a paused preview resumes.
+                    if (paused)
+                    {
+                        if (m_decoder) m_decoder->Resume();
+                        base = pausedAt;
+                        clockStart = GetTickCount64();
+                        paused = false;
+                    }
+                    break;
                 default: break;
             }
         }
@@ -298,6 +343,7 @@ void CPreviewPlayer::Run()
             StopDecoder();
             return;
         }
+        m_position = m_hasVideo ? shownTime : now;
         if (paused)
         {
             Sleep(20);
@@ -324,6 +370,7 @@ void CPreviewPlayer::Run()
                 DeleteFileW(FramePath(nextFrame).c_str());
                 ++nextFrame;
             }
+            m_position = shownTime;
             if (!latest.empty())
             {
                 DrawFrame(latest);
@@ -339,6 +386,7 @@ void CPreviewPlayer::Run()
         }
         else if (now >= m_duration)
         {
+            m_position = m_duration;
             Report(PLAYER_REPORT_ENDED, m_duration);
             return;
         }

@@ -35,7 +35,9 @@ private:
         Capture
     };
 
+    // The playback thread: Play(), then the captures that arrived while it ended.
     void Run();
+    void Play();
     bool StartDecoder(double position);
     void StopDecoder();
     bool DrawFrame(const std::string& bitmap);
@@ -57,6 +59,9 @@ private:
     std::mutex m_lock;
     std::vector<std::pair<Request, float>> m_requests;
     std::atomic<bool> m_quit{false};
+    // Set (under m_lock) once Play() has returned: requests are no longer queued for the thread.
+    bool m_ended = false;
+    double m_position = 0; // stream time of what is on screen
 
     std::unique_ptr<CToolProcess> m_decoder;
     std::wstring m_frames;    // work folder of the current decoder run

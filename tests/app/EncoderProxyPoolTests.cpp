@@ -422,7 +422,9 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     ::UpdateWindow(owner.Handle());
     ASSERT_TRUE(pool.RestartEncoders());
     EXPECT_EQ(ENCODER_NO_PLAYER, pool.GetPlayerState());
-    pool.StartPreviewPlayback(5, ClipAvi().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
+    // Long enough that playback is still under way when the test pauses it, however slowly the
+    // screen is read on a busy machine.
+    pool.StartPreviewPlayback(5, LongClip().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
     EXPECT_EQ(1, pool.GetPlayerParam());
     ASSERT_TRUE(testsupport::PumpUntil(
@@ -465,9 +467,19 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     EXPECT_EQ(0, wcsncmp(MediaFolder().c_str(), snapshot, MediaFolder().size()));
     int width = 0, height = 0;
     EXPECT_TRUE(ReadBitmapSize((LPCTSTR)snapshot, width, height));
+    EXPECT_EQ(640, width);
+    EXPECT_EQ(360, height);
     EXPECT_EQ(PLAYER_REPORT_SNAPSHOT, owner.playerReports.back().nResult);
+    // The capture counts as playing again: the process plays on from where it was held.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            return owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
+                   owner.playerReports.back().dPosition > held;
+        },
+        20000))
+        << LoggedText(log);
 
-    pool.SendPlayerControl(PLAYER_SEEK, 2.0f);
+    pool.SendPlayerControl(PLAYER_SEEK, 28.0f);
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
     size_t before = owner.playerReports.size();
     ASSERT_TRUE(testsupport::PumpUntil(
@@ -475,14 +487,54 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
         {
             return owner.playerReports.size() > before &&
                    owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
-                   owner.playerReports.back().dPosition >= 2.0;
+                   owner.playerReports.back().dPosition >= 28.0;
         },
         20000));
     // Playback runs to its end.
     ASSERT_TRUE(
         testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; }, 30000));
-    EXPECT_GE(owner.playerReports.back().dPosition, 2.5);
+    EXPECT_GE(owner.playerReports.back().dPosition, 29.5);
     EXPECT_EQ(0, owner.playerFailures);
+    ::DeleteFileW(snapshot);
+    owner.pool = nullptr;
+}
+
+// Playback may end before the user's capture arrives (a short clip on a slow machine): the process
+// still answers it with the frame left on screen instead of leaving the capture to its time bound.
+TEST_F(EncoderPoolTest, ACaptureAfterPlaybackEndedSavesTheLastFrame)
+{
+    testsupport::LogRecorder log;
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ::ShowWindow(owner.Handle(), SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(pool.RestartEncoders());
+    pool.StartPreviewPlayback(2, ShortClip().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !owner.playerReports.empty() && owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; },
+        30000))
+        << LoggedText(log);
+    // The pool still counts the process as its player (the main window removes it on the report).
+    EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
+    EncoderProxyClient::s_nRequestTimeoutMs = 60000;
+    const ULONGLONG start = ::GetTickCount64();
+    CString snapshot;
+    ASSERT_TRUE(pool.CaptureScreenShot(snapshot)) << LoggedText(log);
+    EXPECT_LT(::GetTickCount64() - start, 60000u);
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadBitmapSize((LPCTSTR)snapshot, width, height));
+    EXPECT_EQ(176, width);
+    EXPECT_EQ(144, height);
+    // Other player commands after the end change nothing and are said to be ignored.
+    pool.SendPlayerControl(PLAYER_SEEK, 0.5f);
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const testsupport::LoggedLine& line : log.Lines())
+                if (line.text.find(L"after the end of playback ignored") != std::wstring::npos) return true;
+            return false;
+        },
+        20000));
+    EXPECT_EQ(PLAYER_REPORT_SNAPSHOT, owner.playerReports.back().nResult);
     ::DeleteFileW(snapshot);
     owner.pool = nullptr;
 }
