@@ -6,7 +6,17 @@ namespace
 // Plain thread-locals (no destructors), so maps may unlink themselves at any time of thread exit.
 thread_local CHandleMapBase* t_firstMap = nullptr;
 thread_local int t_tempMapLock = 0;
+thread_local int t_mapGeneration = 0;
 }
+
+void AfxFreeThreadHandleMaps()
+{
+    // Each map unlinks itself as it goes.
+    while (t_firstMap != nullptr) delete t_firstMap;
+    ++t_mapGeneration;
+}
+
+int AfxGetHandleMapGeneration() { return t_mapGeneration; }
 
 void AfxUnlinkHandleMap(CHandleMapBase* pMap)
 {

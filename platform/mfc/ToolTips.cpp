@@ -26,10 +26,19 @@ struct ToolTipThreadState
     }
 };
 
+// Made on first use and kept in a plain thread-local pointer (see AfxGetHandleMap for why);
+// AfxEndThreadToolTips frees it as a thread started by AfxBeginThread ends.
+ToolTipThreadState*& ThreadStateSlot()
+{
+    static thread_local ToolTipThreadState* t_pState = nullptr;
+    return t_pState;
+}
+
 ToolTipThreadState& ThreadState()
 {
-    static thread_local ToolTipThreadState state;
-    return state;
+    ToolTipThreadState*& slot = ThreadStateSlot();
+    if (slot == nullptr) slot = new ToolTipThreadState;
+    return *slot;
 }
 
 void ForgetLastTool(ToolTipThreadState& state)
@@ -247,6 +256,16 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
     // A key or a button press puts the tip away.
     const bool keys = IsKeyMessage(message);
     if (keys || IsToolTipCancelMessage(message)) CancelToolTips(keys);
+}
+
+void AfxEndThreadToolTips()
+{
+    ToolTipThreadState*& slot = ThreadStateSlot();
+    ToolTipThreadState* state = slot;
+    if (state == nullptr) return;
+    // Destroying the tooltip window reaches AfxToolTipWindowGone, which still finds the state.
+    delete state;
+    slot = nullptr;
 }
 
 void AfxToolTipFilter(CWnd* pWnd, MSG* pMsg)

@@ -250,6 +250,8 @@ unsigned __stdcall AfxThreadEntry(void* pParam)
     AfxDeleteTempMaps();
     AfxGetWndThreadState()->m_pCurrentWinThread = NULL;
     pThread->Delete();
+    AfxEndThreadToolTips();
+    AfxFreeThreadHandleMaps();
     return nResult;
 }
 
@@ -332,6 +334,8 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
     AfxDeleteTempMaps();
     AfxGetWndThreadState()->m_pCurrentWinThread = NULL;
     if (pThread != NULL && bDelete) pThread->Delete();
+    AfxEndThreadToolTips();
+    AfxFreeThreadHandleMaps();
     _endthreadex(nExitCode);
     for (;;)
     {

@@ -26,4 +26,6 @@ MSG* AfxGetCurrentLoopMessage();
 // for a TTN_NEEDTEXT that no message map answered.
 void AfxToolTipFilter(CWnd* pWnd, MSG* pMsg);
 void AfxToolTipWindowGone(HWND hWnd);
+// Frees the calling thread's tooltip state (and its tooltip window) as a framework thread ends.
+void AfxEndThreadToolTips();
 BOOL AfxDefaultToolTipText(HWND hWndSelf, NMHDR* pNMHDR, LRESULT* pResult);

@@ -40,6 +40,12 @@ private:
 
 // Frees the temporary objects of every handle map of the calling thread unless they are locked.
 void AfxDeleteTempMaps();
+// Deletes every handle map of the calling thread (its temporaries with it); the next use makes new
+// maps. For the end of a thread.
+void AfxFreeThreadHandleMaps();
+// Counts the calling thread's AfxFreeThreadHandleMaps calls, so that a map accessor knows its
+// pointer is stale.
+int AfxGetHandleMapGeneration();
 // Temporary objects stay alive while the lock count is above zero (nested handlers that keep
 // pointers from FromHandle across a message loop).
 void AfxLockTempMaps();
@@ -119,9 +125,18 @@ private:
     std::unordered_map<THandle, TObject*> m_temporary;
 };
 
-// The calling thread's map for one wrapper kind, made on first use and freed at thread exit.
+// The calling thread's map for one wrapper kind, made on first use. A thread-local object with a
+// destructor is not used: with this tool chain the thread's storage of such objects was freed
+// before their destructors ran at thread exit, which corrupted the heap. Threads started by
+// AfxBeginThread free their maps as they end (AfxFreeThreadHandleMaps); other threads keep them.
 template <class TObject, class THandle> CHandleMap<TObject, THandle>& AfxGetHandleMap()
 {
-    static thread_local CHandleMap<TObject, THandle> map;
-    return map;
+    static thread_local CHandleMap<TObject, THandle>* t_pMap = nullptr;
+    static thread_local int t_nGeneration = -1;
+    if (t_pMap == nullptr || t_nGeneration != AfxGetHandleMapGeneration())
+    {
+        t_pMap = new CHandleMap<TObject, THandle>;
+        t_nGeneration = AfxGetHandleMapGeneration();
+    }
+    return *t_pMap;
 }

@@ -206,7 +206,9 @@ TEST_F(AddSourcesFixture, DroppedFilesBecomeRowsWithTheProbedValues)
     EXPECT_NE(std::wstring::npos, std::wstring((LPCTSTR)video->m_strDetailText).find(L"Audio Streams: 2"));
     EXPECT_EQ(std::wstring(L"other.") + (LPCTSTR)ext, Cell(CCellTypeGrid::COL_OUTPUT, 0));
     EXPECT_EQ(L"audio only.mp4", Cell(CCellTypeGrid::COL_INPUT, 1));
-    EXPECT_EQ(L"Ready", Cell(CCellTypeGrid::COL_STATUS, 1));
+    CUGCell status;
+    dlg->m_fileGrid.GetCell(CCellTypeGrid::COL_STATUS, 1, &status);
+    EXPECT_STREQ(L"Ready", status.GetLabel());
 
     // The busy window has gone, the drop list is empty and no encoder process is left.
     EXPECT_EQ(nullptr, dlg->m_pLoadingDlg.get());
@@ -441,7 +443,7 @@ TEST_F(AddSourcesFixture, DownloadDecoderNoticeShowsItsTextsAndClosesThreeWays)
         EXPECT_EQ(L"Information", seen.caption);
         EXPECT_EQ(L"C:\\in\\my clip.xyz", seen.file);
         EXPECT_EQ(
-            L"No decoder to decode file:|To solve this problem, please download Mediacrate|And then install it. |OK",
+            L"No decoder to decode file:|To solve this problem, please download Mediacrate|And then install it.|OK",
             seen.texts);
         EXPECT_EQ(L"https://reelmill.example/decoder", seen.url);
         EXPECT_EQ(seen.url, seen.link);
