@@ -1,6 +1,7 @@
 #include "companions/encoder/ToolProcess.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -126,7 +127,9 @@ public:
         script += "cd " + ShellQuote(dir) + " || exit 1\n";
         script += command + " </dev/null >" + ShellQuote(dir + "output.txt") + " 2>&1 &\n";
         script += "child=$!\n";
-        script += "echo $child >" + ShellQuote(dir + "pid.tmp") + " && mv " + ShellQuote(dir + "pid.tmp") + " " +
+        // The tool's number, then this shell's: a signal script checks the tool is still this
+        // shell's child, since a reaped tool's number may be given to any new process.
+        script += "echo $child $$ >" + ShellQuote(dir + "pid.tmp") + " && mv " + ShellQuote(dir + "pid.tmp") + " " +
                   ShellQuote(dir + "pid") + "\n";
         // Watchdog: the encoder process touches its heartbeat every second; when it stops (the
         // process was terminated) the tool is ended and the work root removed.
@@ -141,8 +144,11 @@ public:
         script += "    sleep 1\n";
         script += "  done\n";
         script += ") </dev/null >/dev/null 2>&1 &\n";
+        script += "watchdog=$!\n";
         script += "wait $child\n";
         script += "code=$?\n";
+        // Once the tool is reaped its number may be given to any new process: the watchdog goes.
+        script += "kill $watchdog 2>/dev/null\n";
         script += "echo $code >" + ShellQuote(dir + "status.tmp") + " && mv " + ShellQuote(dir + "status.tmp") + " " +
                   ShellQuote(dir + "status") + "\n";
         if (!WriteWholeFile(m_folder + L"run.sh", script)) return false;
@@ -201,31 +207,53 @@ private:
     {
         if (m_pid > 0) return m_pid;
         std::string text;
-        if (ReadWholeFile(m_folder + L"pid", text)) m_pid = atoi(text.c_str());
+        if (ReadWholeFile(m_folder + L"pid", text) && sscanf(text.c_str(), "%d %d", &m_pid, &m_shellPid) != 2)
+            m_pid = m_shellPid = 0;
         return m_pid;
+    }
+    // A signal goes to the tool only while it is still the run script's child: once reaped, its
+    // process number may already belong to another process.
+    std::string WhileRunning(const std::string& command) const
+    {
+        return "[ \"$(sed 's/.*) //' /proc/" + std::to_string(m_pid) +
+               "/stat 2>/dev/null | cut -d' ' -f2)\" = " + std::to_string(m_shellPid) + " ] && " + command;
+    }
+    // Each signal has a script file of its own, so that one written next never changes one
+    // that has not been read yet.
+    void RunSignalScript(const wchar_t* kind, const std::string& script)
+    {
+        const std::wstring name = kind + std::to_wstring(++m_signalScripts) + L".sh";
+        if (!WriteWholeFile(m_folder + name, "#!/bin/sh\n" + script)) return;
+        StartLinuxCommand(L"/bin/sh \"" + CToolHost::ToolPath(m_folder + name) + L"\"");
     }
     void Signal(const char* command)
     {
         int pid = Pid();
         if (pid <= 0) return;
-        std::wstring line = L"/bin/sh -c \"" + Utf8ToWide(command) + L" " + std::to_wstring(pid) + L"\"";
-        StartLinuxCommand(line);
+        RunSignalScript(L"signal", WhileRunning(std::string(command) + " " + std::to_string(pid) + " 2>/dev/null\n"));
     }
     void SendKill(int pid)
     {
         m_killSent = true;
-        std::wstring p = std::to_wstring(pid);
-        StartLinuxCommand(L"/bin/sh -c \"kill -CONT " + p + L" 2>/dev/null; kill -TERM " + p +
-                          L" 2>/dev/null; sleep 3; kill -KILL " + p + L" 2>/dev/null\"");
+        const std::string p = std::to_string(pid);
+        // TERM first; KILL only if the tool is still running 3 s later.
+        std::string script = WhileRunning("kill -CONT " + p + " 2>/dev/null") + "\n";
+        script += WhileRunning("kill -TERM " + p + " 2>/dev/null") + "\n";
+        script += "step=0\n";
+        script += "while [ $step -lt 30 ] && " + WhileRunning("true") + "; do sleep 0.1; step=$((step + 1)); done\n";
+        script += WhileRunning("kill -KILL " + p + " 2>/dev/null") + "\n";
+        RunSignalScript(L"kill", script);
     }
 
     std::wstring m_folder;
     bool m_started = false;
     ULONGLONG m_startTick = 0;
     int m_pid = 0;
+    int m_shellPid = 0;
     int m_exitCode = kRunning;
     bool m_killWanted = false;
     bool m_killSent = false;
+    int m_signalScripts = 0;
 };
 
 // --------------------------------------------------------------------------------------------
