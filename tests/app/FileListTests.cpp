@@ -660,7 +660,9 @@ TEST_F(MainWindowUiFixture, TheDvdProfileOpensCustomisationAndAnyProfileClearsCo
         EXPECT_EQ(c.opens, opened);
         EXPECT_EQ(0, g_appSetting.m_bCombine);
         EXPECT_EQ(c.id, g_appSetting.m_nProfileIndex);
-        EXPECT_EQ(L"C:\\out\\clip.vob", std::wstring(dlg->m_sources[0]->m_strOutputPath));
+        // The new extension, made unique against the rows: the record's own name counts, so a
+        // profile change moves the name to its next free form.
+        EXPECT_EQ(L"C:\\out\\clip_0.vob", std::wstring(dlg->m_sources[0]->m_strOutputPath));
         EXPECT_EQ(L"Known profile", WindowText(Control(IDC_PROFILE_BUTTON)));
         ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0);
         dlg->m_fileGrid.GotoRow(0);
