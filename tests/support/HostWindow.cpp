@@ -1,4 +1,5 @@
 #include "support/HostWindow.h"
+#include <cstdio>
 #include "support/MessagePump.h"
 
 namespace testsupport
@@ -10,7 +11,13 @@ HWND CreateHostWindow(CWnd& window, const HostOptions& options)
                                               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(options.background + 1)));
     if (!window.CreateEx(options.exStyle, windowClass, options.title, options.style, options.x, options.y,
                          options.width, options.height, NULL, NULL))
+    {
+        // The caller's assertion only sees NULL: say why the system refused the window.
+        const DWORD error = ::GetLastError();
+        fwprintf(stderr, L"host window \"%ls\" not created: error %lu, class %ls\n",
+                 static_cast<LPCWSTR>(options.title), error, windowClass);
         return NULL;
+    }
     if (options.visible && !options.activate)
     {
         ::SetWindowPos(window.m_hWnd, NULL, 0, 0, 0, 0,
