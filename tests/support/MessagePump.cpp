@@ -91,9 +91,14 @@ static void ReportBusyThread(DWORD timeoutMs)
     }
 }
 
+// Timers recur by nature and do not count against idleness: a control that tracks the mouse
+// (Wine polls TrackMouseEvent with a system timer) keeps one running while the lane's cursor rests
+// over it.
+static const UINT kIdleQueueMask = QS_ALLINPUT & ~QS_TIMER;
+
 static bool ThreadIdle()
 {
-    if (LOWORD(::GetQueueStatus(QS_ALLINPUT)) != 0) return false;
+    if (LOWORD(::GetQueueStatus(kIdleQueueMask)) != 0) return false;
     bool paintPending = false;
     ::EnumThreadWindows(::GetCurrentThreadId(), FindPendingPaintInTree, reinterpret_cast<LPARAM>(&paintPending));
     return !paintPending;
@@ -107,7 +112,7 @@ bool PumpUntilIdle(DWORD timeoutMs)
         DispatchQueued(deadline);
         // Idle only when nothing arrives during one more short wait either: the display server's
         // answers (exposure, configuration) reach the queue a moment after the request.
-        if (ThreadIdle() && ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_TIMEOUT &&
+        if (ThreadIdle() && ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, kIdleQueueMask) == WAIT_TIMEOUT &&
             ThreadIdle())
             return true;
         if (::GetTickCount64() >= deadline)
