@@ -130,4 +130,12 @@ HBITMAP MakeBitmap(int width, int height, COLORREF fill, RECT inner, COLORREF in
     return bitmap;
 }
 
+COLORREF ClientPixel(HWND window, int x, int y)
+{
+    HDC dc = ::GetDC(window);
+    const COLORREF colour = ::GetPixel(dc, x, y);
+    ::ReleaseDC(window, dc);
+    return colour;
+}
+
 } // namespace testsupport

@@ -37,6 +37,8 @@ private:
 
 // Copies what the window shows (client area) into a canvas: PrintWindow first, then a screen blit.
 bool CaptureClient(HWND window, MemoryCanvas& into);
+// One pixel of a window's client area as it is on screen now.
+COLORREF ClientPixel(HWND window, int x, int y);
 
 // A screen-compatible bitmap filled with `fill`, with the rectangle `inner` (pixel coordinates) in
 // `innerColour`; an empty `inner` gives a plain bitmap.

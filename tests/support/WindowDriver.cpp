@@ -254,6 +254,13 @@ static bool SendLeftButton(std::initializer_list<DWORD> flags)
     return ::SendInput(count, inputs, sizeof(INPUT)) == count;
 }
 
+POINT AwayFromEverything()
+{
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return POINT{work.right - 3, work.bottom - 3};
+}
+
 bool PressLeftButton() { return SendLeftButton({MOUSEEVENTF_LEFTDOWN}); }
 
 bool ReleaseLeftButton() { return SendLeftButton({MOUSEEVENTF_LEFTUP}); }

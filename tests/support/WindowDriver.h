@@ -27,6 +27,9 @@ HWND FindControl(HWND dialog, int controlId);
 
 // Moves the cursor to a screen point and waits until the system reports it there.
 bool MoveCursorTo(POINT screen);
+// A screen point near the work area's bottom-right corner, where no test puts a window: where the
+// cursor goes when it must rest over nothing.
+POINT AwayFromEverything();
 // Real left-button input at the cursor, as a user's mouse gives it (SendInput).
 bool PressLeftButton();
 bool ReleaseLeftButton();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using testsupport::AwayFromEverything;
+using testsupport::ClientPixel;
 using testsupport::HostOptions;
 using testsupport::HostWindow;
 using testsupport::MemoryCanvas;
@@ -17,21 +19,6 @@ using testsupport::PumpUntil;
 
 namespace
 {
-
-CPoint AwayFromEverything()
-{
-    CRect work;
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return CPoint(work.right - 3, work.bottom - 3);
-}
-
-COLORREF ClientPixel(HWND window, int x, int y)
-{
-    HDC dc = ::GetDC(window);
-    const COLORREF colour = ::GetPixel(dc, x, y);
-    ::ReleaseDC(window, dc);
-    return colour;
-}
 
 // The client area as the screen shows it.
 void CaptureScreenClient(HWND window, MemoryCanvas& into)

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 
+using testsupport::AwayFromEverything;
+using testsupport::ClientPixel;
 using testsupport::HostOptions;
 using testsupport::HostWindow;
 using testsupport::MemoryCanvas;
@@ -18,21 +20,6 @@ using testsupport::PumpUntil;
 
 namespace
 {
-
-CPoint AwayFromEverything()
-{
-    CRect work;
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return CPoint(work.right - 3, work.bottom - 3);
-}
-
-COLORREF ClientPixel(HWND window, int x, int y)
-{
-    HDC dc = ::GetDC(window);
-    const COLORREF colour = ::GetPixel(dc, x, y);
-    ::ReleaseDC(window, dc);
-    return colour;
-}
 
 int CountInClient(HWND window, const CRect& rect, COLORREF colour)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using testsupport::AwayFromEverything;
 using testsupport::HostOptions;
 using testsupport::HostWindow;
 using testsupport::MoveCursorTo;
@@ -37,13 +38,6 @@ protected:
 };
 
 typedef COXCoolCtrl<TimerCountingEdit> CoolEdit;
-
-CPoint AwayFromEverything()
-{
-    CRect work;
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return CPoint(work.right - 3, work.bottom - 3);
-}
 
 CPoint ScreenCentre(HWND window)
 {
