@@ -25,6 +25,7 @@
 #include "support/MessageRecorder.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "companions/burner/VirtualWriters.h"
 
 #include <commctrl.h>
 
@@ -37,21 +38,8 @@ const int kAudioProfileId = 307; // WAV: an audio profile without ID3 tags
 const int kWideAspectProfileId = 6;
 const int kVideoProfileId = 1;
 
-// Two virtual writers: E holds a blank DVD+RW with three write speeds, F has no disc.
-const std::vector<std::wstring> kWriterE = {L"Letter=E",
-                                            L"Vendor=VIRTUAL",
-                                            L"Product=DVD-RW VW2400",
-                                            L"Revision=1.00",
-                                            L"Capabilities=DVD-R,DVD-RW,DVD-R DL,DVD+R,DVD+RW,DVD+R DL",
-                                            L"MaxReadKBps=22160",
-                                            L"WriteSpeeds=16,8,4",
-                                            L"MediumType=10",
-                                            L"MediumStatus=0",
-                                            L"MediumUsedBytes=0",
-                                            L"MediumCapacityBytes=4700372992"};
-const std::vector<std::wstring> kWriterF = {
-    L"Letter=F",         L"Vendor=OTHER",      L"Product=DVD+R VW1600", L"Revision=2.10", L"Capabilities=DVD-R,DVD+R",
-    L"WriteSpeeds=16,8", L"MaxReadKBps=11080", L"MediumType=0"};
+using burnertest::kWriterE;
+using burnertest::kWriterF;
 
 // The shipped profiles, loaded afresh for every test (OK changes them in memory).
 void LoadShippedProfiles()

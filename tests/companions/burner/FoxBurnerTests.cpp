@@ -10,6 +10,7 @@
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
+#include "companions/burner/VirtualWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +38,8 @@ struct FoxBurnerCallbackAccess
 namespace
 {
 
-const std::vector<std::wstring> kWriterE = {L"Letter=E",
-                                            L"Vendor=VIRTUAL",
-                                            L"Product=DVD-RW VW2400",
-                                            L"Revision=1.00",
-                                            L"Capabilities=DVD-R,DVD-RW,DVD-R DL,DVD+R,DVD+RW,DVD+R DL",
-                                            L"MaxReadKBps=22160",
-                                            L"WriteSpeeds=16,8,4",
-                                            L"MediumType=10",
-                                            L"MediumStatus=0",
-                                            L"MediumUsedBytes=0",
-                                            L"MediumCapacityBytes=4700372992"};
-const std::vector<std::wstring> kWriterF = {
-    L"Letter=F",         L"Vendor=OTHER",      L"Product=DVD+R VW1600", L"Revision=2.10", L"Capabilities=DVD-R,DVD+R",
-    L"WriteSpeeds=16,8", L"MaxReadKBps=11080", L"MediumType=0"};
+using burnertest::kWriterE;
+using burnertest::kWriterF;
 
 std::vector<std::wstring> With(std::vector<std::wstring> device, const std::wstring& key, const std::wstring& value)
 {
