@@ -1,0 +1,60 @@
+# Checks that the shipped English language file has a key for every text the program asks for by
+# number, so a translator working from it sees every text:
+#   cmake -DSOURCE_TREE=<root> -DLANGUAGE_FILE=<ini> -P cmake/CheckLanguage.cmake
+# Looked for: GetLangString(<n>, ...) in section "StringTable", and
+# GetLangSectionString(_T("<section>"), <n>, ...) with a literal section. Each missing key is
+# listed on a line of its own ("<file>:<line>: [<section>] <n>"), then the script fails.
+cmake_minimum_required(VERSION 3.20)
+if(NOT SOURCE_TREE OR NOT LANGUAGE_FILE)
+  message(FATAL_ERROR "CheckLanguage: pass -DSOURCE_TREE=<root> and -DLANGUAGE_FILE=<ini>")
+endif()
+
+# The keys of the language file as "<section>|<key>" entries.
+file(STRINGS "${LANGUAGE_FILE}" lines ENCODING UTF-8)
+set(section "")
+set(keys)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^\\[([^]]+)\\]")
+    set(section "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^([^=;]+)=")
+    string(STRIP "${CMAKE_MATCH_1}" key)
+    list(APPEND keys "${section}|${key}")
+  endif()
+endforeach()
+
+set(folders app core dvd editor portable profiles widgets)
+set(sources)
+foreach(folder ${folders})
+  file(GLOB_RECURSE found "${SOURCE_TREE}/${folder}/*.cpp" "${SOURCE_TREE}/${folder}/*.h")
+  list(APPEND sources ${found})
+endforeach()
+
+set(missing 0)
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" code)
+  file(RELATIVE_PATH shown "${SOURCE_TREE}" "${source}")
+  set(number 0)
+  foreach(codeLine IN LISTS code)
+    math(EXPR number "${number} + 1")
+    set(rest "${codeLine}")
+    while(rest MATCHES "GetLang(Section)?String\\((_T\\(\"([^\"]*)\"\\), *)?([0-9]+)(.*)$")
+      set(rest "${CMAKE_MATCH_5}")
+      set(id "${CMAKE_MATCH_4}")
+      if(CMAKE_MATCH_1)
+        if(NOT CMAKE_MATCH_2)
+          continue() # the section is not a literal
+        endif()
+        set(wanted "${CMAKE_MATCH_3}")
+      else()
+        set(wanted "StringTable")
+      endif()
+      if(NOT "${wanted}|${id}" IN_LIST keys)
+        message("${shown}:${number}: [${wanted}] ${id}")
+        math(EXPR missing "${missing} + 1")
+      endif()
+    endwhile()
+  endforeach()
+endforeach()
+if(missing GREATER 0)
+  message(FATAL_ERROR "Language check failed: ${missing} texts have no key in ${LANGUAGE_FILE}")
+endif()
