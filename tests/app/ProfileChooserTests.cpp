@@ -65,33 +65,10 @@ private:
 };
 ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new ChooserEnvironment);
 
-// Runs messages through the framework's pre-translation (the pop-up's IsDialogMessage) as the
-// program's modal loop does, until `done` holds or the time is up.
-bool PumpAppUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
-{
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    for (;;)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxPreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            if (::GetTickCount64() >= deadline) break;
-        }
-        if (done()) return true;
-        if (::GetTickCount64() >= deadline) return false;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 // Only for checking that something does not happen within a time.
 void PumpAppFor(DWORD ms)
 {
-    PumpAppUntil([] { return false; }, ms);
+    testsupport::PumpThroughFrameworkUntil([] { return false; }, ms);
 }
 
 // WM_MOUSEWHEEL's wParam: the delta in the high word.
@@ -208,9 +185,9 @@ struct ProfileButtonTest : ::testing::Test
     {
         ASSERT_TRUE(host.BringToFront());
         PressButton();
-        ASSERT_TRUE(PumpAppUntil([&] { return MenuVisible() && button.IsMenuShown(); }));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return MenuVisible() && button.IsMenuShown(); }));
         // Painted, so the rows have their rectangles.
-        ASSERT_TRUE(PumpAppUntil(
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil(
             [&]
             {
                 return Menu().m_listCategories.GetItemCount() == 0 ||
@@ -276,7 +253,8 @@ TEST_F(ProfileButtonTest, SpaceBarAndClickNeverMakeBnClicked)
     EXPECT_TRUE(host.notifyCodes.empty()) << "no OXBBN_DROPDOWN";
 
     OpenMenu();
-    ASSERT_TRUE(PumpAppUntil([&] { return ::GetCapture() == NULL; })) << "the button ends its capture";
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return ::GetCapture() == NULL; }))
+        << "the button ends its capture";
     EXPECT_EQ(1, host.CountCommands(kButtonId, BN_CLICKED)) << "a mouse click makes none";
     EXPECT_EQ(0, host.buttonClicks);
 }
@@ -348,7 +326,7 @@ TEST_F(ProfileButtonTest, HoverSwitchesTheCategoryAndAClickPicksAProfile)
     ASSERT_GE(shown.size(), 2u);
 
     ASSERT_TRUE(MoveCursorTo(RowCentre(categories, target)));
-    ASSERT_TRUE(PumpAppUntil([&] { return categories.GetSelected() == target; }))
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return categories.GetSelected() == target; }))
         << "the hover timer switches the category";
     EXPECT_FALSE(categories.IsHoverTimerRunning());
     EXPECT_EQ(-1, categories.GetHoverRow());
@@ -356,10 +334,11 @@ TEST_F(ProfileButtonTest, HoverSwitchesTheCategoryAndAClickPicksAProfile)
     EXPECT_EQ(0, profiles.GetSelected()) << "a switch highlights the first profile";
     EXPECT_TRUE(MenuVisible());
 
-    ASSERT_TRUE(PumpAppUntil([&] { return !::IsRectEmpty(&profiles.GetItem(1)->m_rcItem); }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsRectEmpty(&profiles.GetItem(1)->m_rcItem); }));
     ASSERT_TRUE(ClickAt(RowCentre(profiles, 1)));
-    ASSERT_TRUE(PumpAppUntil([&] { return SelectionsPosted() > 0; }));
-    ASSERT_TRUE(PumpAppUntil([&] { return !button.IsMenuShown(); })) << "the focus left the hidden menu";
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return SelectionsPosted() > 0; }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !button.IsMenuShown(); }))
+        << "the focus left the hidden menu";
     PumpAppFor(100);
     EXPECT_EQ(1, SelectionsPosted());
     EXPECT_FALSE(MenuVisible());
@@ -388,7 +367,7 @@ TEST_F(ProfileButtonTest, LeavingARowWithin50MsSwitchesNothing)
     categories.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y));
     EXPECT_TRUE(categories.IsHoverTimerRunning());
     EXPECT_EQ(target, categories.GetHoverRow());
-    ASSERT_TRUE(PumpAppUntil([&] { return !categories.IsHoverTimerRunning(); }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !categories.IsHoverTimerRunning(); }));
     EXPECT_EQ(-1, categories.GetHoverRow());
     EXPECT_EQ(current, categories.GetSelected());
     EXPECT_EQ(before, RowTexts(Menu().m_listProfiles));
@@ -399,12 +378,13 @@ TEST_F(ProfileButtonTest, PressingAgainWhileOpenClosesAndTheNextPressOpens)
     OpenMenu();
     EXPECT_TRUE(button.IsMenuShown());
     PressButton();
-    ASSERT_TRUE(PumpAppUntil([&] { return !MenuVisible() && !button.IsMenuShown(); }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !MenuVisible() && !button.IsMenuShown(); }));
     PumpAppFor(100);
     EXPECT_FALSE(MenuVisible()) << "the second press closes and stays closed";
 
     PressButton();
-    ASSERT_TRUE(PumpAppUntil([&] { return MenuVisible() && button.IsMenuShown(); })) << "the third press opens";
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return MenuVisible() && button.IsMenuShown(); }))
+        << "the third press opens";
     EXPECT_EQ(0, SelectionsPosted());
 }
 
@@ -413,7 +393,7 @@ TEST_F(ProfileButtonTest, EscapeClosesWithoutAPick)
     const AVOutputProfile* before = g_profileManager.GetCurrentProfile();
     OpenMenu();
     testsupport::PostKey(FocusedWindow(), VK_ESCAPE);
-    ASSERT_TRUE(PumpAppUntil([&] { return !MenuVisible() && !button.IsMenuShown(); }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !MenuVisible() && !button.IsMenuShown(); }));
     PumpAppFor(100);
     EXPECT_EQ(0, SelectionsPosted());
     EXPECT_EQ(before, g_profileManager.GetCurrentProfile());
@@ -426,7 +406,7 @@ TEST_F(ProfileButtonTest, FocusMovingToAnotherWindowCloses)
         new HostWindow(HostOptions().Popup().Topmost().Visible().At(900, 700, 120, 80).Title(L"other window"));
     OpenMenu();
     ASSERT_TRUE(other->BringToFront());
-    ASSERT_TRUE(PumpAppUntil([&] { return !MenuVisible() && !button.IsMenuShown(); }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !MenuVisible() && !button.IsMenuShown(); }));
     EXPECT_EQ(0, SelectionsPosted());
 }
 
@@ -436,12 +416,12 @@ TEST_F(ProfileButtonTest, TabMovesBetweenTheListsAndKeepsTheMenuOpen)
     CProfileMenuListCtrl& categories = Menu().m_listCategories;
     CProfileMenuListCtrl& profiles = Menu().m_listProfiles;
     categories.SetFocus();
-    ASSERT_TRUE(PumpAppUntil([&] { return FocusedWindow() == categories.m_hWnd; }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return FocusedWindow() == categories.m_hWnd; }));
 
     testsupport::PostKey(categories.m_hWnd, VK_TAB);
-    ASSERT_TRUE(PumpAppUntil([&] { return FocusedWindow() == profiles.m_hWnd; }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return FocusedWindow() == profiles.m_hWnd; }));
     testsupport::PostKey(profiles.m_hWnd, VK_TAB);
-    ASSERT_TRUE(PumpAppUntil([&] { return FocusedWindow() == categories.m_hWnd; }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return FocusedWindow() == categories.m_hWnd; }));
     PumpAppFor(100);
     EXPECT_TRUE(MenuVisible());
     EXPECT_TRUE(button.IsMenuShown());
@@ -455,10 +435,10 @@ TEST_F(ProfileButtonTest, ArrowKeysSwitchCategoriesButPickNothing)
     const int current = categories.GetSelected();
     ASSERT_LT(current + 1, categories.GetItemCount());
     testsupport::PostKey(categories.m_hWnd, VK_DOWN);
-    ASSERT_TRUE(PumpAppUntil([&] { return categories.GetSelected() == current + 1; }));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return categories.GetSelected() == current + 1; }));
     EXPECT_EQ(ShortDescriptions(ProfilesShown(current + 1)), RowTexts(Menu().m_listProfiles));
     testsupport::PostKey(categories.m_hWnd, VK_RETURN);
-    ASSERT_TRUE(PumpAppUntil([&] { return !MenuVisible(); })) << "Enter ends the dialog";
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !MenuVisible(); })) << "Enter ends the dialog";
     PumpAppFor(100);
     EXPECT_EQ(0, SelectionsPosted());
 }

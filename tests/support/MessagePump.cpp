@@ -1,5 +1,7 @@
 #include "support/MessagePump.h"
 
+#include <afxwin.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,25 +16,29 @@ static thread_local MSG s_lastDispatched[8];
 static thread_local unsigned s_dispatchCount = 0;
 
 // Dispatches what is queued, stopping at `deadline` (a window that keeps invalidating itself
-// never empties the queue).
-static void DispatchQueued(ULONGLONG deadline = ~0ull)
+// never empties the queue). With `throughFramework`, a message the framework's pre-translation
+// takes is not dispatched, as in the program's own loop.
+static void DispatchQueued(ULONGLONG deadline = ~0ull, bool throughFramework = false)
 {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     {
         s_lastDispatched[s_dispatchCount++ % 8] = msg;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+        if (!throughFramework || !AfxPreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
         if (::GetTickCount64() >= deadline) return;
     }
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+static bool PumpUntilHolds(const std::function<bool()>& done, DWORD timeoutMs, bool throughFramework)
 {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
     for (;;)
     {
-        DispatchQueued(deadline);
+        DispatchQueued(deadline, throughFramework);
         if (done()) return true;
         const ULONGLONG now = ::GetTickCount64();
         if (now >= deadline) return false;
@@ -40,6 +46,13 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
         if (slice > 10) slice = 10;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, slice, QS_ALLINPUT);
     }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntilHolds(done, timeoutMs, false); }
+
+bool PumpThroughFrameworkUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    return PumpUntilHolds(done, timeoutMs, true);
 }
 
 static BOOL CALLBACK FindPendingPaint(HWND window, LPARAM found)

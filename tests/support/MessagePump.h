@@ -15,6 +15,10 @@ constexpr DWORD kHarnessTimeoutMs = 30000;
 // Returns whether the condition held.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kHarnessTimeoutMs);
 
+// PumpUntil for windows of the framework: each message first goes through its pre-translation
+// (AfxPreTranslateMessage: dialog keys, tooltip relays, accelerators), as in the program's loop.
+bool PumpThroughFrameworkUntil(const std::function<bool()>& done, DWORD timeoutMs = kHarnessTimeoutMs);
+
 // Dispatches this thread's messages until the thread is idle: nothing queued (input, posted,
 // sent, timers due) and no window of the thread waiting to be painted. Returns false when that
 // does not happen within `timeoutMs` (a window that keeps invalidating itself, a busy timer).

@@ -62,27 +62,6 @@ struct ButtonFixture : ::testing::Test
     }
 };
 
-// Runs posted input through the framework's pre-translation, as the program's message loop does,
-// until nothing more arrives (bounded); false when the queue never ran dry.
-bool PumpWithPreTranslate(HWND top, DWORD timeoutMs = 5000)
-{
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    while (::GetTickCount64() < deadline)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!CWnd::WalkPreTranslateTree(top, &msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-        if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT) == WAIT_TIMEOUT) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
@@ -181,7 +160,7 @@ TEST_F(ButtonFixture, DoubleClickGivesTwoClicks)
     button.PostMessage(WM_LBUTTONUP, 0, middle);
     button.PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, middle);
     button.PostMessage(WM_LBUTTONUP, 0, middle);
-    ASSERT_TRUE(PumpWithPreTranslate(host.m_hWnd));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return host.CountCommands(kButtonId, BN_CLICKED) == 2; }));
     EXPECT_EQ(2, host.CountCommands(kButtonId, BN_CLICKED));
     EXPECT_EQ(0, host.CountCommands(kButtonId, BN_DOUBLECLICKED));
 }

@@ -25,28 +25,6 @@ namespace
 const UINT kListId = 150;
 const wchar_t kTipText[] = L"The whole text of a cell that the column cuts off";
 
-// Dispatches this thread's messages through the framework's pre-translation, as the program's
-// message loop does, until `done` holds (bounded).
-bool PumpTranslatedUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
-{
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    for (;;)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxPreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-        if (done()) return true;
-        if (::GetTickCount64() >= deadline) return false;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 struct ItemTipFixture : public ::testing::Test
 {
     std::unique_ptr<HostWindow> host;
@@ -247,7 +225,7 @@ TEST_F(ItemTipFixture, ClickOnTheTipReachesTheListBelow)
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
-    ASSERT_TRUE(PumpTranslatedUntil([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 1; }))
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 1; }))
         << "selected " << list.GetNextItem(-1, LVNI_SELECTED);
     EXPECT_FALSE(TipVisible());
 }
@@ -441,7 +419,7 @@ TEST_F(ReportTipFixture, RestingCursorShowsTheWholeTextAndAClickSelectsTheRowBel
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
-    ASSERT_TRUE(PumpTranslatedUntil([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 2; }))
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 2; }))
         << "selected " << list.GetNextItem(-1, LVNI_SELECTED);
 }
 
