@@ -21,6 +21,8 @@ echo "started $lanes test lanes in $(( $(date +%s) - started )) s"
 DISPLAY="$(sed -n 's/^DISPLAY=//p' "$REELMILL_LANES_DIR/0/env")"
 WINEPREFIX="$REELMILL_LANES_DIR/0/prefix"
 export DISPLAY WINEPREFIX
+# Test processes keep Wine's error channel (see wine-exec).
+export WINEDEBUG=-all,err+all
 
 ctest --test-dir "$REELMILL_BUILD_DIR" -j "$lanes" --resource-spec-file "$REELMILL_LANES_DIR/resources.json" \
   --timeout 600 --output-on-failure "$@" > "$REELMILL_BUILD_DIR/ctest.log" 2>&1
