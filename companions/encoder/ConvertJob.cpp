@@ -176,6 +176,7 @@ void CConvertJob::Run()
     float fraction = 0.0f;
     int frames = 0;
     size_t itemsDone = 0;
+    bool pauseSent = false;
     bool paused = false;
     ULONGLONG lastReport = 0;
     while (!encoder->Finished())
@@ -187,9 +188,15 @@ void CConvertJob::Run()
             DeleteFolderTree(work);
             return finishStopped(fraction, frames);
         }
-        if (m_pauseRequested && !paused)
+        if (m_pauseRequested && !pauseSent)
         {
             encoder->Suspend();
+            pauseSent = true;
+        }
+        // Paused is reported once the tool has really stopped: until then it still writes
+        // progress, and a paused encoder's fraction stands still.
+        if (pauseSent && !paused && encoder->Suspended())
+        {
             paused = true;
             m_service.Log(L"EncoderProxy: conversion paused\n");
         }

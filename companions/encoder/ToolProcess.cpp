@@ -189,8 +189,28 @@ public:
         return text;
     }
 
-    void Suspend() override { Signal("kill -STOP"); }
-    void Resume() override { Signal("kill -CONT"); }
+    void Suspend() override
+    {
+        int pid = Pid();
+        if (pid <= 0) return;
+        // Once the kernel shows the tool stopped ("T"), a marker file says so (bounded: 5 s).
+        const std::string p = std::to_string(pid);
+        const std::string marker = ShellQuote(WideToUtf8(CToolHost::ToolPath(m_folder + L"stopped")));
+        std::string script = WhileRunning("kill -STOP " + p + " 2>/dev/null") + " || exit 0\n";
+        script += "step=0\n";
+        script += "while [ $step -lt 100 ]; do\n";
+        script += "  [ \"$(sed 's/.*) //' /proc/" + p + "/stat 2>/dev/null | cut -d' ' -f1)\" = T ] && { : >" + marker +
+                  "; exit 0; }\n";
+        script += "  sleep 0.05; step=$((step + 1))\n";
+        script += "done\n";
+        RunSignalScript(L"signal", script);
+    }
+    bool Suspended() override { return PathExists(m_folder + L"stopped"); }
+    void Resume() override
+    {
+        ::DeleteFileW((m_folder + L"stopped").c_str());
+        Signal("kill -CONT");
+    }
 
     void Kill() override
     {
@@ -334,8 +354,13 @@ public:
         std::lock_guard<std::mutex> lock(m_outputLock);
         return m_output;
     }
-    void Suspend() override { CallNt("NtSuspendProcess"); }
-    void Resume() override { CallNt("NtResumeProcess"); }
+    void Suspend() override { m_suspended = CallNt("NtSuspendProcess"); }
+    bool Suspended() override { return m_suspended; }
+    void Resume() override
+    {
+        CallNt("NtResumeProcess");
+        m_suspended = false;
+    }
     void Kill() override
     {
         if (m_info.hProcess) TerminateProcess(m_info.hProcess, 255);
@@ -364,15 +389,17 @@ private:
         quoted.append(backslashes * 2, L'\\');
         return quoted + L"\"";
     }
-    void CallNt(const char* name)
+    // True when the call was made and succeeded.
+    bool CallNt(const char* name)
     {
-        if (!m_info.hProcess) return;
+        if (!m_info.hProcess) return false;
         NtProcessFunction function = reinterpret_cast<NtProcessFunction>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), name)));
-        if (function) function(m_info.hProcess);
+        return function && function(m_info.hProcess) >= 0;
     }
 
     PROCESS_INFORMATION m_info = {};
+    bool m_suspended = false;
     std::thread m_reader;
     std::mutex m_outputLock;
     std::string m_output;

@@ -27,7 +27,10 @@ public:
     virtual int ExitCode() = 0;
     // Everything the tool wrote to its standard output and error so far.
     virtual std::string Output() = 0;
+    // Suspend asks the tool to stop where it is; under Wine the stop lands a moment later, so
+    // Suspended() says when it has (the tool writes nothing more from then on).
     virtual void Suspend() = 0;
+    virtual bool Suspended() = 0;
     virtual void Resume() = 0;
     // Ends the tool (asks first, then forces); Finished() turns true soon after.
     virtual void Kill() = 0;
