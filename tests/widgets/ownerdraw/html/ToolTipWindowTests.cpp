@@ -194,6 +194,48 @@ TEST_F(ToolTipWindow, MovingInsideTheToolHidesOrKeepsTheTipByBehaviour)
     }
 }
 
+TEST_F(ToolTipWindow, BehaviourBitsDecideWhatTheSameToolDoes)
+{
+    tip.SetDelayTime(CPPToolTip::kDelayAutoPop, 150);
+    const auto leave = [&]
+    {
+        tip.Hide();
+        tip.RemoveAllTools();
+        MoveOver(owner.m_hWnd, testsupport::AwayFromEverything());
+        ASSERT_TRUE(PumpUntilIdle());
+    };
+
+    // 0x10: no auto-pop.
+    ShowFirstTool(Tool(7, L"stays up", struToolInfo::kDisableAutoPop | struToolInfo::kCloseOverTool));
+    PumpFor(400);
+    EXPECT_TRUE(Shown());
+    leave();
+
+    // 0x02: the tip follows the mouse inside its tool.
+    ShowFirstTool(Tool(7, L"follows the mouse", struToolInfo::kTrackMouse));
+    RECT before;
+    ::GetWindowRect(tip.m_hWnd, &before);
+    MoveOver(first, Centre(first, 5));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            RECT now;
+            ::GetWindowRect(tip.m_hWnd, &now);
+            return now.left == before.left + 5 && now.top == before.top;
+        },
+        2000));
+    EXPECT_TRUE(Shown());
+    leave();
+
+    // 0x01: after the auto-pop a move inside the same tool shows the tip again.
+    ShowFirstTool(Tool(7, L"shows again", struToolInfo::kMultipleShow));
+    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }, 5000));
+    EXPECT_EQ(nullptr, tip.GetCurrentToolWindow()); // forgotten on hiding
+    MoveOver(first, Centre(first, 3));
+    EXPECT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+    leave();
+}
+
 TEST_F(ToolTipWindow, AnotherToolReplacesTheTipAndNoToolHidesIt)
 {
     tip.SetDelayTime(CPPToolTip::kDelayInitial, 50);
@@ -244,6 +286,13 @@ TEST_F(ToolTipWindow, MessageLinkClickCallsBackWithItsTextAndTheToolIdThenHides)
     ASSERT_TRUE(PumpUntil([&] { return tip.GetDrawer().HoveredLink() == area.number; }, 2000));
     EXPECT_MESSAGES(hover, {{CPPToolTip::kRedrawMessage, kSent | kWParam, static_cast<WPARAM>(area.number)}});
     EXPECT_TRUE(Shown());
+    // Over a link with a target the tip shows the hand.
+    if (tip.GetDrawer().HandCursor() != nullptr)
+    {
+        ::SendMessageW(tip.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(tip.m_hWnd),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(tip.GetDrawer().HandCursor(), ::GetCursor());
+    }
 
     ASSERT_TRUE(testsupport::ClickAt(onLink));
     ASSERT_TRUE(PumpUntil([&] { return !linkText.empty(); }, 5000));
