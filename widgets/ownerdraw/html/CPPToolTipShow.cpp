@@ -71,6 +71,14 @@ void CPPToolTip::ShowTip(POINT point)
         CClientDC dc(this);
         m_drawer.MeasureHtml(dc.GetSafeHdc(), m_nextTool.sTooltip, measured);
     }
+    const int screenLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int screenTop = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen = {screenLeft, screenTop, screenLeft + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         screenTop + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    // Markup may measure far beyond any screen (hundreds of breaks in a big font): the tip keeps
+    // to the screen's size, so its window and the bitmaps of every frame stay bounded.
+    measured.cx = std::min<LONG>(measured.cx, screen.right - screen.left);
+    measured.cy = std::min<LONG>(measured.cy, screen.bottom - screen.top);
     tipplacement::TipSizes sizes;
     sizes.cornerWidth = m_sizes[kSizeCornerX];
     sizes.cornerHeight = m_sizes[kSizeCornerY];
@@ -81,10 +89,6 @@ void CPPToolTip::ShowTip(POINT point)
     sizes.anchorMargin = m_sizes[kSizeAnchorMargin];
     m_layout = tipplacement::MakeBodyLayout(measured, sizes, m_nextTool.bAnchorAtControl);
     m_layout.direction = m_nextTool.nDirection;
-    const int screenLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int screenTop = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen = {screenLeft, screenTop, screenLeft + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                         screenTop + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     tipplacement::ChooseDirection(m_layout, sizes, point, screen);
     if (m_nextTool.bAnchorAtControl) m_layout.tip = POINT{0, 0};
 

@@ -318,7 +318,7 @@ TEST(HtmlFuzz, SomeInputsShowInARealTip)
     ASSERT_TRUE(tip.Create(&owner, TRUE));
     Watchdog watchdog(std::chrono::seconds(60));
     const int wraps[] = {0, 1, 212};
-    for (int input = 0; input < 30; ++input)
+    for (int input = 0; input < 60; ++input)
     {
         const std::wstring html =
             input % 3 == 0 ? Mutate(rng, kExamples[rng() % std::size(kExamples)]) : RandomMarkup(rng);
@@ -332,6 +332,11 @@ TEST(HtmlFuzz, SomeInputsShowInARealTip)
         tip.ShowAt(POINT{300, 300}, owner.m_hWnd, tool);
         ASSERT_TRUE(testsupport::PumpUntilIdle());
         tip.PaintTip(nullptr, 50);
+        // However far the markup measures, the tip keeps to the screen (plus margins and shadow).
+        RECT window;
+        ::GetWindowRect(tip.m_hWnd, &window);
+        EXPECT_LE(window.bottom - window.top, ::GetSystemMetrics(SM_CYVIRTUALSCREEN) + 64);
+        EXPECT_LE(window.right - window.left, ::GetSystemMetrics(SM_CXVIRTUALSCREEN) + 64);
     }
     tip.Hide();
 }

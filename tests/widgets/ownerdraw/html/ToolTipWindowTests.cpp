@@ -435,6 +435,20 @@ TEST_F(ToolTipWindow, PlacementOnTheScreenSwitchesSidesAndAddsTheShadow)
     }
 }
 
+TEST_F(ToolTipWindow, MarkupTallerThanTheScreenKeepsTheTipToTheScreen)
+{
+    std::wstring html = L"<font size=72pt>";
+    for (int i = 0; i < 60; ++i) html += L"line<br=100>";
+    tip.ShowAt(Centre(first), first, Tool(7, html.c_str()));
+    ASSERT_TRUE(Shown());
+    RECT window;
+    ::GetWindowRect(tip.m_hWnd, &window);
+    const int margins = 2 * tip.GetSize(CPPToolTip::kSizeMarginY) + tip.GetSize(CPPToolTip::kSizeAnchorHeight) + 6;
+    EXPECT_LE(window.bottom - window.top, ::GetSystemMetrics(SM_CYVIRTUALSCREEN) + margins);
+    EXPECT_GT(window.bottom - window.top, ::GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2);
+    EXPECT_TRUE(PumpUntilIdle());
+}
+
 TEST_F(ToolTipWindow, ComposedTipShowsItsBackgroundBorderShadowAndOpacity)
 {
     tip.SetBackColor(RGB(255, 0, 0));
