@@ -556,6 +556,12 @@ TEST_F(ToolTipWindow, ToolsAreReplacedByEqualRectanglesAndFoundByPoint)
 
 TEST_F(ToolTipWindow, SettingsKeepTheirRanges)
 {
+    EXPECT_EQ(L"XSuperTooltip", testsupport::ClassName(tip.m_hWnd));
+    EXPECT_EQ(static_cast<DWORD>(CS_SAVEBITS), ::GetClassLongW(tip.m_hWnd, GCL_STYLE) & CS_SAVEBITS);
+    EXPECT_EQ(static_cast<LONG>(WS_EX_TOPMOST | WS_EX_TOOLWINDOW),
+              ::GetWindowLongW(tip.m_hWnd, GWL_EXSTYLE) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    EXPECT_EQ(owner.m_hWnd, ::GetParent(tip.m_hWnd));
+
     tip.SetSize(9, 77);
     EXPECT_EQ(0, tip.GetSize(9));
     const int balloon[] = {16, 16, 12, 12, 12, 16, 16, 0, 0};
