@@ -80,10 +80,16 @@ double DragPositionMarker(HWND slider, double fromTenths, double toTenths)
     return TimelineValue(to, track);
 }
 
-// A button's click as the editor receives it from its owner-drawn buttons.
+// A button's click as the dialog receives it from its owner-drawn buttons: posted for a command
+// that opens a modal window, sent otherwise (so it is handled before the next sent drag).
 void PostClicked(HWND dialog, int id)
 {
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void SendClicked(HWND dialog, int id)
+{
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
 struct Rgb
@@ -175,9 +181,9 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     // Marks at 2 s and 6 s from the timeline.
     HWND slider = ::GetDlgItem(editor, kEditorSlider);
     const double in = DragPositionMarker(slider, 0.0, 20.0);
-    PostClicked(editor, kEditorMarkIn);
+    SendClicked(editor, kEditorMarkIn);
     DragPositionMarker(slider, in, 60.0);
-    PostClicked(editor, kEditorMarkOut);
+    SendClicked(editor, kEditorMarkOut);
     HWND trim = PageWith(editor, kTrimEnable);
     ASSERT_NE(nullptr, trim);
     ASSERT_TRUE(PumpUntil([&] { return WindowText(::GetDlgItem(trim, kTrimEnd)) == LocaleTime(0, 0, 6); }, 10000));
