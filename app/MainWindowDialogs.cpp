@@ -1,5 +1,6 @@
 #include "app/MainWindowDialogs.h"
 #include "app/CustomizeSettingsDlg.h"
+#include "app/MovieEditorLink.h"
 
 namespace
 {
@@ -21,6 +22,8 @@ MainWindowDialogs MakeDefaults()
     MainWindowDialogs dialogs;
     dialogs.openHelp = OpenHtmlHelp;
     dialogs.showCustomize = ShowCustomizeSettingsDialog;
+    dialogs.runMovieEditor = RunMovieEditor;
+    dialogs.editorReplyPool = MovieEditorReplyPool;
     return dialogs;
 }
 } // namespace

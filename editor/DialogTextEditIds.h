@@ -1,0 +1,15 @@
+#pragma once
+// Resource ids of the text editor (template 211).
+#define IDD_TEXT_EDIT 211
+#define IDC_TEXT_PREVIEW_GROUP 1247
+#define IDC_TEXT_FONT_GROUP 1248
+#define IDC_TEXT_FACE_LABEL 1249
+#define IDC_TEXT_FACE 1250
+#define IDC_TEXT_STYLE_LABEL 1251
+#define IDC_TEXT_STYLE 1252
+#define IDC_TEXT_SIZE_LABEL 1253
+#define IDC_TEXT_SIZE 1254
+#define IDC_TEXT_COLOR 1255
+#define IDC_TEXT_STRIKE 1256
+#define IDC_TEXT_UNDERLINE 1257
+#define IDC_TEXT_BOX 1258

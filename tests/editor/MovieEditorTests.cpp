@@ -1,0 +1,464 @@
+// The movie editor window with a scripted encoder pool: the start-up still, playing, stopping and
+// capturing, the marks and the timeline, crop commands and the red frame, the overlay page, and
+// what OK writes back into the source.
+#include <afxwin.h>
+#include "MovieEditorTestSupport.h"
+#include "core/LogRecorder.h"
+#include "core/PrivateMessages.h"
+#include "core/Utilities.h"
+#include "protocol/EncoderProxyProtocol.h"
+#include "support/MessagePump.h"
+#include "support/PixelCapture.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+
+using editortest::LocaleTime;
+using editortest::MovieEditorTest;
+using editortest::WindowTextOf;
+
+namespace
+{
+bool LogHas(const testsupport::LogRecorder& log, const std::wstring& start)
+{
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.compare(0, start.size(), start) == 0) return true;
+    return false;
+}
+
+void Report(CMovieEditorDlg& editor, int result, double seconds)
+{
+    struCPlayerInfo info = {};
+    info.nResult = result;
+    info.dPosition = seconds;
+    editor.SendMessage(WM_PLAYER_REPORT, reinterpret_cast<WPARAM>(&info), 0);
+}
+
+void SliderChanging(CMovieEditorDlg& editor, WPARAM bits)
+{
+    editor.SendMessage(g_movieEditSliderMessages.nRangeChanging, bits, 0);
+}
+
+void SliderChanged(CMovieEditorDlg& editor, WPARAM bits)
+{
+    editor.SendMessage(g_movieEditSliderMessages.nRangeChanged, bits, 0);
+}
+} // namespace
+
+TEST(MovieEditorStill, IsGrabbedAtFiveSecondsOrHalfAShortSource)
+{
+    struct Case
+    {
+        int durationMs;
+        double seconds;
+    };
+    const Case cases[] = {{4000, 2.0}, {5999, 2.9995}, {6000, 5.0}, {10000, 5.0}, {0, 0.0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(c.seconds, CMovieEditorDlg::StillTime(c.durationMs)) << c.durationMs << " ms";
+}
+
+TEST(MovieEditorCrop, CommandsMoveOneEdgeAndAreUndoneOutsideTheFrame)
+{
+    struct Case
+    {
+        int before[4];
+        int command;
+        int after[4];
+    };
+    const Case cases[] = {
+        {{0, 0, 640, 480}, 0, {0, 0, 640, 480}},    {{8, 0, 632, 480}, 0, {4, 0, 636, 480}},
+        {{0, 0, 640, 480}, 1, {4, 0, 636, 480}},    {{0, 0, 4, 480}, 1, {0, 0, 4, 480}},
+        {{0, 0, 640, 480}, 2, {0, 0, 636, 480}},    {{0, 0, 4, 480}, 2, {0, 0, 4, 480}},
+        {{0, 0, 640, 480}, 3, {0, 0, 640, 480}},    {{0, 0, 632, 480}, 3, {0, 0, 636, 480}},
+        {{0, 0, 640, 480}, 4, {0, 0, 640, 480}},    {{0, 4, 640, 476}, 4, {0, 0, 640, 480}},
+        {{0, 0, 640, 480}, 5, {0, 4, 640, 476}},    {{0, 0, 640, 4}, 5, {0, 0, 640, 4}},
+        {{0, 0, 640, 480}, 6, {0, 0, 640, 476}},    {{0, 0, 640, 4}, 6, {0, 0, 640, 4}},
+        {{0, 0, 640, 480}, 7, {0, 0, 640, 480}},    {{0, 8, 640, 468}, 7, {0, 8, 640, 472}},
+        {{12, 16, 100, 60}, 8, {0, 0, 640, 480}},   {{12, 16, 100, 60}, 9, {12, 16, 100, 60}},
+        {{12, 16, 100, 60}, -1, {12, 16, 100, 60}},
+    };
+    for (const Case& c : cases)
+    {
+        int rect[4] = {c.before[0], c.before[1], c.before[2], c.before[3]};
+        CMovieEditorDlg::ApplyCropCommand(rect, c.command, 640, 480);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(c.after[i], rect[i]) << "command " << c.command << ", value " << i;
+    }
+}
+
+TEST_F(MovieEditorTest, AShortSourceIsGrabbedAtHalfItsLengthAndShown)
+{
+    m_source.dDuration = 4.0;
+    m_source.dTrimEnd = 4.0;
+    m_source.nDetailDurationMs = 4000;
+    testsupport::LogRecorder log;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(1, m_pool->Count("GrabMediaImage 2.0"));
+    EXPECT_TRUE(Editor().m_cancelButton.IsWindowEnabled());
+    testsupport::MemoryCanvas canvas(Editor().m_nPreviewWidth, Editor().m_nPreviewHeight);
+    Editor().m_previewWnd.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()));
+    EXPECT_EQ(RGB(0x30, 0x60, 0xC0), canvas.Pixel(Editor().m_nPreviewWidth / 2, Editor().m_nPreviewHeight / 2));
+    EXPECT_TRUE(LogHas(log, L"MovieEdit Begin fileName:C:\\clips\\clip.mp4;"));
+    EXPECT_TRUE(log.Contains(0, L"MovieEdit init Complete!\n"));
+}
+
+TEST_F(MovieEditorTest, AFailedStartupGrabShowsNoOtherMoviesStill)
+{
+    const std::wstring old = m_folder.Path() + L"grabimage.bmp";
+    ASSERT_TRUE(::CopyFileW(editortest::WritePng(m_folder.Path() + L"other.png", 64, 48, 0xFFFF0000).c_str(),
+                            old.c_str(), FALSE));
+    m_still = m_folder.Path() + L"missing.png";
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(testsupport::FileExists(old));
+    testsupport::MemoryCanvas canvas(Editor().m_nPreviewWidth, Editor().m_nPreviewHeight);
+    Editor().m_previewWnd.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()));
+    EXPECT_NE(RGB(0xFF, 0, 0), canvas.Pixel(Editor().m_nPreviewWidth / 2, Editor().m_nPreviewHeight / 2));
+}
+
+TEST_F(MovieEditorTest, OkWithUntouchedMarksWritesTheWholeMovie)
+{
+    m_source.dDuration = 4.0;
+    m_source.dTrimStart = 0.0;
+    m_source.dTrimEnd = 4.0;
+    m_source.nDetailDurationMs = 4000;
+    testsupport::LogRecorder log;
+    ASSERT_TRUE(Open());
+    Click(Editor().m_okButton);
+    EXPECT_TRUE(Editor().m_bClosing);
+    EXPECT_DOUBLE_EQ(0.0, m_source.dTrimStart);
+    EXPECT_DOUBLE_EQ(4.0, m_source.dTrimEnd);
+    EXPECT_DOUBLE_EQ(4.0, m_source.dSelectedLength);
+    EXPECT_FALSE(m_overlay.m_bCropped);
+    EXPECT_TRUE(LogHas(log, L"MovieEdit Complete edit starttime:0.0 endtime:4.0 decode length:4.0;"));
+}
+
+TEST_F(MovieEditorTest, OkWithEqualMarksShowsTheTextAndStaysOpen)
+{
+    m_source.dDuration = 4.0;
+    m_source.dTrimEnd = 4.0;
+    m_source.nDetailDurationMs = 4000;
+    ASSERT_TRUE(Open());
+    Editor().m_slider.m_dIn = Editor().m_slider.m_dOut = 20.0;
+    SliderChanged(Editor(), CMovieEditSlider::kInThumb | CMovieEditSlider::kOutThumb);
+    ASSERT_DOUBLE_EQ(Editor().m_dMarkIn, Editor().m_dMarkOut);
+    testsupport::MessageBoxAnswer answer(IDOK);
+    Click(Editor().m_okButton);
+    EXPECT_EQ(L"Invalid, Start time = End time!", answer.Text());
+    EXPECT_TRUE(::IsWindowVisible(Editor().m_hWnd));
+    EXPECT_FALSE(Editor().m_bClosing);
+    EXPECT_DOUBLE_EQ(4.0, m_source.dTrimEnd);
+    EXPECT_DOUBLE_EQ(0.0, m_source.dSelectedLength);
+}
+
+TEST_F(MovieEditorTest, MovedMarksAreWrittenInSecondsAndShownOnTheTrimPage)
+{
+    testsupport::LogRecorder log;
+    ASSERT_TRUE(Open());
+    CDialogStartEndTimeSetting& page = Editor().m_trimPage;
+    Report(Editor(), PLAYER_REPORT_POSITION, 2.0);
+    Click(Editor().m_markInButton);
+    Report(Editor(), PLAYER_REPORT_POSITION, 6.0);
+    Click(Editor().m_markOutButton);
+    EXPECT_EQ(LocaleTime(0, 0, 2), WindowTextOf(page.m_startEdit));
+    EXPECT_EQ(LocaleTime(0, 0, 6), WindowTextOf(page.m_endEdit));
+    EXPECT_EQ(LocaleTime(0, 0, 4), WindowTextOf(page.m_lengthEdit));
+    EXPECT_TRUE(page.IsTrimEnabled());
+    EXPECT_DOUBLE_EQ(20.0, Editor().m_slider.m_dIn);
+    EXPECT_DOUBLE_EQ(60.0, Editor().m_slider.m_dOut);
+    Click(Editor().m_okButton);
+    EXPECT_DOUBLE_EQ(2.0, m_source.dTrimStart);
+    EXPECT_DOUBLE_EQ(6.0, m_source.dTrimEnd);
+    EXPECT_DOUBLE_EQ(4.0, m_source.dSelectedLength);
+    EXPECT_EQ(1, m_source.bTrimEnabled);
+    EXPECT_TRUE(LogHas(log, L"MovieEdit Complete edit starttime:2.0 endtime:6.0"));
+}
+
+TEST_F(MovieEditorTest, MarksThatWouldCrossStayWhereTheyAre)
+{
+    ASSERT_TRUE(Open());
+    Report(Editor(), PLAYER_REPORT_POSITION, 10.0); // at the out mark
+    Click(Editor().m_markInButton);
+    EXPECT_DOUBLE_EQ(0.0, Editor().m_dMarkIn);
+    Report(Editor(), PLAYER_REPORT_POSITION, 3.0);
+    Click(Editor().m_markInButton);
+    Report(Editor(), PLAYER_REPORT_POSITION, 3.0);
+    Click(Editor().m_markOutButton); // at the in mark
+    EXPECT_DOUBLE_EQ(30.0, Editor().m_dMarkIn);
+    EXPECT_DOUBLE_EQ(100.0, Editor().m_dMarkOut);
+}
+
+TEST_F(MovieEditorTest, SliderMovesUnderTheThresholdReportNothingWhileDragging)
+{
+    ASSERT_TRUE(Open());
+    CDialogStartEndTimeSetting& page = Editor().m_trimPage;
+    Editor().m_slider.m_dIn = 0.05;
+    SliderChanging(Editor(), CMovieEditSlider::kInThumb);
+    EXPECT_DOUBLE_EQ(0.0, Editor().m_dMarkIn);
+    EXPECT_TRUE(Editor().m_bThumbDragging);
+    Editor().m_slider.m_dIn = 31.0;
+    SliderChanging(Editor(), CMovieEditSlider::kInThumb);
+    EXPECT_DOUBLE_EQ(31.0, Editor().m_dMarkIn);
+    EXPECT_EQ(LocaleTime(0, 0, 3), WindowTextOf(page.m_startEdit));
+    EXPECT_EQ(LocaleTime(0, 0, 6), WindowTextOf(page.m_lengthEdit));
+    Editor().m_slider.m_dIn = 31.04;
+    SliderChanged(Editor(), CMovieEditSlider::kInThumb); // the release always reports
+    EXPECT_DOUBLE_EQ(31.04, Editor().m_dMarkIn);
+    EXPECT_FALSE(Editor().m_bThumbDragging);
+}
+
+TEST_F(MovieEditorTest, AClickBesideTheHandlesStartsNoDrag)
+{
+    ASSERT_TRUE(Open());
+    SliderChanging(Editor(), 0);
+    EXPECT_FALSE(Editor().m_bThumbDragging);
+    Report(Editor(), PLAYER_REPORT_POSITION, 3.0);
+    EXPECT_DOUBLE_EQ(30.0, Editor().m_dPosition);
+    EXPECT_DOUBLE_EQ(30.0, Editor().m_slider.m_dPos);
+
+    // A real drag holds the reports back until it ends.
+    SliderChanging(Editor(), CMovieEditSlider::kPositionMarker);
+    Report(Editor(), PLAYER_REPORT_POSITION, 7.0);
+    EXPECT_DOUBLE_EQ(30.0, Editor().m_dPosition);
+    SliderChanged(Editor(), CMovieEditSlider::kPositionMarker);
+    Report(Editor(), PLAYER_REPORT_POSITION, 7.0);
+    EXPECT_DOUBLE_EQ(70.0, Editor().m_dPosition);
+}
+
+TEST_F(MovieEditorTest, CropCommandsFromThePageMoveTheRedFrame)
+{
+    ASSERT_TRUE(Open());
+    CDialogCropSetting& page = Editor().m_cropPage;
+    page.SetEnabled(TRUE);
+    const float zoomX = Editor().m_fPreviewZoomX;
+    EXPECT_FLOAT_EQ(Editor().m_nPreviewWidth / 640.0f, zoomX);
+    Click(page.m_nudgeButtons[7]); // right edge right, at the frame's edge
+    EXPECT_EQ(640, Editor().m_rcCropEdit[2]);
+    Click(page.m_nudgeButtons[6]); // right edge left
+    Click(page.m_nudgeButtons[6]);
+    EXPECT_EQ(632, Editor().m_rcCropEdit[2]);
+    EXPECT_EQ(static_cast<int>(632 * zoomX), Editor().m_previewWnd.m_nCropWidth);
+    Click(page.m_nudgeButtons[1]); // top edge down
+    EXPECT_EQ(4, Editor().m_rcCropEdit[1]);
+    EXPECT_EQ(static_cast<int>(4 * Editor().m_fPreviewZoomY), Editor().m_previewWnd.m_nCropY);
+    Click(page.m_resetButton);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Editor().m_rcFrame[i], Editor().m_rcCropEdit[i]);
+    EXPECT_EQ(static_cast<int>(640 * zoomX), Editor().m_previewWnd.m_nCropWidth);
+    Click(page.m_nudgeButtons[4]); // left edge left: refused at the frame's edge
+    EXPECT_EQ(0, Editor().m_rcCropEdit[0]);
+
+    Click(page.m_nudgeButtons[5]);
+    Click(Editor().m_okButton);
+    EXPECT_EQ(4, m_overlay.m_rcCrop.left);
+    EXPECT_EQ(640, m_overlay.m_rcCrop.right);
+    EXPECT_TRUE(m_overlay.m_bCropped);
+    EXPECT_EQ(1, m_source.bCropEnabled);
+}
+
+TEST_F(MovieEditorTest, SubtitlePositionComesBackUnchanged)
+{
+    for (int position : {0, 20, 45, 90, 135, 180})
+    {
+        m_source.nSubtitlePos = position;
+        ASSERT_TRUE(Open());
+        EXPECT_FLOAT_EQ(1.0f - static_cast<float>(position / 180.0),
+                        Editor().m_subtitleSample.GetAt(0)->m_fVerticalPos);
+        Click(Editor().m_okButton);
+        EXPECT_EQ(position, m_source.nSubtitlePos);
+        Editor().DestroyWindow();
+    }
+}
+
+TEST_F(MovieEditorTest, TheOverlayPageWhilePlayingShowsTheFrameOfThatMoment)
+{
+    ASSERT_TRUE(Open());
+    Click(Editor().m_playButton);
+    ASSERT_EQ(1, m_pool->Count("StartPreviewPlayback"));
+    EXPECT_TRUE(Editor().m_previewWnd.IsPlaying());
+    // The frame on screen when the page changes.
+    const std::wstring frame =
+        editortest::WritePng(m_folder.Path() + L"moment.png", 640, 480, 0xFF0000FF, 0xFFFFFF00, 100, 100);
+    m_pool->m_strCapturePath = frame.c_str();
+    m_pool->ClearCalls();
+    Editor().m_tab.SelectPage(2);
+    Click(Editor().m_tab);
+    const std::vector<std::string> calls = m_pool->Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ("CaptureScreenShot", calls[0]);
+    EXPECT_EQ("SendPlayerControl 4 0.0", calls[1]);
+    EXPECT_EQ("RemoveAllEncoders", calls[2]);
+    EXPECT_EQ(CString(frame.c_str()), Editor().m_strGrabPath);
+    EXPECT_EQ(CString(frame.c_str()), Editor().m_panel.m_strBackgroundPath);
+    EXPECT_TRUE(Editor().m_panel.IsWindowVisible());
+    EXPECT_FALSE(Editor().m_previewWnd.IsWindowVisible());
+    EXPECT_FALSE(Editor().m_slider.IsWindowVisible());
+
+    Editor().m_tab.SelectPage(0);
+    Click(Editor().m_tab);
+    EXPECT_FALSE(Editor().m_panel.IsWindowVisible());
+    EXPECT_TRUE(Editor().m_previewWnd.IsWindowVisible());
+    EXPECT_TRUE(Editor().m_timeEdit.IsWindowVisible());
+}
+
+TEST_F(MovieEditorTest, PlaybackThatEndsLeavesTheEditorStopped)
+{
+    testsupport::LogRecorder log;
+    ASSERT_TRUE(Open());
+    Click(Editor().m_playButton);
+    m_pool->ClearCalls();
+    Report(Editor(), PLAYER_REPORT_ENDED, 0.0);
+    ASSERT_TRUE(testsupport::PumpUntil([this] { return m_pool->Count("RemoveAllEncoders") == 1; }));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_EQ((std::vector<std::string>{"RemovePlayer", "RemoveAllEncoders"}), m_pool->Calls());
+    EXPECT_FALSE(Editor().m_previewWnd.IsPlaying());
+    EXPECT_TRUE(log.Contains(0, L"MovieEditor, got capture image resault.\n"));
+    Click(Editor().m_stopButton);
+    EXPECT_EQ(0, m_pool->Count("CaptureScreenShot"));
+    EXPECT_EQ(0, m_pool->Count("SendPlayerControl 4 0.0"));
+}
+
+TEST_F(MovieEditorTest, PlayPausesAndResumesAPlayer)
+{
+    ASSERT_TRUE(Open());
+    Click(Editor().m_playButton);
+    Click(Editor().m_playButton);
+    EXPECT_EQ(ENCODER_PLAY_PAUSED, m_pool->GetPlayerState());
+    Click(Editor().m_playButton);
+    EXPECT_EQ(ENCODER_PLAYING, m_pool->GetPlayerState());
+    EXPECT_EQ(2, m_pool->Count("SendPlayerControl 5 0.0"));
+    // A release of the position marker seeks the player.
+    Editor().m_slider.m_dPos = 45.0;
+    SliderChanged(Editor(), CMovieEditSlider::kPositionMarker);
+    EXPECT_EQ(1, m_pool->Count("SendPlayerControl 2 4.5"));
+    EXPECT_DOUBLE_EQ(45.0, Editor().m_dPosition);
+}
+
+TEST_F(MovieEditorTest, OnlyASuccessfulCaptureWithAPathReplacesTheStill)
+{
+    struct Case
+    {
+        BOOL result;
+        const wchar_t* path;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {FALSE, L"C:\\old\\snapshot.bmp", false}, {TRUE, L"", false}, {TRUE, L"C:\\new\\snapshot.bmp", true}};
+    ASSERT_TRUE(Open());
+    Click(Editor().m_playButton);
+    for (const Case& c : cases)
+    {
+        const CString before = Editor().m_strGrabPath;
+        m_pool->m_bCaptureResult = c.result;
+        m_pool->m_strCapturePath = c.path;
+        Click(Editor().m_captureButton);
+        EXPECT_EQ(c.replaces ? CString(c.path) : before, Editor().m_strGrabPath) << c.path;
+        EXPECT_TRUE(Editor().m_okButton.IsWindowEnabled());
+    }
+}
+
+TEST_F(MovieEditorTest, CancelAndTheCloseBoxWriteNothingBack)
+{
+    ASSERT_TRUE(Open());
+    Report(Editor(), PLAYER_REPORT_POSITION, 3.0);
+    Click(Editor().m_markInButton);
+    Click(Editor().m_cancelButton);
+    EXPECT_TRUE(Editor().m_bClosing);
+    EXPECT_DOUBLE_EQ(0.0, m_source.dTrimStart);
+    EXPECT_EQ(1, m_pool->Count("RemoveAllEncoders") >= 1 ? 1 : 0);
+    Editor().DestroyWindow();
+
+    ASSERT_TRUE(Open());
+    Editor().SendMessage(WM_CLOSE);
+    EXPECT_TRUE(Editor().m_bClosing);
+    EXPECT_DOUBLE_EQ(0.0, m_source.dTrimStart);
+    // Once closing, the editor's processes are no longer heard.
+    m_pool->ClearCalls();
+    COPYDATASTRUCT data = {};
+    Editor().SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(0, m_pool->Count("DispatchProxyReply"));
+}
+
+TEST_F(MovieEditorTest, TheTrimPageFollowsTheMarksAndItsReset)
+{
+    ASSERT_TRUE(Open());
+    CDialogStartEndTimeSetting& page = Editor().m_trimPage;
+    page.SendMessage(WM_TRIM_START_CHANGED, 3725, 0);
+    EXPECT_EQ(LocaleTime(1, 2, 5), WindowTextOf(page.m_startEdit));
+
+    // Unticked by the user, ticked again by a move of the out mark.
+    page.m_enableCheck.SendMessage(BM_CLICK);
+    if (page.IsTrimEnabled()) page.m_enableCheck.SendMessage(BM_CLICK);
+    ASSERT_FALSE(page.IsTrimEnabled());
+    EXPECT_FALSE(page.m_endEdit.IsWindowEnabled());
+    Editor().m_slider.m_dOut = 80.0;
+    SliderChanged(Editor(), CMovieEditSlider::kOutThumb);
+    EXPECT_TRUE(page.IsTrimEnabled());
+    EXPECT_TRUE(page.m_resetButton.IsWindowEnabled());
+    EXPECT_EQ(LocaleTime(0, 0, 8), WindowTextOf(page.m_endEdit));
+
+    page.m_resetButton.SendMessage(BM_CLICK);
+    EXPECT_EQ(LocaleTime(0, 0, 0), WindowTextOf(page.m_startEdit));
+    EXPECT_EQ(LocaleTime(0, 0, 10), WindowTextOf(page.m_endEdit));
+    EXPECT_EQ(LocaleTime(0, 0, 10), WindowTextOf(page.m_lengthEdit));
+    EXPECT_FALSE(page.IsTrimEnabled());
+    EXPECT_FALSE(page.m_startEdit.IsWindowEnabled());
+    EXPECT_FALSE(page.m_resetButton.IsWindowEnabled());
+    EXPECT_TRUE(page.m_enableCheck.IsWindowEnabled());
+    EXPECT_DOUBLE_EQ(100.0, Editor().m_dMarkOut);
+
+    // Ticking again keeps the times shown.
+    page.m_enableCheck.SendMessage(BM_CLICK);
+    EXPECT_TRUE(page.m_lengthEdit.IsWindowEnabled());
+    EXPECT_EQ(LocaleTime(0, 0, 10), WindowTextOf(page.m_lengthEdit));
+}
+
+TEST_F(MovieEditorTest, PagesShowTheSourcesSwitchesAndEnglishTexts)
+{
+    m_source.bTrimEnabled = 1;
+    m_source.bCropEnabled = 0;
+    m_overlay.m_bWatermarkEnabled = 1;
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Editor().m_trimPage.IsTrimEnabled());
+    EXPECT_FALSE(Editor().m_cropPage.IsCropEnabled());
+    EXPECT_TRUE(Editor().m_watermarkPage.IsWatermarkEnabled());
+    EXPECT_EQ(L"Enable Cut", WindowTextOf(Editor().m_trimPage.m_enableCheck));
+    EXPECT_EQ(L"Enable Crop", WindowTextOf(Editor().m_cropPage.m_enableCheck));
+    EXPECT_EQ(L"Enable Watermark", WindowTextOf(Editor().m_watermarkPage.m_enableCheck));
+    EXPECT_EQ(L"Trimed video aspect ratio: 1.33", WindowTextOf(Editor().m_cropPage.m_aspectLabel));
+    EXPECT_EQ(L"Movie Editor", WindowTextOf(Editor()));
+    EXPECT_EQ(LocaleTime(0, 0, 0) + L"//" + LocaleTime(0, 0, 10), WindowTextOf(Editor().m_timeEdit));
+    CRect page;
+    Editor().m_trimPage.GetWindowRect(&page);
+    Editor().ScreenToClient(&page);
+    EXPECT_EQ(CRect(10, 40, 300, 400), page);
+    EXPECT_TRUE(Editor().m_trimPage.IsWindowVisible());
+    EXPECT_FALSE(Editor().m_cropPage.IsWindowVisible());
+}
+
+TEST_F(MovieEditorTest, ASourceWithoutAPictureDividesByNothing)
+{
+    m_overlay.m_nWidth = 0;
+    m_overlay.m_nHeight = 0;
+    m_overlay.m_rcCrop = RECT{0, 0, 0, 0};
+    ASSERT_TRUE(Open());
+    EXPECT_FLOAT_EQ(1.0f, Editor().m_fPreviewZoomX);
+    EXPECT_EQ(L"Trimed video aspect ratio: 0.00", WindowTextOf(Editor().m_cropPage.m_aspectLabel));
+    Editor().m_cropPage.SetEnabled(TRUE);
+    Click(Editor().m_cropPage.m_nudgeButtons[6]);
+    Editor().m_tab.SelectPage(2);
+    Click(Editor().m_tab);
+    EXPECT_TRUE(Editor().m_panel.IsWindowVisible());
+}
+
+TEST_F(MovieEditorTest, TheOverlayPageAddsTextsAndTheCanvasSizeReachesTheSource)
+{
+    m_overlay.m_bWatermarkEnabled = 1;
+    ASSERT_TRUE(Open());
+    Editor().m_tab.SelectPage(2);
+    Click(Editor().m_tab);
+    Click(Editor().m_watermarkPage.m_addTextButton);
+    EXPECT_EQ(1, Editor().m_overlayTexts.GetCount());
+    EXPECT_EQ(0, m_overlay.m_overlayTexts.GetCount());
+    EXPECT_EQ(640, m_overlay.m_nOverlayCanvasWidth);
+    EXPECT_EQ(480, m_overlay.m_nOverlayCanvasHeight);
+    Click(Editor().m_okButton);
+    EXPECT_EQ(1, m_overlay.m_overlayTexts.GetCount());
+    EXPECT_TRUE(m_overlay.m_bWatermarkEnabled);
+}
