@@ -1,4 +1,5 @@
 #include "app/MainWindowDialogs.h"
+#include "app/BurnDVDMovieDlg.h"
 #include "app/CustomizeSettingsDlg.h"
 
 namespace
@@ -21,6 +22,10 @@ MainWindowDialogs MakeDefaults()
     MainWindowDialogs dialogs;
     dialogs.openHelp = OpenHtmlHelp;
     dialogs.showCustomize = ShowCustomizeSettingsDialog;
+    dialogs.showBurnDvdFolder = [](int burnEngine, int writerIndex)
+    {
+        ShowBurnDvdFolderDialog(burnEngine, writerIndex, AfxGetMainWnd());
+    };
     return dialogs;
 }
 } // namespace
