@@ -202,6 +202,19 @@ def write_icon(path, canvases):
         f.write(head + entries + blobs)
 
 
+def write_icon_parts(base, canvas, image_id):
+    """One icon as the two resources an icon is made of: its image ("base.iconimage") and its
+    group directory ("base.icongroup") naming the image by `image_id`. A script that lists these
+    itself chooses the image numbers, where an ICON statement numbers them from 1 in each script."""
+    blob = dib_32(canvas)
+    with open(base + ".iconimage", "wb") as f:
+        f.write(blob)
+    group = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHIH", canvas.w % 256, canvas.h % 256, 0, 0, 1, 32,
+                                                       len(blob), image_id)
+    with open(base + ".icongroup", "wb") as f:
+        f.write(group)
+
+
 def write_cursor(path, canvas, hotspot):
     # A monochrome cursor: AND mask transparent where uncovered, XOR image black or white.
     w, h = canvas.w, canvas.h
@@ -643,9 +656,10 @@ def main():
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
-    for name, icon in (("burn_disc", disc_icon), ("cancel", cancel_icon), ("browse", browse_icon),
-                       ("drive_info", drive_info_icon), ("refresh", refresh_icon)):
-        write_icon(os.path.join(IMAGES, name + ".ico"), [icon(24)])
+    for name, icon, image_id in (("burn_disc", disc_icon, 18180), ("cancel", cancel_icon, 18181),
+                                 ("browse", browse_icon, 18182), ("drive_info", drive_info_icon, 18895),
+                                 ("refresh", refresh_icon, 18896)):
+        write_icon_parts(os.path.join(IMAGES, name), icon(24), image_id)
     write_bmp(os.path.join(IMAGES, "help_tip.bmp"), help_tip_image())
     write_cursor(os.path.join(IMAGES, "hand.cur"), hand_cursor(), (11, 1))
     write_cursor(os.path.join(IMAGES, "move.cur"), move_cursor(), (15, 15))

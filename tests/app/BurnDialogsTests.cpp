@@ -28,6 +28,7 @@
 #include "support/MessagePump.h"
 #include "support/HostWindow.h"
 #include "support/MessageRecorder.h"
+#include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
@@ -359,6 +360,66 @@ TEST_F(BurnDialogFixture, WriterListHoldsBothWritersAndTheTextsComeFromTheLangua
     ChooseRow(window, IDC_BURN_DVD_WRITER, 0);
     EXPECT_EQ(0, dlg->m_nWriterRow);
     EXPECT_EQ(L'E', theBurner.GetDeviceLetter());
+}
+
+TEST_F(BurnDialogFixture, TheFiveButtonsShowTheirIconsOnTheDialogsBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(dlg->m_bPaintedOnce);
+    // Each icon's own colour: red cross, flame, yellow folder, blue mark, green arrows.
+    struct Case
+    {
+        int id;
+        std::function<bool(int r, int g, int b)> colour;
+    };
+    const Case cases[] = {
+        {IDCANCEL,
+         [](int r, int g, int b)
+         {
+             return r > 150 && g < 90 && b < 90;
+         }},
+        {IDC_BURN_DVD_BURN,
+         [](int r, int g, int b)
+         {
+             return r > 200 && g > 120 && b < 80;
+         }},
+        {IDC_BURN_DVD_BROWSE,
+         [](int r, int g, int b)
+         {
+             return r > 200 && g > 150 && b < 120;
+         }},
+        {IDC_BURN_DVD_DRIVE_INFO,
+         [](int r, int, int b)
+         {
+             return b > 150 && r < 120;
+         }},
+        {IDC_BURN_DVD_REFRESH,
+         [](int r, int g, int b)
+         {
+             return g > 120 && r < 140 && b < 100;
+         }},
+    };
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        HWND button = ::GetDlgItem(window, c.id);
+        RECT rect;
+        ::GetClientRect(button, &rect);
+        MemoryCanvas canvas(rect.right, rect.bottom, RGB(1, 2, 3));
+        ASSERT_TRUE(CaptureClient(button, canvas));
+        int coloured = 0, background = 0;
+        for (int y = 0; y < rect.bottom; ++y)
+            for (int x = 0; x < rect.right; ++x)
+            {
+                const COLORREF p = canvas.Pixel(x, y);
+                if (c.colour(GetRValue(p), GetGValue(p), GetBValue(p))) ++coloured;
+                if (p == face) ++background;
+            }
+        EXPECT_GT(coloured, 10);
+        EXPECT_GT(background, rect.right * rect.bottom / 3) << "the dialog's background around the icon";
+    }
 }
 
 TEST_F(BurnDialogFixture, RefreshShowsTheDiscAndItsSpeedsAndKeepsTheChosenSpeed)
