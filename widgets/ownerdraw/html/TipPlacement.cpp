@@ -289,8 +289,10 @@ void PaintTip(HDC hdc, CPPDrawManager& manager, const TipFrame& frame, HBITMAP& 
             ::SelectObject(auxiliary, oldAux);
         }
         if (frame.drawer != nullptr) frame.drawer->DrawMeasuredHtml(image, frame.text);
-        if (frame.borderBrush != nullptr && frame.region != nullptr && frame.borderSize.cx != 0 &&
-            frame.borderSize.cy != 0)
+        if (frame.drawBorder)
+            frame.drawBorder(image, frame.region);
+        else if (frame.borderBrush != nullptr && frame.region != nullptr && frame.borderSize.cx != 0 &&
+                 frame.borderSize.cy != 0)
             ::FrameRgn(image, frame.region, frame.borderBrush, frame.borderSize.cx, frame.borderSize.cy);
 
         // What lies behind the tip, taken once when it is shown.

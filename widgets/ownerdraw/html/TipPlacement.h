@@ -6,6 +6,7 @@
 #pragma once
 #include "CPPDrawManager.h"
 #include <windows.h>
+#include <functional>
 
 class CPPHtmlDrawer;
 
@@ -79,6 +80,8 @@ struct TipFrame
     SIZE shadowDepth = {};
     HBRUSH borderBrush = nullptr;
     SIZE borderSize = {};
+    // Draws the border onto the tip image in place of the brush and size above (a tooltip's own).
+    std::function<void(HDC, HRGN)> drawBorder;
 };
 // Composes one frame into hdc at its origin. The screen copy is taken from hdc on the first call
 // (screenCopy null) and reused afterwards; transparency runs from 0 (opaque) to 100 (invisible).

@@ -2,6 +2,8 @@
 // and drawn at several wrap widths with random style sheets: nothing may crash or hang. The seed
 // is fixed and printed, so a failing input replays; a watchdog ends the run when one input does
 // not finish (a bound for hangs, not for speed).
+#include "ToolTipTestSupport.h"
+#include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 #include "widgets/ownerdraw/html/CPPHtmlDrawer.h"
 #include <gtest/gtest.h>
@@ -303,6 +305,35 @@ TEST(HtmlFuzz, HugeCountsAndLongWordsStayBounded)
                          << std::string(html.begin(), html.begin() + std::min<size_t>(html.size(), 60)));
             MeasureAndDraw(html, L"body {font-family:Tahoma; font-size:10pt}", wrap, canvas);
         }
+}
+
+TEST(HtmlFuzz, SomeInputsShowInARealTip)
+{
+    const unsigned seed = 0x7135;
+    std::printf("HtmlFuzz tip seed %u\n", seed);
+    std::mt19937 rng(seed);
+    tiptest::TipOwner owner(testsupport::HostOptions().Popup().Topmost().Visible().At(200, 200, 200, 100));
+    ASSERT_TRUE(owner.m_hWnd != nullptr);
+    tiptest::ShowableTip<CPPToolTip> tip;
+    ASSERT_TRUE(tip.Create(&owner, TRUE));
+    Watchdog watchdog(std::chrono::seconds(60));
+    const int wraps[] = {0, 1, 212};
+    for (int input = 0; input < 30; ++input)
+    {
+        const std::wstring html =
+            input % 3 == 0 ? Mutate(rng, kExamples[rng() % std::size(kExamples)]) : RandomMarkup(rng);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " input " << input);
+        watchdog.Begin(input);
+        tip.GetDrawer().LoadStyleSheet(RandomSheet(rng));
+        tip.GetDrawer().SetWrapWidth(wraps[input % 3]);
+        struToolInfo tool;
+        tool.sTooltip = html.c_str();
+        tip.Hide();
+        tip.ShowAt(POINT{300, 300}, owner.m_hWnd, tool);
+        ASSERT_TRUE(testsupport::PumpUntilIdle());
+        tip.PaintTip(nullptr, 50);
+    }
+    tip.Hide();
 }
 
 } // namespace
