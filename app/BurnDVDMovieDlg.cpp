@@ -28,6 +28,11 @@ const LPCTSTR kHintText =
     _T("burning.");
 const LPCTSTR kHelpTopic = _T("help.chm::overview.htm");
 
+// The help tip's look: border, how long it stays, and its shade from top to bottom and text colour.
+const COLORREF kHelpTipBorder = 0x6B6969;
+const UINT kHelpTipShowMs = 60000;
+const COLORREF kHelpTipColours[4] = {0xFFFFFF, 0xFBF6F2, 0xEFDACA, 0x4C4C4C};
+
 // Folder sizes in MB: below the smallest a folder holds no movie; above the single-layer limit it
 // needs a dual-layer disc; above the dual-layer limit no disc takes it.
 const double kSmallestFolderMB = 1.0;
@@ -184,12 +189,67 @@ BOOL CBurnDVDMovieDlg::OnInitDialog()
     m_speedCombo.SetTooltipText(refreshHint);
     m_btnBurn.SetTooltipText(refreshHint);
     m_btnRefresh.SetTooltipText(GetLangString(4069, _T("Refresh DVD Writer Device")));
+    // 7.
+    CreateHelpTip();
     // 8.
     ApplyLanguage();
     // 9. The writer list is asked for once more when the dialog shows.
     CenterWindow();
     PostMessage(WM_REFRESH_WRITER_LIST, 0, 0);
     return TRUE;
+}
+
+void CBurnDVDMovieDlg::CreateHelpTip()
+{
+    if (!m_helpTip.Create(this, TRUE)) return;
+    m_helpTip.RemoveAllTools();
+    m_helpTip.SetDefaultSizes(TRUE);
+    m_helpTip.SetSize(CPPToolTip::kSizeMarginY, m_helpTip.GetSize(CPPToolTip::kSizeMarginY) / 2);
+    m_helpTip.SetBorder(kHelpTipBorder, 1, 1);
+    m_helpTip.SetShadow(6, 5, 50, TRUE, 7, 7);
+    m_helpTip.SetNotify(TRUE);
+    m_helpTip.SetDelayTime(CPPToolTip::kDelayAutoPop, kHelpTipShowMs);
+    m_helpTip.SetSize(CPPToolTip::kSizeAnchorWidth, 20);
+    m_helpTip.SetSize(CPPToolTip::kSizeAnchorHeight, 20);
+    m_helpTip.SetBackColor(::GetSysColor(COLOR_INFOBK));
+    m_helpTip.SetLinkCallback(this, WM_HELP_LINK_CLICKED, 0);
+    m_helpTip.SetUpdateRedraw(TRUE);
+
+    const CString header = GetLangSectionString(kSection, 9509, _T("How to select valid DVD Folder"));
+    const CString body = GetLangSectionString(
+        kSection, 95010,
+        _T("DVD Folder must contain two folders, one is 'VIDEO_TS', another is 'AUDIO_TS'. Please select the folder ")
+        _T("'VIDEO_TS'"));
+    auto describe = [&](CWnd* pTool, UINT nToolId)
+    {
+        struSuperTipInfo info;
+        info.pWnd = pTool;
+        info.nToolId = nToolId;
+        info.sHeader = header;
+        info.sBody = body;
+        info.nVirtualKeyCode = VK_F1;
+        info.nVirtualKeyParam = nToolId;
+        info.rgbBegin = kHelpTipColours[0];
+        info.rgbMid = kHelpTipColours[1];
+        info.rgbEnd = kHelpTipColours[2];
+        info.rgbText = kHelpTipColours[3];
+        return info;
+    };
+    // Browse: with the link to the help file below a separator line, after the help image.
+    struSuperTipInfo browse = describe(&m_btnBrowse, IDC_BURN_DVD_BROWSE);
+    browse.bFooterRule = TRUE;
+    browse.nFooterImage = IDB_BURN_DVD_HELP;
+    browse.sFooter.Format(_T("<a msg='F1'>%s</a>"),
+                          (LPCTSTR)GetLangSectionString(kSection, 95013, _T("Click here to get more help")));
+    m_helpTip.BuildHtml(browse);
+    struSuperTipInfo folder = describe(&m_sourceFolderEdit, IDC_BURN_DVD_FOLDER);
+    m_helpTip.BuildHtml(folder);
+}
+
+BOOL CBurnDVDMovieDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (::IsWindow(m_helpTip.GetSafeHwnd()) && m_helpTip.RelayEvent(pMsg)) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CBurnDVDMovieDlg::SetButtonLooks()

@@ -10,6 +10,7 @@
 #include <afxwin.h>
 #include "app/BurnDVDMovieIds.h"
 #include "widgets/ownerdraw/CButtonST.h"
+#include "widgets/ownerdraw/html/CXSuperTooltip.h"
 #include "widgets/toolkit/OXCoolComboBox.h"
 #include "widgets/toolkit/OXCoolCtrl.h"
 
@@ -43,6 +44,7 @@ public:
     CButtonST m_btnBrowse;
     COXCoolComboBox m_writerCombo;
     COXCoolCtrl<CEdit> m_sourceFolderEdit;
+    CXSuperTooltip m_helpTip; // how to choose the folder, over Browse and the folder field
     CButtonST m_btnDriveInfo, m_btnRefresh;
     CStatic m_speedLabel;
     COXCoolComboBox m_speedCombo;
@@ -62,6 +64,8 @@ public:
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
+    // The help tip sees every message first; a message it handles goes no further.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     afx_msg void OnBrowse();
     afx_msg void OnBurn();
@@ -86,6 +90,7 @@ private:
     // SetTransparent on the five icon buttons, so they take up the freshly painted background.
     void RefreshButtonBackgrounds();
     void ApplyLanguage();
+    void CreateHelpTip();
     void ShowInformation(const CString& strText);
 };
 

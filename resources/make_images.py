@@ -624,12 +624,13 @@ def refresh_icon(size):
 
 
 def help_tip_image():
-    """The help tip's 16 x 16 footer image: a question mark in a blue disc, on the tip's colour."""
+    """The help tip's 16 x 16 footer image: a question mark in a blue disc; magenta is the mask
+    colour of the tip's image lists."""
     c = Canvas(16, 16)
     s = 16 / 40.0
     c.fill(circle(8, 8, 7.5), vgrad((110, 170, 255), (20, 70, 190), 0.5, 15.5))
     c.fill(glyph_help(s), solid((255, 255, 255)))
-    return c.over(solid((0xF2, 0xF6, 0xFB)))
+    return c.keyed(MAGENTA)
 
 
 def main():

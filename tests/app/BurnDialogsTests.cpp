@@ -33,6 +33,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 #include "tests/core/LogRecorder.h"
+#include "tests/widgets/ownerdraw/html/ToolTipTestSupport.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -888,6 +889,62 @@ TEST_F(BurnDialogFixture, TheHelpLinkOpensTheProgramFoldersHelpTopic)
     EXPECT_TRUE(topics.empty());
     EXPECT_EQ(1, ::SendMessageW(window, WM_HELP_LINK_CLICKED, reinterpret_cast<WPARAM>(link), 0));
     GetMainWindowDialogs().openHelp = openHelp;
+    ASSERT_EQ(1u, topics.size());
+    EXPECT_EQ(VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm"), topics[0]);
+}
+
+TEST_F(BurnDialogFixture, RestingOnBrowseShowsTheHelpTipWhoseLinkOpensTheHelpFile)
+{
+    // The program's loop gives every message to the dialog's pre-translation.
+    tiptest::PreTranslateHook hook;
+    ASSERT_TRUE(hook.Installed());
+    ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CXSuperTooltip& tip = dlg->m_helpTip;
+    ASSERT_TRUE(::IsWindow(tip.GetSafeHwnd()));
+    EXPECT_EQ(1u, tip.ToolCount(dlg->m_btnBrowse.m_hWnd));
+    EXPECT_EQ(1u, tip.ToolCount(dlg->m_sourceFolderEdit.m_hWnd));
+    EXPECT_EQ(60000u, tip.GetDelayTime(CPPToolTip::kDelayAutoPop));
+    std::vector<CStringA> topics;
+    const auto openHelp = GetMainWindowDialogs().openHelp;
+    GetMainWindowDialogs().openHelp = [&](const CStringA& topic)
+    {
+        topics.push_back(topic);
+    };
+
+    ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT browse;
+    ::GetWindowRect(dlg->m_btnBrowse.m_hWnd, &browse);
+    const POINT over = {browse.left + 8, (browse.top + browse.bottom) / 2};
+    ASSERT_TRUE(MoveCursorTo(over));
+    ::PostMessageW(dlg->m_btnBrowse.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(8, (browse.bottom - browse.top) / 2));
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() == CPPToolTip::kStateShown && tip.IsWindowVisible(); }));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(dlg->m_btnBrowse.m_hWnd, tip.GetCurrentToolWindow());
+    const std::wstring html = tip.GetCurrentTool().sTooltip.GetString();
+    for (const wchar_t* part : {L"How to select valid DVD Folder",
+                                L"DVD Folder must contain two folders, one is 'VIDEO_TS', another is 'AUDIO_TS'.",
+                                L"<a msg='F1'>Click here to get more help</a>", L"idres=187", L"<hr"})
+        EXPECT_NE(std::wstring::npos, html.find(part)) << part << " in " << std::string(CStringA(html.c_str()));
+    EXPECT_EQ(static_cast<UINT>(VK_F1), tip.GetCurrentTool().nVirtualKeyCode);
+
+    // The link: a click sends the dialog WM_HELP_LINK_CLICKED, which opens the help file.
+    MessageRecorder recorder(window);
+    recorder.RecordOnly({WM_HELP_LINK_CLICKED});
+    RECT shown;
+    tip.GetWindowRect(&shown);
+    ASSERT_FALSE(tip.GetDrawer().LinkAreas().empty());
+    const HtmlLinkArea area = tip.GetDrawer().LinkAreas().back();
+    const POINT onLink = {shown.left + (area.left + area.right) / 2, shown.top + (area.top + area.bottom) / 2};
+    ASSERT_TRUE(MoveCursorTo(onLink));
+    ::PostMessageW(tip.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(onLink.x - shown.left, onLink.y - shown.top));
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(ClickAt(onLink));
+    ASSERT_TRUE(PumpUntil([&] { return !topics.empty(); }));
+    ASSERT_TRUE(PumpUntilIdle());
+    GetMainWindowDialogs().openHelp = openHelp;
+    ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
+    EXPECT_EQ(1u, recorder.Recorded().size());
     ASSERT_EQ(1u, topics.size());
     EXPECT_EQ(VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm"), topics[0]);
 }
