@@ -423,6 +423,19 @@ TEST_F(BurnDialogFixture, TheFiveButtonsShowTheirIconsOnTheDialogsBackground)
     }
 }
 
+TEST_F(BurnDialogFixture, EachActivationRepaintsTheFiveButtonsOnTheFreshBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const int ids[] = {IDC_BURN_DVD_BROWSE, IDCANCEL, IDC_BURN_DVD_BURN, IDC_BURN_DVD_DRIVE_INFO, IDC_BURN_DVD_REFRESH};
+    for (int id : ids) EXPECT_FALSE(::GetUpdateRect(::GetDlgItem(window, id), nullptr, FALSE)) << id;
+    ::SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    for (int id : ids) EXPECT_TRUE(::GetUpdateRect(::GetDlgItem(window, id), nullptr, FALSE)) << id;
+    // The disc information text is no icon button: left as it is.
+    EXPECT_FALSE(::GetUpdateRect(::GetDlgItem(window, IDC_BURN_DVD_DISC_INFO), nullptr, FALSE));
+    ASSERT_TRUE(PumpUntilIdle());
+}
+
 TEST_F(BurnDialogFixture, RefreshShowsTheDiscAndItsSpeedsAndKeepsTheChosenSpeed)
 {
     ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
