@@ -1,6 +1,7 @@
 // The customisation dialog as a whole: its controls, language texts, layouts per profile kind and
 // the profile parameters. The burning options and the ID3 fields are in CustomizeDvdOptions.cpp.
 #include "app/CustomizeSettingsDlg.h"
+#include "app/DialogDVDInfo.h"
 #include "app/MainWindowDialogs.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
@@ -728,7 +729,7 @@ void CCustomizeSettingsDlg::ShowInformation(const CString& strText)
 
 CustomizeDialogHooks& GetCustomizeDialogHooks()
 {
-    static CustomizeDialogHooks s_hooks;
+    static CustomizeDialogHooks s_hooks{ShowDriveInfoDialog};
     return s_hooks;
 }
 

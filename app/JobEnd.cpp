@@ -3,6 +3,7 @@
 // is told how the job went. Also the writer and disc check that Start runs before a DVD job burns.
 #include "app/ReelmillDlg.h"
 #include <shellapi.h>
+#include "app/BurnDVDMovieDlg.h"
 #include "app/EncodeGeometry.h"
 #include "app/ProgressDlg.h"
 #include "app/SourceInfo.h"
@@ -98,17 +99,6 @@ ShutdownHandler SetShutdownHandler(ShutdownHandler pfnHandler)
     ShutdownHandler previous = g_pfnShutdown;
     g_pfnShutdown = pfnHandler != NULL ? pfnHandler : ExitWindowsWithPrivilege;
     return previous;
-}
-
-BOOL CheckDvdVideoFolder(CString& strFolder)
-{
-    CString trimmed = strFolder;
-    if (trimmed.Right(1) == _T("\\")) trimmed = trimmed.Left(trimmed.GetLength() - 1);
-    CString last = trimmed.Mid(trimmed.ReverseFind(_T('\\')) + 1);
-    last.MakeLower();
-    if (last == _T("video_ts")) return TRUE;
-    strFolder += _T("VIDEO_TS\\");
-    return ::GetFileAttributesW(strFolder.Left(strFolder.GetLength() - 1)) != INVALID_FILE_ATTRIBUTES;
 }
 
 LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
@@ -290,7 +280,7 @@ BOOL CreelmillDlg::BurnDvdFolder()
     BOOL burned = FALSE;
     // 2.
     CString folder = g_appSetting.m_szDvdFolder;
-    if (!CheckDvdVideoFolder(folder))
+    if (!CBurnDVDMovieDlg::CheckDVDFolder(folder))
     {
         CString text;
         text.Format(_T("%s %s"), (LPCTSTR)folder,

@@ -1,4 +1,5 @@
 #include "app/MainWindowDialogs.h"
+#include "app/BurnDVDMovieDlg.h"
 #include "app/CustomizeSettingsDlg.h"
 #include "app/MovieEditorLink.h"
 
@@ -24,6 +25,10 @@ MainWindowDialogs MakeDefaults()
     dialogs.showCustomize = ShowCustomizeSettingsDialog;
     dialogs.runMovieEditor = RunMovieEditor;
     dialogs.editorReplyPool = MovieEditorReplyPool;
+    dialogs.showBurnDvdFolder = [](int burnEngine, int writerIndex)
+    {
+        ShowBurnDvdFolderDialog(burnEngine, writerIndex, AfxGetMainWnd());
+    };
     return dialogs;
 }
 } // namespace

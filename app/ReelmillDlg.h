@@ -304,9 +304,6 @@ void AuthorProgressCallback(int nStage, int nPercent);
 // through the handler below, which tests replace so that no test ever ends the session.
 void ShutdownComputer(UINT nFlags);
 typedef void (*ShutdownHandler)(UINT nFlags);
-// The burn dialog's folder check: TRUE when the folder (ending with a backslash) is a VIDEO_TS
-// folder, or holds one, which it then names (the folder is changed in every other case too).
-BOOL CheckDvdVideoFolder(CString& strFolder);
 // Installs a handler (NULL: the real shutdown again); returns the previous one.
 ShutdownHandler SetShutdownHandler(ShutdownHandler pfnHandler);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the main window's button images, icons, cursor and pictures.
+"""Draws the program's button images, icons, cursor and pictures.
 
 Run from anywhere: writes the resource images into resources/images/ and the two pictures the
 program reads beside itself into data/program/. Plain Python (no imaging library): shapes are
@@ -200,6 +200,19 @@ def write_icon(path, canvases):
         offset += len(blob)
     with open(path, "wb") as f:
         f.write(head + entries + blobs)
+
+
+def write_icon_parts(base, canvas, image_id):
+    """One icon as the two resources an icon is made of: its image ("base.iconimage") and its
+    group directory ("base.icongroup") naming the image by `image_id`. A script that lists these
+    itself chooses the image numbers, where an ICON statement numbers them from 1 in each script."""
+    blob = dib_32(canvas)
+    with open(base + ".iconimage", "wb") as f:
+        f.write(blob)
+    group = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHIH", canvas.w % 256, canvas.h % 256, 0, 0, 1, 32,
+                                                       len(blob), image_id)
+    with open(base + ".icongroup", "wb") as f:
+        f.write(group)
 
 
 def write_cursor(path, canvas, hotspot):
@@ -554,6 +567,72 @@ def font_type_images():
     return rows
 
 
+# ---- the burn dialog's buttons and help image ----------------------------------------------------
+def disc_icon(size):
+    """A silver disc with a flame at its lower right: Burn."""
+    c = Canvas(size, size)
+    s = size / 24.0
+    c.fill(minus(circle(11 * s, 11 * s, 9.5 * s), circle(11 * s, 11 * s, 2.2 * s)),
+           vgrad((235, 238, 245), (150, 160, 180), 1.5 * s, 20.5 * s))
+    c.fill(ring(11 * s, 11 * s, 4.5 * s, 7.5 * s, 100, 170), solid((200, 225, 255)))
+    c.fill(poly([(17 * s, 23 * s), (13.5 * s, 19.5 * s), (15 * s, 15 * s), (16.5 * s, 17 * s), (18 * s, 11.5 * s),
+                 (21 * s, 16 * s), (22 * s, 14.5 * s), (23 * s, 19 * s), (20.5 * s, 23 * s)]),
+           vgrad((255, 220, 60), (220, 40, 20), 11.5 * s, 23 * s))
+    return c
+
+
+def cancel_icon(size):
+    c = Canvas(size, size)
+    s = size / 24.0
+    c.fill(circle(12 * s, 12 * s, 10 * s), vgrad((240, 110, 100), (170, 20, 20), 2 * s, 22 * s))
+    c.fill(union(line(8 * s, 8 * s, 16 * s, 16 * s, 3 * s), line(16 * s, 8 * s, 8 * s, 16 * s, 3 * s)),
+           solid((255, 255, 255)))
+    return c
+
+
+def browse_icon(size):
+    """An open folder with a blue arrow pointing into it."""
+    c = row_icon("folder", size)
+    s = size / 24.0
+    c.fill(poly([(15 * s, 1 * s), (23 * s, 5.5 * s), (15 * s, 10 * s), (15 * s, 7.5 * s), (9 * s, 7.5 * s),
+                 (9 * s, 3.5 * s), (15 * s, 3.5 * s)]), vgrad((120, 190, 255), (20, 90, 200), 1 * s, 10 * s))
+    return c
+
+
+def drive_info_icon(size):
+    """A disc drive with its tray slot and an information mark."""
+    c = Canvas(size, size)
+    s = size / 24.0
+    c.fill(rrect(1 * s, 6 * s, 21 * s, 17 * s, 2 * s), vgrad((215, 218, 226), (130, 136, 150), 6 * s, 17 * s))
+    c.fill(rect(3.5 * s, 9.5 * s, 15 * s, 11 * s), solid((60, 64, 74)))
+    c.fill(circle(18 * s, 14 * s, 1 * s), solid((90, 220, 90)))
+    c.fill(circle(17.5 * s, 17.5 * s, 6.3 * s), vgrad((110, 170, 255), (20, 70, 190), 11 * s, 24 * s))
+    c.fill(union(circle(17.5 * s, 14.2 * s, 1.2 * s), rect(16.4 * s, 16.2 * s, 18.6 * s, 21.5 * s)),
+           solid((255, 255, 255)))
+    return c
+
+
+def refresh_icon(size):
+    """Two green arrows chasing each other round a circle."""
+    c = Canvas(size, size)
+    s = size / 24.0
+    paint = vgrad((120, 215, 100), (25, 135, 40), 2 * s, 22 * s)
+    c.fill(union(ring(12 * s, 12 * s, 6 * s, 9 * s, 20, 160), ring(12 * s, 12 * s, 6 * s, 9 * s, 200, 340)), paint)
+    c.fill(poly([(1 * s, 12 * s), (8 * s, 12 * s), (4.5 * s, 16.5 * s)]), paint)
+    c.fill(poly([(16 * s, 12 * s), (23 * s, 12 * s), (19.5 * s, 7.5 * s)]), paint)
+    return c
+
+
+def help_tip_image():
+    """The help tip's 16 x 16 footer image: a question mark in a blue disc; magenta is the mask
+    colour of the tip's image lists."""
+    c = Canvas(16, 16)
+    s = 16 / 40.0
+    c.fill(circle(8, 8, 7.5), vgrad((110, 170, 255), (20, 70, 190), 0.5, 15.5))
+    c.fill(glyph_help(s), solid((255, 255, 255)))
+    return c.keyed(MAGENTA)
+
+
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     for name, kind in (("add", "add"), ("edit", "edit"), ("delete", "delete"), ("down", "down"), ("up", "up")):
@@ -578,6 +657,11 @@ def main():
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
+    for name, icon, image_id in (("burn_disc", disc_icon, 18180), ("cancel", cancel_icon, 18181),
+                                 ("browse", browse_icon, 18182), ("drive_info", drive_info_icon, 18895),
+                                 ("refresh", refresh_icon, 18896)):
+        write_icon_parts(os.path.join(IMAGES, name), icon(24), image_id)
+    write_bmp(os.path.join(IMAGES, "help_tip.bmp"), help_tip_image())
     write_cursor(os.path.join(IMAGES, "hand.cur"), hand_cursor(), (11, 1))
     write_cursor(os.path.join(IMAGES, "move.cur"), move_cursor(), (15, 15))
     write_bmp(os.path.join(PROGRAM, "ScreenBackground.bmp"), screen_background(290, 170))

@@ -1021,7 +1021,8 @@ TEST_F(CustomizeDvd, DetailButtonOpensTheDriveDialogThroughItsHook)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDvd());
     ChooseRow(window, IDC_CUSTOM_WRITER, 1);
-    Click(window, IDC_CUSTOM_DETAIL_INFO); // no drive dialog in this build: nothing happens
+    const auto driveDialog = GetCustomizeDialogHooks().showDriveInfo;
+    EXPECT_TRUE(driveDialog); // the drive dialog is the hook's default
     std::vector<std::vector<int>> calls;
     GetCustomizeDialogHooks().showDriveInfo = [&](int engine, int writer, CWnd* parent)
     {
@@ -1029,7 +1030,7 @@ TEST_F(CustomizeDvd, DetailButtonOpensTheDriveDialogThroughItsHook)
         return static_cast<INT_PTR>(IDOK);
     };
     Click(window, IDC_CUSTOM_DETAIL_INFO);
-    GetCustomizeDialogHooks().showDriveInfo = nullptr;
+    GetCustomizeDialogHooks().showDriveInfo = driveDialog;
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 1, 1}}), calls);
 }
 

@@ -564,21 +564,6 @@ TEST(JobFolders, FolderSizeCountsWholeMegabytesOfTheFilesDirectlyInIt)
     EXPECT_DOUBLE_EQ(0.0, GetFolderSizeMB(scope.File(L"no such folder").c_str()));
 }
 
-TEST(JobFolders, TheDvdFolderCheckFindsTheVideoTsFolder)
-{
-    ProgramFolderScope scope;
-    const std::wstring dvd = scope.File(L"disc\\");
-    CreateFolderPath((dvd + L"VIDEO_TS").c_str());
-    CString folder = dvd.c_str();
-    EXPECT_TRUE(CheckDvdVideoFolder(folder));
-    EXPECT_EQ(dvd + L"VIDEO_TS\\", std::wstring(folder));
-    folder = (dvd + L"video_ts\\").c_str();
-    EXPECT_TRUE(CheckDvdVideoFolder(folder));
-    EXPECT_EQ(dvd + L"video_ts\\", std::wstring(folder));
-    folder = scope.File(L"empty\\").c_str();
-    EXPECT_FALSE(CheckDvdVideoFolder(folder));
-}
-
 // ---- the end of a job -------------------------------------------------------------------------
 
 TEST_F(JobFixture, TheEndOfAJobTellsHowItWentAndRestoresTheWindow)
