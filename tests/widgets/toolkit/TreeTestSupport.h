@@ -58,7 +58,10 @@ protected:
             if (header->code == TVN_DELETEITEM)
                 deleted.push_back(reinterpret_cast<const NMTREEVIEW*>(lParam)->itemOld.hItem);
             const LRESULT result = HostWindow::WindowProc(message, wParam, lParam);
-            if (answerTree && header->hwndFrom != NULL && ::GetDlgCtrlID(header->hwndFrom) == static_cast<int>(kTreeId))
+            // Only the tree's own notifications: the list view's have their answer from the tree.
+            const int code = static_cast<int>(header->code);
+            if (answerTree && code <= static_cast<int>(TVN_FIRST) && code >= static_cast<int>(TVN_LAST) &&
+                header->hwndFrom != NULL && ::GetDlgCtrlID(header->hwndFrom) == static_cast<int>(kTreeId))
                 return answerTree(header);
             return result;
         }
