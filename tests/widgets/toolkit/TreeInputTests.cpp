@@ -3,6 +3,7 @@
 #include "widgets/toolkit/OXTreeCtrl.h"
 #include "support/Keyboard.h"
 #include "support/MessagePump.h"
+#include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "TreeTestSupport.h"
 
@@ -266,6 +267,82 @@ TEST_F(TreeInputFixture, DividerDoubleClickSizesTheColumnToItsContents)
     ASSERT_TRUE(testsupport::ClickAt(moved));
     ASSERT_TRUE(testsupport::ClickAt(moved));
     ASSERT_TRUE(PumpUntil([&] { return tree.GetColumnWidth(0) == 6; }, 5000)) << tree.GetColumnWidth(0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TreeHeaderHook, StaysWhileAnyTreeHeaderExists)
+{
+    TreeHost host(HostOptions().At(0, 0, 300, 200));
+    ASSERT_TRUE(::IsWindow(host.m_hWnd));
+    COXTreeCtrl first, second;
+    ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 140, 100), &host, 1, OXTVS_COLUMNHEADER));
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE, CRect(150, 0, 290, 100), &host, 2, OXTVS_COLUMNHEADER));
+    ASSERT_NE(nullptr, first.GetTreeHeader().m_hWnd);
+    ASSERT_NE(nullptr, second.GetTreeHeader().m_hWnd);
+    const HHOOK hook = COXTreeHeader::GetMouseHook();
+    ASSERT_NE(nullptr, hook);
+
+    first.DestroyWindow();
+    EXPECT_EQ(hook, COXTreeHeader::GetMouseHook()); // the other header still needs it
+    second.DestroyWindow();
+    EXPECT_EQ(nullptr, COXTreeHeader::GetMouseHook());
+
+    // A header subclassed later installs it again.
+    COXTreeCtrl third;
+    ASSERT_TRUE(third.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 140, 100), &host, 3, OXTVS_COLUMNHEADER));
+    EXPECT_NE(nullptr, COXTreeHeader::GetMouseHook());
+    third.DestroyWindow();
+}
+
+TEST(TreeHeaderSortColumn, OnlyTheSortedColumnIsOwnerDrawn)
+{
+    TreeHost host(HostOptions().At(0, 0, 300, 200));
+    COXTreeCtrl tree;
+    ASSERT_TRUE(
+        tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 280, 150), &host, treetest::kTreeId, OXTVS_COLUMNHEADER));
+    tree.InsertColumn(1, L"One", LVCFMT_LEFT, 60);
+    tree.InsertColumn(2, L"Two", LVCFMT_RIGHT, 60);
+    COXTreeHeader& header = tree.GetTreeHeader();
+    auto ownerDrawn = [&](int column)
+    {
+        HDITEM item = {};
+        item.mask = HDI_FORMAT;
+        header.GetItem(column, &item);
+        return (item.fmt & HDF_OWNERDRAW) != 0;
+    };
+    EXPECT_EQ(-1, header.GetSortColumn());
+    header.SetSortColumn(1, 1);
+    EXPECT_TRUE(ownerDrawn(1));
+    EXPECT_FALSE(ownerDrawn(0));
+    header.SetSortColumn(2, -1);
+    EXPECT_FALSE(ownerDrawn(1));
+    EXPECT_TRUE(ownerDrawn(2));
+    EXPECT_EQ(-1, header.GetSortDirection());
+    header.SetSortColumn(-1, 1);
+    EXPECT_FALSE(ownerDrawn(2));
+    EXPECT_EQ(0, header.GetSortDirection());
+
+    // The sorted item is painted whole (themed or classic, whichever the header has), and nothing
+    // beside it.
+    header.SetSortColumn(1, 1);
+    CRect rect;
+    header.GetItemRect(1, &rect);
+    testsupport::MemoryCanvas canvas(rect.right + 4, rect.bottom + 4, RGB(1, 2, 3));
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_HEADER;
+    dis.itemID = 1;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = header.m_hWnd;
+    dis.hDC = canvas.dc();
+    dis.rcItem = rect;
+    header.DrawItem(&dis);
+    EXPECT_EQ(0, canvas.CountColour(rect, RGB(1, 2, 3)));
+    EXPECT_EQ(RGB(1, 2, 3), canvas.Pixel(rect.right + 1, rect.top + 1)); // clipped to the item
+    tree.DestroyWindow();
 }
 
 } // namespace
