@@ -231,6 +231,50 @@ TEST_F(TreeInputFixture, HeaderClicksSortAscendingThenDescending)
     EXPECT_EQ(L"Gear Delta Beta Gemini Gamma Alpha", RowTexts(tree)); // the levels below too
 }
 
+// Sees the header's paints and counts those whose update region reaches a probe rectangle: the
+// header's own hot tracking repaints only the item under the mouse, the tree's hook the whole header.
+class PaintWatch : public COXHookWnd
+{
+public:
+    CRect probe;
+    int reaching = 0;
+
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_PAINT)
+        {
+            HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+            if (::GetUpdateRgn(m_hWndHooked, region, FALSE) > NULLREGION && ::RectInRegion(region, &probe)) ++reaching;
+            ::DeleteObject(region);
+        }
+        return COXHookWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(TreeInputFixture, HeaderRepaintsWhenTheMouseEntersAndLeavesIt)
+{
+    Make(0, 70, 90);
+    COXTreeHeader& header = tree.GetTreeHeader();
+    CRect item, row;
+    ASSERT_TRUE(header.GetItemRect(0, &item));
+    ASSERT_TRUE(tree.GetItemRect(alpha, &row, FALSE));
+    const POINT onRow = ToScreen(tree.m_hWnd, CPoint(200, row.CenterPoint().y));
+    const POINT onHeader = ToScreen(header.m_hWnd, item.CenterPoint());
+    ASSERT_TRUE(testsupport::MoveCursorTo(onRow));
+    ASSERT_TRUE(PumpUntilIdle());
+
+    PaintWatch watch;
+    ASSERT_TRUE(header.GetItemRect(1, &watch.probe)); // never under the mouse here
+    watch.HookWindow(&header);
+    ASSERT_TRUE(testsupport::MoveCursorTo(onHeader));
+    EXPECT_TRUE(PumpUntil([&] { return watch.reaching > 0; }, 5000));
+    ASSERT_TRUE(PumpUntilIdle());
+    const int entered = watch.reaching;
+    ASSERT_TRUE(testsupport::MoveCursorTo(onRow));
+    EXPECT_TRUE(PumpUntil([&] { return watch.reaching > entered; }, 5000));
+    watch.UnhookWindow();
+}
+
 TEST_F(TreeInputFixture, NoSortingClicksWithoutASortableHeader)
 {
     Make(OXTVS_NOSORTHEADER, 70, 90);
