@@ -197,7 +197,7 @@ protected:
     void SelectOnly(COXTreeItem* pItem);
     void TypeAhead(UINT nChar);
     void SetDropHilite(COXTreeItem* pItem);
-    BOOL IsRowHighlighted(int nRow, const COXTreeItem* pItem, UINT itemState, BOOL bFocused) const;
+    BOOL IsRowHighlighted(const COXTreeItem* pItem, UINT itemState, BOOL bFocused) const;
 
     // Drawing helpers.
     void DrawIndentation(CDC* pDC, COXTreeItem* pItem, int nRow, const CRect& rectIndent);

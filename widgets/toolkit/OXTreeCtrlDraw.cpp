@@ -266,9 +266,8 @@ BOOL COXTreeCtrl::AutoSizeColumn(int nColumn)
 
 // ---- painting -----------------------------------------------------------------------------------
 
-BOOL COXTreeCtrl::IsRowHighlighted(int nRow, const COXTreeItem* pItem, UINT itemState, BOOL bFocused) const
+BOOL COXTreeCtrl::IsRowHighlighted(const COXTreeItem* pItem, UINT itemState, BOOL bFocused) const
 {
-    (void)nRow;
     if (!bFocused && !(m_dwTCStyle & TVS_SHOWSELALWAYS)) return FALSE;
     return (itemState & ODS_SELECTED) || (pItem->m_tvItem.state & TVIS_DROPHILITED);
 }
@@ -287,7 +286,7 @@ void COXTreeCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const BOOL bFocused = ::GetFocus() == m_hWnd;
     const BOOL bEnabled = IsWindowEnabled();
     const BOOL bRowSelect = HasExStyle(OXTVS_ROWSELECT);
-    const BOOL bHighlighted = IsRowHighlighted(nRow, pItem, lpDrawItemStruct->itemState, bFocused);
+    const BOOL bHighlighted = IsRowHighlighted(pItem, lpDrawItemStruct->itemState, bFocused);
     const CRect rectRow = lpDrawItemStruct->rcItem;
     const int nIndent = GetItemIndent(pItem);
     CFont* pControlFont = GetFont();

@@ -30,8 +30,6 @@ void COXTreeEdit::SetAnchor(int x, int y, int nAlignment)
     {
         static const DWORD alignStyles[] = {ES_LEFT, ES_CENTER, ES_RIGHT};
         const DWORD dwAlign = nAlignment >= 0 && nAlignment <= 2 ? alignStyles[nAlignment] : ES_LEFT;
-        const DWORD dwKeep = GetStyle() & ~(ES_LEFT | ES_CENTER | ES_RIGHT | ES_MULTILINE | 0xFFFF0000);
-        (void)dwKeep;
         ::SetWindowLongPtr(m_hWnd, GWL_STYLE, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | dwAlign);
     }
 }
