@@ -160,6 +160,18 @@ BOOL CEncoderProxyPool::IsAnyConverting()
     return FALSE;
 }
 
+BOOL CEncoderProxyPool::IsReplacingEncoder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    int nReady = 0;
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        const int nState = pClient->GetState();
+        if (nState == ENCODER_IDLE || nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) ++nReady;
+    }
+    return nReady < m_nWanted;
+}
+
 BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)
 {
     CSingleLock lock(&m_lock, TRUE);
