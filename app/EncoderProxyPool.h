@@ -83,5 +83,6 @@ private:
     std::vector<std::unique_ptr<EncoderProxyClient>> m_clients;
     std::vector<std::unique_ptr<EncoderProxyClient>> m_retired; // removed while in use
     int m_nWanted;
+    int m_nRemovals; // how often every process was removed, under the lock
     CCriticalSection m_lock;
 };
