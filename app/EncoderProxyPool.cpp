@@ -10,7 +10,10 @@ namespace
 std::atomic<int> g_nNextEncoderId(0);
 }
 
-CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0) { g_nNextEncoderId = 0; }
+CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0), m_nRemovals(0)
+{
+    g_nNextEncoderId = 0;
+}
 
 CEncoderProxyPool::~CEncoderProxyPool()
 {
@@ -53,6 +56,11 @@ EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
 
 BOOL CEncoderProxyPool::AddEncoderProxy()
 {
+    int nRemovals = 0;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        nRemovals = m_nRemovals;
+    }
     int nId = g_nNextEncoderId++;
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
     BOOL bCreateFailed = FALSE;
@@ -72,6 +80,14 @@ BOOL CEncoderProxyPool::AddEncoderProxy()
     SendProxyAttach(pClient.get());
     pClient->m_nState = ENCODER_IDLE;
     CSingleLock lock(&m_lock, TRUE);
+    // The start and the attach dispatch messages while they wait: when every process was removed
+    // meanwhile (the end of a job handled during a replacement), this one goes with them.
+    if (m_nRemovals != nRemovals)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended: the pool was emptied while it started\n"), nId);
+        DestroyClient(std::move(pClient));
+        return FALSE;
+    }
     m_clients.push_back(std::move(pClient));
     return TRUE;
 }
@@ -79,6 +95,7 @@ BOOL CEncoderProxyPool::AddEncoderProxy()
 void CEncoderProxyPool::RemoveAllEncoders()
 {
     CSingleLock lock(&m_lock, TRUE);
+    ++m_nRemovals;
     std::vector<std::unique_ptr<EncoderProxyClient>> clients;
     clients.swap(m_clients);
     for (std::unique_ptr<EncoderProxyClient>& pClient : clients) DestroyClient(std::move(pClient));
@@ -158,6 +175,18 @@ BOOL CEncoderProxyPool::IsAnyConverting()
         if (nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) return TRUE;
     }
     return FALSE;
+}
+
+BOOL CEncoderProxyPool::IsReplacingEncoder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    int nReady = 0;
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        const int nState = pClient->GetState();
+        if (nState == ENCODER_IDLE || nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) ++nReady;
+    }
+    return nReady < m_nWanted;
 }
 
 BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)

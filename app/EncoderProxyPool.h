@@ -32,6 +32,9 @@ public:
 
     BOOL HasIdleEncoder();
     BOOL IsAnyConverting();
+    // Fewer processes are idle or converting than wanted: one that ended a conversion waits for,
+    // or is in, its replacement (which the owner's thread does, and a process takes a while to start).
+    BOOL IsReplacingEncoder();
     BOOL GetIdleEncoder(EncoderProxyClient** ppClient);
     BOOL GetPlayer(EncoderProxyClient** ppClient);
     int GetPlayerState();
@@ -80,5 +83,6 @@ private:
     std::vector<std::unique_ptr<EncoderProxyClient>> m_clients;
     std::vector<std::unique_ptr<EncoderProxyClient>> m_retired; // removed while in use
     int m_nWanted;
+    int m_nRemovals; // how often every process was removed, under the lock
     CCriticalSection m_lock;
 };

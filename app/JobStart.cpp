@@ -30,6 +30,10 @@ const UINT REFRESH_INTERVAL_MS = 1500;
 // user-interface thread meanwhile finishes replacing the process of the last file).
 const DWORD DISPATCH_POLL_MS = 2000;
 const DWORD DISPATCH_RELEASE_MS = 1000;
+// A fresh process can take longer than that pause to start (several seconds on a busy machine):
+// the next source then waits for the replacement, as long as a start may take, instead of
+// finding no idle process and failing.
+const DWORD REPLACEMENT_SLICE_MS = 50;
 
 bool IsDvdJob() { return g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID; }
 
@@ -112,6 +116,19 @@ void PumpThreadMessages()
     {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
+    }
+}
+
+// Until a process is idle, or no ended process awaits its replacement (or the start-up bound has
+// passed, or a stop is requested).
+void WaitForReplacement(CEncoderProxyPool& pool)
+{
+    const ULONGLONG tEnd = ::GetTickCount64() + EncoderProxyClient::s_nStartupTimeoutMs + DISPATCH_POLL_MS;
+    while (!g_appSetting.m_bStopRequested && !pool.HasIdleEncoder() && pool.IsReplacingEncoder() &&
+           ::GetTickCount64() < tEnd)
+    {
+        PumpThreadMessages();
+        ::Sleep(REPLACEMENT_SLICE_MS);
     }
 }
 
@@ -450,6 +467,7 @@ UINT ConvertThreadProc(LPVOID pParam)
         }
         // 5.
         if (g_appSetting.m_bStopRequested) break;
+        if (i != n - 1) WaitForReplacement(pool);
     }
 
     // 4. The end: a last refresh, then the end of the job on the user-interface thread.

@@ -12,6 +12,18 @@ namespace
 {
 
 const DWORD kReportIntervalMs = 250;
+// How often a drawn frame is logged: the log tells what went into the render window, which
+// another process cannot always read back from the screen.
+const DWORD kDrawLogIntervalMs = 1000;
+
+// FNV-1a of a frame's pixel bytes: tells one picture from another in the log.
+UINT32 PictureHash(const std::string& bitmap, size_t offset)
+{
+    UINT32 hash = 2166136261u;
+    for (size_t i = offset; i < bitmap.size(); ++i) hash = (hash ^ static_cast<BYTE>(bitmap[i])) * 16777619u;
+    return hash;
+}
+
 const double kMaxPreviewRate = 25.0;
 const int kMaxPreviewWidth = 960;
 
@@ -153,10 +165,21 @@ bool CPreviewPlayer::DrawFrame(const std::string& bitmap)
     }
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchDIBits(dc, x, y, drawW, drawH, 0, 0, width, height, bitmap.data() + file->bfOffBits,
-                  reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCCOPY);
+    const int lines = StretchDIBits(dc, x, y, drawW, drawH, 0, 0, width, height, bitmap.data() + file->bfOffBits,
+                                    reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCCOPY);
     ReleaseDC(m_window, dc);
-    return true;
+    if (lines > 0)
+    {
+        const ULONGLONG tick = GetTickCount64();
+        if (m_lastDrawLog == 0 || tick - m_lastDrawLog >= kDrawLogIntervalMs)
+        {
+            m_lastDrawLog = tick;
+            m_service.Log(L"EncoderProxy: frame at %.3f s drawn into window %08X (%dx%d into %dx%d), picture %08X\n",
+                          m_drawnTime, static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_window)), width, height, drawW,
+                          drawH, PictureHash(bitmap, file->bfOffBits));
+        }
+    }
+    return lines > 0;
 }
 
 void CPreviewPlayer::Report(int result, double position, const std::wstring& path)
@@ -373,13 +396,15 @@ void CPreviewPlayer::Play()
             m_position = shownTime;
             if (!latest.empty())
             {
+                m_drawnTime = shownTime;
                 DrawFrame(latest);
                 m_shownFrame.swap(latest);
             }
             if (decoderDone && !PathExists(FramePath(nextFrame)))
             {
-                Report(PLAYER_REPORT_ENDED, shownTime);
+                // Logged before the report: the owner may end this process as soon as it has it.
                 m_service.Log(L"EncoderProxy: playback ended\n");
+                Report(PLAYER_REPORT_ENDED, shownTime);
                 StopDecoder();
                 return;
             }

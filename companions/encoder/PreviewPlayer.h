@@ -64,6 +64,8 @@ private:
     double m_position = 0; // stream time of what is on screen
 
     std::unique_ptr<CToolProcess> m_decoder;
-    std::wstring m_frames;    // work folder of the current decoder run
-    std::string m_shownFrame; // the bitmap on screen, for captures
+    std::wstring m_frames;       // work folder of the current decoder run
+    std::string m_shownFrame;    // the bitmap on screen, for captures
+    double m_drawnTime = 0;      // the stream time of the frame being drawn
+    ULONGLONG m_lastDrawLog = 0; // when a drawn frame was last logged
 };

@@ -649,9 +649,6 @@ TEST_F(JobFixture, AuthoringProgressShowsEachNewPercentOnce)
 }
 
 // ---- whole jobs with real encoder processes ---------------------------------------------------
-// Skipped unless REELMILL_RUN_JOB_TESTS is set: each has passed, but under load the window's thread
-// at times stops handling its messages at the end of a job (the dispatcher's WM_JOB_FINISHED is
-// never handled), and the cause is not found yet.
 
 // The most conversions running at once, from the encoder processes' own lines.
 int MostAtOnce(const std::vector<LoggedLine>& lines)
@@ -707,8 +704,6 @@ struct RunFixture : JobFixture
     std::thread watchdog;
     void SetUp() override
     {
-        if (::GetEnvironmentVariableW(L"REELMILL_RUN_JOB_TESTS", nullptr, 0) == 0)
-            GTEST_SKIP() << "whole jobs run only with REELMILL_RUN_JOB_TESTS set (an open fault: see the comment)";
         setvbuf(stdout, nullptr, _IONBF, 0);
         watchdog = std::thread(
             [this]
@@ -750,12 +745,16 @@ TEST_F(RunFixture, AJobConvertsEveryTickedSourceWithAtMostTwoProcessesAtOnce)
 {
     g_profileManager.SelectProfileByID(0); // MP4 (H.264), original size
     g_appSetting.m_nMultiTask = 2;
-    const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4()};
-    for (int i = 0; i < 3; ++i) AddProbedSource(clips[i], L"out" + std::to_wstring(i) + L".mp4");
+    // The first two conversions last far longer than the dispatcher takes to hand out the
+    // second, so they overlap; the short ones after them go to replaced processes.
+    const std::wstring clips[] = {encodertest::LongClip(), encodertest::LongClip(), encodertest::ClipAvi(),
+                                  encodertest::ShortClip(), encodertest::ClipMp4()};
+    const int ticked = 5;
+    for (int i = 0; i < ticked; ++i) AddProbedSource(clips[i], L"out" + std::to_wstring(i) + L".mp4");
     AddSource(L"unticked", FALSE);
 
     ASSERT_TRUE(RunJob()) << Joined(*log);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < ticked; ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(L"Completed", Status(i));
@@ -766,9 +765,10 @@ TEST_F(RunFixture, AJobConvertsEveryTickedSourceWithAtMostTwoProcessesAtOnce)
         EXPECT_EQ(dlg->m_sources[i]->m_nWidth, probe.Video()->width);
         EXPECT_EQ(dlg->m_sources[i]->m_nHeight, probe.Video()->height);
     }
-    EXPECT_EQ(L"Ready", Status(3));
+    EXPECT_EQ(L"Ready", Status(ticked));
     EXPECT_EQ(2, MostAtOnce(log->Lines())) << Joined(*log);
-    EXPECT_EQ(3u, CountLines(*log, L", complete convert"));
+    EXPECT_EQ(static_cast<size_t>(ticked), CountLines(*log, L", complete convert"));
+    EXPECT_EQ(0u, CountLines(*log, L"Get valid encoder task error"));
     EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
     EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
     EXPECT_EQ(0, dlg->m_nRefreshTimer);

@@ -191,6 +191,42 @@ std::wstring ConvertingProgram::OutputFor(const std::wstring& source, const std:
     return outputFolder + name + L"." + extension;
 }
 
+bool ConvertingProgram::CloseOpenedFolder(const std::wstring& folder, DWORD timeoutMs)
+{
+    std::wstring path = folder;
+    while (!path.empty() && path.back() == L'\\') path.pop_back();
+    const std::wstring name = FileNameOf(path);
+    HWND window = nullptr;
+    WindowQuery query;
+    query.visibleOnly = true;
+    if (!PumpUntil(
+            [&]
+            {
+                for (HWND candidate : FindTopWindows(query))
+                {
+                    DWORD owner = 0;
+                    ::GetWindowThreadProcessId(candidate, &owner);
+                    const std::wstring title = WindowText(candidate);
+                    if (owner != program.Id() && (title == path || title == name)) window = candidate;
+                }
+                return window != nullptr;
+            },
+            timeoutMs))
+        return false;
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    bool ended = PumpUntil([&] { return !::IsWindow(window); }, timeoutMs);
+    if (process != nullptr)
+    {
+        // The shell's window may belong to a process that shows nothing else: it ends with it.
+        ended = ended && PumpUntil([&] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
+        ::CloseHandle(process);
+    }
+    return ended;
+}
+
 bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
 {
     if (IsMessageBox(main)) return false;

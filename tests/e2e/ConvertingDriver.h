@@ -37,6 +37,10 @@ public:
     void PressStart(HWND main);
     // The output path the program gives a source (no name was taken before).
     std::wstring OutputFor(const std::wstring& source, const std::wstring& extension) const;
+    // After "Mission accomplished!" the program opens the output (or DVD) folder with the shell: waits
+    // for that folder's window, whose title names `folder`, closes it and waits for the process
+    // showing it to end (it would outlive the test otherwise). False when no such window showed.
+    bool CloseOpenedFolder(const std::wstring& folder, DWORD timeoutMs = 60000);
     // Closes the main window as its close box does; true when the program then ended with 0.
     bool Close(HWND main, DWORD timeoutMs = 30000);
     std::string Log() const;

@@ -1,6 +1,7 @@
 // Converting with Reelmill.exe as a user does it: files added, Start pressed, the boxes at the end
 // answered; then the outputs are read with ffprobe (or lsdvd for a DVD), and the log tells what
-// ran when. Clips are generated small and short so that the suite stays fast.
+// ran when. Clips are generated small and short so that the suite stays fast, except where two
+// conversions must be seen at once.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -20,20 +21,11 @@ namespace
 {
 
 const DWORD kJobTimeoutMs = 180000;
-// Skipped unless REELMILL_RUN_JOB_TESTS is set: the DVD tests have passed, but under load the
-// program's window thread at times stops handling its messages (after an add, or at the end of a
-// job: WM_JOB_FINISHED posted by the dispatcher is never handled), and the cause is not found yet.
-
 struct ConvertingFixture : ::testing::Test
 {
     ConvertingProgram app;
 
-    void SetUp() override
-    {
-        if (::GetEnvironmentVariableW(L"REELMILL_RUN_JOB_TESTS", nullptr, 0) == 0)
-            GTEST_SKIP() << "whole jobs run only with REELMILL_RUN_JOB_TESTS set (an open fault: see the comment)";
-        ASSERT_TRUE(app.folder.Valid());
-    }
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
     void TearDown() override
     {
         // Every box still open is answered, so that the program can be closed as a user would.
@@ -69,7 +61,10 @@ int MostAtOnce(const std::vector<LogLine>& log)
 
 TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
 {
-    const std::vector<std::wstring> clips = MakeClips(L"five", 5, 3, L"160x120");
+    // The first two conversions last far longer than the dispatcher takes to hand out the second,
+    // so they overlap; the three short ones after them go to replaced processes.
+    std::vector<std::wstring> clips = MakeClips(L"fivelong", 2, 30, L"640x360");
+    for (const std::wstring& clip : MakeClips(L"fiveshort", 3, 3, L"160x120")) clips.push_back(clip);
     app.WriteSettings(kMp4ProfileId, 2);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
@@ -79,18 +74,20 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     ASSERT_NE(nullptr, end.window) << LogText();
     EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    // ... and then the output folder shows.
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
 
     const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
-    EXPECT_LE(MostAtOnce(log), 2) << LogText();
-    EXPECT_EQ(2, MostAtOnce(log)) << "two processes should have converted at once\n" << LogText();
+    EXPECT_EQ(2, MostAtOnce(log)) << LogText();
     EXPECT_EQ(5u, CountLines("Begin convert file:"));
     EXPECT_EQ(5u, CountLines(", complete convert"));
     EXPECT_EQ(1u, CountLines("Start Convert Process"));
     EXPECT_EQ(1u, CountLines("Convert file: complete all files convert stop code:0"));
     EXPECT_EQ(0u, CountLines("convert failed"));
-    for (const std::wstring& clip : clips)
+    EXPECT_EQ(0u, CountLines("Get valid encoder task error"));
+    for (size_t i = 0; i < clips.size(); ++i)
     {
-        const std::wstring output = app.OutputFor(clip, L"mp4");
+        const std::wstring output = app.OutputFor(clips[i], L"mp4");
         SCOPED_TRACE(std::string(output.begin(), output.end()));
         ProbeResult probe;
         ASSERT_TRUE(encodertest::Probe(output, probe));
@@ -98,8 +95,8 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
         ASSERT_NE(nullptr, video);
         EXPECT_EQ("h264", video->codec);
         // The profile keeps the source's size.
-        EXPECT_EQ(160, video->width);
-        EXPECT_EQ(120, video->height);
+        EXPECT_EQ(i < 2 ? 640 : 160, video->width);
+        EXPECT_EQ(i < 2 ? 360 : 120, video->height);
     }
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
@@ -223,6 +220,8 @@ TEST_F(ConvertingFixture, ADvdJobOfThreeClipsIsAuthoredAndBurned)
     ASSERT_NE(nullptr, end.window) << LogText();
     EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    // ... and then the DVD folder shows.
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
 
     std::string listing;
     const std::vector<double> folderTitles = DvdTitleLengths(app.outputFolder + L"DVD", &listing);

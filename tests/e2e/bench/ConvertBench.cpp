@@ -87,6 +87,7 @@ int wmain()
         return 1;
     }
     DismissMessageBox(end, IDOK);
+    app.CloseOpenedFolder(app.outputFolder);
 
     // The same tool commands, run directly four at a time into another folder.
     std::vector<std::vector<std::wstring>> commands;
@@ -97,6 +98,11 @@ int wmain()
         std::vector<std::wstring> args = SplitArgs(Wide(line.text.substr(prefix.size())));
         if (args.empty()) continue;
         args.back() += L".direct.mp4"; // the output path is the last argument
+        // The encoder's progress file lay in its own work folder, gone with the process.
+        for (size_t a = 0; a + 1 < args.size(); ++a)
+            if (args[a] == L"-progress")
+                args[a + 1] = encodertest::LinuxPath(encodertest::MediaFolder()) + L"progress" +
+                              std::to_wstring(commands.size()) + L".txt";
         commands.push_back(args);
     }
     app.Close(main);
@@ -114,7 +120,12 @@ int wmain()
             [&]
             {
                 for (int i = next++; i < clips; i = next++)
-                    if (!CToolHost::RunToEnd(ffmpeg, commands[i], 1800000)) ++failed;
+                {
+                    std::string output;
+                    if (CToolHost::RunToEnd(ffmpeg, commands[i], 1800000, &output)) continue;
+                    ++failed;
+                    std::printf("direct run %d failed:\n%s\n", i, output.c_str());
+                }
             });
     for (std::thread& worker : workers) worker.join();
     const double directSeconds = Seconds(directStart);
