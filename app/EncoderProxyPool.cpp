@@ -51,13 +51,13 @@ EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
     return pClient;
 }
 
-BOOL CEncoderProxyPool::AddEncoderProxy()
+BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
 {
     int nId = g_nNextEncoderId++;
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
     BOOL bCreateFailed = FALSE;
     // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
-    if (!pClient->StartProcess(bCreateFailed))
+    if (!pClient->StartProcess(bCreateFailed, pStop))
     {
         if (bCreateFailed)
         {
@@ -93,10 +93,10 @@ void CEncoderProxyPool::RemoveEncoderAt(int nIndex)
     DestroyClient(std::move(pClient));
 }
 
-BOOL CEncoderProxyPool::RestartEncoders()
+BOOL CEncoderProxyPool::RestartEncoders(const volatile LONG* pStop)
 {
     RemoveAllEncoders();
-    return AddEncoderProxy();
+    return AddEncoderProxy(pStop);
 }
 
 BOOL CEncoderProxyPool::SetEncoderCount(int nCount)
