@@ -74,7 +74,12 @@ UINT AddFilesThreadProc(LPVOID pParam)
 {
     CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
     dlg->m_bAddBusy = 1;
-    if (dlg->RestartEncodersForAdding())
+    // The encoder starts here, not on the main window: under Wine a start takes a second or more.
+    if (!dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping))
+    {
+        if (!dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
+    }
+    else
     {
         // The explorer-style dialog uses the shell's objects on this thread.
         ComScope com;
@@ -110,13 +115,12 @@ UINT DropFilesThreadProc(LPVOID pParam)
 {
     CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
     dlg->m_bAddBusy = 1;
-    if (dlg->m_droppedFiles.GetSize() > 0 && dlg->RestartEncodersForAdding())
-    {
-        dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
-        for (int i = 0; i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
-            dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
-        dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
-    }
+    // The busy window has shown since the drop (OnDropFiles) while the encoder starts here.
+    const BOOL ready = dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping);
+    for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
+        dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
+    dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
+    if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
     dlg->m_encoderPool.RemoveAllEncoders();
     dlg->m_droppedFiles.RemoveAll();
     dlg->m_bAddBusy = 0;
@@ -149,7 +153,9 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     ::DragFinish(hDropInfo);
     if (m_droppedFiles.GetSize() == 0) return;
     OnStopPlay();
-    StartAddWorker(DropFilesThreadProc);
+    // Busy from the drop on: the worker first starts the encoder, which takes a while.
+    OnShowLoading(0, 0);
+    if (!StartAddWorker(DropFilesThreadProc)) OnHideLoading(0, 0);
 }
 
 BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
@@ -175,15 +181,12 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
     return TRUE;
 }
 
-BOOL CreelmillDlg::RestartEncodersForAdding()
+void CreelmillDlg::ShowEncoderSetupError()
 {
-    if (m_encoderPool.RestartEncoders(&m_bAddStopping)) return TRUE;
-    if (m_bAddStopping) return FALSE;
     CString text;
     text.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
                 (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
     SkinlessAfxMessageBox(text, MB_OK);
-    return FALSE;
 }
 
 namespace

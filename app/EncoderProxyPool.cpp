@@ -78,9 +78,15 @@ BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
 
 void CEncoderProxyPool::RemoveAllEncoders()
 {
-    CSingleLock lock(&m_lock, TRUE);
     std::vector<std::unique_ptr<EncoderProxyClient>> clients;
-    clients.swap(m_clients);
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        clients.swap(m_clients);
+    }
+    // Ending a process waits for it, a second or more under load: never with the lock held, which
+    // the main window takes for every reply an encoder sends it.
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) pClient->EndProcess();
+    CSingleLock lock(&m_lock, TRUE);
     for (std::unique_ptr<EncoderProxyClient>& pClient : clients) DestroyClient(std::move(pClient));
 }
 

@@ -147,10 +147,9 @@ public:
     BOOL MakeOutputNamesUnique();
     // Starts an add worker; FALSE when the thread could not start.
     BOOL StartAddWorker(AFX_THREADPROC pfnWorker);
-    // The worker's first step: restarts the encoder processes (under Wine a start takes a second
-    // or more, which the main window must not wait for); FALSE, after the setup-error box unless
-    // the window is going, when no process could start.
-    BOOL RestartEncodersForAdding();
+    // The box of an encoder process that could not start, from the worker (which starts the
+    // process: under Wine a start takes a second or more, which the main window must not wait for).
+    void ShowEncoderSetupError();
     // Ends a running add worker before the window goes: closes its open-file dialog and notices,
     // stops it after the current file and waits (bounded) for it.
     void EndAddWorker();
