@@ -74,6 +74,12 @@ UINT AddFilesThreadProc(LPVOID pParam)
 {
     CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
     dlg->m_bAddBusy = 1;
+    // The encoder starts here, not on the main window: under Wine a start takes a second or more.
+    if (!dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping))
+    {
+        if (!dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
+    }
+    else
     {
         // The explorer-style dialog uses the shell's objects on this thread.
         ComScope com;
@@ -109,13 +115,12 @@ UINT DropFilesThreadProc(LPVOID pParam)
 {
     CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
     dlg->m_bAddBusy = 1;
-    if (dlg->m_droppedFiles.GetSize() > 0)
-    {
-        dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
-        for (int i = 0; i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
-            dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
-        dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
-    }
+    // The busy window has shown since the drop (OnDropFiles) while the encoder starts here.
+    const BOOL ready = dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping);
+    for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
+        dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
+    dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
+    if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
     dlg->m_encoderPool.RemoveAllEncoders();
     dlg->m_droppedFiles.RemoveAll();
     dlg->m_bAddBusy = 0;
@@ -148,7 +153,9 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     ::DragFinish(hDropInfo);
     if (m_droppedFiles.GetSize() == 0) return;
     OnStopPlay();
-    StartAddWorker(DropFilesThreadProc);
+    // Busy from the drop on: the worker first starts the encoder, which takes a while.
+    OnShowLoading(0, 0);
+    if (!StartAddWorker(DropFilesThreadProc)) OnHideLoading(0, 0);
 }
 
 BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
@@ -160,27 +167,26 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
         delete m_pAddThread;
         m_pAddThread = NULL;
     }
-    if (!m_encoderPool.RestartEncoders())
-    {
-        CString text;
-        text.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
-                    (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
-        SkinlessAfxMessageBox(text, MB_OK);
-        return FALSE;
-    }
     // Set here as well as by the worker, so that an Add or a drop that arrives before the worker
     // runs is ignored too.
     m_bAddBusy = 1;
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
     {
-        m_encoderPool.RemoveAllEncoders();
         m_bAddBusy = 0;
         return FALSE;
     }
     m_pAddThread->m_bAutoDelete = FALSE;
     m_pAddThread->ResumeThread();
     return TRUE;
+}
+
+void CreelmillDlg::ShowEncoderSetupError()
+{
+    CString text;
+    text.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
+                (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
+    SkinlessAfxMessageBox(text, MB_OK);
 }
 
 namespace
@@ -355,13 +361,12 @@ void CreelmillDlg::ShowPathHint(CString strPath, int bShow)
 
 CString CreelmillDlg::MakeUniqueOutputName(CString strPath)
 {
-    return FirstFreeOutputPath(strPath,
-                               [this](const CString& candidate)
-                               {
-                                   for (int i = 0; i < m_sources.GetSize(); ++i)
-                                       if (SameOutputFile(m_sources[i]->m_strOutputPath, candidate)) return true;
-                                   return ::GetFileAttributesW(candidate) != INVALID_FILE_ATTRIBUTES;
-                               });
+    COutputNameSet rows;
+    for (int i = 0; i < m_sources.GetSize(); ++i) rows.Add(m_sources[i]->m_strOutputPath);
+    // The disk is asked only about names no row has.
+    return FirstFreeOutputPath(
+        strPath, [&rows](const CString& candidate)
+        { return rows.Contains(candidate) || ::GetFileAttributesW(candidate) != INVALID_FILE_ATTRIBUTES; });
 }
 
 void CreelmillDlg::RecomputeOutputNames()
@@ -370,17 +375,13 @@ void CreelmillDlg::RecomputeOutputNames()
     const CString ext = profile != NULL ? profile->m_strExt : CString();
     // Each name is kept apart from the names given before it, so that two sources with one base
     // name from different folders never convert into one file.
+    COutputNameSet given;
     for (int i = 0; i < m_sources.GetSize(); ++i)
     {
         const CString plain = PlainOutputPath(g_appSetting.m_szOutputFolder, m_sources[i]->m_strSourcePath, ext);
         m_sources[i]->m_strOutputPath =
-            FirstFreeOutputPath(plain,
-                                [this, i](const CString& candidate)
-                                {
-                                    for (int j = 0; j < i; ++j)
-                                        if (SameOutputFile(m_sources[j]->m_strOutputPath, candidate)) return true;
-                                    return false;
-                                });
+            FirstFreeOutputPath(plain, [&given](const CString& candidate) { return given.Contains(candidate); });
+        given.Add(m_sources[i]->m_strOutputPath);
     }
 }
 
@@ -388,15 +389,15 @@ BOOL CreelmillDlg::MakeOutputNamesUnique()
 {
     // A ticked row whose output exists, or that an earlier ticked row already converts into,
     // moves to its next free name.
+    COutputNameSet ticked;
     for (int i = 0; i < m_sources.GetSize(); ++i)
     {
         struCSourceInfo* source = m_sources[i];
         if (!source->m_bChecked) continue;
-        bool shared = false;
-        for (int j = 0; j < i && !shared; ++j)
-            shared = m_sources[j]->m_bChecked && SameOutputFile(m_sources[j]->m_strOutputPath, source->m_strOutputPath);
-        if (shared || ::GetFileAttributesW(source->m_strOutputPath) != INVALID_FILE_ATTRIBUTES)
+        if (ticked.Contains(source->m_strOutputPath) ||
+            ::GetFileAttributesW(source->m_strOutputPath) != INVALID_FILE_ATTRIBUTES)
             source->m_strOutputPath = MakeUniqueOutputName(source->m_strOutputPath);
+        ticked.Add(source->m_strOutputPath);
     }
     RefreshSourceRow();
     return TRUE;

@@ -88,7 +88,7 @@ void EncoderProxyClient::EndProcess()
     m_hProxyWnd = NULL;
 }
 
-BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed)
+BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* pStop)
 {
     bCreateFailed = FALSE;
     // The bare command line: the platform finds "EncoderProxy.exe" by its search order.
@@ -123,6 +123,11 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed)
         if (bEnded)
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
+            return FALSE;
+        }
+        if (pStop != NULL && *pStop)
+        {
+            EndProcess();
             return FALSE;
         }
         if (::GetTickCount64() - tStart > s_nStartupTimeoutMs)

@@ -52,8 +52,8 @@ private:
 
     // Starts the process and waits for its window (step 2 to 6 of adding a process). FALSE when it
     // cannot be created (`bCreateFailed` then TRUE) or its window is not found in time (the
-    // process is then terminated).
-    BOOL StartProcess(BOOL& bCreateFailed);
+    // process is then terminated, as it is when `pStop` turns non-zero while waiting).
+    BOOL StartProcess(BOOL& bCreateFailed, const volatile LONG* pStop = NULL);
     // Terminates the process now; the handles stay open until destruction.
     void EndProcess();
     BOOL SendCommand(BOOL bRequireWindow);

@@ -54,7 +54,7 @@ EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
     return pClient;
 }
 
-BOOL CEncoderProxyPool::AddEncoderProxy()
+BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
 {
     int nRemovals = 0;
     {
@@ -65,7 +65,7 @@ BOOL CEncoderProxyPool::AddEncoderProxy()
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
     BOOL bCreateFailed = FALSE;
     // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
-    if (!pClient->StartProcess(bCreateFailed))
+    if (!pClient->StartProcess(bCreateFailed, pStop))
     {
         if (bCreateFailed)
         {
@@ -94,10 +94,16 @@ BOOL CEncoderProxyPool::AddEncoderProxy()
 
 void CEncoderProxyPool::RemoveAllEncoders()
 {
-    CSingleLock lock(&m_lock, TRUE);
-    ++m_nRemovals;
     std::vector<std::unique_ptr<EncoderProxyClient>> clients;
-    clients.swap(m_clients);
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        ++m_nRemovals;
+        clients.swap(m_clients);
+    }
+    // Ending a process waits for it, a second or more under load: never with the lock held, which
+    // the main window takes for every reply an encoder sends it.
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) pClient->EndProcess();
+    CSingleLock lock(&m_lock, TRUE);
     for (std::unique_ptr<EncoderProxyClient>& pClient : clients) DestroyClient(std::move(pClient));
 }
 
@@ -110,10 +116,10 @@ void CEncoderProxyPool::RemoveEncoderAt(int nIndex)
     DestroyClient(std::move(pClient));
 }
 
-BOOL CEncoderProxyPool::RestartEncoders()
+BOOL CEncoderProxyPool::RestartEncoders(const volatile LONG* pStop)
 {
     RemoveAllEncoders();
-    return AddEncoderProxy();
+    return AddEncoderProxy(pStop);
 }
 
 BOOL CEncoderProxyPool::SetEncoderCount(int nCount)

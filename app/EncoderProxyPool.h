@@ -23,10 +23,11 @@ public:
     CEncoderProxyPool(const CEncoderProxyPool&) = delete;
     CEncoderProxyPool& operator=(const CEncoderProxyPool&) = delete;
 
-    BOOL AddEncoderProxy();
+    // `pStop` (when given) ends the wait for a starting process early when it turns non-zero.
+    BOOL AddEncoderProxy(const volatile LONG* pStop = NULL);
     void RemoveAllEncoders();
     void RemoveEncoderAt(int nIndex);
-    BOOL RestartEncoders();
+    BOOL RestartEncoders(const volatile LONG* pStop = NULL);
     BOOL SetEncoderCount(int nCount);
     BOOL OnEncoderFinished(int nEncoderId);
 

@@ -145,8 +145,11 @@ public:
     CString MakeUniqueOutputName(CString strPath);
     void RecomputeOutputNames();
     BOOL MakeOutputNamesUnique();
-    // Starts an add worker with one encoder process; FALSE when the process could not start.
+    // Starts an add worker; FALSE when the thread could not start.
     BOOL StartAddWorker(AFX_THREADPROC pfnWorker);
+    // The box of an encoder process that could not start, from the worker (which starts the
+    // process: under Wine a start takes a second or more, which the main window must not wait for).
+    void ShowEncoderSetupError();
     // Ends a running add worker before the window goes: closes its open-file dialog and notices,
     // stops it after the current file and waits (bounded) for it.
     void EndAddWorker();

@@ -63,6 +63,14 @@ CString FirstFreeOutputPath(const CString& strPath, const std::function<bool(con
 
 bool SameOutputFile(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
+size_t COutputNameSet::FoldedHash::operator()(const CString& strPath) const
+{
+    // Folded as CompareNoCase folds each character, so that names it takes for one hash alike.
+    CString folded = strPath;
+    folded.MakeLower();
+    return std::hash<std::wstring>()(std::wstring(static_cast<LPCTSTR>(folded), folded.GetLength()));
+}
+
 CString WithOutputExtension(const CString& strPath, const CString& strExt)
 {
     const int dot = strPath.ReverseFind(_T('.'));

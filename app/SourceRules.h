@@ -4,6 +4,8 @@
 // window applies them while it adds files; tests call them directly.
 #include <afx.h>
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include "protocol/EncoderProxyProtocol.h"
 
 // Container ids the probe reports that adding interprets.
@@ -22,6 +24,26 @@ CString NextOutputCandidate(const CString& strPath);
 CString FirstFreeOutputPath(const CString& strPath, const std::function<bool(const CString&)>& isTaken);
 // Whether two output paths name one file (file names are compared as the file system does).
 bool SameOutputFile(const CString& a, const CString& b);
+// Output paths kept for lookups in constant time: a path is in the set when SameOutputFile
+// takes it for one added (names are checked against every row while files are added, which
+// made adding many files quadratic in the rows).
+class COutputNameSet
+{
+public:
+    void Add(const CString& strPath) { m_names.insert(strPath); }
+    bool Contains(const CString& strPath) const { return m_names.count(strPath) != 0; }
+
+private:
+    struct FoldedHash
+    {
+        size_t operator()(const CString& strPath) const;
+    };
+    struct Same
+    {
+        bool operator()(const CString& a, const CString& b) const { return SameOutputFile(a, b); }
+    };
+    std::unordered_set<CString, FoldedHash, Same> m_names;
+};
 // The path cut after its last "." (or with a "." added), followed by `strExt`.
 CString WithOutputExtension(const CString& strPath, const CString& strExt);
 // The DVD folder that follows an output folder: "<folder>DVD" or "<folder>\DVD".

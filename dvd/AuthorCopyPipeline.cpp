@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <utility>
+
+int g_authorCopyStallMs = 60000;
+
 int AuthorInputReader::Fill(uint8_t* block, size_t bytes)
 {
     for (;;)
@@ -23,112 +28,218 @@ int AuthorInputReader::Fill(uint8_t* block, size_t bytes)
     }
 }
 
-// The system's slim lock and condition variables: under Wine two threads handing a turn to each
-// other took about 0.04 ms a round with these and 0.5 ms with the C++ library's condition
-// variables (measured on a loaded machine).
-struct AuthorCopyPipeline::Sync
+namespace
 {
+ULONGLONG Now() { return ::GetTickCount64(); }
+} // namespace
+
+// Everything the three stages share. The slim lock and condition variables are the system's:
+// under Wine two threads handing a turn to each other took about 0.04 ms a round with these and
+// 0.5 ms with the C++ library's condition variables (measured on a loaded machine).
+struct AuthorCopyPipeline::State
+{
+    struct Run
+    {
+        AuthorFile* file; // one of `outputs`
+        int first;
+        int count;
+    };
+    struct Slot
+    {
+        uint8_t* data = nullptr; // BLOCK_SECTORS sectors of ring
+        int sectors = 0;
+        int partialBytes = 0;
+        std::vector<Run> runs;
+    };
+    // The writer's own handle of an output file the parser queued sectors for: the caller may
+    // close its file once everything is written, and a writer left stuck in a call must never
+    // reach a handle that was closed (and perhaps given to another file) meanwhile.
+    struct Output
+    {
+        const AuthorFile* callerFile;
+        std::unique_ptr<AuthorFile> own;
+    };
+
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE readerSignal = CONDITION_VARIABLE_INIT;
     CONDITION_VARIABLE parserSignal = CONDITION_VARIABLE_INIT;
     CONDITION_VARIABLE writerSignal = CONDITION_VARIABLE_INIT;
-    HANDLE reader = nullptr;
-    HANDLE writer = nullptr;
+    LONG references = 1;                       // the caller's, and one per running thread
+    HANDLE reader = nullptr, writer = nullptr; // the caller's side only
+
+    AuthorInputReader input;
+    std::vector<uint8_t> ring; // the blocks' sectors, one after the other
+    std::vector<Slot> slots;
+    std::vector<Output> outputs; // parser only, while the writer is idle or with the lock
+
+    // Blocks filled by the reader, handed to the writer by the parser, and written (counted from
+    // the input's start; block n lives in slot n % RING_BLOCKS). The parser's current block is
+    // number handed while haveCurrent is set.
+    long long filled = 0, handed = 0, written = 0;
+    bool haveCurrent = false;
+    bool readerFinished = false; // the last block of the input is filled
+    bool stopping = false;       // the pipeline is being taken down
+    bool abandoned = false;      // taken down without waiting: a stage still running does nothing more
+    bool writeFailed = false;
+    // When each stage last moved on, for telling a slow stage from a stalled one.
+    ULONGLONG readerMoved = 0, writerMoved = 0;
+    // Which stage sleeps: a stage is woken only when a whole batch of blocks waits for it (or
+    // nothing more will come), since under Wine a wake-up costs tens of microseconds.
+    bool readerWaits = false, parserWaits = false, writerWaits = false, flushWaits = false;
 
     void Lock() { ::AcquireSRWLockExclusive(&lock); }
     void Unlock() { ::ReleaseSRWLockExclusive(&lock); }
-    void Wait(CONDITION_VARIABLE& signal) { ::SleepConditionVariableSRW(&signal, &lock, INFINITE, 0); }
+    // Waits at most a second at a time, so that the caller can look for a stall in between.
+    void Wait(CONDITION_VARIABLE& signal)
+    {
+        DWORD slice =
+            g_authorCopyStallMs > 0 && g_authorCopyStallMs < 1000 ? static_cast<DWORD>(g_authorCopyStallMs) : 1000;
+        ::SleepConditionVariableSRW(&signal, &lock, slice, 0);
+    }
+    bool Stalled(ULONGLONG since) const { return Now() - since > static_cast<ULONGLONG>(StallMs()); }
+    static DWORD StallMs() { return g_authorCopyStallMs > 0 ? static_cast<DWORD>(g_authorCopyStallMs) : 60000; }
+
+    void Release()
+    {
+        if (::InterlockedDecrement(&references) == 0) delete this;
+    }
+
+    void ReadBlocks();
+    void WriteBlocks();
+    void HandOverCurrent();
 };
 
 namespace
 {
-// The threads never throw: the reader only reads and the writer only writes, each remembering
-// failure in the pipeline's state.
-template <void (AuthorCopyPipeline::*Work)()> DWORD WINAPI StageMain(void* pipeline)
+struct StageStart
 {
-    (static_cast<AuthorCopyPipeline*>(pipeline)->*Work)();
+    AuthorCopyPipeline::State* state;
+    void (AuthorCopyPipeline::State::*work)();
+};
+
+// The threads never throw: the reader only reads and the writer only writes, each remembering
+// failure in the shared state, which each lets go of as its last step.
+DWORD WINAPI StageMain(void* parameter)
+{
+    std::unique_ptr<StageStart> start(static_cast<StageStart*>(parameter));
+    (start->state->*start->work)();
+    start->state->Release();
     return 0;
+}
+
+HANDLE StartStage(AuthorCopyPipeline::State* state, void (AuthorCopyPipeline::State::*work)())
+{
+    ::InterlockedIncrement(&state->references);
+    StageStart* start = new StageStart{state, work};
+    HANDLE thread = ::CreateThread(nullptr, 0, &StageMain, start, 0, nullptr);
+    if (!thread)
+    {
+        delete start;
+        ::InterlockedDecrement(&state->references);
+    }
+    return thread;
+}
+
+// Waits for a stage to end after it was told to stop; one stuck in a call is left to end by
+// itself (it holds its own reference to the shared state).
+void JoinStage(HANDLE thread, DWORD bound)
+{
+    if (!thread) return;
+    ::WaitForSingleObject(thread, bound);
+    ::CloseHandle(thread);
 }
 } // namespace
 
-AuthorCopyPipeline::AuthorCopyPipeline(AuthorInputReader& input) : m_input(input), m_sync(new Sync)
+AuthorCopyPipeline::AuthorCopyPipeline(const std::string& name) : m_state(new State)
 {
-    const size_t blockBytes = static_cast<size_t>(BLOCK_SECTORS) * AUTHOR_SECTOR;
-    m_ring.resize(blockBytes * RING_BLOCKS);
-    m_slots.resize(RING_BLOCKS);
-    for (size_t k = 0; k < m_slots.size(); ++k)
-    {
-        m_slots[k].data = m_ring.data() + k * blockBytes;
-        m_slots[k].runs.reserve(4);
-    }
-    m_sync->writer = ::CreateThread(nullptr, 0, &StageMain<&AuthorCopyPipeline::WriteBlocks>, this, 0, nullptr);
-    if (m_sync->writer)
-        m_sync->reader = ::CreateThread(nullptr, 0, &StageMain<&AuthorCopyPipeline::ReadBlocks>, this, 0, nullptr);
-    if (!m_sync->reader)
+    State& s = *m_state;
+    s.input.name = name;
+    if (!s.input.file.Open(name, AuthorFile::READ))
     {
         std::string text = AuthorFile::LastErrorText();
-        if (m_sync->writer)
-        {
-            m_sync->Lock();
-            m_stopping = true;
-            ::WakeAllConditionVariable(&m_sync->writerSignal);
-            m_sync->Unlock();
-            ::WaitForSingleObject(m_sync->writer, INFINITE);
-            ::CloseHandle(m_sync->writer);
-        }
-        AuthorFail("ERR:  Cannot start the copy of %s: %s\n", input.name.c_str(), text.c_str());
+        s.Release();
+        AuthorFail("ERR:  Error opening %s: %s\n", name.c_str(), text.c_str());
+    }
+    const size_t blockBytes = static_cast<size_t>(BLOCK_SECTORS) * AUTHOR_SECTOR;
+    s.ring.resize(blockBytes * RING_BLOCKS);
+    s.slots.resize(RING_BLOCKS);
+    for (size_t k = 0; k < s.slots.size(); ++k)
+    {
+        s.slots[k].data = s.ring.data() + k * blockBytes;
+        s.slots[k].runs.reserve(4);
+    }
+    s.readerMoved = s.writerMoved = Now();
+    s.writer = StartStage(m_state, &State::WriteBlocks);
+    if (s.writer) s.reader = StartStage(m_state, &State::ReadBlocks);
+    if (!s.reader)
+    {
+        std::string text = AuthorFile::LastErrorText();
+        s.Lock();
+        s.stopping = true;
+        ::WakeAllConditionVariable(&s.writerSignal);
+        s.Unlock();
+        JoinStage(s.writer, State::StallMs());
+        s.Release();
+        AuthorFail("ERR:  Cannot start the copy of %s: %s\n", name.c_str(), text.c_str());
     }
 }
 
 AuthorCopyPipeline::~AuthorCopyPipeline()
 {
-    m_sync->Lock();
-    if (m_haveCurrent)
+    State& s = *m_state;
+    s.Lock();
+    if (s.haveCurrent)
     {
-        ++m_handed;
-        m_haveCurrent = false;
+        ++s.handed;
+        s.haveCurrent = false;
     }
-    m_stopping = true;
-    ::WakeAllConditionVariable(&m_sync->readerSignal);
-    ::WakeAllConditionVariable(&m_sync->writerSignal);
-    m_sync->Unlock();
+    s.stopping = true;
+    ::WakeAllConditionVariable(&s.readerSignal);
+    ::WakeAllConditionVariable(&s.writerSignal);
+    s.Unlock();
+
     // Both end by themselves now: the reader after the read it is in, the writer after the
-    // blocks handed to it.
-    ::WaitForSingleObject(m_sync->reader, INFINITE);
-    ::WaitForSingleObject(m_sync->writer, INFINITE);
-    ::CloseHandle(m_sync->reader);
-    ::CloseHandle(m_sync->writer);
+    // blocks handed to it, each within the bound unless its disk has stopped answering.
+    const DWORD bound = State::StallMs();
+    const ULONGLONG start = Now();
+    JoinStage(s.writer, bound);
+    const ULONGLONG spent = Now() - start;
+    JoinStage(s.reader, spent < bound ? bound - static_cast<DWORD>(spent) : 0);
+    s.Lock();
+    s.abandoned = true; // a stage still in a call writes or reads nothing more
+    s.Unlock();
+    s.Release();
 }
 
-void AuthorCopyPipeline::ReadBlocks()
+void AuthorCopyPipeline::State::ReadBlocks()
 {
     for (long long index = 0;;)
     {
-        m_sync->Lock();
-        while (index - m_written >= RING_BLOCKS && !m_stopping)
+        Lock();
+        while (index - written >= RING_BLOCKS && !stopping)
         {
-            m_readerWaits = true;
-            m_sync->Wait(m_sync->readerSignal);
-            m_readerWaits = false;
+            readerWaits = true;
+            Wait(readerSignal);
+            readerWaits = false;
         }
-        bool stop = m_stopping;
-        long long free = RING_BLOCKS - (index - m_written);
-        m_sync->Unlock();
+        bool stop = stopping;
+        long long free = RING_BLOCKS - (index - written);
+        Unlock();
         if (stop) return;
 
         // Free blocks up to the ring's end lie one after the other: one read fills them.
         const size_t first = static_cast<size_t>(index % RING_BLOCKS);
         long long blocks = free < MOVE_BLOCKS ? free : static_cast<long long>(MOVE_BLOCKS);
         if (blocks > static_cast<long long>(RING_BLOCKS - first)) blocks = static_cast<long long>(RING_BLOCKS - first);
-        int sectors = m_input.Fill(m_slots[first].data, static_cast<size_t>(blocks) * BLOCK_SECTORS * AUTHOR_SECTOR);
-        const int partialBytes = m_input.partialBytes;
+        int sectors = input.Fill(slots[first].data, static_cast<size_t>(blocks) * BLOCK_SECTORS * AUTHOR_SECTOR);
+        const int partialBytes = input.partialBytes;
         // The sectors go to the blocks in order, BLOCK_SECTORS each, the left-over bytes of a file
         // that ended inside a sector after the last of them; the input ends with a block without
         // sectors, or with one followed by such left-over bytes (the parser fails there).
         bool last = false;
         long long end = index;
         do {
-            Slot& slot = m_slots[static_cast<size_t>(end % RING_BLOCKS)];
+            Slot& slot = slots[static_cast<size_t>(end % RING_BLOCKS)];
             slot.sectors = sectors < BLOCK_SECTORS ? sectors : BLOCK_SECTORS;
             sectors -= slot.sectors;
             slot.partialBytes = sectors == 0 ? partialBytes : 0;
@@ -137,40 +248,46 @@ void AuthorCopyPipeline::ReadBlocks()
         } while (sectors > 0);
         index = end;
 
-        m_sync->Lock();
-        m_filled = index;
-        m_readerFinished = last;
-        if (m_parserWaits && (last || m_filled - m_handed >= BATCH_BLOCKS))
-            ::WakeConditionVariable(&m_sync->parserSignal);
-        m_sync->Unlock();
+        Lock();
+        if (abandoned)
+        {
+            Unlock();
+            return;
+        }
+        filled = index;
+        readerFinished = last;
+        readerMoved = Now();
+        if (parserWaits && (last || filled - handed >= BATCH_BLOCKS)) ::WakeConditionVariable(&parserSignal);
+        Unlock();
         if (last) return;
     }
 }
 
-void AuthorCopyPipeline::WriteBlocks()
+void AuthorCopyPipeline::State::WriteBlocks()
 {
     for (long long index = 0;;)
     {
-        m_sync->Lock();
-        while (m_handed <= index && !m_stopping)
+        Lock();
+        while (handed <= index && !stopping)
         {
-            m_writerWaits = true;
-            m_sync->Wait(m_sync->writerSignal);
-            m_writerWaits = false;
+            writerWaits = true;
+            Wait(writerSignal);
+            writerWaits = false;
         }
-        long long handed = m_handed;
-        bool failed = m_writeFailed;
-        m_sync->Unlock();
-        if (handed <= index) return; // taken down with nothing left to write
+        long long handedNow = handed;
+        bool failed = writeFailed;
+        const bool gone = abandoned;
+        Unlock();
+        if (handedNow <= index || gone) return; // taken down with nothing left to write
 
         // Runs that continue one another in the ring and in the same file go out with one call.
-        long long end = index + MOVE_BLOCKS < handed ? index + MOVE_BLOCKS : handed;
+        long long end = index + MOVE_BLOCKS < handedNow ? index + MOVE_BLOCKS : handedNow;
         const uint8_t* pending = nullptr;
         size_t pendingBytes = 0;
         AuthorFile* pendingFile = nullptr;
         for (long long k = index; k < end; ++k)
         {
-            Slot& slot = m_slots[static_cast<size_t>(k % RING_BLOCKS)];
+            Slot& slot = slots[static_cast<size_t>(k % RING_BLOCKS)];
             for (const Run& run : slot.runs)
             {
                 const uint8_t* data = slot.data + static_cast<size_t>(run.first) * AUTHOR_SECTOR;
@@ -191,96 +308,139 @@ void AuthorCopyPipeline::WriteBlocks()
         if (pending && !failed && !pendingFile->Write(pending, pendingBytes)) failed = true;
         index = end;
 
-        m_sync->Lock();
-        m_written = index;
-        m_writeFailed = failed;
-        if (m_readerWaits && RING_BLOCKS - (m_filled - m_written) >= BATCH_BLOCKS)
-            ::WakeConditionVariable(&m_sync->readerSignal);
-        if (m_flushWaits && m_written == m_handed) ::WakeConditionVariable(&m_sync->parserSignal);
-        m_sync->Unlock();
+        Lock();
+        if (abandoned)
+        {
+            Unlock();
+            return;
+        }
+        written = index;
+        writeFailed = failed;
+        writerMoved = Now();
+        if (readerWaits && RING_BLOCKS - (filled - written) >= BATCH_BLOCKS) ::WakeConditionVariable(&readerSignal);
+        if (flushWaits && written == handed) ::WakeConditionVariable(&parserSignal);
+        Unlock();
     }
 }
 
-void AuthorCopyPipeline::HandOverCurrent()
+void AuthorCopyPipeline::State::HandOverCurrent()
 {
     // Called with the lock held.
-    if (!m_haveCurrent) return;
-    ++m_handed;
-    m_haveCurrent = false;
-    if (m_writerWaits && m_handed - m_written >= BATCH_BLOCKS) ::WakeConditionVariable(&m_sync->writerSignal);
+    if (!haveCurrent) return;
+    ++handed;
+    haveCurrent = false;
+    if (writerWaits && handed - written >= BATCH_BLOCKS) ::WakeConditionVariable(&writerSignal);
+}
+
+void AuthorCopyPipeline::FailStalled(bool reading)
+{
+    // Called with the lock held.
+    State& s = *m_state;
+    std::string name = s.input.name;
+    if (!reading && !s.outputs.empty()) name = s.outputs.back().own->Path();
+    s.Unlock();
+    const int seconds = static_cast<int>((State::StallMs() + 999) / 1000);
+    if (reading) AuthorFail("ERR:  Reading %s stalled: no data came for %d s\n", name.c_str(), seconds);
+    AuthorFail("ERR:  Writing %s stalled: nothing was written for %d s\n", name.c_str(), seconds);
 }
 
 AuthorCopyPipeline::Block AuthorCopyPipeline::Next()
 {
-    m_sync->Lock();
-    HandOverCurrent();
-    if (m_writeFailed)
+    State& s = *m_state;
+    s.Lock();
+    s.HandOverCurrent();
+    if (s.writeFailed)
     {
-        m_sync->Unlock();
+        s.Unlock();
         AuthorFail("ERR:  Error writing data\n");
     }
-    while (m_filled <= m_handed && !m_readerFinished)
+    while (s.filled <= s.handed && !s.readerFinished)
     {
-        m_parserWaits = true;
-        m_sync->Wait(m_sync->parserSignal);
-        m_parserWaits = false;
+        // The reader waits only for the writer to free blocks: then the writer is the one stuck.
+        const bool writerHolds = s.readerWaits;
+        if (s.Stalled(writerHolds ? s.writerMoved : s.readerMoved)) FailStalled(!writerHolds);
+        s.parserWaits = true;
+        s.Wait(s.parserSignal);
+        s.parserWaits = false;
     }
     Block block;
-    if (m_filled > m_handed)
+    if (s.filled > s.handed)
     {
-        Slot& slot = m_slots[static_cast<size_t>(m_handed % RING_BLOCKS)];
+        State::Slot& slot = s.slots[static_cast<size_t>(s.handed % RING_BLOCKS)];
         block.data = slot.data;
         block.sectors = slot.sectors;
         block.partialBytes = slot.partialBytes;
-        m_haveCurrent = true;
+        s.haveCurrent = true;
     }
-    m_sync->Unlock();
+    s.Unlock();
     return block;
 }
 
 void AuthorCopyPipeline::Write(AuthorFile& file, int first, int count)
 {
-    if (count <= 0 || !m_haveCurrent) return;
-    m_slots[static_cast<size_t>(m_handed % RING_BLOCKS)].runs.push_back({&file, first, count});
+    State& s = *m_state;
+    if (count <= 0 || !s.haveCurrent) return;
+    AuthorFile* own = nullptr;
+    for (const State::Output& output : s.outputs)
+        if (output.callerFile == &file) own = output.own.get();
+    if (!own)
+    {
+        std::unique_ptr<AuthorFile> copy(new AuthorFile);
+        if (!file.DuplicateInto(*copy))
+            AuthorFail("ERR:  Error writing %s: %s\n", file.Path().c_str(), AuthorFile::LastErrorText().c_str());
+        own = copy.get();
+        // The writer only reads the list's entries through the runs, never the list itself.
+        s.Lock();
+        s.outputs.push_back(State::Output{&file, std::move(copy)});
+        s.Unlock();
+    }
+    s.slots[static_cast<size_t>(s.handed % RING_BLOCKS)].runs.push_back({own, first, count});
 }
 
 void AuthorCopyPipeline::WaitUntilWritten()
 {
-    m_sync->Lock();
-    if (m_writerWaits && m_handed > m_written) ::WakeConditionVariable(&m_sync->writerSignal);
-    while (m_written < m_handed)
+    State& s = *m_state;
+    s.Lock();
+    if (s.writerWaits && s.handed > s.written) ::WakeConditionVariable(&s.writerSignal);
+    while (s.written < s.handed)
     {
-        m_flushWaits = true;
-        m_sync->Wait(m_sync->parserSignal);
-        m_flushWaits = false;
+        if (s.Stalled(s.writerMoved)) FailStalled(false);
+        s.flushWaits = true;
+        s.Wait(s.parserSignal);
+        s.flushWaits = false;
     }
-    m_sync->Unlock();
+    s.Unlock();
 }
 
 void AuthorCopyPipeline::CheckWrites()
 {
-    m_sync->Lock();
-    bool failed = m_writeFailed;
-    m_sync->Unlock();
+    State& s = *m_state;
+    s.Lock();
+    bool failed = s.writeFailed;
+    s.Unlock();
     if (failed) AuthorFail("ERR:  Error writing data\n");
 }
 
 void AuthorCopyPipeline::Flush()
 {
+    State& s = *m_state;
     WaitUntilWritten();
     CheckWrites();
-    if (!m_haveCurrent) return;
-    // The current block stays with the parser: its queued sectors are written from here.
-    Slot& slot = m_slots[static_cast<size_t>(m_handed % RING_BLOCKS)];
     bool failed = false;
-    for (const Run& run : slot.runs)
-        if (!failed && !run.file->Write(slot.data + static_cast<size_t>(run.first) * AUTHOR_SECTOR,
-                                        static_cast<size_t>(run.count) * AUTHOR_SECTOR))
-            failed = true;
-    slot.runs.clear();
-    if (!failed) return;
-    m_sync->Lock();
-    m_writeFailed = true;
-    m_sync->Unlock();
-    AuthorFail("ERR:  Error writing data\n");
+    if (s.haveCurrent)
+    {
+        // The current block stays with the parser: its queued sectors are written from here.
+        State::Slot& slot = s.slots[static_cast<size_t>(s.handed % RING_BLOCKS)];
+        for (const State::Run& run : slot.runs)
+            if (!failed && !run.file->Write(slot.data + static_cast<size_t>(run.first) * AUTHOR_SECTOR,
+                                            static_cast<size_t>(run.count) * AUTHOR_SECTOR))
+                failed = true;
+        slot.runs.clear();
+    }
+    // Everything queued is written: the writer holds no run, and the caller may close its files.
+    s.Lock();
+    s.outputs.clear();
+    if (failed) s.writeFailed = true;
+    s.Unlock();
+    if (failed) AuthorFail("ERR:  Error writing data\n");
 }

@@ -5,14 +5,22 @@
 // block, and a writer thread writes the kept sectors of the blocks before it. The blocks go round
 // a fixed ring, each passing reader, parser and writer in order, so the output is written in the
 // order the parser kept the sectors, as a single thread would have written it.
+//
+// Every wait on another stage is bounded: a stage that makes no progress for
+// g_authorCopyStallMs (a disk or network share that stopped answering) ends the run with a text
+// naming the file, and a stage still stuck in a call when the run ends is left to finish on its
+// own. The state the stages share (ring, input, handles of the output files) is therefore owned
+// by all three together and freed by the last one to let go, never by the caller alone.
 #pragma once
 
 #include "dvd/AuthorFile.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+
+// How long a stage may go without progress before the run fails (milliseconds).
+extern int g_authorCopyStallMs;
 
 // Reads an input and, with split input, its continuation files, in blocks of whole sectors.
 struct AuthorInputReader
@@ -48,11 +56,12 @@ public:
         int partialBytes = 0; // the input ended inside a sector after this block's sectors
     };
 
-    // Starts reading `input` (opened by the caller) and the writer. The first Next returns the
-    // first block.
-    explicit AuthorCopyPipeline(AuthorInputReader& input);
+    // Opens the input `name` ("ERR:  Error opening ..." when it cannot be) and starts the reader
+    // and the writer. The first Next returns the first block.
+    explicit AuthorCopyPipeline(const std::string& name);
     // Stops reading, writes out every sector queued so far (also when the run is failing, so a
-    // failed run leaves the same files a single-threaded one did) and ends both threads.
+    // failed run leaves the same files a single-threaded one did) and ends both threads, waiting
+    // for each at most g_authorCopyStallMs.
     ~AuthorCopyPipeline();
 
     // Hands the current block with its queued sectors to the writer and waits for the next block
@@ -65,44 +74,15 @@ public:
     // the caller may then close or change the file. A failed write ends the run.
     void Flush();
 
+    // What the stages share (defined with them).
+    struct State;
+
 private:
-    struct Run
-    {
-        AuthorFile* file;
-        int first;
-        int count;
-    };
-    struct Slot
-    {
-        uint8_t* data = nullptr; // BLOCK_SECTORS sectors of m_ring
-        int sectors = 0;
-        int partialBytes = 0;
-        std::vector<Run> runs;
-    };
-
-    struct Sync;
-
-    void ReadBlocks();
-    void WriteBlocks();
-    void HandOverCurrent();
     void WaitUntilWritten();
     void CheckWrites();
+    [[noreturn]] void FailStalled(bool reading);
 
-    AuthorInputReader& m_input;
-    std::vector<uint8_t> m_ring; // the blocks' sectors, one after the other
-    std::vector<Slot> m_slots;
-    std::unique_ptr<Sync> m_sync; // lock, condition variables, threads
-    // Blocks filled by the reader, handed to the writer by the parser, and written (counted from
-    // the input's start; block n lives in slot n % RING_BLOCKS). The parser's current block is
-    // number m_handed while m_haveCurrent is set.
-    long long m_filled = 0, m_handed = 0, m_written = 0;
-    bool m_haveCurrent = false;
-    bool m_readerFinished = false; // the last block of the input is filled
-    bool m_stopping = false;       // the pipeline is being taken down
-    bool m_writeFailed = false;
-    // Which stage sleeps: a stage is woken only when a whole batch of blocks waits for it (or
-    // nothing more will come), since under Wine a wake-up costs tens of microseconds.
-    bool m_readerWaits = false, m_parserWaits = false, m_writerWaits = false, m_flushWaits = false;
+    State* m_state; // shared with the two threads; freed by whichever lets go last
 
     AuthorCopyPipeline(const AuthorCopyPipeline&) = delete;
     AuthorCopyPipeline& operator=(const AuthorCopyPipeline&) = delete;

@@ -41,6 +41,19 @@ void AuthorFile::Close()
     m_handle = nullptr;
 }
 
+bool AuthorFile::DuplicateInto(AuthorFile& copy) const
+{
+    copy.Close();
+    HANDLE process = ::GetCurrentProcess();
+    HANDLE handle = nullptr;
+    if (!m_handle ||
+        !::DuplicateHandle(process, static_cast<HANDLE>(m_handle), process, &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return false;
+    copy.m_handle = handle;
+    copy.m_path = m_path;
+    return true;
+}
+
 long long AuthorFile::Read(void* buffer, size_t bytes)
 {
     size_t total = 0;

@@ -27,6 +27,9 @@ public:
     bool Seek(long long offset);
     long long Size() const;
     const std::string& Path() const { return m_path; }
+    // Opens `copy` on this same open file (one file position for both), so that another thread
+    // can write through it after this object is closed or gone.
+    bool DuplicateInto(AuthorFile& copy) const;
 
     // The system's text for the last failed call (no trailing line break).
     static std::string LastErrorText();

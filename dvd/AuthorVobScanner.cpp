@@ -309,11 +309,7 @@ void ScanVobSet(const std::string& baseName, struAuthorVobSet& set, int domain)
         bool haveVobu = false;
         AuthorVideoParser parser;
         AuthorMpegAudioWalker walkers[8];
-        AuthorInputReader input;
-        input.name = vob.fileName;
-        if (!input.file.Open(vob.fileName, AuthorFile::READ))
-            AuthorFail("ERR:  Error opening %s: %s\n", vob.fileName.c_str(), AuthorFile::LastErrorText().c_str());
-        AuthorCopyPipeline copy(input);
+        AuthorCopyPipeline copy(vob.fileName);
 
         AuthorCopyPipeline::Block block;
         int count = 0, cursor = 0, runStart = 0;

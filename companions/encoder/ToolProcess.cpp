@@ -109,6 +109,7 @@ public:
             Kill();
             WaitFor(5000);
         }
+        if (m_change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_change);
         if (!m_folder.empty()) DeleteFolderTree(m_folder);
     }
 
@@ -128,20 +129,21 @@ public:
         script += command + " </dev/null >" + ShellQuote(dir + "output.txt") + " 2>&1 &\n";
         script += "child=$!\n";
         // The tool's number, then this shell's: a signal script checks the tool is still this
-        // shell's child, since a reaped tool's number may be given to any new process.
-        script += "echo $child $$ >" + ShellQuote(dir + "pid.tmp") + " && mv " + ShellQuote(dir + "pid.tmp") + " " +
-                  ShellQuote(dir + "pid") + "\n";
-        // Watchdog: the encoder process touches its heartbeat every second; when it stops (the
-        // process was terminated) the tool is ended and the work root removed.
+        // shell's child, since a reaped tool's number may be given to any new process. Only shell
+        // built-ins from here to the status file: under load every further program started per
+        // run cost tens of milliseconds. A reader never sees part of these short files (one
+        // write each); an empty one counts as not written yet.
+        script += "echo $child $$ >" + ShellQuote(dir + "pid") + "\n";
+        // Watchdog: the encoder process touches its heartbeat every second; when it has not been
+        // touched for a whole look-out period (the process was terminated) the tool is ended and
+        // the work root removed.
         script += "(\n";
-        script += "  while kill -0 $child 2>/dev/null; do\n";
-        script += "    beat=$(stat -c %Y " + ShellQuote(heartbeat) + " 2>/dev/null || echo 0)\n";
-        script += "    if [ $(( $(date +%s) - beat )) -gt 6 ]; then\n";
+        script += "  while : >" + ShellQuote(dir + "stamp") + " && sleep 5 && kill -0 $child 2>/dev/null; do\n";
+        script += "    if ! [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
         script += "      kill -CONT $child 2>/dev/null; kill -KILL $child 2>/dev/null\n";
         script += "      sleep 1; rm -rf " + ShellQuote(root) + "\n";
         script += "      break\n";
         script += "    fi\n";
-        script += "    sleep 1\n";
         script += "  done\n";
         script += ") </dev/null >/dev/null 2>&1 &\n";
         script += "watchdog=$!\n";
@@ -149,8 +151,11 @@ public:
         script += "code=$?\n";
         // Once the tool is reaped its number may be given to any new process: the watchdog goes.
         script += "kill $watchdog 2>/dev/null\n";
-        script += "echo $code >" + ShellQuote(dir + "status.tmp") + " && mv " + ShellQuote(dir + "status.tmp") + " " +
-                  ShellQuote(dir + "status") + "\n";
+        script += "echo $code >" + ShellQuote(dir + "status") + "\n";
+        // Watched before the script starts, so that its status file wakes the waiting thread.
+        m_change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
+                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
+                                                    FILE_NOTIFY_CHANGE_SIZE);
         if (!WriteWholeFile(m_folder + L"run.sh", script)) return false;
 
         std::wstring commandLine = L"/bin/sh \"" + CToolHost::ToolPath(m_folder + L"run.sh") + L"\"";
@@ -165,7 +170,8 @@ public:
         if (!m_started) return true;
         if (m_exitCode != kRunning) return true;
         std::string text;
-        if (ReadWholeFile(m_folder + L"status", text) && !text.empty())
+        // Complete once its line has ended.
+        if (ReadWholeFile(m_folder + L"status", text) && text.find('\n') != std::string::npos)
         {
             m_exitCode = atoi(text.c_str());
             return true;
@@ -219,6 +225,19 @@ public:
         if (pid > 0 && !m_killSent) SendKill(pid);
     }
 
+protected:
+    // Woken by any change in the run's folder (the status file above all); without a change
+    // notification, after the poll interval.
+    void AwaitChange(DWORD timeoutMs) override
+    {
+        if (m_change == INVALID_HANDLE_VALUE)
+        {
+            Sleep(timeoutMs);
+            return;
+        }
+        if (WaitForSingleObject(m_change, timeoutMs) == WAIT_OBJECT_0) FindNextChangeNotification(m_change);
+    }
+
 private:
     static const int kRunning = -1000;
     static const ULONGLONG kStartBoundMs = 20000;
@@ -227,7 +246,8 @@ private:
     {
         if (m_pid > 0) return m_pid;
         std::string text;
-        if (ReadWholeFile(m_folder + L"pid", text) && sscanf(text.c_str(), "%d %d", &m_pid, &m_shellPid) != 2)
+        if (!ReadWholeFile(m_folder + L"pid", text) || text.find('\n') == std::string::npos ||
+            sscanf(text.c_str(), "%d %d", &m_pid, &m_shellPid) != 2)
             m_pid = m_shellPid = 0;
         return m_pid;
     }
@@ -266,6 +286,7 @@ private:
     }
 
     std::wstring m_folder;
+    HANDLE m_change = INVALID_HANDLE_VALUE;
     bool m_started = false;
     ULONGLONG m_startTick = 0;
     int m_pid = 0;
@@ -366,6 +387,15 @@ public:
         if (m_info.hProcess) TerminateProcess(m_info.hProcess, 255);
     }
 
+protected:
+    void AwaitChange(DWORD timeoutMs) override
+    {
+        if (m_info.hProcess)
+            WaitForSingleObject(m_info.hProcess, timeoutMs);
+        else
+            Sleep(timeoutMs);
+    }
+
 private:
     static std::wstring Quote(const std::wstring& arg)
     {
@@ -416,7 +446,8 @@ bool CToolProcess::WaitFor(DWORD timeoutMs, const volatile LONG* cancel)
     {
         if (GetTickCount64() - start >= timeoutMs) return false;
         if (cancel && *cancel) return false;
-        Sleep(50);
+        const ULONGLONG left = timeoutMs - (GetTickCount64() - start);
+        AwaitChange(left < 50 ? static_cast<DWORD>(left) : 50);
     }
     return true;
 }

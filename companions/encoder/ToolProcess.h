@@ -4,7 +4,7 @@
 // Two ways, chosen once per process:
 // - Under Wine the tools are Linux programs. Wine starts them by absolute path but hands them no
 //   standard handles and returns no usable process handle, so each run is a small shell script
-//   whose output, process id and exit status land in files of its own work folder, polled here.
+//   whose output, process id and exit status land in files of its own work folder, watched here.
 //   A watchdog in the script ends the tool when this process stops touching its heartbeat file,
 //   so a terminated encoder process never leaves a tool running.
 // - On Windows the tool is an ordinary executable started with pipes for its output.
@@ -37,6 +37,10 @@ public:
 
     // Polls until the tool ends, at most `timeoutMs`; `cancel` (when given) ends the wait early.
     bool WaitFor(DWORD timeoutMs, const volatile LONG* cancel = nullptr);
+
+protected:
+    // Waits at most `timeoutMs` for a sign that the tool may have ended (returns earlier on one).
+    virtual void AwaitChange(DWORD timeoutMs) { Sleep(timeoutMs); }
 };
 
 class CToolHost

@@ -1,14 +1,19 @@
 // The first pass's copy stages: the parser gets the input's sectors in order, in blocks, across
 // continuation files and the ring's end; the sectors it queues reach the output files in the
 // order it queued them (through flushes, file changes and a run that stops half-way); a failed
-// write ends the run with the engine's text; and a file created for writing starts empty.
+// write ends the run with the engine's text; a stage that stops answering ends the run within the
+// stall bound, naming its file; and a file created for writing starts empty.
 #include "AuthorTestSupport.h"
 #include "dvd/AuthorCopyPipeline.h"
 #include "dvd/AuthorFile.h"
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -110,9 +115,6 @@ TEST(AuthorCopy, SectorsReachTheFilesInTheOrderTheyWereQueued)
         int blocks = 0, seen = 0, lastPartial = 0;
         bool stopped = false;
         {
-            AuthorInputReader reader;
-            reader.name = input;
-            ASSERT_TRUE(reader.file.Open(input, AuthorFile::READ));
             std::vector<std::unique_ptr<AuthorFile>> outputs;
             auto openOutput = [&]
             {
@@ -123,7 +125,7 @@ TEST(AuthorCopy, SectorsReachTheFilesInTheOrderTheyWereQueued)
             openOutput();
             try
             {
-                AuthorCopyPipeline copy(reader);
+                AuthorCopyPipeline copy(input);
                 for (;;)
                 {
                     AuthorCopyPipeline::Block block = copy.Next();
@@ -191,9 +193,6 @@ TEST(AuthorCopy, FailedWriteEndsTheRunWithTheEnginesText)
     WriteBytes(input, NumberedSectors(0, 4 * kRing, 0));
     WriteBytes(folder / "readonly.vob", Bytes(10, 1));
 
-    AuthorInputReader reader;
-    reader.name = input;
-    ASSERT_TRUE(reader.file.Open(input, AuthorFile::READ));
     AuthorFile output; // opened for reading: every write to it fails
     ASSERT_TRUE(output.Open(folder / "readonly.vob", AuthorFile::READ));
     AuthorLogCapture log;
@@ -201,7 +200,7 @@ TEST(AuthorCopy, FailedWriteEndsTheRunWithTheEnginesText)
     int blocks = 0;
     try
     {
-        AuthorCopyPipeline copy(reader);
+        AuthorCopyPipeline copy(input);
         for (;;)
         {
             AuthorCopyPipeline::Block block = copy.Next();
@@ -220,6 +219,114 @@ TEST(AuthorCopy, FailedWriteEndsTheRunWithTheEnginesText)
     EXPECT_EQ(std::vector<std::string>{"ERR:  Error writing data\n"}, AuthorLogCapture::Errors());
     EXPECT_GT(blocks, 0);
     EXPECT_EQ(10, AuthorFile::SizeOf(folder / "readonly.vob"));
+}
+
+struct StallBoundScope
+{
+    explicit StallBoundScope(int ms) : previous(g_authorCopyStallMs) { g_authorCopyStallMs = ms; }
+    ~StallBoundScope() { g_authorCopyStallMs = previous; }
+    int previous;
+};
+
+// A named pipe whose other end connects and then, after `bytes` of data, neither writes nor
+// reads any more: a file on a disk that stopped answering. Closed when the test lets go of it,
+// which ends the call a stalled stage is still in.
+struct StalledPipe
+{
+    std::string name;
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread server;
+
+    StalledPipe(DWORD direction, Bytes bytes)
+    {
+        static int serial = 0;
+        name =
+            "\\\\.\\pipe\\reelmill-stall-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++serial);
+        pipe = ::CreateNamedPipeA(name.c_str(), direction, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+        server = std::thread(
+            [this, bytes]
+            {
+                if (!::ConnectNamedPipe(pipe, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+                DWORD done = 0;
+                if (!bytes.empty()) ::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+                ::WaitForSingleObject(release, 60000);
+                ::DisconnectNamedPipe(pipe);
+            });
+    }
+    ~StalledPipe()
+    {
+        ::SetEvent(release);
+        server.join();
+        ::CloseHandle(pipe);
+        ::CloseHandle(release);
+    }
+};
+
+// Copies `input` into `output` until the run ends; the failure text, or "" when it succeeded.
+std::string CopyAll(const std::string& input, AuthorFile& output)
+{
+    try
+    {
+        AuthorCopyPipeline copy(input);
+        for (;;)
+        {
+            AuthorCopyPipeline::Block block = copy.Next();
+            if (block.sectors == 0) break;
+            copy.Write(output, 0, block.sectors);
+        }
+        copy.Flush();
+    }
+    catch (const AuthorFailure&)
+    {
+        return AuthorLastFailureText();
+    }
+    return std::string();
+}
+
+TEST(AuthorCopy, AStalledStageEndsTheRunWithinTheBoundNamingItsFile)
+{
+    AuthorTempFolder folder;
+    SplitInputScope split(0);
+    StallBoundScope bound(1500);
+    AuthorLogCapture log;
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point since)
+    {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+
+    {
+        SCOPED_TRACE("an input that stops delivering after a few sectors");
+        StalledPipe input(PIPE_ACCESS_OUTBOUND, NumberedSectors(0, 3, 0));
+        AuthorFile output;
+        ASSERT_TRUE(output.Open(folder / "from-pipe.vob", AuthorFile::CREATE_TRUNCATE));
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ("ERR:  Reading " + input.name + " stalled: no data came for 2 s\n", CopyAll(input.name, output));
+        // The stall bound, then at most the bound again for the stuck reader, which is left behind.
+        EXPECT_LT(seconds(start), 10.0);
+    }
+    {
+        SCOPED_TRACE("an output that stops taking data");
+        std::string input = folder / "input.mpg";
+        WriteBytes(input, NumberedSectors(0, 4 * kRing, 0));
+        StalledPipe sink(PIPE_ACCESS_INBOUND, Bytes());
+        AuthorFile output;
+        ASSERT_TRUE(output.Open(sink.name, AuthorFile::OPEN_EXISTING_WRITE));
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ("ERR:  Writing " + sink.name + " stalled: nothing was written for 2 s\n", CopyAll(input, output));
+        EXPECT_LT(seconds(start), 10.0);
+    }
+    // The stages left in their calls have ended with the pipes; a run afterwards copies as usual.
+    std::string input = folder / "after.mpg";
+    WriteBytes(input, NumberedSectors(0, 100, 0));
+    AuthorFile output;
+    ASSERT_TRUE(output.Open(folder / "after.vob", AuthorFile::CREATE_TRUNCATE));
+    EXPECT_EQ("", CopyAll(input, output));
+    output.Close();
+    std::vector<int> expected(100);
+    for (int i = 0; i < 100; ++i) expected[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(expected, SectorNumbers(folder / "after.vob"));
 }
 
 TEST(AuthorCopy, FileCreatedForWritingStartsEmpty)

@@ -9,7 +9,9 @@ count="${1:-500}"
 reelmill_build >/dev/null || { echo "build failed" >&2; exit 1; }
 folder=$(mktemp -d)
 clips=$(mktemp -d)
-trap 'reelmill_stop_wine; reelmill_stop_display; rm -rf "$folder" "$clips"' EXIT
+# REELMILL_ADD_BENCH_LOG=<file> keeps the program's log of the run (its lines carry their times).
+keep_log() { [ -n "${REELMILL_ADD_BENCH_LOG:-}" ] && cp "$folder/Log/VQLog.txt" "$REELMILL_ADD_BENCH_LOG" 2>/dev/null; }
+trap 'keep_log; reelmill_stop_wine; reelmill_stop_display; rm -rf "$folder" "$clips"' EXIT
 cp -r "$REELMILL_BUILD_DIR/bin/." "$folder/"
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440 -t 1 \
   -c:v mpeg4 -c:a libmp3lame "$clips/template.avi" || exit 1
