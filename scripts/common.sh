@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 REELMILL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 REELMILL_BUILD_DIR="${REELMILL_BUILD_DIR:-$REELMILL_ROOT/build}"
-WINE64=/usr/lib/wine/wine64
+WINE64="$REELMILL_ROOT/scripts/wine64"
 WINESERVER=/usr/lib/wine/wineserver
 export WINEPREFIX="$REELMILL_BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
