@@ -115,25 +115,6 @@ struct MovieEditorFromOutside : ::testing::Test
         ReleaseLeftButton();
         if (app.program.Running()) app.program.Terminate();
     }
-    // The end of a job opens the output folder in the shell; its window is closed again, so that
-    // no process of the run outlives the test.
-    void CloseOutputFolderWindow()
-    {
-        WindowQuery query;
-        query.title = L"out";
-        query.visibleOnly = true;
-        HWND folder = WaitForTopWindow(query, 20000);
-        ASSERT_NE(nullptr, folder);
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(folder, &processId);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
-        ::PostMessageW(folder, WM_CLOSE, 0, 0);
-        if (process != nullptr)
-        {
-            EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 20000));
-            ::CloseHandle(process);
-        }
-    }
     std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
     HWND WaitForWindow(const std::wstring& title, DWORD timeoutMs = 30000)
@@ -249,21 +230,13 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     PressButton(ok);
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, 20000)) << LogText();
     EXPECT_TRUE(LogHas("MovieEdit Complete edit starttime:2.0 endtime:6.0")) << LogText();
-    // Whole jobs run only with REELMILL_RUN_JOB_TESTS set, as in the converting tests (the open
-    // fault of the window thread at the end of a job).
-    if (::GetEnvironmentVariableW(L"REELMILL_RUN_JOB_TESTS", nullptr, 0) == 0)
-    {
-        EXPECT_TRUE(app.Close(main)) << LogText();
-        return;
-    }
-
     // Converted with the MP4 profile: the marks plus the task's 0.3 s lead-in.
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
     EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
-    CloseOutputFolderWindow();
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     const std::wstring output = app.OutputFor(clip, L"mp4");
     ProbeResult probe;
     ASSERT_TRUE(encodertest::Probe(output, probe)) << Narrow(output);
