@@ -1,5 +1,8 @@
 #include "app/MainWindowDialogs.h"
 #include "app/CustomizeSettingsDlg.h"
+#include "app/DialogGeneralSetting.h"
+#include "app/DownloadWMFSDKDlg.h"
+#include "app/VQAbout.h"
 
 namespace
 {
@@ -21,6 +24,9 @@ MainWindowDialogs MakeDefaults()
     MainWindowDialogs dialogs;
     dialogs.openHelp = OpenHtmlHelp;
     dialogs.showCustomize = ShowCustomizeSettingsDialog;
+    dialogs.showAbout = ShowAboutDialog;
+    dialogs.showGeneralSettings = ShowGeneralSettingDialog;
+    dialogs.showWmfNotice = ShowWmfSdkNotice;
     return dialogs;
 }
 } // namespace
