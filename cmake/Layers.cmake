@@ -24,7 +24,9 @@ set(REELMILL_LAYER_FOLDERS
 set(REELMILL_USES_platform/mfc "")
 set(REELMILL_USES_protocol "")
 set(REELMILL_USES_core platform/mfc protocol sdk)
-set(REELMILL_USES_widgets/toolkit platform/mfc protocol core sdk)
+# The toolkit and the skins are one layer: the cool toolbar paints through its toolbar skin, and
+# the skins paint the toolkit's bars.
+set(REELMILL_USES_widgets/toolkit platform/mfc protocol core sdk widgets/skin)
 set(REELMILL_USES_widgets/ownerdraw platform/mfc protocol core sdk)
 set(REELMILL_USES_widgets/grid platform/mfc protocol core sdk)
 set(REELMILL_USES_widgets/skin platform/mfc protocol core sdk widgets/toolkit widgets/ownerdraw)

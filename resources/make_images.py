@@ -556,6 +556,47 @@ def font_type_images():
     return rows
 
 
+def properties_toolbar_images():
+    """Toolbar 28134 of the properties window: 32 x 15, two 16 x 15 images on silver (7), which the
+    toolbar maps to the button face. Image 0 "Categorized": two groups, each a boxed minus sign with
+    two indented item lines below it. Image 1 "Alphabetic": an "A" above a "Z" beside a down arrow."""
+    silver, grey, navy, black, white = 7, 8, 4, 0, 15
+    rows = [[silver] * 32 for _ in range(15)]
+
+    def put(x0, y0, x1, y1, colour):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                rows[y][x] = colour
+
+    # image 0: group boxes at rows 1 and 8, item lines indented under each
+    for top in (1, 8):
+        put(1, top, 5, top, grey)
+        put(1, top + 4, 5, top + 4, grey)
+        put(1, top, 1, top + 4, grey)
+        put(5, top, 5, top + 4, grey)
+        put(2, top + 1, 4, top + 3, white)
+        put(2, top + 2, 4, top + 2, black)
+        put(7, top + 2, 14, top + 2, navy)
+        put(7, top + 4, 12, top + 4, black)
+    # image 1: "A" (rows 1-6), "Z" (rows 8-13), and an arrow pointing down on the right
+    ox = 16
+    put(ox + 3, 1, ox + 4, 1, navy)
+    put(ox + 2, 2, ox + 2, 6, navy)
+    put(ox + 5, 2, ox + 5, 6, navy)
+    put(ox + 3, 4, ox + 4, 4, navy)
+    put(ox + 1, 8, ox + 6, 8, black)
+    put(ox + 5, 9, ox + 5, 9, black)
+    put(ox + 4, 10, ox + 4, 10, black)
+    put(ox + 3, 11, ox + 3, 11, black)
+    put(ox + 2, 12, ox + 2, 12, black)
+    put(ox + 1, 13, ox + 6, 13, black)
+    put(ox + 11, 1, ox + 11, 12, grey)
+    put(ox + 9, 10, ox + 13, 10, grey)
+    put(ox + 10, 11, ox + 12, 11, grey)
+    put(ox + 11, 12, ox + 11, 13, grey)
+    return rows
+
+
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     for name, kind in (("add", "add"), ("edit", "edit"), ("delete", "delete"), ("down", "down"), ("up", "up")):
@@ -580,6 +621,7 @@ def main():
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
+    write_bmp16(os.path.join(IMAGES, "properties_toolbar.bmp"), properties_toolbar_images())
     write_cursor(os.path.join(IMAGES, "hand.cur"), hand_cursor(), (11, 1))
     write_cursor(os.path.join(IMAGES, "move.cur"), move_cursor(), (15, 15))
     write_bmp(os.path.join(PROGRAM, "ScreenBackground.bmp"), screen_background(290, 170))

@@ -9,6 +9,11 @@
 // Bitmap of the font list's type images (not TrueType, TrueType)
 #define IDB_OXLB_FONTTYPE 26360
 
+// The properties window's toolbar (bitmap and toolbar) and its two commands with their strings
+#define IDR_OXPROPERTIES_TOOLBAR 28134
+#define ID_OXPROPERTIES_CATEGORIZED 28135
+#define ID_OXPROPERTIES_ALPHABETIC 28136
+
 // Bitmaps (in = pointer over, out = normal), icons and the hand cursor of the main window
 #define IDB_START_OUT 130
 #define IDB_START_IN 131

@@ -137,6 +137,10 @@ LPDATAOBJECT COleDataObject::GetIDataObject(BOOL bAddRef)
 /////////////////////////////////////////////////////////////////////////////
 // COleDropTarget
 
+int COleDropTarget::nScrollInset = 11;
+UINT COleDropTarget::nScrollDelay = 50;
+UINT COleDropTarget::nScrollInterval = 50;
+
 COleDropTarget::COleDropTarget() = default;
 
 COleDropTarget::~COleDropTarget() { Revoke(); }

@@ -13,7 +13,7 @@ END_MESSAGE_MAP()
 namespace
 {
 
-CWinApp* g_pApp = NULL;
+AFX_MODULE_STATE g_moduleState = {NULL};
 HINSTANCE g_hResource = NULL;
 bool g_bControlContainer = false;
 
@@ -92,7 +92,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
       m_pszRegistryKey(NULL), m_bOleInitialized(FALSE)
 {
     // One application object per process, running on the thread that constructs it.
-    g_pApp = this;
+    g_moduleState.m_pCurrentWinApp = this;
     m_bAutoDelete = FALSE;
     m_nThreadID = ::GetCurrentThreadId();
     AfxGetWndThreadState()->m_pCurrentWinThread = this;
@@ -106,7 +106,7 @@ CWinApp::~CWinApp()
     free((void*)m_pszHelpFilePath);
     free((void*)m_pszProfileName);
     free((void*)m_pszRegistryKey);
-    if (g_pApp == this) g_pApp = NULL;
+    if (g_moduleState.m_pCurrentWinApp == this) g_moduleState.m_pCurrentWinApp = NULL;
     AfxWndThreadState* pState = AfxGetWndThreadState();
     if (pState->m_pCurrentWinThread == this) pState->m_pCurrentWinThread = NULL;
 }
@@ -169,18 +169,22 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/)
 /////////////////////////////////////////////////////////////////////////////
 // Application-wide functions
 
-CWinApp* AFXAPI AfxGetApp() { return g_pApp; }
+CWinApp* AFXAPI AfxGetApp() { return g_moduleState.m_pCurrentWinApp; }
+
+AFX_MODULE_STATE* AFXAPI AfxGetModuleState() { return &g_moduleState; }
 
 CWnd* AFXAPI AfxGetMainWnd()
 {
     CWinThread* pThread = AfxGetThread();
     if (pThread != NULL) return pThread->GetMainWnd();
-    return g_pApp != NULL ? g_pApp->GetMainWnd() : NULL;
+    return g_moduleState.m_pCurrentWinApp != NULL ? g_moduleState.m_pCurrentWinApp->GetMainWnd() : NULL;
 }
 
 HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
-    return g_pApp != NULL && g_pApp->m_hInstance != NULL ? g_pApp->m_hInstance : ::GetModuleHandleW(NULL);
+    return g_moduleState.m_pCurrentWinApp != NULL && g_moduleState.m_pCurrentWinApp->m_hInstance != NULL
+               ? g_moduleState.m_pCurrentWinApp->m_hInstance
+               : ::GetModuleHandleW(NULL);
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle() { return g_hResource != NULL ? g_hResource : AfxGetInstanceHandle(); }
@@ -189,7 +193,8 @@ void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) { g_hResource = hInstR
 
 LPCTSTR AFXAPI AfxGetAppName()
 {
-    if (g_pApp != NULL && g_pApp->m_pszAppName != NULL) return g_pApp->m_pszAppName;
+    if (g_moduleState.m_pCurrentWinApp != NULL && g_moduleState.m_pCurrentWinApp->m_pszAppName != NULL)
+        return g_moduleState.m_pCurrentWinApp->m_pszAppName;
     return ExeBaseName();
 }
 

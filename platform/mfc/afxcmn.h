@@ -1,5 +1,6 @@
 // afxcmn.h - the common controls of the MFC-compatible layer: CImageList, CSliderCtrl,
-// CProgressCtrl, CAnimateCtrl, CSpinButtonCtrl, CToolTipCtrl, CListCtrl, CTreeCtrl, CHeaderCtrl, CTabCtrl.
+// CProgressCtrl, CAnimateCtrl, CSpinButtonCtrl, CToolTipCtrl, CListCtrl, CTreeCtrl, CHeaderCtrl, CTabCtrl,
+// CComboBoxEx.
 // Thin wrappers over the controls' messages; owner-drawn list, header and tab controls get
 // their WM_DRAWITEM back from the parent through reflection (DrawItem).
 #pragma once
@@ -698,4 +699,38 @@ public:
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// CComboBoxEx: the extended combo box (items with images and indents). Its items go in through
+// InsertItem; the selection and the list messages are the CComboBox ones, which the control passes
+// to the combo box inside it.
+
+class CComboBoxEx : public CComboBox
+{
+    DECLARE_DYNAMIC(CComboBoxEx)
+public:
+    CComboBoxEx() = default;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) override;
+    BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    int InsertItem(const COMBOBOXEXITEM* pCBItem) { return (int)SendMessage(CBEM_INSERTITEMW, 0, (LPARAM)pCBItem); }
+    int DeleteItem(int iIndex) { return (int)SendMessage(CBEM_DELETEITEM, iIndex, 0); }
+    BOOL GetItem(COMBOBOXEXITEM* pCBItem) { return (BOOL)SendMessage(CBEM_GETITEMW, 0, (LPARAM)pCBItem); }
+    BOOL SetItem(const COMBOBOXEXITEM* pCBItem) { return (BOOL)SendMessage(CBEM_SETITEMW, 0, (LPARAM)pCBItem); }
+    CComboBox* GetComboBoxCtrl() const
+    {
+        return (CComboBox*)CWnd::FromHandle((HWND)::SendMessageW(m_hWnd, CBEM_GETCOMBOCONTROL, 0, 0));
+    }
+    CEdit* GetEditCtrl() const
+    {
+        return (CEdit*)CWnd::FromHandle((HWND)::SendMessageW(m_hWnd, CBEM_GETEDITCONTROL, 0, 0));
+    }
+    CImageList* SetImageList(CImageList* pImageList);
+    DWORD GetExtendedStyle() const { return (DWORD)::SendMessageW(m_hWnd, CBEM_GETEXTENDEDSTYLE, 0, 0); }
+    DWORD SetExtendedStyle(DWORD dwExMask, DWORD dwExStyles)
+    {
+        return (DWORD)SendMessage(CBEM_SETEXTENDEDSTYLE, dwExMask, dwExStyles);
+    }
+    BOOL HasEditChanged() { return (BOOL)SendMessage(CBEM_HASEDITCHANGED, 0, 0); }
 };

@@ -21,6 +21,7 @@ class CCmdUI;
 class CWinThread;
 class CWinApp;
 class CDataExchange;
+class CFrameWnd;
 struct CCreateContext;
 
 // winuser.h makes GetNextWindow a two-argument macro, which would break CWnd::GetNextWindow.
@@ -776,6 +777,12 @@ public:
     CWnd* GetTopLevelParent() const;
     CWnd* GetTopLevelOwner() const;
     CWnd* GetParentOwner() const;
+    // Frames and control bars (Frame.cpp): the nearest frame window above this one, whether this
+    // window is a frame, and the layout of the control bars among this window's children.
+    CFrameWnd* GetParentFrame() const;
+    virtual BOOL IsFrameWnd() const;
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = NULL,
+                        LPCRECT lpRectClient = NULL, BOOL bStretch = TRUE);
     CWnd* GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
     CWnd* GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
@@ -1328,6 +1335,13 @@ protected:
     friend void AFXAPI AfxWinTerm();
 };
 
+// The module's current application object: what AfxGetApp answers. A CWinApp sets itself here
+// when it is constructed; tests may set another one for a while.
+struct AFX_MODULE_STATE
+{
+    CWinApp* m_pCurrentWinApp;
+};
+AFX_MODULE_STATE* AFXAPI AfxGetModuleState();
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
 LPCTSTR AFXAPI AfxGetAppName();

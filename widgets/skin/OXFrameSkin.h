@@ -1,0 +1,48 @@
+#pragma once
+// Frame, status-bar and mini-frame element skins. The frame skin gives frame-like windows their
+// background and border colours; the status-bar skin paints a pane status bar; the mini-frame skin
+// paints the non-client area of a floating mini dock frame.
+#include <afxwin.h>
+
+class COXPaneStatusBar;
+class COXSizableMiniDockFrameWnd;
+
+class COXFrameSkin
+{
+public:
+    virtual ~COXFrameSkin() = default;
+    virtual void DrawBorder(CWnd* pWnd) = 0;
+    virtual void AdjustClientRect(CRect& rect, BOOL bCalcValidRects) = 0;
+    virtual COLORREF GetBackgroundColor() = 0;
+    virtual COLORREF GetBorderColor() = 0;
+};
+
+class COXStatusbarSkin
+{
+public:
+    virtual ~COXStatusbarSkin() = default;
+    virtual void OnPaint(COXPaneStatusBar* pStatusBar) = 0;
+    virtual void DrawBackground(CDC* pDC, COXPaneStatusBar* pStatusBar) = 0;
+    virtual void DrawPaneBorders(CDC* pDC, COXPaneStatusBar* pStatusBar) = 0;
+    virtual void DrawGripper(CDC* pDC, COXPaneStatusBar* pStatusBar) = 0;
+};
+
+class COXMiniFrameSkin
+{
+public:
+    virtual ~COXMiniFrameSkin() = default;
+    virtual void OnNcPaint(COXSizableMiniDockFrameWnd* pFrame) = 0;
+    virtual BOOL OnNcActivate(BOOL bActive, COXSizableMiniDockFrameWnd* pFrame) = 0;
+    virtual void DrawCaption(COXSizableMiniDockFrameWnd* pFrame) = 0;
+    virtual BOOL DrawCloseButton(COXSizableMiniDockFrameWnd* pFrame) = 0;
+};
+
+// Classic: system colours whatever the theme; no border of its own.
+class COXFrameSkinClassic : public COXFrameSkin
+{
+public:
+    void DrawBorder(CWnd* pWnd) override;
+    void AdjustClientRect(CRect& rect, BOOL bCalcValidRects) override;
+    COLORREF GetBackgroundColor() override;
+    COLORREF GetBorderColor() override;
+};
