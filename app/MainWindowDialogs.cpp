@@ -1,6 +1,7 @@
 #include "app/MainWindowDialogs.h"
 #include "app/CustomizeSettingsDlg.h"
 #include "app/DialogGeneralSetting.h"
+#include "app/DialogMediaInfo.h"
 #include "app/DownloadWMFSDKDlg.h"
 #include "app/VQAbout.h"
 
@@ -27,6 +28,7 @@ MainWindowDialogs MakeDefaults()
     dialogs.showAbout = ShowAboutDialog;
     dialogs.showGeneralSettings = ShowGeneralSettingDialog;
     dialogs.showWmfNotice = ShowWmfSdkNotice;
+    dialogs.showMediaInfo = ShowMediaInfoDialog;
     return dialogs;
 }
 } // namespace

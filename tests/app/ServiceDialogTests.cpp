@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include "app/DialogGeneralSetting.h"
+#include "app/DialogMediaInfo.h"
+#include "app/SourceInfo.h"
+#include "companions/encoder/EncoderTestMedia.h"
+#include "widgets/toolkit/OXTreeCtrl.h"
 #include "app/DownloadWMFSDKDlg.h"
 #include "app/SettingsFile.h"
 #include "app/VQAbout.h"
@@ -25,7 +29,12 @@ const UINT WM_RUN_STEP = WM_APP + 0x3A0;
 template <typename Dialog> struct Scripted : Dialog
 {
     std::function<void(Scripted&)> step;
-    explicit Scripted(std::function<void(Scripted&)> s) : Dialog(nullptr), step(std::move(s)) {}
+    // `args`: the dialog's own constructor arguments.
+    template <typename... Args>
+    explicit Scripted(std::function<void(Scripted&)> s, Args&&... args)
+        : Dialog(std::forward<Args>(args)...), step(std::move(s))
+    {
+    }
 
 protected:
     BOOL OnInitDialog() override
@@ -307,4 +316,116 @@ TEST_F(DialogFixture, CancelLeavesTheRecordAsItWas)
     EXPECT_EQ(IDCANCEL, settings.DoModal());
     EXPECT_EQ(3, g_appSetting.m_nMultiTask);
     EXPECT_EQ(1, g_appSetting.m_bCombine);
+}
+
+namespace
+{
+// The rows under a tree item (the root's children for NULL): "name" or "name=value".
+std::vector<std::wstring> Rows(COXPropertiesWnd& properties, HTREEITEM parent, bool withValues)
+{
+    COXTreeCtrl& tree = *properties.GetPropertyTree();
+    std::vector<std::wstring> rows;
+    for (HTREEITEM h = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
+    {
+        std::wstring row = tree.GetItemText(h, 0).GetString();
+        if (withValues) row += L"=" + std::wstring(properties.GetPropertyValue(h).GetString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::wstring ListRow(CComboBoxEx& list, int row)
+{
+    wchar_t text[128] = {};
+    COMBOBOXEXITEM item = {};
+    item.mask = CBEIF_TEXT;
+    item.iItem = row;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    list.SendMessage(CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+struct MediaInfoFixture : DialogFixture
+{
+    struCSourceInfo source;
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        // A generated clip with two audio tracks, probed the way the encoder process does.
+        ProbeResult probe;
+        ASSERT_TRUE(encodertest::Probe(encodertest::ClipMp4(), probe));
+        auto info = std::make_unique<struCMediaInfo>();
+        FillMediaInfo(probe, encodertest::ClipMp4(), *info);
+        source.m_detail = info->detail;
+        ASSERT_EQ(1, source.m_detail.nVideoStreams);
+        ASSERT_EQ(2, source.m_detail.nAudioStreams);
+    }
+};
+} // namespace
+
+TEST_F(MediaInfoFixture, ShowsTheCategoriesAndOffersEachAudioStream)
+{
+    std::vector<std::wstring> categories, general, video, audio1, list;
+    int selected = -2;
+    CRect area, client;
+    Scripted<CDialogMediaInfo> dialog(
+        [&](Scripted<CDialogMediaInfo>& d)
+        {
+            COXPropertiesWnd& properties = d.m_propertiesWnd;
+            categories = Rows(properties, NULL, false);
+            general = Rows(properties, properties.FindCategory(L"General Info"), true);
+            video = Rows(properties, properties.FindCategory(L"Video Stream #0"), false);
+            audio1 = Rows(properties, properties.FindCategory(L"Audio Stream #1"), true);
+            CComboBoxEx& combo = *properties.GetComboBox();
+            for (int i = 0; i < combo.GetCount(); ++i) list.push_back(ListRow(combo, i));
+            selected = combo.GetCurSel();
+            properties.GetWindowRect(area);
+            d.ScreenToClient(area);
+            d.GetClientRect(client);
+            PressButton(::GetDlgItem(d.m_hWnd, IDCANCEL));
+        },
+        &source, nullptr);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ((std::vector<std::wstring>{L"General Info", L"Video Stream #0", L"Audio Stream #0", L"Audio Stream #1"}),
+              categories);
+    ASSERT_EQ(5u, general.size());
+    EXPECT_EQ(L" 1.Path=" + std::wstring(source.m_detail.szPath), general[0]);
+    EXPECT_EQ(L" 2.Type=" + std::wstring(source.m_detail.szType), general[1]);
+    EXPECT_EQ(0u, general[4].find(L" 5.Bitrate="));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L" 1.Index", L" 2.ID", L" 3.Format", L" 4.Profile", L" 5.Bitrate", L" 6.Width",
+                                   L" 7.Height", L" 8.Aspect", L" 9.Framerate", L"10.Scan type", L"11.Scan order"}),
+        video);
+    ASSERT_EQ(10u, audio1.size());
+    EXPECT_EQ(L" 7.Sample Rate=" + std::wstring(source.m_detail.audioStream(1).szSampleRate), audio1[6]);
+    EXPECT_EQ(0u, audio1[9].find(L"10.Language="));
+    EXPECT_EQ((std::vector<std::wstring>{L"Current Select Audio: #0", L"Current Select Audio: #1"}), list);
+    EXPECT_EQ(0, selected);
+    EXPECT_EQ(CRect(client.left, client.top + 5, client.right, client.bottom - 30), area);
+    EXPECT_EQ(0, source.m_nSelectedTrack);
+}
+
+TEST_F(MediaInfoFixture, OkTakesTheChosenStreamAndNoChoiceKeepsTheTrack)
+{
+    const struct
+    {
+        int choose; // -1: no row
+        int expectedTrack;
+        int expectedSelected;
+    } cases[] = {{1, 1, 1}, {0, 0, 0}, {-1, 0, -1}};
+    source.m_nSelectedTrack = 0;
+    for (const auto& c : cases)
+    {
+        Scripted<CDialogMediaInfo> dialog(
+            [&](Scripted<CDialogMediaInfo>& d)
+            {
+                d.m_propertiesWnd.GetComboBox()->SetCurSel(c.choose);
+                PressButton(::GetDlgItem(d.m_hWnd, IDOK));
+            },
+            &source, nullptr);
+        EXPECT_EQ(IDOK, dialog.DoModal()) << c.choose;
+        EXPECT_EQ(c.expectedSelected, dialog.m_nSelectedAudio) << c.choose;
+        EXPECT_EQ(c.expectedTrack, source.m_nSelectedTrack) << c.choose;
+    }
 }
