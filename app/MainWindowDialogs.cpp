@@ -2,6 +2,10 @@
 #include "app/BurnDVDMovieDlg.h"
 #include "app/CustomizeSettingsDlg.h"
 #include "app/MovieEditorLink.h"
+#include "app/DialogGeneralSetting.h"
+#include "app/DialogMediaInfo.h"
+#include "app/DownloadWMFSDKDlg.h"
+#include "app/VQAbout.h"
 
 namespace
 {
@@ -29,6 +33,10 @@ MainWindowDialogs MakeDefaults()
     {
         ShowBurnDvdFolderDialog(burnEngine, writerIndex, AfxGetMainWnd());
     };
+    dialogs.showAbout = ShowAboutDialog;
+    dialogs.showGeneralSettings = ShowGeneralSettingDialog;
+    dialogs.showWmfNotice = ShowWmfSdkNotice;
+    dialogs.showMediaInfo = ShowMediaInfoDialog;
     return dialogs;
 }
 } // namespace

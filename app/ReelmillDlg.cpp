@@ -183,6 +183,7 @@ BOOL CreelmillDlg::OnInitDialog()
 
     SetupButtons();
     SetupBackgrounds();
+    SetupTaskbarNotifier();
     FillLanguageList();
     CheckWmfRuntime();
     ApplyLanguage();
@@ -196,7 +197,7 @@ BOOL CreelmillDlg::OnInitDialog()
         m_pBurnerThread->m_bAutoDelete = FALSE;
         m_pBurnerThread->ResumeThread();
     }
-    // The update-check thread starts here, after the burner's, once the update check is built.
+    StartUpdateCheck();
     return TRUE;
 }
 
@@ -344,6 +345,7 @@ void CreelmillDlg::OnClose()
 
 void CreelmillDlg::OnDestroy()
 {
+    EndUpdateCheck();
     EndAddWorker();
     OnStopPlay();
     m_previewWnd.ReleaseBackImage();

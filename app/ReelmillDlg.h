@@ -12,6 +12,7 @@
 #include "app/ProfileButton.h"
 #include "app/CellTypeGrid.h"
 #include "app/EncoderProxyPool.h"
+#include "app/TaskbarNotifier.h"
 #include "core/Log.h"
 #include "editor/BGImageWindow.h"
 #include "protocol/LogRecord.h"
@@ -81,7 +82,6 @@ public:
     HICON m_hIcon;
     std::unique_ptr<CLoadingDlg> m_pLoadingDlg;
     std::unique_ptr<CDisableScreenSave> m_pDisableScreenSave; // released when the window is destroyed
-    // Seam (taskbar pop-up): CTaskbarNotifier m_taskbarNotifier.
     CTypedPtrArray<CPtrArray, struCSourceInfo*> m_sources;
     int m_bAddBusy;
     int m_nSessionState;             // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
@@ -133,6 +133,17 @@ public:
     void ChangeOutputExtensions();
     // Shows the grid when there are sources, else the empty-list picture.
     void ShowFileListOrPicture();
+
+    // ---- application services ----
+    // The taskbar pop-up (created and skinned by SetupTaskbarNotifier during initialisation) and
+    // the daily update check's worker (ApplicationServices.cpp).
+    CTaskbarNotifier m_taskbarNotifier;
+    CWinThread* m_pUpdateThread = NULL;
+    void SetupTaskbarNotifier();
+    // Starts the worker when the check is due today; it posts a newer version to the pop-up.
+    void StartUpdateCheck();
+    // Waits a moment for the worker; one still waiting for the network is left to end by itself.
+    void EndUpdateCheck();
 
     // ---- adding sources ----
     // Probes one file on the add worker and, when it can be read, appends its record and row.

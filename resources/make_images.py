@@ -393,12 +393,14 @@ def small_button(kind):
 
 
 def notifier_skin():
-    w, h = 220, 110
+    """The taskbar pop-up's skin, 240 x 100: a rounded card whose corners are the transparent
+    colour (0, 0, 200); the text goes in (30, 10)-(230, 75), the film marks the left margin."""
+    w, h = 240, 100
     c = Canvas(w, h)
     c.fill(rrect(0.5, 0.5, w - 0.5, h - 0.5, 10), solid((70, 90, 140)))
     c.fill(rrect(2, 2, w - 2, h - 2, 9), vgrad((250, 252, 255), (205, 220, 245), 0, h))
-    c.fill(rrect(2, 2, w - 2, 24, 9), vgrad((110, 150, 220), (60, 100, 180), 2, 24))
-    film(c, 8, 30, 24, 52)
+    c.fill(rect(8, h - 18, w - 8, h - 17), solid((150, 170, 210)))
+    film(c, 7, 28, 23, 50)
     return c.keyed((0, 0, 200))
 
 
