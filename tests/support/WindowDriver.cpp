@@ -211,7 +211,12 @@ MessageBoxAnswer::MessageBoxAnswer(int button, DWORD timeoutMs)
           [this, button, timeoutMs]
           {
               MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), timeoutMs);
-              if (!box.window) return;
+              if (!box.window)
+              {
+                  // The test's thread may now sit in a box that comes later: say why it hangs.
+                  fprintf(stderr, "MessageBoxAnswer: no message box within %lu ms\n", timeoutMs);
+                  return;
+              }
               m_text = box.text;
               m_caption = box.caption;
               m_boxes = static_cast<int>(FindMessageBoxes(::GetCurrentProcessId()).size());

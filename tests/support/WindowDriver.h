@@ -68,12 +68,12 @@ MessageBoxInfo WaitForMessageBox(DWORD processId, DWORD timeoutMs = kHarnessTime
 bool DismissMessageBox(const MessageBoxInfo& box, int buttonId = IDOK, DWORD timeoutMs = kHarnessTimeoutMs);
 
 // Answers the next message box of this process from its own thread (while the test's thread sits in
-// the box's modal loop): waits up to 10 s for it, notes its caption, text and the number of boxes
+// the box's modal loop): waits for it (the harness's patience), notes its caption, text and the number of boxes
 // open, presses `button` and waits for the box to go.
 class MessageBoxAnswer
 {
 public:
-    explicit MessageBoxAnswer(int button = IDOK, DWORD timeoutMs = 10000);
+    explicit MessageBoxAnswer(int button = IDOK, DWORD timeoutMs = kHarnessTimeoutMs);
     ~MessageBoxAnswer();
     MessageBoxAnswer(const MessageBoxAnswer&) = delete;
     MessageBoxAnswer& operator=(const MessageBoxAnswer&) = delete;
