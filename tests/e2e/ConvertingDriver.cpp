@@ -1,5 +1,6 @@
 #include "tests/e2e/ConvertingDriver.h"
 #include <algorithm>
+#include <cstdio>
 #include <commctrl.h>
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
@@ -231,7 +232,18 @@ bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
 {
     if (IsMessageBox(main)) return false;
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    return program.WaitForExit(timeoutMs) && program.ExitCode() == 0;
+    // Which of the two went wrong, for the test's output.
+    if (!program.WaitForExit(timeoutMs))
+    {
+        fprintf(stderr, "ConvertingProgram::Close: the program still runs %lu ms after WM_CLOSE\n", timeoutMs);
+        return false;
+    }
+    if (program.ExitCode() != 0)
+    {
+        fprintf(stderr, "ConvertingProgram::Close: the program ended with status %lu\n", program.ExitCode());
+        return false;
+    }
+    return true;
 }
 
 std::string ConvertingProgram::Log() const { return ReadFileBytes(folder.File(L"Log\\VQLog.txt")); }
