@@ -236,6 +236,8 @@ bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
     if (!program.WaitForExit(timeoutMs))
     {
         fprintf(stderr, "ConvertingProgram::Close: the program still runs %lu ms after WM_CLOSE\n", timeoutMs);
+        for (const MessageBoxInfo& box : FindMessageBoxes(program.Id()))
+            fprintf(stderr, "ConvertingProgram::Close: a message box is open: \"%ls\"\n", box.text.c_str());
         return false;
     }
     if (program.ExitCode() != 0)
