@@ -236,6 +236,10 @@ bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
     if (!program.WaitForExit(timeoutMs))
     {
         fprintf(stderr, "ConvertingProgram::Close: the program still runs %lu ms after WM_CLOSE\n", timeoutMs);
+        DWORD_PTR answer = 0;
+        const bool answers = ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+        fprintf(stderr, "ConvertingProgram::Close: the main window %s and %s\n",
+                ::IsWindow(main) ? "still exists" : "is gone", answers ? "answers messages" : "does not answer");
         for (const MessageBoxInfo& box : FindMessageBoxes(program.Id()))
             fprintf(stderr, "ConvertingProgram::Close: a message box is open: \"%ls\"\n", box.text.c_str());
         return false;
