@@ -134,8 +134,11 @@ bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& pat
                     if (FindControl(window, kFileNameCombo) != nullptr) dialog = window;
                 return dialog != nullptr;
             },
-            30000))
+            kHarnessTimeoutMs))
+    {
+        fprintf(stderr, "ConvertingProgram::AddFiles: no open-file dialog after pressing Add\n");
         return false;
+    }
     HWND nameBox = FindControl(dialog, kFileNameCombo);
     // Into the files' folder, then their names at once, as typed into the file name box.
     const std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
@@ -147,8 +150,11 @@ bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& pat
                 HWND list = FindDescendant(dialog, L"SysListView32");
                 return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= static_cast<LRESULT>(paths.size());
             },
-            30000))
+            kHarnessTimeoutMs))
+    {
+        fprintf(stderr, "ConvertingProgram::AddFiles: the open-file dialog did not list the files' folder\n");
         return false;
+    }
     std::wstring names;
     for (const std::wstring& path : paths) names += L"\"" + FileNameOf(path) + L"\" ";
     ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
@@ -164,17 +170,30 @@ bool ConvertingProgram::DropFiles(HWND main, const std::vector<std::wstring>& pa
 bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>& paths)
 {
     // Every file added, and the add ended: its encoder process is gone and the window answers.
-    return PumpUntil(
+    size_t added = 0;
+    bool encodersGone = false, enabled = false, answers = false;
+    const bool done = PumpUntil(
         [&]
         {
             const std::string log = Log();
+            added = 0;
             for (const std::wstring& path : paths)
-                if (log.find("Add File:" + Utf8(path) + " Successful") == std::string::npos) return false;
+                if (log.find("Add File:" + Utf8(path) + " Successful") != std::string::npos) ++added;
+            if (added < paths.size()) return false;
             DWORD_PTR result = 0;
-            return encodertest::RunningEncoderChildren(program.Id()).empty() && ::IsWindowEnabled(main) &&
-                   ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+            encodersGone = encodertest::RunningEncoderChildren(program.Id()).empty();
+            enabled = ::IsWindowEnabled(main) != FALSE;
+            answers = ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+            return encodersGone && enabled && answers;
         },
         120000);
+    if (!done)
+        fprintf(stderr,
+                "ConvertingProgram::WaitForAdded: %zu of %zu files added; encoder processes %s; the main "
+                "window %s and %s\n",
+                added, paths.size(), encodersGone ? "gone" : "still running", enabled ? "enabled" : "disabled",
+                answers ? "answers" : "does not answer");
+    return done;
 }
 
 void ConvertingProgram::PressStart(HWND main)
@@ -228,6 +247,45 @@ bool ConvertingProgram::CloseOpenedFolder(const std::wstring& folder, DWORD time
     return ended;
 }
 
+// What the program shows when it does not end: every top-level window of its process, and what
+// its window thread is doing (a menu, a drag, a capture, the focus).
+void ConvertingProgram::ReportProgramWindows(HWND main) const
+{
+    WindowQuery query;
+    query.processId = program.Id();
+    for (HWND window : FindTopWindows(query))
+        fprintf(stderr, "ConvertingProgram::Close: window %p class \"%ls\" text \"%ls\"%s%s%s\n",
+                static_cast<void*>(window), ClassName(window).c_str(), StoredText(window).c_str(),
+                ::IsWindowVisible(window) ? " visible" : " hidden", ::IsWindowEnabled(window) ? "" : " disabled",
+                window == main ? " (main)" : "");
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info))
+        fprintf(stderr,
+                "ConvertingProgram::Close: window thread flags 0x%lx active %p focus %p capture %p "
+                "menu owner %p move/size %p\n",
+                info.flags, static_cast<void*>(info.hwndActive), static_cast<void*>(info.hwndFocus),
+                static_cast<void*>(info.hwndCapture), static_cast<void*>(info.hwndMenuOwner),
+                static_cast<void*>(info.hwndMoveSize));
+    // Where its threads are: Wine's debugger prints their stacks into this test's output.
+    fflush(stderr);
+    wchar_t command[128];
+    swprintf(command, 128, L"winedbg --command \"bt all\" %lu", program.Id());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION debugger = {};
+    if (::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &debugger))
+    {
+        if (::WaitForSingleObject(debugger.hProcess, 30000) != WAIT_OBJECT_0) ::TerminateProcess(debugger.hProcess, 1);
+        ::CloseHandle(debugger.hProcess);
+        ::CloseHandle(debugger.hThread);
+    }
+}
+
 bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
 {
     if (IsMessageBox(main)) return false;
@@ -242,6 +300,7 @@ bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
                 ::IsWindow(main) ? "still exists" : "is gone", answers ? "answers messages" : "does not answer");
         for (const MessageBoxInfo& box : FindMessageBoxes(program.Id()))
             fprintf(stderr, "ConvertingProgram::Close: a message box is open: \"%ls\"\n", box.text.c_str());
+        ReportProgramWindows(main);
         return false;
     }
     if (program.ExitCode() != 0)

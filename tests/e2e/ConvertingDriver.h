@@ -43,6 +43,7 @@ public:
     bool CloseOpenedFolder(const std::wstring& folder, DWORD timeoutMs = 60000);
     // Closes the main window as its close box does; true when the program then ended with 0.
     bool Close(HWND main, DWORD timeoutMs = 30000);
+    void ReportProgramWindows(HWND main) const;
     std::string Log() const;
 
     testsupport::TempProgramFolder folder;

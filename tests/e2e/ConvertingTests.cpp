@@ -68,7 +68,7 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     app.WriteSettings(kMp4ProfileId, 2);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(app.AddFiles(main, clips));
+    ASSERT_TRUE(app.AddFiles(main, clips)) << LogText();
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();

@@ -90,7 +90,7 @@ std::wstring WindowText(HWND window)
     return std::wstring(buffer);
 }
 
-static std::wstring StoredText(HWND window)
+std::wstring StoredText(HWND window)
 {
     wchar_t buffer[1024] = {};
     ::InternalGetWindowText(window, buffer, static_cast<int>(std::size(buffer)));

@@ -37,6 +37,8 @@ bool ReleaseLeftButton();
 bool ClickAt(POINT screen);
 
 std::wstring WindowText(HWND window);
+// The window's text as stored, read without sending it a message (a busy thread answers late).
+std::wstring StoredText(HWND window);
 std::wstring ClassName(HWND window);
 // "hwnd 0x..., class "...", caption "...", process n, visible/hidden, message box/window": for failure texts.
 std::string DescribeWindow(HWND window);
