@@ -137,17 +137,21 @@ void CControlBar::DrawGripper(CDC* pDC, const CRect& rect)
 
 void CControlBar::DoPaint(CDC* pDC) { (void)pDC; }
 
-void CControlBar::EraseNonClient()
+void CControlBar::GetNonClientRects(CRect& rectWindow, CRect& rectClient) const
 {
-    CWindowDC dc(this);
-    CRect rectClient;
     GetClientRect(rectClient);
-    CRect rectWindow;
     GetWindowRect(rectWindow);
     ScreenToClient(rectWindow);
     rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
-    dc.ExcludeClipRect(rectClient);
     rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
+}
+
+void CControlBar::EraseNonClient()
+{
+    CWindowDC dc(this);
+    CRect rectWindow, rectClient;
+    GetNonClientRects(rectWindow, rectClient);
+    dc.ExcludeClipRect(rectClient);
     DrawBorders(&dc, rectWindow);
     dc.IntersectClipRect(rectWindow);
     SendMessage(WM_ERASEBKGND, (WPARAM)dc.m_hDC);

@@ -117,6 +117,10 @@ public:
     INT_PTR m_nLastHit; // command under the mouse for the fly-by text, -1 none
 
 protected:
+    // The window's rectangle and its client area in the coordinates of a window DC (the window's
+    // top-left corner at 0,0): what non-client painting covers and what it must leave alone.
+    void GetNonClientRects(CRect& rectWindow, CRect& rectClient) const;
+
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();

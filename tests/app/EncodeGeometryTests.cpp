@@ -8,9 +8,18 @@ namespace
 
 const wchar_t kKeep[] = L"Keep original aspect rate";
 
-struct GeometryRow
+// Whether the task crops, and what: the three crops the table needs.
+struct CropSpec
 {
-    const char* name;
+    BOOL cropped;
+    RECT rect;
+};
+const CropSpec kNoCrop = {FALSE, {0, 0, 0, 0}};
+const CropSpec kNtscCrop = {TRUE, {8, 0, 712, 480}};
+const CropSpec kEmptyCrop = {TRUE, {10, 10, 10, 10}};
+
+struct GeometryCase
+{
     int videoAspect;
     int profileId;
     BOOL combine;
@@ -18,8 +27,7 @@ struct GeometryRow
     const wchar_t* aspectText;
     int width, height;
     float aspect;
-    BOOL cropped;
-    RECT crop;
+    CropSpec crop;
     // expected
     const wchar_t* picture;
     const wchar_t* frame;
@@ -27,299 +35,56 @@ struct GeometryRow
     int outWidth, outHeight;
 };
 
+// The name on its own line, so that each case's values stay on one line.
+struct GeometryRow
+{
+    const char* name;
+    GeometryCase values;
+};
+
+// Each case: {zoom, profile, combine, size text, aspect text, source width, height, aspect, crop,
+//             expected picture size, frame size, crop text, output width, height}
 const GeometryRow kGeometry[] = {
     // The examples the encoder's geometry was designed with.
     {"keep aspect into 640x480: 16:9 PAL source gets borders",
-     0,
-     1,
-     FALSE,
-     L"640x480",
-     kKeep,
-     720,
-     576,
-     1.7778f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x360",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {0, 1, FALSE, L"640x480", kKeep, 720, 576, 1.7778f, kNoCrop, L"640x360", L"640x480", L"", 640, 480}},
     {"original size, square source: nothing to scale",
-     0,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     640,
-     480,
-     1.3333f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"Original",
-     L"Original",
-     L"",
-     640,
-     480},
+     {0, 1, FALSE, L"Original", kKeep, 640, 480, 1.3333f, kNoCrop, L"Original", L"Original", L"", 640, 480}},
     {"original size in combine mode: every input gets the first one's frame",
-     0,
-     1,
-     TRUE,
-     L"Original",
-     kKeep,
-     640,
-     480,
-     1.3333f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x480",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {0, 1, TRUE, L"Original", kKeep, 640, 480, 1.3333f, kNoCrop, L"640x480", L"640x480", L"", 640, 480}},
     {"original size, anamorphic 16:9 source: fitted and rounded up to 4",
-     0,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     720,
-     576,
-     1.7778f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"720x408",
-     L"720x576",
-     L"",
-     720,
-     576},
+     {0, 1, FALSE, L"Original", kKeep, 720, 576, 1.7778f, kNoCrop, L"720x408", L"720x576", L"", 720, 576}},
     {"zoom, original size, cropped NTSC 4:3: crop stretched to the display shape",
-     1,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     720,
-     480,
-     1.3333f,
-     TRUE,
-     {8, 0, 712, 480},
-     L"704x536",
-     L"704x536",
-     L"704:480:8:0",
-     704,
-     536},
+     {1, 1, FALSE, L"Original", kKeep, 720, 480, 1.3333f, kNtscCrop, L"704x536", L"704x536", L"704:480:8:0", 704, 536}},
     {"audio profile: the source size is passed, the frame is the original",
-     0,
-     302,
-     FALSE,
-     L"Original",
-     kKeep,
-     640,
-     480,
-     1.3333f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x480",
-     L"Original",
-     L"",
-     640,
-     480},
+     {0, 302, FALSE, L"Original", kKeep, 640, 480, 1.3333f, kNoCrop, L"640x480", L"Original", L"", 640, 480}},
     // Zoom to full screen.
     {"zoom into a profile size keeps the crop",
-     1,
-     1,
-     FALSE,
-     L"320x240",
-     kKeep,
-     720,
-     480,
-     1.3333f,
-     TRUE,
-     {8, 0, 712, 480},
-     L"320x240",
-     L"320x240",
-     L"704:480:8:0",
-     320,
-     240},
+     {1, 1, FALSE, L"320x240", kKeep, 720, 480, 1.3333f, kNtscCrop, L"320x240", L"320x240", L"704:480:8:0", 320, 240}},
     {"zoom, original size, uncropped anamorphic source: display shape",
-     1,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     720,
-     576,
-     1.7778f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"1024x576",
-     L"1024x576",
-     L"",
-     1024,
-     576},
+     {1, 1, FALSE, L"Original", kKeep, 720, 576, 1.7778f, kNoCrop, L"1024x576", L"1024x576", L"", 1024, 576}},
     {"zoom applies to audio profiles too",
-     1,
-     302,
-     FALSE,
-     L"Original",
-     kKeep,
-     640,
-     480,
-     1.3333f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x480",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {1, 302, FALSE, L"Original", kKeep, 640, 480, 1.3333f, kNoCrop, L"640x480", L"640x480", L"", 640, 480}},
     // The general case.
     {"4:3 source into a 16:9 PAL frame: pillar box",
-     0,
-     1,
-     FALSE,
-     L"720x576",
-     L"16:9",
-     640,
-     480,
-     1.3333f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"540x576",
-     L"720x576",
-     L"",
-     720,
-     576},
+     {0, 1, FALSE, L"720x576", L"16:9", 640, 480, 1.3333f, kNoCrop, L"540x576", L"720x576", L"", 720, 576}},
     {"16:9 source into a 4:3 PAL frame: letter box",
-     0,
-     1,
-     FALSE,
-     L"720x576",
-     L"4:3",
-     1280,
-     720,
-     1.7778f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"720x432",
-     L"720x576",
-     L"",
-     720,
-     576},
+     {0, 1, FALSE, L"720x576", L"4:3", 1280, 720, 1.7778f, kNoCrop, L"720x432", L"720x576", L"", 720, 576}},
     {"original size with a crop: the stretched crop is the frame",
-     0,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     720,
-     480,
-     1.3333f,
-     TRUE,
-     {8, 0, 712, 480},
-     L"704x536",
-     L"704x536",
-     L"704:480:8:0",
-     704,
-     536},
+     {0, 1, FALSE, L"Original", kKeep, 720, 480, 1.3333f, kNtscCrop, L"704x536", L"704x536", L"704:480:8:0", 704, 536}},
     {"an unknown display aspect is taken from the frame",
-     0,
-     1,
-     FALSE,
-     L"640x480",
-     kKeep,
-     320,
-     240,
-     0.0f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x480",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {0, 1, FALSE, L"640x480", kKeep, 320, 240, 0.0f, kNoCrop, L"640x480", L"640x480", L"", 640, 480}},
     {"an empty crop rectangle crops nothing",
-     0,
-     1,
-     FALSE,
-     L"640x480",
-     kKeep,
-     640,
-     480,
-     1.3333f,
-     TRUE,
-     {10, 10, 10, 10},
-     L"640x480",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {0, 1, FALSE, L"640x480", kKeep, 640, 480, 1.3333f, kEmptyCrop, L"640x480", L"640x480", L"", 640, 480}},
     {"an aspect text of no known shape keeps the source's shape",
-     0,
-     1,
-     FALSE,
-     L"640x480",
-     L"Original",
-     720,
-     576,
-     1.7778f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x360",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {0, 1, FALSE, L"640x480", L"Original", 720, 576, 1.7778f, kNoCrop, L"640x360", L"640x480", L"", 640, 480}},
     // A source without a picture with a video profile: no division by its zero size.
     {"audio-only source, sized video profile",
-     0,
-     1,
-     FALSE,
-     L"640x480",
-     kKeep,
-     0,
-     0,
-     0.0f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"640x480",
-     L"640x480",
-     L"",
-     640,
-     480},
+     {0, 1, FALSE, L"640x480", kKeep, 0, 0, 0.0f, kNoCrop, L"640x480", L"640x480", L"", 640, 480}},
     {"audio-only source, original size",
-     0,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     0,
-     0,
-     0.0f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"Original",
-     L"Original",
-     L"",
-     0,
-     0},
+     {0, 1, FALSE, L"Original", kKeep, 0, 0, 0.0f, kNoCrop, L"Original", L"Original", L"", 0, 0}},
     {"audio-only source, zoom",
-     1,
-     1,
-     FALSE,
-     L"Original",
-     kKeep,
-     0,
-     0,
-     0.0f,
-     FALSE,
-     {0, 0, 0, 0},
-     L"Original",
-     L"Original",
-     L"",
-     0,
-     0},
+     {1, 1, FALSE, L"Original", kKeep, 0, 0, 0.0f, kNoCrop, L"Original", L"Original", L"", 0, 0}},
 };
 
 TEST(EncodeGeometry, PictureFrameAndCropFollowTheTable)
@@ -327,23 +92,24 @@ TEST(EncodeGeometry, PictureFrameAndCropFollowTheTable)
     for (const GeometryRow& row : kGeometry)
     {
         SCOPED_TRACE(row.name);
+        const GeometryCase& c = row.values;
         struEncodeGeometryInput in;
-        in.nWidth = row.width;
-        in.nHeight = row.height;
-        in.fAspect = row.aspect;
-        in.bCropped = row.cropped;
-        in.rcCrop = row.crop;
-        in.strSizeText = row.sizeText;
-        in.strAspectText = row.aspectText;
-        in.nVideoAspect = row.videoAspect;
-        in.nProfileId = row.profileId;
-        in.bCombine = row.combine;
+        in.nWidth = c.width;
+        in.nHeight = c.height;
+        in.fAspect = c.aspect;
+        in.bCropped = c.crop.cropped;
+        in.rcCrop = c.crop.rect;
+        in.strSizeText = c.sizeText;
+        in.strAspectText = c.aspectText;
+        in.nVideoAspect = c.videoAspect;
+        in.nProfileId = c.profileId;
+        in.bCombine = c.combine;
         const struEncodeGeometry out = ComputeEncodeGeometry(in);
-        EXPECT_STREQ(row.picture, (LPCTSTR)out.strPictureSize);
-        EXPECT_STREQ(row.frame, (LPCTSTR)out.strFrameSize);
-        EXPECT_STREQ(row.cropText, (LPCTSTR)out.strCrop);
-        EXPECT_EQ(row.outWidth, out.nOutWidth);
-        EXPECT_EQ(row.outHeight, out.nOutHeight);
+        EXPECT_STREQ(c.picture, (LPCTSTR)out.strPictureSize);
+        EXPECT_STREQ(c.frame, (LPCTSTR)out.strFrameSize);
+        EXPECT_STREQ(c.cropText, (LPCTSTR)out.strCrop);
+        EXPECT_EQ(c.outWidth, out.nOutWidth);
+        EXPECT_EQ(c.outHeight, out.nOutHeight);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -58,42 +60,28 @@ std::vector<IdentityCase> Cases()
     };
 }
 
+// What one authored folder holds: each information file with its backup (the same bytes), and the
+// title set's VOB files in their order.
+std::map<std::string, uint64_t> Folder(uint64_t videoManager, uint64_t titleSet, std::initializer_list<uint64_t> vobs)
+{
+    std::map<std::string, uint64_t> files = {{"VIDEO_TS.BUP", videoManager},
+                                             {"VIDEO_TS.IFO", videoManager},
+                                             {"VTS_01_0.BUP", titleSet},
+                                             {"VTS_01_0.IFO", titleSet}};
+    int number = 1;
+    for (uint64_t vob : vobs) files["VTS_01_" + std::to_string(number++) + ".VOB"] = vob;
+    return files;
+}
+
 // The fingerprints of the engine before the speed work, in the order of Cases().
 const std::map<std::string, uint64_t> kBefore[] = {
-    {{"VIDEO_TS.BUP", 0xeb7b083a9d087158ull},
-     {"VIDEO_TS.IFO", 0xeb7b083a9d087158ull},
-     {"VTS_01_0.BUP", 0x4d18de69f1f479c3ull},
-     {"VTS_01_0.IFO", 0x4d18de69f1f479c3ull},
-     {"VTS_01_1.VOB", 0x615c08422dcc972bull}},
-    {{"VIDEO_TS.BUP", 0xbefe57a4ee3b0d07ull},
-     {"VIDEO_TS.IFO", 0xbefe57a4ee3b0d07ull},
-     {"VTS_01_0.BUP", 0x8230d722fddcaf35ull},
-     {"VTS_01_0.IFO", 0x8230d722fddcaf35ull},
-     {"VTS_01_1.VOB", 0xf2fc771690a95e55ull}},
-    {{"VIDEO_TS.BUP", 0x1db73b5519a91fd8ull},
-     {"VIDEO_TS.IFO", 0x1db73b5519a91fd8ull},
-     {"VTS_01_0.BUP", 0xbc587f1eb177c0e5ull},
-     {"VTS_01_0.IFO", 0xbc587f1eb177c0e5ull},
-     {"VTS_01_1.VOB", 0xdd9cf12f47fa008full}},
-    {{"VIDEO_TS.BUP", 0x3b41d4d122202c30ull},
-     {"VIDEO_TS.IFO", 0x3b41d4d122202c30ull},
-     {"VTS_01_0.BUP", 0x4f2fd8f37abb19f5ull},
-     {"VTS_01_0.IFO", 0x4f2fd8f37abb19f5ull},
-     {"VTS_01_1.VOB", 0xb6362b529781a7c2ull}},
-    {{"VIDEO_TS.BUP", 0xeb7b083a9d087158ull},
-     {"VIDEO_TS.IFO", 0xeb7b083a9d087158ull},
-     {"VTS_01_0.BUP", 0xc8ddf71d92ad2ab5ull},
-     {"VTS_01_0.IFO", 0xc8ddf71d92ad2ab5ull},
-     {"VTS_01_1.VOB", 0x01dfbee6ebe9718bull},
-     {"VTS_01_2.VOB", 0x95a36f06b4230a7full},
-     {"VTS_01_3.VOB", 0x488c9136fe847ad6ull},
-     {"VTS_01_4.VOB", 0xa71f99854639dd4bull}},
-    {{"VIDEO_TS.BUP", 0xb928522aa5e917d9ull},
-     {"VIDEO_TS.IFO", 0xb928522aa5e917d9ull},
-     {"VTS_01_0.BUP", 0xb81b1d13edd3af29ull},
-     {"VTS_01_0.IFO", 0xb81b1d13edd3af29ull},
-     {"VTS_01_1.VOB", 0xc0b3d30bb9ea3f0eull},
-     {"VTS_01_2.VOB", 0xf90a74d02b54e8f5ull}},
+    Folder(0xeb7b083a9d087158ull, 0x4d18de69f1f479c3ull, {0x615c08422dcc972bull}),
+    Folder(0xbefe57a4ee3b0d07ull, 0x8230d722fddcaf35ull, {0xf2fc771690a95e55ull}),
+    Folder(0x1db73b5519a91fd8ull, 0xbc587f1eb177c0e5ull, {0xdd9cf12f47fa008full}),
+    Folder(0x3b41d4d122202c30ull, 0x4f2fd8f37abb19f5ull, {0xb6362b529781a7c2ull}),
+    Folder(0xeb7b083a9d087158ull, 0xc8ddf71d92ad2ab5ull,
+           {0x01dfbee6ebe9718bull, 0x95a36f06b4230a7full, 0x488c9136fe847ad6ull, 0xa71f99854639dd4bull}),
+    Folder(0xb928522aa5e917d9ull, 0xb81b1d13edd3af29ull, {0xc0b3d30bb9ea3f0eull, 0xf90a74d02b54e8f5ull}),
 };
 
 TEST(AuthorIdentity, EveryFileMatchesWhatTheEngineWroteBeforeTheSpeedWork)

@@ -434,14 +434,9 @@ void COXCoolToolBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncs
 void COXCoolToolBar::OnNcPaint()
 {
     CWindowDC dc(this);
-    CRect rectClient;
-    GetClientRect(rectClient);
-    CRect rectWindow;
-    GetWindowRect(rectWindow);
-    ScreenToClient(rectWindow);
-    rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
+    CRect rectWindow, rectClient;
+    GetNonClientRects(rectWindow, rectClient);
     dc.ExcludeClipRect(rectClient);
-    rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
     GetToolbarSkin()->DrawNonClientBackground(&dc, rectWindow, this);
     if (m_bCool)
         Default();
@@ -456,13 +451,8 @@ void COXCoolToolBar::DrawBorders(CDC* pDC, CRect& rect) { CControlBar::DrawBorde
 void COXCoolToolBar::EraseNonClient()
 {
     CWindowDC dc(this);
-    CRect rectClient;
-    GetClientRect(rectClient);
-    CRect rectWindow;
-    GetWindowRect(rectWindow);
-    ScreenToClient(rectWindow);
-    rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
-    rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
+    CRect rectWindow, rectClient;
+    GetNonClientRects(rectWindow, rectClient);
     if (!m_bCool)
     {
         DrawBorders(&dc, rectWindow);

@@ -1,18 +1,15 @@
 // The cool button on real buttons: flat frames by button kind read back from the screen, buttons
 // the system alone draws, and radio buttons that only the mouse highlights.
 #include "widgets/toolkit/OXCoolButton.h"
-#include "support/HostWindow.h"
+#include "CoolControlTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 using testsupport::AwayFromEverything;
 using testsupport::ClientPixel;
-using testsupport::HostOptions;
-using testsupport::HostWindow;
 using testsupport::MemoryCanvas;
 using testsupport::MoveCursorTo;
 using testsupport::PumpUntil;
@@ -38,25 +35,9 @@ public:
     }
 };
 
-struct CoolButtonFixture : public ::testing::Test
+struct CoolButtonFixture : public cooltest::CoolControlFixture
 {
-    std::unique_ptr<HostWindow> host;
-    CEdit focusHolder;
-    UINT nextId = 400;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-        host.reset(new HostWindow(HostOptions().Visible().Topmost().At(80, 80, 460, 320)));
-        ASSERT_TRUE(::IsWindow(host->m_hWnd));
-        ASSERT_TRUE(host->BringToFront());
-        ASSERT_TRUE(focusHolder.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 280, 100, 300), host.get(), 399));
-        focusHolder.SetFocus();
-    }
-    void TearDown() override
-    {
-        if (host) host->DestroyWindow();
-    }
+    CoolButtonFixture() : CoolControlFixture(320, 400) {}
 
     bool Make(CButton& button, DWORD style, const CRect& rect, const wchar_t* text = L"Button")
     {

@@ -1,19 +1,16 @@
 // The cool combo box on real combo boxes: notifications the parent sees, the children it takes
 // over with the tooltip, its own painting of the selection, frame and button, and item heights.
 #include "widgets/toolkit/OXCoolComboBox.h"
-#include "support/HostWindow.h"
+#include "CoolControlTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <memory>
 
 using testsupport::AwayFromEverything;
 using testsupport::ClientPixel;
-using testsupport::HostOptions;
-using testsupport::HostWindow;
 using testsupport::MemoryCanvas;
 using testsupport::MoveCursorTo;
 using testsupport::PumpUntil;
@@ -38,25 +35,9 @@ CString ToolText(COXCoolCtrl<CListBox>& list)
     return text;
 }
 
-struct CoolComboFixture : public ::testing::Test
+struct CoolComboFixture : public cooltest::CoolControlFixture
 {
-    std::unique_ptr<HostWindow> host;
-    CEdit focusHolder;
-    UINT nextId = 500;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-        host.reset(new HostWindow(HostOptions().Visible().Topmost().At(80, 80, 460, 340)));
-        ASSERT_TRUE(::IsWindow(host->m_hWnd));
-        ASSERT_TRUE(host->BringToFront());
-        ASSERT_TRUE(focusHolder.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 300, 100, 320), host.get(), 499));
-        focusHolder.SetFocus();
-    }
-    void TearDown() override
-    {
-        if (host) host->DestroyWindow();
-    }
+    CoolComboFixture() : CoolControlFixture(340, 500) {}
 
     bool Make(COXCoolComboBox& combo, DWORD style, const CRect& rect)
     {

@@ -15,6 +15,75 @@ bool Horizontal(UINT direction) { return Edge(direction) == kTopEdge || Edge(dir
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// The anchor on the top or left edge: the body lies after the point on the axis across the edge.
+bool StartSide(UINT direction) { return (Edge(direction) & 16) == 0; }
+
+// One axis of the placement: the point's coordinate on it, the screen's span and the window's
+// extent.
+struct Axis
+{
+    int point;
+    int low, high;
+    int extent;
+};
+
+// The side of the point the body takes, on the axis across the anchor's edge: it moves to the
+// other side when it would leave the screen.
+UINT FitSide(UINT code, const Axis& across)
+{
+    if (StartSide(code) && across.point + across.extent > across.high) return code + 16;
+    if (!StartSide(code) && across.point - across.extent < across.low) return code - 16;
+    return code;
+}
+
+// The anchor's position along its edge, so that the window fits between the screen's ends; centred
+// when it fits with neither end, and at an end when the point is within the anchor margin of it.
+UINT FitPosition(UINT code, const Axis& along, int margin)
+{
+    const UINT base = Edge(code);
+    const int p = along.point, e = along.extent, m = margin;
+    switch (Position(code))
+    {
+        case kNearStart:
+            if (p + e - m > along.high) return base | (p - e + m < along.low ? kCentred : kNearEnd);
+            break;
+        case kNearEnd:
+            if (p + m - e < along.low) return base | (p - m + e > along.high ? kCentred : kNearStart);
+            break;
+        default:
+            if (p - along.low <= m) return base | kNearStart;
+            if (along.high - p <= m) return base | kNearEnd;
+            break;
+    }
+    return code;
+}
+
+// The tip's coordinate along its edge in window coordinates: the anchor margin from the chosen end,
+// or the middle moved so the window stays on the screen; never so far that the window starts
+// before the screen (or, near the end, ends after it).
+int TipAlong(UINT position, const Axis& along, int margin)
+{
+    int tip;
+    if (position == kNearStart)
+        tip = margin;
+    else if (position == kNearEnd)
+        tip = along.extent - margin;
+    else
+    {
+        tip = along.extent / 2;
+        const int low = along.point - tip, high = low + along.extent;
+        if (low < along.low && high <= along.high)
+            tip -= along.low - low;
+        else if (high > along.high && low >= along.low)
+            tip += high - along.high;
+    }
+    if (position != kNearEnd && along.point - tip < along.low)
+        tip = along.point - along.low;
+    else if (position == kNearEnd && along.point - tip + along.extent > along.high)
+        tip = along.point - along.high + along.extent;
+    return tip;
+}
+
 } // namespace
 
 TipLayout MakeBodyLayout(SIZE measured, const TipSizes& sizes, BOOL anchorAtControl)
@@ -34,120 +103,28 @@ TipLayout MakeBodyLayout(SIZE measured, const TipSizes& sizes, BOOL anchorAtCont
 void ChooseDirection(TipLayout& layout, const TipSizes& sizes, POINT point, const RECT& screen)
 {
     UINT code = Edge(layout.direction) | Position(layout.direction);
+    const bool horizontal = Horizontal(code);
     layout.window = layout.body;
-    if (Horizontal(code))
-        layout.window.bottom += sizes.anchorHeight;
-    else
-        layout.window.right += sizes.anchorHeight;
-    const int W = Width(layout.window), H = Height(layout.window), m = sizes.anchorMargin;
+    (horizontal ? layout.window.bottom : layout.window.right) += sizes.anchorHeight;
 
-    // Across: the position along a top or bottom edge, or the side for a left or right edge.
-    if (Horizontal(code))
-    {
-        const UINT base = Edge(code);
-        switch (Position(code))
-        {
-            case kNearStart:
-                if (point.x + W - m > screen.right) code = base | (point.x - W + m < screen.left ? kCentred : kNearEnd);
-                break;
-            case kNearEnd:
-                if (point.x + m - W < screen.left)
-                    code = base | (point.x - m + W > screen.right ? kCentred : kNearStart);
-                break;
-            default:
-                if (point.x - screen.left <= m)
-                    code = base | kNearStart;
-                else if (screen.right - point.x <= m)
-                    code = base | kNearEnd;
-                break;
-        }
-    }
-    else if (Edge(code) == kLeftEdge && point.x + W > screen.right)
-        code += 16;
-    else if (Edge(code) == kRightEdge && point.x - W < screen.left)
-        code -= 16;
+    // The same rules serve a top or bottom edge and a left or right one, on swapped axes.
+    const Axis x = {point.x, screen.left, screen.right, Width(layout.window)};
+    const Axis y = {point.y, screen.top, screen.bottom, Height(layout.window)};
+    const Axis& along = horizontal ? x : y;
+    const Axis& across = horizontal ? y : x;
+    code = FitSide(code, across);
+    code = FitPosition(code, along, sizes.anchorMargin);
 
-    // Down: the side for a top or bottom edge, or the position along a left or right edge.
-    if (Edge(code) == kTopEdge && point.y + H > screen.bottom)
-        code += 16;
-    else if (Edge(code) == kBottomEdge && point.y - H < screen.top)
-        code -= 16;
-    else if (!Horizontal(code))
-    {
-        const UINT base = Edge(code);
-        switch (Position(code))
-        {
-            case kNearStart:
-                if (point.y + H - m > screen.bottom) code = base | (point.y - H + m < screen.top ? kCentred : kNearEnd);
-                break;
-            case kNearEnd:
-                if (point.y + m - H < screen.top)
-                    code = base | (point.y - m + H > screen.bottom ? kCentred : kNearStart);
-                break;
-            default:
-                if (point.y - screen.top <= m)
-                    code = base | kNearStart;
-                else if (screen.bottom - point.y <= m)
-                    code = base | kNearEnd;
-                break;
-        }
-    }
     // The tip: the edge fixes one coordinate, the position the other.
-    POINT tip = {0, 0};
-    const UINT position = Position(code);
-    if (Horizontal(code))
-    {
-        tip.y = Edge(code) == kTopEdge ? 0 : H;
-        if (position == kNearStart)
-            tip.x = m;
-        else if (position == kNearEnd)
-            tip.x = W - m;
-        else
-        {
-            tip.x = W / 2;
-            const int left = point.x - tip.x, right = left + W;
-            if (left < screen.left && right <= screen.right)
-                tip.x -= screen.left - left;
-            else if (right > screen.right && left >= screen.left)
-                tip.x += right - screen.right;
-        }
-        if (position != kNearEnd && point.x - tip.x < screen.left)
-            tip.x = point.x - screen.left;
-        else if (position == kNearEnd && point.x - tip.x + W > screen.right)
-            tip.x = point.x - screen.right + W;
-    }
-    else
-    {
-        tip.x = Edge(code) == kLeftEdge ? 0 : W;
-        if (position == kNearStart)
-            tip.y = m;
-        else if (position == kNearEnd)
-            tip.y = H - m;
-        else
-        {
-            tip.y = H / 2;
-            const int top = point.y - tip.y, bottom = top + H;
-            if (top < screen.top && bottom <= screen.bottom)
-                tip.y -= screen.top - top;
-            else if (bottom > screen.bottom && top >= screen.top)
-                tip.y += bottom - screen.bottom;
-        }
-        if (position != kNearEnd && point.y - tip.y < screen.top)
-            tip.y = point.y - screen.top;
-        else if (position == kNearEnd && point.y - tip.y + H > screen.bottom)
-            tip.y = point.y - screen.bottom + H;
-    }
-    layout.tip = tip;
+    const int tipAcross = StartSide(code) ? 0 : across.extent;
+    const int tipAlong = TipAlong(Position(code), along, sizes.anchorMargin);
+    layout.tip = horizontal ? POINT{tipAlong, tipAcross} : POINT{tipAcross, tipAlong};
     layout.direction = code;
-    if (Edge(code) == kTopEdge)
+    if (StartSide(code))
     {
-        ::OffsetRect(&layout.body, 0, sizes.anchorHeight);
-        ::OffsetRect(&layout.text, 0, sizes.anchorHeight);
-    }
-    else if (Edge(code) == kLeftEdge)
-    {
-        ::OffsetRect(&layout.body, sizes.anchorHeight, 0);
-        ::OffsetRect(&layout.text, sizes.anchorHeight, 0);
+        const int dx = horizontal ? 0 : sizes.anchorHeight, dy = horizontal ? sizes.anchorHeight : 0;
+        ::OffsetRect(&layout.body, dx, dy);
+        ::OffsetRect(&layout.text, dx, dy);
     }
 }
 
