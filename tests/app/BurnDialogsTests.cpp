@@ -677,11 +677,7 @@ TEST_F(BurnDialogFixture, SizeGatesCountTheWholeMegabytesOfTheFolderItself)
     }
     EXPECT_FALSE(ImageWritten());
     // The busy window came and went every time.
-    WindowQuery busy;
-    busy.processId = ::GetCurrentProcessId();
-    busy.visibleOnly = true;
-    busy.className = L"#32770";
-    for (HWND w : FindTopWindows(busy)) EXPECT_EQ(window, w) << DescribeWindow(w);
+    for (HWND w : OtherDialogs(window)) ADD_FAILURE() << DescribeWindow(w);
 }
 
 TEST_F(BurnDialogFixture, TheDiscIsCheckedBeforeAnythingIsWritten)
