@@ -123,6 +123,21 @@ void LogBurnerDiscInfo(LPCTSTR lpszPrefix, const struBurnerDiscInfo& info)
               info.m_bErasable, info.m_bBlank);
 }
 
+void DeliverFinalBurnProgress(CWnd* pNotifyWnd)
+{
+    // Only what is already queued: the job's thread has ended its reports. The cap keeps a
+    // service that went on posting from holding the dialog here.
+    const int kMostReports = 256;
+    for (int taken = 0; taken < kMostReports; ++taken)
+    {
+        MSG message;
+        if (!::PeekMessageW(&message, pNotifyWnd->GetSafeHwnd(), WM_BURN_PROGRESS, WM_BURN_PROGRESS, PM_REMOVE)) break;
+        ::DispatchMessageW(&message);
+    }
+    if (g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
+        g_pProgressWnd->RedrawWindow(NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 // ---- the dialog ----
 
 CBurnDVDMovieDlg::CBurnDVDMovieDlg(int nEngineRow, int nWriterRow, CWnd* pParent)
@@ -325,6 +340,21 @@ void CBurnDVDMovieDlg::RefreshWriters()
     // The writer list comes back as a posted WM_BURN_DEVICE_LIST.
     theBurner.SetNotifyWindow(this);
     theBurner.SearchDevice();
+    TellMissingWriters();
+}
+
+// The service posts no list when its search fails, as it does on a machine without any writer:
+// the Burn button would stay enabled for a burn that can never start. Such a search is taken as an
+// empty list, which says so and disables Burn. Only while Burn is enabled and no list is on its
+// way, so that the user hears it once and not again for every search that finds nothing (the
+// dialog searches twice as it opens).
+void CBurnDVDMovieDlg::TellMissingWriters()
+{
+    if (theBurner.GetDeviceCount() > 0 || !m_btnBurn.IsWindowEnabled()) return;
+    MSG queued;
+    if (::PeekMessageW(&queued, m_hWnd, WM_BURN_DEVICE_LIST, WM_BURN_DEVICE_LIST, PM_NOREMOVE)) return;
+    CStringList* pNoNames = new CStringList;
+    if (!PostMessage(WM_BURN_DEVICE_LIST, reinterpret_cast<WPARAM>(pNoNames), 0)) delete pNoNames;
 }
 
 LRESULT CBurnDVDMovieDlg::OnDeviceList(WPARAM wParam, LPARAM)
@@ -584,7 +614,8 @@ void CBurnDVDMovieDlg::BurnFolder()
             burned = theBurner.Burn() != 0;
         }
     }
-    // 10.
+    // 10. The progress window shows the burn's last report before it goes.
+    DeliverFinalBurnProgress(this);
     EndProgressWindow();
     keeper.Restore();
     LogPrintf(LOG_LEVEL_INFO, _T("Burn DVD Movie Dialog Burnning Complete!\n"));

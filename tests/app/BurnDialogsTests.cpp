@@ -129,6 +129,7 @@ struct ProgressWatch
     }
     std::vector<int> positions;
     std::vector<std::wstring> texts;
+    std::vector<std::wstring> statusTexts; // of the progress window's status line
     HHOOK hook = nullptr;
 
     ProgressWatch()
@@ -150,10 +151,23 @@ struct ProgressWatch
             if (message->message == PBM_SETPOS && ClassName(message->hwnd) == PROGRESS_CLASSW)
                 self->positions.push_back(static_cast<int>(message->wParam));
             else if (message->message == WM_SETTEXT && message->lParam != 0)
-                self->texts.push_back(reinterpret_cast<LPCWSTR>(message->lParam));
+            {
+                const LPCWSTR text = reinterpret_cast<LPCWSTR>(message->lParam);
+                self->texts.push_back(text);
+                if (IsProgressStatus(message->hwnd)) self->statusTexts.push_back(text);
+            }
         }
         return ::CallNextHookEx(NULL, code, wParam, lParam);
     }
+    static bool IsProgressStatus(HWND window)
+    {
+        const HWND parent = ::GetParent(window);
+        return ::GetDlgCtrlID(window) == IDC_PROGRESS_STATUS && parent != nullptr &&
+               ClassName(::GetDlgItem(parent, IDC_PROGRESS_BAR)) == PROGRESS_CLASSW;
+    }
+    // The last report the progress window showed: its bar's position and its status text.
+    int LastPosition() const { return positions.empty() ? -1 : positions.back(); }
+    std::wstring LastStatus() const { return statusTexts.empty() ? L"<none>" : statusTexts.back(); }
     bool SawText(const std::wstring& part) const
     {
         for (const std::wstring& text : texts)
@@ -479,46 +493,96 @@ TEST_F(BurnDialogFixture, RefreshShowsTheDiscAndItsSpeedsAndKeepsTheChosenSpeed)
     EXPECT_EQ(TRUE, ::SendMessageW(window, WM_DEVICECHANGE, 0x8000, 0));
 }
 
-TEST_F(BurnDialogFixture, WithoutWritersBurnSaysSoOnceAndAnEmptyWriterListDisablesIt)
+// The visible top-level dialogs of this process besides `except`: left-over busy windows or boxes.
+std::vector<HWND> OtherDialogs(HWND except)
 {
-    // A reader and no writer: the service's searches find no device to ask and post no list, so
-    // the writer list stays empty and Burn is refused at the writer check, once.
+    WindowQuery query;
+    query.processId = ::GetCurrentProcessId();
+    query.visibleOnly = true;
+    query.className = L"#32770";
+    std::vector<HWND> others;
+    for (HWND w : FindTopWindows(query))
+        if (w != except) others.push_back(w);
+    return others;
+}
+
+TEST_F(BurnDialogFixture, WithoutWritersOpeningSaysSoOnceAndBurnStaysDisabledUntilAListNamesOne)
+{
+    // A reader and no writer: the service's searches find no device to ask and post no list.
     ASSERT_NO_FATAL_FAILURE(StartWriters({{L"Letter=G", L"Vendor=VIRTUAL", L"Product=DVD-ROM", L"Writer=0"}}));
     EXPECT_EQ(0, theBurner.GetDeviceCount());
+    const std::wstring noWriter = L"No DVD Writer detected! Cannot burn DVD Disk!";
     log.Clear();
-    dlg = std::make_unique<CBurnDVDMovieDlg>(0, 0, nullptr);
-    ASSERT_TRUE(dlg->Create(CBurnDVDMovieDlg::IDD, nullptr));
-    window = dlg->GetSafeHwnd();
-    dlg->ShowWindow(SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] { return CountLines(log, L"[CFoxBurner] End Get DVD Writer Info.") >= 2; }));
+    {
+        // Opening searches twice; the user hears it once.
+        BoxSequence boxes({IDOK});
+        dlg = std::make_unique<CBurnDVDMovieDlg>(0, 0, nullptr);
+        ASSERT_TRUE(dlg->Create(CBurnDVDMovieDlg::IDD, nullptr));
+        window = dlg->GetSafeHwnd();
+        dlg->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                return CountLines(log, L"[CFoxBurner] End Get DVD Writer Info.") >= 2 &&
+                       CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!") >= 1;
+            }));
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(std::vector<std::wstring>{noWriter}, boxes.Texts());
+    }
     ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(OtherDialogs(window).empty());
+    EXPECT_EQ(1u, CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!"));
     EXPECT_EQ(0, ComboCount(window, IDC_BURN_DVD_WRITER));
+    EXPECT_FALSE(Enabled(window, IDC_BURN_DVD_BURN));
+
+    // Refresh finds nothing new to tell: Burn stays disabled, no box.
+    Click(window, IDC_BURN_DVD_REFRESH);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(OtherDialogs(window).empty());
+    EXPECT_EQ(3u, CountLines(log, L"[CFoxBurner] End Get DVD Writer Info."));
+    EXPECT_EQ(1u, CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!"));
+    EXPECT_FALSE(Enabled(window, IDC_BURN_DVD_BURN));
+
+    // Writer lists as they arrive: one without names says so each time and keeps Burn disabled;
+    // one with names enables it.
+    struct List
+    {
+        std::vector<const wchar_t*> names;
+        std::vector<std::wstring> boxes;
+        bool burn;
+    };
+    const List lists[] = {
+        {{}, {noWriter}, false},
+        {{}, {noWriter}, false},
+        {{L"H: SOME WRITER"}, {}, true},
+    };
+    for (const List& list : lists)
+    {
+        SCOPED_TRACE(list.names.size());
+        const size_t told = CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!");
+        CStringList* names = new CStringList;
+        for (const wchar_t* name : list.names) names->AddTail(name);
+        BoxSequence boxes(std::vector<int>(list.boxes.size(), IDOK));
+        ::PostMessageW(window, WM_BURN_DEVICE_LIST, reinterpret_cast<WPARAM>(names), 0);
+        // The list is handled (and its box, if any, answered) within the pumping.
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(list.boxes, boxes.Texts());
+        EXPECT_EQ(told + list.boxes.size(), CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!"));
+        EXPECT_EQ(list.burn, Enabled(window, IDC_BURN_DVD_BURN));
+        EXPECT_EQ(static_cast<int>(list.names.size()), ComboCount(window, IDC_BURN_DVD_WRITER));
+    }
+    EXPECT_EQ(L"H: SOME WRITER", ComboText(window, IDC_BURN_DVD_WRITER, 0));
+
+    // A list naming a writer the service does not have: Burn is refused at the writer check, once.
     dlg->m_strSourceFolder = SmallDvdFolder().c_str();
     {
         BoxSequence boxes({IDOK});
         Click(window, IDC_BURN_DVD_BURN);
-        EXPECT_EQ((std::vector<std::wstring>{L"No DVD Writer detected! Cannot burn DVD Disk!"}), boxes.Texts());
+        EXPECT_EQ(std::vector<std::wstring>{noWriter}, boxes.Texts());
     }
     EXPECT_TRUE(log.Contains(0, L"Burn DVD Movie Dialog Check Writer ready resault:0\n"));
+    EXPECT_EQ(0u, CountLines(log, L"Start ProgressDialog"));
     EXPECT_FALSE(ImageWritten());
-
-    // A writer list without names: 4013 for the list, Burn disabled; a list with names enables it.
-    for (size_t list = 1; list <= 2; ++list)
-    {
-        BoxSequence boxes({IDOK});
-        ::PostMessageW(window, WM_BURN_DEVICE_LIST, reinterpret_cast<WPARAM>(new CStringList), 0);
-        ASSERT_TRUE(
-            PumpUntil([&] { return CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!") == list; }));
-        EXPECT_EQ((std::vector<std::wstring>{L"No DVD Writer detected! Cannot burn DVD Disk!"}), boxes.Texts());
-        EXPECT_FALSE(Enabled(window, IDC_BURN_DVD_BURN));
-    }
-    CStringList* names = new CStringList;
-    names->AddTail(L"H: SOME WRITER");
-    ::PostMessageW(window, WM_BURN_DEVICE_LIST, reinterpret_cast<WPARAM>(names), 0);
-    ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_TRUE(Enabled(window, IDC_BURN_DVD_BURN));
-    EXPECT_EQ(L"H: SOME WRITER", ComboText(window, IDC_BURN_DVD_WRITER, 0));
-    EXPECT_EQ(2u, CountLines(log, L"Burn DVD Movie Dialog no Detected dvd writer!"));
 }
 
 // ---- refusals before anything is written ----
@@ -613,11 +677,7 @@ TEST_F(BurnDialogFixture, SizeGatesCountTheWholeMegabytesOfTheFolderItself)
     }
     EXPECT_FALSE(ImageWritten());
     // The busy window came and went every time.
-    WindowQuery busy;
-    busy.processId = ::GetCurrentProcessId();
-    busy.visibleOnly = true;
-    busy.className = L"#32770";
-    for (HWND w : FindTopWindows(busy)) EXPECT_EQ(window, w) << DescribeWindow(w);
+    for (HWND w : OtherDialogs(window)) ADD_FAILURE() << DescribeWindow(w);
 }
 
 TEST_F(BurnDialogFixture, TheDiscIsCheckedBeforeAnythingIsWritten)
@@ -724,6 +784,44 @@ TEST_F(BurnDialogFixture, StoppingAStalledBurnAbortsItOnceAndSaysCancelled)
     ::SendMessageW(window, WM_BURN_USER_STOP, 0, 0);
     EXPECT_EQ(1u, CountLines(log, L"[CFoxBurner]::Abort -> Abort"));
     EXPECT_EQ(nullptr, g_pProgressWnd);
+}
+
+TEST_F(BurnDialogFixture, TheProgressWindowEndsOnTheBurnsLastReportBeforeTheResultIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    dlg->m_strSourceFolder = SmallDvdFolder().c_str();
+    // The failing burn first: it leaves the blank disc blank for the next.
+    struct Case
+    {
+        const wchar_t* burnError;
+        std::wstring lastStatus, box;
+        bool written;
+    };
+    const Case cases[] = {
+        {L"The laser is tired.", L"Burn Done With Errors, The laser is tired.", L"Burn failed", false},
+        {L"", L"Burn Done", L"Burn successful", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.box);
+        writers.Set(0, L"BurnError", c.burnError);
+        Click(window, IDC_BURN_DVD_REFRESH); // the writer search reads the writers afresh
+        ASSERT_TRUE(PumpUntilIdle());
+        ProgressWatch watch;
+        {
+            BoxSequence boxes({IDOK});
+            Click(window, IDC_BURN_DVD_BURN);
+            EXPECT_EQ(std::vector<std::wstring>{c.box}, boxes.Texts());
+        }
+        EXPECT_EQ(c.lastStatus, watch.LastStatus());
+        if (c.written)
+        {
+            EXPECT_EQ(100, watch.LastPosition());
+        }
+        EXPECT_EQ(c.written, ImageWritten());
+        EXPECT_EQ(nullptr, g_pProgressWnd);
+    }
 }
 
 // lsdvd's titles of a DVD image: the length of each in seconds.
@@ -869,7 +967,8 @@ TEST_F(BurnDialogFixture, AnAuthoredFolderChosenThroughBrowseIsBurnedToTheDisc)
         EXPECT_EQ(std::vector<std::wstring>{L"Burn successful"}, boxes.Texts());
     }
     ASSERT_FALSE(watch.positions.empty());
-    EXPECT_EQ(100, watch.positions.back());
+    EXPECT_EQ(100, watch.LastPosition());
+    EXPECT_EQ(L"Burn Done", watch.LastStatus()) << "the burn's last report, before the progress window went";
     EXPECT_TRUE(std::is_sorted(watch.positions.begin() + 1, watch.positions.end())) << "rising";
     EXPECT_EQ(1u, CountLines(log, L"Burn DVD Movie Dialog Burnning Complete!"));
 
@@ -887,23 +986,41 @@ TEST_F(BurnDialogFixture, AnAuthoredFolderChosenThroughBrowseIsBurnedToTheDisc)
 
 // ---- the help link and the drive button ----
 
+// Notes the help topics the program opens instead of opening them, while it lives.
+class HelpCalls
+{
+public:
+    HelpCalls() : m_saved(GetMainWindowDialogs().openHelp)
+    {
+        GetMainWindowDialogs().openHelp = [this](const CStringA& topic)
+        {
+            m_topics.push_back(topic);
+        };
+    }
+    ~HelpCalls() { GetMainWindowDialogs().openHelp = m_saved; }
+    HelpCalls(const HelpCalls&) = delete;
+    HelpCalls& operator=(const HelpCalls&) = delete;
+    const std::vector<CStringA>& Topics() const { return m_topics; }
+
+private:
+    decltype(GetMainWindowDialogs().openHelp) m_saved;
+    std::vector<CStringA> m_topics;
+};
+
 TEST_F(BurnDialogFixture, TheHelpLinkOpensTheProgramFoldersHelpTopic)
 {
     ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
     ASSERT_NO_FATAL_FAILURE(Open());
-    std::vector<CStringA> topics;
-    const auto openHelp = GetMainWindowDialogs().openHelp;
-    GetMainWindowDialogs().openHelp = [&](const CStringA& topic)
-    {
-        topics.push_back(topic);
-    };
     static wchar_t link[] = L"F1";
-    EXPECT_EQ(1, ::SendMessageW(window, WM_HELP_LINK_CLICKED, 0, 0));
-    EXPECT_TRUE(topics.empty());
-    EXPECT_EQ(1, ::SendMessageW(window, WM_HELP_LINK_CLICKED, reinterpret_cast<WPARAM>(link), 0));
-    GetMainWindowDialogs().openHelp = openHelp;
-    ASSERT_EQ(1u, topics.size());
-    EXPECT_EQ(VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm"), topics[0]);
+    const CStringA topic = VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm");
+    // A click without a link text opens nothing; both are handled.
+    const std::pair<wchar_t*, std::vector<CStringA>> cases[] = {{nullptr, {}}, {link, {topic}}};
+    for (const auto& c : cases)
+    {
+        HelpCalls help;
+        EXPECT_EQ(1, ::SendMessageW(window, WM_HELP_LINK_CLICKED, reinterpret_cast<WPARAM>(c.first), 0));
+        EXPECT_EQ(c.second, help.Topics());
+    }
 }
 
 TEST_F(BurnDialogFixture, RestingOnBrowseShowsTheHelpTipWhoseLinkOpensTheHelpFile)
@@ -918,12 +1035,7 @@ TEST_F(BurnDialogFixture, RestingOnBrowseShowsTheHelpTipWhoseLinkOpensTheHelpFil
     EXPECT_EQ(1u, tip.ToolCount(dlg->m_btnBrowse.m_hWnd));
     EXPECT_EQ(1u, tip.ToolCount(dlg->m_sourceFolderEdit.m_hWnd));
     EXPECT_EQ(60000u, tip.GetDelayTime(CPPToolTip::kDelayAutoPop));
-    std::vector<CStringA> topics;
-    const auto openHelp = GetMainWindowDialogs().openHelp;
-    GetMainWindowDialogs().openHelp = [&](const CStringA& topic)
-    {
-        topics.push_back(topic);
-    };
+    HelpCalls help;
 
     ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RECT browse;
@@ -953,14 +1065,59 @@ TEST_F(BurnDialogFixture, RestingOnBrowseShowsTheHelpTipWhoseLinkOpensTheHelpFil
     ::PostMessageW(tip.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(onLink.x - shown.left, onLink.y - shown.top));
     ASSERT_TRUE(PumpUntilIdle());
     ASSERT_TRUE(ClickAt(onLink));
-    ASSERT_TRUE(PumpUntil([&] { return !topics.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !help.Topics().empty(); }));
     ASSERT_TRUE(PumpUntilIdle());
-    GetMainWindowDialogs().openHelp = openHelp;
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
     EXPECT_EQ(1u, recorder.Recorded().size());
-    ASSERT_EQ(1u, topics.size());
-    EXPECT_EQ(VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm"), topics[0]);
+    EXPECT_EQ(std::vector<CStringA>{VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm")}, help.Topics());
 }
+
+// Waits, on a thread of its own, for the drive dialog this process opens next, notes its caption
+// and the device it shows once it has read the writer, and presses OK.
+class DriveDialogAnswer
+{
+public:
+    DriveDialogAnswer()
+        : m_thread(
+              [this]
+              {
+                  WindowQuery query;
+                  query.processId = ::GetCurrentProcessId();
+                  query.title = L"DVD Driver Info";
+                  query.visibleOnly = true;
+                  query.skipMessageBoxes = true;
+                  HWND info = WaitForTopWindow(query, 30000);
+                  if (info == nullptr) return;
+                  m_caption = WindowText(info);
+                  const DWORD start = ::GetTickCount();
+                  while (Text(info, IDC_DVD_INFO_DEVICE).empty() && ::GetTickCount() - start < 30000) ::Sleep(20);
+                  m_device = Text(info, IDC_DVD_INFO_DEVICE);
+                  PressButton(::GetDlgItem(info, IDOK));
+              })
+    {
+    }
+    ~DriveDialogAnswer() { Join(); }
+    DriveDialogAnswer(const DriveDialogAnswer&) = delete;
+    DriveDialogAnswer& operator=(const DriveDialogAnswer&) = delete;
+    const std::wstring& Caption()
+    {
+        Join();
+        return m_caption;
+    }
+    const std::wstring& Device()
+    {
+        Join();
+        return m_device;
+    }
+
+private:
+    void Join()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    std::wstring m_caption, m_device;
+    std::thread m_thread; // last: it starts once the fields it writes exist
+};
 
 TEST_F(BurnDialogFixture, TheDriveButtonRunsTheDriveDialogThenRefreshes)
 {
@@ -968,25 +1125,9 @@ TEST_F(BurnDialogFixture, TheDriveButtonRunsTheDriveDialogThenRefreshes)
     ASSERT_NO_FATAL_FAILURE(Open());
     MessageRecorder recorder(window);
     recorder.RecordOnly({WM_REFRESH_WRITER_LIST, WM_REFRESH_DISC_INFO});
-    std::wstring device;
-    std::thread closer(
-        [&device]
-        {
-            WindowQuery query;
-            query.processId = ::GetCurrentProcessId();
-            query.title = L"DVD Driver Info";
-            query.visibleOnly = true;
-            query.skipMessageBoxes = true;
-            HWND info = WaitForTopWindow(query, 30000);
-            if (info == nullptr) return;
-            const DWORD start = ::GetTickCount();
-            while (Text(info, IDC_DVD_INFO_DEVICE).empty() && ::GetTickCount() - start < 30000) ::Sleep(20);
-            device = Text(info, IDC_DVD_INFO_DEVICE);
-            PressButton(::GetDlgItem(info, IDOK));
-        });
+    DriveDialogAnswer answer;
     Click(window, IDC_BURN_DVD_DRIVE_INFO);
-    closer.join();
-    EXPECT_EQ(L"E DVD-RW VW2400 VIRTUAL 1.00", device);
+    EXPECT_EQ(L"E DVD-RW VW2400 VIRTUAL 1.00", answer.Device());
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_MESSAGES(recorder, {{WM_REFRESH_WRITER_LIST, kSent}, {WM_REFRESH_DISC_INFO, kSent}});
 }
@@ -1104,78 +1245,87 @@ TEST_F(DriveDialogFixture, ShowsTheWriterAndTheMediumAndOffersEraseOnlyForARewri
 TEST_F(DriveDialogFixture, EraseEmptiesTheDiscAndAFailedEraseSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
-    writers.Set(0, L"MediumStatus", L"2");
-    writers.Set(0, L"MediumUsedBytes", L"1048576000");
-    theBurner.SetCurrentDevice(0);
-
-    // An erase the writer refuses: the failure text, the used size kept, the disc read again.
-    writers.Set(0, L"EraseError", L"The laser is tired.");
-    Rescan();
-    theBurner.SetCurrentDevice(0);
-    ASSERT_NO_FATAL_FAILURE(OpenInfoAndRead());
-    ASSERT_TRUE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
+    // A refused erase keeps the used size and Erase and reads the disc again; a good one empties
+    // the disc. Either way the progress window (erase mode) ends on the erase's last report.
+    struct Case
     {
-        BoxSequence boxes({IDOK});
-        Click(infoWindow, IDC_DVD_INFO_ERASE);
-        EXPECT_EQ(std::vector<std::wstring>{L"Erase failed!"}, boxes.Texts());
-    }
-    EXPECT_EQ(L"1000.00 MB", Text(infoWindow, IDC_DVD_INFO_USED));
-    EXPECT_TRUE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
-    EXPECT_EQ(L"1048576000", writers.Get(0, L"MediumUsedBytes"));
-    EXPECT_EQ(nullptr, g_pProgressWnd);
-
-    // A good erase: the progress window in erase mode, then the used size 0 and no Erase.
-    writers.Set(0, L"EraseError", L"");
-    Rescan();
-    theBurner.SetCurrentDevice(0);
-    ProgressWatch watch;
+        const wchar_t* eraseError;
+        std::wstring box, lastStatus, usedText;
+        bool eraseAfter;
+        const wchar_t *statusAfter, *usedAfter;
+    };
+    const Case cases[] = {
+        {L"The laser is tired.", L"Erase failed!", L"Erase Done With Errors, The laser is tired.", L"1000.00 MB", true,
+         L"2", L"1048576000"},
+        {L"", L"Erase accomplished!", L"Erase Done", L"0", false, L"0", L"0"},
+    };
+    for (const Case& c : cases)
     {
-        BoxSequence boxes({IDOK});
-        Click(infoWindow, IDC_DVD_INFO_ERASE);
-        EXPECT_EQ(std::vector<std::wstring>{L"Erase accomplished!"}, boxes.Texts());
+        SCOPED_TRACE(c.box);
+        writers.Set(0, L"MediumStatus", L"2");
+        writers.Set(0, L"MediumUsedBytes", L"1048576000");
+        writers.Set(0, L"EraseError", c.eraseError);
+        Rescan();
+        theBurner.SetCurrentDevice(0);
+        ASSERT_NO_FATAL_FAILURE(OpenInfoAndRead()); // the dialog becomes the service's notify window
+        ASSERT_TRUE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
+        ProgressWatch watch;
+        {
+            BoxSequence boxes({IDOK});
+            Click(infoWindow, IDC_DVD_INFO_ERASE);
+            EXPECT_EQ(std::vector<std::wstring>{c.box}, boxes.Texts());
+        }
+        EXPECT_TRUE(watch.SawText(L"Erase Disc...")) << "the progress window's caption";
+        EXPECT_EQ(c.lastStatus, watch.LastStatus());
+        EXPECT_EQ(c.usedText, Text(infoWindow, IDC_DVD_INFO_USED));
+        EXPECT_EQ(c.eraseAfter, Enabled(infoWindow, IDC_DVD_INFO_ERASE));
+        EXPECT_EQ(c.statusAfter, writers.Get(0, L"MediumStatus"));
+        EXPECT_EQ(c.usedAfter, writers.Get(0, L"MediumUsedBytes"));
+        EXPECT_EQ(nullptr, g_pProgressWnd);
     }
-    EXPECT_TRUE(watch.SawText(L"Erase Disc..."));
-    EXPECT_EQ(L"0", Text(infoWindow, IDC_DVD_INFO_USED));
-    EXPECT_FALSE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
-    EXPECT_EQ(L"0", writers.Get(0, L"MediumStatus"));
-    EXPECT_EQ(L"0", writers.Get(0, L"MediumUsedBytes"));
-    EXPECT_EQ(nullptr, g_pProgressWnd);
 }
 
-TEST_F(DriveDialogFixture, AnotherEngineHasNoWriterAndNothingToErase)
+TEST_F(DriveDialogFixture, WithoutAWriterToAskTheDialogSaysSoOnceShowsNothingAndErasesNothing)
 {
+    // Another burn engine, and a machine whose only drive reads but does not write.
+    struct Case
+    {
+        const wchar_t* name;
+        std::vector<std::vector<std::wstring>> devices;
+        int engine;
+    };
+    const Case cases[] = {
+        {L"another engine", {kWriterE, kWriterF}, 1},
+        {L"no writer", {{L"Letter=G", L"Vendor=VIRTUAL", L"Product=DVD-ROM", L"Writer=0"}}, 0},
+    };
     ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
-    writers.Set(0, L"MediumStatus", L"2");
-    writers.Set(0, L"MediumUsedBytes", L"1048576000");
+    for (const Case& c : cases)
     {
-        BoxSequence boxes({IDOK});
-        ASSERT_NO_FATAL_FAILURE(OpenInfo(1));
-        ASSERT_TRUE(PumpUntil([&] { return CountLines(log, L"DVD Device Info Dialog Get Device info failed") > 0; }));
-        EXPECT_EQ(std::vector<std::wstring>{L"No DVD Writer detected! Cannot burn DVD Disk!"}, boxes.Texts());
+        SCOPED_TRACE(c.name);
+        writers.Write(c.devices);
+        Rescan();
+        writers.Set(0, L"MediumStatus", L"2");
+        writers.Set(0, L"MediumUsedBytes", L"1048576000");
+        log.Clear();
+        {
+            BoxSequence boxes({IDOK});
+            ASSERT_NO_FATAL_FAILURE(OpenInfo(c.engine));
+            ASSERT_TRUE(
+                PumpUntil([&] { return CountLines(log, L"DVD Device Info Dialog Get Device info failed") > 0; }));
+            EXPECT_EQ(std::vector<std::wstring>{L"No DVD Writer detected! Cannot burn DVD Disk!"}, boxes.Texts());
+        }
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_FALSE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
+        EXPECT_EQ(L"", Text(infoWindow, IDC_DVD_INFO_DEVICE));
+        // Erase, as a click the disabled button would not let through.
+        {
+            BoxSequence boxes({IDOK});
+            Click(infoWindow, IDC_DVD_INFO_ERASE);
+            EXPECT_EQ(std::vector<std::wstring>{L"The inserted disk cannot be erased!"}, boxes.Texts());
+        }
+        EXPECT_EQ(L"2", writers.Get(0, L"MediumStatus"));
+        EXPECT_EQ(nullptr, g_pProgressWnd);
     }
-    ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_FALSE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
-    EXPECT_EQ(L"", Text(infoWindow, IDC_DVD_INFO_DEVICE));
-    {
-        BoxSequence boxes({IDOK});
-        Click(infoWindow, IDC_DVD_INFO_ERASE);
-        EXPECT_EQ(std::vector<std::wstring>{L"The inserted disk cannot be erased!"}, boxes.Texts());
-    }
-    EXPECT_EQ(L"2", writers.Get(0, L"MediumStatus"));
-}
-
-TEST_F(DriveDialogFixture, WithoutAWriterTheDialogSaysSoAndShowsNothing)
-{
-    ASSERT_NO_FATAL_FAILURE(StartWriters({{L"Letter=G", L"Vendor=VIRTUAL", L"Product=DVD-ROM", L"Writer=0"}}));
-    {
-        BoxSequence boxes({IDOK});
-        ASSERT_NO_FATAL_FAILURE(OpenInfo());
-        ASSERT_TRUE(PumpUntil([&] { return CountLines(log, L"DVD Device Info Dialog Get Device info failed") > 0; }));
-        EXPECT_EQ(std::vector<std::wstring>{L"No DVD Writer detected! Cannot burn DVD Disk!"}, boxes.Texts());
-    }
-    ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_EQ(L"", Text(infoWindow, IDC_DVD_INFO_DEVICE));
-    EXPECT_FALSE(Enabled(infoWindow, IDC_DVD_INFO_ERASE));
 }
 
 TEST_F(DriveDialogFixture, TheCustomisationDialogsDriveButtonOpensThisDialog)
@@ -1183,23 +1333,10 @@ TEST_F(DriveDialogFixture, TheCustomisationDialogsDriveButtonOpensThisDialog)
     ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
     theBurner.SetCurrentDevice(0);
     HostWindow owner(HostOptions().Visible());
-    std::wstring caption;
-    std::thread closer(
-        [&caption]
-        {
-            WindowQuery query;
-            query.processId = ::GetCurrentProcessId();
-            query.title = L"DVD Driver Info";
-            query.visibleOnly = true;
-            query.skipMessageBoxes = true;
-            HWND found = WaitForTopWindow(query, 30000);
-            if (found == nullptr) return;
-            caption = WindowText(found);
-            PressButton(::GetDlgItem(found, IDOK));
-        });
+    DriveDialogAnswer answer;
     EXPECT_EQ(IDOK, GetCustomizeDialogHooks().showDriveInfo(0, 0, &owner));
-    closer.join();
-    EXPECT_EQ(L"DVD Driver Info", caption);
+    EXPECT_EQ(L"DVD Driver Info", answer.Caption());
+    EXPECT_EQ(L"E DVD-RW VW2400 VIRTUAL 1.00", answer.Device());
 }
 
 } // namespace
