@@ -114,8 +114,10 @@ def main():
             mi.write_bmp(os.path.join(HERE, "edit_%s_%s.bmp" % (name, suffix)), button(glyph, look))
     for i in range(3):
         mi.write_bmp(os.path.join(HERE, "edit_tab_%d.bmp" % i), tab_strip(i))
-    for direction in ("up", "down", "left", "right"):
-        mi.write_icon(os.path.join(HERE, "crop_%s.ico" % direction), [arrow(direction)])
+    # The arrows' images carry numbers of their own (those of their groups): an ICON statement would
+    # number them from 1, as Reelmill.rc's own icons are numbered, and the linker keeps one of each.
+    for image_id, direction in enumerate(("up", "down", "left", "right"), start=1198):
+        mi.write_icon_parts(os.path.join(HERE, "crop_%s" % direction), arrow(direction), image_id)
 
 
 if __name__ == "__main__":

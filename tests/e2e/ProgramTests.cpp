@@ -282,3 +282,58 @@ TEST_F(ProgramFixture, SkinLibraryIsLoadedAndDialogSkinsAreSet)
         at = found + call.size();
     }
 }
+
+// Every icon the program shows is a group naming its images by number; two scripts that both
+// numbered their images from 1 left groups pointing at another script's images (the main window's
+// icon showed a 16x16 crop arrow). Each image a group names must exist with the size it records.
+TEST(ProgramResources, EveryIconGroupNamesImagesOfTheSizeItRecords)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    HMODULE program = ::LoadLibraryExW(folder.File(L"Reelmill.exe").c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, program);
+    std::vector<WORD> groups;
+    ::EnumResourceNamesW(
+        program, RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL
+        {
+            if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<WORD>*>(found)->push_back(LOWORD(name));
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&groups));
+    EXPECT_GE(groups.size(), 10u);
+#pragma pack(push, 2)
+    struct GroupEntry
+    {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD imageId;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(GroupEntry) == 14, "a group entry is 14 bytes");
+    for (WORD group : groups)
+    {
+        HRSRC info = ::FindResourceW(program, MAKEINTRESOURCEW(group), RT_GROUP_ICON);
+        ASSERT_NE(nullptr, info);
+        const BYTE* directory = static_cast<const BYTE*>(::LockResource(::LoadResource(program, info)));
+        const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
+        ASSERT_EQ(6u + 14u * count, ::SizeofResource(program, info)) << "icon group " << group;
+        for (WORD k = 0; k < count; ++k)
+        {
+            GroupEntry entry;
+            memcpy(&entry, directory + 6 + 14 * k, sizeof(entry));
+            HRSRC image = ::FindResourceW(program, MAKEINTRESOURCEW(entry.imageId), RT_ICON);
+            ASSERT_NE(nullptr, image) << "icon group " << group << " image " << entry.imageId;
+            EXPECT_EQ(entry.bytes, ::SizeofResource(program, image))
+                << "icon group " << group << " image " << entry.imageId;
+            const BYTE* bits = static_cast<const BYTE*>(::LockResource(::LoadResource(program, image)));
+            if (memcmp(bits, "\x89PNG", 4) == 0) continue;
+            const BITMAPINFOHEADER* header = reinterpret_cast<const BITMAPINFOHEADER*>(bits);
+            EXPECT_EQ(entry.width == 0 ? 256 : entry.width, header->biWidth)
+                << "icon group " << group << " image " << entry.imageId;
+        }
+    }
+    ::FreeLibrary(program);
+}
