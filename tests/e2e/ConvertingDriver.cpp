@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <commctrl.h>
+#include <tlhelp32.h>
+#include <string>
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
@@ -267,23 +269,40 @@ void ConvertingProgram::ReportProgramWindows(HWND main) const
                 info.flags, static_cast<void*>(info.hwndActive), static_cast<void*>(info.hwndFocus),
                 static_cast<void*>(info.hwndCapture), static_cast<void*>(info.hwndMenuOwner),
                 static_cast<void*>(info.hwndMoveSize));
-    // Where its threads are: Wine's debugger prints their stacks into this test's output.
+    // Where its threads are: Wine's debugger, attached to the program, prints each thread's stack
+    // into this test's output.
+    std::string commands;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 thread = {};
+    thread.dwSize = sizeof(thread);
+    for (BOOL more = ::Thread32First(snapshot, &thread); more; more = ::Thread32Next(snapshot, &thread))
+        if (thread.th32OwnerProcessID == program.Id()) commands += "bt " + std::to_string(thread.th32ThreadID) + "\n";
+    ::CloseHandle(snapshot);
+    commands += "detach\nquit\n";
     fflush(stderr);
-    wchar_t command[128];
-    swprintf(command, 128, L"winedbg --command \"bt all\" %lu", program.Id());
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 65536)) return;
+    ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;
+    ::WriteFile(writeEnd, commands.data(), static_cast<DWORD>(commands.size()), &written, nullptr);
+    ::CloseHandle(writeEnd);
+    wchar_t command[64];
+    swprintf(command, 64, L"winedbg %lu", program.Id());
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = readEnd;
     startup.hStdOutput = ::GetStdHandle(STD_ERROR_HANDLE);
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION debugger = {};
     if (::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &debugger))
     {
-        if (::WaitForSingleObject(debugger.hProcess, 30000) != WAIT_OBJECT_0) ::TerminateProcess(debugger.hProcess, 1);
+        if (::WaitForSingleObject(debugger.hProcess, 60000) != WAIT_OBJECT_0) ::TerminateProcess(debugger.hProcess, 1);
         ::CloseHandle(debugger.hProcess);
         ::CloseHandle(debugger.hThread);
     }
+    ::CloseHandle(readEnd);
 }
 
 bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
