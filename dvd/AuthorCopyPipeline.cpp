@@ -98,7 +98,7 @@ struct AuthorCopyPipeline::State
     // Which stage sleeps: a stage is woken only when a whole batch of blocks waits for it (or
     // nothing more will come), since under Wine a wake-up costs tens of microseconds.
     bool readerWaits = false, parserWaits = false, writerWaits = false, flushWaits = false;
-    bool flusherWaits = false, flusherIdleWaits = false;
+    bool flusherWaits = false, flusherIdleWaits = false, writerWaitsForFlush = false;
 
     void Lock() { ::AcquireSRWLockExclusive(&lock); }
     void Unlock() { ::ReleaseSRWLockExclusive(&lock); }
@@ -377,6 +377,18 @@ void AuthorCopyPipeline::State::WriteBlocks()
         toFlush.reset();
         if (readerWaits && RING_BLOCKS - (filled - written) >= BATCH_BLOCKS) ::WakeConditionVariable(&readerSignal);
         if (flushWaits && written == handed) ::WakeConditionVariable(&parserSignal);
+        // A flush takes the data that was waiting when it began: on a disk slower than the copy
+        // each would take longer than the one before, and the wait for the last at the end of the
+        // input with it. The writer stays at most EARLY_FLUSH_LEAD steps ahead of the flush in
+        // progress instead (a disk that takes none of that within the stall bound shows as a
+        // stalled writer).
+        while (flushing && !stopping && g_authorEarlyFlushBytes > 0 &&
+               unflushedBytes >= g_authorEarlyFlushBytes * EARLY_FLUSH_LEAD)
+        {
+            writerWaitsForFlush = true;
+            Wait(writerSignal);
+            writerWaitsForFlush = false;
+        }
         Unlock();
     }
 }
@@ -410,6 +422,7 @@ void AuthorCopyPipeline::State::FlushEarly()
         Lock();
         flushing = false;
         if (flusherIdleWaits) ::WakeConditionVariable(&parserSignal);
+        if (writerWaitsForFlush) ::WakeConditionVariable(&writerSignal);
         Unlock();
     }
 }

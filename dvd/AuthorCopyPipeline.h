@@ -52,7 +52,9 @@ public:
         BLOCK_SECTORS = 16,
         RING_BLOCKS = 64,
         BATCH_BLOCKS = 16,
-        MOVE_BLOCKS = 8
+        MOVE_BLOCKS = 8,
+        // How many early-flush steps the writer may run ahead of the flush in progress.
+        EARLY_FLUSH_LEAD = 4
     };
     struct Block
     {
