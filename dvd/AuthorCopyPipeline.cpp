@@ -8,6 +8,7 @@
 #include <utility>
 
 int g_authorCopyStallMs = 60000;
+long long g_authorEarlyFlushBytes = 32LL << 20;
 
 int AuthorInputReader::Fill(uint8_t* block, size_t bytes)
 {
@@ -33,14 +34,15 @@ namespace
 ULONGLONG Now() { return ::GetTickCount64(); }
 } // namespace
 
-// Everything the three stages share. The slim lock and condition variables are the system's:
+// Everything the stages share. The slim lock and condition variables are the system's:
 // under Wine two threads handing a turn to each other took about 0.04 ms a round with these and
 // 0.5 ms with the C++ library's condition variables (measured on a loaded machine).
 struct AuthorCopyPipeline::State
 {
+    struct Output;
     struct Run
     {
-        AuthorFile* file; // one of `outputs`
+        Output* output; // one of `outputs`
         int first;
         int count;
     };
@@ -54,23 +56,27 @@ struct AuthorCopyPipeline::State
     // The writer's own handle of an output file the parser queued sectors for: the caller may
     // close its file once everything is written, and a writer left stuck in a call must never
     // reach a handle that was closed (and perhaps given to another file) meanwhile.
+    // The flusher has a handle of its own too, held while it is in a call: it may be the last
+    // to let go of the file.
     struct Output
     {
         const AuthorFile* callerFile;
         std::unique_ptr<AuthorFile> own;
+        std::shared_ptr<AuthorFile> flushCopy; // empty for a pipe or a device
     };
 
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE readerSignal = CONDITION_VARIABLE_INIT;
     CONDITION_VARIABLE parserSignal = CONDITION_VARIABLE_INIT;
     CONDITION_VARIABLE writerSignal = CONDITION_VARIABLE_INIT;
-    LONG references = 1;                       // the caller's, and one per running thread
-    HANDLE reader = nullptr, writer = nullptr; // the caller's side only
+    CONDITION_VARIABLE flusherSignal = CONDITION_VARIABLE_INIT;
+    LONG references = 1;                                          // the caller's, and one per running thread
+    HANDLE reader = nullptr, writer = nullptr, flusher = nullptr; // the caller's side only
 
     AuthorInputReader input;
     std::vector<uint8_t> ring; // the blocks' sectors, one after the other
     std::vector<Slot> slots;
-    std::vector<Output> outputs; // parser only, while the writer is idle or with the lock
+    std::vector<std::unique_ptr<Output>> outputs; // parser only, while the writer is idle or with the lock
 
     // Blocks filled by the reader, handed to the writer by the parser, and written (counted from
     // the input's start; block n lives in slot n % RING_BLOCKS). The parser's current block is
@@ -81,11 +87,18 @@ struct AuthorCopyPipeline::State
     bool stopping = false;       // the pipeline is being taken down
     bool abandoned = false;      // taken down without waiting: a stage still running does nothing more
     bool writeFailed = false;
-    // When each stage last moved on, for telling a slow stage from a stalled one.
-    ULONGLONG readerMoved = 0, writerMoved = 0;
+    // The file the flusher is to put on the disk next (asked for by the writer), and whether it
+    // is in that call now; early flushes are asked for only while the flusher runs.
+    std::shared_ptr<AuthorFile> flushRequest;
+    bool flushing = false;
+    bool flusherRuns = false;
+    // When each stage last moved on (the flusher: began its call), for telling a slow stage from
+    // a stalled one.
+    ULONGLONG readerMoved = 0, writerMoved = 0, flusherMoved = 0;
     // Which stage sleeps: a stage is woken only when a whole batch of blocks waits for it (or
     // nothing more will come), since under Wine a wake-up costs tens of microseconds.
     bool readerWaits = false, parserWaits = false, writerWaits = false, flushWaits = false;
+    bool flusherWaits = false, flusherIdleWaits = false, writerWaitsForFlush = false;
 
     void Lock() { ::AcquireSRWLockExclusive(&lock); }
     void Unlock() { ::ReleaseSRWLockExclusive(&lock); }
@@ -106,6 +119,7 @@ struct AuthorCopyPipeline::State
 
     void ReadBlocks();
     void WriteBlocks();
+    void FlushEarly();
     void HandOverCurrent();
 };
 
@@ -171,6 +185,14 @@ AuthorCopyPipeline::AuthorCopyPipeline(const std::string& name) : m_state(new St
     s.readerMoved = s.writerMoved = Now();
     s.writer = StartStage(m_state, &State::WriteBlocks);
     if (s.writer) s.reader = StartStage(m_state, &State::ReadBlocks);
+    // Without the flusher the copy only loses its head start on the disk.
+    if (s.reader && g_authorEarlyFlushBytes > 0) s.flusher = StartStage(m_state, &State::FlushEarly);
+    if (s.flusher)
+    {
+        s.Lock();
+        s.flusherRuns = true;
+        s.Unlock();
+    }
     if (!s.reader)
     {
         std::string text = AuthorFile::LastErrorText();
@@ -196,15 +218,22 @@ AuthorCopyPipeline::~AuthorCopyPipeline()
     s.stopping = true;
     ::WakeAllConditionVariable(&s.readerSignal);
     ::WakeAllConditionVariable(&s.writerSignal);
+    ::WakeAllConditionVariable(&s.flusherSignal);
     s.Unlock();
 
-    // Both end by themselves now: the reader after the read it is in, the writer after the
-    // blocks handed to it, each within the bound unless its disk has stopped answering.
+    // All end by themselves now: the reader after the read it is in, the writer after the
+    // blocks handed to it, the flusher after the flush it is in, each within the bound unless its
+    // disk has stopped answering.
     const DWORD bound = State::StallMs();
     const ULONGLONG start = Now();
+    auto left = [&]
+    {
+        const ULONGLONG spent = Now() - start;
+        return spent < bound ? bound - static_cast<DWORD>(spent) : 0;
+    };
     JoinStage(s.writer, bound);
-    const ULONGLONG spent = Now() - start;
-    JoinStage(s.reader, spent < bound ? bound - static_cast<DWORD>(spent) : 0);
+    JoinStage(s.reader, left());
+    JoinStage(s.flusher, left());
     s.Lock();
     s.abandoned = true; // a stage still in a call writes or reads nothing more
     s.Unlock();
@@ -265,6 +294,9 @@ void AuthorCopyPipeline::State::ReadBlocks()
 
 void AuthorCopyPipeline::State::WriteBlocks()
 {
+    // Bytes written to one output since its last early flush was asked for.
+    const Output* unflushedOutput = nullptr;
+    long long unflushedBytes = 0;
     for (long long index = 0;;)
     {
         Lock();
@@ -284,7 +316,21 @@ void AuthorCopyPipeline::State::WriteBlocks()
         long long end = index + MOVE_BLOCKS < handedNow ? index + MOVE_BLOCKS : handedNow;
         const uint8_t* pending = nullptr;
         size_t pendingBytes = 0;
-        AuthorFile* pendingFile = nullptr;
+        Output* pendingOutput = nullptr;
+        Output* lastWritten = nullptr; // of this batch: the parser keeps it until the batch is written
+        auto writePending = [&]
+        {
+            // After a failed write nothing more is written: the run ends with the first failure.
+            if (!pending || failed) return;
+            if (!pendingOutput->own->Write(pending, pendingBytes))
+            {
+                failed = true;
+                return;
+            }
+            if (pendingOutput != unflushedOutput) unflushedBytes = 0;
+            unflushedOutput = lastWritten = pendingOutput;
+            unflushedBytes += static_cast<long long>(pendingBytes);
+        };
         for (long long k = index; k < end; ++k)
         {
             Slot& slot = slots[static_cast<size_t>(k % RING_BLOCKS)];
@@ -292,21 +338,24 @@ void AuthorCopyPipeline::State::WriteBlocks()
             {
                 const uint8_t* data = slot.data + static_cast<size_t>(run.first) * AUTHOR_SECTOR;
                 size_t bytes = static_cast<size_t>(run.count) * AUTHOR_SECTOR;
-                if (pending && run.file == pendingFile && pending + pendingBytes == data)
+                if (pending && run.output == pendingOutput && pending + pendingBytes == data)
                 {
                     pendingBytes += bytes;
                     continue;
                 }
-                // After a failed write nothing more is written: the run ends with the first failure.
-                if (pending && !failed && !pendingFile->Write(pending, pendingBytes)) failed = true;
+                writePending();
                 pending = data;
                 pendingBytes = bytes;
-                pendingFile = run.file;
+                pendingOutput = run.output;
             }
             slot.runs.clear();
         }
-        if (pending && !failed && !pendingFile->Write(pending, pendingBytes)) failed = true;
+        writePending();
         index = end;
+        // The flusher's handle is copied while the parser still keeps the output.
+        std::shared_ptr<AuthorFile> toFlush;
+        if (lastWritten && !failed && g_authorEarlyFlushBytes > 0 && unflushedBytes >= g_authorEarlyFlushBytes)
+            toFlush = lastWritten->flushCopy;
 
         Lock();
         if (abandoned)
@@ -317,8 +366,63 @@ void AuthorCopyPipeline::State::WriteBlocks()
         written = index;
         writeFailed = failed;
         writerMoved = Now();
+        if (toFlush && flusherRuns && !flushing && !flushRequest && !stopping)
+        {
+            flushRequest = std::move(toFlush);
+            unflushedBytes = 0;
+            if (flusherWaits) ::WakeConditionVariable(&flusherSignal);
+        }
+        // Let go while the parser still keeps the output (never the last handle, so no call under
+        // the lock): once the batch counts as written, the caller may reopen the file.
+        toFlush.reset();
         if (readerWaits && RING_BLOCKS - (filled - written) >= BATCH_BLOCKS) ::WakeConditionVariable(&readerSignal);
         if (flushWaits && written == handed) ::WakeConditionVariable(&parserSignal);
+        // A flush takes the data that was waiting when it began: on a disk slower than the copy
+        // each would take longer than the one before, and the wait for the last at the end of the
+        // input with it. The writer stays at most EARLY_FLUSH_LEAD steps ahead of the flush in
+        // progress instead (a disk that takes none of that within the stall bound shows as a
+        // stalled writer).
+        while (flushing && !stopping && g_authorEarlyFlushBytes > 0 &&
+               unflushedBytes >= g_authorEarlyFlushBytes * EARLY_FLUSH_LEAD)
+        {
+            writerWaitsForFlush = true;
+            Wait(writerSignal);
+            writerWaitsForFlush = false;
+        }
+        Unlock();
+    }
+}
+
+void AuthorCopyPipeline::State::FlushEarly()
+{
+    for (;;)
+    {
+        Lock();
+        while (!flushRequest && !stopping)
+        {
+            flusherWaits = true;
+            Wait(flusherSignal);
+            flusherWaits = false;
+        }
+        std::shared_ptr<AuthorFile> file = std::move(flushRequest);
+        const bool stop = stopping;
+        if (!stop)
+        {
+            flushing = true;
+            flusherMoved = Now();
+        }
+        Unlock();
+        if (stop) return; // the handle may be the file's last: let go of it outside the lock
+
+        // A failed flush loses only the head start: the data is written all the same, and
+        // whoever needs it durable flushes the file again.
+        file->FlushToDisk();
+        file.reset();
+
+        Lock();
+        flushing = false;
+        if (flusherIdleWaits) ::WakeConditionVariable(&parserSignal);
+        if (writerWaitsForFlush) ::WakeConditionVariable(&writerSignal);
         Unlock();
     }
 }
@@ -337,7 +441,7 @@ void AuthorCopyPipeline::FailStalled(bool reading)
     // Called with the lock held.
     State& s = *m_state;
     std::string name = s.input.name;
-    if (!reading && !s.outputs.empty()) name = s.outputs.back().own->Path();
+    if (!reading && !s.outputs.empty()) name = s.outputs.back()->own->Path();
     s.Unlock();
     const int seconds = static_cast<int>((State::StallMs() + 999) / 1000);
     if (reading) AuthorFail("ERR:  Reading %s stalled: no data came for %d s\n", name.c_str(), seconds);
@@ -380,18 +484,25 @@ void AuthorCopyPipeline::Write(AuthorFile& file, int first, int count)
 {
     State& s = *m_state;
     if (count <= 0 || !s.haveCurrent) return;
-    AuthorFile* own = nullptr;
-    for (const State::Output& output : s.outputs)
-        if (output.callerFile == &file) own = output.own.get();
+    State::Output* own = nullptr;
+    for (const std::unique_ptr<State::Output>& output : s.outputs)
+        if (output->callerFile == &file) own = output.get();
     if (!own)
     {
-        std::unique_ptr<AuthorFile> copy(new AuthorFile);
-        if (!file.DuplicateInto(*copy))
+        std::unique_ptr<State::Output> output(
+            new State::Output{&file, std::unique_ptr<AuthorFile>(new AuthorFile), {}});
+        if (!file.DuplicateInto(*output->own))
             AuthorFail("ERR:  Error writing %s: %s\n", file.Path().c_str(), AuthorFile::LastErrorText().c_str());
-        own = copy.get();
+        // Only files on a disk are flushed early: a pipe's flush waits for its reader.
+        if (file.IsDiskFile())
+        {
+            std::shared_ptr<AuthorFile> flushCopy(new AuthorFile);
+            if (file.DuplicateInto(*flushCopy)) output->flushCopy = std::move(flushCopy);
+        }
+        own = output.get();
         // The writer only reads the list's entries through the runs, never the list itself.
         s.Lock();
-        s.outputs.push_back(State::Output{&file, std::move(copy)});
+        s.outputs.push_back(std::move(output));
         s.Unlock();
     }
     s.slots[static_cast<size_t>(s.handed % RING_BLOCKS)].runs.push_back({own, first, count});
@@ -432,15 +543,26 @@ void AuthorCopyPipeline::Flush()
         // The current block stays with the parser: its queued sectors are written from here.
         State::Slot& slot = s.slots[static_cast<size_t>(s.handed % RING_BLOCKS)];
         for (const State::Run& run : slot.runs)
-            if (!failed && !run.file->Write(slot.data + static_cast<size_t>(run.first) * AUTHOR_SECTOR,
-                                            static_cast<size_t>(run.count) * AUTHOR_SECTOR))
+            if (!failed && !run.output->own->Write(slot.data + static_cast<size_t>(run.first) * AUTHOR_SECTOR,
+                                                   static_cast<size_t>(run.count) * AUTHOR_SECTOR))
                 failed = true;
         slot.runs.clear();
     }
-    // Everything queued is written: the writer holds no run, and the caller may close its files.
+    // Everything queued is written: the writer holds no run. Once the flusher has let go of its
+    // handles too, the caller may close, reopen or remove its files.
     s.Lock();
-    s.outputs.clear();
+    s.flushRequest.reset();
+    while (s.flushing)
+    {
+        if (s.Stalled(s.flusherMoved)) FailStalled(false);
+        s.flusherIdleWaits = true;
+        s.Wait(s.parserSignal);
+        s.flusherIdleWaits = false;
+    }
+    std::vector<std::unique_ptr<State::Output>> released;
+    released.swap(s.outputs);
     if (failed) s.writeFailed = true;
     s.Unlock();
+    released.clear();
     if (failed) AuthorFail("ERR:  Error writing data\n");
 }

@@ -4,13 +4,14 @@
 // ahead of the parser, the parser (the calling thread) rewrites and measures the sectors of one
 // block, and a writer thread writes the kept sectors of the blocks before it. The blocks go round
 // a fixed ring, each passing reader, parser and writer in order, so the output is written in the
-// order the parser kept the sectors, as a single thread would have written it.
+// order the parser kept the sectors, as a single thread would have written it. A fourth thread
+// has the written data put on the disk while the copy goes on (see g_authorEarlyFlushBytes).
 //
 // Every wait on another stage is bounded: a stage that makes no progress for
 // g_authorCopyStallMs (a disk or network share that stopped answering) ends the run with a text
 // naming the file, and a stage still stuck in a call when the run ends is left to finish on its
 // own. The state the stages share (ring, input, handles of the output files) is therefore owned
-// by all three together and freed by the last one to let go, never by the caller alone.
+// by all of them together and freed by the last one to let go, never by the caller alone.
 #pragma once
 
 #include "dvd/AuthorFile.h"
@@ -21,6 +22,10 @@
 
 // How long a stage may go without progress before the run fails (milliseconds).
 extern int g_authorCopyStallMs;
+// After this many bytes written to one output file, a fourth stage has the system write them to
+// the disk while the copy goes on (0: never), so that the disk is busy during the run rather than
+// after it, when whoever needs the files durable would otherwise wait for all of them.
+extern long long g_authorEarlyFlushBytes;
 
 // Reads an input and, with split input, its continuation files, in blocks of whole sectors.
 struct AuthorInputReader
@@ -47,7 +52,9 @@ public:
         BLOCK_SECTORS = 16,
         RING_BLOCKS = 64,
         BATCH_BLOCKS = 16,
-        MOVE_BLOCKS = 8
+        MOVE_BLOCKS = 8,
+        // How many early-flush steps the writer may run ahead of the flush in progress.
+        EARLY_FLUSH_LEAD = 4
     };
     struct Block
     {
@@ -70,8 +77,9 @@ public:
     // Queues `count` sectors of the current block from sector `first` on, for `file`. A write
     // that failed earlier ends the run ("ERR:  Error writing data\n").
     void Write(AuthorFile& file, int first, int count);
-    // Writes everything queued so far, the current block's sectors included, before returning:
-    // the caller may then close or change the file. A failed write ends the run.
+    // Writes everything queued so far, the current block's sectors included, and waits for an
+    // early flush in progress, before returning: the caller may then close, reopen or change the
+    // file. A failed write ends the run.
     void Flush();
 
     // What the stages share (defined with them).
@@ -82,7 +90,7 @@ private:
     void CheckWrites();
     [[noreturn]] void FailStalled(bool reading);
 
-    State* m_state; // shared with the two threads; freed by whichever lets go last
+    State* m_state; // shared with the threads; freed by whichever lets go last
 
     AuthorCopyPipeline(const AuthorCopyPipeline&) = delete;
     AuthorCopyPipeline& operator=(const AuthorCopyPipeline&) = delete;

@@ -92,6 +92,13 @@ bool AuthorFile::Seek(long long offset)
     return ::SetFilePointerEx(static_cast<HANDLE>(m_handle), distance, nullptr, FILE_BEGIN) != 0;
 }
 
+bool AuthorFile::FlushToDisk() { return ::FlushFileBuffers(static_cast<HANDLE>(m_handle)) != 0; }
+
+bool AuthorFile::IsDiskFile() const
+{
+    return m_handle && ::GetFileType(static_cast<HANDLE>(m_handle)) == FILE_TYPE_DISK;
+}
+
 long long AuthorFile::Size() const
 {
     LARGE_INTEGER size;

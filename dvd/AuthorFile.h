@@ -25,6 +25,10 @@ public:
     long long Read(void* buffer, size_t bytes);
     bool Write(const void* buffer, size_t bytes);
     bool Seek(long long offset);
+    // Has the system write this file's data to its disk, returning when it is there.
+    bool FlushToDisk();
+    // Whether this is a file on a disk (not a pipe or a device).
+    bool IsDiskFile() const;
     long long Size() const;
     const std::string& Path() const { return m_path; }
     // Opens `copy` on this same open file (one file position for both), so that another thread

@@ -2,7 +2,8 @@
 // continuation files and the ring's end; the sectors it queues reach the output files in the
 // order it queued them (through flushes, file changes and a run that stops half-way); a failed
 // write ends the run with the engine's text; a stage that stops answering ends the run within the
-// stall bound, naming its file; and a file created for writing starts empty.
+// stall bound, naming its file; a finished file is free for the caller (no stage, the early flusher
+// included, still holds it); and a file created for writing starts empty.
 #include "AuthorTestSupport.h"
 #include "dvd/AuthorCopyPipeline.h"
 #include "dvd/AuthorFile.h"
@@ -62,6 +63,13 @@ struct SplitInputScope
     int previous;
 };
 
+struct EarlyFlushScope
+{
+    explicit EarlyFlushScope(long long bytes) : previous(g_authorEarlyFlushBytes) { g_authorEarlyFlushBytes = bytes; }
+    ~EarlyFlushScope() { g_authorEarlyFlushBytes = previous; }
+    long long previous;
+};
+
 struct CopyCase
 {
     const char* name;
@@ -93,96 +101,104 @@ const CopyCase kCopyCases[] = {
 
 TEST(AuthorCopy, SectorsReachTheFilesInTheOrderTheyWereQueued)
 {
+    // Without early flushes, and with one after every block written (the flusher always busy).
+    const long long flushSteps[] = {0, AuthorCopyPipeline::BLOCK_SECTORS * AUTHOR_SECTOR};
     for (const CopyCase& c : kCopyCases)
-    {
-        SCOPED_TRACE(c.name);
-        AuthorTempFolder folder;
-        SplitInputScope split(c.split);
-        std::string input = folder / "input.mpg";
-        int number = 0, available = 0;
-        for (size_t f = 0; f < c.fileSectors.size(); ++f)
+        for (long long flushStep : flushSteps)
         {
-            bool lastFile = f + 1 == c.fileSectors.size();
-            std::string path = f == 0 ? input : input + ".part" + std::to_string(f);
-            WriteBytes(path, NumberedSectors(number, c.fileSectors[f], lastFile ? c.partialBytes : 0));
-            number += c.fileSectors[f];
-            if (f == 0 || c.split) available += c.fileSectors[f];
-        }
+            SCOPED_TRACE(std::string(c.name) + (flushStep ? ", flushed early" : ""));
+            EarlyFlushScope flush(flushStep);
+            AuthorTempFolder folder;
+            SplitInputScope split(c.split);
+            std::string input = folder / "input.mpg";
+            int number = 0, available = 0;
+            for (size_t f = 0; f < c.fileSectors.size(); ++f)
+            {
+                bool lastFile = f + 1 == c.fileSectors.size();
+                std::string path = f == 0 ? input : input + ".part" + std::to_string(f);
+                WriteBytes(path, NumberedSectors(number, c.fileSectors[f], lastFile ? c.partialBytes : 0));
+                number += c.fileSectors[f];
+                if (f == 0 || c.split) available += c.fileSectors[f];
+            }
 
-        // What a single-threaded copy would have written: the kept sectors, file by file.
-        std::vector<std::vector<int>> expected(1);
-        std::vector<std::vector<int>> written;
-        int blocks = 0, seen = 0, lastPartial = 0;
-        bool stopped = false;
-        {
-            std::vector<std::unique_ptr<AuthorFile>> outputs;
-            auto openOutput = [&]
+            // What a single-threaded copy would have written: the kept sectors, file by file.
+            std::vector<std::vector<int>> expected(1);
+            std::vector<std::vector<int>> written;
+            int blocks = 0, seen = 0, lastPartial = 0;
+            bool stopped = false;
             {
-                outputs.emplace_back(new AuthorFile);
-                ASSERT_TRUE(outputs.back()->Open(folder / ("out" + std::to_string(outputs.size())),
-                                                 AuthorFile::CREATE_TRUNCATE));
-            };
-            openOutput();
-            try
-            {
-                AuthorCopyPipeline copy(input);
-                for (;;)
+                std::vector<std::unique_ptr<AuthorFile>> outputs;
+                auto openOutput = [&]
                 {
-                    AuthorCopyPipeline::Block block = copy.Next();
-                    ASSERT_LE(block.sectors, AuthorCopyPipeline::BLOCK_SECTORS);
-                    ++blocks;
-                    lastPartial = block.partialBytes;
-                    if (block.sectors == 0 && block.partialBytes == 0) break;
-                    int runStart = 0;
-                    for (int s = 0; s < block.sectors; ++s, ++seen)
+                    outputs.emplace_back(new AuthorFile);
+                    ASSERT_TRUE(outputs.back()->Open(folder / ("out" + std::to_string(outputs.size())),
+                                                     AuthorFile::CREATE_TRUNCATE));
+                };
+                openOutput();
+                try
+                {
+                    AuthorCopyPipeline copy(input);
+                    for (;;)
                     {
-                        // Sector numbers run on across blocks and continuation files.
-                        uint32_t value = 0;
-                        std::memcpy(&value, block.data + static_cast<size_t>(s) * AUTHOR_SECTOR, 4);
-                        ASSERT_EQ(static_cast<uint32_t>(seen), value);
-                        if (c.dropEvery && seen % c.dropEvery == c.dropEvery - 1)
+                        AuthorCopyPipeline::Block block = copy.Next();
+                        ASSERT_LE(block.sectors, AuthorCopyPipeline::BLOCK_SECTORS);
+                        ++blocks;
+                        lastPartial = block.partialBytes;
+                        if (block.sectors == 0 && block.partialBytes == 0) break;
+                        int runStart = 0;
+                        for (int s = 0; s < block.sectors; ++s, ++seen)
                         {
-                            copy.Write(*outputs.back(), runStart, s - runStart);
-                            runStart = s + 1;
-                            continue;
+                            // Sector numbers run on across blocks and continuation files.
+                            uint32_t value = 0;
+                            std::memcpy(&value, block.data + static_cast<size_t>(s) * AUTHOR_SECTOR, 4);
+                            ASSERT_EQ(static_cast<uint32_t>(seen), value);
+                            if (c.dropEvery && seen % c.dropEvery == c.dropEvery - 1)
+                            {
+                                copy.Write(*outputs.back(), runStart, s - runStart);
+                                runStart = s + 1;
+                                continue;
+                            }
+                            if (c.switchEvery && static_cast<int>(expected.back().size()) == c.switchEvery)
+                            {
+                                copy.Write(*outputs.back(), runStart, s - runStart);
+                                copy.Flush();
+                                runStart = s;
+                                outputs.back()->Close();
+                                AuthorFile reopened;
+                                EXPECT_TRUE(reopened.Open(outputs.back()->Path(), AuthorFile::OPEN_EXISTING_WRITE))
+                                    << "a stage still holds the finished file: " << AuthorFile::LastErrorText();
+                                reopened.Close();
+                                openOutput();
+                                expected.emplace_back();
+                            }
+                            expected.back().push_back(seen);
                         }
-                        if (c.switchEvery && static_cast<int>(expected.back().size()) == c.switchEvery)
+                        copy.Write(*outputs.back(), runStart, block.sectors - runStart);
+                        if (block.partialBytes) break;
+                        if (c.stopAfterBlocks && blocks == c.stopAfterBlocks)
                         {
-                            copy.Write(*outputs.back(), runStart, s - runStart);
-                            copy.Flush();
-                            runStart = s;
-                            outputs.back()->Close();
-                            openOutput();
-                            expected.emplace_back();
+                            stopped = true;
+                            AuthorFail("ERR:  test stops the run\n");
                         }
-                        expected.back().push_back(seen);
                     }
-                    copy.Write(*outputs.back(), runStart, block.sectors - runStart);
-                    if (block.partialBytes) break;
-                    if (c.stopAfterBlocks && blocks == c.stopAfterBlocks)
-                    {
-                        stopped = true;
-                        AuthorFail("ERR:  test stops the run\n");
-                    }
+                    copy.Flush();
                 }
-                copy.Flush();
+                catch (const AuthorFailure&)
+                {
+                    EXPECT_TRUE(stopped) << AuthorLastFailureText();
+                }
+                for (auto& output : outputs) output->Close();
+                for (size_t k = 0; k < outputs.size(); ++k)
+                    written.push_back(SectorNumbers(folder / ("out" + std::to_string(k + 1))));
             }
-            catch (const AuthorFailure&)
+            EXPECT_EQ(c.stopAfterBlocks != 0, stopped);
+            if (!stopped)
             {
-                EXPECT_TRUE(stopped) << AuthorLastFailureText();
+                EXPECT_EQ(available, seen);
+                EXPECT_EQ(c.split || c.fileSectors.size() == 1 ? c.partialBytes : 0, lastPartial);
             }
-            for (auto& output : outputs) output->Close();
-            for (size_t k = 0; k < outputs.size(); ++k)
-                written.push_back(SectorNumbers(folder / ("out" + std::to_string(k + 1))));
+            EXPECT_EQ(expected, written);
         }
-        EXPECT_EQ(c.stopAfterBlocks != 0, stopped);
-        if (!stopped)
-        {
-            EXPECT_EQ(available, seen);
-            EXPECT_EQ(c.split || c.fileSectors.size() == 1 ? c.partialBytes : 0, lastPartial);
-        }
-        EXPECT_EQ(expected, written);
-    }
 }
 
 TEST(AuthorCopy, FailedWriteEndsTheRunWithTheEnginesText)

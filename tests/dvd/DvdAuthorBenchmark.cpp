@@ -1,12 +1,14 @@
 // Timing program (not a test), run by run_benchmark.sh: authors one program stream into a
 // folder and prints how long the run took, split into its passes. The script times the
 // operating system's own copy of the same bytes on the same disk next to it.
-//   DvdAuthorBenchmark <stream.mpg> <output folder>
+//   DvdAuthorBenchmark <stream.mpg> <output folder> [early flush step in MiB, 0: none]
 #include "dvd/AplAuthor.h"
+#include "dvd/AuthorCopyPipeline.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -46,12 +48,13 @@ void RecordStage(int stage, int)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: DvdAuthorBenchmark <stream.mpg> <output folder>\n");
+        std::fprintf(stderr, "usage: DvdAuthorBenchmark <stream.mpg> <output folder> [early flush step in MiB]\n");
         return 2;
     }
     std::string input = argv[1], folder = argv[2];
+    if (argc == 4) g_authorEarlyFlushBytes = std::atoll(argv[3]) << 20;
     double start = Seconds(), startCpu = CpuSeconds();
     AplAuthor author;
     author.SetOutputDir(folder.c_str());

@@ -4,8 +4,10 @@
 # Each round times, in alternating order, `cp` and an authoring run (DvdAuthorBenchmark under
 # Wine, timed inside the process so Wine's start-up is not counted), once with their output made
 # durable (`sync` of the written files counted in) and once without; the report gives the
-# median times and the median of the per-round ratios.
-# Usage: tests/dvd/run_benchmark.sh [rounds]   (REELMILL_BUILD_DIR selects the build)
+# median times and the median of the per-round ratios, and the processor time each took (on a
+# machine whose cores are all busy, the wall-clock ratio tends towards that of processor time).
+# Usage: tests/dvd/run_benchmark.sh [rounds]   (REELMILL_BUILD_DIR selects the build;
+# REELMILL_DVD_EARLY_FLUSH_MIB sets the engine's early-flush step, 0 turns early flushes off)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../../scripts/common.sh
@@ -28,6 +30,8 @@ work="$(mktemp -d "$cache/bench-XXXXXX")"
 trap 'rm -rf "$work"; reelmill_stop_wine; reelmill_stop_display' EXIT
 reelmill_start_wine
 exe="$REELMILL_BUILD_DIR/tests-bin/DvdAuthorBenchmark.exe"
+flush_step=()
+[ -n "${REELMILL_DVD_EARLY_FLUSH_MIB:-}" ] && flush_step=("$REELMILL_DVD_EARLY_FLUSH_MIB")
 
 now() { date +%s.%N; }
 # Every timed run starts from the same state of the page cache: a scratch copy written with
@@ -40,16 +44,18 @@ settle() {
   rm -f "$work/scratch.bin"
   sync
 }
-# Seconds of `cp`, with the copy fsynced when $1 is "synced".
+# Seconds of `cp`, with the copy fsynced when $1 is "synced"; its processor time goes to
+# $work/copy-cpu.$1.
 time_copy() {
   local start end
   rm -f "$work/copy.bin"
   settle
   start=$(now)
-  cp "$stream" "$work/copy.bin"
+  /usr/bin/time -f '%U %S' -o "$work/cpu" cp "$stream" "$work/copy.bin"
   [ "$1" = synced ] && sync "$work/copy.bin"
   end=$(now)
   rm -f "$work/copy.bin"
+  awk '{ printf "%.4f\n", $1 + $2 }' "$work/cpu" >> "$work/copy-cpu.$1"
   echo "$start $end" | awk '{ printf "%.4f", $2 - $1 }'
 }
 # Seconds of an authoring run (its own timing), plus the fsync of its files when $1 is "synced";
@@ -58,7 +64,7 @@ time_author() {
   local line start end
   rm -rf "$work/dvd"
   settle
-  line=$("$REELMILL_BUILD_DIR/wine-exec" "$exe" "Z:$stream" "Z:$work/dvd" | tr -d '\r')
+  line=$("$REELMILL_BUILD_DIR/wine-exec" "$exe" "Z:$stream" "Z:$work/dvd" "${flush_step[@]}" | tr -d '\r')
   start=$(now)
   [ "$1" = synced ] && sync "$work/dvd/VIDEO_TS/"*
   end=$(now)
@@ -72,6 +78,7 @@ mib=$(( $(stat -c %s "$stream") / 1048576 ))
 echo "stream: $mib MiB, $rounds rounds"
 for mode in synced unsynced; do
   : > "$work/copy.$mode"; : > "$work/author.$mode"; : > "$work/ratio.$mode"; : > "$work/passes.$mode"
+  : > "$work/copy-cpu.$mode"
 done
 for round in $(seq 1 "$rounds"); do
   for mode in synced unsynced; do
@@ -91,7 +98,8 @@ for mode in synced unsynced; do
   c=$(median < "$work/copy.$mode"); a=$(median < "$work/author.$mode"); r=$(median < "$work/ratio.$mode")
   first=$(awk '{ print $2 }' "$work/passes.$mode" | median); nav=$(awk '{ print $3 }' "$work/passes.$mode" | median)
   ratios=$(sort -g "$work/ratio.$mode" | tr '\n' ' ')
+  copy_cpu=$(median < "$work/copy-cpu.$mode"); author_cpu=$(awk '{ print $4 }' "$work/passes.$mode" | median)
   echo "$mode: copy $c s ($(awk -v m="$mib" -v t="$c" 'BEGIN { printf "%.0f", m / t }') MiB/s), authoring $a s" \
        "($(awk -v m="$mib" -v t="$a" 'BEGIN { printf "%.0f", m / t }') MiB/s; first pass $first s, navigation packs $nav s);" \
-       "median ratio $r (ratios: $ratios)"
+       "median ratio $r (ratios: $ratios); processor time: copy $copy_cpu s, authoring $author_cpu s"
 done
