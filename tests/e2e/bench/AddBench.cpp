@@ -98,22 +98,32 @@ int wmain(int argc, wchar_t** argv)
     std::atomic<bool> stop(false);
     double longest = 0.0;
     int pings = 0, slow = 0;
+    // The local times of the slow answers, to be matched with the log's times.
+    std::vector<std::pair<SYSTEMTIME, double>> slowAnswers;
     std::thread pinger(
         [&]
         {
             while (!stop)
             {
+                SYSTEMTIME sent;
+                ::GetLocalTime(&sent);
                 const double start = Now();
                 DWORD_PTR answer = 0;
                 ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
                 const double took = Now() - start;
                 longest = std::max(longest, took);
                 ++pings;
-                if (took > 100.0) ++slow;
+                if (took > 100.0)
+                {
+                    ++slow;
+                    slowAnswers.emplace_back(sent, took);
+                }
                 ::Sleep(20);
             }
         });
 
+    SYSTEMTIME dropped;
+    ::GetLocalTime(&dropped);
     const double start = Now();
     if (!PostFileDropToProcess(main, clips))
     {
@@ -148,6 +158,11 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"files: %zu\nadd total: %.0f ms (%.1f ms per file)\nmain window answers: %d pings, longest %.0f ms, "
             L"%d over 100 ms\n",
             clips.size(), total, total / clips.size(), pings, longest, slow);
+    wprintf(L"dropped at %02u:%02u:%02u.%03u\n", dropped.wHour, dropped.wMinute, dropped.wSecond,
+            dropped.wMilliseconds);
+    for (const auto& answer : slowAnswers)
+        wprintf(L"slow answer: sent %02u:%02u:%02u.%03u, took %.0f ms\n", answer.first.wHour, answer.first.wMinute,
+                answer.first.wSecond, answer.first.wMilliseconds, answer.second);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     if (!program.WaitForExit(60000)) program.Terminate();
     return 0;
