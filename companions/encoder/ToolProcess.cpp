@@ -162,6 +162,18 @@ public:
         return true;
     }
 
+    // Hands the removal of a finished run's folder to the worker, off the caller's way. False
+    // when no worker runs (the caller removes it then).
+    bool Drop(const std::wstring& runFolder)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_requests == INVALID_HANDLE_VALUE) return false;
+        const std::string line = "drop " + WideToUtf8(CToolHost::ToolPath(runFolder)) + "\n";
+        DWORD written = 0;
+        return WriteFile(m_requests, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+               written == line.size();
+    }
+
     // The worker of `generation` still runs.
     bool Alive(int generation)
     {
@@ -209,6 +221,7 @@ private:
         script += "      quit) break ;;\n";
         // The subshell is the tool's parent: its number goes to the run's pid file.
         script += "      'run '*) ( exec 3<&-; . \"${line#run }run.sh\" ) </dev/null >/dev/null 2>&1 & ;;\n";
+        script += "      'drop '*) ( exec 3<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
         script += "    esac\n";
         script += "  fi\n";
         // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
@@ -328,7 +341,10 @@ public:
             WaitFor(5000);
         }
         if (m_change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_change);
-        if (!m_folder.empty()) DeleteFolderTree(m_folder);
+        // A short run's folder goes through the worker: removing it here would hold up the
+        // caller's answer (a probe's reply) by a handful of file operations under Wine.
+        if (!m_folder.empty() && !(m_viaWorker && Finished() && CToolWorker::Instance().Drop(m_folder)))
+            DeleteFolderTree(m_folder);
     }
 
     bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override
@@ -336,8 +352,6 @@ public:
         m_folder = CToolHost::NewWorkFolder(L"run");
         if (m_folder.empty()) return false;
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
-        const std::string heartbeat = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName));
-        const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
         std::string command = ShellQuote(WideToUtf8(tool));
         for (const std::wstring& arg : args) command += " " + ShellQuote(WideToUtf8(arg));
 
@@ -355,7 +369,9 @@ public:
         script +=
             std::string("echo $child ") + (m_viaWorker ? "$BASHPID" : "$$") + " >" + ShellQuote(dir + "pid") + "\n";
         // The tool shell watches the heartbeat itself.
-        if (!m_viaWorker) AddWatchdog(script, dir, heartbeat, root);
+        if (!m_viaWorker)
+            AddWatchdog(script, dir, WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName)),
+                        WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot())));
         script += "wait $child\n";
         script += "code=$?\n";
         if (!m_viaWorker) script += "kill $watchdog 2>/dev/null\n";

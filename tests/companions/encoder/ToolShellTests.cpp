@@ -33,6 +33,19 @@ std::vector<int> ShellsUnder(const std::wstring& root)
 
 std::vector<int> OwnShells() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot())); }
 
+// Folders of tool runs in this process's work root.
+int RunFolderCount()
+{
+    int count = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((CToolHost::WorkRoot() + L"run*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+    while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
 // The temporary folder that holds every process's work root.
 std::wstring TempFolder()
 {
@@ -84,6 +97,9 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
     }
     // One shell served them all.
     EXPECT_EQ(1u, OwnShells().size());
+    // Their folders go once they are done with.
+    runs.clear();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return RunFolderCount() == 0; })) << RunFolderCount() << " left";
 }
 
 TEST_F(ToolShellTest, AShortRunIsSuspendedResumedAndKilled)
