@@ -211,6 +211,8 @@ private:
         script += "cd " + ShellQuote(dir) + " || exit 1\n";
         script += "mkfifo requests || exit 1\n";
         script += "exec 3<>requests\n";
+        // Given up on before it was ready (see below).
+        script += "[ -e abandoned ] && exit 0\n";
         script += ": >stamp\n";
         script += "last=$SECONDS\n";
         script += "echo $$ >ready\n";
@@ -277,6 +279,17 @@ private:
             if (waited >= kStartBoundMs)
             {
                 error = L"the tool shell did not start within " + std::to_wstring(kStartBoundMs / 1000) + L" s";
+                // A late shell must not stay: it ends on the marker before it opens its pipe, or
+                // on "quit" after.
+                WriteWholeFile(m_folder + L"abandoned", std::string());
+                HANDLE late = CreateFileW((m_folder + L"requests").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+                if (late != INVALID_HANDLE_VALUE)
+                {
+                    DWORD written = 0;
+                    WriteFile(late, "quit\n", 5, &written, nullptr);
+                    CloseHandle(late);
+                }
                 return false;
             }
             const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(50, kStartBoundMs - waited));

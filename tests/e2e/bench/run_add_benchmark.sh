@@ -43,3 +43,5 @@ to_windows_path() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
   "$(to_windows_path "$clips")" | tee "$clips/result.txt"
 add_ms=$(sed -n 's/^add total: \([0-9]*\) ms.*/\1/p' "$clips/result.txt")
 [ -n "$add_ms" ] && printf 'overhead per file: %.1f ms\n' "$(echo "($add_ms - $direct_ms) / $count" | bc -l)"
+[ -f "$folder/Log/VQLog.txt" ] && awk -f "$(dirname "$0")/add_log_split.awk" "$folder/Log/VQLog.txt"
+uptime
