@@ -96,8 +96,8 @@ int wmain(int argc, wchar_t** argv)
     while (!FileExists(logPath) && Now() - logWaitStart < 30000) ::Sleep(50);
     const int before = CountAdded(logPath);
 
-    // The control: a window of an idle thread of this process, pinged the same way right after the
-    // main window. What it takes is the machine's (scheduling, the wineserver), not the program's.
+    // The control: a window of an idle thread of this process, pinged the same way by a thread of
+    // its own. What it takes is the machine's (scheduling, the wineserver), not the program's.
     std::atomic<HWND> control(nullptr);
     std::atomic<DWORD> controlThreadId(0);
     std::thread controlThread(
@@ -116,13 +116,18 @@ int wmain(int argc, wchar_t** argv)
     double longest = 0.0, controlLongest = 0.0;
     int pings = 0, slow = 0, controlSlow = 0;
     // The local times of the slow answers, to be matched with the log's times, with the control's
-    // answer right after.
+    // longest answer while each one waited.
     struct SlowAnswer
     {
         SYSTEMTIME sent;
-        double took, control;
+        double start, took;
     };
     std::vector<SlowAnswer> slowAnswers;
+    struct Sample
+    {
+        double start, took;
+    };
+    std::vector<Sample> controlSamples; // written by the control's pinger alone
     std::thread pinger(
         [&]
         {
@@ -130,25 +135,44 @@ int wmain(int argc, wchar_t** argv)
             {
                 SYSTEMTIME sent;
                 ::GetLocalTime(&sent);
-                double start = Now();
+                const double start = Now();
                 DWORD_PTR answer = 0;
                 ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
                 const double took = Now() - start;
-                start = Now();
-                ::SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-                const double controlTook = Now() - start;
                 longest = std::max(longest, took);
-                controlLongest = std::max(controlLongest, controlTook);
                 ++pings;
-                if (controlTook > 100.0) ++controlSlow;
                 if (took > 100.0)
                 {
                     ++slow;
-                    slowAnswers.push_back(SlowAnswer{sent, took, controlTook});
+                    slowAnswers.push_back(SlowAnswer{sent, start, took});
                 }
                 ::Sleep(20);
             }
         });
+    // Pinged side by side with the main window, on the same schedule.
+    std::thread controlPinger(
+        [&]
+        {
+            while (!stop)
+            {
+                const double start = Now();
+                DWORD_PTR answer = 0;
+                ::SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+                const double took = Now() - start;
+                controlSamples.push_back(Sample{start, took});
+                controlLongest = std::max(controlLongest, took);
+                if (took > 100.0) ++controlSlow;
+                ::Sleep(20);
+            }
+        });
+    const auto endPinging = [&]
+    {
+        stop = true;
+        pinger.join();
+        controlPinger.join();
+        ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
+        controlThread.join();
+    };
 
     SYSTEMTIME dropped;
     ::GetLocalTime(&dropped);
@@ -156,10 +180,7 @@ int wmain(int argc, wchar_t** argv)
     if (!PostFileDropToProcess(main, clips))
     {
         fwprintf(stderr, L"the drop failed\n");
-        stop = true;
-        pinger.join();
-        ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
-        controlThread.join();
+        endPinging();
         return 1;
     }
     // The add has ended when the busy window has come and gone and every clip has its log line.
@@ -181,10 +202,7 @@ int wmain(int argc, wchar_t** argv)
         }
         ::Sleep(busy ? 100 : 10);
     }
-    stop = true;
-    pinger.join();
-    ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
-    controlThread.join();
+    endPinging();
     if (end == 0.0) return 1;
     const double total = end - start;
     wprintf(L"files: %zu\nadd total: %.0f ms (%.1f ms per file)\nmain window answers: %d pings, longest %.0f ms, "
@@ -194,8 +212,15 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"dropped at %02u:%02u:%02u.%03u\n", dropped.wHour, dropped.wMinute, dropped.wSecond,
             dropped.wMilliseconds);
     for (const SlowAnswer& answer : slowAnswers)
-        wprintf(L"slow answer: sent %02u:%02u:%02u.%03u, took %.0f ms (the control then: %.0f ms)\n", answer.sent.wHour,
-                answer.sent.wMinute, answer.sent.wSecond, answer.sent.wMilliseconds, answer.took, answer.control);
+    {
+        double controlThen = 0.0;
+        for (const Sample& sample : controlSamples)
+            if (sample.start < answer.start + answer.took && sample.start + sample.took > answer.start)
+                controlThen = std::max(controlThen, sample.took);
+        wprintf(L"slow answer: sent %02u:%02u:%02u.%03u, took %.0f ms (the control meanwhile: at most %.0f ms)\n",
+                answer.sent.wHour, answer.sent.wMinute, answer.sent.wSecond, answer.sent.wMilliseconds, answer.took,
+                controlThen);
+    }
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     if (!program.WaitForExit(60000)) program.Terminate();
     return 0;
