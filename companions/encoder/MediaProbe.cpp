@@ -247,12 +247,13 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
                 const volatile LONG* cancel)
 {
     result = ProbeResult();
-    std::unique_ptr<CToolProcess> process = CToolHost::Create();
+    std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
     std::vector<std::wstring> args = {
         L"-v", L"error", L"-of", L"flat", L"-show_format", L"-show_streams", CToolHost::ToolPath(file)};
     if (!process->Start(settings.ffprobe, args))
     {
-        error = L"cannot start " + settings.ffprobe;
+        const std::wstring why = process->FailureText();
+        error = L"cannot start " + settings.ffprobe + (why.empty() ? L"" : L": " + why);
         return false;
     }
     if (!process->WaitFor(kProbeTimeoutMs, cancel))
@@ -265,7 +266,8 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     int code = process->ExitCode();
     if (code == 126 || code == 127 || code == -1)
     {
-        error = L"cannot run " + settings.ffprobe;
+        const std::wstring why = process->FailureText();
+        error = L"cannot run " + settings.ffprobe + (why.empty() ? L"" : L": " + why);
         return false;
     }
     if (code == 0) ParseProbeOutput(process->Output(), result);

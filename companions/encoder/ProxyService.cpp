@@ -36,6 +36,7 @@ CProxyService::CProxyService(const ProxySettings& settings) : m_settings(setting
 CProxyService::~CProxyService()
 {
     Shutdown();
+    CToolHost::SetReporter(nullptr);
     if (m_window) DestroyWindow(m_window);
     if (m_errorEvent) CloseHandle(m_errorEvent);
     if (m_ownerProcess) CloseHandle(m_ownerProcess);
@@ -54,6 +55,8 @@ bool CProxyService::Create(HINSTANCE instance)
                                CW_USEDEFAULT, 200, 100, nullptr, nullptr, instance, this);
     if (!m_window) return false;
     SetTimer(m_window, kAttachTimer, kAttachBoundMs, nullptr);
+    // The tool host's notes (a tool shell started again) go to the system's log.
+    CToolHost::SetReporter([this](const std::wstring& text) { Log(L"%s", text.c_str()); });
     m_commandThread = std::thread([this] { CommandLoop(); });
     return true;
 }
@@ -234,7 +237,9 @@ void CProxyService::OnAttach(const struCProxyAttachRecord& attach)
 void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
 {
     std::wstring file = command.szMediaFile;
-    Log(L"EncoderProxy: probing %s\n", file.c_str());
+    // One line per probe, after it: every line is a round trip through the system's window to
+    // its log, which the probe would wait for.
+    const ULONGLONG start = GetTickCount64();
     ProbeResult probe;
     std::wstring error;
     if (!ProbeMedia(m_settings, file, probe, error, nullptr))
@@ -249,13 +254,15 @@ void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
     FillMediaInfo(probe, file, reply->mediaInfo.info);
     if (probe.readable)
     {
-        Log(L"EncoderProxy: %s: %s, %.3f s, %dx%d, %d audio track(s)\n", file.c_str(),
+        Log(L"EncoderProxy: %s: %s, %.3f s, %dx%d, %d audio track(s), probed in %u ms\n", file.c_str(),
             Utf8ToWide(probe.formatName).c_str(), probe.duration, reply->mediaInfo.info.nWidth,
-            reply->mediaInfo.info.nHeight, reply->mediaInfo.info.nAudioTracks);
+            reply->mediaInfo.info.nHeight, reply->mediaInfo.info.nAudioTracks,
+            static_cast<unsigned>(GetTickCount64() - start));
     }
     else
     {
-        Log(L"EncoderProxy: %s is not a readable media file\n", file.c_str());
+        Log(L"EncoderProxy: %s is not a readable media file, probed in %u ms\n", file.c_str(),
+            static_cast<unsigned>(GetTickCount64() - start));
     }
     // The client signals its own completion event when this reply arrives.
     SendReply(*reply);

@@ -1,7 +1,9 @@
 #include "companions/encoder/ToolProcess.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -96,12 +98,254 @@ bool StartLinuxCommand(const std::wstring& commandLine)
     return true;
 }
 
+// The Windows path of a Linux path (under Wine), empty when there is none.
+std::wstring DosPathOf(const std::string& unixPath)
+{
+    typedef WCHAR*(CDECL * DosNameFunction)(LPCSTR);
+    static DosNameFunction dosName = reinterpret_cast<DosNameFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
+    if (!dosName) return std::wstring();
+    WCHAR* converted = dosName(unixPath.c_str());
+    if (!converted) return std::wstring();
+    std::wstring result = converted;
+    HeapFree(GetProcessHeap(), 0, converted);
+    return result;
+}
+
+std::function<void(const std::wstring&)> g_reporter;
+
+void Report(const std::wstring& text)
+{
+    if (g_reporter) g_reporter(text);
+}
+
+// --------------------------------------------------------------------------------------------
+// Under Wine, the short runs (probes) go to one long-lived Linux shell of this process: every
+// program started from Wine costs a process start on both sides, several hundred milliseconds
+// under load, where the shell's own start of the tool costs what a shell loop pays. The shell
+// reads one request a line ("run <folder>/": it sources that folder's run.sh in a subshell of
+// its own) from a named pipe that this process holds open for reading and writing, so that a
+// write never waits for a reader. It ends on "quit", or when the heartbeat stops (this process
+// was terminated), then ending the tools still running and removing the work root.
+
+class CToolWorker
+{
+public:
+    static CToolWorker& Instance()
+    {
+        static CToolWorker worker;
+        return worker;
+    }
+
+    // Hands `runFolder` to the worker, starting one first when none runs (or the last one has
+    // ended). `generation` says which worker took it. False with `error` when none could.
+    bool Submit(const std::wstring& runFolder, int& generation, std::wstring& error)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_requests != INVALID_HANDLE_VALUE && !AliveLocked())
+        {
+            Report(L"EncoderProxy: the tool shell (process " + std::to_wstring(m_pid) +
+                   L") has ended; a new one is started\n");
+            CloseLocked();
+        }
+        if (m_requests == INVALID_HANDLE_VALUE && !StartLocked(error)) return false;
+        const std::string line = "run " + WideToUtf8(CToolHost::ToolPath(runFolder)) + "\n";
+        DWORD written = 0;
+        if (!WriteFile(m_requests, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
+            written != line.size())
+        {
+            error = L"the tool shell did not take the request (error " + std::to_wstring(GetLastError()) + L")";
+            CloseLocked();
+            return false;
+        }
+        generation = m_generation;
+        return true;
+    }
+
+    // Hands the removal of a finished run's folder to the worker, off the caller's way. False
+    // when no worker runs (the caller removes it then).
+    bool Drop(const std::wstring& runFolder)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_requests == INVALID_HANDLE_VALUE) return false;
+        const std::string line = "drop " + WideToUtf8(CToolHost::ToolPath(runFolder)) + "\n";
+        DWORD written = 0;
+        return WriteFile(m_requests, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+               written == line.size();
+    }
+
+    // The worker of `generation` still runs.
+    bool Alive(int generation)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return generation == m_generation && m_requests != INVALID_HANDLE_VALUE && AliveLocked();
+    }
+
+    // Ends the worker (this process is shutting down).
+    void Stop()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_requests == INVALID_HANDLE_VALUE) return;
+        DWORD written = 0;
+        WriteFile(m_requests, "quit\n", 5, &written, nullptr);
+        CloseLocked();
+    }
+
+private:
+    static const DWORD kStartBoundMs = 20000;
+
+    bool StartLocked(std::wstring& error)
+    {
+        ++m_generation;
+        m_folder = CToolHost::NewWorkFolder(L"shell");
+        if (m_folder.empty())
+        {
+            error = L"no work folder for the tool shell";
+            return false;
+        }
+        const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
+        const std::string heartbeat = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName));
+        const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
+        std::string script;
+        script += "#!/bin/bash\n";
+        script += "cd " + ShellQuote(dir) + " || exit 1\n";
+        script += "mkfifo requests || exit 1\n";
+        script += "exec 3<>requests\n";
+        // Given up on before it was ready (see below).
+        script += "[ -e abandoned ] && exit 0\n";
+        script += ": >stamp\n";
+        script += "last=$SECONDS\n";
+        script += "echo $$ >ready\n";
+        script += "gone=\n";
+        script += "while :; do\n";
+        script += "  if read -r -t 1 line <&3; then\n";
+        script += "    case $line in\n";
+        script += "      quit) break ;;\n";
+        // The subshell is the tool's parent: its number goes to the run's pid file.
+        script += "      'run '*) ( exec 3<&-; . \"${line#run }run.sh\" ) </dev/null >/dev/null 2>&1 & ;;\n";
+        script += "      'drop '*) ( exec 3<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
+        script += "    esac\n";
+        script += "  fi\n";
+        // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
+        script += "  if [ $((SECONDS - last)) -ge 5 ]; then\n";
+        script += "    if [ " + ShellQuote(heartbeat) +
+                  " -nt stamp ] && : >stamp; then last=$SECONDS; else gone=1; break; fi\n";
+        script += "  fi\n";
+        script += "done\n";
+        script += "[ -n \"$gone\" ] || exit 0\n";
+        // This process was terminated: the tools of runs without a status go (each only while it
+        // is still its subshell's child: a reaped tool's number may belong to anyone), then the
+        // work root.
+        script += "for f in " + ShellQuote(root) + "*/pid; do\n";
+        script += "  d=${f%pid}\n";
+        script += "  [ -f \"$f\" ] && ! [ -e \"${d}status\" ] || continue\n";
+        script += "  read -r child shell <\"$f\" || continue\n";
+        script += "  read -r -a st <\"/proc/$child/stat\" 2>/dev/null || continue\n";
+        script += "  [ \"${st[3]}\" = \"$shell\" ] && { kill -CONT \"$child\"; kill -KILL \"$child\"; } 2>/dev/null\n";
+        script += "done\n";
+        script += "sleep 1; rm -rf " + ShellQuote(root) + "\n";
+
+        HANDLE change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
+                                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
+                                                         FILE_NOTIFY_CHANGE_SIZE);
+        struct ChangeGuard
+        {
+            HANDLE h;
+            ~ChangeGuard()
+            {
+                if (h != INVALID_HANDLE_VALUE) FindCloseChangeNotification(h);
+            }
+        } guard{change};
+        if (!WriteWholeFile(m_folder + L"worker.sh", script))
+        {
+            error = L"cannot write the tool shell's script";
+            return false;
+        }
+        if (!StartLinuxCommand(L"/bin/bash \"" + CToolHost::ToolPath(m_folder + L"worker.sh") + L"\""))
+        {
+            error = L"cannot start /bin/bash for the tool shell (error " + std::to_wstring(GetLastError()) + L")";
+            return false;
+        }
+        const ULONGLONG start = GetTickCount64();
+        for (;;)
+        {
+            std::string text;
+            if (ReadWholeFile(m_folder + L"ready", text) && text.find('\n') != std::string::npos)
+            {
+                m_pid = atoi(text.c_str());
+                break;
+            }
+            const ULONGLONG waited = GetTickCount64() - start;
+            if (waited >= kStartBoundMs)
+            {
+                error = L"the tool shell did not start within " + std::to_wstring(kStartBoundMs / 1000) + L" s";
+                // A late shell must not stay: it ends on the marker before it opens its pipe, or
+                // on "quit" after.
+                WriteWholeFile(m_folder + L"abandoned", std::string());
+                HANDLE late = CreateFileW((m_folder + L"requests").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+                if (late != INVALID_HANDLE_VALUE)
+                {
+                    DWORD written = 0;
+                    WriteFile(late, "quit\n", 5, &written, nullptr);
+                    CloseHandle(late);
+                }
+                return false;
+            }
+            const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(50, kStartBoundMs - waited));
+            if (change == INVALID_HANDLE_VALUE)
+                Sleep(slice);
+            else if (WaitForSingleObject(change, slice) == WAIT_OBJECT_0)
+                FindNextChangeNotification(change);
+        }
+        m_requests = CreateFileW((m_folder + L"requests").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (m_requests == INVALID_HANDLE_VALUE)
+        {
+            error = L"cannot open the tool shell's request pipe (error " + std::to_wstring(GetLastError()) + L")";
+            return false;
+        }
+        m_procEntry = DosPathOf("/proc/" + std::to_string(m_pid) + "/cmdline");
+        m_scriptPath = WideToUtf8(CToolHost::ToolPath(m_folder + L"worker.sh"));
+        return true;
+    }
+
+    // The shell's process is there and still runs this worker's script (its number is not
+    // taken by another process since).
+    bool AliveLocked()
+    {
+        if (m_pid <= 0 || m_procEntry.empty()) return false;
+        std::string commandLine;
+        if (!ReadWholeFile(m_procEntry, commandLine)) return false;
+        return commandLine.find(m_scriptPath) != std::string::npos;
+    }
+
+    void CloseLocked()
+    {
+        if (m_requests != INVALID_HANDLE_VALUE) CloseHandle(m_requests);
+        m_requests = INVALID_HANDLE_VALUE;
+        m_pid = 0;
+        m_procEntry.clear();
+    }
+
+    std::mutex m_lock;
+    HANDLE m_requests = INVALID_HANDLE_VALUE;
+    int m_pid = 0;
+    int m_generation = 0;
+    std::wstring m_folder;
+    std::wstring m_procEntry;
+    std::string m_scriptPath;
+};
+
 // --------------------------------------------------------------------------------------------
 // Under Wine: a shell script per run, with its state in files.
 
 class CShellToolProcess : public CToolProcess
 {
 public:
+    // `viaWorker`: the run goes to the process's tool shell instead of a Linux process of its own.
+    explicit CShellToolProcess(bool viaWorker = false) : m_viaWorker(viaWorker) {}
+
     ~CShellToolProcess() override
     {
         if (m_started && !Finished())
@@ -110,7 +354,10 @@ public:
             WaitFor(5000);
         }
         if (m_change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_change);
-        if (!m_folder.empty()) DeleteFolderTree(m_folder);
+        // A short run's folder goes through the worker: removing it here would hold up the
+        // caller's answer (a probe's reply) by a handful of file operations under Wine.
+        if (!m_folder.empty() && !(m_viaWorker && Finished() && CToolWorker::Instance().Drop(m_folder)))
+            DeleteFolderTree(m_folder);
     }
 
     bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override
@@ -118,8 +365,6 @@ public:
         m_folder = CToolHost::NewWorkFolder(L"run");
         if (m_folder.empty()) return false;
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
-        const std::string heartbeat = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName));
-        const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
         std::string command = ShellQuote(WideToUtf8(tool));
         for (const std::wstring& arg : args) command += " " + ShellQuote(WideToUtf8(arg));
 
@@ -133,10 +378,43 @@ public:
         // built-ins from here to the status file: under load every further program started per
         // run cost tens of milliseconds. A reader never sees part of these short files (one
         // write each); an empty one counts as not written yet.
-        script += "echo $child $$ >" + ShellQuote(dir + "pid") + "\n";
-        // Watchdog: the encoder process touches its heartbeat every second; when it has not been
-        // touched for a whole look-out period (the process was terminated) the tool is ended and
-        // the work root removed.
+        // In the tool shell's subshell $$ is the shell's number, $BASHPID the subshell's.
+        script +=
+            std::string("echo $child ") + (m_viaWorker ? "$BASHPID" : "$$") + " >" + ShellQuote(dir + "pid") + "\n";
+        // The tool shell watches the heartbeat itself.
+        if (!m_viaWorker)
+            AddWatchdog(script, dir, WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName)),
+                        WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot())));
+        script += "wait $child\n";
+        script += "code=$?\n";
+        if (!m_viaWorker) script += "kill $watchdog 2>/dev/null\n";
+        script += "echo $code >" + ShellQuote(dir + "status") + "\n";
+        // Watched before the script starts, so that its status file wakes the waiting thread.
+        m_change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
+                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
+                                                    FILE_NOTIFY_CHANGE_SIZE);
+        if (!WriteWholeFile(m_folder + L"run.sh", script)) return false;
+
+        if (m_viaWorker)
+        {
+            if (!CToolWorker::Instance().Submit(m_folder, m_generation, m_failure)) return false;
+        }
+        else
+        {
+            std::wstring commandLine = L"/bin/sh \"" + CToolHost::ToolPath(m_folder + L"run.sh") + L"\"";
+            if (!StartLinuxCommand(commandLine)) return false;
+        }
+        m_started = true;
+        m_startTick = GetTickCount64();
+        return true;
+    }
+
+    // Watchdog: the encoder process touches its heartbeat every second; when it has not been
+    // touched for a whole look-out period (the process was terminated) the tool is ended and the
+    // work root removed.
+    static void AddWatchdog(std::string& script, const std::string& dir, const std::string& heartbeat,
+                            const std::string& root)
+    {
         script += "(\n";
         script += "  while : >" + ShellQuote(dir + "stamp") + " && sleep 5 && kill -0 $child 2>/dev/null; do\n";
         script += "    if ! [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
@@ -146,23 +424,9 @@ public:
         script += "    fi\n";
         script += "  done\n";
         script += ") </dev/null >/dev/null 2>&1 &\n";
+        // Once the tool is reaped its number may be given to any new process: the watchdog goes
+        // then (see the caller).
         script += "watchdog=$!\n";
-        script += "wait $child\n";
-        script += "code=$?\n";
-        // Once the tool is reaped its number may be given to any new process: the watchdog goes.
-        script += "kill $watchdog 2>/dev/null\n";
-        script += "echo $code >" + ShellQuote(dir + "status") + "\n";
-        // Watched before the script starts, so that its status file wakes the waiting thread.
-        m_change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
-                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
-                                                    FILE_NOTIFY_CHANGE_SIZE);
-        if (!WriteWholeFile(m_folder + L"run.sh", script)) return false;
-
-        std::wstring commandLine = L"/bin/sh \"" + CToolHost::ToolPath(m_folder + L"run.sh") + L"\"";
-        if (!StartLinuxCommand(commandLine)) return false;
-        m_started = true;
-        m_startTick = GetTickCount64();
-        return true;
     }
 
     bool Finished() override
@@ -177,16 +441,31 @@ public:
             return true;
         }
         int pid = Pid();
-        if (pid <= 0 && GetTickCount64() - m_startTick > kStartBoundMs)
+        if (pid <= 0)
         {
-            m_exitCode = -1; // the script never ran
-            return true;
+            const ULONGLONG waited = GetTickCount64() - m_startTick;
+            if (waited > kStartBoundMs)
+            {
+                m_exitCode = -1; // the script never ran
+                if (m_failure.empty())
+                    m_failure = L"the tool did not start within " + std::to_wstring(kStartBoundMs / 1000) + L" s";
+                return true;
+            }
+            // A tool shell that ended before it started the tool never will: said at once, and
+            // the next run starts a new shell.
+            if (m_viaWorker && waited > kWorkerCheckMs && !CToolWorker::Instance().Alive(m_generation) && Pid() <= 0)
+            {
+                m_exitCode = -1;
+                m_failure = L"the tool shell ended before it started the tool";
+                return true;
+            }
         }
         if (m_killWanted && !m_killSent && pid > 0) SendKill(pid);
         return false;
     }
 
     int ExitCode() override { return m_exitCode == kRunning ? -1 : m_exitCode; }
+    std::wstring FailureText() override { return m_failure; }
 
     std::string Output() override
     {
@@ -241,6 +520,8 @@ protected:
 private:
     static const int kRunning = -1000;
     static const ULONGLONG kStartBoundMs = 20000;
+    // How long a run waits for its tool before it asks whether the tool shell still lives.
+    static const ULONGLONG kWorkerCheckMs = 1000;
 
     int Pid()
     {
@@ -285,6 +566,9 @@ private:
         RunSignalScript(L"kill", script);
     }
 
+    const bool m_viaWorker;
+    int m_generation = 0;
+    std::wstring m_failure;
     std::wstring m_folder;
     HANDLE m_change = INVALID_HANDLE_VALUE;
     bool m_started = false;
@@ -487,6 +771,7 @@ bool CToolHost::Initialise()
 
 void CToolHost::Shutdown()
 {
+    CToolWorker::Instance().Stop();
     g_heartbeatRunning = false;
     if (g_heartbeatThread.joinable()) g_heartbeatThread.join();
     if (!g_workRoot.empty()) DeleteFolderTree(g_workRoot);
@@ -528,6 +813,14 @@ std::unique_ptr<CToolProcess> CToolHost::Create()
     if (UnderWine()) return std::unique_ptr<CToolProcess>(new CShellToolProcess());
     return std::unique_ptr<CToolProcess>(new CPipeToolProcess());
 }
+
+std::unique_ptr<CToolProcess> CToolHost::CreateShortRun()
+{
+    if (UnderWine()) return std::unique_ptr<CToolProcess>(new CShellToolProcess(true));
+    return std::unique_ptr<CToolProcess>(new CPipeToolProcess());
+}
+
+void CToolHost::SetReporter(std::function<void(const std::wstring&)> reporter) { g_reporter = std::move(reporter); }
 
 bool CToolHost::RunToEnd(const std::wstring& tool, const std::vector<std::wstring>& args, DWORD timeoutMs,
                          std::string* output, const volatile LONG* cancel)

@@ -7,8 +7,11 @@
 //   whose output, process id and exit status land in files of its own work folder, watched here.
 //   A watchdog in the script ends the tool when this process stops touching its heartbeat file,
 //   so a terminated encoder process never leaves a tool running.
+//   Short runs (probes) go instead to one long-lived shell of this process that starts each tool
+//   itself: a Linux program started from Wine costs far more than the tool's own start.
 // - On Windows the tool is an ordinary executable started with pipes for its output.
 #include <windows.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@ public:
     virtual bool Finished() = 0;
     // The tool's exit status once Finished(); -1 when it is unknown.
     virtual int ExitCode() = 0;
+    // Why the tool could not be started or never ran (empty when nothing is known).
+    virtual std::wstring FailureText() { return std::wstring(); }
     // Everything the tool wrote to its standard output and error so far.
     virtual std::string Output() = 0;
     // Suspend asks the tool to stop where it is; under Wine the stop lands a moment later, so
@@ -63,6 +68,11 @@ public:
 
     // A tool process of the right kind for this platform.
     static std::unique_ptr<CToolProcess> Create();
+    // The same for a short run (a probe): under Wine it goes to the process's tool shell, which
+    // is started with the first such run, and again when it has ended.
+    static std::unique_ptr<CToolProcess> CreateShortRun();
+    // Receives the host's notes worth a log line (a tool shell that ended and was started again).
+    static void SetReporter(std::function<void(const std::wstring&)> reporter);
 
     // Runs a tool to its end (at most `timeoutMs`); true when it exited with status 0.
     static bool RunToEnd(const std::wstring& tool, const std::vector<std::wstring>& args, DWORD timeoutMs,

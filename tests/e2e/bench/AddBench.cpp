@@ -1,7 +1,8 @@
 // Adding benchmark (run by hand, not a test): starts Reelmill.exe, drops every clip of a folder on
 // its main window in one go and measures the time until the last row is added and the busy window
 // has gone, while another thread of this process pings the main window every 20 ms and keeps the
-// longest answer. Usage: add_bench <program.exe> <clips folder>
+// longest answer (and, as a control, that of an idle window of its own). Usage:
+// add_bench <program.exe> <clips folder>
 #include <windows.h>
 #include <algorithm>
 #include <atomic>
@@ -95,31 +96,91 @@ int wmain(int argc, wchar_t** argv)
     while (!FileExists(logPath) && Now() - logWaitStart < 30000) ::Sleep(50);
     const int before = CountAdded(logPath);
 
+    // The control: a window of an idle thread of this process, pinged the same way by a thread of
+    // its own. What it takes is the machine's (scheduling, the wineserver), not the program's.
+    std::atomic<HWND> control(nullptr);
+    std::atomic<DWORD> controlThreadId(0);
+    std::thread controlThread(
+        [&]
+        {
+            controlThreadId = ::GetCurrentThreadId();
+            control =
+                ::CreateWindowExW(0, L"STATIC", L"control", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+            if (control) ::DestroyWindow(control);
+        });
+    while (!control && Now() - logWaitStart < 60000) ::Sleep(10);
+
     std::atomic<bool> stop(false);
-    double longest = 0.0;
-    int pings = 0, slow = 0;
+    double longest = 0.0, controlLongest = 0.0;
+    int pings = 0, slow = 0, controlSlow = 0;
+    // The local times of the slow answers, to be matched with the log's times, with the control's
+    // longest answer while each one waited.
+    struct SlowAnswer
+    {
+        SYSTEMTIME sent;
+        double start, took;
+    };
+    std::vector<SlowAnswer> slowAnswers;
+    struct Sample
+    {
+        double start, took;
+    };
+    std::vector<Sample> controlSamples; // written by the control's pinger alone
     std::thread pinger(
         [&]
         {
             while (!stop)
             {
+                SYSTEMTIME sent;
+                ::GetLocalTime(&sent);
                 const double start = Now();
                 DWORD_PTR answer = 0;
                 ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
                 const double took = Now() - start;
                 longest = std::max(longest, took);
                 ++pings;
-                if (took > 100.0) ++slow;
+                if (took > 100.0)
+                {
+                    ++slow;
+                    slowAnswers.push_back(SlowAnswer{sent, start, took});
+                }
                 ::Sleep(20);
             }
         });
+    // Pinged side by side with the main window, on the same schedule.
+    std::thread controlPinger(
+        [&]
+        {
+            while (!stop)
+            {
+                const double start = Now();
+                DWORD_PTR answer = 0;
+                ::SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+                const double took = Now() - start;
+                controlSamples.push_back(Sample{start, took});
+                controlLongest = std::max(controlLongest, took);
+                if (took > 100.0) ++controlSlow;
+                ::Sleep(20);
+            }
+        });
+    const auto endPinging = [&]
+    {
+        stop = true;
+        pinger.join();
+        controlPinger.join();
+        ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
+        controlThread.join();
+    };
 
+    SYSTEMTIME dropped;
+    ::GetLocalTime(&dropped);
     const double start = Now();
     if (!PostFileDropToProcess(main, clips))
     {
         fwprintf(stderr, L"the drop failed\n");
-        stop = true;
-        pinger.join();
+        endPinging();
         return 1;
     }
     // The add has ended when the busy window has come and gone and every clip has its log line.
@@ -141,13 +202,25 @@ int wmain(int argc, wchar_t** argv)
         }
         ::Sleep(busy ? 100 : 10);
     }
-    stop = true;
-    pinger.join();
+    endPinging();
     if (end == 0.0) return 1;
     const double total = end - start;
     wprintf(L"files: %zu\nadd total: %.0f ms (%.1f ms per file)\nmain window answers: %d pings, longest %.0f ms, "
             L"%d over 100 ms\n",
             clips.size(), total, total / clips.size(), pings, longest, slow);
+    wprintf(L"control window answers: longest %.0f ms, %d over 100 ms\n", controlLongest, controlSlow);
+    wprintf(L"dropped at %02u:%02u:%02u.%03u\n", dropped.wHour, dropped.wMinute, dropped.wSecond,
+            dropped.wMilliseconds);
+    for (const SlowAnswer& answer : slowAnswers)
+    {
+        double controlThen = 0.0;
+        for (const Sample& sample : controlSamples)
+            if (sample.start < answer.start + answer.took && sample.start + sample.took > answer.start)
+                controlThen = std::max(controlThen, sample.took);
+        wprintf(L"slow answer: sent %02u:%02u:%02u.%03u, took %.0f ms (the control meanwhile: at most %.0f ms)\n",
+                answer.sent.wHour, answer.sent.wMinute, answer.sent.wSecond, answer.sent.wMilliseconds, answer.took,
+                controlThen);
+    }
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     if (!program.WaitForExit(60000)) program.Terminate();
     return 0;

@@ -28,9 +28,20 @@ direct_ms=$(echo "($end - $start) * 1000" | bc)
 printf 'direct probes: %.0f ms for %d files (%.1f ms per file)\n' "$direct_ms" "$count" "$(echo "$direct_ms / $count" | bc -l)"
 
 reelmill_start_display || exit 1
-reelmill_start_wine
+# A prefix of its own, set up as the test lanes' are: Xvfb runs no window manager, and Wine's X11
+# driver, when it hides a window it leaves to a window manager (the busy window at the end of
+# the add), waits two seconds for the manager's "withdrawn" notice that never comes. A real
+# desktop's window manager answers at once; the run script's prefix keeps Wine's default for it.
+export WINEPREFIX="$REELMILL_BUILD_DIR/bench-prefix"
+reelmill_init_prefix "$WINEPREFIX"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n' > "$clips/managed.reg"
+"$WINE64" regedit "$clips/managed.reg" >/dev/null 2>&1 || true
+reelmill_stop_wine
+reelmill_boot_wine "$WINEPREFIX"
 to_windows_path() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
 "$WINE64" "$REELMILL_BUILD_DIR/tests-bin/add_bench.exe" "$(to_windows_path "$folder/Reelmill.exe")" \
   "$(to_windows_path "$clips")" | tee "$clips/result.txt"
 add_ms=$(sed -n 's/^add total: \([0-9]*\) ms.*/\1/p' "$clips/result.txt")
 [ -n "$add_ms" ] && printf 'overhead per file: %.1f ms\n' "$(echo "($add_ms - $direct_ms) / $count" | bc -l)"
+[ -f "$folder/Log/VQLog.txt" ] && awk -f "$(dirname "$0")/add_log_split.awk" "$folder/Log/VQLog.txt"
+uptime

@@ -1,0 +1,176 @@
+// Short tool runs under Wine go to one long-lived Linux shell of the process: each run keeps its
+// own output and status, the runs are stopped as any other, a shell that died is replaced with a
+// note, and the shell of a terminated encoder process ends with it.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include "EncoderTestMedia.h"
+#include "ProxyHarness.h"
+#include "companions/encoder/ToolProcess.h"
+#include "support/MessagePump.h"
+
+using namespace encodertest;
+
+namespace
+{
+
+// Process numbers of the tool shells whose script lies under `root` (a Linux path).
+std::vector<int> ShellsUnder(const std::wstring& root)
+{
+    std::string output;
+    CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", root + L"shell[0-9]*/worker\\.sh"}, 20000, &output);
+    std::vector<int> ids;
+    for (size_t at = 0; at < output.size();)
+    {
+        const size_t end = output.find('\n', at);
+        const int id = atoi(output.substr(at, end - at).c_str());
+        if (id > 0) ids.push_back(id);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return ids;
+}
+
+std::vector<int> OwnShells() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot())); }
+
+// Folders of tool runs in this process's work root.
+int RunFolderCount()
+{
+    int count = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((CToolHost::WorkRoot() + L"run*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+    while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
+// The temporary folder that holds every process's work root.
+std::wstring TempFolder()
+{
+    std::wstring root = CToolHost::WorkRoot();
+    root.pop_back();
+    return FolderOf(root);
+}
+
+class ToolShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureToolHost();
+        if (!CToolHost::UnderWine()) GTEST_SKIP() << "the tool shell exists only under Wine";
+    }
+};
+
+struct ShortRunCase
+{
+    const wchar_t* name;
+    std::vector<std::wstring> command; // tool, then its arguments
+    int exitCode;
+    const char* output; // expected part of the output
+};
+
+TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
+{
+    const ShortRunCase cases[] = {
+        {L"output and success", {L"/bin/sh", L"-c", L"echo first line; echo second line"}, 0, "second line"},
+        {L"error output and a status", {L"/bin/sh", L"-c", L"echo broken >&2; exit 3"}, 3, "broken"},
+        {L"quotes and spaces pass unchanged", {L"/bin/echo", L"it's \"a\"  $HOME `b`"}, 0, "it's \"a\"  $HOME `b`"},
+        {L"a tool that does not exist", {L"/nonexistent/tool"}, 127, ""},
+    };
+    // All at once: the shell runs them side by side, each in its own folder.
+    std::vector<std::unique_ptr<CToolProcess>> runs;
+    for (const ShortRunCase& c : cases)
+    {
+        runs.push_back(CToolHost::CreateShortRun());
+        ASSERT_TRUE(runs.back()->Start(c.command[0], {c.command.begin() + 1, c.command.end()})) << c.name;
+    }
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(runs[i]->WaitFor(30000));
+        EXPECT_EQ(cases[i].exitCode, runs[i]->ExitCode());
+        EXPECT_NE(std::string::npos, runs[i]->Output().find(cases[i].output)) << runs[i]->Output();
+        EXPECT_TRUE(runs[i]->FailureText().empty());
+    }
+    // One shell served them all.
+    EXPECT_EQ(1u, OwnShells().size());
+    // Their folders go once they are done with.
+    runs.clear();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return RunFolderCount() == 0; })) << RunFolderCount() << " left";
+}
+
+TEST_F(ToolShellTest, AShortRunIsSuspendedResumedAndKilled)
+{
+    std::unique_ptr<CToolProcess> run = CToolHost::CreateShortRun();
+    // Stopped once it runs, as a conversion is.
+    ASSERT_TRUE(run->Start(L"/bin/sh", {L"-c", L"echo running; exec sleep 60"}));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return run->Output().find("running") != std::string::npos; }));
+    run->Suspend();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return run->Suspended(); }));
+    run->Resume();
+    EXPECT_FALSE(run->Finished());
+    run->Kill();
+    ASSERT_TRUE(run->WaitFor(20000)) << "the killed tool did not end";
+    EXPECT_NE(0, run->ExitCode());
+}
+
+TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
+{
+    std::mutex lock;
+    std::vector<std::wstring> notes;
+    CToolHost::SetReporter(
+        [&](const std::wstring& text)
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            notes.push_back(text);
+        });
+    struct ReporterReset
+    {
+        ~ReporterReset() { CToolHost::SetReporter(nullptr); }
+    } reset;
+
+    std::unique_ptr<CToolProcess> first = CToolHost::CreateShortRun();
+    ASSERT_TRUE(first->Start(L"/bin/true", {}));
+    ASSERT_TRUE(first->WaitFor(30000));
+    const std::vector<int> before = OwnShells();
+    ASSERT_EQ(1u, before.size());
+    ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return OwnShells().empty(); }));
+
+    std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
+    ASSERT_TRUE(next->Start(L"/bin/echo", {L"again"}));
+    ASSERT_TRUE(next->WaitFor(30000));
+    EXPECT_EQ(0, next->ExitCode());
+    EXPECT_NE(std::string::npos, next->Output().find("again"));
+    const std::vector<int> after = OwnShells();
+    ASSERT_EQ(1u, after.size());
+    EXPECT_NE(before[0], after[0]);
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_NE(std::wstring::npos, notes[0].find(L"process " + std::to_wstring(before[0]) + L") has ended")) << notes[0];
+}
+
+TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
+{
+    ProxyHarness harness;
+    ASSERT_TRUE(harness.Start());
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+    SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
+    harness.Send(*command);
+    ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, 60000), 0);
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"probed in")) << harness.LogText();
+
+    // The encoder's work root is named after its process number.
+    const std::wstring roots =
+        LinuxPath(TempFolder()) + L"EncoderProxy_" + std::to_wstring(harness.Process().Id()) + L"_[0-9]*/";
+    ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the probe went to the encoder's tool shell";
+    harness.Process().Terminate();
+    // The shell sees the heartbeat stop within its 5 s look-out period.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots).empty(); }));
+}
+
+} // namespace
