@@ -556,6 +556,7 @@ void CWnd::EndModalLoop(int nResult)
     {
         m_nFlags &= ~WF_CONTINUEMODAL;
         PostMessage(WM_NULL); // wake the loop
+        if (m_hModalWake != NULL) ::SetEvent(m_hModalWake);
     }
 }
 
@@ -568,6 +569,16 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     HWND hWndSelf = m_hWnd;
     MSG msg;
+    m_hModalWake = ::CreateEventW(NULL, FALSE, FALSE, NULL);
+    struct WakeEvent
+    {
+        HANDLE& hEvent;
+        ~WakeEvent()
+        {
+            if (hEvent != NULL) ::CloseHandle(hEvent);
+            hEvent = NULL;
+        }
+    } wakeEvent{m_hModalWake};
 
     for (;;)
     {
@@ -594,6 +605,19 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         }
 
         do {
+            // Wait here rather than inside GetMessage: a message sent from another thread is
+            // handled during the wait, and its handler may end this loop from a pump of its own,
+            // which takes the wake-up message EndModalLoop posted. GetMessage would then go on
+            // waiting for a posted message that never comes (and so does Wine's message wait,
+            // which handles sent messages itself); the loop's own event ends this wait.
+            while (!::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE))
+            {
+                if (!ContinueModal()) goto ExitModal;
+                if (m_hModalWake != NULL)
+                    ::MsgWaitForMultipleObjectsEx(1, &m_hModalWake, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+                else
+                    ::WaitMessage();
+            }
             if (!AfxPumpMessage())
             {
                 AfxPostQuitMessage(0);

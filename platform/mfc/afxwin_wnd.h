@@ -1166,6 +1166,8 @@ public:
     UINT m_nFlags;      // WF_ flags
     WNDPROC m_pfnSuper; // the window procedure this object subclassed
     int m_nModalResult; // result of RunModalLoop
+    // Set by EndModalLoop while RunModalLoop waits: a wake-up that no nested pump can take.
+    HANDLE m_hModalWake;
 
 protected:
     DECLARE_MESSAGE_MAP()

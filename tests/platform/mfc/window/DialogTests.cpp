@@ -1,5 +1,7 @@
 // Dialogs from templates: the modal loop, pre-translation, data exchange and validation.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include "WindowTestSupport.h"
 #include "WindowTestResources.h"
 #include "support/MessagePump.h"
@@ -60,6 +62,49 @@ protected:
 BEGIN_MESSAGE_MAP(CEndingDialog, CDialog)
     ON_WM_TIMER()
     ON_MESSAGE(WM_KICKIDLE, &CEndingDialog::OnKickIdle)
+END_MESSAGE_MAP()
+
+// Ends itself from inside a message another thread sends it while its loop waits: the handler
+// pumps the queue, as handlers that wait for other processes do, and the end request is handled
+// there, so the loop's own wake-up message is taken by that pump.
+class CSentEndDialog : public CDialog
+{
+public:
+    static const UINT kSent = WM_APP + 1;
+    static const UINT kEnd = WM_APP + 2;
+    std::thread sender;
+
+    CSentEndDialog() : CDialog(IDD_KEYS) {}
+
+protected:
+    afx_msg LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        if (!sender.joinable())
+        {
+            const HWND self = m_hWnd;
+            sender = std::thread([self] { ::SendMessageW(self, kSent, 0, 0); });
+        }
+        return FALSE;
+    }
+    afx_msg LRESULT OnSent(WPARAM, LPARAM)
+    {
+        PostMessage(kEnd);
+        MSG msg;
+        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        return 0;
+    }
+    afx_msg LRESULT OnEnd(WPARAM, LPARAM)
+    {
+        EndDialog(5);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSentEndDialog, CDialog)
+    ON_MESSAGE(WM_KICKIDLE, &CSentEndDialog::OnKickIdle)
+    ON_MESSAGE(kSent, &CSentEndDialog::OnSent)
+    ON_MESSAGE(kEnd, &CSentEndDialog::OnEnd)
 END_MESSAGE_MAP()
 
 // An edit control with its own object: sees keys before its dialog and handles its characters.
@@ -182,6 +227,29 @@ TEST(WndModalDialog, EndDialogDuringInitEndsWithoutRunning)
     dlg.endInInit = true;
     EXPECT_EQ(7, dlg.DoModal());
     EXPECT_EQ(0, dlg.kickIdle);
+}
+
+TEST(WndModalDialog, EndDialogFromAPumpInsideASentMessageEndsTheLoop)
+{
+    CSentEndDialog dlg;
+    // Without the fix the loop would wait for the next posted message: this one comes late, so
+    // that the time taken shows it.
+    const DWORD loopThread = ::GetCurrentThreadId();
+    std::atomic<bool> done{false};
+    std::thread latePost(
+        [&]
+        {
+            for (int i = 0; i < 200 && !done; ++i) ::Sleep(50);
+            if (!done) ::PostThreadMessageW(loopThread, WM_NULL, 0, 0);
+        });
+    const ULONGLONG start = ::GetTickCount64();
+    const INT_PTR result = dlg.DoModal();
+    const ULONGLONG took = ::GetTickCount64() - start;
+    done = true;
+    latePost.join();
+    dlg.sender.join();
+    EXPECT_EQ(5, result);
+    EXPECT_LT(took, 5000u) << "the loop went on waiting after EndDialog";
 }
 
 TEST(WndModalDialog, MissingTemplateFails)
