@@ -64,13 +64,22 @@ void CEncoderProxyPool::ShowStartFailure()
     AfxMessageBox(strText, MB_OK);
 }
 
-BOOL CEncoderProxyPool::BeginAddEncoderProxy()
+BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare)
 {
     int nId = g_nNextEncoderId++;
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
     if (!pClient->CreateEncoderProcess())
     {
-        ShowStartFailure();
+        if (!bSpare)
+        {
+            ShowStartFailure();
+            return FALSE;
+        }
+        // A spare only saves time: no box on the dispatcher's thread, and no further spares; a
+        // replacement that cannot start says so on the owner's thread.
+        LogPrintf(LOG_LEVEL_INFO, _T("Cannot start a spare %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
+        CSingleLock lock(&m_lock, TRUE);
+        m_nSpareWanted = 0;
         return FALSE;
     }
     CSingleLock lock(&m_lock, TRUE);
@@ -164,7 +173,7 @@ int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
     const bool bSpareMissing = m_starting.empty() && static_cast<int>(m_spare.size()) < m_nSpareWanted &&
                                static_cast<int>(m_clients.size()) >= m_nWanted;
     lock.Unlock();
-    if (bSpareMissing) BeginAddEncoderProxy();
+    if (bSpareMissing) BeginAddEncoderProxy(TRUE);
     return nFailed;
 }
 

@@ -108,8 +108,8 @@ private:
     // Takes an unlinked client: deletes it, or ends its process and keeps it for its last user.
     void DestroyClient(std::unique_ptr<EncoderProxyClient> pClient);
     // Creates one process and puts its client on the starting list; the failure box when the
-    // process cannot be created.
-    BOOL BeginAddEncoderProxy();
+    // process cannot be created (none for a spare).
+    BOOL BeginAddEncoderProxy(BOOL bSpare = FALSE);
     void ShowStartFailure();
     // Deletes ending clients whose process has ended and that no thread uses (under the lock).
     void SweepEnding();

@@ -119,18 +119,21 @@ void PumpThreadMessages()
     }
 }
 
-// The dispatcher's sleep between two polls, in which it also looks after the starting processes:
-// when one of them joins the pool, the sleep ends early (the interval is there for conversions to
-// end; a start is a wait of the program's own, which the job's first sources would otherwise pay).
-void SleepPollInterval(CEncoderProxyPool& pool)
+// The dispatcher's sleeps, in which it also looks after the starting processes (so that their
+// attaching and the start of spares never delay a hand-out). With bWakeOnJoin (the sleep between
+// two polls) the sleep ends when a starting process joins the pool: the interval is there for
+// conversions to end, and a start is a wait of the program's own, which the job's first sources
+// would otherwise pay.
+void SleepLookingAfterStarts(CEncoderProxyPool& pool, DWORD dwMs, bool bWakeOnJoin)
 {
-    const ULONGLONG tEnd = ::GetTickCount64() + DISPATCH_POLL_MS;
+    const ULONGLONG tEnd = ::GetTickCount64() + dwMs;
     for (ULONGLONG tNow = ::GetTickCount64(); tNow < tEnd; tNow = ::GetTickCount64())
     {
         int nJoined = 0;
         pool.PollStartingEncoders(&nJoined);
-        if (nJoined > 0 && pool.HasIdleEncoder()) return;
-        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(REPLACEMENT_SLICE_MS, tEnd - tNow)));
+        if (bWakeOnJoin && nJoined > 0 && pool.HasIdleEncoder()) return;
+        tNow = ::GetTickCount64();
+        if (tNow < tEnd) ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(REPLACEMENT_SLICE_MS, tEnd - tNow)));
     }
 }
 
@@ -141,6 +144,7 @@ void WaitForReplacement(CEncoderProxyPool& pool)
     const ULONGLONG tEnd = ::GetTickCount64() + EncoderProxyClient::s_nStartupTimeoutMs + DISPATCH_POLL_MS;
     for (;;)
     {
+        if (pool.HasIdleEncoder()) break;
         pool.PollStartingEncoders();
         if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder() ||
             ::GetTickCount64() >= tEnd)
@@ -483,22 +487,21 @@ UINT ConvertThreadProc(LPVOID pParam)
         // 4. Wait for a free process (the last source: for every conversion to end).
         for (;;)
         {
-            pool.PollStartingEncoders();
             ReportEndedEncoders(pDlg);
             if (pool.HasIdleEncoder() && i != n - 1)
             {
-                ::Sleep(DISPATCH_RELEASE_MS);
+                SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
                 LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by has free encoder task\n"));
                 break;
             }
             if (!pool.IsAnyConverting())
             {
-                ::Sleep(DISPATCH_RELEASE_MS);
+                SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
                 LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by encoder is not converting state\n"));
                 break;
             }
             PumpThreadMessages();
-            SleepPollInterval(pool);
+            SleepLookingAfterStarts(pool, DISPATCH_POLL_MS, true);
         }
         // 5.
         if (g_appSetting.m_bStopRequested) break;
