@@ -322,8 +322,17 @@ BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId, BOOL bWait)
         }
         while (!bWait && static_cast<int>(m_clients.size()) < m_nWanted && !m_spare.empty())
         {
-            m_clients.push_back(std::move(m_spare.front()));
+            std::unique_ptr<EncoderProxyClient> pSpare = std::move(m_spare.front());
             m_spare.erase(m_spare.begin());
+            // A spare whose process has ended since it started would fail its first source.
+            HANDLE hProcess = pSpare->GetProcessHandle();
+            if (hProcess && ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0)
+            {
+                LogPrintf(LOG_LEVEL_INFO, _T("Spare encoder proxy %d had ended\n"), pSpare->GetEncoderId());
+                m_ending.push_back(std::move(pSpare));
+                continue;
+            }
+            m_clients.push_back(std::move(pSpare));
         }
         nHeld = static_cast<int>(m_clients.size() + m_starting.size());
     }
