@@ -50,7 +50,8 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
-      m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0)
+      m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
+      m_tCreated(0), m_nStartResult(0)
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
@@ -78,19 +79,18 @@ EncoderProxyClient::~EncoderProxyClient()
 
 HWND EncoderProxyClient::OwnerWindow() const { return m_pOwner ? m_pOwner->GetSafeHwnd() : NULL; }
 
-void EncoderProxyClient::EndProcess()
+void EncoderProxyClient::EndProcess(BOOL bWait)
 {
     if (m_processInfo.hProcess && ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_TIMEOUT)
     {
         ::TerminateProcess(m_processInfo.hProcess, 0);
-        ::WaitForSingleObject(m_processInfo.hProcess, 5000);
+        if (bWait) ::WaitForSingleObject(m_processInfo.hProcess, 5000);
     }
     m_hProxyWnd = NULL;
 }
 
-BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* pStop)
+BOOL EncoderProxyClient::CreateEncoderProcess()
 {
-    bCreateFailed = FALSE;
     // The bare command line: the platform finds "EncoderProxy.exe" by its search order.
     TCHAR szCommandLine[64];
     wcscpy(szCommandLine, ENCODER_PROXY_EXE);
@@ -105,41 +105,56 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* 
     if (!::CreateProcessW(NULL, szCommandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &m_processInfo))
     {
         memset(&m_processInfo, 0, sizeof(m_processInfo));
-        bCreateFailed = TRUE;
         return FALSE;
     }
-    // Wait for the start-up event, and look for the window at every step: the event is shared by
-    // every encoder process, so another starting process may take its signal.
+    m_tCreated = ::GetTickCount64();
+    m_nStartResult = 0;
+    return TRUE;
+}
+
+int EncoderProxyClient::PollStarted()
+{
+    if (m_nStartResult != 0) return m_nStartResult;
+    // The start-up event is shared by every encoder process, so another starting process may
+    // take its signal: the window itself is what tells that this one is up.
     FindProxyWindowData data = {m_processInfo.dwProcessId, NULL};
-    ULONGLONG tStart = ::GetTickCount64();
+    ::EnumThreadWindows(m_processInfo.dwThreadId, FindProxyWindowProc, reinterpret_cast<LPARAM>(&data));
+    if (data.hFound)
+    {
+        m_hProxyWnd = data.hFound;
+        return m_nStartResult = 1;
+    }
+    if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
+        return m_nStartResult = -1;
+    }
+    if (::GetTickCount64() - m_tCreated > s_nStartupTimeoutMs)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
+                  s_nStartupTimeoutMs);
+        EndProcess();
+        return m_nStartResult = -1;
+    }
+    return 0;
+}
+
+BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* pStop)
+{
+    bCreateFailed = !CreateEncoderProcess();
+    if (bCreateFailed) return FALSE;
     for (;;)
     {
         HANDLE handles[2] = {m_hStartup, m_processInfo.hProcess};
-        DWORD dwWait = ::WaitForMultipleObjects(m_hStartup ? 2 : 1, m_hStartup ? handles : handles + 1, FALSE, 50);
-        ::EnumThreadWindows(m_processInfo.dwThreadId, FindProxyWindowProc, reinterpret_cast<LPARAM>(&data));
-        if (data.hFound) break;
-        BOOL bEnded = ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0;
-        (void)dwWait;
-        if (bEnded)
-        {
-            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
-            return FALSE;
-        }
+        ::WaitForMultipleObjects(m_hStartup ? 2 : 1, m_hStartup ? handles : handles + 1, FALSE, 50);
+        const int result = PollStarted();
+        if (result != 0) return result > 0;
         if (pStop != NULL && *pStop)
         {
             EndProcess();
             return FALSE;
         }
-        if (::GetTickCount64() - tStart > s_nStartupTimeoutMs)
-        {
-            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
-                      s_nStartupTimeoutMs);
-            EndProcess();
-            return FALSE;
-        }
     }
-    m_hProxyWnd = data.hFound;
-    return TRUE;
 }
 
 BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)

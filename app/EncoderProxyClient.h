@@ -54,8 +54,15 @@ private:
     // cannot be created (`bCreateFailed` then TRUE) or its window is not found in time (the
     // process is then terminated, as it is when `pStop` turns non-zero while waiting).
     BOOL StartProcess(BOOL& bCreateFailed, const volatile LONG* pStop = NULL);
-    // Terminates the process now; the handles stay open until destruction.
-    void EndProcess();
+    // The two halves of StartProcess, for starts that run side by side: creating the process
+    // (quick), then looking once for its window (never blocks). PollStarted returns 1 when the
+    // window is found, -1 when the process ended or the start-up bound passed (the process is
+    // then terminated), 0 while it still starts; the result is also kept in m_nStartResult.
+    BOOL CreateEncoderProcess();
+    int PollStarted();
+    // Terminates the process now, and waits (bounded) for it to end when asked; the handles stay
+    // open until destruction.
+    void EndProcess(BOOL bWait = TRUE);
     BOOL SendCommand(BOOL bRequireWindow);
     BOOL WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat);
     HWND OwnerWindow() const;
@@ -82,6 +89,10 @@ private:
     std::atomic<bool> m_bSnapshotArrived;
     // Threads inside a wait or a reply of this client; the pool deletes it only at zero.
     std::atomic<int> m_nUsers;
+    // A start in progress: when the process was created, and the outcome of the last look for
+    // its window.
+    ULONGLONG m_tCreated;
+    int m_nStartResult;
 };
 
 // Sends PROXY_ATTACH with the owner's process id and the client's encoder id.

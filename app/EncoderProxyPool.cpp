@@ -2,6 +2,7 @@
 #include "core/Language.h"
 #include "core/Log.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -10,7 +11,7 @@ namespace
 std::atomic<int> g_nNextEncoderId(0);
 }
 
-CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nWanted(0), m_nRemovals(0)
+CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nSpareWanted(0), m_nWanted(0), m_nRemovals(0)
 {
     g_nNextEncoderId = 0;
 }
@@ -54,6 +55,162 @@ EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
     return pClient;
 }
 
+void CEncoderProxyPool::ShowStartFailure()
+{
+    LogPrintf(LOG_LEVEL_INFO, _T("Cannot start %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
+    CString strText;
+    strText.Format(_T("%s,\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
+                   (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
+    AfxMessageBox(strText, MB_OK);
+}
+
+BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare)
+{
+    int nId = g_nNextEncoderId++;
+    std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
+    if (!pClient->CreateEncoderProcess())
+    {
+        if (!bSpare)
+        {
+            ShowStartFailure();
+            return FALSE;
+        }
+        // A spare only saves time: no box on the dispatcher's thread, and no further spares; a
+        // replacement that cannot start says so on the owner's thread.
+        LogPrintf(LOG_LEVEL_INFO, _T("Cannot start a spare %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
+        CSingleLock lock(&m_lock, TRUE);
+        m_nSpareWanted = 0;
+        return FALSE;
+    }
+    CSingleLock lock(&m_lock, TRUE);
+    m_starting.push_back(std::move(pClient));
+    return TRUE;
+}
+
+void CEncoderProxyPool::SweepEnding()
+{
+    for (size_t i = 0; i < m_ending.size();)
+    {
+        HANDLE hProcess = m_ending[i]->GetProcessHandle();
+        if (m_ending[i]->m_nUsers <= 0 && (!hProcess || ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0))
+            m_ending.erase(m_ending.begin() + i);
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
+{
+    if (pnJoined) *pnJoined = 0;
+    CSingleLock pollLock(&m_pollLock, TRUE);
+    std::vector<EncoderProxyClient*> polled;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        SweepEnding();
+        for (std::unique_ptr<EncoderProxyClient>& pClient : m_starting)
+        {
+            ++pClient->m_nUsers;
+            polled.push_back(pClient.get());
+        }
+        if (polled.empty() && static_cast<int>(m_spare.size()) >= m_nSpareWanted) return 0;
+    }
+    // Outside the lock: the look reads other processes' windows, and the attach waits for the new
+    // process to take it while the owner's thread takes the lock for every reply. A process is
+    // attached while still on the starting list, where its replies find it.
+    for (EncoderProxyClient* pClient : polled)
+    {
+        if (pClient->m_nStartResult != 0 || pClient->PollStarted() <= 0) continue;
+        SendProxyAttach(pClient);
+        pClient->m_nState = ENCODER_IDLE;
+    }
+
+    CSingleLock lock(&m_lock, TRUE);
+    for (EncoderProxyClient* pClient : polled) --pClient->m_nUsers;
+    // Clients removed meanwhile went to the retired list; those no thread uses go now.
+    for (size_t i = 0; i < m_retired.size();)
+    {
+        if (m_retired[i]->m_nUsers <= 0)
+            m_retired.erase(m_retired.begin() + i);
+        else
+        {
+            ++i;
+        }
+    }
+    bool earlierStarting = false;
+    int nFailed = 0;
+    for (size_t i = 0; i < m_starting.size();)
+    {
+        const int nResult = m_starting[i]->m_nStartResult;
+        if (nResult < 0 || (nResult > 0 && !earlierStarting))
+        {
+            std::unique_ptr<EncoderProxyClient> pClient = std::move(m_starting[i]);
+            m_starting.erase(m_starting.begin() + i);
+            if (nResult < 0)
+                ++nFailed;
+            else if (static_cast<int>(m_clients.size()) < m_nWanted)
+            {
+                m_clients.push_back(std::move(pClient));
+                if (pnJoined) ++*pnJoined;
+                continue;
+            }
+            else if (static_cast<int>(m_spare.size()) < m_nSpareWanted)
+            {
+                m_spare.push_back(std::move(pClient));
+                continue;
+            }
+            // Failed, or not wanted any more.
+            pClient->EndProcess(FALSE);
+            m_ending.push_back(std::move(pClient));
+        }
+        else
+        {
+            earlierStarting = true;
+            ++i;
+        }
+    }
+    const bool bSpareMissing = m_starting.empty() && static_cast<int>(m_spare.size()) < m_nSpareWanted &&
+                               static_cast<int>(m_clients.size()) >= m_nWanted;
+    lock.Unlock();
+    if (bSpareMissing) BeginAddEncoderProxy(TRUE);
+    return nFailed;
+}
+
+void CEncoderProxyPool::SetSpareCount(int nCount)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    m_nSpareWanted = nCount;
+    while (static_cast<int>(m_spare.size()) > std::max(nCount, 0))
+    {
+        std::unique_ptr<EncoderProxyClient> pClient = std::move(m_spare.back());
+        m_spare.pop_back();
+        pClient->EndProcess(FALSE);
+        m_ending.push_back(std::move(pClient));
+    }
+}
+
+BOOL CEncoderProxyPool::WaitForStartingEncoders()
+{
+    // Each start ends within the start-up bound (PollStarted gives up then), so this loop does.
+    int nFailed = 0;
+    for (;;)
+    {
+        nFailed += PollStartingEncoders();
+        if (!IsStartingEncoder()) break;
+        ::Sleep(50);
+    }
+    return nFailed == 0;
+}
+
+BOOL CEncoderProxyPool::IsStartingEncoder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return !m_starting.empty();
+}
+
+void CEncoderProxyPool::SetWantedCount(int nCount) { m_nWanted = nCount; }
+
 BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
 {
     int nRemovals = 0;
@@ -67,14 +224,7 @@ BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
     // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
     if (!pClient->StartProcess(bCreateFailed, pStop))
     {
-        if (bCreateFailed)
-        {
-            LogPrintf(LOG_LEVEL_INFO, _T("Cannot start %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
-            CString strText;
-            strText.Format(_T("%s,\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
-                           (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
-            AfxMessageBox(strText, MB_OK);
-        }
+        if (bCreateFailed) ShowStartFailure();
         return FALSE;
     }
     SendProxyAttach(pClient.get());
@@ -99,10 +249,25 @@ void CEncoderProxyPool::RemoveAllEncoders()
         CSingleLock lock(&m_lock, TRUE);
         ++m_nRemovals;
         clients.swap(m_clients);
+        for (std::vector<std::unique_ptr<EncoderProxyClient>>* pList : {&m_starting, &m_spare})
+        {
+            for (std::unique_ptr<EncoderProxyClient>& pClient : *pList) clients.push_back(std::move(pClient));
+            pList->clear();
+        }
+        for (std::unique_ptr<EncoderProxyClient>& pClient : m_ending) clients.push_back(std::move(pClient));
+        m_ending.clear();
     }
     // Ending a process waits for it, a second or more under load: never with the lock held, which
-    // the main window takes for every reply an encoder sends it.
-    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) pClient->EndProcess();
+    // the main window takes for every reply an encoder sends it. Every process is told first, and
+    // the wait for all of them together is bounded.
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) pClient->EndProcess(FALSE);
+    const ULONGLONG tEnd = ::GetTickCount64() + 5000;
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients)
+    {
+        HANDLE hProcess = pClient->GetProcessHandle();
+        const ULONGLONG tNow = ::GetTickCount64();
+        if (hProcess) ::WaitForSingleObject(hProcess, tNow < tEnd ? static_cast<DWORD>(tEnd - tNow) : 0);
+    }
     CSingleLock lock(&m_lock, TRUE);
     for (std::unique_ptr<EncoderProxyClient>& pClient : clients) DestroyClient(std::move(pClient));
 }
@@ -122,17 +287,21 @@ BOOL CEncoderProxyPool::RestartEncoders(const volatile LONG* pStop)
     return AddEncoderProxy(pStop);
 }
 
-BOOL CEncoderProxyPool::SetEncoderCount(int nCount)
+BOOL CEncoderProxyPool::SetEncoderCount(int nCount, BOOL bWait)
 {
     m_nWanted = nCount;
     RemoveAllEncoders();
-    for (int i = 0; i < nCount; ++i)
-        if (!AddEncoderProxy()) return FALSE;
-    return TRUE;
+    // Created one after another (ids in order), started side by side.
+    BOOL bCreated = TRUE;
+    for (int i = 0; i < nCount && bCreated; ++i) bCreated = BeginAddEncoderProxy();
+    if (!bWait) return bCreated;
+    const BOOL bStarted = WaitForStartingEncoders();
+    return bCreated && bStarted;
 }
 
-BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId)
+BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId, BOOL bWait)
 {
+    int nHeld = 0;
     {
         CSingleLock lock(&m_lock, TRUE);
         for (size_t i = 0; i < m_clients.size(); ++i)
@@ -141,10 +310,37 @@ BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId)
             {
                 std::unique_ptr<EncoderProxyClient> pClient = std::move(m_clients[i]);
                 m_clients.erase(m_clients.begin() + i);
-                DestroyClient(std::move(pClient));
+                if (bWait)
+                    DestroyClient(std::move(pClient));
+                else
+                {
+                    pClient->EndProcess(FALSE);
+                    m_ending.push_back(std::move(pClient));
+                }
                 break;
             }
         }
+        while (!bWait && static_cast<int>(m_clients.size()) < m_nWanted && !m_spare.empty())
+        {
+            std::unique_ptr<EncoderProxyClient> pSpare = std::move(m_spare.front());
+            m_spare.erase(m_spare.begin());
+            // A spare whose process has ended since it started would fail its first source.
+            HANDLE hProcess = pSpare->GetProcessHandle();
+            if (hProcess && ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0)
+            {
+                LogPrintf(LOG_LEVEL_INFO, _T("Spare encoder proxy %d had ended\n"), pSpare->GetEncoderId());
+                m_ending.push_back(std::move(pSpare));
+                continue;
+            }
+            m_clients.push_back(std::move(pSpare));
+        }
+        nHeld = static_cast<int>(m_clients.size() + m_starting.size());
+    }
+    if (!bWait)
+    {
+        for (; nHeld < m_nWanted; ++nHeld)
+            if (!BeginAddEncoderProxy()) return FALSE;
+        return TRUE;
     }
     while (GetCount() < m_nWanted)
         if (!AddEncoderProxy()) return FALSE;
@@ -186,13 +382,13 @@ BOOL CEncoderProxyPool::IsAnyConverting()
 BOOL CEncoderProxyPool::IsReplacingEncoder()
 {
     CSingleLock lock(&m_lock, TRUE);
-    int nReady = 0;
+    if (!m_starting.empty()) return TRUE;
     for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         const int nState = pClient->GetState();
-        if (nState == ENCODER_IDLE || nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) ++nReady;
+        if (nState == ENCODER_FINISHED || nState == ENCODER_CRASHED) return TRUE;
     }
-    return nReady < m_nWanted;
+    return FALSE;
 }
 
 BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)
@@ -370,6 +566,11 @@ void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord)
         CSingleLock lock(&m_lock, TRUE);
         for (const std::unique_ptr<EncoderProxyClient>& pCandidate : m_clients)
             if (pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate.get(); // the last one
+        // A process being attached may answer before it joins the clients, and a spare's
+        // process logs too.
+        for (const std::vector<std::unique_ptr<EncoderProxyClient>>* pList : {&m_starting, &m_spare})
+            for (const std::unique_ptr<EncoderProxyClient>& pCandidate : *pList)
+                if (!pClient && pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate.get();
         if (pClient) ++pClient->m_nUsers;
     }
     if (!pClient)

@@ -30,9 +30,9 @@ const UINT REFRESH_INTERVAL_MS = 1500;
 // user-interface thread meanwhile finishes replacing the process of the last file).
 const DWORD DISPATCH_POLL_MS = 2000;
 const DWORD DISPATCH_RELEASE_MS = 1000;
-// A fresh process can take longer than that pause to start (several seconds on a busy machine):
-// the next source then waits for the replacement, as long as a start may take, instead of
-// finding no idle process and failing.
+// The job's processes start in the background (several seconds each under Wine on a busy
+// machine): before each source the dispatcher waits for one of them to be up, looking every
+// 50 ms, as long as a start may take, instead of finding no idle process and failing.
 const DWORD REPLACEMENT_SLICE_MS = 50;
 
 bool IsDvdJob() { return g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID; }
@@ -119,14 +119,36 @@ void PumpThreadMessages()
     }
 }
 
-// Until a process is idle, or no ended process awaits its replacement (or the start-up bound has
-// passed, or a stop is requested).
+// The dispatcher's sleeps, in which it also looks after the starting processes (so that their
+// attaching and the start of spares never delay a hand-out). With bWakeOnJoin (the sleep between
+// two polls) the sleep ends when a starting process joins the pool: the interval is there for
+// conversions to end, and a start is a wait of the program's own, which the job's first sources
+// would otherwise pay.
+void SleepLookingAfterStarts(CEncoderProxyPool& pool, DWORD dwMs, bool bWakeOnJoin)
+{
+    const ULONGLONG tEnd = ::GetTickCount64() + dwMs;
+    for (ULONGLONG tNow = ::GetTickCount64(); tNow < tEnd; tNow = ::GetTickCount64())
+    {
+        int nJoined = 0;
+        pool.PollStartingEncoders(&nJoined);
+        if (bWakeOnJoin && nJoined > 0 && pool.HasIdleEncoder()) return;
+        tNow = ::GetTickCount64();
+        if (tNow < tEnd) ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(REPLACEMENT_SLICE_MS, tEnd - tNow)));
+    }
+}
+
+// Until a process is idle, or none is starting and no ended process awaits its replacement (or the
+// start-up bound has passed, or a stop is requested). Starting processes join the pool here.
 void WaitForReplacement(CEncoderProxyPool& pool)
 {
     const ULONGLONG tEnd = ::GetTickCount64() + EncoderProxyClient::s_nStartupTimeoutMs + DISPATCH_POLL_MS;
-    while (!g_appSetting.m_bStopRequested && !pool.HasIdleEncoder() && pool.IsReplacingEncoder() &&
-           ::GetTickCount64() < tEnd)
+    for (;;)
     {
+        if (pool.HasIdleEncoder()) break;
+        pool.PollStartingEncoders();
+        if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder() ||
+            ::GetTickCount64() >= tEnd)
+            break;
         PumpThreadMessages();
         ::Sleep(REPLACEMENT_SLICE_MS);
     }
@@ -278,7 +300,8 @@ BOOL CreelmillDlg::StartCheckedJob()
     // 11.
     LogPrintf(LOG_LEVEL_INFO, _T("Start Convert Process\n"));
     EnableControls(FALSE);
-    m_encoderPool.SetEncoderCount(g_appSetting.m_nMultiTask);
+    // The processes start in the background; the dispatcher waits for the first of them.
+    m_encoderPool.SetEncoderCount(g_appSetting.m_nMultiTask, FALSE);
     wchar_t title[260] = {};
     ReadLinkIni(L"Title", title);
     LogPrintf(LOG_LEVEL_INFO, _T("Current Version: %s\n"), title);
@@ -417,10 +440,25 @@ UINT ConvertThreadProc(LPVOID pParam)
     LogPrintf(LOG_LEVEL_INFO, _T("Begin convert each media file\n"));
     // 2. The refresh timer runs already (set by Start on the window's own thread).
 
-    // 3.
+    // 3. With more sources than processes, spare processes stand by (started one at a time while
+    // the first files convert), so that a finished file's process is replaced by one that has
+    // already started: as many as sources will still go out beyond the processes not used yet,
+    // at most as many as the job runs at once.
+    const int processes = pool.GetWantedCount();
+    auto standBy = [&pool, n, processes](int handedOut)
+    {
+        const int future = n - handedOut, unused = std::max(0, processes - handedOut);
+        pool.SetSpareCount(std::min(processes, std::max(0, future - unused)));
+    };
+    standBy(0);
     for (int i = 0; i < n; ++i)
     {
         const int row = pDlg->GetCheckedSourceIndex(i);
+        WaitForReplacement(pool);
+        if (g_appSetting.m_bStopRequested) break;
+        // Once the last source goes out, a finished process is no longer replaced.
+        if (i == n - 1) pool.SetWantedCount(0);
+        standBy(i + 1);
         int failedEncoder = -2; // -2: the task went out
         {
             // Held while the task is built and sent, so that no other thread removes the client.
@@ -452,25 +490,25 @@ UINT ConvertThreadProc(LPVOID pParam)
             ReportEndedEncoders(pDlg);
             if (pool.HasIdleEncoder() && i != n - 1)
             {
-                ::Sleep(DISPATCH_RELEASE_MS);
+                SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
                 LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by has free encoder task\n"));
                 break;
             }
             if (!pool.IsAnyConverting())
             {
-                ::Sleep(DISPATCH_RELEASE_MS);
+                SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
                 LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by encoder is not converting state\n"));
                 break;
             }
             PumpThreadMessages();
-            ::Sleep(DISPATCH_POLL_MS);
+            SleepLookingAfterStarts(pool, DISPATCH_POLL_MS, true);
         }
         // 5.
         if (g_appSetting.m_bStopRequested) break;
-        if (i != n - 1) WaitForReplacement(pool);
     }
 
     // 4. The end: a last refresh, then the end of the job on the user-interface thread.
+    pool.SetSpareCount(0);
     ::PostMessageW(hMain, WM_REFRESH_SOURCES, 0, 0);
     LogPrintf(LOG_LEVEL_INFO, _T("Convert file: complete all files convert stop code:%d, computer state:%d\n"),
               g_appSetting.m_bStopRequested ? 1 : 0, pDlg->m_nSessionState);
@@ -557,7 +595,7 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             source->m_strStatus = text(7037, _T("Completed"));
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder id:%d, complete convert\n"), info->nEncoderId);
             deleteOverlay();
-            m_encoderPool.OnEncoderFinished(info->nEncoderId);
+            m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
             PumpMessages();
             break;
         case ENCODER_ITEM_DONE:
@@ -573,7 +611,7 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             LogPrintf(LOG_LEVEL_ERROR, _T("Encoder id:%d, convert failed: %s\n"), info->nEncoderId,
                       (LPCTSTR)source->m_strSourcePath);
             deleteOverlay();
-            m_encoderPool.OnEncoderFinished(info->nEncoderId);
+            m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
             PumpMessages();
             break;
         default: PumpMessages(); break;

@@ -718,6 +718,146 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded)
     EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", answer.Text());
     EXPECT_EQ(0, pool.GetCount());
     EXPECT_TRUE(pool.SetEncoderCount(0));
+
+    // A job's start that cannot create its processes says so the same way, and keeps none.
+    testsupport::MessageBoxAnswer again(IDOK, 20000);
+    EXPECT_FALSE(pool.SetEncoderCount(2, FALSE));
+    EXPECT_TRUE(again.Wait());
+    EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", again.Text());
+    EXPECT_FALSE(pool.IsStartingEncoder());
+    EXPECT_EQ(0, pool.PollStartingEncoders());
+    EXPECT_EQ(0, pool.GetCount());
+}
+
+// The ids of the pool's clients, in the pool's order.
+std::vector<int> ClientIds(CEncoderProxyPool& pool)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < pool.GetCount(); ++i) ids.push_back(pool.GetAt(i)->GetEncoderId());
+    return ids;
+}
+
+// Polls the starting processes (as the job's dispatcher does) until the condition holds.
+bool PollUntil(CEncoderProxyPool& pool, const std::function<bool()>& condition, DWORD timeoutMs = 60000)
+{
+    return testsupport::PumpUntil(
+        [&]
+        {
+            pool.PollStartingEncoders();
+            return condition();
+        },
+        timeoutMs);
+}
+
+TEST_F(EncoderPoolTest, AJobsProcessesStartSideBySideAndJoinInTheOrderTheyWereCreated)
+{
+    testsupport::LogRecorder recorder;
+    auto logged = [&](const std::wstring& prefix)
+    {
+        for (const testsupport::LoggedLine& line : recorder.Lines())
+            if (line.text.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    };
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    // Created at once, none a client before it has been looked at.
+    ASSERT_TRUE(pool.SetEncoderCount(3, FALSE));
+    EXPECT_EQ(3, pool.GetWantedCount());
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_TRUE(pool.IsStartingEncoder());
+    EXPECT_TRUE(pool.IsReplacingEncoder());
+    EXPECT_FALSE(pool.HasIdleEncoder());
+    EXPECT_EQ(3u, RunningEncoderChildren().size());
+
+    ASSERT_TRUE(PollUntil(pool, [&] { return pool.GetCount() == 3; }));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), ClientIds(pool));
+    EXPECT_FALSE(pool.IsStartingEncoder());
+    EXPECT_FALSE(pool.IsReplacingEncoder());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(ENCODER_IDLE, pool.GetAt(i)->GetState());
+        EXPECT_TRUE(::IsWindow(pool.GetAt(i)->GetProxyWindow()));
+    }
+    EncoderProxyClient* first = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&first));
+    EXPECT_EQ(0, first->GetEncoderId());
+    // Each was attached under its own id, and its first reply found its client, even one that
+    // came before the client joined.
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            return logged(L"EncoderProxy: attached, encoder id 0,") &&
+                   logged(L"EncoderProxy: attached, encoder id 1,") && logged(L"EncoderProxy: attached, encoder id 2,");
+        },
+        20000));
+    EXPECT_FALSE(logged(L"Get Bad encoder proxy info"));
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, AFinishedProcessIsReplacedBySpareAtOnceOrInTheBackground)
+{
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(2));
+    ASSERT_EQ((std::vector<int>{0, 1}), ClientIds(pool));
+
+    // One spare: it starts once nothing else starts, and stands aside.
+    pool.SetSpareCount(1);
+    ASSERT_TRUE(PollUntil(pool, [&] { return RunningEncoderChildren().size() == 3 && !pool.IsStartingEncoder(); }));
+    EXPECT_EQ(2, pool.GetCount());
+
+    // The finished process goes; the spare takes its place at once, idle, at the end.
+    HANDLE finished = KeepHandle(pool.GetAt(0)->GetProcessHandle());
+    ASSERT_TRUE(pool.OnEncoderFinished(0, FALSE));
+    EXPECT_EQ((std::vector<int>{1, 2}), ClientIds(pool));
+    EXPECT_EQ(ENCODER_IDLE, pool.GetAt(1)->GetState());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(finished, 5000));
+    ::CloseHandle(finished);
+    // ... and the next spare starts.
+    ASSERT_TRUE(PollUntil(pool, [&] { return RunningEncoderChildren().size() == 3 && !pool.IsStartingEncoder(); }));
+
+    // Without a spare, the replacement starts in the background and joins when it is up.
+    pool.SetSpareCount(0);
+    ASSERT_TRUE(PollUntil(
+        pool, [&] { return RunningEncoderChildren().size() == 2; }, 10000));
+    ASSERT_TRUE(pool.OnEncoderFinished(1, FALSE));
+    EXPECT_EQ((std::vector<int>{2}), ClientIds(pool));
+    EXPECT_TRUE(pool.IsStartingEncoder());
+    EXPECT_TRUE(pool.IsReplacingEncoder());
+    ASSERT_TRUE(PollUntil(pool, [&] { return pool.GetCount() == 2; }));
+    EXPECT_EQ((std::vector<int>{2, 4}), ClientIds(pool));
+    EXPECT_EQ(ENCODER_IDLE, pool.GetAt(1)->GetState());
+
+    // A job whose sources have all gone out replaces nothing.
+    pool.SetWantedCount(0);
+    ASSERT_TRUE(pool.OnEncoderFinished(2, FALSE));
+    EXPECT_FALSE(pool.IsStartingEncoder());
+    EXPECT_EQ((std::vector<int>{4}), ClientIds(pool));
+    owner.pool = nullptr;
+}
+
+TEST_F(EncoderPoolTest, EmptyingThePoolEndsStartingAndSpareProcessesToo)
+{
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1));
+    pool.SetSpareCount(1);
+    ASSERT_TRUE(PollUntil(pool, [&] { return RunningEncoderChildren().size() == 2 && !pool.IsStartingEncoder(); }));
+    // A replacement starts (the spare took the first place), then everything is removed.
+    ASSERT_TRUE(pool.OnEncoderFinished(pool.GetAt(0)->GetEncoderId(), FALSE));
+    pool.SetSpareCount(1);
+    pool.PollStartingEncoders(); // begins the next spare
+    EXPECT_TRUE(pool.IsStartingEncoder());
+    pool.RemoveAllEncoders();
+    EXPECT_TRUE(RunningEncoderChildren().empty());
+    EXPECT_FALSE(pool.IsStartingEncoder());
+    // Nothing that was starting joins later.
+    pool.SetSpareCount(0);
+    testsupport::PumpFor(1000);
+    pool.PollStartingEncoders();
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_TRUE(RunningEncoderChildren().empty());
+    owner.pool = nullptr;
 }
 
 } // namespace

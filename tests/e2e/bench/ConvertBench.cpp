@@ -3,6 +3,7 @@
 // the same ffmpeg commands the encoder processes ran (read from the log) run directly, four at a
 // time. Prints both wall times and their ratio.
 #include <windows.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -59,59 +60,71 @@ std::vector<std::wstring> SplitArgs(const std::wstring& line)
     return args;
 }
 
-} // namespace
-
-int wmain()
+// One run through the program: the time from Start to the end-of-job box, and the tool commands
+// its encoder processes ran (from the log). The log is copied to `keepLog` when that is given.
+struct ProgramRun
 {
-    const int clips = 8, seconds = 60, parallel = 4;
-    encodertest::EnsureToolHost();
-    std::printf("making %d clips of %d s...\n", clips, seconds);
-    const std::vector<std::wstring> sources = MakeClips(L"bench", clips, seconds, L"640x360");
+    bool ok = false;
+    double seconds = 0;
+    std::vector<std::vector<std::wstring>> commands;
+};
 
-    // Through the program.
+ProgramRun RunThroughProgram(const std::vector<std::wstring>& sources, int parallel, const std::wstring& keepLog)
+{
+    ProgramRun run;
     ConvertingProgram app;
     app.WriteSettings(kMp4ProfileId, parallel);
     HWND main = app.Start();
     if (main == nullptr || !app.DropFiles(main, sources))
     {
         std::printf("the program did not take the files\n%s\n", app.Log().c_str());
-        return 1;
+        return run;
     }
     const ULONGLONG programStart = ::GetTickCount64();
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), 1800000);
-    const double programSeconds = Seconds(programStart);
+    run.seconds = Seconds(programStart);
     if (end.window == nullptr || end.text != L"Mission accomplished!")
     {
         std::printf("the job did not end well\n%s\n", app.Log().c_str());
-        return 1;
+        return run;
     }
     DismissMessageBox(end, IDOK);
     app.CloseOpenedFolder(app.outputFolder);
-
-    // The same tool commands, run directly four at a time into another folder.
-    std::vector<std::vector<std::wstring>> commands;
-    for (const LogLine& line : ReadLog(app.folder.File(L"Log\\VQLog.txt")))
+    const std::wstring log = app.folder.File(L"Log\\VQLog.txt");
+    for (const LogLine& line : ReadLog(log))
     {
         const std::string prefix = "EncoderProxy: ffmpeg ";
         if (line.level != 3 || line.text.compare(0, prefix.size(), prefix) != 0) continue;
         std::vector<std::wstring> args = SplitArgs(Wide(line.text.substr(prefix.size())));
-        if (args.empty()) continue;
-        args.back() += L".direct.mp4"; // the output path is the last argument
-        // The encoder's progress file lay in its own work folder, gone with the process.
-        for (size_t a = 0; a + 1 < args.size(); ++a)
-            if (args[a] == L"-progress")
-                args[a + 1] = encodertest::LinuxPath(encodertest::MediaFolder()) + L"progress" +
-                              std::to_wstring(commands.size()) + L".txt";
-        commands.push_back(args);
+        if (!args.empty()) run.commands.push_back(args);
     }
     app.Close(main);
-    if (commands.size() != static_cast<size_t>(clips))
+    if (!keepLog.empty()) ::CopyFileW(log.c_str(), keepLog.c_str(), FALSE);
+    run.ok = run.commands.size() == sources.size();
+    if (!run.ok)
+        std::printf("found %d tool commands in the log, expected %d\n", static_cast<int>(run.commands.size()),
+                    static_cast<int>(sources.size()));
+    return run;
+}
+
+// The program's tool commands run directly, `parallel` at a time, each writing its output and
+// progress file into the media folder (the program's own folder is gone by then). Negative when a
+// run failed.
+double RunDirectly(const std::vector<std::vector<std::wstring>>& programCommands, int parallel)
+{
+    std::vector<std::vector<std::wstring>> commands = programCommands;
+    for (size_t c = 0; c < commands.size(); ++c)
     {
-        std::printf("found %d tool commands in the log, expected %d\n", static_cast<int>(commands.size()), clips);
-        return 1;
+        std::vector<std::wstring>& args = commands[c];
+        const std::wstring stem = encodertest::MediaFolder() + L"direct" + std::to_wstring(c);
+        ::DeleteFileW((stem + L".mp4").c_str());
+        args.back() = encodertest::LinuxPath(stem + L".mp4"); // the output path is the last argument
+        for (size_t a = 0; a + 1 < args.size(); ++a)
+            if (args[a] == L"-progress") args[a + 1] = encodertest::LinuxPath(stem + L".progress.txt");
     }
     const std::wstring ffmpeg = LoadProxySettings().ffmpeg;
+    const int count = static_cast<int>(commands.size());
     std::atomic<int> next(0), failed(0);
     const ULONGLONG directStart = ::GetTickCount64();
     std::vector<std::thread> workers;
@@ -119,7 +132,7 @@ int wmain()
         workers.emplace_back(
             [&]
             {
-                for (int i = next++; i < clips; i = next++)
+                for (int i = next++; i < count; i = next++)
                 {
                     std::string output;
                     if (CToolHost::RunToEnd(ffmpeg, commands[i], 1800000, &output)) continue;
@@ -128,9 +141,58 @@ int wmain()
                 }
             });
     for (std::thread& worker : workers) worker.join();
-    const double directSeconds = Seconds(directStart);
+    const double seconds = Seconds(directStart);
+    return failed ? -1.0 : seconds;
+}
 
-    std::printf("program: %.1f s, direct: %.1f s, ratio %.2f%s\n", programSeconds, directSeconds,
-                programSeconds / directSeconds, failed ? " (some direct runs failed)" : "");
-    return failed ? 1 : 0;
+std::wstring EnvironmentText(const wchar_t* name)
+{
+    wchar_t value[1024] = {};
+    const DWORD length = ::GetEnvironmentVariableW(name, value, 1023);
+    return length > 0 && length < 1023 ? value : L"";
+}
+
+} // namespace
+
+// Arguments: the number of rounds (default 1). Each round times both ways; the order alternates
+// (program first in odd rounds, directly first in even ones, with the previous round's commands)
+// so that a change of the machine's load does not always fall on the same side.
+// REELMILL_CONVERT_BENCH_LOG=<Windows path prefix> keeps each round's log as <prefix><round>.txt.
+int wmain(int argc, wchar_t** argv)
+{
+    const int clips = 8, seconds = 60, parallel = 4;
+    const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 1;
+    const std::wstring keepLog = EnvironmentText(L"REELMILL_CONVERT_BENCH_LOG");
+    encodertest::EnsureToolHost();
+    std::printf("making %d clips of %d s...\n", clips, seconds);
+    const std::vector<std::wstring> sources = MakeClips(L"bench", clips, seconds, L"640x360");
+
+    std::vector<std::vector<std::wstring>> commands;
+    std::vector<double> programTimes, directTimes;
+    for (int round = 1; round <= rounds; ++round)
+    {
+        const bool directFirst = round % 2 == 0 && !commands.empty();
+        double direct = 0;
+        if (directFirst) direct = RunDirectly(commands, parallel);
+        const ProgramRun run =
+            RunThroughProgram(sources, parallel, keepLog.empty() ? L"" : keepLog + std::to_wstring(round) + L".txt");
+        if (!run.ok) return 1;
+        commands = run.commands;
+        if (!directFirst) direct = RunDirectly(commands, parallel);
+        if (direct < 0) return 1;
+        programTimes.push_back(run.seconds);
+        directTimes.push_back(direct);
+        std::printf("round %d (%s first): program %.1f s, direct %.1f s, ratio %.2f\n", round,
+                    directFirst ? "direct" : "program", run.seconds, direct, run.seconds / direct);
+        std::fflush(stdout);
+    }
+    auto median = [](std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    const double p = median(programTimes), d = median(directTimes);
+    std::printf("median of %d round(s): program %.1f s, direct %.1f s, ratio %.2f\n", rounds, p, d, p / d);
+    return 0;
 }
