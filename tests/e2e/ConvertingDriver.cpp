@@ -146,11 +146,14 @@ bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& pat
     const std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
     ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folderPath.c_str()));
     PressButton(::GetDlgItem(dialog, IDOK));
+    // The dialog empties the name box when it has gone into the folder; only then does its list
+    // show that folder (the folder it opened in may hold as many items).
     if (!PumpUntil(
             [&]
             {
                 HWND list = FindDescendant(dialog, L"SysListView32");
-                return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= static_cast<LRESULT>(paths.size());
+                return WindowText(nameBox).empty() && list &&
+                       ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= static_cast<LRESULT>(paths.size());
             },
             kHarnessTimeoutMs))
     {
