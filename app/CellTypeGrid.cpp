@@ -123,9 +123,16 @@ void CCellTypeGrid::WriteRow(long rowIndex, struCGridRow& row)
 
 void CCellTypeGrid::AddSourceRow(struCGridRow& row)
 {
+    // Rows arrive one by one while files are added, on the main window's thread: the new row is
+    // written and coloured before the grid is painted, and painted once. Painting it first, still
+    // uncoloured, and again coloured would show the same pixels at three times the cost.
+    const BOOL redraw = m_enableUpdate;
+    m_enableUpdate = 0;
     AppendRow();
     WriteRow(GetRowCount() - 1, row);
-    RefreshAll();
+    m_enableUpdate = redraw;
+    RefreshSelection();
+    RedrawAll();
 }
 
 void CCellTypeGrid::UpdateSourceRow(long rowIndex, struCGridRow& row)
@@ -156,22 +163,53 @@ long CCellTypeGrid::GetCurrentSourceRow()
     return row;
 }
 
+void CCellTypeGrid::ColourRow(long row, COLORREF back)
+{
+    for (int col = 0; col < COLUMN_COUNT; ++col)
+    {
+        CUGCell cell;
+        GetCell(col, row, &cell);
+        cell.SetBackColor(back);
+        SetCell(col, row, &cell);
+    }
+}
+
+COLORREF CCellTypeGrid::RowColour(long row)
+{
+    CUGCell cell;
+    GetCell(COL_TICK, row, &cell);
+    return cell.IsPropertySet(UGCELL_BACKCOLOR_SET) ? cell.GetBackColor() : CLR_INVALID;
+}
+
+bool CCellTypeGrid::ColouringHolds(long rows)
+{
+    if (m_colouredRows < 0 || m_colouredRows > rows) return false;
+    // A row recoloured behind the list's back shows on the yellow row first.
+    return m_colouredCurrent < 0 || RowColour(m_colouredCurrent) == CURRENT_ROW_COLOR;
+}
+
 void CCellTypeGrid::RefreshSelection()
 {
     const long current = GetCurrentSourceRow();
     const long rows = GetRowCount();
-    for (long row = 0; row < rows; ++row)
+    const long yellow = current < 0 || current >= rows ? -1 : current;
+    // The colours of the rows coloured before stay right except on the old and the new current
+    // row, so only those and the rows appended since are coloured: adding a row to a long list
+    // costs what adding it to a short one does.
+    if (!ColouringHolds(rows))
     {
-        const COLORREF back = row == current ? CURRENT_ROW_COLOR : OTHER_ROW_COLOR;
-        for (int col = 0; col < COLUMN_COUNT; ++col)
-        {
-            CUGCell cell;
-            GetCell(col, row, &cell);
-            cell.SetBackColor(back);
-            SetCell(col, row, &cell);
-        }
+        for (long row = 0; row < rows; ++row) ColourRow(row, row == yellow ? CURRENT_ROW_COLOR : OTHER_ROW_COLOR);
     }
-    NotifyParent(WM_SOURCE_SELECTED, static_cast<WPARAM>(current < 0 || current >= rows ? -1 : current), 0);
+    else
+    {
+        if (m_colouredCurrent >= 0 && m_colouredCurrent != yellow) ColourRow(m_colouredCurrent, OTHER_ROW_COLOR);
+        for (long row = m_colouredRows; row < rows; ++row)
+            ColourRow(row, row == yellow ? CURRENT_ROW_COLOR : OTHER_ROW_COLOR);
+        if (yellow >= 0 && yellow < m_colouredRows && yellow != m_colouredCurrent) ColourRow(yellow, CURRENT_ROW_COLOR);
+    }
+    m_colouredRows = rows;
+    m_colouredCurrent = yellow;
+    NotifyParent(WM_SOURCE_SELECTED, static_cast<WPARAM>(yellow), 0);
 }
 
 void CCellTypeGrid::NotifyParent(UINT message, WPARAM wParam, LPARAM lParam)
@@ -235,6 +273,7 @@ void CCellTypeGrid::DeleteSourceRow(long rowIndex)
 {
     if (rowIndex < 0 || rowIndex >= GetRowCount()) return;
     DeleteRow(rowIndex);
+    m_colouredRows = -1; // the rows below moved up with their colours
     RefreshAll();
 }
 

@@ -35,8 +35,8 @@ public:
         MENU_MEDIA_INFO = 5000,
         MENU_FIRST_AUDIO = 5001,
     };
-    static const COLORREF CURRENT_ROW_COLOR = RGB(255, 255, 0);
-    static const COLORREF OTHER_ROW_COLOR = RGB(255, 255, 255);
+    static constexpr COLORREF CURRENT_ROW_COLOR = RGB(255, 255, 0);
+    static constexpr COLORREF OTHER_ROW_COLOR = RGB(255, 255, 255);
 
     CCellTypeGrid();
     ~CCellTypeGrid() override;
@@ -75,10 +75,19 @@ private:
     void WriteRow(long rowIndex, struCGridRow& row);
     void WriteProgressCell(long rowIndex, struCGridRow& row);
     void RefreshAll();
+    void ColourRow(long row, COLORREF back);
+    // The back colour given to a row, CLR_INVALID when it has none.
+    COLORREF RowColour(long row);
+    // Whether the colours of the last refresh are still in place for a list of `rows` rows.
+    bool ColouringHolds(long rows);
     void BuildPopupMenu(long row);
     void NotifyParent(UINT message, WPARAM wParam, LPARAM lParam);
 
     std::unique_ptr<CUGCellType> m_progressType;
     std::unique_ptr<CUGCellType> m_noteType;
     std::unique_ptr<CUGCellType> m_ellipsisType; // kept with the list, never registered
+    // What the last refresh of the selection coloured: rows 0 to m_colouredRows - 1 (-1: unknown),
+    // with m_colouredCurrent (-1: none) yellow.
+    long m_colouredRows = -1;
+    long m_colouredCurrent = -1;
 };

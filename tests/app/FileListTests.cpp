@@ -3,6 +3,7 @@
 // file list (colours, menu, moves, delete, media texts), the profile change, help and session state.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/Utilities.h"
 #include "profiles/ProfileManager.h"
 #include "support/MessagePump.h"
+#include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -546,6 +548,113 @@ TEST_F(MainWindowUiFixture, DeletingTheLastRowShowsTheEmptyListPicture)
     EXPECT_EQ(0, dlg->m_fileGrid.GetRowCount());
     EXPECT_FALSE(::IsWindowVisible(dlg->m_fileGrid.GetSafeHwnd()));
     EXPECT_TRUE(::IsWindowVisible(Control(IDC_EMPTY_LIST_PICTURE)));
+}
+
+// Every cell of every row: yellow on `current`, white elsewhere.
+void ExpectRowColours(CCellTypeGrid& grid, long current)
+{
+    for (long row = 0; row < grid.GetRowCount(); ++row)
+        for (int col = 0; col < CCellTypeGrid::COLUMN_COUNT; ++col)
+        {
+            CUGCell cell;
+            grid.GetCell(col, row, &cell);
+            ASSERT_TRUE(cell.IsPropertySet(UGCELL_BACKCOLOR_SET)) << col << "," << row;
+            ASSERT_EQ(row == current ? CCellTypeGrid::CURRENT_ROW_COLOR : CCellTypeGrid::OTHER_ROW_COLOR,
+                      cell.GetBackColor())
+                << col << "," << row << " (current " << current << ")";
+        }
+}
+
+TEST_F(MainWindowUiFixture, ALongListKeepsItsRowColoursThroughAddsClicksDeletesAndRewrites)
+{
+    KnownProfile profile;
+    CCellTypeGrid& grid = dlg->m_fileGrid;
+    for (int i = 0; i < 40; ++i) AddSource((L"clip" + std::to_wstring(i)).c_str(), 1);
+    ExpectRowColours(grid, 0); // the first row became current when it was added
+    Click(1, 2);
+    AddSource(L"late", 1);
+    ExpectRowColours(grid, 2);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> action;
+        long current;
+    };
+    const Step steps[] = {
+        {"a click on another row", [&] { Click(1, 3); }, 3},
+        {"a row added below", [&] { AddSource(L"later", 1); }, 3},
+        {"the current row deleted", [&] { ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0); }, 3},
+        {"a row moved up", [&] { ::SendMessageW(window, WM_COMMAND, IDC_MOVE_UP, 0); }, 2},
+        {"the last row clicked",
+         [&]
+         {
+             grid.GotoRow(grid.GetRowCount() - 1); // scrolls it into view
+             Click(1, grid.GetRowCount() - 1);
+         },
+         40},
+        {"a row added after the current last one", [&] { AddSource(L"last", 1); }, 40},
+        // A row coloured behind the list's back is coloured again by the next refresh.
+        {"the yellow row recoloured from outside",
+         [&]
+         {
+             for (int col = 0; col < CCellTypeGrid::COLUMN_COUNT; ++col)
+             {
+                 CUGCell cell;
+                 grid.GetCell(col, 40, &cell);
+                 cell.SetBackColor(RGB(255, 0, 0));
+                 grid.SetCell(col, 40, &cell);
+             }
+             grid.RefreshSelection();
+         },
+         40},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.action();
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(step.current, grid.GetCurrentSourceRow());
+        ExpectRowColours(grid, step.current);
+    }
+}
+
+TEST_F(MainWindowUiFixture, AnAddedRowIsPaintedInItsColourBeforeTheAddReturns)
+{
+    KnownProfile profile;
+    // What the screen shows of a row's input cell right after the row message returned, before any
+    // queued paint could run: its back colour away from text and frame, and how many of its pixels
+    // are not that colour (the file name's text).
+    struct Shown
+    {
+        COLORREF back;
+        int ink;
+    };
+    auto shown = [&](long row, COLORREF expected)
+    {
+        RECT rect;
+        dlg->m_fileGrid.GetCellRect(1, row, &rect);
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        MemoryCanvas canvas(width, height);
+        HDC screen = ::GetDC(CellArea());
+        ::BitBlt(canvas.dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        ::ReleaseDC(CellArea(), screen);
+        int ink = 0; // within the grid lines
+        for (int y = 2; y < height - 2; ++y)
+            for (int x = 2; x < width - 2; ++x) ink += canvas.Pixel(x, y) != expected ? 1 : 0;
+        return Shown{canvas.Pixel(width / 2, 4), ink};
+    };
+    // The first row is appended while the grid is still hidden (the list shows it afterwards).
+    AddSource(L"one", 1);
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_EQ(CCellTypeGrid::CURRENT_ROW_COLOR, shown(0, CCellTypeGrid::CURRENT_ROW_COLOR).back);
+    ASSERT_EQ(0, shown(1, CCellTypeGrid::OTHER_ROW_COLOR).ink) << "nothing is drawn below the rows yet";
+
+    AddSource(L"two", 1);
+    Shown two = shown(1, CCellTypeGrid::OTHER_ROW_COLOR);
+    EXPECT_EQ(CCellTypeGrid::OTHER_ROW_COLOR, two.back);
+    EXPECT_GT(two.ink, 20) << "the row's text is drawn";
+    EXPECT_EQ(CCellTypeGrid::CURRENT_ROW_COLOR, shown(0, CCellTypeGrid::CURRENT_ROW_COLOR).back);
 }
 
 TEST_F(MainWindowUiFixture, TickBoxesAndStatusesGoBackIntoTheRecords)

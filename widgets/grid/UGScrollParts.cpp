@@ -144,7 +144,11 @@ void CUGVScroll::Update()
     }
     if (g->m_topRow != g->m_lastTopRow || rangeSet)
     {
-        SetScrollPos(g->m_vScrollMode == 2 ? 1 : (int)(g->m_topRow * m_scale), TRUE);
+        // A bar whose range was just set is already invalidated: its next paint shows the new
+        // position too. Painting it here as well would paint it twice, which is most of the cost
+        // of appending a row to a long list.
+        const BOOL invalidated = rangeSet && g->m_maxTopRow <= kLargestRowPositions;
+        SetScrollPos(g->m_vScrollMode == 2 ? 1 : (int)(g->m_topRow * m_scale), !invalidated);
         m_ctrl->OnViewScrolled(UG_VSCROLL, g->m_lastTopRow, g->m_topRow);
     }
 }
