@@ -122,6 +122,15 @@ int ShowsPauseLook(HWND button)
     return 1;
 }
 
+// The button's look once it has been painted as `wanted` (the click and the repaint that follows
+// it are handled by the program in its own time), or the last look seen when it never was.
+int PlayButtonLookBecomes(HWND button, int wanted)
+{
+    int seen = -1;
+    PumpUntil([&] { return (seen = ShowsPauseLook(button)) == wanted; }, 10000);
+    return seen;
+}
+
 struct DrawnFrame
 {
     double at = 0; // stream time
@@ -302,7 +311,7 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
     AddThroughTheOpenFileDialog(clip);
     ClickFirstRow();
     ASSERT_NE(0u, PlayAndExpectOneFreshEncoder()) << LogText();
-    EXPECT_EQ(1, ShowsPauseLook(Control(IDC_PLAY)));
+    EXPECT_EQ(1, PlayButtonLookBecomes(Control(IDC_PLAY), 1));
 
     // Frames go into the preview picture. Wine does not put one process's drawing into another
     // process's window on the screen (a capture of the preview area holds a single colour), so the
@@ -341,7 +350,7 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
         << WideToUtf8(TimeText());
     // Pause: the position and the picture hold still.
     Click(IDC_PLAY);
-    EXPECT_EQ(0, ShowsPauseLook(Control(IDC_PLAY)));
+    EXPECT_EQ(0, PlayButtonLookBecomes(Control(IDC_PLAY), 0));
     PumpFor(1500); // what was on its way arrives
     const int held = SliderPos();
     const size_t drawn = DrawnFrames().size();
@@ -351,11 +360,11 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
 
     // Resume, and the end of the clip resets the play look, the slider and the time edit.
     Click(IDC_PLAY);
-    EXPECT_EQ(1, ShowsPauseLook(Control(IDC_PLAY)));
+    EXPECT_EQ(1, PlayButtonLookBecomes(Control(IDC_PLAY), 1));
     ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 60000)) << LogText();
     EXPECT_TRUE(PumpUntil([&] { return SliderPos() == 0 && TimeText() == L"00:00:00//00:00:00"; }, 10000))
         << SliderPos() << " " << WideToUtf8(TimeText());
-    EXPECT_EQ(0, ShowsPauseLook(Control(IDC_PLAY)));
+    EXPECT_EQ(0, PlayButtonLookBecomes(Control(IDC_PLAY), 0));
     EXPECT_TRUE(PumpUntil([&] { return !EncoderLines("playback ended").empty(); }, 10000)) << LogText();
     EXPECT_EQ(1u, EncoderLines("playback ended").size());
     CloseAndExpectCleanExit();
