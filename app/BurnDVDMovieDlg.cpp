@@ -123,21 +123,6 @@ void LogBurnerDiscInfo(LPCTSTR lpszPrefix, const struBurnerDiscInfo& info)
               info.m_bErasable, info.m_bBlank);
 }
 
-void DeliverFinalBurnProgress(CWnd* pNotifyWnd)
-{
-    // Only what is already queued: the job's thread has ended its reports. The cap keeps a
-    // service that went on posting from holding the dialog here.
-    const int kMostReports = 256;
-    for (int taken = 0; taken < kMostReports; ++taken)
-    {
-        MSG message;
-        if (!::PeekMessageW(&message, pNotifyWnd->GetSafeHwnd(), WM_BURN_PROGRESS, WM_BURN_PROGRESS, PM_REMOVE)) break;
-        ::DispatchMessageW(&message);
-    }
-    if (g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
-        g_pProgressWnd->RedrawWindow(NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
 // ---- the dialog ----
 
 CBurnDVDMovieDlg::CBurnDVDMovieDlg(int nEngineRow, int nWriterRow, CWnd* pParent)
@@ -615,7 +600,6 @@ void CBurnDVDMovieDlg::BurnFolder()
         }
     }
     // 10. The progress window shows the burn's last report before it goes.
-    DeliverFinalBurnProgress(this);
     EndProgressWindow();
     keeper.Restore();
     LogPrintf(LOG_LEVEL_INFO, _T("Burn DVD Movie Dialog Burnning Complete!\n"));

@@ -139,9 +139,3 @@ BOOL ReadWriterAndDisc(struBurnerDiscInfo* pInfo);
 
 // The disc information record's fields, in one log line after `lpszPrefix`.
 void LogBurnerDiscInfo(LPCTSTR lpszPrefix, const struBurnerDiscInfo& info);
-
-// The service's wait for a burn or an erase ends as soon as the job's end is signalled, and the
-// job's last reports (its final percent, then "Burn Done", "Erase Done" or the error) are posted
-// just before that: they are still queued for the notify window when the wait returns. This hands
-// them to it and paints the progress window, so that the window ends showing them, before it goes.
-void DeliverFinalBurnProgress(CWnd* pNotifyWnd);

@@ -155,7 +155,6 @@ void CDialogDVDInfo::OnErase()
     // 4. The service dispatches messages while it waits, so its progress reaches the window.
     const BOOL erased = m_nEngineSelection == 0 && theBurner.EraseDisc() != 0;
     // 5. The progress window shows the erase's last report before it goes.
-    DeliverFinalBurnProgress(this);
     if (::IsWindow(g_pProgressWnd->GetSafeHwnd())) g_pProgressWnd->Finish();
     delete g_pProgressWnd;
     g_pProgressWnd = NULL;

@@ -333,8 +333,7 @@ BOOL CreelmillDlg::BurnDvdFolder()
             if (!burned) LogPrintf(LOG_LEVEL_ERROR, _T("Burn DVD Folder '%s' failed\n"), (LPCTSTR)folder);
         }
     }
-    // 9. The burn's last reports are still queued: the progress window shows them before it goes.
-    DeliverFinalBurnProgress(this);
+    // 9.
     EndProgressWindow();
     return burned;
 }

@@ -629,7 +629,13 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
     for (;;)
     {
         DWORD wait = ::WaitForSingleObject(hEvent, 50);
-        if (wait == WAIT_OBJECT_0) return bGivenUp ? 0 : 1;
+        if (wait == WAIT_OBJECT_0)
+        {
+            // The job posts its last reports (the final percent, then its end or error text)
+            // just before it signals the end: they reach the notify window before this returns.
+            PumpMessages();
+            return bGivenUp ? 0 : 1;
+        }
         if (wait != WAIT_TIMEOUT)
         {
             Log(LOG_LEVEL_ERROR, _T("[CFoxBurner]::%s, waiting for the end failed, error:%d.\n"), lpszOperation,
