@@ -205,14 +205,17 @@ void TrackMouse(HWND palette, LPARAM lParam)
                     else
                         onStrip = true;
                 }
+                // The cell under the pointer gives the colour even when it is still the highlighted
+                // one: the eyedropper may have taken another colour away from the palette since.
+                if (index != -1 && pixel != CLR_INVALID && pixel != g_palette.current)
+                {
+                    g_palette.current = pixel;
+                    ::InvalidateRect(palette, &kLowerStrip, FALSE);
+                }
                 if (index != g_palette.highlighted)
                 {
                     InvalidateCell(palette, g_palette.highlighted);
-                    if (index != -1)
-                    {
-                        if (pixel != CLR_INVALID) g_palette.current = pixel;
-                        InvalidateCell(palette, index);
-                    }
+                    if (index != -1) InvalidateCell(palette, index);
                     ::InvalidateRect(palette, &kLowerStrip, FALSE);
                     g_palette.highlighted = index;
                 }
@@ -238,7 +241,10 @@ LRESULT CALLBACK PaletteProc(HWND palette, UINT message, WPARAM wParam, LPARAM l
             ::ShowWindow(g_palette.customButton, SW_SHOW);
             return 0;
         }
-        case WM_PALETTE_SETCOLOR: g_palette.current = g_palette.atOpening = (COLORREF)wParam; return 0;
+        case WM_PALETTE_SETCOLOR:
+            g_palette.current = g_palette.atOpening = (COLORREF)wParam;
+            ::InvalidateRect(palette, &kLowerStrip, FALSE); // painted before this came
+            return 0;
         case WM_ERASEBKGND: DrawGrid(palette, (HDC)wParam); return 1;
         case WM_PAINT: PaintPalette(palette); return 0;
         case WM_DRAWITEM:
@@ -378,6 +384,9 @@ BOOL CColorPicker::OpenPalette()
     }
     ::PostMessageW(m_hPalette, WM_PALETTE_SETCOLOR, (WPARAM)m_crColor, 0);
     ::ShowWindow(m_hPalette, SW_SHOW);
+    // Painted now: the eyedropper reads its colours from the screen, and a pointer quicker than
+    // the first WM_PAINT would otherwise pick the unpainted window's black.
+    ::UpdateWindow(m_hPalette);
     ::SetCapture(m_hPalette);
     m_bPaletteOpen = TRUE;
     return TRUE;

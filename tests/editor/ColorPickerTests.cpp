@@ -32,6 +32,29 @@ const int kButtonWidth = 40, kButtonHeight = 20;
 // A cell's centre in the palette's client area.
 POINT CellCentre(int column, int row) { return POINT{10 * column + 4, 10 * row + 4}; }
 
+// A topmost window of one known colour on the screen, for the eyedropper to pick.
+struct Swatch
+{
+    explicit Swatch(COLORREF colour) : brush(colour)
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hbrBackground = (HBRUSH)brush.GetSafeHandle();
+        wc.lpszClassName = L"KnownColourWindow";
+        if (!::RegisterClassW(&wc)) return;
+        window = ::CreateWindowExW(WS_EX_TOPMOST, L"KnownColourWindow", L"", WS_POPUP | WS_VISIBLE, 400, 400, 80, 60,
+                                   nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~Swatch()
+    {
+        if (window != nullptr) ::DestroyWindow(window);
+        ::UnregisterClassW(L"KnownColourWindow", ::GetModuleHandleW(nullptr));
+    }
+    CBrush brush;
+    HWND window = nullptr;
+};
+
 class ColourPicker : public ::testing::Test
 {
 protected:
@@ -313,6 +336,37 @@ TEST_F(ColourPicker, ReleaseOnAGridLineKeepsTheLastHighlightedColour)
     EXPECT_MESSAGES(*m_recorder, Clicked());
 }
 
+// A user quicker than the palette's first paint (a loaded machine): the move reaches the palette
+// before anything else is pumped, and still picks the colour of the cell under the pointer.
+TEST_F(ColourPicker, AMoveBeforeThePalettesFirstPaintPicksTheCellsColour)
+{
+    const POINT press = {kButtonWidth / 2, kButtonHeight / 2};
+    m_picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    const HWND palette = m_picker.GetPaletteWindow();
+    ASSERT_NE(nullptr, palette);
+    const POINT yellow = CellCentre(6, 5);
+    ::SendMessageW(palette, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(yellow.x, yellow.y));
+    ::SendMessageW(palette, WM_LBUTTONUP, 0, MAKELPARAM(yellow.x, yellow.y));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_EQ(RGB(255, 255, 0), m_picker.GetColor());
+    EXPECT_FALSE(m_picker.IsPaletteOpen());
+}
+
+// Away from the palette the eyedropper takes the screen's colour; back on the cell that is still
+// highlighted, the cell's colour is the one picked again.
+TEST_F(ColourPicker, BackOnTheHighlightedCellAfterTheEyedropperPicksTheCellAgain)
+{
+    Swatch swatch(RGB(0x12, 0x34, 0x56));
+    ASSERT_NE(nullptr, swatch.window);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    PressPicker();
+    MoveInPalette(CellCentre(6, 5));
+    ASSERT_TRUE(editortest::MoveTo(swatch.window, 30, 20)); // the eyedropper takes the swatch's colour
+    MoveInPalette(CellCentre(6, 5));
+    Release();
+    EXPECT_EQ(RGB(255, 255, 0), m_picker.GetColor());
+}
+
 TEST_F(ColourPicker, ReleaseOnTheLowerStripChangesNothing)
 {
     m_picker.SetColor(RGB(10, 20, 30));
@@ -331,27 +385,17 @@ TEST_F(ColourPicker, ReleaseOnTheLowerStripChangesNothing)
 TEST_F(ColourPicker, DraggingOverAnyWindowPicksItsColour)
 {
     const COLORREF known = RGB(0x12, 0x34, 0x56);
-    CBrush brush(known);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hbrBackground = (HBRUSH)brush.GetSafeHandle();
-    wc.lpszClassName = L"KnownColourWindow";
-    ASSERT_TRUE(::RegisterClassW(&wc));
-    HWND swatch = ::CreateWindowExW(WS_EX_TOPMOST, L"KnownColourWindow", L"", WS_POPUP | WS_VISIBLE, 400, 400, 80, 60,
-                                    nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(nullptr, swatch);
+    Swatch swatch(known);
+    ASSERT_NE(nullptr, swatch.window);
     ASSERT_TRUE(testsupport::PumpUntilIdle());
 
     PressPicker();
-    ASSERT_TRUE(editortest::MoveTo(swatch, 30, 20));
-    ASSERT_TRUE(editortest::MoveTo(swatch, 40, 30));
+    ASSERT_TRUE(editortest::MoveTo(swatch.window, 30, 20));
+    ASSERT_TRUE(editortest::MoveTo(swatch.window, 40, 30));
     EXPECT_EQ(m_picker.GetEyedropperCursor(), ::GetCursor()); // the eyedropper away from the palette
     Release();
     EXPECT_EQ(known, m_picker.GetColor());
     EXPECT_MESSAGES(*m_recorder, Clicked());
-    ::DestroyWindow(swatch);
-    ::UnregisterClassW(L"KnownColourWindow", wc.hInstance);
 }
 
 TEST_F(ColourPicker, ACustomColourIsTakenOnOkAndNotOnCancel)
