@@ -1,6 +1,7 @@
 #include "app/EncoderProxyClient.h"
 #include "core/AppSetting.h"
 #include "core/Log.h"
+#include "core/Utilities.h"
 
 DWORD EncoderProxyClient::s_nStartupTimeoutMs = 30000;
 DWORD EncoderProxyClient::s_nRequestTimeoutMs = 120000;
@@ -21,17 +22,6 @@ struct FindProxyWindowData
     DWORD dwProcessId;
     HWND hFound;
 };
-
-// Dispatches every message waiting for the calling thread.
-void PumpWaitingMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 } // namespace
 
@@ -208,7 +198,7 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
                       s_nRequestTimeoutMs);
             return FALSE;
         }
-        PumpWaitingMessages();
+        PumpMessages();
     }
 }
 

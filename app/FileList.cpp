@@ -131,12 +131,7 @@ LRESULT CreelmillDlg::OnRefreshSources(WPARAM, LPARAM)
         m_fileGrid.UpdateProgressCell(i, row);
     }
     m_fileGrid.RedrawColumn(CCellTypeGrid::COL_STATUS);
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    PumpMessages();
     return 0;
 }
 

@@ -109,16 +109,6 @@ void ReportEndedEncoders(CreelmillDlg* pDlg)
     }
 }
 
-void PumpThreadMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 // The dispatcher's sleeps, in which it also looks after the starting processes (so that their
 // attaching and the start of spares never delay a hand-out). With bWakeOnJoin (the sleep between
 // two polls) the sleep ends when a starting process joins the pool: the interval is there for
@@ -149,7 +139,7 @@ void WaitForReplacement(CEncoderProxyPool& pool)
         if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder() ||
             ::GetTickCount64() >= tEnd)
             break;
-        PumpThreadMessages();
+        PumpMessages();
         ::Sleep(REPLACEMENT_SLICE_MS);
     }
 }
@@ -500,7 +490,7 @@ UINT ConvertThreadProc(LPVOID pParam)
                 LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by encoder is not converting state\n"));
                 break;
             }
-            PumpThreadMessages();
+            PumpMessages();
             SleepLookingAfterStarts(pool, DISPATCH_POLL_MS, true);
         }
         // 5.

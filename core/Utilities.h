@@ -12,7 +12,8 @@ CString GetAppFolder();
 // Only tests use this, to run against a private copy of the program folder.
 void SetAppFolderForTesting(LPCTSTR lpszFolder);
 
-// Dispatches every message waiting in the calling thread's queue, then returns 0.
+// Dispatches every message waiting in the calling thread's queue, then returns 0. A quit request
+// is left for the loop that owns it (posted again), so a waiting loop never swallows it.
 int PumpMessages();
 
 // "hhmmss" of a number of seconds, in a static buffer the next call overwrites.

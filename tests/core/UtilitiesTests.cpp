@@ -117,3 +117,34 @@ TEST(Utilities, WideToEightBit)
               VQWideCharToMultiByte(L"C:\\Program Files\\Reelmill\\discforge.smf"));
     EXPECT_EQ(CStringA(""), VQWideCharToMultiByte(L""));
 }
+
+// Waiting loops pump with PumpMessages from inside the thread's own loop: the messages waiting are
+// handled, and a quit request stays for the loop that owns it.
+TEST(Utilities, PumpMessagesHandlesWhatWaitsAndLeavesTheQuitRequest)
+{
+    static int handled = 0;
+    handled = 0;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT
+    {
+        if (message == WM_APP) ++handled;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    };
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PumpMessagesTarget";
+    ASSERT_TRUE(::RegisterClassW(&wc));
+    HWND target =
+        ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, target);
+    ::PostMessageW(target, WM_APP, 0, 0);
+    ::PostMessageW(target, WM_APP, 0, 0);
+    ::PostQuitMessage(7);
+    EXPECT_EQ(0, PumpMessages());
+    EXPECT_EQ(2, handled);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
+    EXPECT_EQ(7u, msg.wParam);
+    ::DestroyWindow(target);
+    ::UnregisterClassW(wc.lpszClassName, wc.hInstance);
+}
