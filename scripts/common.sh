@@ -130,23 +130,28 @@ reelmill_copy_prefix() {
 reelmill_start_lanes() {
   local count="$1" base="$REELMILL_LANES_DIR/base/prefix"
   mkdir -p "$REELMILL_LANES_DIR/base"
-  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings" ]; then
+  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-2" ]; then
     reelmill_start_display || return 1
     reelmill_init_prefix "$base"
     # Xvfb runs no window manager. Wine's X11 driver, when it hides a window it leaves to the
     # window manager, waits two seconds for the manager's "withdrawn" notice that never comes;
     # every closed main window or dialog would pay that. Test lanes let Wine place its windows
     # itself, as it does when no manager is there.
+    # Wine's device service polls SDL for game controllers every millisecond (about 8 % of a
+    # processor per lane, and its wineserver's share on top); no test uses a controller.
     cat > "$REELMILL_LANES_DIR/base/lane-settings.reg" <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
+"Enable SDL"=dword:00000000
 REG
     WINEPREFIX="$base" "$WINE64" regedit "$REELMILL_LANES_DIR/base/lane-settings.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -k >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -w >/dev/null 2>&1 || true
-    touch "$base/.reelmill-lane-settings"
+    touch "$base/.reelmill-lane-settings-2"
     reelmill_stop_display
   fi
   local id lanes_json="" started
