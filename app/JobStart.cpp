@@ -34,6 +34,8 @@ const DWORD DISPATCH_RELEASE_MS = 1000;
 // machine): before each source the dispatcher waits for one of them to be up, looking every
 // 50 ms, as long as a start may take, instead of finding no idle process and failing.
 const DWORD REPLACEMENT_SLICE_MS = 50;
+// The longest the window waits for its messages while the DVD folder is scanned.
+const ULONGLONG DVD_SCAN_PUMP_MS = 10;
 
 bool IsDvdJob() { return g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID; }
 
@@ -359,6 +361,18 @@ BOOL CreelmillDlg::CheckDvdFolderContent(int nFlag)
 BOOL CreelmillDlg::DeleteDvdFolderFiles(CString strFolder, BOOL bCheckOnly)
 {
     PumpMessages();
+    // The window is kept answering between names. A whole scan tests about 20,000 names, and
+    // looking at the queue is a round trip to Wine's server each time (seconds on a busy machine,
+    // tens of them under load): waiting messages are dispatched after a name once a short pause
+    // has passed since the last look, so nothing waits longer than that pause.
+    ULONGLONG lastPump = ::GetTickCount64();
+    auto pumpAfterName = [&]
+    {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now - lastPump < DVD_SCAN_PUMP_MS) return;
+        PumpMessages();
+        lastPump = ::GetTickCount64();
+    };
     // Each name in turn: TRUE at the first one found when only checking, else delete it.
     auto visit = [&](const CString& path) -> BOOL
     {
@@ -368,7 +382,7 @@ BOOL CreelmillDlg::DeleteDvdFolderFiles(CString strFolder, BOOL bCheckOnly)
             LogPrintf(LOG_LEVEL_INFO, _T("Delete DVD Folder File system:%s;\n"), (LPCTSTR)path);
             ::DeleteFileW(path);
         }
-        PumpMessages();
+        pumpAfterName();
         return FALSE;
     };
     CString path;

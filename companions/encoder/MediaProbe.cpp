@@ -2,6 +2,7 @@
 #include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -270,7 +271,16 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
         error = L"cannot run " + settings.ffprobe + (why.empty() ? L"" : L": " + why);
         return false;
     }
-    if (code == 0) ParseProbeOutput(process->Output(), result);
+    const std::string output = process->Output();
+    if (code == 0) ParseProbeOutput(output, result);
+    // Not an error of the probe (the file is simply not readable media), but the reason is kept
+    // for whoever wants to say why.
+    if (!result.readable)
+    {
+        const std::string firstLine = output.substr(0, std::min(output.find('\n'), static_cast<size_t>(300)));
+        error = L"ffprobe ended with status " + std::to_wstring(code) + L": " +
+                std::wstring(firstLine.begin(), firstLine.end());
+    }
     return true;
 }
 

@@ -130,17 +130,6 @@ TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesStayInTheLog)
     EXPECT_FALSE(FileExists(LogFile()));
 }
 
-TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
-{
-    // A "viewer" that ends at once without signalling anything.
-    ASSERT_TRUE(::CopyFileW((ThisExecutableFolder() + L"\\WindowControl.exe").c_str(), scope.File(L"VQLog.exe").c_str(),
-                            FALSE));
-    auto start = std::chrono::steady_clock::now();
-    dlg->StartLogViewer();
-    EXPECT_LT(SecondsSince(start), 4.0);
-    EXPECT_FALSE(dlg->HasLogViewerWindow());
-}
-
 TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
 {
     // A window whose thread stops pumping stands in for a hung viewer.
@@ -185,6 +174,7 @@ struct HungViewer
     HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerStarted");
     HANDLE pidMapping =
         ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), L"ReelmillHungViewerPid");
+    HANDLE watched = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerWatched");
     HANDLE process = nullptr;
     std::thread watcher;
 
@@ -200,8 +190,10 @@ struct HungViewer
                 if (::WaitForSingleObject(started, 10000) != WAIT_OBJECT_0) return;
                 DWORD* pid = static_cast<DWORD*>(::MapViewOfFile(pidMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD)));
                 if (pid == nullptr) return;
-                process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, *pid);
+                process =
+                    ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *pid);
                 ::UnmapViewOfFile(pid);
+                ::SetEvent(watched);
             });
     }
     ~HungViewer()
@@ -213,6 +205,7 @@ struct HungViewer
             ::CloseHandle(process);
         }
         ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", nullptr);
+        ::CloseHandle(watched);
         ::CloseHandle(pidMapping);
         ::CloseHandle(started);
     }
@@ -222,9 +215,42 @@ struct HungViewer
         watcher.join();
         return process != nullptr && ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     }
+    // Seconds from the end of the stand-in's process to `after` (negative when it ended later).
+    double SecondsFromEndTo(const FILETIME& after)
+    {
+        FILETIME created, ended, kernel, user;
+        if (!RanAndEnded() || !::GetProcessTimes(process, &created, &ended, &kernel, &user)) return -1e9;
+        const auto ticks = [](const FILETIME& t)
+        {
+            return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+        };
+        return (ticks(after) - ticks(ended)) / 1e7;
+    }
 };
 
+FILETIME Now()
+{
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return now;
+}
+
 } // namespace
+
+// A viewer that dies before it shows a window is not waited for: the start returns once the
+// process has ended (its wait wakes on the process), long before the 5 s bound would end it.
+TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
+{
+    HungViewer viewer(scope, L"dies");
+    dlg->StartLogViewer();
+    const FILETIME returned = Now();
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    const double afterEnd = viewer.SecondsFromEndTo(returned);
+    EXPECT_GE(afterEnd, 0.0);
+    EXPECT_LT(afterEnd, 1.0);
+    EXPECT_FALSE(CLog::Instance().HasSink());
+}
 
 // A viewer that never shows its window: the start gives up after its bound and ends it.
 TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)

@@ -69,7 +69,13 @@ bool Probe(const std::wstring& path, ProbeResult& result)
 {
     EnsureToolHost();
     std::wstring error;
-    return ProbeMedia(LoadProxySettings(), path, result, error) && result.readable;
+    if (ProbeMedia(LoadProxySettings(), path, result, error) && result.readable) return true;
+    // Said here, since callers only see false.
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    const bool exists = ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != FALSE;
+    fwprintf(stderr, L"probe of %ls failed (%ls): %ls\n", path.c_str(),
+             exists ? (std::to_wstring(data.nFileSizeLow) + L" bytes").c_str() : L"no such file", error.c_str());
+    return false;
 }
 
 const std::wstring& ClipAvi()

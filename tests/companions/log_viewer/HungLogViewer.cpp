@@ -3,7 +3,9 @@
 //   "no-window": never creates its window and never signals anything;
 //   "copydata":  creates the viewer window and signals start-up, then blocks forever inside the
 //                first WM_COPYDATA it receives;
-//   "no-end":    takes every line but never signals the end event.
+//   "no-end":    takes every line but never signals the end event;
+//   "dies":      ends without a window or a signal, once the test holds its process (the named
+//                event "ReelmillHungViewerWatched", at most 10 s), so that its end can be timed.
 // It announces itself by writing its process id into the named file mapping
 // "ReelmillHungViewerPid" and setting the named event "ReelmillHungViewerStarted", both made by
 // the test, so the test can watch the process end.
@@ -56,6 +58,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     {
         ::Sleep(INFINITE);
         return 0;
+    }
+    if (std::wcscmp(mode, L"dies") == 0)
+    {
+        HANDLE watched = ::OpenEventW(SYNCHRONIZE, FALSE, L"ReelmillHungViewerWatched");
+        if (watched != nullptr)
+        {
+            ::WaitForSingleObject(watched, 10000);
+            ::CloseHandle(watched);
+        }
+        return 3;
     }
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = ViewerProc;
