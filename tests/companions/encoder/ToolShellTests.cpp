@@ -173,7 +173,9 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     harness.Send(*command);
     ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, 60000), 0);
-    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"probed in")) << harness.LogText();
+    // Its log line follows the reply.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return harness.LogText().find(L"probed in") != std::wstring::npos; }))
+        << harness.LogText();
 
     // The encoder's work root is named after its process number.
     const std::wstring roots =
