@@ -224,7 +224,12 @@ private:
         // number goes to the run's pid file. Only built-ins up to the tool's start.
         std::string runner;
         runner += "#!/bin/bash\n";
-        runner += "until IFS= read -r -t 1 line <&3; do kill -0 \"$1\" 2>/dev/null || exit 0; done\n";
+        // Only the first character is read with a time limit: a limit that ran out halfway through
+        // a line would lose its start, and with it the run. The rest of the line is there already
+        // (one write each).
+        runner += "until IFS= read -r -n 1 -t 1 first <&3; do kill -0 \"$1\" 2>/dev/null || exit 0; done\n";
+        runner += "IFS= read -r line <&3\n";
+        runner += "line=$first$line\n";
         runner += "echo taken >&4\n";
         runner += "exec 3<&- 4>&-\n";
         runner += "case $line in\n";
@@ -256,7 +261,8 @@ private:
         script += "echo $$ >ready\n";
         script += "gone=\n";
         script += "while :; do\n";
-        script += "  if read -r -t 1 line <&4; then\n";
+        script += "  if IFS= read -r -n 1 -t 1 first <&4 && IFS= read -r line <&4; then\n";
+        script += "    line=$first$line\n";
         script += "    case $line in\n";
         script += "      quit) break ;;\n";
         script += "      taken) runner ;;\n";
