@@ -123,16 +123,29 @@ void CCellTypeGrid::WriteRow(long rowIndex, struCGridRow& row)
 
 void CCellTypeGrid::AddSourceRow(struCGridRow& row)
 {
-    // Rows arrive one by one while files are added, on the main window's thread: the new row is
-    // written and coloured before the grid is painted, and painted once. Painting it first, still
-    // uncoloured, and again coloured would show the same pixels at three times the cost.
+    // Rows arrive one by one while files are added, sent by the add worker, which waits for the
+    // answer before it asks for the next probe. So the new row is written and coloured, and the
+    // grid only invalidated: it is painted once, when the main window's queue is idle, while the
+    // worker already waits for the next probe. Painting it first, still uncoloured, and again
+    // coloured would show the same pixels at three times the cost.
     const BOOL redraw = m_enableUpdate;
     m_enableUpdate = 0;
     AppendRow();
     WriteRow(GetRowCount() - 1, row);
     m_enableUpdate = redraw;
     RefreshSelection();
-    RedrawAll();
+    RedrawAllWhenIdle();
+}
+
+void CCellTypeGrid::RedrawAllWhenIdle()
+{
+    if (!m_enableUpdate || GetSafeHwnd() == NULL) return;
+    // The bars take their new ranges without painting (a re-ranged bar invalidates itself).
+    m_CUGVScroll.Update();
+    m_CUGHScroll.Update();
+    CWnd* const parts[] = {&m_CUGGrid, &m_CUGTopHdg, &m_CUGSideHdg, &m_CUGCnrBtn, &m_CUGTab};
+    for (CWnd* part : parts)
+        if (part->GetSafeHwnd() != NULL) part->Invalidate(part == &m_CUGGrid);
 }
 
 void CCellTypeGrid::UpdateSourceRow(long rowIndex, struCGridRow& row)

@@ -237,8 +237,8 @@ void CProxyService::OnAttach(const struCProxyAttachRecord& attach)
 void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
 {
     std::wstring file = command.szMediaFile;
-    // One line per probe, after it: every line is a round trip through the system's window to
-    // its log, which the probe would wait for.
+    // One line per probe, after its reply: every line is a round trip through the system's window
+    // to its log, which the system's add worker would otherwise wait for.
     const ULONGLONG start = GetTickCount64();
     ProbeResult probe;
     std::wstring error;
@@ -248,24 +248,20 @@ void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
         SetErrorEvent();
         return;
     }
+    const unsigned took = static_cast<unsigned>(GetTickCount64() - start);
     std::unique_ptr<struCProxyRecord> reply(new struCProxyRecord);
     memset(reply.get(), 0, sizeof(struCProxyRecord));
     reply->hdr.nType = PROXY_MEDIA_INFO;
     FillMediaInfo(probe, file, reply->mediaInfo.info);
-    if (probe.readable)
-    {
-        Log(L"EncoderProxy: %s: %s, %.3f s, %dx%d, %d audio track(s), probed in %u ms\n", file.c_str(),
-            Utf8ToWide(probe.formatName).c_str(), probe.duration, reply->mediaInfo.info.nWidth,
-            reply->mediaInfo.info.nHeight, reply->mediaInfo.info.nAudioTracks,
-            static_cast<unsigned>(GetTickCount64() - start));
-    }
-    else
-    {
-        Log(L"EncoderProxy: %s is not a readable media file, probed in %u ms\n", file.c_str(),
-            static_cast<unsigned>(GetTickCount64() - start));
-    }
+    const int width = reply->mediaInfo.info.nWidth, height = reply->mediaInfo.info.nHeight;
+    const int tracks = reply->mediaInfo.info.nAudioTracks;
     // The client signals its own completion event when this reply arrives.
     SendReply(*reply);
+    if (probe.readable)
+        Log(L"EncoderProxy: %s: %s, %.3f s, %dx%d, %d audio track(s), probed in %u ms\n", file.c_str(),
+            Utf8ToWide(probe.formatName).c_str(), probe.duration, width, height, tracks, took);
+    else
+        Log(L"EncoderProxy: %s is not a readable media file, probed in %u ms\n", file.c_str(), took);
 }
 
 void CProxyService::OnGrabImage(const struCGrabImageRecord& command)

@@ -122,11 +122,20 @@ void Report(const std::wstring& text)
 // --------------------------------------------------------------------------------------------
 // Under Wine, the short runs (probes) go to one long-lived Linux shell of this process: every
 // program started from Wine costs a process start on both sides, several hundred milliseconds
-// under load, where the shell's own start of the tool costs what a shell loop pays. The shell
-// reads one request a line ("run <folder>/": it sources that folder's run.sh in a subshell of
-// its own) from a named pipe that this process holds open for reading and writing, so that a
-// write never waits for a reader. It ends on "quit", or when the heartbeat stops (this process
-// was terminated), then ending the tools still running and removing the work root.
+// under load, where the shell's own start of the tool costs what a shell loop pays. Requests go
+// through two named pipes that this process holds open for reading and writing, so that a write
+// never waits for a reader:
+// - "requests", one line a run, read by the runner: a shell that the tool shell starts ahead,
+//   so that a run pays only the tool's own start, as in a shell loop. The runner that takes a
+//   line runs that one tool and waits for it; the tool shell then starts the next runner while
+//   the tool runs. A line is "exec <folder> <tool> <arguments>" (shell-quoted words; the tool's
+//   output, process number and status land in the folder), or "run <folder>/" (the folder's
+//   run.sh is sourced instead: for a command that cannot pass on one line).
+// - "notices", read by the tool shell itself: "taken" from a runner, "drop <folder>" (a finished
+//   run's folder, removed by a process of its own) and "quit".
+// The tool shell ends on "quit", or when the heartbeat stops (this process was terminated), then
+// ending the tools still running and removing the work root. A runner left waiting ends within a
+// second of the tool shell.
 
 class CToolWorker
 {
@@ -139,7 +148,7 @@ public:
 
     // Hands `runFolder` to the worker, starting one first when none runs (or the last one has
     // ended). `generation` says which worker took it. False with `error` when none could.
-    bool Submit(const std::wstring& runFolder, int& generation, std::wstring& error)
+    bool Submit(const std::wstring& runFolder, const std::string& command, int& generation, std::wstring& error)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_requests != INVALID_HANDLE_VALUE && !AliveLocked())
@@ -149,7 +158,9 @@ public:
             CloseLocked();
         }
         if (m_requests == INVALID_HANDLE_VALUE && !StartLocked(error)) return false;
-        const std::string line = "run " + WideToUtf8(CToolHost::ToolPath(runFolder)) + "\n";
+        const std::string folder = WideToUtf8(CToolHost::ToolPath(runFolder));
+        const std::string line =
+            (command.empty() ? "run " + folder : "exec " + ShellQuote(folder) + " " + command) + "\n";
         DWORD written = 0;
         if (!WriteFile(m_requests, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
             written != line.size())
@@ -167,10 +178,10 @@ public:
     bool Drop(const std::wstring& runFolder)
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_requests == INVALID_HANDLE_VALUE) return false;
+        if (m_notices == INVALID_HANDLE_VALUE) return false;
         const std::string line = "drop " + WideToUtf8(CToolHost::ToolPath(runFolder)) + "\n";
         DWORD written = 0;
-        return WriteFile(m_requests, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+        return WriteFile(m_notices, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
                written == line.size();
     }
 
@@ -187,9 +198,12 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_requests == INVALID_HANDLE_VALUE) return;
         DWORD written = 0;
-        WriteFile(m_requests, "quit\n", 5, &written, nullptr);
+        WriteFile(m_notices, "quit\n", 5, &written, nullptr);
         CloseLocked();
     }
+
+    // Longest request line: one write of at most this many bytes reaches a pipe's reader whole.
+    static const size_t kLongestLine = 4000;
 
 private:
     static const DWORD kStartBoundMs = 20000;
@@ -206,24 +220,53 @@ private:
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
         const std::string heartbeat = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName));
         const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
+        // The runner (its first argument is the tool shell's number). It is the tool's parent: its
+        // number goes to the run's pid file. Only built-ins up to the tool's start.
+        std::string runner;
+        runner += "#!/bin/bash\n";
+        // Only the first character is read with a time limit: a limit that ran out halfway through
+        // a line would lose its start, and with it the run. The rest of the line is there already
+        // (one write each).
+        runner += "until IFS= read -r -n 1 -t 1 first <&3; do kill -0 \"$1\" 2>/dev/null || exit 0; done\n";
+        runner += "IFS= read -r line <&3\n";
+        runner += "line=$first$line\n";
+        runner += "echo taken >&4\n";
+        runner += "exec 3<&- 4>&-\n";
+        runner += "case $line in\n";
+        runner += "  'exec '*)\n";
+        runner += "    eval \"set -- ${line#exec }\"\n";
+        runner += "    cd \"$1\" || exit 1\n";
+        runner += "    shift\n";
+        runner += "    \"$@\" </dev/null >output.txt 2>&1 &\n";
+        runner += "    child=$!\n";
+        // A reader never sees part of these short files (one write each); an empty one counts as
+        // not written yet.
+        runner += "    echo \"$child $$\" >pid\n";
+        runner += "    wait $child\n";
+        runner += "    echo $? >status ;;\n";
+        runner += "  'run '*) . \"${line#run }run.sh\" ;;\n";
+        runner += "esac\n";
+
         std::string script;
         script += "#!/bin/bash\n";
         script += "cd " + ShellQuote(dir) + " || exit 1\n";
-        script += "mkfifo requests || exit 1\n";
-        script += "exec 3<>requests\n";
+        script += "mkfifo requests notices || exit 1\n";
+        script += "exec 3<>requests 4<>notices\n";
         // Given up on before it was ready (see below).
         script += "[ -e abandoned ] && exit 0\n";
         script += ": >stamp\n";
         script += "last=$SECONDS\n";
+        script += "runner() { /bin/bash " + ShellQuote(dir + "runner.sh") + " $$ </dev/null >/dev/null 2>&1 & }\n";
+        script += "runner\n";
         script += "echo $$ >ready\n";
         script += "gone=\n";
         script += "while :; do\n";
-        script += "  if read -r -t 1 line <&3; then\n";
+        script += "  if IFS= read -r -n 1 -t 1 first <&4 && IFS= read -r line <&4; then\n";
+        script += "    line=$first$line\n";
         script += "    case $line in\n";
         script += "      quit) break ;;\n";
-        // The subshell is the tool's parent: its number goes to the run's pid file.
-        script += "      'run '*) ( exec 3<&-; . \"${line#run }run.sh\" ) </dev/null >/dev/null 2>&1 & ;;\n";
-        script += "      'drop '*) ( exec 3<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
+        script += "      taken) runner ;;\n";
+        script += "      'drop '*) ( exec 3<&- 4<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
         script += "    esac\n";
         script += "  fi\n";
         // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
@@ -256,7 +299,7 @@ private:
                 if (h != INVALID_HANDLE_VALUE) FindCloseChangeNotification(h);
             }
         } guard{change};
-        if (!WriteWholeFile(m_folder + L"worker.sh", script))
+        if (!WriteWholeFile(m_folder + L"runner.sh", runner) || !WriteWholeFile(m_folder + L"worker.sh", script))
         {
             error = L"cannot write the tool shell's script";
             return false;
@@ -282,7 +325,7 @@ private:
                 // A late shell must not stay: it ends on the marker before it opens its pipe, or
                 // on "quit" after.
                 WriteWholeFile(m_folder + L"abandoned", std::string());
-                HANDLE late = CreateFileW((m_folder + L"requests").c_str(), GENERIC_READ | GENERIC_WRITE,
+                HANDLE late = CreateFileW((m_folder + L"notices").c_str(), GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
                 if (late != INVALID_HANDLE_VALUE)
                 {
@@ -300,9 +343,15 @@ private:
         }
         m_requests = CreateFileW((m_folder + L"requests").c_str(), GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (m_requests == INVALID_HANDLE_VALUE)
+        m_notices = CreateFileW((m_folder + L"notices").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (m_requests == INVALID_HANDLE_VALUE || m_notices == INVALID_HANDLE_VALUE)
         {
-            error = L"cannot open the tool shell's request pipe (error " + std::to_wstring(GetLastError()) + L")";
+            error = L"cannot open the tool shell's pipes (error " + std::to_wstring(GetLastError()) + L")";
+            // Whichever opened ends the shell.
+            DWORD written = 0;
+            if (m_notices != INVALID_HANDLE_VALUE) WriteFile(m_notices, "quit\n", 5, &written, nullptr);
+            CloseLocked();
             return false;
         }
         m_procEntry = DosPathOf("/proc/" + std::to_string(m_pid) + "/cmdline");
@@ -323,13 +372,15 @@ private:
     void CloseLocked()
     {
         if (m_requests != INVALID_HANDLE_VALUE) CloseHandle(m_requests);
-        m_requests = INVALID_HANDLE_VALUE;
+        if (m_notices != INVALID_HANDLE_VALUE) CloseHandle(m_notices);
+        m_requests = m_notices = INVALID_HANDLE_VALUE;
         m_pid = 0;
         m_procEntry.clear();
     }
 
     std::mutex m_lock;
     HANDLE m_requests = INVALID_HANDLE_VALUE;
+    HANDLE m_notices = INVALID_HANDLE_VALUE;
     int m_pid = 0;
     int m_generation = 0;
     std::wstring m_folder;
@@ -393,11 +444,16 @@ public:
         m_change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
                                                     FILE_NOTIFY_CHANGE_SIZE);
-        if (!WriteWholeFile(m_folder + L"run.sh", script)) return false;
+        // A short run's command goes to the runner on its request line, when it fits on one: a
+        // script file costs this process a file written through Wine, and the runner its reading.
+        const bool onOneLine = m_viaWorker && command.find_first_of("\r\n") == std::string::npos &&
+                               command.size() + dir.size() < CToolWorker::kLongestLine;
+        if (!onOneLine && !WriteWholeFile(m_folder + L"run.sh", script)) return false;
 
         if (m_viaWorker)
         {
-            if (!CToolWorker::Instance().Submit(m_folder, m_generation, m_failure)) return false;
+            if (!CToolWorker::Instance().Submit(m_folder, onOneLine ? command : std::string(), m_generation, m_failure))
+                return false;
         }
         else
         {

@@ -7,8 +7,9 @@
 //   whose output, process id and exit status land in files of its own work folder, watched here.
 //   A watchdog in the script ends the tool when this process stops touching its heartbeat file,
 //   so a terminated encoder process never leaves a tool running.
-//   Short runs (probes) go instead to one long-lived shell of this process that starts each tool
-//   itself: a Linux program started from Wine costs far more than the tool's own start.
+//   Short runs (probes) go instead to one long-lived shell of this process, whose runner (started
+//   ahead) starts each tool itself: a Linux program started from Wine costs far more than the
+//   tool's own start.
 // - On Windows the tool is an ordinary executable started with pipes for its output.
 #include <windows.h>
 #include <functional>

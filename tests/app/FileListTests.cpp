@@ -16,6 +16,7 @@
 #include "core/Utilities.h"
 #include "profiles/ProfileManager.h"
 #include "support/MessagePump.h"
+#include "support/MessageRecorder.h"
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
@@ -619,12 +620,11 @@ TEST_F(MainWindowUiFixture, ALongListKeepsItsRowColoursThroughAddsClicksDeletesA
     }
 }
 
-TEST_F(MainWindowUiFixture, AnAddedRowIsPaintedInItsColourBeforeTheAddReturns)
+TEST_F(MainWindowUiFixture, AnAddedRowIsPaintedInItsColourOnceTheQueueIsIdleNotWhileItIsSent)
 {
     KnownProfile profile;
-    // What the screen shows of a row's input cell right after the row message returned, before any
-    // queued paint could run: its back colour away from text and frame, and how many of its pixels
-    // are not that colour (the file name's text).
+    // What the screen shows of a row's input cell: its back colour away from text and frame, and
+    // how many of its pixels are not that colour (the file name's text).
     struct Shown
     {
         COLORREF back;
@@ -650,11 +650,49 @@ TEST_F(MainWindowUiFixture, AnAddedRowIsPaintedInItsColourBeforeTheAddReturns)
     ASSERT_EQ(CCellTypeGrid::CURRENT_ROW_COLOR, shown(0, CCellTypeGrid::CURRENT_ROW_COLOR).back);
     ASSERT_EQ(0, shown(1, CCellTypeGrid::OTHER_ROW_COLOR).ink) << "nothing is drawn below the rows yet";
 
+    // The add worker waits for the row message: the append only invalidates, and the row shows,
+    // coloured, with the first paint once the queue is idle.
     AddSource(L"two", 1);
+    EXPECT_EQ(0, shown(1, CCellTypeGrid::OTHER_ROW_COLOR).ink) << "painted while the row was sent";
+    ASSERT_TRUE(PumpUntilIdle());
     Shown two = shown(1, CCellTypeGrid::OTHER_ROW_COLOR);
     EXPECT_EQ(CCellTypeGrid::OTHER_ROW_COLOR, two.back);
     EXPECT_GT(two.ink, 20) << "the row's text is drawn";
     EXPECT_EQ(CCellTypeGrid::CURRENT_ROW_COLOR, shown(0, CCellTypeGrid::CURRENT_ROW_COLOR).back);
+
+    // A list longer than the view: every row appended re-ranges the vertical bar. Neither the cell
+    // area nor the bar paints inside the row message; each paints once the queue is idle.
+    for (int i = 0; i < 12; ++i) AddSource((L"more" + std::to_wstring(i)).c_str(), 1);
+    ASSERT_TRUE(PumpUntilIdle());
+    HWND bar = dlg->m_fileGrid.m_CUGVScroll.GetSafeHwnd();
+    ASSERT_TRUE(::IsWindowVisible(bar));
+    struct Part
+    {
+        const char* name;
+        HWND window;
+    };
+    const Part parts[] = {{"the cell area", CellArea()}, {"the vertical bar", bar}};
+    auto rangeEnd = [&]
+    {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE;
+        ::GetScrollInfo(bar, SB_CTL, &info);
+        return info.nMax;
+    };
+    for (const Part& part : parts)
+    {
+        SCOPED_TRACE(part.name);
+        MessageRecorder recorder(part.window);
+        recorder.RecordOnly({WM_PAINT, WM_NCPAINT, WM_ERASEBKGND});
+        AddSource(part.name == parts[0].name ? L"cells" : L"bar", 1);
+        EXPECT_MESSAGES(recorder, {});
+        const int sent = rangeEnd(); // the bar takes its range inside the message, not when painted
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(sent, rangeEnd());
+        EXPECT_MESSAGES(recorder,
+                        {{WM_PAINT, kPosted}, {WM_NCPAINT, kSent | kOptional}, {WM_ERASEBKGND, kSent | kOptional}});
+    }
 }
 
 TEST_F(MainWindowUiFixture, TickBoxesAndStatusesGoBackIntoTheRecords)

@@ -14,11 +14,12 @@ using namespace encodertest;
 namespace
 {
 
-// Process numbers of the tool shells whose script lies under `root` (a Linux path).
-std::vector<int> ShellsUnder(const std::wstring& root)
+// Process numbers of the tool shells (or, with "runner", of their runners) whose script lies
+// under `root` (a Linux path).
+std::vector<int> ShellsUnder(const std::wstring& root, const wchar_t* script = L"worker")
 {
     std::string output;
-    CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", root + L"shell[0-9]*/worker\\.sh"}, 20000, &output);
+    CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", root + L"shell[0-9]*/" + script + L"\\.sh"}, 20000, &output);
     std::vector<int> ids;
     for (size_t at = 0; at < output.size();)
     {
@@ -32,6 +33,7 @@ std::vector<int> ShellsUnder(const std::wstring& root)
 }
 
 std::vector<int> OwnShells() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot())); }
+std::vector<int> OwnRunners() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot()), L"runner"); }
 
 // Folders of tool runs in this process's work root.
 int RunFolderCount()
@@ -79,6 +81,12 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
         {L"error output and a status", {L"/bin/sh", L"-c", L"echo broken >&2; exit 3"}, 3, "broken"},
         {L"quotes and spaces pass unchanged", {L"/bin/echo", L"it's \"a\"  $HOME `b`"}, 0, "it's \"a\"  $HOME `b`"},
         {L"a tool that does not exist", {L"/nonexistent/tool"}, 127, ""},
+        // These cannot pass on one request line: the run's script carries them.
+        {L"an argument with a line break",
+         {L"/bin/sh", L"-c", L"printf 'one\\ntwo\\n'; echo \"end\nline\""},
+         0,
+         "one\ntwo\nend\nline"},
+        {L"a command longer than a request line", {L"/bin/echo", std::wstring(5000, L'x') + L"tail"}, 0, "xxxxtail"},
     };
     // All at once: the shell runs them side by side, each in its own folder.
     std::vector<std::unique_ptr<CToolProcess>> runs;
@@ -95,8 +103,9 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
         EXPECT_NE(std::string::npos, runs[i]->Output().find(cases[i].output)) << runs[i]->Output();
         EXPECT_TRUE(runs[i]->FailureText().empty());
     }
-    // One shell served them all.
+    // One shell served them all, and one runner waits for the next run.
     EXPECT_EQ(1u, OwnShells().size());
+    EXPECT_TRUE(testsupport::PumpUntil([] { return OwnRunners().size() == 1; })) << OwnRunners().size();
     // Their folders go once they are done with.
     runs.clear();
     EXPECT_TRUE(testsupport::PumpUntil([] { return RunFolderCount() == 0; })) << RunFolderCount() << " left";
@@ -139,6 +148,8 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
     ASSERT_EQ(1u, before.size());
     ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return OwnShells().empty(); }));
+    // Its waiting runner sees it gone.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return OwnRunners().empty(); }));
 
     std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
     ASSERT_TRUE(next->Start(L"/bin/echo", {L"again"}));
@@ -162,7 +173,9 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     harness.Send(*command);
     ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, 60000), 0);
-    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"probed in")) << harness.LogText();
+    // Its log line follows the reply.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return harness.LogText().find(L"probed in") != std::wstring::npos; }))
+        << harness.LogText();
 
     // The encoder's work root is named after its process number.
     const std::wstring roots =
@@ -171,6 +184,7 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     harness.Process().Terminate();
     // The shell sees the heartbeat stop within its 5 s look-out period.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots).empty(); }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots, L"runner").empty(); }));
 }
 
 } // namespace
