@@ -110,10 +110,12 @@ void CConvertJob::Run()
     const ProxySettings& settings = m_service.Settings();
     std::vector<std::wstring> inputs = TaskInputs(task);
     const bool combined = inputs.size() > 1;
+    // The line goes before the report that the conversion stopped, as the other endings' lines
+    // do: the system takes that report as the end of the task and may end this process soon after.
     auto finishStopped = [this, combined](float fraction, int frames)
     {
-        SendProgress(combined ? 0 : -1, ENCODER_STOPPED, 0, fraction, frames);
         m_service.Log(L"EncoderProxy: conversion stopped\n");
+        SendProgress(combined ? 0 : -1, ENCODER_STOPPED, 0, fraction, frames);
         m_service.SendSimpleReply(PROXY_FINISHED);
         m_running = false;
     };
