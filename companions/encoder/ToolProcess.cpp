@@ -224,14 +224,17 @@ private:
         // number goes to the run's pid file. Only built-ins up to the tool's start.
         std::string runner;
         runner += "#!/bin/bash\n";
-        // Only the first character is read with a time limit: a limit that ran out halfway through
-        // a line would lose its start, and with it the run. The rest of the line is there already
-        // (one write each).
-        runner += "until IFS= read -r -n 1 -t 1 first <&3; do kill -0 \"$1\" 2>/dev/null || exit 0; done\n";
+        // Requests are read without a time limit: bash's timed read can lose what it had read when
+        // the limit runs out (even a single character), and with it the run. A watcher ends the
+        // waiting runner once the shell has gone; it waits with timed reads of the idle pipe,
+        // which nobody writes.
+        runner += "( exec 3<&- 4>&-; while kill -0 \"$1\" 2>/dev/null; do read -r -t 1 -u 5 _; done; kill $$ ) "
+                  "</dev/null >/dev/null 2>&1 &\n";
+        runner += "watcher=$!\n";
         runner += "IFS= read -r line <&3\n";
-        runner += "line=$first$line\n";
+        runner += "kill $watcher 2>/dev/null\n";
         runner += "echo taken >&4\n";
-        runner += "exec 3<&- 4>&-\n";
+        runner += "exec 3<&- 4>&- 5<&-\n";
         runner += "case $line in\n";
         runner += "  'exec '*)\n";
         runner += "    eval \"set -- ${line#exec }\"\n";
@@ -250,23 +253,27 @@ private:
         std::string script;
         script += "#!/bin/bash\n";
         script += "cd " + ShellQuote(dir) + " || exit 1\n";
-        script += "mkfifo requests notices || exit 1\n";
-        script += "exec 3<>requests 4<>notices\n";
+        script += "mkfifo requests notices idle || exit 1\n";
+        script += "exec 3<>requests 4<>notices 5<>idle\n";
         // Given up on before it was ready (see below).
         script += "[ -e abandoned ] && exit 0\n";
         script += ": >stamp\n";
         script += "last=$SECONDS\n";
         script += "runner() { /bin/bash " + ShellQuote(dir + "runner.sh") + " $$ </dev/null >/dev/null 2>&1 & }\n";
         script += "runner\n";
+        // Notices too are read without a time limit; a ticker's line every second wakes the loop
+        // for the heartbeat check (it waits with timed reads of the idle pipe, as the watcher).
+        script += "( exec 3<&-; while kill -0 $$ 2>/dev/null; do read -r -t 1 -u 5 _; echo tick >&4; done ) "
+                  "</dev/null >/dev/null 2>&1 &\n";
         script += "echo $$ >ready\n";
         script += "gone=\n";
         script += "while :; do\n";
-        script += "  if IFS= read -r -n 1 -t 1 first <&4 && IFS= read -r line <&4; then\n";
-        script += "    line=$first$line\n";
+        script += "  if IFS= read -r line <&4; then\n";
         script += "    case $line in\n";
         script += "      quit) break ;;\n";
         script += "      taken) runner ;;\n";
-        script += "      'drop '*) ( exec 3<&- 4<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
+        script +=
+            "      'drop '*) ( exec 3<&- 4<&- 5<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
         script += "    esac\n";
         script += "  fi\n";
         // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.

@@ -3,7 +3,10 @@
 // note, and the shell of a terminated encoder process ends with it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <regex>
 #include "EncoderTestMedia.h"
 #include "ProxyHarness.h"
 #include "companions/encoder/ToolProcess.h"
@@ -15,19 +18,42 @@ namespace
 {
 
 // Process numbers of the tool shells (or, with "runner", of their runners) whose script lies
-// under `root` (a Linux path).
+// under `root` (a Linux path, where "[0-9]*" stands for any digits). A shell's ticker and a
+// runner's watcher are subshells with the same command line: only the processes whose parent is
+// not one of them count.
 std::vector<int> ShellsUnder(const std::wstring& root, const wchar_t* script = L"worker")
 {
+    std::string pattern;
+    for (wchar_t c : root)
+    {
+        if (wcschr(L".^$|()[]{}*+?\\", c) != nullptr) pattern += '\\';
+        pattern += static_cast<char>(c);
+    }
+    const std::string anyDigits = "\\[0-9\\]\\*";
+    for (size_t at; (at = pattern.find(anyDigits)) != std::string::npos;)
+        pattern.replace(at, anyDigits.size(), "[0-9]*");
+    pattern += "shell[0-9]*/" + std::string(script, script + wcslen(script)) + "\\.sh";
+    const std::regex scriptPath(pattern);
+
     std::string output;
-    CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", root + L"shell[0-9]*/" + script + L"\\.sh"}, 20000, &output);
-    std::vector<int> ids;
+    CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"pid=,ppid=,args="}, 20000, &output);
+    std::vector<std::pair<int, int>> found; // process, parent
     for (size_t at = 0; at < output.size();)
     {
-        const size_t end = output.find('\n', at);
-        const int id = atoi(output.substr(at, end - at).c_str());
-        if (id > 0) ids.push_back(id);
-        if (end == std::string::npos) break;
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(at, end - at);
         at = end + 1;
+        int id = 0, parent = 0;
+        if (sscanf(line.c_str(), "%d %d", &id, &parent) == 2 && std::regex_search(line, scriptPath))
+            found.push_back({id, parent});
+    }
+    std::vector<int> ids;
+    for (const auto& process : found)
+    {
+        bool childOfOne = false;
+        for (const auto& other : found) childOfOne = childOfOne || other.first == process.second;
+        if (!childOfOne) ids.push_back(process.first);
     }
     return ids;
 }
