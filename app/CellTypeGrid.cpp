@@ -137,17 +137,6 @@ void CCellTypeGrid::AddSourceRow(struCGridRow& row)
     RedrawAllWhenIdle();
 }
 
-void CCellTypeGrid::RedrawAllWhenIdle()
-{
-    if (!m_enableUpdate || GetSafeHwnd() == NULL) return;
-    // The bars take their new ranges without painting (a re-ranged bar invalidates itself).
-    m_CUGVScroll.Update();
-    m_CUGHScroll.Update();
-    CWnd* const parts[] = {&m_CUGGrid, &m_CUGTopHdg, &m_CUGSideHdg, &m_CUGCnrBtn, &m_CUGTab};
-    for (CWnd* part : parts)
-        if (part->GetSafeHwnd() != NULL) part->Invalidate(part == &m_CUGGrid);
-}
-
 void CCellTypeGrid::UpdateSourceRow(long rowIndex, struCGridRow& row)
 {
     if (rowIndex < 0 || rowIndex >= GetRowCount()) return;

@@ -75,8 +75,6 @@ private:
     void WriteRow(long rowIndex, struCGridRow& row);
     void WriteProgressCell(long rowIndex, struCGridRow& row);
     void RefreshAll();
-    // Everything redrawn as the queue empties: invalidated here, painted by WM_PAINT.
-    void RedrawAllWhenIdle();
     void ColourRow(long row, COLORREF back);
     // The back colour given to a row, CLR_INVALID when it has none.
     COLORREF RowColour(long row);

@@ -408,6 +408,17 @@ int CUGCtrl::RedrawAll()
     return 0;
 }
 
+void CUGCtrl::RedrawAllWhenIdle()
+{
+    if (!m_enableUpdate || !m_hWnd) return;
+    // A re-ranged bar invalidates itself.
+    m_CUGVScroll.Update();
+    m_CUGHScroll.Update();
+    CWnd* const parts[] = {&m_CUGGrid, &m_CUGTopHdg, &m_CUGSideHdg, &m_CUGCnrBtn, &m_CUGTab};
+    for (CWnd* part : parts)
+        if (part->GetSafeHwnd() != NULL) part->Invalidate(part == &m_CUGGrid);
+}
+
 int CUGCtrl::RedrawRow(long row)
 {
     if (m_enableUpdate && m_CUGGrid.m_hWnd) m_CUGGrid.RedrawRow(row);

@@ -91,6 +91,9 @@ public:
     // Layout and painting.
     void AdjustLayout();
     int RedrawAll();
+    // As RedrawAll, but only invalidates: the grid paints when its thread's queue is idle (the
+    // bars take their new ranges at once, without painting).
+    void RedrawAllWhenIdle();
     int RedrawRow(long row);
     int RedrawColumn(int col);
     int RedrawCell(int col, long row);
