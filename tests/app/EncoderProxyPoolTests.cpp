@@ -364,10 +364,15 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
             return false;
         },
         60000));
+    const size_t reportsBeforePause = owner.progress.size();
     EXPECT_TRUE(pool.PauseAllEncoders());
+    // The pause request waits for its answer with messages pumped: a report the process sent
+    // before it read the pause may arrive meanwhile and, like every report, set its state.
+    EXPECT_EQ(owner.progress.size() == reportsBeforePause ? ENCODER_PAUSED : owner.progress.back().nState,
+              client->GetState());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }, 10000));
     EXPECT_EQ(ENCODER_PAUSED, client->GetState());
     EXPECT_TRUE(pool.PauseAllEncoders()); // a second pause sends nothing more and resumes nothing
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }, 10000));
     EXPECT_TRUE(pool.IsAnyConverting());
     // (A paused report still on its way may set the state once more before the stop arrives.)
     pool.StopAllEncoders();
