@@ -112,6 +112,101 @@ std::wstring DosPathOf(const std::string& unixPath)
     return result;
 }
 
+// The tool shell's script. `dir` is its folder (with the pipes), `heartbeat` the heartbeat file,
+// `root` the work root. Everything that runs per request uses only built-ins and one fork for
+// the tool: on a loaded machine every further program started per run cost several
+// milliseconds, more than the rest of a probe's way together.
+std::string ToolShellScript(const std::string& dir, const std::string& heartbeat, const std::string& root)
+{
+    std::string script;
+    script += "#!/bin/bash\n";
+    script += "cd " + ShellQuote(dir) + " || exit 1\n";
+    script += "mkfifo requests notices idle || exit 1\n";
+    script += "exec 3<>requests 4<>notices 5<>idle\n";
+    // Given up on before it was ready (see the start).
+    script += "[ -e abandoned ] && exit 0\n";
+    script += ": >stamp\n";
+    script += "last=$SECONDS\n";
+    // The runner: a subshell started ahead, so that a run pays only the tool's own start, as in
+    // a shell loop. It is the tool's parent ($BASHPID goes to the run's pid file). Requests are
+    // read without a time limit: bash's timed read can lose what it had read when the limit runs
+    // out (even a single character), and with it the run. Its number is kept in "waiting" for
+    // the ticker, which ends it once this shell has gone.
+    script += "runner() {\n";
+    script += "  (\n";
+    script += "    exec 5<&-\n";
+    script += "    IFS= read -r line <&3\n";
+    script += "    echo taken >&4\n";
+    script += "    exec 3<&- 4>&-\n";
+    script += "    case $line in\n";
+    script += "      'exec '*)\n";
+    script += "        eval \"set -- ${line#exec }\"\n";
+    script += "        cd \"$1\" || exit 1\n";
+    script += "        shift\n";
+    script += "        \"$@\" </dev/null >output.txt 2>&1 &\n";
+    script += "        child=$!\n";
+    // A reader never sees part of these short files (one write each); an empty one counts as not
+    // written yet.
+    script += "        echo \"$child $BASHPID\" >pid\n";
+    script += "        wait $child\n";
+    script += "        echo $? >status ;;\n";
+    script += "      'run '*) . \"${line#run }run.sh\" ;;\n";
+    script += "    esac\n";
+    script += "  ) </dev/null >/dev/null 2>&1 &\n";
+    script += "  echo $! >waiting\n";
+    script += "}\n";
+    script += "runner\n";
+    // Finished runs' folders go in batches, a dozen or once a second: one program for many.
+    script += "drops=()\n";
+    script += "flush() {\n";
+    script += "  ( exec 3<&- 4<&- 5<&-; rm -rf -- \"${drops[@]}\" ) </dev/null >/dev/null 2>&1 &\n";
+    script += "  drops=()\n";
+    script += "}\n";
+    // Notices too are read without a time limit; a ticker's line every second wakes the loop for
+    // the heartbeat check. It waits with timed reads of the idle pipe, which nobody writes. Once
+    // this shell has gone it ends the waiting runner (only while that number still runs this
+    // script: it may have been given to another process since).
+    script += "me=$$\n";
+    script += "( exec 3<&-\n";
+    script += "  while kill -0 $me 2>/dev/null; do read -r -t 1 -u 5 _; echo tick >&4; done\n";
+    script += "  read -r w <waiting || exit 0\n";
+    script += "  mapfile -d '' -t cmd <\"/proc/$w/cmdline\" 2>/dev/null\n";
+    script += "  [ \"${cmd[1]}\" = " + ShellQuote(dir + "worker.sh") + " ] && kill \"$w\" 2>/dev/null\n";
+    script += ") </dev/null >/dev/null 2>&1 &\n";
+    script += "echo $$ >ready\n";
+    script += "gone=\n";
+    script += "while :; do\n";
+    script += "  if IFS= read -r line <&4; then\n";
+    script += "    case $line in\n";
+    script += "      quit) break ;;\n";
+    script += "      taken) runner ;;\n";
+    script += "      tick) [ ${#drops[@]} -eq 0 ] || flush ;;\n";
+    script += "      'drop '*) drops+=(\"${line#drop }\"); [ ${#drops[@]} -lt 12 ] || flush ;;\n";
+    script += "    esac\n";
+    script += "  fi\n";
+    // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
+    script += "  if [ $((SECONDS - last)) -ge 5 ]; then\n";
+    script += "    if [ " + ShellQuote(heartbeat) + " -nt stamp ] && : >stamp; then last=$SECONDS; else gone=1; break; fi\n";
+    script += "  fi\n";
+    script += "done\n";
+    // The waiting runner goes with this shell (the ticker would end it within a second).
+    script += "read -r w <waiting && kill \"$w\" 2>/dev/null\n";
+    script += "[ ${#drops[@]} -eq 0 ] || flush\n";
+    script += "[ -n \"$gone\" ] || exit 0\n";
+    // This process was terminated: the tools of runs without a status go (each only while it
+    // is still its subshell's child: a reaped tool's number may belong to anyone), then the
+    // work root.
+    script += "for f in " + ShellQuote(root) + "*/pid; do\n";
+    script += "  d=${f%pid}\n";
+    script += "  [ -f \"$f\" ] && ! [ -e \"${d}status\" ] || continue\n";
+    script += "  read -r child shell <\"$f\" || continue\n";
+    script += "  read -r -a st <\"/proc/$child/stat\" 2>/dev/null || continue\n";
+    script += "  [ \"${st[3]}\" = \"$shell\" ] && { kill -CONT \"$child\"; kill -KILL \"$child\"; } 2>/dev/null\n";
+    script += "done\n";
+    script += "sleep 1; rm -rf " + ShellQuote(root) + "\n";
+    return script;
+}
+
 std::function<void(const std::wstring&)> g_reporter;
 
 void Report(const std::wstring& text)
@@ -125,14 +220,15 @@ void Report(const std::wstring& text)
 // under load, where the shell's own start of the tool costs what a shell loop pays. Requests go
 // through two named pipes that this process holds open for reading and writing, so that a write
 // never waits for a reader:
-// - "requests", one line a run, read by the runner: a shell that the tool shell starts ahead,
+// - "requests", one line a run, read by the runner: a subshell that the tool shell starts ahead,
 //   so that a run pays only the tool's own start, as in a shell loop. The runner that takes a
 //   line runs that one tool and waits for it; the tool shell then starts the next runner while
 //   the tool runs. A line is "exec <folder> <tool> <arguments>" (shell-quoted words; the tool's
 //   output, process number and status land in the folder), or "run <folder>/" (the folder's
 //   run.sh is sourced instead: for a command that cannot pass on one line).
 // - "notices", read by the tool shell itself: "taken" from a runner, "drop <folder>" (a finished
-//   run's folder, removed by a process of its own) and "quit".
+//   run's folder, removed with others by a process of their own), "tick" from its ticker and
+//   "quit".
 // The tool shell ends on "quit", or when the heartbeat stops (this process was terminated), then
 // ending the tools still running and removing the work root. A runner left waiting ends within a
 // second of the tool shell.
@@ -220,81 +316,7 @@ private:
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
         const std::string heartbeat = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName));
         const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
-        // The runner (its first argument is the tool shell's number). It is the tool's parent: its
-        // number goes to the run's pid file. Only built-ins up to the tool's start.
-        std::string runner;
-        runner += "#!/bin/bash\n";
-        // Requests are read without a time limit: bash's timed read can lose what it had read when
-        // the limit runs out (even a single character), and with it the run. A watcher ends the
-        // waiting runner once the shell has gone; it waits with timed reads of the idle pipe,
-        // which nobody writes.
-        runner += "( exec 3<&- 4>&-; while kill -0 \"$1\" 2>/dev/null; do read -r -t 1 -u 5 _; done; kill $$ ) "
-                  "</dev/null >/dev/null 2>&1 &\n";
-        runner += "watcher=$!\n";
-        runner += "IFS= read -r line <&3\n";
-        runner += "kill $watcher 2>/dev/null\n";
-        runner += "echo taken >&4\n";
-        runner += "exec 3<&- 4>&- 5<&-\n";
-        runner += "case $line in\n";
-        runner += "  'exec '*)\n";
-        runner += "    eval \"set -- ${line#exec }\"\n";
-        runner += "    cd \"$1\" || exit 1\n";
-        runner += "    shift\n";
-        runner += "    \"$@\" </dev/null >output.txt 2>&1 &\n";
-        runner += "    child=$!\n";
-        // A reader never sees part of these short files (one write each); an empty one counts as
-        // not written yet.
-        runner += "    echo \"$child $$\" >pid\n";
-        runner += "    wait $child\n";
-        runner += "    echo $? >status ;;\n";
-        runner += "  'run '*) . \"${line#run }run.sh\" ;;\n";
-        runner += "esac\n";
-
-        std::string script;
-        script += "#!/bin/bash\n";
-        script += "cd " + ShellQuote(dir) + " || exit 1\n";
-        script += "mkfifo requests notices idle || exit 1\n";
-        script += "exec 3<>requests 4<>notices 5<>idle\n";
-        // Given up on before it was ready (see below).
-        script += "[ -e abandoned ] && exit 0\n";
-        script += ": >stamp\n";
-        script += "last=$SECONDS\n";
-        script += "runner() { /bin/bash " + ShellQuote(dir + "runner.sh") + " $$ </dev/null >/dev/null 2>&1 & }\n";
-        script += "runner\n";
-        // Notices too are read without a time limit; a ticker's line every second wakes the loop
-        // for the heartbeat check (it waits with timed reads of the idle pipe, as the watcher).
-        script += "( exec 3<&-; while kill -0 $$ 2>/dev/null; do read -r -t 1 -u 5 _; echo tick >&4; done ) "
-                  "</dev/null >/dev/null 2>&1 &\n";
-        script += "echo $$ >ready\n";
-        script += "gone=\n";
-        script += "while :; do\n";
-        script += "  if IFS= read -r line <&4; then\n";
-        script += "    case $line in\n";
-        script += "      quit) break ;;\n";
-        script += "      taken) runner ;;\n";
-        script +=
-            "      'drop '*) ( exec 3<&- 4<&- 5<&-; rm -rf -- \"${line#drop }\" ) </dev/null >/dev/null 2>&1 & ;;\n";
-        script += "    esac\n";
-        script += "  fi\n";
-        // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
-        script += "  if [ $((SECONDS - last)) -ge 5 ]; then\n";
-        script += "    if [ " + ShellQuote(heartbeat) +
-                  " -nt stamp ] && : >stamp; then last=$SECONDS; else gone=1; break; fi\n";
-        script += "  fi\n";
-        script += "done\n";
-        script += "[ -n \"$gone\" ] || exit 0\n";
-        // This process was terminated: the tools of runs without a status go (each only while it
-        // is still its subshell's child: a reaped tool's number may belong to anyone), then the
-        // work root.
-        script += "for f in " + ShellQuote(root) + "*/pid; do\n";
-        script += "  d=${f%pid}\n";
-        script += "  [ -f \"$f\" ] && ! [ -e \"${d}status\" ] || continue\n";
-        script += "  read -r child shell <\"$f\" || continue\n";
-        script += "  read -r -a st <\"/proc/$child/stat\" 2>/dev/null || continue\n";
-        script += "  [ \"${st[3]}\" = \"$shell\" ] && { kill -CONT \"$child\"; kill -KILL \"$child\"; } 2>/dev/null\n";
-        script += "done\n";
-        script += "sleep 1; rm -rf " + ShellQuote(root) + "\n";
-
+        const std::string script = ToolShellScript(dir, heartbeat, root);
         HANDLE change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
                                                      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
                                                          FILE_NOTIFY_CHANGE_SIZE);
@@ -306,7 +328,7 @@ private:
                 if (h != INVALID_HANDLE_VALUE) FindCloseChangeNotification(h);
             }
         } guard{change};
-        if (!WriteWholeFile(m_folder + L"runner.sh", runner) || !WriteWholeFile(m_folder + L"worker.sh", script))
+        if (!WriteWholeFile(m_folder + L"worker.sh", script))
         {
             error = L"cannot write the tool shell's script";
             return false;

@@ -17,11 +17,15 @@ using namespace encodertest;
 namespace
 {
 
-// Process numbers of the tool shells (or, with "runner", of their runners) whose script lies
-// under `root` (a Linux path, where "[0-9]*" stands for any digits). A shell's ticker and a
-// runner's watcher are subshells with the same command line: only the processes whose parent is
-// not one of them count.
-std::vector<int> ShellsUnder(const std::wstring& root, const wchar_t* script = L"worker")
+struct ScriptProcess
+{
+    int id;
+    int parent;
+};
+
+// The processes that run a tool shell's script under `root` (a Linux path, where "[0-9]*" stands
+// for any digits): the shells and their subshells (ticker, runners), which keep its command line.
+std::vector<ScriptProcess> ScriptProcessesUnder(const std::wstring& root)
 {
     std::string pattern;
     for (wchar_t c : root)
@@ -32,12 +36,12 @@ std::vector<int> ShellsUnder(const std::wstring& root, const wchar_t* script = L
     const std::string anyDigits = "\\[0-9\\]\\*";
     for (size_t at; (at = pattern.find(anyDigits)) != std::string::npos;)
         pattern.replace(at, anyDigits.size(), "[0-9]*");
-    pattern += "shell[0-9]*/" + std::string(script, script + wcslen(script)) + "\\.sh";
+    pattern += "shell[0-9]*/worker\\.sh";
     const std::regex scriptPath(pattern);
 
     std::string output;
     CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"pid=,ppid=,args="}, 20000, &output);
-    std::vector<std::pair<int, int>> found; // process, parent
+    std::vector<ScriptProcess> found;
     for (size_t at = 0; at < output.size();)
     {
         size_t end = output.find('\n', at);
@@ -48,18 +52,44 @@ std::vector<int> ShellsUnder(const std::wstring& root, const wchar_t* script = L
         if (sscanf(line.c_str(), "%d %d", &id, &parent) == 2 && std::regex_search(line, scriptPath))
             found.push_back({id, parent});
     }
+    return found;
+}
+
+// Process numbers of the tool shells under `root`: the script's processes whose parent is not
+// one of them.
+std::vector<int> ShellsUnder(const std::wstring& root)
+{
+    const std::vector<ScriptProcess> found = ScriptProcessesUnder(root);
     std::vector<int> ids;
-    for (const auto& process : found)
+    for (const ScriptProcess& process : found)
     {
         bool childOfOne = false;
-        for (const auto& other : found) childOfOne = childOfOne || other.first == process.second;
-        if (!childOfOne) ids.push_back(process.first);
+        for (const ScriptProcess& other : found) childOfOne = childOfOne || other.id == process.parent;
+        if (!childOfOne) ids.push_back(process.id);
     }
     return ids;
 }
 
 std::vector<int> OwnShells() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot())); }
-std::vector<int> OwnRunners() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot()), L"runner"); }
+
+// The only shell of this process has its ticker and exactly one runner, the one it names as
+// waiting for the next run: no runner of an earlier run is left.
+bool OneRunnerWaits()
+{
+    const std::vector<ScriptProcess> found = ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot()));
+    const std::vector<int> shells = OwnShells();
+    if (shells.size() != 1 || found.size() != 3) return false;
+    WIN32_FIND_DATAW folder;
+    HANDLE find = ::FindFirstFileW((CToolHost::WorkRoot() + L"shell*").c_str(), &folder);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(find);
+    std::string text;
+    if (!ReadWholeFile(CToolHost::WorkRoot() + folder.cFileName + L"\\waiting", text)) return false;
+    const int waiting = atoi(text.c_str());
+    for (const ScriptProcess& process : found)
+        if (process.id == waiting) return process.parent == shells[0];
+    return false;
+}
 
 // Folders of tool runs in this process's work root.
 int RunFolderCount()
@@ -131,7 +161,7 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
     }
     // One shell served them all, and one runner waits for the next run.
     EXPECT_EQ(1u, OwnShells().size());
-    EXPECT_TRUE(testsupport::PumpUntil([] { return OwnRunners().size() == 1; })) << OwnRunners().size();
+    EXPECT_TRUE(testsupport::PumpUntil(OneRunnerWaits));
     // Their folders go once they are done with.
     runs.clear();
     EXPECT_TRUE(testsupport::PumpUntil([] { return RunFolderCount() == 0; })) << RunFolderCount() << " left";
@@ -173,9 +203,9 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
     const std::vector<int> before = OwnShells();
     ASSERT_EQ(1u, before.size());
     ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return OwnShells().empty(); }));
-    // Its waiting runner sees it gone.
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return OwnRunners().empty(); }));
+    // Its ticker and its waiting runner see it gone.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot())).empty(); }));
 
     std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
     ASSERT_TRUE(next->Start(L"/bin/echo", {L"again"}));
@@ -210,7 +240,7 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     harness.Process().Terminate();
     // The shell sees the heartbeat stop within its 5 s look-out period.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots).empty(); }));
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots, L"runner").empty(); }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(roots).empty(); }));
 }
 
 } // namespace
