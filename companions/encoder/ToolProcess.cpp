@@ -186,7 +186,8 @@ std::string ToolShellScript(const std::string& dir, const std::string& heartbeat
     script += "  fi\n";
     // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
     script += "  if [ $((SECONDS - last)) -ge 5 ]; then\n";
-    script += "    if [ " + ShellQuote(heartbeat) + " -nt stamp ] && : >stamp; then last=$SECONDS; else gone=1; break; fi\n";
+    script +=
+        "    if [ " + ShellQuote(heartbeat) + " -nt stamp ] && : >stamp; then last=$SECONDS; else gone=1; break; fi\n";
     script += "  fi\n";
     script += "done\n";
     // The waiting runner goes with this shell (the ticker would end it within a second).

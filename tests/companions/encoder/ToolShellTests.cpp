@@ -204,8 +204,7 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
     ASSERT_EQ(1u, before.size());
     ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
     // Its ticker and its waiting runner see it gone.
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot())).empty(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot())).empty(); }));
 
     std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
     ASSERT_TRUE(next->Start(L"/bin/echo", {L"again"}));
