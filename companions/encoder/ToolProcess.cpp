@@ -162,16 +162,20 @@ std::string ToolShellScript(const std::string& dir, const std::string& heartbeat
     script += "  ( exec 3<&- 4<&- 5<&-; rm -rf -- \"${drops[@]}\" ) </dev/null >/dev/null 2>&1 &\n";
     script += "  drops=()\n";
     script += "}\n";
+    // Ends the waiting runner, only while its number still runs this script: once reaped, the
+    // number may have been given to another process.
+    script += "end_waiting() {\n";
+    script += "  read -r w <waiting || return\n";
+    script += "  mapfile -d '' -t cmd <\"/proc/$w/cmdline\" 2>/dev/null\n";
+    script += "  [ \"${cmd[1]}\" = " + ShellQuote(dir + "worker.sh") + " ] && kill \"$w\" 2>/dev/null\n";
+    script += "}\n";
     // Notices too are read without a time limit; a ticker's line every second wakes the loop for
     // the heartbeat check. It waits with timed reads of the idle pipe, which nobody writes. Once
-    // this shell has gone it ends the waiting runner (only while that number still runs this
-    // script: it may have been given to another process since).
+    // this shell has gone (killed, it cannot say so), the ticker ends the waiting runner.
     script += "me=$$\n";
     script += "( exec 3<&-\n";
     script += "  while kill -0 $me 2>/dev/null; do read -r -t 1 -u 5 _; echo tick >&4; done\n";
-    script += "  read -r w <waiting || exit 0\n";
-    script += "  mapfile -d '' -t cmd <\"/proc/$w/cmdline\" 2>/dev/null\n";
-    script += "  [ \"${cmd[1]}\" = " + ShellQuote(dir + "worker.sh") + " ] && kill \"$w\" 2>/dev/null\n";
+    script += "  end_waiting\n";
     script += ") </dev/null >/dev/null 2>&1 &\n";
     script += "echo $$ >ready\n";
     script += "gone=\n";
@@ -191,7 +195,7 @@ std::string ToolShellScript(const std::string& dir, const std::string& heartbeat
     script += "  fi\n";
     script += "done\n";
     // The waiting runner goes with this shell (the ticker would end it within a second).
-    script += "read -r w <waiting && kill \"$w\" 2>/dev/null\n";
+    script += "end_waiting\n";
     script += "[ ${#drops[@]} -eq 0 ] || flush\n";
     script += "[ -n \"$gone\" ] || exit 0\n";
     // This process was terminated: the tools of runs without a status go (each only while it
