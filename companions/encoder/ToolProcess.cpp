@@ -113,9 +113,9 @@ std::wstring DosPathOf(const std::string& unixPath)
 }
 
 // The tool shell's script. `dir` is its folder (with the pipes), `heartbeat` the heartbeat file,
-// `root` the work root. Everything that runs per request uses only built-ins and one fork for
-// the tool: on a loaded machine every further program started per run cost several
-// milliseconds, more than the rest of a probe's way together.
+// `root` the work root. A request costs two forks of this shell (the runner, started ahead, and
+// the tool's) and otherwise only built-ins: on a loaded machine every further program started
+// per run cost several milliseconds, more than the rest of a probe's way together.
 std::string ToolShellScript(const std::string& dir, const std::string& heartbeat, const std::string& root)
 {
     std::string script;
