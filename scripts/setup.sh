@@ -9,7 +9,7 @@ packages=(
   googletest
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
-  ffmpeg genisoimage lsdvd
+  ffmpeg genisoimage lsdvd python3
   clang-format
 )
 

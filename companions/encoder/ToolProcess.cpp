@@ -112,104 +112,221 @@ std::wstring DosPathOf(const std::string& unixPath)
     return result;
 }
 
-// The tool shell's script. `dir` is its folder (with the pipes), `heartbeat` the heartbeat file,
-// `root` the work root. A request costs two forks of this shell (the runner, started ahead, and
-// the tool's) and otherwise only built-ins: on a loaded machine every further program started
-// per run cost several milliseconds, more than the rest of a probe's way together.
+// The tool shell's program after its three paths (see ToolShellScript).
+const char kToolShellBody[] = R"PY(import errno, os, select, shlex, shutil, signal, subprocess, sys, time
+
+os.chdir(FOLDER)
+os.mkfifo('requests')
+os.mkfifo('notices')
+# Opened for reading and writing: a read never sees an end of file, and the encoder's writes
+# never wait for this reader.
+requests = os.open('requests', os.O_RDWR | os.O_NONBLOCK)
+notices = os.open('notices', os.O_RDWR | os.O_NONBLOCK)
+# Given up on before it was ready (see the encoder's start).
+if os.path.exists('abandoned'):
+    sys.exit(0)
+open('stamp', 'w').close()
+
+# A finished child wakes the wait below at once.
+woken, waker = os.pipe()
+os.set_blocking(woken, False)
+os.set_blocking(waker, False)
+signal.set_wakeup_fd(waker)
+signal.signal(signal.SIGCHLD, lambda number, frame: None)
+
+
+def write_file(path, text):
+    # One write: a reader never sees part of it, and an empty file counts as not written yet.
+    try:
+        with open(path, 'w') as f:
+            f.write(text)
+    except OSError:
+        pass
+
+
+tools = {}    # process number -> (process, run folder) of the runs whose status this shell writes
+scripts = {}  # process number -> process of the runs whose script writes its own status
+
+
+def start_tool(folder, words):
+    try:
+        output = os.open(os.path.join(folder, 'output.txt'), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    except OSError:
+        return
+    try:
+        process = subprocess.Popen(words, cwd=folder, stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT, close_fds=True)
+    except OSError as failure:
+        # What a shell says and returns for a tool it cannot run.
+        os.write(output, os.fsencode('%s: %s\n' % (words[0], failure.strerror)))
+        os.close(output)
+        write_file(os.path.join(folder, 'status'), '127\n' if failure.errno == errno.ENOENT else '126\n')
+        return
+    os.close(output)
+    tools[process.pid] = (process, folder)
+    write_file(os.path.join(folder, 'pid'), '%d %d\n' % (process.pid, os.getpid()))
+
+
+def start_script(folder):
+    try:
+        process = subprocess.Popen(['/bin/sh', os.path.join(folder, 'run.sh')], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, close_fds=True)
+    except OSError:
+        return
+    scripts[process.pid] = process
+
+
+def reap():
+    for number, (process, folder) in list(tools.items()):
+        # Seen ended but not reaped: its number stays its own until the status is written, so
+        # that a signal never reaches another process that was given the number.
+        try:
+            ended = os.waitid(os.P_PID, number, os.WEXITED | os.WNOHANG | os.WNOWAIT)
+        except ChildProcessError:
+            # Reaped elsewhere, which this shell never does: said as a failure rather than
+            # leaving the run's waiter without a status.
+            write_file(os.path.join(folder, 'status'), '255\n')
+            del tools[number]
+            continue
+        if ended is None:
+            continue
+        code = ended.si_status if ended.si_code == os.CLD_EXITED else 128 + ended.si_status
+        write_file(os.path.join(folder, 'status'), '%d\n' % code)
+        os.waitpid(number, 0)
+        process.returncode = code
+        del tools[number]
+    for number, process in list(scripts.items()):
+        if process.poll() is not None:
+            del scripts[number]
+
+
+drops = []
+
+
+def flush_drops():
+    for folder in drops:
+        shutil.rmtree(folder, ignore_errors=True)
+    del drops[:]
+
+
+def heartbeat_alive():
+    try:
+        if os.stat(HEARTBEAT).st_mtime_ns <= os.stat('stamp').st_mtime_ns:
+            return False
+        os.utime('stamp')
+        return True
+    except OSError:
+        return False
+
+
+def end_tools_of_runs():
+    # The encoder process was terminated: the tools of runs without a status go, each only while
+    # it is still the child of the process named in its run's file.
+    for entry in os.scandir(ROOT):
+        folder = entry.path
+        if os.path.exists(os.path.join(folder, 'status')):
+            continue
+        try:
+            with open(os.path.join(folder, 'pid')) as f:
+                child, parent = (int(word) for word in f.read().split()[:2])
+            with open('/proc/%d/stat' % child) as f:
+                if int(f.read().rsplit(')', 1)[1].split()[1]) != parent:
+                    continue
+            os.kill(child, signal.SIGCONT)
+            os.kill(child, signal.SIGKILL)
+        except (OSError, ValueError, IndexError):
+            continue
+
+
+write_file('ready', '%d\n' % os.getpid())
+pending = {requests: b'', notices: b''}
+last_tick = last_look = time.monotonic()
+gone = False
+running = True
+while running:
+    try:
+        readable = select.select([requests, notices, woken], [], [], 1.0)[0]
+    except InterruptedError:
+        readable = []
+    if woken in readable:
+        try:
+            while os.read(woken, 512):
+                pass
+        except BlockingIOError:
+            pass
+    reap()
+    for pipe in (requests, notices):
+        if pipe not in readable:
+            continue
+        try:
+            while True:
+                data = os.read(pipe, 65536)
+                if not data:
+                    break
+                pending[pipe] += data
+        except BlockingIOError:
+            pass
+        *lines, pending[pipe] = pending[pipe].split(b'\n')
+        for line in lines:
+            text = os.fsdecode(line)
+            if pipe == requests:
+                if text.startswith('exec '):
+                    try:
+                        words = shlex.split(text[5:])
+                    except ValueError:
+                        continue
+                    if len(words) >= 2:
+                        start_tool(words[0], words[1:])
+                elif text.startswith('run '):
+                    start_script(text[4:])
+            elif text == 'quit':
+                running = False
+            elif text.startswith('drop '):
+                drops.append(text[5:])
+                if len(drops) >= 12:
+                    flush_drops()
+    now = time.monotonic()
+    if now - last_tick >= 1.0:
+        last_tick = now
+        flush_drops()
+    # The heartbeat must be newer than the stamp renewed 5 s ago.
+    if running and now - last_look >= 5.0:
+        last_look = now
+        if not heartbeat_alive():
+            gone = True
+            running = False
+flush_drops()
+if gone:
+    end_tools_of_runs()
+    time.sleep(1)
+    shutil.rmtree(ROOT, ignore_errors=True)
+)PY";
+
+// A Python bytes literal of `text`, every byte escaped, for a path of any characters.
+std::string PythonBytes(const std::string& text)
+{
+    std::string literal = "b'";
+    char escaped[5];
+    for (unsigned char c : text)
+    {
+        snprintf(escaped, sizeof(escaped), "\\x%02x", c);
+        literal += escaped;
+    }
+    return literal + "'";
+}
+
+// The tool shell's program, run by Python. `dir` is its folder (with the pipes), `heartbeat` the
+// heartbeat file, `root` the work root. Python starts a tool without copying itself (vfork), so a
+// run costs one process start, the tool's own, as in a shell loop: on this kind of machine a
+// shell's fork of itself per run cost more than the rest of a probe's way together, and slowed
+// the tool that ran beside it.
 std::string ToolShellScript(const std::string& dir, const std::string& heartbeat, const std::string& root)
 {
     std::string script;
-    script += "#!/bin/bash\n";
-    script += "cd " + ShellQuote(dir) + " || exit 1\n";
-    script += "mkfifo requests notices idle || exit 1\n";
-    script += "exec 3<>requests 4<>notices 5<>idle\n";
-    // Given up on before it was ready (see the start).
-    script += "[ -e abandoned ] && exit 0\n";
-    script += ": >stamp\n";
-    script += "last=$SECONDS\n";
-    // The runner: a subshell started ahead, so that a run pays only the tool's own start, as in
-    // a shell loop. It is the tool's parent ($BASHPID goes to the run's pid file). Requests are
-    // read without a time limit: bash's timed read can lose what it had read when the limit runs
-    // out (even a single character), and with it the run. Its number is kept in "waiting" for
-    // the ticker, which ends it once this shell has gone.
-    script += "runner() {\n";
-    script += "  (\n";
-    script += "    exec 5<&-\n";
-    script += "    IFS= read -r line <&3\n";
-    script += "    echo taken >&4\n";
-    script += "    exec 3<&- 4>&-\n";
-    script += "    case $line in\n";
-    script += "      'exec '*)\n";
-    script += "        eval \"set -- ${line#exec }\"\n";
-    script += "        cd \"$1\" || exit 1\n";
-    script += "        shift\n";
-    script += "        \"$@\" </dev/null >output.txt 2>&1 &\n";
-    script += "        child=$!\n";
-    // A reader never sees part of these short files (one write each); an empty one counts as not
-    // written yet.
-    script += "        echo \"$child $BASHPID\" >pid\n";
-    script += "        wait $child\n";
-    script += "        echo $? >status ;;\n";
-    script += "      'run '*) . \"${line#run }run.sh\" ;;\n";
-    script += "    esac\n";
-    script += "  ) </dev/null >/dev/null 2>&1 &\n";
-    script += "  echo $! >waiting\n";
-    script += "}\n";
-    script += "runner\n";
-    // Finished runs' folders go in batches, a dozen or once a second: one program for many.
-    script += "drops=()\n";
-    script += "flush() {\n";
-    script += "  ( exec 3<&- 4<&- 5<&-; rm -rf -- \"${drops[@]}\" ) </dev/null >/dev/null 2>&1 &\n";
-    script += "  drops=()\n";
-    script += "}\n";
-    // Ends the waiting runner, only while its number still runs this script: once reaped, the
-    // number may have been given to another process.
-    script += "end_waiting() {\n";
-    script += "  read -r w <waiting || return\n";
-    script += "  mapfile -d '' -t cmd <\"/proc/$w/cmdline\" 2>/dev/null\n";
-    script += "  [ \"${cmd[1]}\" = " + ShellQuote(dir + "worker.sh") + " ] && kill \"$w\" 2>/dev/null\n";
-    script += "}\n";
-    // Notices too are read without a time limit; a ticker's line every second wakes the loop for
-    // the heartbeat check. It waits with timed reads of the idle pipe, which nobody writes. Once
-    // this shell has gone (killed, it cannot say so), the ticker ends the waiting runner.
-    script += "me=$$\n";
-    script += "( exec 3<&-\n";
-    script += "  while kill -0 $me 2>/dev/null; do read -r -t 1 -u 5 _; echo tick >&4; done\n";
-    script += "  end_waiting\n";
-    script += ") </dev/null >/dev/null 2>&1 &\n";
-    script += "echo $$ >ready\n";
-    script += "gone=\n";
-    script += "while :; do\n";
-    script += "  if IFS= read -r line <&4; then\n";
-    script += "    case $line in\n";
-    script += "      quit) break ;;\n";
-    script += "      taken) runner ;;\n";
-    script += "      tick) [ ${#drops[@]} -eq 0 ] || flush ;;\n";
-    script += "      'drop '*) drops+=(\"${line#drop }\"); [ ${#drops[@]} -lt 12 ] || flush ;;\n";
-    script += "    esac\n";
-    script += "  fi\n";
-    // Only built-ins in the loop: the heartbeat must be newer than the stamp renewed 5 s ago.
-    script += "  if [ $((SECONDS - last)) -ge 5 ]; then\n";
-    script +=
-        "    if [ " + ShellQuote(heartbeat) + " -nt stamp ] && : >stamp; then last=$SECONDS; else gone=1; break; fi\n";
-    script += "  fi\n";
-    script += "done\n";
-    // The waiting runner goes with this shell (the ticker would end it within a second).
-    script += "end_waiting\n";
-    script += "[ ${#drops[@]} -eq 0 ] || flush\n";
-    script += "[ -n \"$gone\" ] || exit 0\n";
-    // This process was terminated: the tools of runs without a status go (each only while it
-    // is still its subshell's child: a reaped tool's number may belong to anyone), then the
-    // work root.
-    script += "for f in " + ShellQuote(root) + "*/pid; do\n";
-    script += "  d=${f%pid}\n";
-    script += "  [ -f \"$f\" ] && ! [ -e \"${d}status\" ] || continue\n";
-    script += "  read -r child shell <\"$f\" || continue\n";
-    script += "  read -r -a st <\"/proc/$child/stat\" 2>/dev/null || continue\n";
-    script += "  [ \"${st[3]}\" = \"$shell\" ] && { kill -CONT \"$child\"; kill -KILL \"$child\"; } 2>/dev/null\n";
-    script += "done\n";
-    script += "sleep 1; rm -rf " + ShellQuote(root) + "\n";
-    return script;
+    script += "FOLDER = os.fsdecode(" + PythonBytes(dir) + ")\n";
+    script += "HEARTBEAT = os.fsdecode(" + PythonBytes(heartbeat) + ")\n";
+    script += "ROOT = os.fsdecode(" + PythonBytes(root) + ")\n";
+    return "import os\n" + script + kToolShellBody;
 }
 
 std::function<void(const std::wstring&)> g_reporter;
@@ -220,23 +337,19 @@ void Report(const std::wstring& text)
 }
 
 // --------------------------------------------------------------------------------------------
-// Under Wine, the short runs (probes) go to one long-lived Linux shell of this process: every
-// program started from Wine costs a process start on both sides, several hundred milliseconds
-// under load, where the shell's own start of the tool costs what a shell loop pays. Requests go
-// through two named pipes that this process holds open for reading and writing, so that a write
-// never waits for a reader:
-// - "requests", one line a run, read by the runner: a subshell that the tool shell starts ahead,
-//   so that a run pays only the tool's own start, as in a shell loop. The runner that takes a
-//   line runs that one tool and waits for it; the tool shell then starts the next runner while
-//   the tool runs. A line is "exec <folder> <tool> <arguments>" (shell-quoted words; the tool's
-//   output, process number and status land in the folder), or "run <folder>/" (the folder's
-//   run.sh is sourced instead: for a command that cannot pass on one line).
-// - "notices", read by the tool shell itself: "taken" from a runner, "drop <folder>" (a finished
-//   run's folder, removed with others by a process of their own), "tick" from its ticker and
-//   "quit".
+// Under Wine, the short runs (probes) go to one long-lived Linux process of this encoder, the
+// tool shell (a Python program): every program started from Wine costs a process start on both
+// sides, several hundred milliseconds under load, where the tool shell's own start of the tool
+// costs what a shell loop pays. Requests go through two named pipes that both sides hold open for
+// reading and writing, so that a write never waits for a reader:
+// - "requests", one line a run: "exec <folder> <tool> <arguments>" (shell-quoted words; the
+//   tool's output, process number and status land in the folder), or "run <folder>/" (the
+//   folder's run.sh is run instead, which writes them itself: for a command that cannot pass on
+//   one line).
+// - "notices": "drop <folder>" (a finished run's folder, removed with others a dozen at a time or
+//   once a second) and "quit".
 // The tool shell ends on "quit", or when the heartbeat stops (this process was terminated), then
-// ending the tools still running and removing the work root. A runner left waiting ends within a
-// second of the tool shell.
+// ending the tools still running and removing the work root.
 
 class CToolWorker
 {
@@ -308,6 +421,8 @@ public:
 
 private:
     static const DWORD kStartBoundMs = 20000;
+    static constexpr const wchar_t* kPython = L"/usr/bin/python3";
+    static constexpr const wchar_t* kShellProgram = L"worker.py";
 
     bool StartLocked(std::wstring& error)
     {
@@ -333,14 +448,18 @@ private:
                 if (h != INVALID_HANDLE_VALUE) FindCloseChangeNotification(h);
             }
         } guard{change};
-        if (!WriteWholeFile(m_folder + L"worker.sh", script))
+        if (!WriteWholeFile(m_folder + kShellProgram, script))
         {
-            error = L"cannot write the tool shell's script";
+            error = L"cannot write the tool shell's program";
             return false;
         }
-        if (!StartLinuxCommand(L"/bin/bash \"" + CToolHost::ToolPath(m_folder + L"worker.sh") + L"\""))
+        // Isolated (no user site, no PYTHON* variables) and without the site module: nothing of
+        // the user's set-up changes it, and it starts sooner.
+        if (!StartLinuxCommand(std::wstring(kPython) + L" -I -S \"" + CToolHost::ToolPath(m_folder + kShellProgram) +
+                               L"\""))
         {
-            error = L"cannot start /bin/bash for the tool shell (error " + std::to_wstring(GetLastError()) + L")";
+            error = std::wstring(L"cannot start ") + kPython + L" for the tool shell (error " +
+                    std::to_wstring(GetLastError()) + L")";
             return false;
         }
         const ULONGLONG start = GetTickCount64();
@@ -389,7 +508,7 @@ private:
             return false;
         }
         m_procEntry = DosPathOf("/proc/" + std::to_string(m_pid) + "/cmdline");
-        m_scriptPath = WideToUtf8(CToolHost::ToolPath(m_folder + L"worker.sh"));
+        m_scriptPath = WideToUtf8(CToolHost::ToolPath(m_folder + kShellProgram));
         return true;
     }
 
@@ -463,9 +582,7 @@ public:
         // built-ins from here to the status file: under load every further program started per
         // run cost tens of milliseconds. A reader never sees part of these short files (one
         // write each); an empty one counts as not written yet.
-        // In the tool shell's subshell $$ is the shell's number, $BASHPID the subshell's.
-        script +=
-            std::string("echo $child ") + (m_viaWorker ? "$BASHPID" : "$$") + " >" + ShellQuote(dir + "pid") + "\n";
+        script += "echo $child $$ >" + ShellQuote(dir + "pid") + "\n";
         // The tool shell watches the heartbeat itself.
         if (!m_viaWorker)
             AddWatchdog(script, dir, WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName)),
@@ -622,11 +739,14 @@ private:
             m_pid = m_shellPid = 0;
         return m_pid;
     }
-    // A signal goes to the tool only while it is still the run script's child: once reaped, its
-    // process number may already belong to another process.
+    // A signal goes to the tool only while its run has no status and it is still the child of the
+    // process that started it: once reaped, its process number may already belong to another
+    // process. The tool shell writes a tool's status before it reaps it, so the number is the
+    // tool's own until then even where one parent starts many tools.
     std::string WhileRunning(const std::string& command) const
     {
-        return "[ \"$(sed 's/.*) //' /proc/" + std::to_string(m_pid) +
+        return "! [ -e " + ShellQuote(WideToUtf8(CToolHost::ToolPath(m_folder + L"status"))) +
+               " ] && [ \"$(sed 's/.*) //' /proc/" + std::to_string(m_pid) +
                "/stat 2>/dev/null | cut -d' ' -f2)\" = " + std::to_string(m_shellPid) + " ] && " + command;
     }
     // Each signal has a script file of its own, so that one written next never changes one

@@ -23,8 +23,8 @@ struct ScriptProcess
     int parent;
 };
 
-// The processes that run a tool shell's script under `root` (a Linux path, where "[0-9]*" stands
-// for any digits): the shells and their subshells (ticker, runners), which keep its command line.
+// The processes that run a tool shell's program under `root` (a Linux path, where "[0-9]*" stands
+// for any digits), and any process of theirs that kept its command line.
 std::vector<ScriptProcess> ScriptProcessesUnder(const std::wstring& root)
 {
     std::string pattern;
@@ -36,7 +36,7 @@ std::vector<ScriptProcess> ScriptProcessesUnder(const std::wstring& root)
     const std::string anyDigits = "\\[0-9\\]\\*";
     for (size_t at; (at = pattern.find(anyDigits)) != std::string::npos;)
         pattern.replace(at, anyDigits.size(), "[0-9]*");
-    pattern += "shell[0-9]*/worker\\.sh";
+    pattern += "shell[0-9]*/worker\\.py";
     const std::regex scriptPath(pattern);
 
     std::string output;
@@ -72,23 +72,15 @@ std::vector<int> ShellsUnder(const std::wstring& root)
 
 std::vector<int> OwnShells() { return ShellsUnder(LinuxPath(CToolHost::WorkRoot())); }
 
-// The only shell of this process has its ticker and exactly one runner, the one it names as
-// waiting for the next run: no runner of an earlier run is left.
-bool OneRunnerWaits()
+// The tool shell of this process runs alone: no copy of it stays behind after the runs (it starts
+// each tool without one), and no tool of an ended run is left as its child.
+bool OnlyTheShellRuns()
 {
     const std::vector<ScriptProcess> found = ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot()));
-    const std::vector<int> shells = OwnShells();
-    if (shells.size() != 1 || found.size() != 3) return false;
-    WIN32_FIND_DATAW folder;
-    HANDLE find = ::FindFirstFileW((CToolHost::WorkRoot() + L"shell*").c_str(), &folder);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    ::FindClose(find);
-    std::string text;
-    if (!ReadWholeFile(CToolHost::WorkRoot() + folder.cFileName + L"\\waiting", text)) return false;
-    const int waiting = atoi(text.c_str());
-    for (const ScriptProcess& process : found)
-        if (process.id == waiting) return process.parent == shells[0];
-    return false;
+    if (found.size() != 1) return false;
+    std::string output;
+    CToolHost::RunToEnd(L"/bin/ps", {L"-o", L"pid=", L"--ppid", std::to_wstring(found[0].id)}, 20000, &output);
+    return output.find_first_of("0123456789") == std::string::npos;
 }
 
 // Folders of tool runs in this process's work root.
@@ -159,9 +151,9 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
         EXPECT_NE(std::string::npos, runs[i]->Output().find(cases[i].output)) << runs[i]->Output();
         EXPECT_TRUE(runs[i]->FailureText().empty());
     }
-    // One shell served them all, and one runner waits for the next run.
+    // One shell served them all, and nothing of theirs is left running.
     EXPECT_EQ(1u, OwnShells().size());
-    EXPECT_TRUE(testsupport::PumpUntil(OneRunnerWaits));
+    EXPECT_TRUE(testsupport::PumpUntil(OnlyTheShellRuns));
     // Their folders go once they are done with.
     runs.clear();
     EXPECT_TRUE(testsupport::PumpUntil([] { return RunFolderCount() == 0; })) << RunFolderCount() << " left";
@@ -203,7 +195,7 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
     const std::vector<int> before = OwnShells();
     ASSERT_EQ(1u, before.size());
     ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
-    // Its ticker and its waiting runner see it gone.
+    // Nothing of it is left.
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot())).empty(); }));
 
     std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
