@@ -8,6 +8,12 @@ export WINEPREFIX="$REELMILL_BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# A desktop's X server carries a resource database (set by xrdb at login); Xvfb none. Without one,
+# Xlib looks for it again in ~/.Xdefaults on every lookup, and Wine's X11 driver looks up its text
+# settings each time a window's device context is made: hundreds of failed file opens a second
+# while the program paints. A file of one resource of nobody's keeps the lookups in memory and
+# changes no setting.
+export XENVIRONMENT="$REELMILL_ROOT/scripts/display.Xresources"
 
 reelmill_build() {
   local generator=()
