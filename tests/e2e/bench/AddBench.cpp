@@ -96,21 +96,29 @@ int wmain(int argc, wchar_t** argv)
     while (!FileExists(logPath) && Now() - logWaitStart < 30000) ::Sleep(50);
     const int before = CountAdded(logPath);
 
-    // The control: a window of an idle thread of this process, pinged the same way by a thread of
-    // its own. What it takes is the machine's (scheduling, the wineserver), not the program's.
+    // The control, only with REELMILL_ADD_BENCH_CONTROL=1: a window of an idle thread of this
+    // process, pinged the same way by a thread of its own. What it takes is the machine's
+    // (scheduling, the wineserver), not the program's. Off by default: its pings, its window and
+    // the wineserver's share of them run beside the probes, which the direct probes never bear.
+    const wchar_t* controlSetting = _wgetenv(L"REELMILL_ADD_BENCH_CONTROL");
+    const bool withControl = controlSetting && wcscmp(controlSetting, L"1") == 0;
     std::atomic<HWND> control(nullptr);
     std::atomic<DWORD> controlThreadId(0);
-    std::thread controlThread(
-        [&]
-        {
-            controlThreadId = ::GetCurrentThreadId();
-            control =
-                ::CreateWindowExW(0, L"STATIC", L"control", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-            MSG msg;
-            while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-            if (control) ::DestroyWindow(control);
-        });
-    while (!control && Now() - logWaitStart < 60000) ::Sleep(10);
+    std::thread controlThread;
+    if (withControl)
+    {
+        controlThread = std::thread(
+            [&]
+            {
+                controlThreadId = ::GetCurrentThreadId();
+                control =
+                    ::CreateWindowExW(0, L"STATIC", L"control", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+                MSG msg;
+                while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+                if (control) ::DestroyWindow(control);
+            });
+        while (!control && Now() - logWaitStart < 60000) ::Sleep(10);
+    }
 
     std::atomic<bool> stop(false);
     double longest = 0.0, controlLongest = 0.0;
@@ -153,7 +161,7 @@ int wmain(int argc, wchar_t** argv)
     std::thread controlPinger(
         [&]
         {
-            while (!stop)
+            while (withControl && !stop)
             {
                 const double start = Now();
                 DWORD_PTR answer = 0;
@@ -170,8 +178,11 @@ int wmain(int argc, wchar_t** argv)
         stop = true;
         pinger.join();
         controlPinger.join();
-        ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
-        controlThread.join();
+        if (controlThread.joinable())
+        {
+            ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
+            controlThread.join();
+        }
     };
 
     SYSTEMTIME dropped;
@@ -208,7 +219,7 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"files: %zu\nadd total: %.0f ms (%.1f ms per file)\nmain window answers: %d pings, longest %.0f ms, "
             L"%d over 100 ms\n",
             clips.size(), total, total / clips.size(), pings, longest, slow);
-    wprintf(L"control window answers: longest %.0f ms, %d over 100 ms\n", controlLongest, controlSlow);
+    if (withControl) wprintf(L"control window answers: longest %.0f ms, %d over 100 ms\n", controlLongest, controlSlow);
     wprintf(L"dropped at %02u:%02u:%02u.%03u\n", dropped.wHour, dropped.wMinute, dropped.wSecond,
             dropped.wMilliseconds);
     for (const SlowAnswer& answer : slowAnswers)
@@ -217,9 +228,10 @@ int wmain(int argc, wchar_t** argv)
         for (const Sample& sample : controlSamples)
             if (sample.start < answer.start + answer.took && sample.start + sample.took > answer.start)
                 controlThen = std::max(controlThen, sample.took);
-        wprintf(L"slow answer: sent %02u:%02u:%02u.%03u, took %.0f ms (the control meanwhile: at most %.0f ms)\n",
-                answer.sent.wHour, answer.sent.wMinute, answer.sent.wSecond, answer.sent.wMilliseconds, answer.took,
-                controlThen);
+        wprintf(L"slow answer: sent %02u:%02u:%02u.%03u, took %.0f ms", answer.sent.wHour, answer.sent.wMinute,
+                answer.sent.wSecond, answer.sent.wMilliseconds, answer.took);
+        if (withControl) wprintf(L" (the control meanwhile: at most %.0f ms)", controlThen);
+        wprintf(L"\n");
     }
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     if (!program.WaitForExit(60000)) program.Terminate();

@@ -5,7 +5,8 @@
 # in one go on the program: this machine's speed drifts by 10 ms per probe and more within minutes,
 # and alternating lets both sides bear the same drift. Prints the total times, the overhead per
 # file (from the totals, and from the medians per file) and the main window's longest answer to a
-# ping every 20 ms while adding. Usage: run_add_benchmark.sh [clips]
+# ping every 20 ms while adding (REELMILL_ADD_BENCH_CONTROL=1 adds a control window of the bench's
+# own, pinged alike). Usage: run_add_benchmark.sh [clips]
 here="$(cd "$(dirname "$0")/../../../scripts" && pwd)"
 source "$here/common.sh"
 count="${1:-500}"
@@ -76,8 +77,12 @@ printf 'add total: %d ms for %d files in %d rounds (%.1f ms per file)\n' "$add_m
   "$(echo "$add_ms / $count" | bc -l)"
 cat "$clips"/result*.txt | awk '
   /^main window answers:/ { p += $4; if ($7 > l) l = $7; s += $9 }
-  /^control window answers:/ { if ($5 > c) c = $5 }
-  END { printf "main window answers: %d pings, longest %d ms, %d over 100 ms (the control window: longest %d ms)\n", p, l, s, c }'
+  /^control window answers:/ { control = 1; if ($5 > c) c = $5 }
+  END {
+    printf "main window answers: %d pings, longest %d ms, %d over 100 ms", p, l, s
+    if (control) printf " (the control window: longest %d ms)", c
+    printf "\n"
+  }'
 printf 'overhead per file: %.1f ms (totals)\n' "$(echo "($add_ms - $direct_ms) / $count" | bc -l)"
 if [ -f "$folder/Log/VQLog.txt" ]; then
   split=$(awk -f "$(dirname "$0")/add_log_split.awk" "$folder/Log/VQLog.txt")
