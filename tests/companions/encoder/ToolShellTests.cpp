@@ -234,4 +234,46 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(roots).empty(); }));
 }
 
+TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
+{
+    // A named pipe without a writer: the probe's ffprobe waits in its open for ever.
+    const std::wstring pipe = TempFolder() + L"endless_" + std::to_wstring(::GetCurrentProcessId()) + L".avi";
+    const std::wstring pipeOnLinux = LinuxPath(pipe);
+    ::DeleteFileW(pipe.c_str());
+    ASSERT_TRUE(CToolHost::RunToEnd(L"/usr/bin/mkfifo", {pipeOnLinux}, 20000));
+    struct PipeRemover
+    {
+        std::wstring path;
+        ~PipeRemover() { ::DeleteFileW(path.c_str()); }
+    } remover{pipe};
+    const auto probesOfThePipe = [&]
+    {
+        std::string output;
+        CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"args="}, 20000, &output);
+        const std::string name = "ffprobe";
+        const std::string path(pipeOnLinux.begin(), pipeOnLinux.end());
+        int count = 0;
+        for (size_t at = 0; (at = output.find(path, at)) != std::string::npos; at += path.size())
+        {
+            const size_t lineStart = output.rfind('\n', at);
+            const std::string line = output.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                                                   at - (lineStart == std::string::npos ? 0 : lineStart + 1));
+            count += line.find(name) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+
+    ProxyHarness harness;
+    ASSERT_TRUE(harness.Start());
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+    SetRecordText(command->checkMedia.szMediaFile, pipe.c_str());
+    harness.Send(*command);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return probesOfThePipe() == 1; })) << "the probe did not start";
+
+    harness.Process().Terminate();
+    // Within the tool shell's 5 s look-out period, and the tool with it.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return probesOfThePipe() == 0; })) << "the probe's tool was left running";
+}
+
 } // namespace
