@@ -360,6 +360,35 @@ public:
         return worker;
     }
 
+    // A worker runs, or could be started now. A worker that could not be started is not tried
+    // again until the interpreter is set anew: a start that hangs costs its whole bound, and
+    // each short run would pay it. Said once.
+    bool Available()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_startFailed) return false;
+        if (m_requests != INVALID_HANDLE_VALUE && AliveLocked()) return true;
+        if (m_requests != INVALID_HANDLE_VALUE)
+        {
+            Report(L"EncoderProxy: the tool shell (process " + std::to_wstring(m_pid) +
+                   L") has ended; a new one is started\n");
+            CloseLocked();
+        }
+        std::wstring error;
+        if (StartLocked(error)) return true;
+        m_startFailed = true;
+        Report(L"EncoderProxy: no tool shell (" + error + L"); each short run starts a shell of its own\n");
+        return false;
+    }
+
+    void SetInterpreter(const std::wstring& path)
+    {
+        StopRunning();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_interpreter = path;
+        m_startFailed = false;
+    }
+
     // Hands `runFolder` to the worker, starting one first when none runs (or the last one has
     // ended). `generation` says which worker took it. False with `error` when none could.
     bool Submit(const std::wstring& runFolder, const std::string& command, int& generation, std::wstring& error)
@@ -407,7 +436,10 @@ public:
     }
 
     // Ends the worker (this process is shutting down).
-    void Stop()
+    void Stop() { StopRunning(); }
+
+private:
+    void StopRunning()
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_requests == INVALID_HANDLE_VALUE) return;
@@ -416,12 +448,12 @@ public:
         CloseLocked();
     }
 
+public:
     // Longest request line: one write of at most this many bytes reaches a pipe's reader whole.
     static const size_t kLongestLine = 4000;
 
 private:
     static const DWORD kStartBoundMs = 20000;
-    static constexpr const wchar_t* kPython = L"/usr/bin/python3";
     static constexpr const wchar_t* kShellProgram = L"worker.py";
 
     bool StartLocked(std::wstring& error)
@@ -455,10 +487,9 @@ private:
         }
         // Isolated (no user site, no PYTHON* variables) and without the site module: nothing of
         // the user's set-up changes it, and it starts sooner.
-        if (!StartLinuxCommand(std::wstring(kPython) + L" -I -S \"" + CToolHost::ToolPath(m_folder + kShellProgram) +
-                               L"\""))
+        if (!StartLinuxCommand(m_interpreter + L" -I -S \"" + CToolHost::ToolPath(m_folder + kShellProgram) + L"\""))
         {
-            error = std::wstring(L"cannot start ") + kPython + L" for the tool shell (error " +
+            error = L"cannot start " + m_interpreter + L" for the tool shell (error " +
                     std::to_wstring(GetLastError()) + L")";
             return false;
         }
@@ -532,6 +563,8 @@ private:
     }
 
     std::mutex m_lock;
+    std::wstring m_interpreter = L"/usr/bin/python3";
+    bool m_startFailed = false;
     HANDLE m_requests = INVALID_HANDLE_VALUE;
     HANDLE m_notices = INVALID_HANDLE_VALUE;
     int m_pid = 0;
@@ -1026,11 +1059,15 @@ std::unique_ptr<CToolProcess> CToolHost::Create()
 
 std::unique_ptr<CToolProcess> CToolHost::CreateShortRun()
 {
-    if (UnderWine()) return std::unique_ptr<CToolProcess>(new CShellToolProcess(true));
+    // Without a tool shell (its interpreter missing or failing) a short run is run as any other,
+    // slower but still run.
+    if (UnderWine()) return std::unique_ptr<CToolProcess>(new CShellToolProcess(CToolWorker::Instance().Available()));
     return std::unique_ptr<CToolProcess>(new CPipeToolProcess());
 }
 
 void CToolHost::SetReporter(std::function<void(const std::wstring&)> reporter) { g_reporter = std::move(reporter); }
+
+void CToolHost::SetToolShellInterpreter(const std::wstring& path) { CToolWorker::Instance().SetInterpreter(path); }
 
 bool CToolHost::RunToEnd(const std::wstring& tool, const std::vector<std::wstring>& args, DWORD timeoutMs,
                          std::string* output, const volatile LONG* cancel)

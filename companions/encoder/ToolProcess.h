@@ -72,8 +72,12 @@ public:
     // The same for a short run (a probe): under Wine it goes to the process's tool shell, which
     // is started with the first such run, and again when it has ended.
     static std::unique_ptr<CToolProcess> CreateShortRun();
-    // Receives the host's notes worth a log line (a tool shell that ended and was started again).
+    // Receives the host's notes worth a log line (a tool shell that ended and was started again,
+    // or one that could not be started).
     static void SetReporter(std::function<void(const std::wstring&)> reporter);
+    // The program that runs the tool shell (Python; "/usr/bin/python3" unless set). Setting it
+    // ends the running tool shell, and the next short run tries the new program.
+    static void SetToolShellInterpreter(const std::wstring& path);
 
     // Runs a tool to its end (at most `timeoutMs`); true when it exited with status 0.
     static bool RunToEnd(const std::wstring& tool, const std::vector<std::wstring>& args, DWORD timeoutMs,

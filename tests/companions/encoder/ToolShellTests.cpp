@@ -234,6 +234,42 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(roots).empty(); }));
 }
 
+TEST_F(ToolShellTest, WithoutAToolShellShortRunsStillRunAndTheReasonIsSaidOnce)
+{
+    std::mutex lock;
+    std::vector<std::wstring> notes;
+    CToolHost::SetReporter(
+        [&](const std::wstring& text)
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            notes.push_back(text);
+        });
+    struct Restore
+    {
+        ~Restore()
+        {
+            CToolHost::SetToolShellInterpreter(L"/usr/bin/python3");
+            CToolHost::SetReporter(nullptr);
+        }
+    } restore;
+    CToolHost::SetToolShellInterpreter(L"/nonexistent/python3");
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
+        ASSERT_TRUE(process->Start(L"/bin/sh", {L"-c", L"echo without a shell; exit 4"}));
+        ASSERT_TRUE(process->WaitFor(30000));
+        EXPECT_EQ(4, process->ExitCode());
+        EXPECT_NE(std::string::npos, process->Output().find("without a shell")) << process->Output();
+    }
+    // The shell of an earlier test, if any, was told to end when the interpreter was set.
+    EXPECT_TRUE(testsupport::PumpUntil([] { return OwnShells().empty(); }));
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_NE(std::wstring::npos, notes[0].find(L"no tool shell (cannot start /nonexistent/python3")) << notes[0];
+}
+
 TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
 {
     // A named pipe without a writer: the probe's ffprobe waits in its open for ever.
