@@ -104,6 +104,31 @@ std::wstring TempFolder()
     return FolderOf(root);
 }
 
+// Keeps the tool host's notes while it lives.
+class NoteCollector
+{
+public:
+    NoteCollector()
+    {
+        CToolHost::SetReporter(
+            [this](const std::wstring& text)
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_notes.push_back(text);
+            });
+    }
+    ~NoteCollector() { CToolHost::SetReporter(nullptr); }
+    std::vector<std::wstring> Notes()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_notes;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::wstring> m_notes;
+};
+
 class ToolShellTest : public ::testing::Test
 {
 protected:
@@ -176,18 +201,7 @@ TEST_F(ToolShellTest, AShortRunIsSuspendedResumedAndKilled)
 
 TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
 {
-    std::mutex lock;
-    std::vector<std::wstring> notes;
-    CToolHost::SetReporter(
-        [&](const std::wstring& text)
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            notes.push_back(text);
-        });
-    struct ReporterReset
-    {
-        ~ReporterReset() { CToolHost::SetReporter(nullptr); }
-    } reset;
+    NoteCollector collector;
 
     std::unique_ptr<CToolProcess> first = CToolHost::CreateShortRun();
     ASSERT_TRUE(first->Start(L"/bin/true", {}));
@@ -206,7 +220,7 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
     const std::vector<int> after = OwnShells();
     ASSERT_EQ(1u, after.size());
     EXPECT_NE(before[0], after[0]);
-    std::lock_guard<std::mutex> hold(lock);
+    const std::vector<std::wstring> notes = collector.Notes();
     ASSERT_EQ(1u, notes.size());
     EXPECT_NE(std::wstring::npos, notes[0].find(L"process " + std::to_wstring(before[0]) + L") has ended")) << notes[0];
 }
@@ -236,21 +250,10 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
 
 TEST_F(ToolShellTest, WithoutAToolShellShortRunsStillRunAndTheReasonIsSaidOnce)
 {
-    std::mutex lock;
-    std::vector<std::wstring> notes;
-    CToolHost::SetReporter(
-        [&](const std::wstring& text)
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            notes.push_back(text);
-        });
+    NoteCollector collector;
     struct Restore
     {
-        ~Restore()
-        {
-            CToolHost::SetToolShellInterpreter(L"/usr/bin/python3");
-            CToolHost::SetReporter(nullptr);
-        }
+        ~Restore() { CToolHost::SetToolShellInterpreter(L"/usr/bin/python3"); }
     } restore;
     CToolHost::SetToolShellInterpreter(L"/nonexistent/python3");
 
@@ -265,7 +268,7 @@ TEST_F(ToolShellTest, WithoutAToolShellShortRunsStillRunAndTheReasonIsSaidOnce)
     }
     // The shell of an earlier test, if any, was told to end when the interpreter was set.
     EXPECT_TRUE(testsupport::PumpUntil([] { return OwnShells().empty(); }));
-    std::lock_guard<std::mutex> hold(lock);
+    const std::vector<std::wstring> notes = collector.Notes();
     ASSERT_EQ(1u, notes.size());
     EXPECT_NE(std::wstring::npos, notes[0].find(L"no tool shell (cannot start /nonexistent/python3")) << notes[0];
 }
