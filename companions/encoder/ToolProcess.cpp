@@ -360,9 +360,9 @@ public:
         return worker;
     }
 
-    // A worker runs, or could be started now. A worker that could not be started is not tried
-    // again until the interpreter is set anew: a start that hangs costs its whole bound, and
-    // each short run would pay it. Said once.
+    // A worker runs, or could be started now (one that has ended is replaced, with a note). A
+    // worker that could not be started is not tried again until the interpreter is set anew: a
+    // start that hangs costs its whole bound, and each short run would pay it. Said once.
     bool Available()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -383,24 +383,23 @@ public:
 
     void SetInterpreter(const std::wstring& path)
     {
-        StopRunning();
+        Stop();
         std::lock_guard<std::mutex> lock(m_lock);
         m_interpreter = path;
         m_startFailed = false;
     }
 
-    // Hands `runFolder` to the worker, starting one first when none runs (or the last one has
-    // ended). `generation` says which worker took it. False with `error` when none could.
+    // Hands `runFolder` to the worker that Available() found or started. `generation` says which
+    // worker took it. False with `error` when none runs or it did not take the request. A worker
+    // that ends after taking it is noticed by the run (Alive).
     bool Submit(const std::wstring& runFolder, const std::string& command, int& generation, std::wstring& error)
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_requests != INVALID_HANDLE_VALUE && !AliveLocked())
+        if (m_requests == INVALID_HANDLE_VALUE)
         {
-            Report(L"EncoderProxy: the tool shell (process " + std::to_wstring(m_pid) +
-                   L") has ended; a new one is started\n");
-            CloseLocked();
+            error = L"the tool shell is not running";
+            return false;
         }
-        if (m_requests == INVALID_HANDLE_VALUE && !StartLocked(error)) return false;
         const std::string folder = WideToUtf8(CToolHost::ToolPath(runFolder));
         const std::string line =
             (command.empty() ? "run " + folder : "exec " + ShellQuote(folder) + " " + command) + "\n";
@@ -435,11 +434,8 @@ public:
         return generation == m_generation && m_requests != INVALID_HANDLE_VALUE && AliveLocked();
     }
 
-    // Ends the worker (this process is shutting down).
-    void Stop() { StopRunning(); }
-
-private:
-    void StopRunning()
+    // Ends the worker (this process is shutting down, or another interpreter is set).
+    void Stop()
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_requests == INVALID_HANDLE_VALUE) return;
@@ -448,7 +444,6 @@ private:
         CloseLocked();
     }
 
-public:
     // Longest request line: one write of at most this many bytes reaches a pipe's reader whole.
     static const size_t kLongestLine = 4000;
 

@@ -158,28 +158,30 @@ int wmain(int argc, wchar_t** argv)
             }
         });
     // Pinged side by side with the main window, on the same schedule.
-    std::thread controlPinger(
-        [&]
-        {
-            while (withControl && !stop)
+    std::thread controlPinger;
+    if (withControl)
+        controlPinger = std::thread(
+            [&]
             {
-                const double start = Now();
-                DWORD_PTR answer = 0;
-                ::SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-                const double took = Now() - start;
-                controlSamples.push_back(Sample{start, took});
-                controlLongest = std::max(controlLongest, took);
-                if (took > 100.0) ++controlSlow;
-                ::Sleep(20);
-            }
-        });
+                while (!stop)
+                {
+                    const double start = Now();
+                    DWORD_PTR answer = 0;
+                    ::SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+                    const double took = Now() - start;
+                    controlSamples.push_back(Sample{start, took});
+                    controlLongest = std::max(controlLongest, took);
+                    if (took > 100.0) ++controlSlow;
+                    ::Sleep(20);
+                }
+            });
     const auto endPinging = [&]
     {
         stop = true;
         pinger.join();
-        controlPinger.join();
         if (controlThread.joinable())
         {
+            controlPinger.join();
             ::PostThreadMessageW(controlThreadId, WM_QUIT, 0, 0);
             controlThread.join();
         }
