@@ -4,8 +4,25 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <gtest/gtest.h>
+#include "support/WindowDriver.h"
 #include <cstdio>
 #include <cwchar>
+
+namespace
+{
+
+// Every case starts with the display's pointer in the work area's far corner, away from the
+// windows tests make, so that no case gets mouse input from where an earlier case (or the display
+// itself, which starts with the pointer in the middle of the screen) left the pointer.
+class PointerParking : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        testsupport::ParkCursor();
+    }
+};
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -18,6 +35,7 @@ int wmain(int argc, wchar_t** argv)
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
     ::InitCommonControlsEx(&icc);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PointerParking);
     const int result = RUN_ALL_TESTS();
     // Leave without the process-exit routines: under a busy Wine server the ordinary exit
     // (COM shutdown, DLL detach) can stall long after the tests are done.

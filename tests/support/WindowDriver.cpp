@@ -233,17 +233,53 @@ bool MessageBoxAnswer::Wait()
     return m_answered;
 }
 
+// Wine keeps the cursor position in its server and warps the display's pointer only when that
+// position changes; GetCursorPos answers from the server for 100 ms after a change and asks the
+// display after that. A warp the display did not take (seen on busy lanes, mostly at a process's
+// first warp) leaves the server's position on the target while the display's pointer is elsewhere:
+// a moment later the system reports the old position again, and a program that compares the two
+// (the tooltip's show timer does) sees the pointer somewhere else. So the pointer counts as moved
+// only once the display itself reports it there, and a warp that did not take is made again.
+static bool WarpPointerTo(POINT screen)
+{
+    const DWORD kServerAnswersMs = 100;
+    const auto displayReports = [&]
+    {
+        // Without dispatching anything: the input a warp queued reaches the caller's pump.
+        ::Sleep(kServerAnswersMs + 20);
+        POINT now;
+        return ::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+    };
+    const ULONGLONG deadline = ::GetTickCount64() + kHarnessTimeoutMs;
+    for (;;)
+    {
+        POINT now;
+        if (::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y)
+        {
+            if (displayReports()) return true;
+            // The server keeps the target while the display's pointer is elsewhere: change the
+            // server's position first, or Wine would not warp.
+            ::SetCursorPos(screen.x == 0 ? 1 : screen.x - 1, screen.y);
+        }
+        ::SetCursorPos(screen.x, screen.y);
+        if (displayReports()) return true;
+        if (::GetTickCount64() >= deadline) return false;
+    }
+}
+
 bool MoveCursorTo(POINT screen)
 {
-    ::SetCursorPos(screen.x, screen.y);
-    return testsupport::PumpUntil(
-        [&]
-        {
-            POINT now;
-            ::GetCursorPos(&now);
-            return now.x == screen.x && now.y == screen.y;
-        },
-        2000);
+    if (!WarpPointerTo(screen)) return false;
+    PumpPending();
+    return true;
+}
+
+void ParkCursor()
+{
+    const POINT parking = AwayFromEverything();
+    POINT now;
+    if (::GetCursorPos(&now) && now.x == parking.x && now.y == parking.y) return;
+    WarpPointerTo(parking);
 }
 
 static bool SendLeftButton(std::initializer_list<DWORD> flags)

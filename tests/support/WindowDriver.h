@@ -25,8 +25,11 @@ HWND WaitForTopWindow(const WindowQuery& query, DWORD timeoutMs = kHarnessTimeou
 // A control of `dialog` by id, searching nested children too.
 HWND FindControl(HWND dialog, int controlId);
 
-// Moves the cursor to a screen point and waits until the system reports it there.
+// Moves the cursor to a screen point and waits until the display reports it there, then
+// dispatches what is queued (the input the move made).
 bool MoveCursorTo(POINT screen);
+// Moves the cursor to AwayFromEverything() without dispatching anything (every test case starts so).
+void ParkCursor();
 // A screen point near the work area's bottom-right corner, where no test puts a window: where the
 // cursor goes when it must rest over nothing.
 POINT AwayFromEverything();

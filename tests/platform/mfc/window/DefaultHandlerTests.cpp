@@ -326,6 +326,13 @@ std::string Snapshot(CWnd& wnd, const std::vector<LONG_PTR>& answers)
     return out.str();
 }
 
+bool IsPointerInput(UINT message)
+{
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_MOUSEHOVER ||
+           message == WM_MOUSELEAVE || message == WM_NCMOUSEHOVER || message == WM_NCMOUSELEAVE;
+}
+
 std::string MessagesOf(const testsupport::MessageRecorder& recorder)
 {
     std::string names;
@@ -335,6 +342,16 @@ std::string MessagesOf(const testsupport::MessageRecorder& recorder)
         if (m.message == WM_PAINT || m.message == WM_ERASEBKGND || m.message == WM_TIMER || m.message == WM_GETICON ||
             m.message == WM_GETTEXT || m.message == WM_GETTEXTLENGTH || m.message >= WM_USER)
             continue;
+        // So does the display's own pointer: a window that grows over it (the maximizing case) gets
+        // queued mouse input, with the hit test and cursor query the system sends for it, whenever
+        // the display delivers it, possibly during a later case. The cases send their mouse
+        // messages themselves; none is queued, hit-tested or asks for the cursor.
+        if (m.message == WM_NCHITTEST || m.message == WM_SETCURSOR || m.message == WM_MOUSEACTIVATE) continue;
+        // Likewise the display's keyboard focus: Wine sends WM_CANCELMODE to the foreground window
+        // when the display reports that it lost the focus, which it does late on a busy machine
+        // (after the twin was hidden and shown, say). No case sends it.
+        if (m.message == WM_CANCELMODE) continue;
+        if ((m.flags & testsupport::kPosted) && IsPointerInput(m.message)) continue;
         names += testsupport::MessageName(m.message) + ' ';
     }
     return names;

@@ -112,7 +112,7 @@ struct ToolTipWindow : ::testing::Test
     {
         tip.AddTool(CWnd::FromHandle(first), &tool);
         MoveOver(first, Centre(first));
-        ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
         ASSERT_TRUE(PumpUntilIdle());
     }
 };
@@ -125,17 +125,17 @@ TEST_F(ToolTipWindow, WholeWindowToolShowsAfterTheInitialDelayAndAutoPopsInTimer
     MessageRecorder timers(tip.m_hWnd);
     timers.RecordOnly({WM_TIMER});
 
-    MoveOver(first, Centre(first));
+    // Taken before the move: the show timer starts when the owner's loop sees the move, so the tip
+    // shows no sooner than the initial delay after this, however slowly the machine runs.
     const ULONGLONG start = ::GetTickCount64();
-    PumpFor(100);
-    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd)); // still waiting out the initial delay
-    ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
-    EXPECT_GE(::GetTickCount64() - start, 180u);
+    MoveOver(first, Centre(first));
+    ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+    EXPECT_GE(::GetTickCount64() - start, 200u); // it waited out the initial delay
     EXPECT_EQ(first, tip.GetCurrentToolWindow());
     EXPECT_EQ(7u, tip.GetCurrentTool().nIDTool);
     EXPECT_EQ(tip.m_hWnd, ::GetCapture()); // the shown tip holds the mouse
 
-    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }));
     EXPECT_MESSAGES(timers, {{WM_TIMER, kPosted | kWParam, CPPToolTip::kTimerShow},
                              {WM_TIMER, kPosted | kWParam, CPPToolTip::kTimerHide}});
     EXPECT_NE(tip.m_hWnd, ::GetCapture());
@@ -155,9 +155,9 @@ TEST_F(ToolTipWindow, FadingStepsTransparencyBothWays)
     timers.RecordOnly({WM_TIMER});
 
     MoveOver(first, Centre(first));
-    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() != CPPToolTip::kStateHidden; }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() == CPPToolTip::kStateDisappearing; }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() != CPPToolTip::kStateHidden; }));
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() == CPPToolTip::kStateDisappearing; }));
+    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }));
 
     const std::vector<int> expectedFrames = {100, 80, 60, 40, 20, 0, 20, 40, 60, 80};
     EXPECT_EQ(expectedFrames, tip.frames);
@@ -187,7 +187,7 @@ TEST_F(ToolTipWindow, MovingInsideTheToolHidesOrKeepsTheTipByBehaviour)
             EXPECT_TRUE(Shown());
         }
         else
-            EXPECT_TRUE(PumpUntil([&] { return Hidden(); }, 2000));
+            EXPECT_TRUE(PumpUntil([&] { return Hidden(); }));
         tip.Hide();
         MoveOver(owner.m_hWnd, testsupport::AwayFromEverything());
         ASSERT_TRUE(PumpUntilIdle());
@@ -196,6 +196,8 @@ TEST_F(ToolTipWindow, MovingInsideTheToolHidesOrKeepsTheTipByBehaviour)
 
 TEST_F(ToolTipWindow, BehaviourBitsDecideWhatTheSameToolDoes)
 {
+    // A short auto-pop where the case needs it to pass; a long one where the test must act while
+    // the tip is up, which a busy machine may delay.
     tip.SetDelayTime(CPPToolTip::kDelayAutoPop, 150);
     const auto leave = [&]
     {
@@ -212,6 +214,7 @@ TEST_F(ToolTipWindow, BehaviourBitsDecideWhatTheSameToolDoes)
     leave();
 
     // 0x02: the tip follows the mouse inside its tool.
+    tip.SetDelayTime(CPPToolTip::kDelayAutoPop, 60000);
     ShowFirstTool(Tool(7, L"follows the mouse", struToolInfo::kTrackMouse));
     RECT before;
     ::GetWindowRect(tip.m_hWnd, &before);
@@ -222,17 +225,22 @@ TEST_F(ToolTipWindow, BehaviourBitsDecideWhatTheSameToolDoes)
             RECT now;
             ::GetWindowRect(tip.m_hWnd, &now);
             return now.left == before.left + 5 && now.top == before.top;
-        },
-        2000));
+        }));
     EXPECT_TRUE(Shown());
     leave();
 
-    // 0x01: after the auto-pop a move inside the same tool shows the tip again.
-    ShowFirstTool(Tool(7, L"shows again", struToolInfo::kMultipleShow));
-    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }, 5000));
+    // 0x01: after the auto-pop a move inside the same tool shows the tip again. The tip may come
+    // and go within one turn of the loop here, so its painting tells that it was up.
+    tip.SetDelayTime(CPPToolTip::kDelayAutoPop, 150);
+    const struToolInfo again = Tool(7, L"shows again", struToolInfo::kMultipleShow);
+    tip.AddTool(CWnd::FromHandle(first), &again);
+    tip.frames.clear();
+    MoveOver(first, Centre(first));
+    ASSERT_TRUE(PumpUntil([&] { return !tip.frames.empty() && Hidden(); }));
     EXPECT_EQ(nullptr, tip.GetCurrentToolWindow()); // forgotten on hiding
+    tip.frames.clear();
     MoveOver(first, Centre(first, 3));
-    EXPECT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !tip.frames.empty(); })); // up again
     leave();
 }
 
@@ -245,7 +253,7 @@ TEST_F(ToolTipWindow, AnotherToolReplacesTheTipAndNoToolHidesIt)
     ShowFirstTool(one);
 
     MoveOver(second, Centre(second));
-    ASSERT_TRUE(PumpUntil([&] { return Shown() && tip.GetCurrentToolWindow() == second; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Shown() && tip.GetCurrentToolWindow() == second; }));
     EXPECT_EQ(2u, tip.GetCurrentTool().nIDTool);
 
     // The owner's own client area has no tool.
@@ -254,7 +262,7 @@ TEST_F(ToolTipWindow, AnotherToolReplacesTheTipAndNoToolHidesIt)
     empty.x += 250;
     empty.y += 80;
     MoveOver(owner.m_hWnd, empty);
-    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return Hidden(); }));
     EXPECT_EQ(nullptr, tip.GetCurrentToolWindow());
 }
 
@@ -283,7 +291,7 @@ TEST_F(ToolTipWindow, MessageLinkClickCallsBackWithItsTextAndTheToolIdThenHides)
     hover.RecordOnly({CPPToolTip::kRedrawMessage});
     ASSERT_TRUE(MoveCursorTo(onLink));
     ::PostMessageW(tip.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(inTip.x, inTip.y));
-    ASSERT_TRUE(PumpUntil([&] { return tip.GetDrawer().HoveredLink() == area.number; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetDrawer().HoveredLink() == area.number; }));
     EXPECT_MESSAGES(hover, {{CPPToolTip::kRedrawMessage, kSent | kWParam, static_cast<WPARAM>(area.number)}});
     EXPECT_TRUE(Shown());
     // Over a link with a target the tip shows the hand.
@@ -295,10 +303,10 @@ TEST_F(ToolTipWindow, MessageLinkClickCallsBackWithItsTextAndTheToolIdThenHides)
     }
 
     ASSERT_TRUE(testsupport::ClickAt(onLink));
-    ASSERT_TRUE(PumpUntil([&] { return !linkText.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !linkText.empty(); }));
     EXPECT_EQ(L"F1", linkText);
     EXPECT_EQ(1134, linkTool);
-    EXPECT_TRUE(PumpUntil([&] { return Hidden(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return Hidden(); }));
 }
 
 TEST_F(ToolTipWindow, ToolKeyWhileShownGoesToTheOwnerAsTheRegisteredMessageOnly)
@@ -354,7 +362,7 @@ TEST_F(ToolTipWindow, ClicksWheelAndDeactivationHideAtOnce)
             ::SendMessageW(tip.m_hWnd, c.message, FALSE, 0);
         else
             ::PostMessageW(owner.m_hWnd, c.message, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return Hidden(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return Hidden(); }));
     }
 }
 
@@ -585,7 +593,7 @@ TEST_F(ToolTipWindow, DebugModeDescribesTheWindowUnderTheMouse)
     POINT bare = {250, 80}; // no child there: the owner is the window under the mouse
     ::ClientToScreen(owner.m_hWnd, &bare);
     MoveOver(owner.m_hWnd, bare);
-    ASSERT_TRUE(PumpUntil([&] { return Shown(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
     const CString html = tip.GetCurrentTool().sTooltip;
     EXPECT_EQ(tip.m_hWnd, tip.GetCurrentToolWindow());
     EXPECT_NE(-1, html.Find(L"<tr><td width=70 bgcolor=buttonface>Title</td><td width=130 bgcolor=window>"
