@@ -48,6 +48,10 @@ def load_tests(build_dir, ctest_args):
             "cost": float(properties.get("COST", 0)),
             "environment": environment,
             "skip": properties.get("SKIP_REGULAR_EXPRESSION", []),
+            # How ctest judges a test that is not a GoogleTest process (the build checks).
+            "pass": properties.get("PASS_REGULAR_EXPRESSION", []),
+            "fail": properties.get("FAIL_REGULAR_EXPRESSION", []),
+            "will_fail": str(properties.get("WILL_FAIL", "")).upper() in ("1", "ON", "TRUE", "YES"),
         })
     # Longest first within a run, as ctest orders them, so that a run does not end on one long test.
     tests.sort(key=lambda t: -t["cost"])
@@ -93,9 +97,17 @@ def failing_cases(test, output, status, timed_out):
         return cases
     if timed_out:
         return [f"{test['name']} (timed out after {test['timeout']:.0f} s)"]
-    if status != 0:
-        return [f"{test['name']} (process ended with status {status} without a failed case)"]
-    return []
+    # ctest's rules: a pass expression decides alone; otherwise the exit status (inverted by
+    # WILL_FAIL); a fail expression fails the test either way.
+    if test["pass"]:
+        passed = any(re.search(p, output) for p in test["pass"])
+        reason = "its output did not match the expected text"
+    else:
+        passed = (status != 0) if test["will_fail"] else (status == 0)
+        reason = f"process ended with status {status}" + (" though it should fail" if test["will_fail"] else "")
+    if passed and any(re.search(p, output) for p in test["fail"]):
+        passed, reason = False, "its output matched a failure text"
+    return [] if passed else [f"{test['name']} ({reason})"]
 
 
 def run_job(lane, run, seed, test):

@@ -16,10 +16,7 @@ namespace
 // itself, which starts with the pointer in the middle of the screen) left the pointer.
 class PointerParking : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        testsupport::ParkCursor();
-    }
+    void OnTestStart(const ::testing::TestInfo&) override { testsupport::ParkCursor(); }
 };
 
 } // namespace
