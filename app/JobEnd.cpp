@@ -219,8 +219,7 @@ BOOL CreelmillDlg::AuthorDvd()
         LogPrintf(LOG_LEVEL_INFO, _T("[author] Start real author, split:%d.\n"), g_appSetting.m_bSplitVobs ? 1 : 0);
         author.FinishTitleset();
         author.SetSplit(g_appSetting.m_bSplitVobs);
-        g_nAuthorCalls = 0;
-        g_nAuthorLastPercent = -1;
+        ResetAuthorProgressState();
         g_pfnAuthorProgress = AuthorProgressCallback;
         result = author.Run();
         g_pfnAuthorProgress = NULL;
@@ -245,6 +244,12 @@ BOOL CreelmillDlg::AuthorDvd()
         ::DeleteFileW(output + _T(".part2"));
     }
     return TRUE;
+}
+
+void ResetAuthorProgressState()
+{
+    g_nAuthorCalls = 0;
+    g_nAuthorLastPercent = -1;
 }
 
 void AuthorProgressCallback(int nStage, int nPercent)

@@ -314,6 +314,8 @@ UINT ConvertThreadProc(LPVOID pParam);
 double GetFolderSizeMB(CString strFolder);
 // The authoring engine's progress handler: shows the stage and percent in the progress window.
 void AuthorProgressCallback(int nStage, int nPercent);
+// Forgets the percent last shown and the calls counted, as each authoring run starts.
+void ResetAuthorProgressState();
 // Enables the shutdown privilege and asks Windows to end the session with the flags; goes
 // through the handler below, which tests replace so that no test ever ends the session.
 void ShutdownComputer(UINT nFlags);

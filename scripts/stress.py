@@ -97,15 +97,15 @@ def failing_cases(test, output, status, timed_out):
         return cases
     if timed_out:
         return [f"{test['name']} (timed out after {test['timeout']:.0f} s)"]
-    # ctest's rules: a pass expression decides alone; otherwise the exit status (inverted by
+    # ctest's rules (its expressions let "." match line ends too): a pass expression decides alone; otherwise the exit status (inverted by
     # WILL_FAIL); a fail expression fails the test either way.
     if test["pass"]:
-        passed = any(re.search(p, output) for p in test["pass"])
+        passed = any(re.search(p, output, re.DOTALL) for p in test["pass"])
         reason = "its output did not match the expected text"
     else:
         passed = (status != 0) if test["will_fail"] else (status == 0)
         reason = f"process ended with status {status}" + (" though it should fail" if test["will_fail"] else "")
-    if passed and any(re.search(p, output) for p in test["fail"]):
+    if passed and any(re.search(p, output, re.DOTALL) for p in test["fail"]):
         passed, reason = False, "its output matched a failure text"
     return [] if passed else [f"{test['name']} ({reason})"]
 
@@ -167,7 +167,7 @@ def main():
             # GoogleTest takes seeds from 1 to 99999.
             seed = (base_seed + run - 1) % 99999 + 1
             status, timed_out, output = run_job(lane, run, seed, test)
-            skipped = status == 0 and any(re.search(p, output) for p in test["skip"])
+            skipped = status == 0 and any(re.search(p, output, re.DOTALL) for p in test["skip"])
             tally.record(run, seed, test, output, [] if skipped else failing_cases(test, output, status, timed_out))
             tally.finish_job(run, args.runs)
 

@@ -623,6 +623,7 @@ TEST_F(JobFixture, TheEndOfAJobTellsHowItWentAndRestoresTheWindow)
 TEST_F(JobFixture, AuthoringProgressShowsEachNewPercentOnce)
 {
     ResetProgressShowState();
+    ResetAuthorProgressState(); // as an authoring run starts; an earlier case may have authored
     g_pProgressWnd = new CProgressDlg(NULL);
     g_pProgressWnd->Start(L"DVD authoring", PROGRESS_MODE_AUTHORING, dlg);
     auto shown = []

@@ -80,7 +80,7 @@ struct AddingFixture : ::testing::Test
     void Start()
     {
         ASSERT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
-        main = WaitForMainWindow(program.Id(), L"Reelmill", 30000);
+        main = WaitForMainWindow(program.Id(), L"Reelmill");
         ASSERT_TRUE(main);
         // The log viewer starts once the main loop runs; the log holds what the program probes.
         ASSERT_TRUE(PumpUntil([&] { return FileExists(folder.File(L"Log\\VQLog.txt")); }, 30000));

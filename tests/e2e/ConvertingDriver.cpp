@@ -117,7 +117,7 @@ bool ConvertingProgram::SetDvdTvMode(const std::wstring& mode)
 HWND ConvertingProgram::Start()
 {
     if (!program.Start(folder.File(L"Reelmill.exe"))) return nullptr;
-    return WaitForMainWindow(program.Id(), L"Reelmill", 20000);
+    return WaitForMainWindow(program.Id(), L"Reelmill");
 }
 
 bool ConvertingProgram::AddFiles(HWND main, const std::vector<std::wstring>& paths)

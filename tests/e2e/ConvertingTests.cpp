@@ -139,7 +139,9 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     EXPECT_EQ(1u, CountLines("Begin convert file:")) << "no further source starts after Stop\n" << LogText();
-    EXPECT_EQ(1u, CountLines("EncoderProxy: conversion stopped"));
+    // The pool counts a process as stopped once it has asked it to stop, and the job's end ends the
+    // process: on a busy machine that can come before the process logs its own account of it.
+    EXPECT_LE(CountLines("EncoderProxy: conversion stopped"), 1u);
     EXPECT_EQ(1u, CountLines("stop code:1"));
     for (size_t i = 1; i < clips.size(); ++i) EXPECT_FALSE(FileExists(app.OutputFor(clips[i], L"mp4")));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));

@@ -24,7 +24,7 @@ struct MainWindowLook : ::testing::Test
     {
         ASSERT_TRUE(folder.Valid());
         ASSERT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
-        window = WaitForMainWindow(program.Id(), L"Reelmill", 20000);
+        window = WaitForMainWindow(program.Id(), L"Reelmill");
         ASSERT_NE(nullptr, window);
         // The window has drawn itself once its thread answers.
         DWORD_PTR result = 0;

@@ -17,7 +17,7 @@ namespace
 {
 
 const wchar_t kMainTitle[] = L"Reelmill";
-const DWORD kStartTimeoutMs = 20000;
+const DWORD kStartTimeoutMs = kHarnessTimeoutMs;
 
 // The main dialog, never a message box of the program (which has the same caption and class).
 HWND MainWindowOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs)

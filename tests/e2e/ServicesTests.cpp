@@ -16,7 +16,7 @@ namespace
 {
 
 const wchar_t kMainTitle[] = L"Reelmill";
-const DWORD kStartTimeoutMs = 30000;
+const DWORD kStartTimeoutMs = kHarnessTimeoutMs;
 
 struct ServicesFixture : ::testing::Test
 {

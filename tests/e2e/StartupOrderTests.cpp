@@ -178,7 +178,7 @@ TEST(StartupOrder, TheRunningProgramHoldsTheRegisteredNumbers)
     ASSERT_TRUE(folder.Valid());
     ExternalProcess program;
     ASSERT_TRUE(program.Start(folder.File(L"Reelmill.exe")));
-    const HWND mainWindow = WaitForMainWindow(program.Id(), L"Reelmill", 30000);
+    const HWND mainWindow = WaitForMainWindow(program.Id(), L"Reelmill");
     ASSERT_NE(nullptr, mainWindow);
 
     HMODULE modules[1] = {};
