@@ -8,7 +8,7 @@
 // Also home of the folder check the end of a DVD job uses, and of the small state keeper both
 // burn dialogs need around the busy and progress windows. User-interface thread only.
 #include <afxwin.h>
-#include "app/BurnDVDMovieIds.h"
+#include "app/dialogs/BurnDVDMovieIds.h"
 #include "widgets/ownerdraw/CButtonST.h"
 #include "widgets/ownerdraw/html/CXSuperTooltip.h"
 #include "widgets/toolkit/OXCoolComboBox.h"

@@ -1,10 +1,10 @@
 // The customisation dialog's burning options (DVD profile), its disc gauge and its ID3 fields
 // (profile 302). The writer search and the disc query run on the user-interface thread; the
 // search's writer list arrives as a posted WM_BURN_DEVICE_LIST.
-#include "app/CustomizeSettingsDlg.h"
-#include "app/Id3Genres.h"
-#include "app/LoadingDlg.h"
-#include "app/OutputSizeEstimate.h"
+#include "app/dialogs/CustomizeSettingsDlg.h"
+#include "app/dialogs/Id3Genres.h"
+#include "app/dialogs/LoadingDlg.h"
+#include "app/job/OutputSizeEstimate.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

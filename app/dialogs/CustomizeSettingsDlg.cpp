@@ -1,8 +1,8 @@
 // The customisation dialog as a whole: its controls, language texts, layouts per profile kind and
 // the profile parameters. The burning options and the ID3 fields are in CustomizeDvdOptions.cpp.
-#include "app/CustomizeSettingsDlg.h"
-#include "app/DialogDVDInfo.h"
-#include "app/MainWindowDialogs.h"
+#include "app/dialogs/CustomizeSettingsDlg.h"
+#include "app/dialogs/DialogDVDInfo.h"
+#include "app/dialogs/MainWindowDialogs.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/PrivateMessages.h"

@@ -11,8 +11,8 @@
 #include <afxtempl.h>
 #include <functional>
 #include <map>
-#include "app/CustomizeSettingsIds.h"
-#include "app/MainWindowDialogs.h"
+#include "app/dialogs/CustomizeSettingsIds.h"
+#include "app/dialogs/MainWindowDialogs.h"
 #include "widgets/ownerdraw/CButtonST.h"
 #include "widgets/ownerdraw/CXTipComboBox.h"
 

@@ -3,7 +3,7 @@
 // reports about its selected writer and the disc in it, read once at opening and again after an
 // erase; Erase Disc wipes a rewritable disc that holds data. User-interface thread only.
 #include <afxwin.h>
-#include "app/DialogDVDInfoIds.h"
+#include "app/dialogs/DialogDVDInfoIds.h"
 
 struct struBurnerDiscInfo;
 

@@ -1,4 +1,4 @@
-#include "app/DialogGeneralSetting.h"
+#include "app/dialogs/DialogGeneralSetting.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"

@@ -2,7 +2,7 @@
 // The general settings: output folder, shutdown after converting, aspect, parallel tasks, threads
 // per task, splitting and combining; Save writes them into the settings record.
 #include <afxwin.h>
-#include "app/DialogGeneralSettingIds.h"
+#include "app/dialogs/DialogGeneralSettingIds.h"
 #include "widgets/ownerdraw/CButtonST.h"
 #include "widgets/ownerdraw/CXTipComboBox.h"
 #include "core/PrivateMessages.h"

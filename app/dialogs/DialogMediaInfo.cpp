@@ -1,6 +1,6 @@
-#include "app/DialogMediaInfo.h"
+#include "app/dialogs/DialogMediaInfo.h"
 #include <algorithm>
-#include "app/SourceInfo.h"
+#include "app/job/SourceInfo.h"
 
 CDialogMediaInfo::CDialogMediaInfo(struCSourceInfo* pSource, CWnd* pParent)
     : CDialog(IDD, pParent), m_pSource(pSource), m_nSelectedAudio(-1)

@@ -2,7 +2,7 @@
 // The media details of one source: its general values and those of each video and audio stream
 // in a properties window, grouped by category, and the choice of the audio stream to convert.
 #include <afxwin.h>
-#include "app/DialogMediaInfoIds.h"
+#include "app/dialogs/DialogMediaInfoIds.h"
 #include "widgets/toolkit/OXPropertiesWnd.h"
 
 struct struCSourceInfo;

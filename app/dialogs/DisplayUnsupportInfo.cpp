@@ -1,4 +1,4 @@
-#include "app/DisplayUnsupportInfo.h"
+#include "app/dialogs/DisplayUnsupportInfo.h"
 #include "core/Language.h"
 
 CDisplayUnsupportInfo::CDisplayUnsupportInfo(CString strFileName, CWnd* pParent)

@@ -1,4 +1,4 @@
-#include "app/DownloadDecoderDlg.h"
+#include "app/dialogs/DownloadDecoderDlg.h"
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "app/DownloadWMFSDKDlg.h"
+#include "app/dialogs/DownloadWMFSDKDlg.h"
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"
 

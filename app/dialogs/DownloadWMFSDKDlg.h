@@ -2,7 +2,7 @@
 // The notice at start-up that encoding WMV and Zune needs the Windows Media Format runtime, with
 // a link to where it is.
 #include <afxwin.h>
-#include "app/DownloadWMFSDKDlgIds.h"
+#include "app/dialogs/DownloadWMFSDKDlgIds.h"
 #include "widgets/ownerdraw/CHyperLink.h"
 
 class CDownloadWMFSDKDlg : public CDialog

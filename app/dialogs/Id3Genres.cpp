@@ -1,4 +1,4 @@
-#include "app/Id3Genres.h"
+#include "app/dialogs/Id3Genres.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/LoadingDlg.h"
+#include "app/dialogs/LoadingDlg.h"
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"
 

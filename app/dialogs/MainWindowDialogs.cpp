@@ -1,11 +1,11 @@
-#include "app/MainWindowDialogs.h"
-#include "app/BurnDVDMovieDlg.h"
-#include "app/CustomizeSettingsDlg.h"
-#include "app/MovieEditorLink.h"
-#include "app/DialogGeneralSetting.h"
-#include "app/DialogMediaInfo.h"
-#include "app/DownloadWMFSDKDlg.h"
-#include "app/VQAbout.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/dialogs/BurnDVDMovieDlg.h"
+#include "app/dialogs/CustomizeSettingsDlg.h"
+#include "app/dialogs/MovieEditorLink.h"
+#include "app/dialogs/DialogGeneralSetting.h"
+#include "app/dialogs/DialogMediaInfo.h"
+#include "app/dialogs/DownloadWMFSDKDlg.h"
+#include "app/dialogs/VQAbout.h"
 
 namespace
 {

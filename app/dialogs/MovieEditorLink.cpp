@@ -1,4 +1,4 @@
-#include "app/MovieEditorLink.h"
+#include "app/dialogs/MovieEditorLink.h"
 #include "editor/MovieEditorDlg.h"
 
 void CMovieEditorPool::RemovePlayer()

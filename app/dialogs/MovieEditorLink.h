@@ -2,8 +2,8 @@
 // How the main window runs the movie editor: the editor (a lower layer) sees the source through
 // struCMovieEditSource and the encoder pool through IMovieEditorPool; this file builds both from
 // the application's source record and pool and stores the editor's results back.
-#include "app/EncoderProxyPool.h"
-#include "app/SourceInfo.h"
+#include "app/encoder/EncoderProxyPool.h"
+#include "app/job/SourceInfo.h"
 #include "editor/MovieEditorSource.h"
 
 class CMovieEditorDlg;

@@ -1,6 +1,6 @@
-#include "app/ProgressDlg.h"
+#include "app/dialogs/ProgressDlg.h"
 #include "core/Language.h"
-#include "app/LoadingDlg.h"
+#include "app/dialogs/LoadingDlg.h"
 #include "core/PrivateMessages.h"
 #include "core/SkinMessageBox.h"
 #include "companions/skin/SkinMagic.h"

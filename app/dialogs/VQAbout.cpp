@@ -1,4 +1,4 @@
-#include "app/VQAbout.h"
+#include "app/dialogs/VQAbout.h"
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"
 

@@ -2,7 +2,7 @@
 // The about box: the version of this build, the home, order and support links of "link.ini" and
 // two legal notices, all texts from the language file.
 #include <afxwin.h>
-#include "app/VQAboutIds.h"
+#include "app/dialogs/VQAboutIds.h"
 #include "widgets/ownerdraw/CHyperLink.h"
 
 class CVQAbout : public CDialog

@@ -1,4 +1,4 @@
-#include "app/EncoderProxyClient.h"
+#include "app/encoder/EncoderProxyClient.h"
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "core/Utilities.h"

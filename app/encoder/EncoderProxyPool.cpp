@@ -1,4 +1,4 @@
-#include "app/EncoderProxyPool.h"
+#include "app/encoder/EncoderProxyPool.h"
 #include "core/Language.h"
 #include "core/Log.h"
 

@@ -23,7 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <vector>
-#include "app/EncoderProxyClient.h"
+#include "app/encoder/EncoderProxyClient.h"
 
 class CEncoderProxyPool
 {

@@ -1,7 +1,7 @@
 // Picture geometry and time range of an encode task. Aspect and ratio arithmetic is done in
 // single precision on values converted from int, and float-to-int conversions truncate toward
 // zero: the sizes the encoder receives depend on both.
-#include "app/EncodeGeometry.h"
+#include "app/job/EncodeGeometry.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "app/OutputSizeEstimate.h"
-#include "app/SourceInfo.h"
+#include "app/job/OutputSizeEstimate.h"
+#include "app/job/SourceInfo.h"
 #include "profiles/OutputProfile.h"
 
 #include <cstdlib>
@@ -42,4 +42,20 @@ double EstimateJobOutputMB(const AVOutputProfile& profile, double dVideoKbps, do
         total += twice ? 2 * size : size;
     }
     return total;
+}
+
+double GetFolderSizeMB(CString strFolder)
+{
+    const CString pattern = strFolder.Right(1) == _T("\\") ? strFolder + _T("*.*") : strFolder + _T("\\*.*");
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = ::FindFirstFileW(pattern, &data);
+    if (hFind == INVALID_HANDLE_VALUE) return 0.0;
+    UINT32 total = 0;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        total += static_cast<UINT32>(size / 1024 / 1024);
+    } while (::FindNextFileW(hFind, &data));
+    ::FindClose(hFind);
+    return static_cast<double>(total);
 }

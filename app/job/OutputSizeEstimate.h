@@ -25,3 +25,7 @@ double EstimateSourceOutputMB(const AVOutputProfile& profile, double dVideoKbps,
 // twice.
 double EstimateJobOutputMB(const AVOutputProfile& profile, double dVideoKbps, double dAudioKbps,
                            const CTypedPtrArray<CPtrArray, struCSourceInfo*>& sources);
+
+// The size of a folder as a DVD job checks it against the disc: the sum of the whole MB of the
+// files directly in the folder (sub-folders are not entered).
+double GetFolderSizeMB(CString strFolder);

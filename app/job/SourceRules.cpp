@@ -1,4 +1,4 @@
-#include "app/SourceRules.h"
+#include "app/job/SourceRules.h"
 #include <windows.h>
 #include <cmath>
 #include <cstring>

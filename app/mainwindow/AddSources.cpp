@@ -6,11 +6,11 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <memory>
-#include "app/DisplayUnsupportInfo.h"
-#include "app/DownloadDecoderDlg.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
-#include "app/SourceRules.h"
+#include "app/dialogs/DisplayUnsupportInfo.h"
+#include "app/dialogs/DownloadDecoderDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
+#include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

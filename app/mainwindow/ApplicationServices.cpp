@@ -1,7 +1,7 @@
 // The main window's application services: the taskbar pop-up's set-up and the daily update
 // check's worker, started after the burner's and not waited for at closing beyond a moment.
-#include "app/AutoUpdater.h"
-#include "app/ReelmillDlg.h"
+#include "app/services/AutoUpdater.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include "core/AppSetting.h"
 #include "resources/resource.h"
 

@@ -1,5 +1,5 @@
-#include "app/CellTypeGrid.h"
-#include "app/FileListCellTypes.h"
+#include "app/mainwindow/CellTypeGrid.h"
+#include "app/mainwindow/FileListCellTypes.h"
 #include "core/Language.h"
 #include "core/PrivateMessages.h"
 

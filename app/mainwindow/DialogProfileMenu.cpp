@@ -1,4 +1,4 @@
-#include "app/DialogProfileMenu.h"
+#include "app/mainwindow/DialogProfileMenu.h"
 #include "core/PrivateMessages.h"
 #include "profiles/ProfileManager.h"
 

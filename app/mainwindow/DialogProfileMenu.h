@@ -5,7 +5,7 @@
 // keyboard focus leaves the pop-up, its lists and the button.
 #include <afxwin.h>
 
-#include "app/ProfileMenuListCtrl.h"
+#include "app/mainwindow/ProfileMenuListCtrl.h"
 #include "resources/ProfileMenuIds.h"
 
 class CDialogProfileMenu : public CDialog

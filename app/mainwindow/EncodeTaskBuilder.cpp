@@ -2,9 +2,9 @@
 // and the settings turned into the PROXY_CONVERT record of an encoder process, and sent. The
 // arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
 #include <ctime>
-#include "app/EncodeGeometry.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/job/EncodeGeometry.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "core/Utilities.h"

@@ -1,12 +1,12 @@
 // The main window's operations on the rows of the file list: delete, move, edit, tick boxes,
 // statuses, the rows' texts, the progress refresh during a job, audio streams and media details.
 #include <cmath>
-#include "app/MainWindowDialogs.h"
-#include "app/MainWindowHelpers.h"
-#include "app/OutputSizeEstimate.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
-#include "app/SourceRules.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/mainwindow/MainWindowHelpers.h"
+#include "app/job/OutputSizeEstimate.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
+#include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/FileListCellTypes.h"
+#include "app/mainwindow/FileListCellTypes.h"
 
 #include "widgets/grid/UGEllipsisType.h"
 #include "widgets/grid/UGNoteType.h"

@@ -1,12 +1,13 @@
 // The end of a job, on the user-interface thread: the encoder processes end, a DVD job's converted
 // files become a VIDEO_TS folder and, when asked, a disc; then the computer shuts down or the user
 // is told how the job went. Also the writer and disc check that Start runs before a DVD job burns.
-#include "app/ReelmillDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include <shellapi.h>
-#include "app/BurnDVDMovieDlg.h"
-#include "app/EncodeGeometry.h"
-#include "app/ProgressDlg.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/BurnDVDMovieDlg.h"
+#include "app/job/EncodeGeometry.h"
+#include "app/job/OutputSizeEstimate.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

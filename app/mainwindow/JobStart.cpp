@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <ctime>
 #include <utility>
-#include "app/LoadingDlg.h"
-#include "app/MainWindowHelpers.h"
-#include "app/ProgressDlg.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/LoadingDlg.h"
+#include "app/mainwindow/MainWindowHelpers.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"
@@ -415,22 +415,6 @@ BOOL CreelmillDlg::DeleteDvdFolderFiles(CString strFolder, BOOL bCheckOnly)
         if (visit(path)) return TRUE;
     }
     return FALSE;
-}
-
-double GetFolderSizeMB(CString strFolder)
-{
-    const CString pattern = strFolder.Right(1) == _T("\\") ? strFolder + _T("*.*") : strFolder + _T("\\*.*");
-    WIN32_FIND_DATAW data;
-    HANDLE hFind = ::FindFirstFileW(pattern, &data);
-    if (hFind == INVALID_HANDLE_VALUE) return 0.0;
-    UINT32 total = 0;
-    do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        total += static_cast<UINT32>(size / 1024 / 1024);
-    } while (::FindNextFileW(hFind, &data));
-    ::FindClose(hFind);
-    return static_cast<double>(total);
 }
 
 UINT ConvertThreadProc(LPVOID pParam)

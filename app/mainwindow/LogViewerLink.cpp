@@ -1,6 +1,6 @@
 // The main window's link to the log viewer process: it starts the viewer, finds its window, and
 // is the log's sink from then until the closing line has been confirmed.
-#include "app/ReelmillDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"

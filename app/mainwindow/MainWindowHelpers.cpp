@@ -1,4 +1,4 @@
-#include "app/MainWindowHelpers.h"
+#include "app/mainwindow/MainWindowHelpers.h"
 #include <new>
 
 CString FormatDuration(int nSeconds)

@@ -1,10 +1,10 @@
 // The main window's look and texts: button images and tooltips, pictures, the time edit, the
 // language list and switch, the quick-quality list, enabling around a job, and the commands that
 // open other windows.
-#include "app/ReelmillDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include <shellapi.h>
-#include "app/MainWindowDialogs.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

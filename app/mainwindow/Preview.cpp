@@ -1,8 +1,8 @@
 // The main window's preview: the current source plays in the preview picture through one fresh
 // encoder process, which reports its position back; the play/pause, stop and snapshot buttons, the
 // position slider and the time edit drive it. Everything here runs on the user-interface thread.
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

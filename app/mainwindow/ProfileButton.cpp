@@ -1,4 +1,4 @@
-#include "app/ProfileButton.h"
+#include "app/mainwindow/ProfileButton.h"
 #include "core/PrivateMessages.h"
 #include "profiles/ProfileManager.h"
 

@@ -6,7 +6,7 @@
 // and posts WM_PROFILE_SELECTED (0, 0) to the parent. A click never produces BN_CLICKED.
 #include <afxwin.h>
 
-#include "app/DialogProfileMenu.h"
+#include "app/mainwindow/DialogProfileMenu.h"
 #include "editor/Carvan.h"
 #include "editor/GDIPlusImage.h"
 #include "resources/ProfileMenuIds.h"

@@ -1,4 +1,4 @@
-#include "app/ProfileMenuListCtrl.h"
+#include "app/mainwindow/ProfileMenuListCtrl.h"
 #include "core/PrivateMessages.h"
 
 #include <algorithm>

@@ -9,10 +9,10 @@
 #include <vector>
 #include <afxtempl.h>
 #include <afxcoll.h>
-#include "app/ProfileButton.h"
-#include "app/CellTypeGrid.h"
-#include "app/EncoderProxyPool.h"
-#include "app/TaskbarNotifier.h"
+#include "app/mainwindow/ProfileButton.h"
+#include "app/mainwindow/CellTypeGrid.h"
+#include "app/encoder/EncoderProxyPool.h"
+#include "app/services/TaskbarNotifier.h"
 #include "core/Log.h"
 #include "editor/BGImageWindow.h"
 #include "protocol/LogRecord.h"
@@ -310,8 +310,6 @@ UINT BurnerInitThreadProc(LPVOID pParam);
 // ---- converting ----
 // The job dispatcher: one thread per job, started by Start with the main window.
 UINT ConvertThreadProc(LPVOID pParam);
-// Sum of the whole MB of the files directly in the folder (sub-folders are not entered).
-double GetFolderSizeMB(CString strFolder);
 // The authoring engine's progress handler: shows the stage and percent in the progress window.
 void AuthorProgressCallback(int nStage, int nPercent);
 // Enables the shutdown privilege and asks Windows to end the session with the flags; goes

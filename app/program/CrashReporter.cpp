@@ -1,9 +1,9 @@
-#include "app/CrashReporter.h"
+#include "app/program/CrashReporter.h"
 #include <imagehlp.h>
 #include <memory>
 #include <vector>
 #include <mapi.h>
-#include "app/ReelmillDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"

@@ -8,7 +8,7 @@
 // meanwhile wait (bounded) for the report to finish, so nothing recurses and no second dialog
 // opens.
 #include <afxwin.h>
-#include "app/CrashReporterIds.h"
+#include "app/program/CrashReporterIds.h"
 
 // Global object: its construction during static initialisation installs the filter, its
 // destruction at exit puts the previous one back.

@@ -1,9 +1,9 @@
-#include "app/ReelmillApp.h"
+#include "app/program/ReelmillApp.h"
 #include <commctrl.h>
 #include <objbase.h>
-#include "app/GdiplusInitializer.h"
-#include "app/InstanceChecker.h"
-#include "app/ReelmillDlg.h"
+#include "app/services/GdiplusInitializer.h"
+#include "app/services/InstanceChecker.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include "core/Utilities.h"
 #include "companions/skin/SkinMagic.h"
 

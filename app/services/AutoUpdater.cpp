@@ -1,7 +1,7 @@
-#include "app/AutoUpdater.h"
+#include "app/services/AutoUpdater.h"
 #include <memory>
 #include <vector>
-#include "app/TaskbarNotifier.h"
+#include "app/services/TaskbarNotifier.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Utilities.h"

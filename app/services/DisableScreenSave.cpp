@@ -1,4 +1,4 @@
-#include "app/DisableScreenSave.h"
+#include "app/services/DisableScreenSave.h"
 
 namespace
 {

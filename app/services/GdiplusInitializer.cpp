@@ -1,4 +1,4 @@
-#include "app/GdiplusInitializer.h"
+#include "app/services/GdiplusInitializer.h"
 #include <cwchar>
 
 int CGDIpInitializer::s_nUseCount = 0;

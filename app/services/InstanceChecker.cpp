@@ -1,4 +1,4 @@
-#include "app/InstanceChecker.h"
+#include "app/services/InstanceChecker.h"
 
 // The mapping holds 4 bytes: a window handle kept as a 32-bit value (handles fit in 32 bits on
 // 64-bit Windows) and widened when read.

@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "app/services/SettingsFile.h"
 #include <ctime>
 #include "core/AppSetting.h"
 #include "core/Language.h"

@@ -1,4 +1,4 @@
-#include "app/TaskbarNotifier.h"
+#include "app/services/TaskbarNotifier.h"
 #include <memory>
 #include <vector>
 #include "core/PrivateMessages.h"

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/BurnDVDMovieDlg.h"
-#include "app/CustomizeSettingsDlg.h"
-#include "app/DialogDVDInfo.h"
-#include "app/MainWindowDialogs.h"
-#include "app/ProgressDlg.h"
+#include "app/dialogs/BurnDVDMovieDlg.h"
+#include "app/dialogs/CustomizeSettingsDlg.h"
+#include "app/dialogs/DialogDVDInfo.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/dialogs/ProgressDlg.h"
 #include "companions/burner/BurnTestFixture.h"
 #include "companions/burner/VirtualWriters.h"
 #include "companions/encoder/ToolProcess.h"

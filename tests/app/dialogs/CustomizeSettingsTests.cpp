@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CustomizeSettingsDlg.h"
-#include "app/Id3Genres.h"
-#include "app/MainWindowDialogs.h"
-#include "app/OutputSizeEstimate.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/CustomizeSettingsDlg.h"
+#include "app/dialogs/Id3Genres.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/job/OutputSizeEstimate.h"
+#include "app/job/SourceInfo.h"
 #include "companions/burner/BurnTestFixture.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"

@@ -3,14 +3,14 @@
 // and Cancel.
 #include <gtest/gtest.h>
 #include <functional>
-#include "app/DialogGeneralSetting.h"
-#include "app/DialogMediaInfo.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/DialogGeneralSetting.h"
+#include "app/dialogs/DialogMediaInfo.h"
+#include "app/job/SourceInfo.h"
 #include "companions/encoder/EncoderTestMedia.h"
 #include "widgets/toolkit/OXTreeCtrl.h"
-#include "app/DownloadWMFSDKDlg.h"
-#include "app/SettingsFile.h"
-#include "app/VQAbout.h"
+#include "app/dialogs/DownloadWMFSDKDlg.h"
+#include "app/services/SettingsFile.h"
+#include "app/dialogs/VQAbout.h"
 #include "core/AppSetting.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"

@@ -2,9 +2,9 @@
 // before stopping, the close box, the coupling with the main window, the disabled owner.
 #include <gtest/gtest.h>
 #include <vector>
-#include "app/LoadingDlg.h"
+#include "app/dialogs/LoadingDlg.h"
 #include "core/PrivateMessages.h"
-#include "app/ProgressDlg.h"
+#include "app/dialogs/ProgressDlg.h"
 #include "companions/skin/SkinMagic.h"
 #include "support/HostWindow.h"
 #include "support/Keyboard.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 #include "core/AppSetting.h"
-#include "app/EncoderProxyPool.h"
+#include "app/encoder/EncoderProxyPool.h"
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ToolProcess.h"
 #include "companions/encoder/EncoderTestMedia.h"

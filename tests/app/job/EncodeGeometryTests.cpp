@@ -1,7 +1,7 @@
 // The arithmetic of an encode task as tables: picture geometry in its three cases, the time range
 // of a trimmed source, the split lengths and the shared attributes of a DVD job's titles.
 #include <gtest/gtest.h>
-#include "app/EncodeGeometry.h"
+#include "app/job/EncodeGeometry.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
-#include "app/SourceRules.h"
+#include "app/job/SourceRules.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "app/DisplayUnsupportInfo.h"
-#include "app/DownloadDecoderDlg.h"
-#include "app/LoadingDlg.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/DisplayUnsupportInfo.h"
+#include "app/dialogs/DownloadDecoderDlg.h"
+#include "app/dialogs/LoadingDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "profiles/ProfileManager.h"

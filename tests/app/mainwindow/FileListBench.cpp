@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "app/CellTypeGrid.h"
+#include "app/mainwindow/CellTypeGrid.h"
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <thread>
 #include <vector>
-#include "app/MainWindowDialogs.h"
-#include "app/MainWindowHelpers.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/mainwindow/MainWindowHelpers.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Utilities.h"

@@ -8,9 +8,10 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "app/ProgressDlg.h"
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/OutputSizeEstimate.h"
+#include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Utilities.h"

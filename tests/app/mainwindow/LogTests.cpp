@@ -7,7 +7,7 @@
 #include <vector>
 #include "core/AppSetting.h"
 #include "core/Log.h"
-#include "app/ReelmillDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
 #include "support/LogFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/core/LogRecorder.h"

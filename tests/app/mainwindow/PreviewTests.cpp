@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "app/ReelmillDlg.h"
-#include "app/SourceInfo.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
 #include "companions/encoder/EncoderTestMedia.h"
 #include "companions/encoder/FrameGrab.h"
 #include "core/AppSetting.h"

@@ -2,9 +2,9 @@
 // pop-up's lists (CProfileMenuListCtrl), on real windows with the shipped profiles. Clicks and
 // pointer moves are real input; keys go through the framework's pre-translation as in the
 // program's message loop, so the pop-up's dialog manager sees Tab and Escape.
-#include "app/DialogProfileMenu.h"
-#include "app/ProfileButton.h"
-#include "app/ProfileMenuListCtrl.h"
+#include "app/mainwindow/DialogProfileMenu.h"
+#include "app/mainwindow/ProfileButton.h"
+#include "app/mainwindow/ProfileMenuListCtrl.h"
 #include "core/PrivateMessages.h"
 #include "profiles/ProfileManager.h"
 #include "support/HostWindow.h"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # File-list benchmark, run by hand: rows appended to the main window's file grid under Wine in a
 # virtual display (see FileListBench.cpp). Usage: run_file_list_bench.sh [rows]
-here="$(cd "$(dirname "$0")/../../scripts" && pwd)"
+here="$(cd "$(dirname "$0")/../../../scripts" && pwd)"
 source "$here/common.sh"
 rows="${1:-500}"
 trap 'reelmill_stop_wine; reelmill_stop_display' EXIT

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "app/CrashReporter.h"
+#include "app/program/CrashReporter.h"
 #include "core/AppSetting.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"

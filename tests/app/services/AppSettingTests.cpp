@@ -4,7 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include "app/SettingsFile.h"
+#include "app/services/SettingsFile.h"
 #include "core/Utilities.h"
 #include "support/ProgramFolder.h"
 #include "tests/core/LogRecorder.h"

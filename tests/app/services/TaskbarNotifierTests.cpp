@@ -3,7 +3,7 @@
 // click, hover and cursor, and a pop-up without a usable skin.
 #include <gtest/gtest.h>
 #include <vector>
-#include "app/TaskbarNotifier.h"
+#include "app/services/TaskbarNotifier.h"
 #include "core/PrivateMessages.h"
 #include "resources/resource.h"
 #include "support/HostWindow.h"

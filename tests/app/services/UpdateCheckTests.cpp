@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include "app/AutoUpdater.h"
-#include "app/TaskbarNotifier.h"
+#include "app/services/AutoUpdater.h"
+#include "app/services/TaskbarNotifier.h"
 #include "core/AppSetting.h"
 #include "resources/resource.h"
 #include "support/HostWindow.h"
