@@ -4,6 +4,7 @@
 here="$(cd "$(dirname "$0")/../../../scripts" && pwd)"
 source "$here/common.sh"
 rows="${1:-500}"
+reelmill_build >/dev/null || { echo "build failed" >&2; exit 1; }
 trap 'reelmill_stop_wine; reelmill_stop_display' EXIT
 reelmill_start_display || exit 1
 export WINEPREFIX="$REELMILL_BUILD_DIR/bench-prefix"
