@@ -4,6 +4,8 @@
 # dependency or the end of an exception is one line here.
 #
 # From the bottom: platform/mfc; core and protocol; widgets; profiles, editor, dvd, portable; app.
+# The application is layered in turn, by concern: job, encoder and services (apart from each
+# other); dialogs; the main window; the program.
 # The companions are programs and libraries of their own: they use only protocol. "sdk" stands
 # for the public headers of the two imported libraries, which product code may include.
 
@@ -17,7 +19,8 @@ set(REELMILL_LAYER_FOLDERS
   protocol core
   widgets/toolkit widgets/ownerdraw widgets/grid widgets/skin
   profiles editor dvd portable
-  resources app
+  resources
+  app/job app/encoder app/services app/dialogs app/mainwindow app/program
   companions/burner companions/encoder companions/log_viewer companions/skin)
 
 # REELMILL_USES_<folder>: the folders (besides itself) whose headers it may include.
@@ -36,7 +39,27 @@ set(REELMILL_USES_editor platform/mfc protocol core sdk resources ${REELMILL_WID
 set(REELMILL_USES_dvd platform/mfc protocol core sdk resources ${REELMILL_WIDGETS})
 set(REELMILL_USES_portable platform/mfc protocol core sdk resources ${REELMILL_WIDGETS})
 set(REELMILL_USES_resources "")
-set(REELMILL_USES_app platform/mfc protocol core sdk resources ${REELMILL_WIDGETS} profiles editor dvd portable)
+# The application's folders. Every file of app/ lies in one of them; each may use the product
+# layers below the application and the application's folders listed with it.
+set(REELMILL_BELOW_APP platform/mfc protocol core sdk resources ${REELMILL_WIDGETS} profiles editor dvd portable)
+# What a job is made of, without windows: the source record, the source rules and output names,
+# the picture geometry and time range of an encode task, the output size estimate.
+set(REELMILL_USES_app/job ${REELMILL_BELOW_APP})
+# The encoder-process client and the pool of them.
+set(REELMILL_USES_app/encoder ${REELMILL_BELOW_APP})
+# Services without the main window: update check, taskbar pop-up, single instance, settings file,
+# screen-saver hold, GDI+ start-up.
+set(REELMILL_USES_app/services ${REELMILL_BELOW_APP})
+# The windows the main window opens (customisation, burn, drive, general settings, media
+# details, about, notices, progress and busy windows, the movie editor's link) and the one seam
+# through which it opens them (MainWindowDialogs.h).
+set(REELMILL_USES_app/dialogs ${REELMILL_BELOW_APP} app/job app/encoder)
+# The main window: its class in all its files (file list, adding, preview, job start and end,
+# encode tasks, log-viewer link, application services), its grid and profile chooser.
+set(REELMILL_USES_app/mainwindow ${REELMILL_BELOW_APP} app/job app/encoder app/services app/dialogs)
+# The program: the application object, its entry point, the crash reporter (it lets the main
+# window's log viewer finish) and the resource scripts linked into Reelmill.exe.
+set(REELMILL_USES_app/program ${REELMILL_BELOW_APP} app/job app/encoder app/services app/dialogs app/mainwindow)
 set(REELMILL_USES_companions/burner protocol)
 set(REELMILL_USES_companions/encoder protocol)
 set(REELMILL_USES_companions/log_viewer protocol)

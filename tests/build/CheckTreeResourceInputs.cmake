@@ -15,9 +15,9 @@ endforeach()
 set(SAMPLES
   resources/images/play.bmp "app/CMakeFiles/Reelmill.dir/__/resources/Reelmill.rc.res"
   resources/icons/menu_arrow.png "app/CMakeFiles/Reelmill.dir/__/resources/Reelmill.rc.res"
-  resources/images/help_tip.bmp "app/CMakeFiles/Reelmill.dir/BurnDVDMovieDlg.rc.res"
+  resources/images/help_tip.bmp "app/CMakeFiles/Reelmill.dir/dialogs/BurnDVDMovieDlg.rc.res"
   resources/images/hand.cur "tests/editor/CMakeFiles/editor_window_tests.dir/WindowTestResources.rc.res"
-  app/VQAboutIds.h "app/CMakeFiles/Reelmill.dir/ApplicationServices.rc.res")
+  app/dialogs/VQAboutIds.h "app/CMakeFiles/Reelmill.dir/program/ApplicationServices.rc.res")
 set(failures 0)
 while(SAMPLES)
   list(POP_FRONT SAMPLES file object)

@@ -1,0 +1,88 @@
+#include "app/dialogs/LoadingDlg.h"
+#include "core/Language.h"
+#include "core/SkinMessageBox.h"
+
+BOOL InitSmallWindowDialog(CDialog* /*pDialog*/)
+{
+    SetDefaultDialogSkin();
+    return TRUE;
+}
+
+void DisableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled)
+{
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pOwnerWnd != NULL) pOwnerWnd->EnableWindow(FALSE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
+    bOwnerDisabled = 1;
+}
+
+void EnableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled, BOOL bShow)
+{
+    bOwnerDisabled = 0;
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pOwnerWnd != NULL) pOwnerWnd->EnableWindow(TRUE);
+    if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
+    if (!bShow) return;
+    if (pMainWnd != NULL) pMainWnd->ShowWindow(SW_SHOW);
+    if (pOwnerWnd != NULL) pOwnerWnd->ShowWindow(SW_SHOW);
+}
+
+BOOL DestroySmallWindow(CDialog* pDialog, CWnd* pOwnerWnd, int& bOwnerDisabled)
+{
+    // Without an owner the main window stays as it is: the window that disabled it gives it back.
+    if (bOwnerDisabled && pOwnerWnd != NULL) EnableSmallWindowOwners(pOwnerWnd, bOwnerDisabled, FALSE);
+    bOwnerDisabled = 0;
+    return pDialog->CDialog::DestroyWindow();
+}
+
+CLoadingDlg::CLoadingDlg(CWnd* pParent) : CDialog(IDD, pParent), m_pOwnerWnd(NULL), m_bOwnerDisabled(0) {}
+
+CLoadingDlg::~CLoadingDlg()
+{
+    // The base destructor cannot reach our DestroyWindow: re-enable the owner here.
+    if (m_hWnd != NULL) DestroyWindow();
+}
+
+void CLoadingDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LOADING_TEXT, m_text);
+}
+
+BOOL CLoadingDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    return InitSmallWindowDialog(this);
+}
+
+void CLoadingDlg::OnOK() {}
+
+void CLoadingDlg::OnCancel() {}
+
+void CLoadingDlg::ShowLoading(CString strText)
+{
+    CWnd* pMainWnd = AfxGetMainWnd();
+    m_pOwnerWnd = pMainWnd != NULL ? CWnd::GetSafeOwner(pMainWnd) : NULL;
+    Create(IDD, pMainWnd);
+    ShowWindow(SW_HIDE);
+    m_bOwnerDisabled = 0;
+    CenterWindow();
+    Invalidate();
+    UpdateWindow();
+
+    DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
+    ShowWindow(SW_SHOW);
+
+    if (strText.IsEmpty()) strText = GetLangString(4056, _T("Loading media files,please wait..."));
+    m_text.SetWindowText(strText);
+    Invalidate();
+    UpdateWindow();
+}
+
+void CLoadingDlg::CloseLoading()
+{
+    EnableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled, TRUE);
+    DestroyWindow();
+}
+
+BOOL CLoadingDlg::DestroyWindow() { return DestroySmallWindow(this, m_pOwnerWnd, m_bOwnerDisabled); }

@@ -1,0 +1,367 @@
+#include "app/encoder/EncoderProxyClient.h"
+#include "core/AppSetting.h"
+#include "core/Log.h"
+#include "core/Utilities.h"
+
+DWORD EncoderProxyClient::s_nStartupTimeoutMs = 30000;
+DWORD EncoderProxyClient::s_nRequestTimeoutMs = 120000;
+
+namespace
+{
+
+HANDLE CreateIdEvent(LPCTSTR lpszBase, int nId)
+{
+    TCHAR szName[128];
+    _snwprintf(szName, 127, ENCODER_PROXY_EVENT_NAME_FORMAT, lpszBase, nId);
+    szName[127] = 0;
+    return ::CreateEventW(NULL, FALSE, FALSE, szName);
+}
+
+struct FindProxyWindowData
+{
+    DWORD dwProcessId;
+    HWND hFound;
+};
+
+} // namespace
+
+BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
+{
+    FindProxyWindowData* pData = reinterpret_cast<FindProxyWindowData*>(lParam);
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    if (dwProcessId != pData->dwProcessId) return TRUE;
+    TCHAR szText[64] = {0};
+    ::GetWindowTextW(hWnd, szText, 63);
+    if (wcscmp(szText, ENCODER_PROXY_WINDOW_TEXT) != 0) return TRUE;
+    pData->hFound = hWnd;
+    return FALSE;
+}
+
+EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
+    : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
+      m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
+      m_tCreated(0), m_nStartResult(0)
+{
+    // The per-id events exist before the process starts, unsignalled.
+    m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
+    m_hGrabImageComplete = CreateIdEvent(ENCODER_PROXY_GRAB_IMAGE_EVENT, nEncoderId);
+    m_hCaptureComplete = CreateIdEvent(ENCODER_PROXY_CAPTURE_EVENT, nEncoderId);
+    m_hError = CreateIdEvent(ENCODER_PROXY_ERROR_EVENT, nEncoderId);
+    m_hStartup = ::CreateEventW(NULL, FALSE, FALSE, ENCODER_PROXY_STARTUP_EVENT);
+    if (m_hStartup) ::ResetEvent(m_hStartup);
+    memset(&m_record, 0, sizeof(m_record));
+    memset(&m_processInfo, 0, sizeof(m_processInfo));
+}
+
+EncoderProxyClient::~EncoderProxyClient()
+{
+    EndProcess();
+    if (m_processInfo.hProcess) ::CloseHandle(m_processInfo.hProcess);
+    if (m_processInfo.hThread) ::CloseHandle(m_processInfo.hThread);
+    memset(&m_record, 0, sizeof(m_record));
+    memset(&m_processInfo, 0, sizeof(m_processInfo));
+    HANDLE handles[] = {m_hCheckMediaComplete, m_hGrabImageComplete, m_hCaptureComplete, m_hError, m_hStartup};
+    for (HANDLE h : handles)
+        if (h) ::CloseHandle(h);
+    m_nTaskId = -1;
+}
+
+HWND EncoderProxyClient::OwnerWindow() const { return m_pOwner ? m_pOwner->GetSafeHwnd() : NULL; }
+
+void EncoderProxyClient::EndProcess(BOOL bWait)
+{
+    if (m_processInfo.hProcess && ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_TIMEOUT)
+    {
+        ::TerminateProcess(m_processInfo.hProcess, 0);
+        if (bWait) ::WaitForSingleObject(m_processInfo.hProcess, 5000);
+    }
+    m_hProxyWnd = NULL;
+}
+
+BOOL EncoderProxyClient::CreateEncoderProcess()
+{
+    // The bare command line: the platform finds "EncoderProxy.exe" by its search order.
+    TCHAR szCommandLine[64];
+    wcscpy(szCommandLine, ENCODER_PROXY_EXE);
+    STARTUPINFOW startup;
+    ::GetStartupInfoW(&startup);
+    startup.cb = sizeof(startup);
+    startup.dwFlags |= STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (!::CreateProcessW(NULL, szCommandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &m_processInfo))
+    {
+        memset(&m_processInfo, 0, sizeof(m_processInfo));
+        return FALSE;
+    }
+    m_tCreated = ::GetTickCount64();
+    m_nStartResult = 0;
+    return TRUE;
+}
+
+int EncoderProxyClient::PollStarted()
+{
+    if (m_nStartResult != 0) return m_nStartResult;
+    // The start-up event is shared by every encoder process, so another starting process may
+    // take its signal: the window itself is what tells that this one is up.
+    FindProxyWindowData data = {m_processInfo.dwProcessId, NULL};
+    ::EnumThreadWindows(m_processInfo.dwThreadId, FindProxyWindowProc, reinterpret_cast<LPARAM>(&data));
+    if (data.hFound)
+    {
+        m_hProxyWnd = data.hFound;
+        return m_nStartResult = 1;
+    }
+    if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended before its window was found\n"), m_nEncoderId);
+        return m_nStartResult = -1;
+    }
+    if (::GetTickCount64() - m_tCreated > s_nStartupTimeoutMs)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
+                  s_nStartupTimeoutMs);
+        EndProcess();
+        return m_nStartResult = -1;
+    }
+    return 0;
+}
+
+BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* pStop)
+{
+    bCreateFailed = !CreateEncoderProcess();
+    if (bCreateFailed) return FALSE;
+    for (;;)
+    {
+        HANDLE handles[2] = {m_hStartup, m_processInfo.hProcess};
+        ::WaitForMultipleObjects(m_hStartup ? 2 : 1, m_hStartup ? handles : handles + 1, FALSE, 50);
+        const int result = PollStarted();
+        if (result != 0) return result > 0;
+        if (pStop != NULL && *pStop)
+        {
+            EndProcess();
+            return FALSE;
+        }
+    }
+}
+
+BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
+{
+    if (!m_hProxyWnd) return FALSE;
+    if (bRequireWindow && !::IsWindow(m_hProxyWnd)) return FALSE;
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(sizeof(struCProxyRecord));
+    data.lpData = &m_record;
+    // The process only copies the record in its handler; the bound keeps a hung process from
+    // holding this thread.
+    DWORD_PTR dwResult = 0;
+    return ::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
+                                 reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG, 10000,
+                                 &dwResult) != 0;
+}
+
+BOOL EncoderProxyClient::SendRecord() { return SendCommand(FALSE); }
+
+void SendProxyAttach(EncoderProxyClient* pClient)
+{
+    if (!pClient || !::IsWindow(pClient->m_hProxyWnd)) return;
+    DWORD dwOwnerProcess = 0;
+    HWND hOwner = pClient->OwnerWindow();
+    if (hOwner) ::GetWindowThreadProcessId(hOwner, &dwOwnerProcess);
+    if (!dwOwnerProcess) dwOwnerProcess = ::GetCurrentProcessId();
+    memset(&pClient->m_record, 0, sizeof(pClient->m_record));
+    pClient->m_record.hdr.nType = PROXY_ATTACH;
+    pClient->m_record.attach.nOwnerProcessId = static_cast<int>(dwOwnerProcess);
+    pClient->m_record.attach.nEncoderId = pClient->m_nEncoderId;
+    pClient->SendCommand(TRUE);
+}
+
+BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat)
+{
+    ULONGLONG tStart = ::GetTickCount64();
+    for (;;)
+    {
+        if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) return TRUE;
+        if (bAnswered) return TRUE;
+        if (::WaitForSingleObject(m_hError, 0) == WAIT_OBJECT_0) return FALSE;
+        if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended during %s\n"), m_nEncoderId, lpszWhat);
+            return FALSE;
+        }
+        if (::GetTickCount64() - tStart > s_nRequestTimeoutMs)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
+                      s_nRequestTimeoutMs);
+            return FALSE;
+        }
+        PumpMessages();
+    }
+}
+
+BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+{
+    m_nState = ENCODER_WAITING;
+    // Only the reply handler signals completion; a signal left from an earlier request must not
+    // answer this one.
+    ::ResetEvent(m_hCheckMediaComplete);
+    ::ResetEvent(m_hError);
+    m_bMediaInfoArrived = false;
+    memset(&m_record, 0, sizeof(m_record));
+    m_record.hdr.nType = PROXY_CHECK_MEDIA;
+    SetRecordText(m_record.checkMedia.szMediaFile, lpszMediaPath);
+    SetRecordText(m_record.checkMedia.szOutputFolder, g_appSetting.m_szOutputFolder);
+    SetRecordText(m_record.checkMedia.szSecondPath, lpszSecondPath);
+    if (!SendCommand(FALSE))
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
+        return FALSE;
+    }
+    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"))) return FALSE;
+    if (ppInfo) *ppInfo = &m_record.mediaInfo.info;
+    return TRUE;
+}
+
+BOOL EncoderProxyClient::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds)
+{
+    m_nState = ENCODER_WAITING;
+    ::ResetEvent(m_hGrabImageComplete);
+    ::ResetEvent(m_hError);
+    m_bGrabDone = false;
+    memset(&m_record, 0, sizeof(m_record));
+    m_record.hdr.nType = PROXY_GRAB_IMAGE;
+    SetRecordText(m_record.grab.szMediaFile, lpszMediaPath);
+    SetRecordText(m_record.grab.szImageFile, lpszImagePath);
+    SetRecordText(m_record.grab.szTempFolder, (LPCTSTR)g_appSetting.m_strTempFolder);
+    m_record.grab.dTime = dSeconds;
+    LogPrintf(LOG_LEVEL_INFO, _T("GrabMediaImage temp folder %s.\n"), (LPCTSTR)g_appSetting.m_strTempFolder);
+    BOOL bDone = SendCommand(FALSE) && WaitForRequest(m_hGrabImageComplete, m_bGrabDone, _T("a grab"));
+    if (!bDone) LogPrintf(LOG_LEVEL_ERROR, _T("Grab media file image:%s, proxy crashed\n"), lpszMediaPath);
+    return bDone;
+}
+
+BOOL EncoderProxyClient::CaptureScreenShot(CString& strPath)
+{
+    ::ResetEvent(m_hCaptureComplete);
+    ::ResetEvent(m_hError);
+    m_bSnapshotArrived = false;
+    memset(&m_record, 0, sizeof(m_record));
+    m_record.hdr.nType = PROXY_PLAYER_CONTROL;
+    m_record.control.nControlCode = PLAYER_CAPTURE;
+    m_record.control.fSeconds = 0.0f;
+    BOOL bSent = SendCommand(FALSE);
+    m_nState = ENCODER_PLAYING;
+    BOOL bDone = bSent && WaitForRequest(m_hCaptureComplete, m_bSnapshotArrived, _T("a capture"));
+    strPath = m_strLastSnapshot;
+    return bDone;
+}
+
+void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
+{
+    if (!pClient || !pRecord) return;
+    HWND hOwner = pClient->OwnerWindow();
+    struCProgressInfo progress;
+    memset(&progress, 0, sizeof(progress));
+    switch (pRecord->hdr.nType)
+    {
+        case PROXY_MEDIA_INFO:
+            memcpy(&pClient->m_record, pRecord, sizeof(struCProxyRecord));
+            TerminateReplyTexts(pClient->m_record);
+            pClient->m_bMediaInfoArrived = true;
+            ::SetEvent(pClient->m_hCheckMediaComplete);
+            break;
+        case PROXY_PROGRESS:
+            pClient->m_nState = pRecord->progress.nState;
+            if (pRecord->progress.nItem == -1 || pRecord->progress.nItem == -2)
+            {
+                progress.nRow = pClient->m_nTaskId;
+                progress.nOrdinal = 0;
+            }
+            else
+            {
+                progress.nRow = -3;
+                progress.nOrdinal = pRecord->progress.nItem;
+            }
+            progress.nEncoderId = pClient->m_nEncoderId;
+            progress.nState = pRecord->progress.nState;
+            progress.nSubState = pRecord->progress.nSubState;
+            progress.fPercent = pRecord->progress.fFraction * 100.0f;
+            progress.nFrames = pRecord->progress.nFrames;
+            ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            break;
+        case PROXY_FINISHED:
+            if (pClient->m_nState != ENCODER_STOPPED) pClient->m_nState = ENCODER_FINISHED;
+            progress.nRow = pClient->m_nTaskId;
+            progress.nEncoderId = pClient->m_nEncoderId;
+            progress.nState = pClient->m_nState;
+            ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            break;
+        case PROXY_ITEM_DONE:
+            progress.nRow = -3;
+            progress.nOrdinal = pRecord->itemDone.nOrdinal;
+            progress.nEncoderId = pClient->m_nEncoderId;
+            progress.nState = ENCODER_ITEM_DONE;
+            ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            break;
+        case PROXY_EXCEPTION:
+        {
+            int nState = pClient->m_nState;
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder Proxy catch exception, encoderid:%d, encoderstate:%d\n"),
+                      pClient->m_nEncoderId, nState);
+            if (nState == ENCODER_WAITING)
+            {
+                ::SetEvent(pClient->m_hError);
+            }
+            else if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED)
+            {
+                ::SendMessageW(hOwner, WM_PLAYER_FAILED, 0, 0);
+            }
+            else
+            {
+                pClient->m_nState = ENCODER_CRASHED;
+                progress.nRow = pClient->m_nTaskId;
+                progress.nEncoderId = pClient->m_nEncoderId;
+                progress.nState = ENCODER_CRASHED;
+                ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
+            }
+            break;
+        }
+        case PROXY_LOG_TEXT:
+        {
+            // Written literally, never used as a format; forced to end within the record.
+            std::unique_ptr<struCProxyRecord> pCopy(new struCProxyRecord(*pRecord));
+            TerminateReplyTexts(*pCopy);
+            LogPrintf(LOG_LEVEL_ENCODER, _T("%s"), pCopy->logText.szText);
+            break;
+        }
+        case PROXY_GRAB_DONE:
+            pClient->m_bGrabDone = true;
+            ::SetEvent(pClient->m_hGrabImageComplete);
+            break;
+        case PROXY_PLAYER_REPORT:
+        {
+            memcpy(&pClient->m_record, pRecord, sizeof(struCProxyRecord));
+            TerminateReplyTexts(pClient->m_record);
+            struCPlayerInfo info;
+            memset(&info, 0, sizeof(info));
+            info.nTaskId = pClient->m_nTaskId;
+            info.nEncoderId = pClient->m_nEncoderId;
+            info.nResult = pClient->m_record.playerReport.nResult;
+            info.dPosition = pClient->m_record.playerReport.dPosition;
+            wcsncpy(info.szSnapshotPath, pClient->m_record.playerReport.szSnapshotPath, 259);
+            ::SendMessageW(hOwner, WM_PLAYER_REPORT, reinterpret_cast<WPARAM>(&info), 0);
+            // The client is still alive here: the pool defers deleting a client inside a reply.
+            if (info.nResult == PLAYER_REPORT_SNAPSHOT)
+            {
+                pClient->m_strLastSnapshot = info.szSnapshotPath;
+                pClient->m_bSnapshotArrived = true;
+                ::SetEvent(pClient->m_hCaptureComplete);
+            }
+            break;
+        }
+        default: break;
+    }
+}

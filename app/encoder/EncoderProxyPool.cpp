@@ -1,0 +1,593 @@
+#include "app/encoder/EncoderProxyPool.h"
+#include "core/Language.h"
+#include "core/Log.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+// The process-wide encoder-id counter: every pool's construction sets it to 0.
+std::atomic<int> g_nNextEncoderId(0);
+}
+
+CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nSpareWanted(0), m_nWanted(0), m_nRemovals(0)
+{
+    g_nNextEncoderId = 0;
+}
+
+CEncoderProxyPool::~CEncoderProxyPool()
+{
+    RemoveAllEncoders();
+    // Users of retired clients are gone by now (the pool is destroyed with its owner).
+    m_retired.clear();
+}
+
+void CEncoderProxyPool::DestroyClient(std::unique_ptr<EncoderProxyClient> pClient)
+{
+    if (!pClient || pClient->m_nUsers <= 0) return; // deleted here
+    // Another thread waits on it or handles its reply: end the process now, delete later.
+    pClient->EndProcess();
+    m_retired.push_back(std::move(pClient));
+}
+
+void CEncoderProxyPool::ReleaseClient(EncoderProxyClient* pClient)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    --pClient->m_nUsers;
+    for (size_t i = 0; i < m_retired.size();)
+    {
+        if (m_retired[i]->m_nUsers <= 0)
+            m_retired.erase(m_retired.begin() + i);
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+EncoderProxyClient* CEncoderProxyPool::FirstClientInUse()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    if (m_clients.empty()) return NULL;
+    EncoderProxyClient* pClient = m_clients.front().get();
+    ++pClient->m_nUsers;
+    return pClient;
+}
+
+void CEncoderProxyPool::ShowStartFailure()
+{
+    LogPrintf(LOG_LEVEL_INFO, _T("Cannot start %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
+    CString strText;
+    strText.Format(_T("%s,\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
+                   (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
+    AfxMessageBox(strText, MB_OK);
+}
+
+BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare)
+{
+    int nId = g_nNextEncoderId++;
+    std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
+    if (!pClient->CreateEncoderProcess())
+    {
+        if (!bSpare)
+        {
+            ShowStartFailure();
+            return FALSE;
+        }
+        // A spare only saves time: no box on the dispatcher's thread, and no further spares; a
+        // replacement that cannot start says so on the owner's thread.
+        LogPrintf(LOG_LEVEL_INFO, _T("Cannot start a spare %s, error %u\n"), ENCODER_PROXY_EXE, ::GetLastError());
+        CSingleLock lock(&m_lock, TRUE);
+        m_nSpareWanted = 0;
+        return FALSE;
+    }
+    CSingleLock lock(&m_lock, TRUE);
+    m_starting.push_back(std::move(pClient));
+    return TRUE;
+}
+
+void CEncoderProxyPool::SweepEnding()
+{
+    for (size_t i = 0; i < m_ending.size();)
+    {
+        HANDLE hProcess = m_ending[i]->GetProcessHandle();
+        if (m_ending[i]->m_nUsers <= 0 && (!hProcess || ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0))
+            m_ending.erase(m_ending.begin() + i);
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
+{
+    if (pnJoined) *pnJoined = 0;
+    CSingleLock pollLock(&m_pollLock, TRUE);
+    std::vector<EncoderProxyClient*> polled;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        SweepEnding();
+        for (std::unique_ptr<EncoderProxyClient>& pClient : m_starting)
+        {
+            ++pClient->m_nUsers;
+            polled.push_back(pClient.get());
+        }
+        if (polled.empty() && static_cast<int>(m_spare.size()) >= m_nSpareWanted) return 0;
+    }
+    // Outside the lock: the look reads other processes' windows, and the attach waits for the new
+    // process to take it while the owner's thread takes the lock for every reply. A process is
+    // attached while still on the starting list, where its replies find it.
+    for (EncoderProxyClient* pClient : polled)
+    {
+        if (pClient->m_nStartResult != 0 || pClient->PollStarted() <= 0) continue;
+        SendProxyAttach(pClient);
+        pClient->m_nState = ENCODER_IDLE;
+    }
+
+    CSingleLock lock(&m_lock, TRUE);
+    for (EncoderProxyClient* pClient : polled) --pClient->m_nUsers;
+    // Clients removed meanwhile went to the retired list; those no thread uses go now.
+    for (size_t i = 0; i < m_retired.size();)
+    {
+        if (m_retired[i]->m_nUsers <= 0)
+            m_retired.erase(m_retired.begin() + i);
+        else
+        {
+            ++i;
+        }
+    }
+    bool earlierStarting = false;
+    int nFailed = 0;
+    for (size_t i = 0; i < m_starting.size();)
+    {
+        const int nResult = m_starting[i]->m_nStartResult;
+        if (nResult < 0 || (nResult > 0 && !earlierStarting))
+        {
+            std::unique_ptr<EncoderProxyClient> pClient = std::move(m_starting[i]);
+            m_starting.erase(m_starting.begin() + i);
+            if (nResult < 0)
+                ++nFailed;
+            else if (static_cast<int>(m_clients.size()) < m_nWanted)
+            {
+                m_clients.push_back(std::move(pClient));
+                if (pnJoined) ++*pnJoined;
+                continue;
+            }
+            else if (static_cast<int>(m_spare.size()) < m_nSpareWanted)
+            {
+                m_spare.push_back(std::move(pClient));
+                continue;
+            }
+            // Failed, or not wanted any more.
+            pClient->EndProcess(FALSE);
+            m_ending.push_back(std::move(pClient));
+        }
+        else
+        {
+            earlierStarting = true;
+            ++i;
+        }
+    }
+    const bool bSpareMissing = m_starting.empty() && static_cast<int>(m_spare.size()) < m_nSpareWanted &&
+                               static_cast<int>(m_clients.size()) >= m_nWanted;
+    lock.Unlock();
+    if (bSpareMissing) BeginAddEncoderProxy(TRUE);
+    return nFailed;
+}
+
+void CEncoderProxyPool::SetSpareCount(int nCount)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    m_nSpareWanted = nCount;
+    while (static_cast<int>(m_spare.size()) > std::max(nCount, 0))
+    {
+        std::unique_ptr<EncoderProxyClient> pClient = std::move(m_spare.back());
+        m_spare.pop_back();
+        pClient->EndProcess(FALSE);
+        m_ending.push_back(std::move(pClient));
+    }
+}
+
+BOOL CEncoderProxyPool::WaitForStartingEncoders()
+{
+    // Each start ends within the start-up bound (PollStarted gives up then), so this loop does.
+    int nFailed = 0;
+    for (;;)
+    {
+        nFailed += PollStartingEncoders();
+        if (!IsStartingEncoder()) break;
+        ::Sleep(50);
+    }
+    return nFailed == 0;
+}
+
+BOOL CEncoderProxyPool::IsStartingEncoder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return !m_starting.empty();
+}
+
+void CEncoderProxyPool::SetWantedCount(int nCount) { m_nWanted = nCount; }
+
+BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
+{
+    int nRemovals = 0;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        nRemovals = m_nRemovals;
+    }
+    int nId = g_nNextEncoderId++;
+    std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
+    BOOL bCreateFailed = FALSE;
+    // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
+    if (!pClient->StartProcess(bCreateFailed, pStop))
+    {
+        if (bCreateFailed) ShowStartFailure();
+        return FALSE;
+    }
+    SendProxyAttach(pClient.get());
+    pClient->m_nState = ENCODER_IDLE;
+    CSingleLock lock(&m_lock, TRUE);
+    // The start and the attach dispatch messages while they wait: when every process was removed
+    // meanwhile (the end of a job handled during a replacement), this one goes with them.
+    if (m_nRemovals != nRemovals)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended: the pool was emptied while it started\n"), nId);
+        DestroyClient(std::move(pClient));
+        return FALSE;
+    }
+    m_clients.push_back(std::move(pClient));
+    return TRUE;
+}
+
+void CEncoderProxyPool::RemoveAllEncoders()
+{
+    std::vector<std::unique_ptr<EncoderProxyClient>> clients;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        ++m_nRemovals;
+        clients.swap(m_clients);
+        for (std::vector<std::unique_ptr<EncoderProxyClient>>* pList : {&m_starting, &m_spare})
+        {
+            for (std::unique_ptr<EncoderProxyClient>& pClient : *pList) clients.push_back(std::move(pClient));
+            pList->clear();
+        }
+        for (std::unique_ptr<EncoderProxyClient>& pClient : m_ending) clients.push_back(std::move(pClient));
+        m_ending.clear();
+    }
+    // Ending a process waits for it, a second or more under load: never with the lock held, which
+    // the main window takes for every reply an encoder sends it. Every process is told first, and
+    // the wait for all of them together is bounded.
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) pClient->EndProcess(FALSE);
+    const ULONGLONG tEnd = ::GetTickCount64() + 5000;
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients)
+    {
+        HANDLE hProcess = pClient->GetProcessHandle();
+        const ULONGLONG tNow = ::GetTickCount64();
+        if (hProcess) ::WaitForSingleObject(hProcess, tNow < tEnd ? static_cast<DWORD>(tEnd - tNow) : 0);
+    }
+    CSingleLock lock(&m_lock, TRUE);
+    for (std::unique_ptr<EncoderProxyClient>& pClient : clients) DestroyClient(std::move(pClient));
+}
+
+void CEncoderProxyPool::RemoveEncoderAt(int nIndex)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_clients.size())) return;
+    std::unique_ptr<EncoderProxyClient> pClient = std::move(m_clients[nIndex]);
+    m_clients.erase(m_clients.begin() + nIndex);
+    DestroyClient(std::move(pClient));
+}
+
+BOOL CEncoderProxyPool::RestartEncoders(const volatile LONG* pStop)
+{
+    RemoveAllEncoders();
+    return AddEncoderProxy(pStop);
+}
+
+BOOL CEncoderProxyPool::SetEncoderCount(int nCount, BOOL bWait)
+{
+    m_nWanted = nCount;
+    RemoveAllEncoders();
+    // Created one after another (ids in order), started side by side.
+    BOOL bCreated = TRUE;
+    for (int i = 0; i < nCount && bCreated; ++i) bCreated = BeginAddEncoderProxy();
+    if (!bWait) return bCreated;
+    const BOOL bStarted = WaitForStartingEncoders();
+    return bCreated && bStarted;
+}
+
+BOOL CEncoderProxyPool::OnEncoderFinished(int nEncoderId, BOOL bWait)
+{
+    int nHeld = 0;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        for (size_t i = 0; i < m_clients.size(); ++i)
+        {
+            if (m_clients[i]->GetEncoderId() == nEncoderId)
+            {
+                std::unique_ptr<EncoderProxyClient> pClient = std::move(m_clients[i]);
+                m_clients.erase(m_clients.begin() + i);
+                if (bWait)
+                    DestroyClient(std::move(pClient));
+                else
+                {
+                    pClient->EndProcess(FALSE);
+                    m_ending.push_back(std::move(pClient));
+                }
+                break;
+            }
+        }
+        while (!bWait && static_cast<int>(m_clients.size()) < m_nWanted && !m_spare.empty())
+        {
+            std::unique_ptr<EncoderProxyClient> pSpare = std::move(m_spare.front());
+            m_spare.erase(m_spare.begin());
+            // A spare whose process has ended since it started would fail its first source.
+            HANDLE hProcess = pSpare->GetProcessHandle();
+            if (hProcess && ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0)
+            {
+                LogPrintf(LOG_LEVEL_INFO, _T("Spare encoder proxy %d had ended\n"), pSpare->GetEncoderId());
+                m_ending.push_back(std::move(pSpare));
+                continue;
+            }
+            m_clients.push_back(std::move(pSpare));
+        }
+        nHeld = static_cast<int>(m_clients.size() + m_starting.size());
+    }
+    if (!bWait)
+    {
+        for (; nHeld < m_nWanted; ++nHeld)
+            if (!BeginAddEncoderProxy()) return FALSE;
+        return TRUE;
+    }
+    while (GetCount() < m_nWanted)
+        if (!AddEncoderProxy()) return FALSE;
+    return TRUE;
+}
+
+int CEncoderProxyPool::GetCount()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return static_cast<int>(m_clients.size());
+}
+
+EncoderProxyClient* CEncoderProxyPool::GetAt(int nIndex)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_clients.size())) return NULL;
+    return m_clients[nIndex].get();
+}
+
+BOOL CEncoderProxyPool::HasIdleEncoder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+        if (pClient->GetState() == ENCODER_IDLE) return TRUE;
+    return FALSE;
+}
+
+BOOL CEncoderProxyPool::IsAnyConverting()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        int nState = pClient->GetState();
+        if (nState == ENCODER_CONVERTING || nState == ENCODER_PAUSED) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CEncoderProxyPool::IsReplacingEncoder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    if (!m_starting.empty()) return TRUE;
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        const int nState = pClient->GetState();
+        if (nState == ENCODER_FINISHED || nState == ENCODER_CRASHED) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CEncoderProxyPool::GetIdleEncoder(EncoderProxyClient** ppClient)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        if (pClient->GetState() == ENCODER_IDLE)
+        {
+            if (ppClient) *ppClient = pClient.get();
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+EncoderProxyClient* CEncoderProxyPool::PlayerLocked()
+{
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        int nState = pClient->GetState();
+        if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED) return pClient.get();
+    }
+    return NULL;
+}
+
+BOOL CEncoderProxyPool::GetPlayer(EncoderProxyClient** ppClient)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    EncoderProxyClient* pPlayer = PlayerLocked();
+    if (pPlayer && ppClient) *ppClient = pPlayer;
+    return pPlayer != NULL;
+}
+
+int CEncoderProxyPool::GetPlayerState()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    EncoderProxyClient* pPlayer = PlayerLocked();
+    return pPlayer ? pPlayer->GetState() : ENCODER_NO_PLAYER;
+}
+
+int CEncoderProxyPool::GetPlayerParam()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    EncoderProxyClient* pPlayer = PlayerLocked();
+    return pPlayer ? pPlayer->GetPlayerParam() : 0;
+}
+
+BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+{
+    EncoderProxyClient* pClient = FirstClientInUse();
+    if (!pClient) return FALSE;
+    BOOL bDone = pClient->CheckMediaFile(lpszMediaPath, lpszSecondPath, ppInfo);
+    ReleaseClient(pClient);
+    if (!bDone)
+    {
+        // A fresh process for the next file.
+        RemoveAllEncoders();
+        AddEncoderProxy();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CEncoderProxyPool::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds)
+{
+    RemoveAllEncoders();
+    AddEncoderProxy();
+    EncoderProxyClient* pClient = FirstClientInUse();
+    if (!pClient) return FALSE;
+    BOOL bDone = pClient->GrabMediaImage(lpszMediaPath, lpszImagePath, dSeconds);
+    ReleaseClient(pClient);
+    return bDone;
+}
+
+void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath, HWND hRenderWnd,
+                                             LPCTSTR lpszSnapshotFolder, int nPlayerParam, int nFileFormat,
+                                             const char* pszVideoCodec, int nAudioTrackId)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    EncoderProxyClient* pClient = NULL;
+    for (const std::unique_ptr<EncoderProxyClient>& pCandidate : m_clients)
+        if (pCandidate->GetState() == ENCODER_IDLE)
+        {
+            pClient = pCandidate.get();
+            break;
+        }
+    if (!pClient) return;
+    pClient->SetState(ENCODER_PLAYING);
+    pClient->SetTaskId(nTaskId);
+    pClient->SetPlayerParam(nPlayerParam);
+    LogPrintf(LOG_LEVEL_INFO, _T("start play media screenshotpath:%s.\n"), lpszSnapshotFolder);
+    struCProxyRecord& record = pClient->GetRecord();
+    memset(&record, 0, sizeof(record));
+    record.hdr.nType = PROXY_PLAY;
+    SetRecordText(record.play.szMediaFile, lpszMediaPath);
+    record.play.hRenderWindow = static_cast<int>(reinterpret_cast<LONG_PTR>(hRenderWnd));
+    SetRecordText(record.play.szSnapshotFolder, lpszSnapshotFolder);
+    record.play.nFileFormat = nFileFormat;
+    SetRecordText(record.play.szVideoCodec, pszVideoCodec);
+    record.play.nAudioTrackId = nAudioTrackId;
+    pClient->SendRecord();
+}
+
+void CEncoderProxyPool::SendPlayerControl(int nCode, float fSeconds)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    EncoderProxyClient* pPlayer = PlayerLocked();
+    if (!pPlayer) return;
+    if (nCode == PLAYER_SEEK)
+    {
+        pPlayer->SetState(ENCODER_PLAYING);
+    }
+    else if (nCode == PLAYER_PAUSE)
+    {
+        pPlayer->SetState(pPlayer->GetState() == ENCODER_PLAYING ? ENCODER_PLAY_PAUSED : ENCODER_PLAYING);
+    }
+    struCProxyRecord& record = pPlayer->GetRecord();
+    memset(&record, 0, sizeof(record));
+    record.hdr.nType = PROXY_PLAYER_CONTROL;
+    record.control.nControlCode = nCode;
+    record.control.fSeconds = fSeconds;
+    pPlayer->SendRecord();
+}
+
+BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath)
+{
+    EncoderProxyClient* pPlayer = NULL;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        pPlayer = PlayerLocked();
+        if (!pPlayer) return FALSE;
+        ++pPlayer->m_nUsers;
+    }
+    BOOL bDone = pPlayer->CaptureScreenShot(strPath);
+    ReleaseClient(pPlayer);
+    return bDone;
+}
+
+BOOL CEncoderProxyPool::PauseAllEncoders()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        if (pClient->GetState() != ENCODER_CONVERTING) continue;
+        pClient->SetState(ENCODER_PAUSED);
+        struCProxyRecord& record = pClient->GetRecord();
+        memset(&record, 0, sizeof(record));
+        record.hdr.nType = PROXY_PAUSE;
+        pClient->SendRecord();
+    }
+    return TRUE;
+}
+
+void CEncoderProxyPool::StopAllEncoders()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        int nState = pClient->GetState();
+        if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
+        pClient->SetState(ENCODER_STOPPED);
+        struCProxyRecord& record = pClient->GetRecord();
+        memset(&record, 0, sizeof(record));
+        record.hdr.nType = PROXY_STOP;
+        pClient->SendRecord();
+    }
+}
+
+void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord)
+{
+    if (!pRecord) return;
+    EncoderProxyClient* pClient = NULL;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        for (const std::unique_ptr<EncoderProxyClient>& pCandidate : m_clients)
+            if (pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate.get(); // the last one
+        // A process being attached may answer before it joins the clients, and a spare's
+        // process logs too.
+        for (const std::vector<std::unique_ptr<EncoderProxyClient>>* pList : {&m_starting, &m_spare})
+            for (const std::unique_ptr<EncoderProxyClient>& pCandidate : *pList)
+                if (!pClient && pCandidate->GetEncoderId() == pRecord->hdr.nEncoderId) pClient = pCandidate.get();
+        if (pClient) ++pClient->m_nUsers;
+    }
+    if (!pClient)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Get Bad encoder proxy info encoder id:%d, event type:%d\n"),
+                  pRecord->hdr.nEncoderId, pRecord->hdr.nType);
+        return;
+    }
+    // The owner's handlers may remove this very client (a finished conversion is replaced at
+    // once); it is then deleted when this reply lets go of it.
+    OnProxyReply(pClient, pRecord);
+    ReleaseClient(pClient);
+}
+
+BOOL CEncoderProxyPool::DispatchProxyReply(const COPYDATASTRUCT* pData)
+{
+    if (!pData || !pData->lpData || pData->cbData < sizeof(struCProxyRecord)) return FALSE;
+    DispatchProxyReply(static_cast<const struCProxyRecord*>(pData->lpData));
+    return TRUE;
+}

@@ -1,0 +1,414 @@
+// Adding sources to the main window's list: the Add command with its open-file dialog, dropped
+// files, probing each file on a worker thread, the notices for files that cannot be read, and the
+// output names that never overwrite each other or an existing file.
+#include <windows.h>
+#include <commdlg.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <memory>
+#include "app/dialogs/DisplayUnsupportInfo.h"
+#include "app/dialogs/DownloadDecoderDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
+#include "app/job/SourceRules.h"
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/PrivateMessages.h"
+#include "core/SkinMessageBox.h"
+#include "core/Utilities.h"
+#include "profiles/ProfileManager.h"
+
+wchar_t g_szOpenFileBuffer[OPEN_FILE_BUFFER_CHARS];
+
+namespace
+{
+
+// "%s" is the first entry's name; "|" separates the entries and becomes the terminating zeros.
+const wchar_t kOpenFileFilter[] =
+    L"%s|*.avi; *.divx; *.div; *.xvid; *.mpeg; *.mpg; *.wmv; *.asf; *.asx; *.rm; *.rmvb; *.dat; *.mov; "
+    L"*.flv;*.vob; *.mp4; *.3gp;*.3gpp;*.3gp2; *.nsv;*.mp4;*.mpeg4;*.3g2;*.dvr-ms;*.mkv;*.mts; *.m2ts; *.ts; "
+    L"*.xwmv|AVI (*.avi)|*.avi|DivX (*.divx; *.div)|*.divx; *.div|Xvid (*.xvid)|*.xvid|MPEG (*.mpeg; "
+    L"*.mpg)|*.mpeg; *mpg|WMV (*.wmv)|*.wmv|ASF (*.asf)|*.asf|ASX (*.asx)|*.asx|Real Video(*.rm;*.rmvb)|*.rm; "
+    L"*.rmvb|VCD Format (*.dat)|*.dat|Quick Time Format (*.mov)|*.mov|FLV (*.flv)|*.flv|MP4 (*.mp4; "
+    L"*.mpeg4)|*.mp4;*.mpeg4|3GP (*.3gp;*.3gpp;*.3gp2;*.3g2)|*.3gp;*.3gpp;*.3gp2;*.3g2|Decrypted "
+    L"VOB(*.vob)|*.vob|Nullsoft Video(*.NSV)|*.nsv|DVR-MS Files(*.dvr-ms)|*.dvr-ms|MKV (*.mkv)|*.mkv|MTS (*.mts "
+    L"*.m2ts)|*.mts; *.m2ts|TS (*.ts)|*.ts|All(*.*)|*.*||";
+const int kFilterChars = 1024;
+
+CString Utf16Of(const char* pszText)
+{
+    wchar_t wide[128] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, wide, 127);
+    return CString(wide);
+}
+
+// The paths the open-file dialog returned, in its order: one full path, or the folder followed by
+// the file names.
+CStringArray* SelectedPaths(const OPENFILENAMEW& ofn, CStringArray& paths)
+{
+    const wchar_t* buffer = ofn.lpstrFile;
+    if (ofn.nFileOffset == 0 || buffer[ofn.nFileOffset - 1] != 0)
+    {
+        if (buffer[0] != 0) paths.Add(buffer);
+        return &paths;
+    }
+    CString folder = buffer;
+    if (folder.GetLength() > 0 && folder[folder.GetLength() - 1] != _T('\\')) folder += _T("\\");
+    for (const wchar_t* name = buffer + ofn.nFileOffset; *name != 0; name += wcslen(name) + 1) paths.Add(folder + name);
+    return &paths;
+}
+
+struct ComScope
+{
+    HRESULT hr = ::CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
+    ~ComScope()
+    {
+        if (SUCCEEDED(hr)) ::CoUninitialize();
+    }
+};
+
+} // namespace
+
+UINT AddFilesThreadProc(LPVOID pParam)
+{
+    CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
+    dlg->m_bAddBusy = 1;
+    // The encoder starts here, not on the main window: under Wine a start takes a second or more.
+    if (!dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping))
+    {
+        if (!dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
+    }
+    else
+    {
+        // The explorer-style dialog uses the shell's objects on this thread.
+        ComScope com;
+        wchar_t filter[kFilterChars] = {};
+        const CString allName = GetLangSectionString(_T("MainDialog"), 7050, _T("All Supported Video Media Format"));
+        _snwprintf(filter, kFilterChars - 1, kOpenFileFilter, (LPCTSTR)allName);
+        for (wchar_t* p = filter; *p != 0; ++p)
+            if (*p == L'|') *p = 0;
+
+        memset(g_szOpenFileBuffer, 0, sizeof(g_szOpenFileBuffer));
+        OPENFILENAMEW ofn = {};
+        ofn.lStructSize = sizeof(ofn);
+        ofn.hwndOwner = dlg->GetSafeHwnd();
+        ofn.lpstrFilter = filter;
+        ofn.lpstrFile = g_szOpenFileBuffer;
+        ofn.nMaxFile = OPEN_FILE_BUFFER_CHARS;
+        ofn.Flags = OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+        if (::GetOpenFileNameW(&ofn) && !dlg->m_bAddStopping)
+        {
+            CStringArray paths;
+            SelectedPaths(ofn, paths);
+            dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
+            for (int i = 0; i < paths.GetSize() && !dlg->m_bAddStopping; ++i) dlg->AddSourceFile(paths[i], 1);
+            dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
+        }
+    }
+    dlg->m_encoderPool.RemoveAllEncoders();
+    dlg->m_bAddBusy = 0;
+    return 0;
+}
+
+UINT DropFilesThreadProc(LPVOID pParam)
+{
+    CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
+    dlg->m_bAddBusy = 1;
+    // The busy window has shown since the drop (OnDropFiles) while the encoder starts here.
+    const BOOL ready = dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping);
+    for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
+        dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
+    dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
+    if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
+    dlg->m_encoderPool.RemoveAllEncoders();
+    dlg->m_droppedFiles.RemoveAll();
+    dlg->m_bAddBusy = 0;
+    return 0;
+}
+
+void CreelmillDlg::OnAddFiles()
+{
+    if (m_bAddBusy) return;
+    OnStopPlay();
+    StartAddWorker(AddFilesThreadProc);
+}
+
+void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
+{
+    if (m_bAddBusy)
+    {
+        ::DragFinish(hDropInfo);
+        return;
+    }
+    m_droppedFiles.RemoveAll();
+    const UINT count = ::DragQueryFileW(hDropInfo, 0xFFFFFFFF, NULL, 0);
+    for (UINT i = 0; i < count; ++i)
+    {
+        wchar_t path[260] = {};
+        // A longer path arrives cut to 259 characters.
+        ::DragQueryFileW(hDropInfo, i, path, 260);
+        m_droppedFiles.Add(path);
+    }
+    ::DragFinish(hDropInfo);
+    if (m_droppedFiles.GetSize() == 0) return;
+    OnStopPlay();
+    // Busy from the drop on: the worker first starts the encoder, which takes a while.
+    OnShowLoading(0, 0);
+    if (!StartAddWorker(DropFilesThreadProc)) OnHideLoading(0, 0);
+}
+
+BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
+{
+    // The previous worker has cleared the busy flag as its last step: it is ending or gone.
+    if (m_pAddThread != NULL)
+    {
+        ::WaitForSingleObject(m_pAddThread->m_hThread, 5000);
+        delete m_pAddThread;
+        m_pAddThread = NULL;
+    }
+    // Set here as well as by the worker, so that an Add or a drop that arrives before the worker
+    // runs is ignored too.
+    m_bAddBusy = 1;
+    m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_pAddThread == NULL)
+    {
+        m_bAddBusy = 0;
+        return FALSE;
+    }
+    m_pAddThread->m_bAutoDelete = FALSE;
+    m_pAddThread->ResumeThread();
+    return TRUE;
+}
+
+void CreelmillDlg::ShowEncoderSetupError()
+{
+    CString text;
+    text.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4010, _T("Encoder Proxy setup error!")),
+                (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
+    SkinlessAfxMessageBox(text, MB_OK);
+}
+
+namespace
+{
+BOOL CALLBACK CancelWorkerWindow(HWND hWnd, LPARAM)
+{
+    // The open-file dialog and the notices all end on Cancel.
+    ::PostMessageW(hWnd, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+} // namespace
+
+void CreelmillDlg::EndAddWorker()
+{
+    if (m_pAddThread == NULL) return;
+    ::InterlockedExchange(&m_bAddStopping, 1);
+    const HANDLE thread = m_pAddThread->m_hThread;
+    const DWORD threadId = m_pAddThread->m_nThreadID;
+    const DWORD start = ::GetTickCount();
+    // The worker sends this window its rows while it ends: sent messages are let through.
+    while (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT && ::GetTickCount() - start < 15000)
+    {
+        ::EnumThreadWindows(threadId, CancelWorkerWindow, 0);
+        ::MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_SENDMESSAGE);
+        MSG msg;
+        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
+    {
+        delete m_pAddThread;
+        m_pAddThread = NULL;
+    }
+}
+
+BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
+{
+    const HCURSOR previous = ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
+    struct CursorBack
+    {
+        HCURSOR cursor;
+        ~CursorBack() { ::SetCursor(::LoadCursor(NULL, IDC_ARROW)); }
+    } cursorBack{previous};
+
+    // The encoder takes its input path in the 8-bit code page: a path that does not pass that way
+    // would be converted as another file, or not at all.
+    if (!PathPassesAs8Bit(strPath))
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the path cannot be passed to the encoder\n"),
+                  (LPCTSTR)strPath);
+        ShowPathHint(strPath, bShowNotices);
+        return FALSE;
+    }
+
+    struCMediaInfo* pReply = NULL;
+    if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply) || pReply == NULL)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
+        ShowCodecHint(strPath, bShowNotices);
+        return FALSE;
+    }
+    // The reply lives in the client's record: keep a copy before anything else uses the client.
+    std::unique_ptr<struCMediaInfo> info(new struCMediaInfo(*pReply));
+    info->szSrcVideoCodec[sizeof(info->szSrcVideoCodec) - 1] = 0;
+    info->szSrcAudioCodec[sizeof(info->szSrcAudioCodec) - 1] = 0;
+    ClampMediaDetail(info->detail);
+    if (info->bSupported == 0)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file is not supported\n"), (LPCTSTR)strPath);
+        ShowCodecHint(strPath, bShowNotices);
+        return FALSE;
+    }
+    const CString videoCodec = Utf16Of(info->szSrcVideoCodec);
+    const CString audioCodec = Utf16Of(info->szSrcAudioCodec);
+    LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Successful, filetype:%d, codec:%s\n"), (LPCTSTR)strPath,
+              info->nFileFormat, (LPCTSTR)videoCodec);
+    if (IsNoVideoSource(info->nFileFormat, info->szSrcVideoCodec)) info->bHasVideo = 0;
+
+    struCSourceInfo* source = new struCSourceInfo;
+    source->m_strSourcePath = strPath;
+    source->m_dDuration = FiniteOrZero(info->dDuration);
+    source->m_dSelectedLength = source->m_dDuration;
+    source->m_dTrimStart = FiniteOrZero(info->fStartTime);
+    source->m_dTrimEnd = source->m_dTrimStart + source->m_dDuration;
+    source->m_nWidth = info->nWidth;
+    source->m_nHeight = info->nHeight;
+    source->m_strStatus = GetLangSectionString(_T("MainDialog"), 7036, _T("Ready"));
+    source->m_nFileFormat = info->nFileFormat;
+    source->m_fProbeValue = static_cast<float>(FiniteOrZero(info->fProbeValue));
+    source->m_bChecked = 1;
+    source->m_bHasVideo = info->bHasVideo;
+    source->m_rcCrop.left = 0;
+    source->m_rcCrop.top = 0;
+    source->m_rcCrop.right = info->nWidth;
+    source->m_rcCrop.bottom = info->nHeight;
+    lstrcpynW(source->m_szSubtitleFont, g_appSetting.m_strSubtitleFont, 260);
+    source->m_nAudioTracks = SourceTrackCount(info->nAudioTracks);
+    source->m_nDefaultTrack = SourceDefaultTrack(info->nAudioTracks, info->nDefaultTrack);
+    LogPrintf(LOG_LEVEL_INFO, _T("Add media, audio tracks:%d, default:%d.\n"), source->m_nAudioTracks,
+              source->m_nDefaultTrack);
+    memcpy(source->m_nTrackIds, info->nTrackIds, sizeof(source->m_nTrackIds));
+    source->m_nSelectedTrack = source->m_nDefaultTrack;
+    LogPrintf(LOG_LEVEL_INFO, _T("Add media, audio tracks:%d, default:%d.\n"), source->m_nAudioTracks,
+              source->m_nSelectedTrack);
+    memcpy(source->m_szVideoCodec, info->szSrcVideoCodec, sizeof(source->m_szVideoCodec));
+    memcpy(source->m_szAudioCodec, info->szSrcAudioCodec, sizeof(source->m_szAudioCodec));
+    source->m_detail = info->detail;
+    source->m_fFrameRate = SnapSourceFrameRate(info->nFileFormat, info->szSrcVideoCodec, info->fFrameRate);
+
+    AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
+    const CString ext = profile != NULL ? profile->m_strExt : CString();
+    source->m_strOutputPath = MakeUniqueOutputName(PlainOutputPath(g_appSetting.m_szOutputFolder, strPath, ext));
+
+    source->m_fAspect = SourceAspect(info->fAspect, info->nWidth, info->nHeight);
+    LogPrintf(LOG_LEVEL_INFO,
+              _T("Get Media info, fps:%f, size:%dx%d, duration:%f, bitrate:%d,\nSupport:%d, fileSize:%f, ")
+              _T("aspect:%f, audio streams:%d, default streams:%d,\nfileFMT:%d, VC:%s, AC:%s;\n"),
+              source->m_fFrameRate, source->m_nWidth, source->m_nHeight, source->m_dDuration, info->nBitrate,
+              info->bSupported ? 1 : 0, FiniteOrZero(info->fFileSize), source->m_fAspect, source->m_nAudioTracks,
+              source->m_nDefaultTrack, source->m_nFileFormat, (LPCTSTR)videoCodec, (LPCTSTR)audioCodec);
+
+    const int row = static_cast<int>(m_sources.Add(source));
+
+    struCRowText* text = new struCRowText;
+    memset(text, 0, sizeof(*text));
+    lstrcpynW(text->szInput, GetFileNameFromPath(strPath), 260);
+    lstrcpynW(text->szInfo, FormatSourceInfo(source), 200);
+    lstrcpynW(text->szOutput, GetFileNameFromPath(source->m_strOutputPath), 260);
+    lstrcpynW(text->szStatus, source->m_strStatus, 100);
+    SendMessage(WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), row);
+    return TRUE;
+}
+
+void CreelmillDlg::ShowCodecHint(CString strPath, int bShow)
+{
+    if (!bShow) return;
+    BOOL codecInstalled = FALSE;
+    HKEY key = NULL;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Reelmill\\codec\\path", 0, KEY_READ, &key) == ERROR_SUCCESS)
+    {
+        wchar_t value[513] = {};
+        DWORD bytes = 1024;
+        DWORD type = 0;
+        if (::RegQueryValueExW(key, L"path", NULL, &type, reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS &&
+            (type == REG_SZ || type == REG_EXPAND_SZ))
+        {
+            value[512] = 0;
+            codecInstalled = value[0] != 0 && ::GetFileAttributesW(value) != INVALID_FILE_ATTRIBUTES;
+        }
+        ::RegCloseKey(key);
+    }
+    if (codecInstalled)
+    {
+        CDisplayUnsupportInfo notice(strPath, this);
+        notice.DoModal();
+    }
+    else
+    {
+        CDownloadDecoderDlg notice(strPath, this);
+        notice.DoModal();
+    }
+}
+
+void CreelmillDlg::ShowPathHint(CString strPath, int bShow)
+{
+    if (!bShow) return;
+    CString text;
+    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(5000, _T("Cannot support file:")), (LPCTSTR)strPath,
+                (LPCTSTR)GetLangString(5010, _T("Its name cannot be written in this system's code page: please ")
+                                             _T("rename the file or its folder and add it again.")));
+    SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
+}
+
+CString CreelmillDlg::MakeUniqueOutputName(CString strPath)
+{
+    COutputNameSet rows;
+    for (int i = 0; i < m_sources.GetSize(); ++i) rows.Add(m_sources[i]->m_strOutputPath);
+    // The disk is asked only about names no row has.
+    return FirstFreeOutputPath(
+        strPath, [&rows](const CString& candidate)
+        { return rows.Contains(candidate) || ::GetFileAttributesW(candidate) != INVALID_FILE_ATTRIBUTES; });
+}
+
+void CreelmillDlg::RecomputeOutputNames()
+{
+    AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
+    const CString ext = profile != NULL ? profile->m_strExt : CString();
+    // Each name is kept apart from the names given before it, so that two sources with one base
+    // name from different folders never convert into one file.
+    COutputNameSet given;
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+    {
+        const CString plain = PlainOutputPath(g_appSetting.m_szOutputFolder, m_sources[i]->m_strSourcePath, ext);
+        m_sources[i]->m_strOutputPath =
+            FirstFreeOutputPath(plain, [&given](const CString& candidate) { return given.Contains(candidate); });
+        given.Add(m_sources[i]->m_strOutputPath);
+    }
+}
+
+BOOL CreelmillDlg::MakeOutputNamesUnique()
+{
+    // A ticked row whose output exists, or that an earlier ticked row already converts into,
+    // moves to its next free name.
+    COutputNameSet ticked;
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+    {
+        struCSourceInfo* source = m_sources[i];
+        if (!source->m_bChecked) continue;
+        if (ticked.Contains(source->m_strOutputPath) ||
+            ::GetFileAttributesW(source->m_strOutputPath) != INVALID_FILE_ATTRIBUTES)
+            source->m_strOutputPath = MakeUniqueOutputName(source->m_strOutputPath);
+        ticked.Add(source->m_strOutputPath);
+    }
+    RefreshSourceRow();
+    return TRUE;
+}
+
+LRESULT CreelmillDlg::OnOutputFolderChanged(WPARAM, LPARAM)
+{
+    CString folder;
+    m_outputFolderEdit.GetWindowText(folder);
+    lstrcpynW(g_appSetting.m_szOutputFolder, folder, APP_SETTING_TEXT_CHARS);
+    lstrcpynW(g_appSetting.m_szDvdFolder, DvdFolderFor(g_appSetting.m_szOutputFolder), APP_SETTING_TEXT_CHARS);
+    RecomputeOutputNames();
+    return 0;
+}

@@ -1,0 +1,183 @@
+// The encode task: one source record (or every ticked one in combine mode), the current profile
+// and the settings turned into the PROXY_CONVERT record of an encoder process, and sent. The
+// arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
+#include <ctime>
+#include "app/job/EncodeGeometry.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
+#include "core/AppSetting.h"
+#include "core/Log.h"
+#include "core/Utilities.h"
+#include "editor/WatermarkComposer.h"
+#include "profiles/ProfileManager.h"
+
+namespace
+{
+
+const int DVD_PROFILE_ID = 10;
+
+// An ANSI path into a fixed slot: at most slotBytes - 2 characters and the terminating 0, the rest
+// of the slot zero.
+void CopyAnsiPath(char* pSlot, size_t slotBytes, const CString& strPath)
+{
+    memset(pSlot, 0, slotBytes);
+    const CStringA ansi = VQWideCharToMultiByte(strPath);
+    strncpy(pSlot, ansi, slotBytes - 2);
+}
+
+} // namespace
+
+void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
+{
+    if (pClient == NULL || nRow < 0 || nRow >= m_sources.GetSize()) return;
+    AVOutputProfile* P = g_profileManager.GetCurrentProfile();
+    if (P == NULL) return;
+    struCSourceInfo* S = m_sources[nRow];
+
+    // 1. A fresh record; the start clock for the remaining-time estimate.
+    struCProxyRecord& record = pClient->GetRecord();
+    memset(&record, 0, sizeof(record));
+    struCEncodeTask& task = record.task;
+    task.hdr.nType = PROXY_CONVERT;
+    S->m_tStart = static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC);
+
+    // 2. Input paths.
+    if (g_appSetting.m_bCombine)
+    {
+        int slot = 0;
+        for (int i = 0; i < m_sources.GetSize() && slot < ENCODER_MAX_COMBINED_INPUTS; ++i)
+        {
+            if (!m_sources[i]->m_bChecked) continue;
+            CopyAnsiPath(task.InputSlot(slot++), ENCODER_INPUT_SLOT_SIZE, m_sources[i]->m_strSourcePath);
+        }
+    }
+    else
+        CopyAnsiPath(task.szInputPaths, 260, S->m_strSourcePath);
+
+    // The values of the profile; a DVD job replaces the ones its title set must share.
+    CString sizeText = P->m_videoSize.m_current.m_strValue;
+    CString aspectText = P->m_aspect.m_current.m_strValue;
+    CString frameRate = P->m_frameRate.m_current.m_strValue;
+    CString sampleRate = P->m_sampleRate.m_current.m_strValue;
+    CString channels = P->m_channels.m_current.m_strValue;
+    if (P->m_nID == DVD_PROFILE_ID)
+    {
+        const int first = GetCheckedSourceIndex(0);
+        const float jobAspect = first >= 0 ? m_sources[first]->m_fAspect : S->m_fAspect;
+        const struDvdTitleFormat dvd =
+            ComputeDvdTitleFormat(P->m_tvMode.m_current.m_strValue, aspectText, jobAspect, channels);
+        sizeText = dvd.strSize;
+        aspectText = dvd.strAspect;
+        frameRate = dvd.strFrameRate;
+        sampleRate = dvd.strSampleRate;
+        channels = dvd.strChannels;
+    }
+
+    // 3. Output, format, video values, company and ID3 texts (for every profile).
+    SetRecordText(task.szOutputPath, S->m_strOutputPath);
+    SetRecordText(task.szFormat, P->m_strFormat);
+    SetRecordText(task.szVideoCodec, P->m_videoCodec.m_current.m_strValue);
+    SetRecordText(task.szVideoBitrate, P->m_videoBitrate.m_current.m_strValue);
+    SetRecordText(task.szAspect, aspectText);
+    SetRecordText(task.szCompany, L"VQ Software");
+    SetRecordText(task.szId3Author, g_appSetting.m_szId3Author);
+    SetRecordText(task.szId3Album, g_appSetting.m_szId3Album);
+    SetRecordText(task.szId3Genre, g_appSetting.m_szId3Genre);
+    SetRecordText(task.szId3Year, g_appSetting.m_szId3Year);
+    SetRecordText(task.szId3Comment, g_appSetting.m_szId3Comment);
+    SetRecordText(task.szId3Track, g_appSetting.m_szId3Track);
+
+    // 4. Geometry.
+    struEncodeGeometryInput in;
+    in.nWidth = S->m_nWidth;
+    in.nHeight = S->m_nHeight;
+    in.fAspect = S->m_fAspect;
+    in.bCropped = S->m_bCropped;
+    in.rcCrop = S->m_rcCrop;
+    in.strSizeText = sizeText;
+    in.strAspectText = aspectText;
+    in.nVideoAspect = g_appSetting.m_nVideoAspect;
+    in.nProfileId = P->m_nID;
+    in.bCombine = g_appSetting.m_bCombine;
+    const struEncodeGeometry geometry = ComputeEncodeGeometry(in);
+    SetRecordText(task.szPictureSize, geometry.strPictureSize);
+    SetRecordText(task.szFrameSize, geometry.strFrameSize);
+    SetRecordText(task.szCrop, geometry.strCrop);
+    task.nOutWidth = geometry.nOutWidth;
+    task.nOutHeight = geometry.nOutHeight;
+    S->m_nOutWidth = task.nOutWidth;
+    S->m_nOutHeight = task.nOutHeight;
+
+    // 5. Frame rate, sound, TV mode, volume.
+    SetRecordText(task.szFrameRate, frameRate);
+    SetRecordText(task.szAudioCodec, P->m_audioCodec.m_current.m_strValue);
+    SetRecordText(task.szAudioBitrate, P->m_audioBitrate.m_current.m_strValue);
+    SetRecordText(task.szSampleRate, sampleRate);
+    SetRecordText(task.szChannels, channels);
+    task.nTvMode = P->m_tvMode.m_current.m_nIndex;
+    task.fVolume = P->m_fVolume;
+
+    // 6. Split by length.
+    const int splitSeconds = SplitSecondsForOption(g_appSetting.m_nSplitOption);
+    task.bSplit = splitSeconds != 0 ? 1 : 0;
+    task.nSplitSeconds = splitSeconds;
+
+    // 7. Time range.
+    const struEncodeTimeRange range = ComputeEncodeTimeRange(S->m_bTrimEnabled, S->m_dTrimStart, S->m_dTrimEnd);
+    task.dLength = range.dLength;
+    task.dStart = range.dStart;
+    task.dEnd = range.dEnd;
+
+    // 8. Output folder and the source's container.
+    SetRecordText(task.szOutputFolder, g_appSetting.m_szOutputFolder);
+    task.nAlwaysOne = 1;
+    task.nProfileId = P->m_nID;
+    task.nFileFormat = S->m_nFileFormat;
+    task.fProbeValue = S->m_fProbeValue;
+    task.bSplitVobs = g_appSetting.m_bSplitVobs != 0 ? 1 : 0;
+    task.bDeinterlace = g_appSetting.m_bDeinterlace != 0 ? 1 : 0;
+
+    // 9. Overlay. The last task's file name is dropped first, so that a failed composition never
+    // sends the encoder a stale (or already deleted) file.
+    S->m_strOverlayFile.Empty();
+    if (S->m_bWatermarkEnabled)
+    {
+        if (ComposeWatermarkOverlay(S, task.nOutWidth, task.nOutHeight, sizeText == _T("Original")))
+        {
+            SetRecordText(task.szOverlayFile, S->m_strOverlayFile);
+            task.nOverlayHeight = task.nOutHeight;
+        }
+        else
+        {
+            LogPrintf(LOG_LEVEL_ERROR, _T("Compose watermark overlay failed, file:%s\n"), (LPCTSTR)S->m_strSourcePath);
+            S->m_strOverlayFile.Empty();
+        }
+    }
+
+    // 10. Threads per task. 11. No source carries subtitles: the subtitle fields stay empty.
+    task.nThreads = g_appSetting.m_nMultiThread;
+
+    // 12. Source container and codecs, the audio track, the client's state.
+    task.nFileFormat2 = S->m_nFileFormat;
+    pClient->SetState(ENCODER_CONVERTING);
+    pClient->SetTaskId(nRow);
+    // Same-sized fields: copied whole, the last byte kept 0 (the record was zeroed).
+    static_assert(sizeof(task.szSrcVideoCodec) == sizeof(S->m_szVideoCodec), "codec names are alike");
+    memcpy(task.szSrcVideoCodec, S->m_szVideoCodec, sizeof(task.szSrcVideoCodec) - 1);
+    memcpy(task.szSrcAudioCodec, S->m_szAudioCodec, sizeof(task.szSrcAudioCodec) - 1);
+    task.fFrameRate = S->m_fFrameRate;
+    const int selected = S->m_nSelectedTrack;
+    if (selected == S->m_nDefaultTrack || selected < 0 || selected >= SOURCE_MAX_TRACK_IDS)
+        task.nAudioTrackId = -1;
+    else
+        task.nAudioTrackId = S->m_nTrackIds[selected];
+
+    // 13. Send, from this thread.
+    if (!pClient->SendRecord())
+    {
+        // Nothing will report on this task: the dispatcher fails the row and the process is replaced.
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d did not take the task of %s\n"), pClient->GetEncoderId(),
+                  (LPCTSTR)S->m_strSourcePath);
+        pClient->SetState(ENCODER_CRASHED);
+    }
+}

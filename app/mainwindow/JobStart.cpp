@@ -1,0 +1,608 @@
+// Starting a job and running it: the Start command with its checks in their fixed order, the size
+// and DVD-folder checks, the dispatcher thread that hands ticked sources to idle encoder
+// processes, the Pause and Stop buttons, and the progress reports that update the rows and
+// replace each process after its file.
+#include <algorithm>
+#include <ctime>
+#include <utility>
+#include "app/dialogs/LoadingDlg.h"
+#include "app/mainwindow/MainWindowHelpers.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/PrivateMessages.h"
+#include "core/SkinMessageBox.h"
+#include "core/Utilities.h"
+#include "profiles/ProfileManager.h"
+
+namespace
+{
+
+const int DVD_PROFILE_ID = 10;
+const int MAX_COMBINED_ROWS = 50;
+// One title set of a DVD holds at most 99 titles.
+const int MAX_DVD_TITLES = 99;
+const UINT REFRESH_INTERVAL_MS = 1500;
+// The dispatcher's poll interval, and its pause after a poll that freed a process (the
+// user-interface thread meanwhile finishes replacing the process of the last file).
+const DWORD DISPATCH_POLL_MS = 2000;
+const DWORD DISPATCH_RELEASE_MS = 1000;
+// The job's processes start in the background (several seconds each under Wine on a busy
+// machine): before each source the dispatcher waits for one of them to be up, looking every
+// 50 ms, as long as a start may take, instead of finding no idle process and failing.
+const DWORD REPLACEMENT_SLICE_MS = 50;
+// The longest the window waits for its messages while the DVD folder is scanned.
+const ULONGLONG DVD_SCAN_PUMP_MS = 10;
+
+bool IsDvdJob() { return g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID; }
+
+void AppendBackslash(wchar_t* pszFolder)
+{
+    const size_t length = wcslen(pszFolder);
+    if (length > 0 && pszFolder[length - 1] != L'\\' && length + 1 < APP_SETTING_TEXT_CHARS)
+    {
+        pszFolder[length] = L'\\';
+        pszFolder[length + 1] = 0;
+    }
+}
+
+// The text up to and including the first backslash; the whole text when there is none.
+CString RootOf(const CString& strFolder)
+{
+    const int slash = strFolder.Find(_T('\\'));
+    return slash < 0 ? strFolder : strFolder.Left(slash + 1);
+}
+
+BOOL FreeMegabytes(const CString& strRoot, ULONGLONG& nFreeMB)
+{
+    ULARGE_INTEGER available;
+    if (!::GetDiskFreeSpaceExW(strRoot, &available, NULL, NULL))
+    {
+        CString text;
+        text.Format(_T("%s %s"), (LPCTSTR)GetLangString(4090, _T("Cannot read the free space of the drive")),
+                    (LPCTSTR)strRoot);
+        SkinlessAfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    nFreeMB = available.QuadPart / 1048576;
+    return TRUE;
+}
+
+BOOL FileExists(const CString& strPath) { return ::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES; }
+
+// Tells the main window that a row failed without an encoder process to report it (no process
+// was idle for it, the process did not take the task, or it ended while converting).
+void ReportFailedRow(HWND hMain, int nRow, int nEncoderId)
+{
+    struCProgressInfo info;
+    memset(&info, 0, sizeof(info));
+    info.nRow = nRow;
+    info.nEncoderId = nEncoderId;
+    info.nState = ENCODER_CRASHED;
+    ::SendMessageW(hMain, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&info), 0);
+}
+
+// A process that ended while it converted sends no reply: mark it crashed here, so that its row
+// fails, it is replaced, and the job goes on.
+void ReportEndedEncoders(CreelmillDlg* pDlg)
+{
+    CEncoderProxyPool& pool = pDlg->m_encoderPool;
+    std::vector<std::pair<int, int>> ended; // (row, encoder id)
+    {
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
+        for (int k = 0; k < pool.GetCount(); ++k)
+        {
+            EncoderProxyClient* pClient = pool.GetAt(k);
+            const int state = pClient->GetState();
+            if (state != ENCODER_CONVERTING && state != ENCODER_PAUSED) continue;
+            HANDLE hProcess = pClient->GetProcessHandle();
+            if (hProcess != NULL && ::WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) continue;
+            pClient->SetState(ENCODER_CRASHED);
+            ended.push_back(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()));
+        }
+    }
+    for (const std::pair<int, int>& e : ended)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d ended while converting row %d\n"), e.second, e.first);
+        ReportFailedRow(pDlg->GetSafeHwnd(), e.first, e.second);
+    }
+}
+
+// The dispatcher's sleeps, in which it also looks after the starting processes (so that their
+// attaching and the start of spares never delay a hand-out). With bWakeOnJoin (the sleep between
+// two polls) the sleep ends when a starting process joins the pool: the interval is there for
+// conversions to end, and a start is a wait of the program's own, which the job's first sources
+// would otherwise pay.
+void SleepLookingAfterStarts(CEncoderProxyPool& pool, DWORD dwMs, bool bWakeOnJoin)
+{
+    const ULONGLONG tEnd = ::GetTickCount64() + dwMs;
+    for (ULONGLONG tNow = ::GetTickCount64(); tNow < tEnd; tNow = ::GetTickCount64())
+    {
+        int nJoined = 0;
+        pool.PollStartingEncoders(&nJoined);
+        if (bWakeOnJoin && nJoined > 0 && pool.HasIdleEncoder()) return;
+        tNow = ::GetTickCount64();
+        if (tNow < tEnd) ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(REPLACEMENT_SLICE_MS, tEnd - tNow)));
+    }
+}
+
+// Until a process is idle, or none is starting and no ended process awaits its replacement (or the
+// start-up bound has passed, or a stop is requested). Starting processes join the pool here.
+void WaitForReplacement(CEncoderProxyPool& pool)
+{
+    const ULONGLONG tEnd = ::GetTickCount64() + EncoderProxyClient::s_nStartupTimeoutMs + DISPATCH_POLL_MS;
+    for (;;)
+    {
+        if (pool.HasIdleEncoder()) break;
+        pool.PollStartingEncoders();
+        if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder() ||
+            ::GetTickCount64() >= tEnd)
+            break;
+        PumpMessages();
+        ::Sleep(REPLACEMENT_SLICE_MS);
+    }
+}
+
+int ProcessClockMs() { return static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC); }
+
+} // namespace
+
+int CreelmillDlg::CountCheckedSources()
+{
+    int count = 0;
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+        if (m_sources[i]->m_bChecked) ++count;
+    return count;
+}
+
+int CreelmillDlg::GetCheckedSourceIndex(int n)
+{
+    if (n < 0) return -1;
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+        if (m_sources[i]->m_bChecked && n-- == 0) return i;
+    return -1;
+}
+
+void CreelmillDlg::SetStartButtonLook(BOOL bStopLook)
+{
+    if (m_btnStart.GetSafeHwnd() == NULL) return;
+    const COLORREF magenta = RGB(255, 0, 255);
+    if (bStopLook)
+    {
+        m_btnStart.SetBitmaps(IDB_STOP_JOB_IN, magenta, IDB_STOP_JOB_OUT, magenta, IDB_STOP_JOB_DISABLED, magenta);
+        m_btnStart.SetTooltipText(GetLangSectionString(_T("Movie Editor"), 10006, _T("Stop")), TRUE);
+    }
+    else
+    {
+        m_btnStart.SetBitmaps(IDB_START_IN, magenta, IDB_START_OUT, magenta, IDB_START_DISABLED, magenta);
+        m_btnStart.SetTooltipText(GetLangSectionString(_T("MainDialog"), 7017, _T("Start now")), TRUE);
+    }
+    m_btnStart.SetTransparent(FALSE);
+    m_btnStart.SetDrawBorder(FALSE, TRUE);
+    m_btnStart.SetBtnCursor(IDR_HAND_CURSOR, TRUE);
+}
+
+void CreelmillDlg::OnStartStop()
+{
+    // 1. During a job the button stops it, once.
+    if (g_appSetting.m_bConverting)
+    {
+        if (!g_appSetting.m_bStopRequested)
+        {
+            g_appSetting.m_bStopRequested = 1;
+            m_encoderPool.StopAllEncoders();
+        }
+        return;
+    }
+    // 2. The preview is stopped here first once preview playback is built.
+    ResetProgressShowState();
+    g_appSetting.m_bSplitVobs = 0;
+    g_appSetting.m_bDeinterlace = 0;
+    g_appSetting.m_bStopRequested = 0;
+
+    // 3.
+    ReadCheckBoxes();
+    if (CountCheckedSources() == 0) return;
+
+    // 4.
+    ResetStatuses();
+    OnShowLoading(0, 0);
+    LogPrintf(LOG_LEVEL_INFO, _T("Begin Make convert process\n"));
+    StartCheckedJob();
+    // 14.
+    OnHideLoading(0, 0);
+}
+
+BOOL CreelmillDlg::StartCheckedJob()
+{
+    // 5. Combine limit: every row of the list counts, ticked or not.
+    if (g_appSetting.m_bCombine && m_sources.GetSize() > MAX_COMBINED_ROWS)
+    {
+        CString text;
+        text.Format(
+            _T("%s\n%s"),
+            (LPCTSTR)GetLangSectionString(_T("MainDialog"), 7047,
+                                          _T("Input file number is more then Max Combine file number 50!")),
+            (LPCTSTR)GetLangSectionString(_T("MainDialog"), 7048, _T("Please remove some files and try again.")));
+        SkinlessAfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
+    // 6.
+    if (g_appSetting.m_szOutputFolder[0] == 0)
+    {
+        SkinlessAfxMessageBox(GetLangSectionString(_T("MainDialog"), 7049, _T("Please select a output folder.")),
+                              MB_OK);
+        return FALSE;
+    }
+    // 7.
+    AppendBackslash(g_appSetting.m_szOutputFolder);
+    CreateFolderPath(g_appSetting.m_szOutputFolder);
+    if (GetPathKind(g_appSetting.m_szOutputFolder) != 2)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("temp Folder '%s' is not a valid folder, convert process quit\n"),
+                  g_appSetting.m_szOutputFolder);
+        CString text;
+        text.Format(_T("%s %s"), g_appSetting.m_szOutputFolder,
+                    (LPCTSTR)GetLangSectionString(_T("MainDialog"), 4050, _T("is not a valid folder!")));
+        SkinlessAfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    // 8. The DVD job.
+    if (IsDvdJob())
+    {
+        // One title set of one set of attributes: no joined or cut titles, at most 99 of them,
+        // whatever the general settings say.
+        if (g_appSetting.m_bCombine || g_appSetting.m_nSplitOption != 0)
+        {
+            SkinlessAfxMessageBox(GetLangString(4094, _T("A DVD job cannot combine or split files. Please turn off ")
+                                                      _T("combining and splitting and try again.")),
+                                  MB_OK | MB_ICONINFORMATION);
+            return FALSE;
+        }
+        if (CountCheckedSources() > MAX_DVD_TITLES)
+        {
+            SkinlessAfxMessageBox(GetLangString(4095, _T("A DVD holds at most 99 titles. Please untick some files ")
+                                                      _T("and try again.")),
+                                  MB_OK | MB_ICONINFORMATION);
+            return FALSE;
+        }
+        if (g_appSetting.m_bBurnToDvd && !CheckDvdWriter(m_bDvd9, static_cast<int>(EstimateOutputSizeMB())))
+            return FALSE;
+        AppendBackslash(g_appSetting.m_szDvdFolder);
+        CreateFolderPath(g_appSetting.m_szDvdFolder);
+        if (GetPathKind(g_appSetting.m_szDvdFolder) != 2)
+        {
+            CString text;
+            text.Format(_T("%s %s"), g_appSetting.m_szDvdFolder,
+                        (LPCTSTR)GetLangSectionString(_T("MainDialog"), 4050, _T("is not a valid folder!")));
+            SkinlessAfxMessageBox(text, MB_OK);
+            return FALSE;
+        }
+        if (!CheckDvdFolderContent(0)) return FALSE;
+        g_appSetting.m_bSplitVobs = GetFileSystemKind(g_appSetting.m_szDvdFolder) != 3 ? 1 : 0;
+    }
+    // 9.
+    MakeOutputNamesUnique();
+    // 10.
+    if (!CheckFreeSpace()) return FALSE;
+
+    // 11.
+    LogPrintf(LOG_LEVEL_INFO, _T("Start Convert Process\n"));
+    EnableControls(FALSE);
+    // The processes start in the background; the dispatcher waits for the first of them.
+    m_encoderPool.SetEncoderCount(g_appSetting.m_nMultiTask, FALSE);
+    wchar_t title[260] = {};
+    ReadLinkIni(L"Title", title);
+    LogPrintf(LOG_LEVEL_INFO, _T("Current Version: %s\n"), title);
+    // 12.
+    SetStartButtonLook(TRUE);
+    // 13. The refresh timer is a timer of this window, so this thread sets it (a timer belongs to
+    // the thread of its window) just before the dispatcher starts; the end of the job kills it.
+    m_failedRows.clear();
+    m_bAuthorOk = TRUE;
+    m_bBurnOk = TRUE;
+    if (m_nRefreshTimer != 0) KillTimer(m_nRefreshTimer);
+    m_nRefreshTimer = SetTimer(REFRESH_TIMER_ID, REFRESH_INTERVAL_MS, NULL);
+    g_appSetting.m_bConverting = true;
+    if (AfxBeginThread(ConvertThreadProc, this) == NULL)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Cannot start the convert thread\n"));
+        g_appSetting.m_bConverting = false;
+        PostMessage(WM_JOB_FINISHED, 0, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CreelmillDlg::OnPauseAll()
+{
+    if (g_appSetting.m_bConverting) m_encoderPool.PauseAllEncoders();
+}
+
+void CreelmillDlg::OnStopAll()
+{
+    if (!g_appSetting.m_bConverting) return;
+    g_appSetting.m_bStopRequested = 1;
+    m_encoderPool.StopAllEncoders();
+}
+
+BOOL CreelmillDlg::CheckFreeSpace()
+{
+    const CString outputRoot = RootOf(g_appSetting.m_szOutputFolder);
+    const CString dvdRoot = RootOf(g_appSetting.m_szDvdFolder);
+    ULONGLONG freeMB = 0, dvdFreeMB = 0;
+    if (!FreeMegabytes(outputRoot, freeMB)) return FALSE;
+    if (!dvdRoot.IsEmpty() && !FreeMegabytes(dvdRoot, dvdFreeMB)) return FALSE;
+    double need = EstimateOutputSizeMB();
+    if (IsDvdJob()) need *= 2;
+    if (static_cast<double>(freeMB) >= need) return TRUE;
+    CString text;
+    text.Format(_T("%s %dm, \n%s %dm.\n%s"), (LPCTSTR)GetLangString(4076, _T("Need free space:")),
+                static_cast<int>(need), (LPCTSTR)GetLangString(4077, _T("but output folder only have free space:")),
+                static_cast<int>(freeMB), (LPCTSTR)GetLangString(4043, _T("Do you want to continue?")));
+    return SkinlessAfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+BOOL CreelmillDlg::CheckDvdFolderContent(int nFlag)
+{
+    const CString folder = CString(g_appSetting.m_szDvdFolder) + _T("VIDEO_TS") + _T("\\");
+    if (!DeleteDvdFolderFiles(folder, nFlag == 0)) return TRUE;
+    CString text;
+    text.Format(_T("%s %s, %s"), (LPCTSTR)GetLangString(4041, _T("Found vob or ifo files in folder")), (LPCTSTR)folder,
+                (LPCTSTR)GetLangString(4042, _T("delete all of them!")));
+    if (SkinlessAfxMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return FALSE;
+    DeleteDvdFolderFiles(folder, FALSE);
+    return TRUE;
+}
+
+BOOL CreelmillDlg::DeleteDvdFolderFiles(CString strFolder, BOOL bCheckOnly)
+{
+    PumpMessages();
+    // The window is kept answering between names. A whole scan tests about 20,000 names, and
+    // looking at the queue is a round trip to Wine's server each time (seconds on a busy machine,
+    // tens of them under load): waiting messages are dispatched after a name once a short pause
+    // has passed since the last look, so nothing waits longer than that pause.
+    ULONGLONG lastPump = ::GetTickCount64();
+    auto pumpAfterName = [&]
+    {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now - lastPump < DVD_SCAN_PUMP_MS) return;
+        PumpMessages();
+        lastPump = ::GetTickCount64();
+    };
+    // Each name in turn: TRUE at the first one found when only checking, else delete it.
+    auto visit = [&](const CString& path) -> BOOL
+    {
+        if (FileExists(path))
+        {
+            if (bCheckOnly) return TRUE;
+            LogPrintf(LOG_LEVEL_INFO, _T("Delete DVD Folder File system:%s;\n"), (LPCTSTR)path);
+            ::DeleteFileW(path);
+        }
+        pumpAfterName();
+        return FALSE;
+    };
+    CString path;
+    for (LPCTSTR name : {_T("%svideo_ts.ifo"), _T("%svideo_ts.bup"), _T("%svideo_ts.vob")})
+    {
+        path.Format(name, (LPCTSTR)strFolder);
+        if (visit(path)) return TRUE;
+    }
+    for (int n = 1; n < 100; ++n)
+    {
+        path.Format(_T("%svts_%02d_0.ifo"), (LPCTSTR)strFolder, n);
+        if (visit(path)) return TRUE;
+        path.Format(_T("%svts_%02d_0.vob"), (LPCTSTR)strFolder, n);
+        if (visit(path)) return TRUE;
+        for (int part = 1; part <= 100; ++part)
+        {
+            path.Format(_T("%svts_%02d_%d.vob"), (LPCTSTR)strFolder, n, part);
+            if (visit(path)) return TRUE;
+        }
+        path.Format(_T("%svts_%02d_0.dat"), (LPCTSTR)strFolder, n);
+        if (visit(path)) return TRUE;
+        for (int part = 1; part <= 100; ++part)
+        {
+            path.Format(_T("%svts_%02d_%d.dat"), (LPCTSTR)strFolder, n, part);
+            if (visit(path)) return TRUE;
+        }
+        path.Format(_T("%svideo_ts.dat"), (LPCTSTR)strFolder);
+        if (visit(path)) return TRUE;
+        path.Format(_T("%svts_%02d_0.bup"), (LPCTSTR)strFolder, n);
+        if (visit(path)) return TRUE;
+    }
+    return FALSE;
+}
+
+UINT ConvertThreadProc(LPVOID pParam)
+{
+    CreelmillDlg* pDlg = static_cast<CreelmillDlg*>(pParam);
+    CEncoderProxyPool& pool = pDlg->m_encoderPool;
+    const HWND hMain = pDlg->GetSafeHwnd();
+
+    // 1.
+    const int n = g_appSetting.m_bCombine ? 1 : pDlg->CountCheckedSources();
+    LogPrintf(LOG_LEVEL_INFO, _T("Begin convert each media file\n"));
+    // 2. The refresh timer runs already (set by Start on the window's own thread).
+
+    // 3. With more sources than processes, spare processes stand by (started one at a time while
+    // the first files convert), so that a finished file's process is replaced by one that has
+    // already started: as many as sources will still go out beyond the processes not used yet,
+    // at most as many as the job runs at once.
+    const int processes = pool.GetWantedCount();
+    auto standBy = [&pool, n, processes](int handedOut)
+    {
+        const int future = n - handedOut, unused = std::max(0, processes - handedOut);
+        pool.SetSpareCount(std::min(processes, std::max(0, future - unused)));
+    };
+    standBy(0);
+    for (int i = 0; i < n; ++i)
+    {
+        const int row = pDlg->GetCheckedSourceIndex(i);
+        WaitForReplacement(pool);
+        if (g_appSetting.m_bStopRequested) break;
+        // Once the last source goes out, a finished process is no longer replaced.
+        if (i == n - 1) pool.SetWantedCount(0);
+        standBy(i + 1);
+        int failedEncoder = -2; // -2: the task went out
+        {
+            // Held while the task is built and sent, so that no other thread removes the client.
+            CSingleLock lock(&pool.GetClientLock(), TRUE);
+            EncoderProxyClient* pClient = NULL;
+            if (row < 0 || !pool.GetIdleEncoder(&pClient) || pClient == NULL)
+            {
+                LogPrintf(LOG_LEVEL_ERROR, _T("Get valid encoder task error!\n"));
+                failedEncoder = -1;
+            }
+            else
+            {
+                LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d, Begin convert file:%s\n"), pClient->GetEncoderId(),
+                          (LPCTSTR)pDlg->m_sources[row]->m_strSourcePath);
+                pDlg->BuildEncodeTask(row, pClient);
+                // A process that did not take the task reports nothing for it.
+                if (pClient->GetState() != ENCODER_CONVERTING) failedEncoder = pClient->GetEncoderId();
+            }
+        }
+        if (failedEncoder != -2)
+        {
+            // The source is not converted: its row fails (and the pool is topped up again).
+            if (row >= 0) ReportFailedRow(hMain, row, failedEncoder);
+            continue;
+        }
+        // 4. Wait for a free process (the last source: for every conversion to end).
+        for (;;)
+        {
+            ReportEndedEncoders(pDlg);
+            if (pool.HasIdleEncoder() && i != n - 1)
+            {
+                SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
+                LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by has free encoder task\n"));
+                break;
+            }
+            if (!pool.IsAnyConverting())
+            {
+                SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
+                LogPrintf(LOG_LEVEL_INFO, _T("Encoder loop break by encoder is not converting state\n"));
+                break;
+            }
+            PumpMessages();
+            SleepLookingAfterStarts(pool, DISPATCH_POLL_MS, true);
+        }
+        // 5.
+        if (g_appSetting.m_bStopRequested) break;
+    }
+
+    // 4. The end: a last refresh, then the end of the job on the user-interface thread.
+    pool.SetSpareCount(0);
+    ::PostMessageW(hMain, WM_REFRESH_SOURCES, 0, 0);
+    LogPrintf(LOG_LEVEL_INFO, _T("Convert file: complete all files convert stop code:%d, computer state:%d\n"),
+              g_appSetting.m_bStopRequested ? 1 : 0, pDlg->m_nSessionState);
+    ::PostMessageW(hMain, WM_JOB_FINISHED, 0, 0);
+    g_appSetting.m_bConverting = false;
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
+{
+    const struCProgressInfo* info = reinterpret_cast<const struCProgressInfo*>(wParam);
+    if (info == NULL) return 0;
+    // 1. The record: an ordinal of the ticked sources (a combined task's input), or a row.
+    const int row = info->nRow == -3 ? GetCheckedSourceIndex(info->nOrdinal) : info->nRow;
+    if (row < 0 || row >= m_sources.GetSize()) return 0;
+    struCSourceInfo* source = m_sources[row];
+    // 2.
+    FormatSourceInfo(source);
+
+    auto deleteOverlay = [source]()
+    {
+        if (source->m_strOverlayFile.IsEmpty()) return;
+        LogPrintf(LOG_LEVEL_INFO, _T("Delete watermark File:%s;\n"), (LPCTSTR)source->m_strOverlayFile);
+        ::DeleteFileW(source->m_strOverlayFile);
+        source->m_strOverlayFile.Empty();
+    };
+    auto text = [](int id, LPCTSTR def)
+    {
+        return GetLangSectionString(_T("MainDialog"), id, def);
+    };
+
+    // 3.
+    switch (info->nState)
+    {
+        case ENCODER_CONVERTING:
+        {
+            source->m_nPercent = static_cast<int>(info->fPercent);
+            source->m_nFrames = info->nFrames;
+            CString status;
+            switch (info->nSubState)
+            {
+                case CONVERT_SEEKING:
+                    status.Format(_T("%s %d%%"), (LPCTSTR)text(7040, _T("Seeking")), source->m_nPercent);
+                    source->m_strStatus = status;
+                    break;
+                case CONVERT_RUNNING:
+                {
+                    const float p = info->fPercent;
+                    if (source->m_nPercent == 0 && p == 0.0f && info->nFrames == 0) break;
+                    int remaining = 0;
+                    if (p != 0.0f)
+                    {
+                        const int elapsed = ProcessClockMs() - source->m_tStart;
+                        const int total = static_cast<int>(elapsed / p * 100);
+                        remaining = static_cast<int>((100 - p) * total / 100000.0);
+                    }
+                    status.Format(_T("Frames: %d, %s %d%% %s%s"), info->nFrames, (LPCTSTR)text(7041, _T("Converting")),
+                                  source->m_nPercent, (LPCTSTR)text(7062, _T("remain:")),
+                                  (LPCTSTR)FormatDuration(remaining));
+                    source->m_strStatus = status;
+                    break;
+                }
+                case CONVERT_REMUXING:
+                    status.Format(_T("%s %d%%"), (LPCTSTR)text(7042, _T("Remuxing")), source->m_nPercent);
+                    source->m_strStatus = status;
+                    PumpMessages();
+                    break;
+                default: break;
+            }
+            break;
+        }
+        case ENCODER_PAUSED:
+            source->m_strStatus = text(7043, _T("Paused"));
+            PumpMessages();
+            break;
+        case ENCODER_STOPPED:
+            source->m_nPercent = source->m_nFrames = 0;
+            source->m_strStatus = text(7038, _T("Stopped"));
+            deleteOverlay();
+            PumpMessages();
+            break;
+        case ENCODER_FINISHED:
+            source->m_nPercent = source->m_nFrames = 0;
+            source->m_strStatus = text(7037, _T("Completed"));
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder id:%d, complete convert\n"), info->nEncoderId);
+            deleteOverlay();
+            m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
+            PumpMessages();
+            break;
+        case ENCODER_ITEM_DONE:
+            source->m_nPercent = source->m_nFrames = 0;
+            source->m_strStatus = text(7037, _T("Completed"));
+            PumpMessages();
+            break;
+        case ENCODER_CRASHED:
+            source->m_nPercent = source->m_nFrames = 0;
+            source->m_strStatus = text(7039, _T("Failed"));
+            if (std::find(m_failedRows.begin(), m_failedRows.end(), row) == m_failedRows.end())
+                m_failedRows.push_back(row);
+            LogPrintf(LOG_LEVEL_ERROR, _T("Encoder id:%d, convert failed: %s\n"), info->nEncoderId,
+                      (LPCTSTR)source->m_strSourcePath);
+            deleteOverlay();
+            m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
+            PumpMessages();
+            break;
+        default: PumpMessages(); break;
+    }
+    return 0;
+}

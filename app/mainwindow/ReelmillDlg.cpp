@@ -1,0 +1,444 @@
+#include "app/mainwindow/ReelmillDlg.h"
+#include <afxcoll.h>
+#include <wtsapi32.h>
+#include "app/services/DisableScreenSave.h"
+#include "app/services/InstanceChecker.h"
+#include "app/dialogs/LoadingDlg.h"
+#include "app/dialogs/MainWindowDialogs.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/services/SettingsFile.h"
+#include "app/job/SourceInfo.h"
+#include "core/AppSetting.h"
+#include "core/BurnProgressText.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/PrivateMessages.h"
+#include "core/SkinMessageBox.h"
+#include "core/Utilities.h"
+#include "dvd/FoxBurner.h"
+
+CreelmillDlg::CreelmillDlg(CWnd* pParent)
+    : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
+      m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_pMovieEditor(NULL), m_nRefreshTimer(0),
+      m_pBurnerThread(NULL), m_bDvd9(0)
+{
+    ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
+    ZeroMemory(&m_logRecord, sizeof(m_logRecord));
+    m_hIcon = AfxGetApp() != NULL ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
+                                  : ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    // The time-outs are suppressed for the dialog's whole life, whatever "Disable screen saver" says.
+    m_pDisableScreenSave.reset(new CDisableScreenSave);
+    m_strPauseBitmap = GetAppFolder() + _T("pause.bmp");
+}
+
+CreelmillDlg::~CreelmillDlg()
+{
+    // Whatever OnDestroy did not release (after a normal close nothing is left).
+    m_previewWnd.ReleaseBackImage();
+    m_emptyListWnd.ReleaseBackImage();
+    ReleaseLoadingWindow();
+    ReleaseScreenSaveGuard();
+    ReleaseProgressWindow();
+    ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
+    DeleteSources();
+    EndBurnerThread();
+    theBurner.UninitBurner();
+    if (m_hLogInitEvent != NULL) ::CloseHandle(m_hLogInitEvent);
+    if (m_hLogEndEvent != NULL) ::CloseHandle(m_hLogEndEvent);
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL && pApp->m_pMainWnd == this) pApp->m_pMainWnd = NULL;
+}
+
+void CreelmillDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ADD_FILES, m_btnAddFiles);
+    DDX_Control(pDX, IDC_DELETE_FILE, m_btnDeleteFile);
+    DDX_Control(pDX, IDC_EDIT_MOVIE, m_btnEditMovie);
+    DDX_Control(pDX, IDC_MOVE_UP, m_btnMoveUp);
+    DDX_Control(pDX, IDC_MOVE_DOWN, m_btnMoveDown);
+    DDX_Control(pDX, IDC_PREVIEW_PICTURE, m_previewWnd);
+    DDX_Control(pDX, IDC_PLAY, m_btnPlay);
+    DDX_Control(pDX, IDC_STOP_PLAY, m_btnStopPlay);
+    DDX_Control(pDX, IDC_SNAPSHOT, m_btnSnapshot);
+    DDX_Control(pDX, IDC_TIME_EDIT, m_timeEdit);
+    DDX_Control(pDX, IDC_PREVIEW_POSITION, m_positionSlider);
+    DDX_Control(pDX, IDC_OUTPUT_SETTINGS_GROUP, m_outputSettingsGroup);
+    DDX_Control(pDX, IDC_AUDIO_STREAM_LABEL, m_audioStreamLabel);
+    DDX_Control(pDX, IDC_AUDIO_STREAM, m_audioStreamCombo);
+    DDX_Control(pDX, IDC_OUTPUT_FOLDER_LABEL, m_outputFolderLabel);
+    DDX_Control(pDX, IDC_OUTPUT_FOLDER, m_outputFolderEdit);
+    DDX_Control(pDX, IDC_OPEN_OUTPUT_FOLDER, m_btnOpenOutputFolder);
+    DDX_Control(pDX, IDC_OUTPUT_FORMAT_LABEL, m_outputFormatLabel);
+    DDX_Control(pDX, IDC_PROFILE_BUTTON, m_profileButton);
+    DDX_Control(pDX, IDC_PROFILE_SETTINGS_LABEL, m_profileSettingsLabel);
+    DDX_Control(pDX, IDC_QUICK_SETTING, m_quickSettingCombo);
+    DDX_Control(pDX, IDC_CUSTOMIZE_PROFILE, m_btnCustomize);
+    DDX_Control(pDX, IDC_ABOUT, m_btnAbout);
+    DDX_Control(pDX, IDC_HELP_BUTTON, m_btnHelp);
+    DDX_Control(pDX, IDC_HOME_PAGE, m_btnHomePage);
+    DDX_Control(pDX, IDC_GENERAL_SETTINGS, m_btnGeneralSettings);
+    DDX_Control(pDX, IDC_PSP_MANAGER, m_btnPspManager);
+    DDX_Control(pDX, IDC_LANGUAGE_LABEL, m_languageLabel);
+    DDX_Control(pDX, IDC_LANGUAGE, m_languageCombo);
+    DDX_Control(pDX, IDC_BURN_EXISTING_DVD, m_btnBurnExistingDvd);
+    DDX_Control(pDX, IDC_PAUSE_JOB, m_btnPauseJob);
+    DDX_Control(pDX, IDC_STOP_JOB, m_btnStopJob);
+    DDX_Control(pDX, IDC_START, m_btnStart);
+    DDX_Control(pDX, IDC_EMPTY_LIST_PICTURE, m_emptyListWnd);
+}
+
+BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_TIMER()
+    ON_WM_ACTIVATE()
+    ON_WM_COPYDATA()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_COMMAND(IDOK, &CreelmillDlg::OnEmptyCommand)
+    ON_COMMAND(IDCANCEL, &CreelmillDlg::OnEmptyCommand)
+    ON_COMMAND(IDC_MAIN_DEFAULT_COMMAND, &CreelmillDlg::OnEmptyCommand)
+    ON_COMMAND(217, &CreelmillDlg::OnEmptyCommand)
+    ON_COMMAND(218, &CreelmillDlg::OnEmptyCommand)
+    ON_BN_CLICKED(IDC_DELETE_FILE, &CreelmillDlg::OnDeleteSource)
+    ON_BN_CLICKED(IDC_MOVE_UP, &CreelmillDlg::OnMoveUp)
+    ON_BN_CLICKED(IDC_MOVE_DOWN, &CreelmillDlg::OnMoveDown)
+    ON_BN_CLICKED(IDC_EDIT_MOVIE, &CreelmillDlg::OnEditMovie)
+    ON_BN_CLICKED(IDC_ABOUT, &CreelmillDlg::OnAbout)
+    ON_BN_CLICKED(IDC_HELP_BUTTON, &CreelmillDlg::OnHelp)
+    ON_BN_CLICKED(IDC_HOME_PAGE, &CreelmillDlg::OnHomePage)
+    ON_BN_CLICKED(IDC_OPEN_OUTPUT_FOLDER, &CreelmillDlg::OnOpenOutputFolder)
+    ON_BN_CLICKED(IDC_CUSTOMIZE_PROFILE, &CreelmillDlg::OnCustomizeProfile)
+    ON_BN_CLICKED(IDC_GENERAL_SETTINGS, &CreelmillDlg::OnGeneralSettings)
+    ON_BN_CLICKED(IDC_PSP_MANAGER, &CreelmillDlg::OnPspManager)
+    ON_BN_CLICKED(IDC_BURN_EXISTING_DVD, &CreelmillDlg::OnBurnExistingDvd)
+    ON_CBN_SELCHANGE(IDC_QUICK_SETTING, &CreelmillDlg::OnQuickSettingChanged)
+    ON_CBN_SELCHANGE(IDC_LANGUAGE, &CreelmillDlg::OnLanguageChanged)
+    ON_CBN_SELCHANGE(IDC_AUDIO_STREAM, &CreelmillDlg::OnAudioTrackChanged)
+    ON_MESSAGE(WM_PROFILE_SELECTED, &CreelmillDlg::OnProfileSelected)
+    ON_MESSAGE(WM_ADD_SOURCE_ROW, &CreelmillDlg::OnAddSourceRow)
+    ON_MESSAGE(WM_SOURCE_SELECTED, &CreelmillDlg::OnSourceSelected)
+    ON_MESSAGE(WM_REFRESH_SOURCES, &CreelmillDlg::OnRefreshSources)
+    ON_MESSAGE(WM_START_LOG_VIEWER, &CreelmillDlg::OnStartLogViewer)
+    ON_MESSAGE(WM_SHOW_LOADING, &CreelmillDlg::OnShowLoading)
+    ON_MESSAGE(WM_HIDE_LOADING, &CreelmillDlg::OnHideLoading)
+    ON_MESSAGE(WM_BURN_PROGRESS, &CreelmillDlg::OnBurnProgress)
+    ON_MESSAGE(WM_BURN_USER_STOP, &CreelmillDlg::OnBurnUserStop)
+    ON_MESSAGE(WM_BURN_DEVICE_LIST, &CreelmillDlg::OnBurnDeviceList)
+    ON_MESSAGE(WM_GET_AUDIO_TRACK_COUNT, &CreelmillDlg::OnGetAudioTrackCount)
+    ON_MESSAGE(WM_SET_AUDIO_TRACK, &CreelmillDlg::OnSetAudioTrack)
+    ON_MESSAGE(WM_SHOW_MEDIA_INFO, &CreelmillDlg::OnShowMediaInfo)
+    ON_BN_CLICKED(IDC_PLAY, &CreelmillDlg::OnPlayPause)
+    ON_BN_CLICKED(IDC_STOP_PLAY, &CreelmillDlg::OnStopPlay)
+    ON_BN_CLICKED(IDC_SNAPSHOT, &CreelmillDlg::OnSnapshot)
+    ON_MESSAGE(WM_PLAYER_REPORT, &CreelmillDlg::OnPlayerReport)
+    ON_MESSAGE(WM_PLAYER_FAILED, &CreelmillDlg::OnPlayerFailed)
+    ON_MESSAGE(WM_SNAPSHOT_SAVED, &CreelmillDlg::OnSnapshotSaved)
+    ON_BN_CLICKED(IDC_ADD_FILES, &CreelmillDlg::OnAddFiles)
+    ON_COMMAND(216, &CreelmillDlg::OnAddFiles)
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_OUTPUT_FOLDER_CHANGED, &CreelmillDlg::OnOutputFolderChanged)
+    ON_BN_CLICKED(IDC_START, &CreelmillDlg::OnStartStop)
+    ON_BN_CLICKED(IDC_PAUSE_JOB, &CreelmillDlg::OnPauseAll)
+    ON_BN_CLICKED(IDC_STOP_JOB, &CreelmillDlg::OnStopAll)
+    ON_MESSAGE(WM_ENCODER_PROGRESS, &CreelmillDlg::OnEncoderProgress)
+    ON_MESSAGE(WM_JOB_FINISHED, &CreelmillDlg::OnJobFinished)
+END_MESSAGE_MAP()
+
+BOOL CreelmillDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (!g_instanceChecker.IsOtherInstanceRunning()) g_instanceChecker.RegisterMainWindow();
+
+    SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow();
+
+    SetDefaultDialogSkin();
+    SetWindowSkin(m_hWnd, "MainDialog");
+    ExcludeWindowFromSkin(::GetDlgItem(m_hWnd, IDC_PREVIEW_PICTURE));
+    ExcludeWindowFromSkin(::GetDlgItem(m_hWnd, IDC_EMPTY_LIST_PICTURE));
+    ExcludeWindowFromSkin(m_fileGrid.GetSafeHwnd());
+
+    // Windows of other processes are not destroyed by this; it clears leftovers of this process.
+    HWND hLeftover = ::FindWindowW(NULL, L"VQEncoderProxy");
+    if (hLeftover != NULL) ::DestroyWindow(hLeftover);
+    hLeftover = ::FindWindowW(NULL, LOG_VIEWER_WINDOW_TEXT);
+    if (hLeftover != NULL) ::DestroyWindow(hLeftover);
+
+    m_hLogInitEvent = ::CreateEventW(NULL, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
+    m_hLogEndEvent = ::CreateEventW(NULL, FALSE, FALSE, LOG_VIEWER_END_EVENT);
+    PostMessage(WM_START_LOG_VIEWER, 0, 0);
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    LoadSettings();
+
+    DragAcceptFiles(TRUE);
+
+    SetupButtons();
+    SetupBackgrounds();
+    SetupTaskbarNotifier();
+    FillLanguageList();
+    CheckWmfRuntime();
+    ApplyLanguage();
+
+    ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
+    SetForegroundWindow();
+
+    m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_pBurnerThread != NULL)
+    {
+        m_pBurnerThread->m_bAutoDelete = FALSE;
+        m_pBurnerThread->ResumeThread();
+    }
+    StartUpdateCheck();
+    return TRUE;
+}
+
+UINT BurnerInitThreadProc(LPVOID pParam)
+{
+    static_cast<CreelmillDlg*>(pParam)->InitBurner();
+    return 0;
+}
+
+void CreelmillDlg::InitBurner()
+{
+    theBurner.SetNotifyWindow(this);
+    if (theBurner.InitBurner(5) == 0)
+    {
+        AfxMessageBox(_T("Fox burner init Error!"), MB_OK);
+        LogPrintf(LOG_LEVEL_ERROR, _T("Fox burner init Error!\n"));
+    }
+    g_appSetting.m_nBurnEngine = 0;
+    theBurner.SetNotifyWindow(this);
+    theBurner.SearchDevice();
+}
+
+int CreelmillDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
+    m_fileGrid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_FILE_GRID);
+    return 0;
+}
+
+void CreelmillDlg::OnSize(UINT nType, int cx, int cy)
+{
+    if (g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
+    {
+        g_pProgressWnd->ShowWindow(SW_SHOW);
+        g_pProgressWnd->SetForegroundWindow();
+    }
+    if (m_fileGrid.GetSafeHwnd() != NULL)
+        m_fileGrid.MoveWindow(FILE_LIST_X, FILE_LIST_Y, FILE_LIST_CX, FILE_LIST_CY, TRUE);
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CreelmillDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if (nID == SC_RESTORE && g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
+    {
+        g_pProgressWnd->ShowWindow(SW_SHOW);
+        g_pProgressWnd->ShowWindow(SW_RESTORE);
+        g_pProgressWnd->SetForegroundWindow();
+        ShowWindow(SW_RESTORE);
+        return;
+    }
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CreelmillDlg::OnPaint()
+{
+    if (IsIconic())
+    {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        CRect rect;
+        GetClientRect(&rect);
+        const int x = (rect.Width() - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (rect.Height() - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+        return;
+    }
+    CDialog::OnPaint();
+}
+
+HCURSOR CreelmillDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CreelmillDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == REFRESH_TIMER_ID) PostMessage(WM_REFRESH_SOURCES, 0, 0);
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CreelmillDlg::OnActivate(UINT, CWnd*, BOOL) {}
+
+BOOL CreelmillDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
+{
+    CEncoderProxyPool* pPool = NULL;
+    if (m_pMovieEditor == NULL)
+        pPool = &m_encoderPool;
+    else if (GetMainWindowDialogs().editorReplyPool)
+        pPool = GetMainWindowDialogs().editorReplyPool(m_pMovieEditor);
+    if (pPool != NULL && pCopyDataStruct != NULL) pPool->DispatchProxyReply(pCopyDataStruct);
+    return CDialog::OnCopyData(pWnd, pCopyDataStruct);
+}
+
+LRESULT CreelmillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+        case WM_HELP: return 1;
+        case WM_HSCROLL: OnSeek(LOWORD(wParam)); break;
+        case WM_WTSSESSION_CHANGE:
+            if (wParam == WTS_SESSION_LOCK || wParam == WTS_SESSION_UNLOCK) m_nSessionState = static_cast<int>(wParam);
+            break;
+        case WM_CANCEL_CONVERT:
+            if (!g_appSetting.m_bStopRequested)
+            {
+                m_encoderPool.StopAllEncoders();
+                g_appSetting.m_bStopRequested = 1;
+            }
+            break;
+        default: break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CreelmillDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+    {
+        OpenHelpTopic();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CreelmillDlg::OpenHelpTopic()
+{
+    const CString topic = GetAppFolder() + _T("help.chm::overview.htm");
+    if (GetMainWindowDialogs().openHelp) GetMainWindowDialogs().openHelp(VQWideCharToMultiByte(topic));
+}
+
+void CreelmillDlg::OnOK() {}
+
+void CreelmillDlg::OnCancel() {}
+
+void CreelmillDlg::OnEmptyCommand() {}
+
+void CreelmillDlg::OnClose()
+{
+    if (g_appSetting.m_bConverting)
+    {
+        AfxMessageBox(GetLangString(4070, _T("Please stop convert process first.")), MB_OK);
+        return;
+    }
+    ExcludeWindowFromSkin(m_hWnd);
+    CDialog::OnOK();
+}
+
+void CreelmillDlg::OnDestroy()
+{
+    EndUpdateCheck();
+    EndAddWorker();
+    OnStopPlay();
+    m_previewWnd.ReleaseBackImage();
+    m_emptyListWnd.ReleaseBackImage();
+    ::WTSUnRegisterSessionNotification(m_hWnd);
+    SaveSettings();
+    ReleaseLoadingWindow();
+    ReleaseScreenSaveGuard();
+    ReleaseProgressWindow();
+    ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
+    DeleteSources();
+    CDialog::OnDestroy();
+}
+
+void CreelmillDlg::EndBurnerThread()
+{
+    if (m_pBurnerThread == NULL) return;
+    // A failed start-up waits for its message box; the window does not wait for the user.
+    ::WaitForSingleObject(m_pBurnerThread->m_hThread, 10000);
+    if (::WaitForSingleObject(m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0)
+    {
+        delete m_pBurnerThread;
+        m_pBurnerThread = NULL;
+    }
+    if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
+}
+
+void CreelmillDlg::ReleaseLoadingWindow() { m_pLoadingDlg.reset(); }
+
+void CreelmillDlg::ReleaseScreenSaveGuard() { m_pDisableScreenSave.reset(); }
+
+void CreelmillDlg::ReleaseProgressWindow()
+{
+    if (g_pProgressWnd != NULL)
+    {
+        delete g_pProgressWnd;
+        g_pProgressWnd = NULL;
+    }
+}
+
+void CreelmillDlg::DeleteSources()
+{
+    while (m_sources.GetSize() > 0)
+    {
+        delete m_sources[0];
+        m_sources.RemoveAt(0);
+    }
+}
+
+LRESULT CreelmillDlg::OnShowLoading(WPARAM, LPARAM)
+{
+    ReleaseLoadingWindow();
+    m_pLoadingDlg.reset(new CLoadingDlg(NULL));
+    m_pLoadingDlg->ShowLoading(CString());
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnHideLoading(WPARAM, LPARAM)
+{
+    if (m_pLoadingDlg != NULL)
+    {
+        m_pLoadingDlg->CloseLoading();
+        m_pLoadingDlg.reset();
+    }
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnBurnProgress(WPARAM wParam, LPARAM lParam)
+{
+    CString text = TakeBurnProgressText(wParam);
+    if (g_pProgressWnd != NULL && ::IsWindow(g_pProgressWnd->GetSafeHwnd()))
+        g_pProgressWnd->SetProgress(static_cast<int>(lParam), text);
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnBurnUserStop(WPARAM, LPARAM)
+{
+    if (!g_appSetting.m_bStopRequested)
+    {
+        g_appSetting.m_bStopRequested = 1;
+        if (g_appSetting.m_nBurnEngine == 0) theBurner.Abort();
+    }
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnBurnDeviceList(WPARAM wParam, LPARAM)
+{
+    // The burning service allocates one list per post; the main window has no use for it.
+    delete reinterpret_cast<CStringList*>(wParam);
+    return 0;
+}
+
+BOOL CreelmillDlg::IsSourceRow(WPARAM row) const
+{
+    return static_cast<INT_PTR>(row) >= 0 && static_cast<INT_PTR>(row) < m_sources.GetSize();
+}

@@ -1,0 +1,326 @@
+#pragma once
+// The main window (dialog template 102). Run modally by the application object; its modal loop is
+// the program's main loop. ReelmillDlg.cpp holds its life (construction, initialisation, the
+// refusal to close during a job, destruction) and its message handlers; MainWindowUi.cpp the look
+// of its controls and their texts; FileList.cpp the operations on the rows of the file list.
+#include <afxwin.h>
+#include <afxcmn.h>
+#include <memory>
+#include <vector>
+#include <afxtempl.h>
+#include <afxcoll.h>
+#include "app/mainwindow/ProfileButton.h"
+#include "app/mainwindow/CellTypeGrid.h"
+#include "app/encoder/EncoderProxyPool.h"
+#include "app/services/TaskbarNotifier.h"
+#include "core/Log.h"
+#include "editor/BGImageWindow.h"
+#include "protocol/LogRecord.h"
+#include "resources/resource.h"
+#include "widgets/ownerdraw/CButtonST.h"
+#include "widgets/ownerdraw/CXTipComboBox.h"
+#include "core/PrivateMessages.h"
+// The output-folder edit's header names the same message by its number.
+#undef WM_OUTPUT_FOLDER_CHANGED
+#include "widgets/toolkit/OXBrowseDirEditVQ.h"
+#include "widgets/toolkit/OXMaskedEdit.h"
+
+class CDisableScreenSave;
+class CLoadingDlg;
+class CMovieEditorDlg;
+struct struCSourceInfo;
+
+// Also the log's sink while the log viewer runs (registered once its window is found).
+class CreelmillDlg : public CDialog, public CLogSink
+{
+public:
+    enum
+    {
+        IDD = IDD_REELMILL_DIALOG
+    };
+    // Where the file grid and the empty-list picture sit (pixels, client coordinates).
+    enum
+    {
+        FILE_LIST_X = 15,
+        FILE_LIST_Y = 20,
+        FILE_LIST_CX = 680,
+        FILE_LIST_CY = 195,
+        REFRESH_TIMER_ID = 2030, // the job's 1.5 s refresh of the progress column
+    };
+
+    explicit CreelmillDlg(CWnd* pParent = NULL);
+    virtual ~CreelmillDlg();
+
+    // ---- log viewer link ----
+    // Formats nothing: sends m_logRecord to the viewer window when one is known.
+    void SendLogRecord();
+    // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.
+    void StartLogViewer();
+    // The crash path's close: "Abort By Unknow Error" at level 2, then the same wait as at shutdown.
+    void CloseLogViewer();
+    // The sink: one line (already formatted) into m_logRecord, sent to the viewer.
+    void WriteLogLine(int nLevel, LPCTSTR lpszText) override;
+    BOOL HasLogViewerWindow() const { return m_pLogViewerWnd != NULL; }
+
+    // ---- controls (bound in DoDataExchange; the grid is created in WM_CREATE) ----
+    CButtonST m_btnAddFiles, m_btnDeleteFile, m_btnEditMovie, m_btnMoveUp, m_btnMoveDown;
+    CButtonST m_btnOpenOutputFolder, m_btnAbout, m_btnHelp, m_btnHomePage, m_btnPspManager, m_btnStart;
+    CButtonST m_btnPlay, m_btnStopPlay, m_btnSnapshot, m_btnCustomize, m_btnBurnExistingDvd, m_btnGeneralSettings;
+    CButton m_btnPauseJob, m_btnStopJob;
+    // The profile chooser's place: shows the current profile's name until the chooser takes it.
+    COXComboBoxVQ m_profileButton;
+    CStatic m_audioStreamLabel, m_outputFolderLabel, m_outputFormatLabel, m_profileSettingsLabel, m_languageLabel;
+    CButton m_outputSettingsGroup;
+    CXTipComboBox m_audioStreamCombo, m_quickSettingCombo, m_languageCombo;
+    COXBrowseDirEditVQ m_outputFolderEdit;
+    COXMaskedEdit m_timeEdit;
+    CSliderCtrl m_positionSlider;
+    CCellTypeGrid m_fileGrid;
+    CBGImageWindow m_previewWnd;
+    CBGImageWindow m_emptyListWnd;
+
+    HICON m_hIcon;
+    std::unique_ptr<CLoadingDlg> m_pLoadingDlg;
+    std::unique_ptr<CDisableScreenSave> m_pDisableScreenSave; // released when the window is destroyed
+    CTypedPtrArray<CPtrArray, struCSourceInfo*> m_sources;
+    int m_bAddBusy;
+    int m_nSessionState;             // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
+    CEncoderProxyPool m_encoderPool; // owned by this dialog; its destruction ends every encoder process
+    HANDLE m_hLogInitEvent;
+    HANDLE m_hLogEndEvent;
+    PROCESS_INFORMATION m_logViewerProcess;
+    CWnd* m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
+    CWnd m_logViewerWnd;
+    struCLogRecord m_logRecord;
+    CString m_strPauseBitmap;
+    CMovieEditorDlg* m_pMovieEditor;
+    UINT_PTR m_nRefreshTimer;
+    // The burner start-up thread: waited for (bounded) when the window goes, so that it never
+    // hands the burning service a window that no longer exists.
+    CWinThread* m_pBurnerThread;
+    int m_bDvd9;
+
+    // ---- the window's controls and texts ----
+    void SetupButtons();
+    void SetupBackgrounds();
+    void FillLanguageList();
+    void ApplyLanguage();
+    void FillQuickSettingCombo();
+    void EnableControls(BOOL bEnable);
+    void CheckWmfRuntime();
+    // The profile button shows the current profile; enabling goes through the button's own call.
+    void ShowProfileText();
+    void EnableProfileButton(BOOL bEnable);
+    void InitBurner();
+    static int GetPathKind(CString strPath);
+    // The ids EnableControls switches, in order; IDC_PROFILE_BUTTON goes through the profile
+    // button's own call and IDC_FILE_GRID stands for the grid's tick boxes.
+    static const int s_enabledControls[];
+    static const int s_enabledControlCount;
+
+    // ---- file list ----
+    // The current row: the row of the grid's first selected cell, -1 when nothing is selected.
+    long GetCurrentRow();
+    void RefreshSourceRow();
+    CString FormatSourceInfo(struCSourceInfo* pSource);
+    void ReadCheckBoxes();
+    void ResetStatuses();
+    // Appends a grid row for the source at the end of the array (the row of WM_ADD_SOURCE_ROW).
+    void AppendSourceRow(int nRow, LPCTSTR lpszInfo);
+    // Size estimates of the job start (with the current profile), in MB.
+    double EstimateSourceSizeMB(struCSourceInfo* pSource);
+    double EstimateOutputSizeMB();
+    void ChangeOutputExtensions();
+    // Shows the grid when there are sources, else the empty-list picture.
+    void ShowFileListOrPicture();
+
+    // ---- application services ----
+    // The taskbar pop-up (created and skinned by SetupTaskbarNotifier during initialisation) and
+    // the daily update check's worker (ApplicationServices.cpp).
+    CTaskbarNotifier m_taskbarNotifier;
+    CWinThread* m_pUpdateThread = NULL;
+    void SetupTaskbarNotifier();
+    // Starts the worker when the check is due today; it posts a newer version to the pop-up.
+    void StartUpdateCheck();
+    // Waits a moment for the worker; one still waiting for the network is left to end by itself.
+    void EndUpdateCheck();
+
+    // ---- adding sources ----
+    // Probes one file on the add worker and, when it can be read, appends its record and row.
+    BOOL AddSourceFile(CString strPath, int bShowNotices);
+    // The notice for a file that cannot be read (nothing when bShow is 0), from the worker.
+    void ShowCodecHint(CString strPath, int bShow);
+    // The notice for a file whose path cannot reach the encoder, from the worker.
+    void ShowPathHint(CString strPath, int bShow);
+    // The first output path from strPath on that no row uses and no file or folder has.
+    CString MakeUniqueOutputName(CString strPath);
+    void RecomputeOutputNames();
+    BOOL MakeOutputNamesUnique();
+    // Starts an add worker; FALSE when the thread could not start.
+    BOOL StartAddWorker(AFX_THREADPROC pfnWorker);
+    // The box of an encoder process that could not start, from the worker (which starts the
+    // process: under Wine a start takes a second or more, which the main window must not wait for).
+    void ShowEncoderSetupError();
+    // Ends a running add worker before the window goes: closes its open-file dialog and notices,
+    // stops it after the current file and waits (bounded) for it.
+    void EndAddWorker();
+    afx_msg void OnAddFiles();
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg LRESULT OnOutputFolderChanged(WPARAM wParam, LPARAM lParam);
+    CStringArray m_droppedFiles;      // paths of the last drop, in drop order
+    CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
+    volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
+
+    // ---- converting ----
+    // Encode tasks (EncodeTaskBuilder.cpp), the Start command with its checks, the job dispatcher
+    // and progress reports (JobStart.cpp), the end of a job with DVD authoring and burning
+    // (JobEnd.cpp).
+    // Fills the client's record with the task of the row (in combine mode the first ticked row)
+    // and sends it; called on the dispatcher thread with the pool's client lock held.
+    void BuildEncodeTask(int nRow, EncoderProxyClient* pClient);
+    int CountCheckedSources();
+    // The array index of the n-th (from 0) ticked source, -1 when there is none.
+    int GetCheckedSourceIndex(int n);
+    BOOL CheckFreeSpace();
+    BOOL CheckDvdFolderContent(int nFlag);
+    // Looks for (or deletes) the DVD-Video files of the folder (ending with a backslash).
+    BOOL DeleteDvdFolderFiles(CString strFolder, BOOL bCheckOnly);
+    // FALSE when the authoring run failed (its converted files are then kept).
+    BOOL AuthorDvd();
+    // FALSE when a check refused the folder or the burn failed.
+    BOOL BurnDvdFolder();
+    BOOL CheckDvdWriter(int bDualLayer, int nSizeMB);
+    // The Start button's start look, or its stop look while a job runs.
+    void SetStartButtonLook(BOOL bStopLook);
+    // The end-of-job text after a job that was not stopped (the failures, when there are any).
+    CString FormatJobResultText() const;
+    // Rows whose conversion failed or that no encoder process took, in this job (written on the
+    // user-interface thread only; the dispatcher reports skipped rows as failed progress).
+    std::vector<int> m_failedRows;
+    // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none).
+    BOOL m_bAuthorOk = TRUE;
+    BOOL m_bBurnOk = TRUE;
+    // Steps 5 to 13 of Start: the checks in their order, then the job; FALSE when a check refused.
+    BOOL StartCheckedJob();
+    afx_msg void OnStartStop();
+    afx_msg void OnPauseAll();
+    afx_msg void OnStopAll();
+    afx_msg LRESULT OnEncoderProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnJobFinished(WPARAM wParam, LPARAM lParam);
+
+    afx_msg void OnDeleteSource();
+    afx_msg void OnMoveUp();
+    afx_msg void OnMoveDown();
+    afx_msg void OnEditMovie();
+    afx_msg void OnAudioTrackChanged();
+    afx_msg void OnAbout();
+    afx_msg void OnHelp();
+    afx_msg void OnHomePage();
+    afx_msg void OnOpenOutputFolder();
+    afx_msg void OnCustomizeProfile();
+    afx_msg void OnQuickSettingChanged();
+    afx_msg void OnLanguageChanged();
+    afx_msg void OnGeneralSettings();
+    afx_msg void OnPspManager();
+    afx_msg void OnBurnExistingDvd();
+
+    // ---- preview and snapshot ----
+    // Play/pause (1044): plays the current row in the preview picture through one fresh encoder
+    // process, or pauses and resumes the playing one.
+    afx_msg void OnPlayPause();
+    void TogglePreviewPause();
+    // Stop (1045): ends every encoder process of the pool and resets the preview controls. Other
+    // work that needs the pool (adding, editing, a job, closing) calls it first.
+    afx_msg void OnStopPlay();
+    // Every WM_HSCROLL of the window, with its scroll code: a drag shows the time, its end seeks.
+    void OnSeek(UINT nScrollCode);
+    afx_msg void OnSnapshot();
+    afx_msg LRESULT OnPlayerReport(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPlayerFailed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSnapshotSaved(WPARAM wParam, LPARAM lParam);
+    // The play/pause button's two looks: bitmap and tooltip of "pause" (TRUE) or "play".
+    void SetPlayButtonLook(BOOL bPauseLook);
+    // The time edit: the position, then the length of the previewed file.
+    void ShowPreviewTime(int nPositionSeconds);
+    // Whether the pool has a player whose process still runs.
+    BOOL IsPlayerAlive();
+    int m_nPreviewLength = 0;    // the previewed file's length in tenths of a second (the slider's range)
+    BOOL m_bCapturing = FALSE;   // a snapshot waits for the encoder process
+    BOOL m_bSliderMoved = FALSE; // the slider moved since the last end of a drag or click
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+public:
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+    afx_msg void OnEmptyCommand();
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnProfileSelected(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddSourceRow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSourceSelected(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefreshSources(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStartLogViewer(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowLoading(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHideLoading(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBurnProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBurnUserStop(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBurnDeviceList(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+public:
+    afx_msg LRESULT OnGetAudioTrackCount(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetAudioTrack(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowMediaInfo(WPARAM wParam, LPARAM lParam);
+
+    friend BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
+
+private:
+    BOOL IsSourceRow(WPARAM row) const;
+    void OpenHelpTopic();
+    CButtonST* LookButton(int id);
+    void BuildRow(int nIndex, struCGridRow& row, BOOL bFormatInfo);
+    // Steps shared by OnDestroy and the destructor: release what is still held.
+    void ReleaseLoadingWindow();
+    void ReleaseScreenSaveGuard();
+    void ReleaseProgressWindow();
+    void ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine);
+    void DeleteSources();
+    void EndBurnerThread();
+};
+
+BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
+// Started by OnInitDialog with the main window: sets up the burning service and searches writers.
+UINT BurnerInitThreadProc(LPVOID pParam);
+
+// ---- converting ----
+// The job dispatcher: one thread per job, started by Start with the main window.
+UINT ConvertThreadProc(LPVOID pParam);
+// The authoring engine's progress handler: shows the stage and percent in the progress window.
+void AuthorProgressCallback(int nStage, int nPercent);
+// Forgets the percent last shown and the calls counted, as each authoring run starts.
+void ResetAuthorProgressState();
+// Enables the shutdown privilege and asks Windows to end the session with the flags; goes
+// through the handler below, which tests replace so that no test ever ends the session.
+void ShutdownComputer(UINT nFlags);
+typedef void (*ShutdownHandler)(UINT nFlags);
+// Installs a handler (NULL: the real shutdown again); returns the previous one.
+ShutdownHandler SetShutdownHandler(ShutdownHandler pfnHandler);
+
+// ---- preview ----
+// 1 while position reports may move the preview's slider; 0 while the user drags it.
+extern int g_bSliderFollowsPlayer;

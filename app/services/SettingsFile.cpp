@@ -1,0 +1,236 @@
+#include "app/services/SettingsFile.h"
+#include <ctime>
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/Utilities.h"
+#include "profiles/ProfileManager.h"
+
+static void CopyText(wchar_t* field, LPCWSTR text) { lstrcpynW(field, text, APP_SETTING_TEXT_CHARS); }
+
+static int ClampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+namespace
+{
+
+class SettingsFile
+{
+public:
+    SettingsFile() { m_path = GetAppFolder() + _T("Settings.ini"); }
+    const CString& Path() const { return m_path; }
+
+    // A key counts as present only when its value is not empty.
+    bool Read(LPCWSTR section, LPCWSTR key, wchar_t* value) const
+    {
+        value[0] = 0;
+        ::GetPrivateProfileStringW(section, key, L"", value, APP_SETTING_TEXT_CHARS, m_path);
+        return value[0] != 0;
+    }
+    bool ReadNumber(LPCWSTR section, LPCWSTR key, int& number) const
+    {
+        wchar_t value[APP_SETTING_TEXT_CHARS];
+        if (!Read(section, key, value)) return false;
+        number = _wtoi(value);
+        return true;
+    }
+    // "1 when the number equals 1, else 0".
+    void ReadFlag(LPCWSTR section, LPCWSTR key, int& flag) const
+    {
+        int number;
+        if (ReadNumber(section, key, number)) flag = number == 1 ? 1 : 0;
+    }
+    void ReadText(LPCWSTR section, LPCWSTR key, wchar_t* field) const
+    {
+        wchar_t value[APP_SETTING_TEXT_CHARS];
+        if (Read(section, key, value)) CopyText(field, value);
+    }
+
+    void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value)
+    {
+        if (!::WritePrivateProfileStringW(section, key, value, m_path) && m_failures++ == 0)
+            m_firstError = ::GetLastError();
+    }
+    void WriteNumber(LPCWSTR section, LPCWSTR key, int number)
+    {
+        CString text;
+        text.Format(_T("%d"), number);
+        Write(section, key, text);
+    }
+    void WriteFlag(LPCWSTR section, LPCWSTR key, int flag) { WriteNumber(section, key, flag != 0); }
+    // Values that could not be written, and the system's code for the first of them.
+    int Failures() const { return m_failures; }
+    DWORD FirstError() const { return m_firstError; }
+
+    // Creates the file with a UTF-16 byte-order mark so that the profile functions write UTF-16.
+    bool EnsureUnicodeFile()
+    {
+        HANDLE file = ::CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            ::CloseHandle(file);
+            return true;
+        }
+        file = ::CreateFileW(m_path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE)
+        {
+            m_firstError = ::GetLastError();
+            return false;
+        }
+        const BYTE byteOrderMark[2] = {0xFF, 0xFE};
+        DWORD written = 0;
+        BOOL ok = ::WriteFile(file, byteOrderMark, sizeof(byteOrderMark), &written, NULL);
+        if (!ok) m_firstError = ::GetLastError();
+        ::CloseHandle(file);
+        return ok && written == sizeof(byteOrderMark);
+    }
+
+private:
+    CString m_path;
+    int m_failures = 0;
+    DWORD m_firstError = 0;
+};
+
+// The system's text for an error code, without the trailing line break.
+CString SystemErrorText(DWORD code)
+{
+    wchar_t text[256] = L"";
+    DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0, text, 256, NULL);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
+        text[--length] = 0;
+    CString result;
+    if (length == 0)
+        result.Format(_T("error %lu"), static_cast<unsigned long>(code));
+    else
+        result = text;
+    return result;
+}
+
+const wchar_t kGeneral[] = L"General Setting";
+const wchar_t kOutput[] = L"Output Setting";
+const wchar_t kId3[] = L"ID3";
+const wchar_t kRecent[] = L"RecentProfile";
+const wchar_t kLanguage[] = L"MultiLanguage";
+
+} // namespace
+
+void LoadSettings()
+{
+    SettingsFile ini;
+    struCAppSetting& s = g_appSetting;
+
+    g_profileManager.LoadAllProfiles(GetAppFolder());
+
+    int number;
+    if (ini.ReadNumber(kGeneral, L"Shutdown Computer", number)) s.m_bShutdownComputer = number > 0 ? 1 : 0;
+    ini.ReadText(kGeneral, L"Output Folder", s.m_szOutputFolder);
+    size_t length = wcslen(s.m_szOutputFolder);
+    CString dvdFolder;
+    if (length > 0 && s.m_szOutputFolder[length - 1] == L'\\')
+        dvdFolder.Format(_T("%s%s"), s.m_szOutputFolder, _T("DVD"));
+    else
+        dvdFolder.Format(_T("%s\\%s"), s.m_szOutputFolder, _T("DVD"));
+    CopyText(s.m_szDvdFolder, dvdFolder);
+    ini.ReadFlag(kGeneral, L"Preview quality info", s.m_bPreviewQualityInfo);
+    ini.ReadFlag(kGeneral, L"Disable screen saver", s.m_bDisableScreenSaver);
+
+    wchar_t value[APP_SETTING_TEXT_CHARS];
+    if (ini.Read(kGeneral, L"Auto Update Last Check Date", value))
+    {
+        s.m_tLastUpdateCheck = _wtoi64(value);
+        if (IsSameLocalDay(s.m_tLastUpdateCheck, static_cast<__int64>(time(NULL)))) s.m_bCheckUpdate = 0;
+    }
+
+    s.m_szTitle[0] = 0;
+    ReadLinkIni(L"Title", s.m_szTitle);
+
+    ini.ReadNumber(kOutput, L"Profiles Index", s.m_nProfileIndex);
+    g_profileManager.SelectProfileByID(s.m_nProfileIndex);
+
+    ini.ReadFlag(kOutput, L"Combine Setting", s.m_bCombine);
+    ini.ReadFlag(kOutput, L"Burn To DVD", s.m_bBurnToDvd);
+    ini.ReadText(kOutput, L"Burn Label String", s.m_szBurnLabel);
+    if (ini.ReadNumber(kOutput, L"Split Option", number)) s.m_nSplitOption = (number < 0 || number > 3) ? 0 : number;
+    if (ini.ReadNumber(kOutput, L"Video Aspect", number)) s.m_nVideoAspect = (number < 0 || number > 1) ? 0 : number;
+    ini.ReadFlag(kOutput, L"Deinterlace", s.m_bDeinterlace);
+    // Out-of-range counts would start no encoder at all, or hundreds: keep them sane.
+    if (ini.ReadNumber(kOutput, L"MultiTask", number))
+        s.m_nMultiTask = ClampInt(number, APP_MULTITASK_MIN, APP_MULTITASK_MAX);
+    if (ini.ReadNumber(kOutput, L"MultiThread", number))
+        s.m_nMultiThread = ClampInt(number, APP_MULTITHREAD_MIN, APP_MULTITHREAD_MAX);
+
+    ini.ReadText(kId3, L"Author", s.m_szId3Author);
+    ini.ReadText(kId3, L"Album", s.m_szId3Album);
+    ini.ReadText(kId3, L"Genre", s.m_szId3Genre);
+    ini.ReadNumber(kId3, L"GenreIndex", s.m_nGenreIndex);
+    ini.ReadText(kId3, L"Year", s.m_szId3Year);
+    ini.ReadText(kId3, L"Comment", s.m_szId3Comment);
+
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        wchar_t key[8];
+        _snwprintf(key, 7, L"%02d", slot);
+        key[7] = 0;
+        if (ini.ReadNumber(kRecent, key, number)) g_profileManager.m_recent[slot] = number;
+    }
+
+    ini.ReadText(kId3, L"Track", s.m_szId3Track);
+
+    g_szLanguageFile[0] = 0;
+    ::GetPrivateProfileStringW(kLanguage, L"MultiLanguage", L"English.ini", g_szLanguageFile, 256, ini.Path());
+    if (g_szLanguageFile[0] == 0) lstrcpyW(g_szLanguageFile, L"English.ini");
+}
+
+void SaveSettings()
+{
+    SettingsFile ini;
+    const struCAppSetting& s = g_appSetting;
+    // Settings are written only here, at exit: a failure is the user's last chance to learn why
+    // the next start shows the old values.
+    if (!ini.EnsureUnicodeFile())
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %s cannot be created (%s)\n"), (LPCTSTR)ini.Path(),
+                  (LPCTSTR)SystemErrorText(ini.FirstError()));
+        return;
+    }
+
+    ini.WriteFlag(kGeneral, L"Shutdown Computer", s.m_bShutdownComputer);
+    ini.Write(kGeneral, L"Output Folder", s.m_szOutputFolder);
+    ini.WriteFlag(kGeneral, L"Preview quality info", s.m_bPreviewQualityInfo);
+    ini.WriteFlag(kGeneral, L"Disable screen saver", s.m_bDisableScreenSaver);
+    CString date;
+    date.Format(_T("%I64d"), s.m_tLastUpdateCheck);
+    ini.Write(kGeneral, L"Auto Update Last Check Date", date);
+
+    ini.WriteNumber(kOutput, L"Profiles Index", s.m_nProfileIndex);
+    ini.WriteFlag(kOutput, L"Combine Setting", s.m_bCombine);
+    ini.WriteFlag(kOutput, L"Burn To DVD", s.m_bBurnToDvd);
+    ini.Write(kOutput, L"Burn Label String", s.m_szBurnLabel);
+    ini.WriteNumber(kOutput, L"Split Option", s.m_nSplitOption);
+    ini.WriteNumber(kOutput, L"Video Aspect", s.m_nVideoAspect);
+    ini.WriteNumber(kOutput, L"Deinterlace", s.m_bDeinterlace);
+    ini.WriteNumber(kOutput, L"MultiTask", s.m_nMultiTask);
+    ini.WriteNumber(kOutput, L"MultiThread", s.m_nMultiThread);
+
+    ini.Write(kId3, L"Author", s.m_szId3Author);
+    ini.Write(kId3, L"Album", s.m_szId3Album);
+    ini.Write(kId3, L"Genre", s.m_szId3Genre);
+    ini.WriteNumber(kId3, L"GenreIndex", s.m_nGenreIndex);
+    ini.Write(kId3, L"Year", s.m_szId3Year);
+    ini.Write(kId3, L"Comment", s.m_szId3Comment);
+    ini.Write(kId3, L"Track", s.m_szId3Track);
+
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        wchar_t key[8];
+        _snwprintf(key, 7, L"%02d", slot);
+        key[7] = 0;
+        ini.WriteNumber(kRecent, key, g_profileManager.m_recent[slot]);
+    }
+
+    ini.Write(kLanguage, L"MultiLanguage", g_szLanguageFile);
+    if (ini.Failures() > 0)
+        LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %d values could not be written to %s (%s)\n"),
+                  ini.Failures(), (LPCTSTR)ini.Path(), (LPCTSTR)SystemErrorText(ini.FirstError()));
+}

@@ -1,0 +1,240 @@
+// The floating progress window and the busy window on real windows: their modes, the questions
+// before stopping, the close box, the coupling with the main window, the disabled owner.
+#include <gtest/gtest.h>
+#include <vector>
+#include "app/dialogs/LoadingDlg.h"
+#include "core/PrivateMessages.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "companions/skin/SkinMagic.h"
+#include "support/HostWindow.h"
+#include "support/Keyboard.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+// The tests' host window standing in for the main window; it notes the stop requests it receives.
+struct OwnerWindow : testsupport::HostWindow
+{
+    static HostOptions Options()
+    {
+        HostOptions options = HostOptions().Visible().At(10, 10, 300, 200).Title(L"owner");
+        options.exStyle = WS_EX_APPWINDOW;
+        return options;
+    }
+    OwnerWindow() : HostWindow(Options()) {}
+    std::vector<UINT> received;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_BURN_USER_STOP || message == WM_CANCEL_CONVERT)
+        {
+            received.push_back(message);
+            return 0;
+        }
+        return HostWindow::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct SmallWindowFixture : ::testing::Test
+{
+    ProgramFolderScope scope;
+    OwnerWindow owner;
+    void SetUp() override
+    {
+        TestApp().m_pMainWnd = &owner;
+        ResetProgressShowState();
+    }
+    void TearDown() override
+    {
+        if (g_pProgressWnd)
+        {
+            delete g_pProgressWnd;
+            g_pProgressWnd = nullptr;
+        }
+        TestApp().m_pMainWnd = nullptr;
+        ResetProgressShowState();
+    }
+    CProgressDlg* StartProgress(int mode, const wchar_t* caption = L"Burning Disc...")
+    {
+        delete g_pProgressWnd;
+        g_pProgressWnd = new CProgressDlg(nullptr);
+        g_pProgressWnd->Start(caption, mode, &owner);
+        PumpPending();
+        return g_pProgressWnd;
+    }
+    HWND CancelButton() const { return ::GetDlgItem(g_pProgressWnd->GetSafeHwnd(), IDC_PROGRESS_CANCEL); }
+};
+
+} // namespace
+
+TEST_F(SmallWindowFixture, ProgressStartDisablesOwnerAndFinishGivesItBack)
+{
+    CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
+    HWND window = progress->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_EQ(L"Burning Disc...", WindowText(window));
+    EXPECT_EQ(L"Cancel", WindowText(CancelButton()));
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    EXPECT_EQ(owner.GetSafeHwnd(), ::GetWindow(window, GW_OWNER));
+
+    progress->SetProgress(42, L"Writing track 1");
+    EXPECT_EQ(42, ::SendMessageW(::GetDlgItem(window, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
+    EXPECT_EQ(L"Writing track 1", WindowText(::GetDlgItem(window, IDC_PROGRESS_STATUS)));
+    PBRANGE range = {};
+    ::SendMessageW(::GetDlgItem(window, IDC_PROGRESS_BAR), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(1, range.iLow);
+    EXPECT_EQ(100, range.iHigh);
+
+    progress->Finish();
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+}
+
+TEST_F(SmallWindowFixture, AuthoringAndErasingCannotBeStopped)
+{
+    for (int mode : {PROGRESS_MODE_AUTHORING, PROGRESS_MODE_ERASING})
+    {
+        CProgressDlg* progress = StartProgress(mode, L"DVD authoring");
+        HWND window = progress->GetSafeHwnd();
+        EXPECT_FALSE(::IsWindowEnabled(CancelButton())) << mode;
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(CancelButton()));
+        ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty()) << mode;
+        EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window)) << mode;
+        EXPECT_TRUE(owner.received.empty()) << mode;
+        progress->Finish();
+    }
+}
+
+TEST_F(SmallWindowFixture, BurningAsksAndStopsOnlyOnYes)
+{
+    CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
+    HWND window = progress->GetSafeHwnd();
+    {
+        MessageBoxAnswer answer(IDNO);
+        ::SendMessageW(CancelButton(), BM_CLICK, 0, 0);
+        ASSERT_TRUE(answer.Wait());
+        EXPECT_EQ(L"Are you sure to cancel burning?", answer.Text());
+        EXPECT_EQ(L"Query", answer.Caption());
+    }
+    EXPECT_TRUE(owner.received.empty());
+    {
+        MessageBoxAnswer answer(IDYES);
+        ::SendMessageW(window, WM_CLOSE, 0, 0); // the close box asks the same question
+        ASSERT_TRUE(answer.Wait());
+    }
+    ASSERT_EQ(1u, owner.received.size());
+    EXPECT_EQ(static_cast<UINT>(WM_BURN_USER_STOP), owner.received[0]);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window)) << "the owner's step ends it with Finish";
+}
+
+TEST_F(SmallWindowFixture, ConvertingModeSendsCancelConvert)
+{
+    CProgressDlg* progress = StartProgress(PROGRESS_MODE_CONVERTING, L"Converting");
+    MessageBoxAnswer answer(IDYES);
+    ::SendMessageW(CancelButton(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_EQ(L"Are you sure to cancel converting?", answer.Text());
+    ASSERT_EQ(1u, owner.received.size());
+    EXPECT_EQ(static_cast<UINT>(WM_CANCEL_CONVERT), owner.received[0]);
+    EXPECT_TRUE(::IsWindow(progress->GetSafeHwnd()));
+}
+
+TEST_F(SmallWindowFixture, EachQuestionSwitchesSkinningOffAndRestoresGenDialog)
+{
+    std::wstring trace = scope.File(L"skin-trace.txt");
+    ::SetEnvironmentVariableW(SKIN_TRACE_ENVIRONMENT_VARIABLE, trace.c_str());
+    CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
+    ::DeleteFileW(trace.c_str());
+    for (int button : {IDNO, IDYES})
+    {
+        MessageBoxAnswer answer(button);
+        ::SendMessageW(CancelButton(), BM_CLICK, 0, 0);
+        ASSERT_TRUE(answer.Wait());
+    }
+    ::SetEnvironmentVariableW(SKIN_TRACE_ENVIRONMENT_VARIABLE, nullptr);
+    std::string calls = ReadFileBytes(trace);
+    // Ordinal 10 (dialog skinning off) before each box, ordinal 8 "GenDialog" after it.
+    std::string expected = "10\t0\t\t1\r\n8\t0\tGenDialog\t";
+    size_t first = calls.find(expected);
+    ASSERT_NE(std::string::npos, first) << calls;
+    EXPECT_NE(std::string::npos, calls.find(expected, first + 1)) << calls;
+    (void)progress;
+}
+
+TEST_F(SmallWindowFixture, MinimisingTheProgressWindowMinimisesTheMainWindow)
+{
+    CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
+    HWND window = progress->GetSafeHwnd();
+    ::SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsIconic(owner.GetSafeHwnd()));
+    EXPECT_TRUE(::IsIconic(window));
+    EXPECT_EQ(SC_MINIMIZE, g_nProgressShowState);
+
+    ::SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(::IsIconic(owner.GetSafeHwnd()));
+    EXPECT_EQ(PROGRESS_SHOW_STATE_SHOWN, g_nProgressShowState);
+
+    ::SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    progress->Finish();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsIconic(owner.GetSafeHwnd())) << "Finish leaves a minimised main window minimised";
+
+    // The next window started without resetting the state stays hidden.
+    ::ShowWindow(owner.GetSafeHwnd(), SW_RESTORE);
+    delete g_pProgressWnd;
+    g_pProgressWnd = new CProgressDlg(nullptr);
+    g_pProgressWnd->Start(L"again", PROGRESS_MODE_BURNING, &owner);
+    EXPECT_FALSE(::IsWindowVisible(g_pProgressWnd->GetSafeHwnd()));
+}
+
+TEST_F(SmallWindowFixture, BusyWindowShowsItsTextAndIgnoresEnterAndEscape)
+{
+    CLoadingDlg* busy = new CLoadingDlg(nullptr);
+    busy->ShowLoading(CString());
+    HWND window = busy->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_EQ(L"Loading media files,please wait...", WindowText(::GetDlgItem(window, IDC_LOADING_TEXT)));
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+
+    ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+    ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    PostKey(window, VK_ESCAPE);
+    PostKey(window, VK_RETURN);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
+
+    busy->CloseLoading();
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    delete busy;
+
+    busy = new CLoadingDlg(nullptr);
+    busy->ShowLoading(L"Refresh Disk info...");
+    EXPECT_EQ(L"Refresh Disk info...", WindowText(::GetDlgItem(busy->GetSafeHwnd(), IDC_LOADING_TEXT)));
+    delete busy; // deleting an open busy window gives the owner back too
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+}
+
+// The output-folder edits (constructed with caption string 26582) find it in the program.
+TEST(ProgramStrings, OutputFolderEditCaption)
+{
+    CString text;
+    ASSERT_TRUE(text.LoadString(26582));
+    EXPECT_EQ(CString(L"Browse for directory"), text);
+}

@@ -1,0 +1,510 @@
+// Adding sources on the real main window of this process with the real encoder process: dropped
+// files probed on the worker and shown as rows, the notices for files that cannot be read, an add
+// that ignores a second one, the open-file dialog cancelled, output names kept apart on disk and
+// among the rows, and the two notice dialogs themselves.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+#include "app/dialogs/DisplayUnsupportInfo.h"
+#include "app/dialogs/DownloadDecoderDlg.h"
+#include "app/dialogs/LoadingDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/SourceInfo.h"
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "profiles/ProfileManager.h"
+#include "support/FileDrop.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/core/LogRecorder.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+// An audio-only clip, 2 s of AAC in MP4, made once per test process.
+const std::wstring& AudioOnlyClip()
+{
+    static std::wstring path = []
+    {
+        std::wstring target = encodertest::MediaFolder() + L"audio only.mp4";
+        encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"sine=frequency=330:sample_rate=44100", L"-t", L"2", L"-c:a",
+                                L"aac", encodertest::LinuxPath(target)});
+        return target;
+    }();
+    return path;
+}
+
+// A text file that claims to be a video.
+std::wstring NotAVideo()
+{
+    std::wstring path = encodertest::MediaFolder() + L"notes.avi";
+    WriteFileBytes(path, "These are notes, not a video.\r\n");
+    return path;
+}
+
+std::wstring CopyOf(const std::wstring& from, const std::wstring& folder, const std::wstring& name)
+{
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring to = folder + L"\\" + name;
+    ::CopyFileW(from.c_str(), to.c_str(), FALSE);
+    return to;
+}
+
+std::wstring Text(HWND window) { return WindowText(window); }
+
+struct Notice
+{
+    std::wstring file;
+    int id = 0; // the dialog's identity: 160 with its link, 162 without
+    bool busyShown = false;
+};
+
+struct AddSourcesFixture : ::testing::Test
+{
+    ProgramFolderScope scope;
+    CreelmillDlg* dlg = nullptr;
+    HWND window = nullptr;
+    std::wstring outFolder;
+    CString ext;
+
+    void SetUp() override
+    {
+        TestApp();
+        g_appSetting.m_bConverting = false;
+        wcscpy(g_szLanguageFile, L"English.ini");
+        dlg = new CreelmillDlg(nullptr);
+        TestApp().m_pMainWnd = dlg;
+        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
+        window = dlg->GetSafeHwnd();
+        dlg->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpUntilIdle());
+        outFolder = MakeTempFolder(L"addout") + L"\\";
+        wcscpy(g_appSetting.m_szOutputFolder, outFolder.c_str());
+        ASSERT_NE(nullptr, g_profileManager.GetCurrentProfile());
+        ext = g_profileManager.GetCurrentProfile()->m_strExt;
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(window)) dlg->DestroyWindow();
+        delete dlg;
+        TestApp().m_pMainWnd = nullptr;
+        DeleteFolder(outFolder.substr(0, outFolder.size() - 1));
+    }
+
+    std::wstring Output(const wchar_t* base) const { return outFolder + base + L"." + (LPCTSTR)ext; }
+
+    bool WorkerDone() const
+    {
+        return !dlg->m_bAddBusy && (dlg->m_pAddThread == nullptr ||
+                                    ::WaitForSingleObject(dlg->m_pAddThread->m_hThread, 0) == WAIT_OBJECT_0);
+    }
+
+    // Pumps until the add worker has ended, answering every notice it shows with its OK button;
+    // the notices in the order they came. Fails when an open-file dialog shows.
+    std::vector<Notice> FinishAdd()
+    {
+        std::vector<Notice> notices;
+        HWND answered = nullptr;
+        bool sawOpenDialog = false;
+        const bool done = PumpUntil(
+            [&]
+            {
+                WindowQuery query;
+                query.processId = ::GetCurrentProcessId();
+                query.className = L"#32770";
+                query.visibleOnly = true;
+                for (HWND top : FindTopWindows(query))
+                {
+                    if (Text(top) == L"Open") sawOpenDialog = true;
+                    if (Text(top) != L"Information" || top == answered) continue;
+                    Notice notice;
+                    notice.file = Text(::GetDlgItem(top, IDC_NOTICE_FILE_EDIT));
+                    notice.id = ::GetDlgItem(top, IDC_DECODER_LINK) ? IDD_DOWNLOAD_DECODER : IDD_DISPLAY_UNSUPPORT_INFO;
+                    notice.busyShown = dlg->m_pLoadingDlg && ::IsWindowVisible(dlg->m_pLoadingDlg->GetSafeHwnd());
+                    notices.push_back(notice);
+                    answered = top;
+                    HWND ok = ::GetDlgItem(top, IDC_DECODER_OK);
+                    PressButton(ok ? ok : ::GetDlgItem(top, IDOK));
+                }
+                return WorkerDone();
+            },
+            120000);
+        EXPECT_TRUE(done) << "the add worker did not end";
+        EXPECT_FALSE(sawOpenDialog);
+        return notices;
+    }
+
+    std::wstring Cell(int col, long row)
+    {
+        CString text;
+        dlg->m_fileGrid.GetTextAt(col, row, &text);
+        return (LPCTSTR)text;
+    }
+};
+
+} // namespace
+
+TEST_F(AddSourcesFixture, DroppedFilesBecomeRowsWithTheProbedValues)
+{
+    const std::wstring twoTracks = encodertest::ClipMp4();
+    const std::wstring audioOnly = AudioOnlyClip();
+    const std::wstring notes = NotAVideo();
+    LogRecorder log;
+    ASSERT_TRUE(PostFileDrop(window, {twoTracks, notes, audioOnly}));
+    std::vector<Notice> notices = FinishAdd();
+
+    // The unreadable file: one notice, the codec-download one (no codec pack registered), shown
+    // over the busy window.
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(notes, notices[0].file);
+    EXPECT_EQ(IDD_DOWNLOAD_DECODER, notices[0].id);
+    EXPECT_TRUE(notices[0].busyShown);
+
+    ASSERT_EQ(2, dlg->m_sources.GetSize());
+    ASSERT_EQ(2, dlg->m_fileGrid.GetRowCount());
+    const struCSourceInfo* video = dlg->m_sources[0];
+    EXPECT_EQ(twoTracks, (LPCTSTR)video->m_strSourcePath);
+    EXPECT_NEAR(2.0, video->m_dDuration, 0.2);
+    EXPECT_EQ(video->m_dDuration, video->m_dSelectedLength);
+    EXPECT_NEAR(video->m_dTrimStart + video->m_dDuration, video->m_dTrimEnd, 1e-9);
+    EXPECT_EQ(320, video->m_nWidth);
+    EXPECT_EQ(240, video->m_nHeight);
+    EXPECT_NEAR(30.0, video->m_fFrameRate, 0.05);
+    EXPECT_NEAR(320.0 / 240.0, video->m_fAspect, 0.01);
+    EXPECT_EQ(1, video->m_bHasVideo);
+    EXPECT_EQ(2, video->m_nAudioTracks);
+    EXPECT_EQ(video->m_nDefaultTrack, video->m_nSelectedTrack);
+    EXPECT_EQ(2, video->m_detail.nAudioStreams);
+    EXPECT_EQ(1, video->m_bChecked);
+    EXPECT_EQ(0, video->m_rcCrop.left);
+    EXPECT_EQ(320, video->m_rcCrop.right);
+    EXPECT_EQ(240, video->m_rcCrop.bottom);
+    EXPECT_EQ(20, video->m_nSubtitlePos);
+    EXPECT_EQ(RGB(0, 0, 255), video->m_crSubtitle);
+    EXPECT_EQ(Output(L"other"), (LPCTSTR)video->m_strOutputPath);
+
+    const struCSourceInfo* audio = dlg->m_sources[1];
+    EXPECT_EQ(0, audio->m_bHasVideo);
+    EXPECT_EQ(1, audio->m_nAudioTracks);
+    EXPECT_NEAR(2.0, audio->m_dDuration, 0.2);
+    EXPECT_TRUE(std::isfinite(audio->m_fAspect));
+    EXPECT_TRUE(std::isfinite(audio->m_fFrameRate));
+    EXPECT_EQ(Output(L"audio only"), (LPCTSTR)audio->m_strOutputPath);
+
+    // The rows as the user sees them: name, media information, output name, status.
+    EXPECT_EQ(L"other.mp4", Cell(CCellTypeGrid::COL_INPUT, 0));
+    const std::wstring info = Cell(CCellTypeGrid::COL_INFO, 0);
+    EXPECT_NE(std::wstring::npos, info.find(L"Total: 00:00:02")) << info;
+    EXPECT_NE(std::wstring::npos, info.find(L"Size:320x240")) << info;
+    EXPECT_NE(std::wstring::npos, std::wstring((LPCTSTR)video->m_strDetailText).find(L"Audio Streams: 2"));
+    EXPECT_EQ(std::wstring(L"other.") + (LPCTSTR)ext, Cell(CCellTypeGrid::COL_OUTPUT, 0));
+    EXPECT_EQ(L"audio only.mp4", Cell(CCellTypeGrid::COL_INPUT, 1));
+    CUGCell status;
+    dlg->m_fileGrid.GetCell(CCellTypeGrid::COL_STATUS, 1, &status);
+    EXPECT_STREQ(L"Ready", status.GetLabel());
+
+    // The busy window has gone, the drop list is empty and no encoder process is left.
+    EXPECT_EQ(nullptr, dlg->m_pLoadingDlg.get());
+    EXPECT_EQ(0, dlg->m_droppedFiles.GetSize());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+
+    int supported = 0, refused = 0;
+    for (const LoggedLine& line : log.Lines())
+    {
+        if (line.text.find(L"Add File:") != 0) continue;
+        if (line.text.find(L"Successful") != std::wstring::npos) ++supported;
+        if (line.text == L"Add File:" + notes + L" Failed the file is not supported\n")
+        {
+            EXPECT_EQ(LOG_LEVEL_INFO, line.level);
+            ++refused;
+        }
+    }
+    EXPECT_EQ(2, supported);
+    EXPECT_EQ(1, refused);
+}
+
+TEST_F(AddSourcesFixture, AnAddOrDropWhileAddingIsIgnored)
+{
+    const std::wstring first = encodertest::ClipAvi();
+    const std::wstring second = encodertest::ClipMp4();
+    // Both drops and the Add command queue up before the first drop is handled: the second drop
+    // and the command arrive while its worker runs.
+    ASSERT_TRUE(PostFileDrop(window, {first}));
+    ASSERT_TRUE(PostFileDrop(window, {second}));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ADD_FILES, BN_CLICKED), 0);
+    EXPECT_TRUE(FinishAdd().empty());
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+
+    // Once the worker has ended, a drop is taken again.
+    ASSERT_TRUE(PostFileDrop(window, {second}));
+    FinishAdd();
+    EXPECT_EQ(2, dlg->m_sources.GetSize());
+}
+
+TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
+{
+    const std::wstring folder = encodertest::MediaFolder();
+    const std::wstring a = CopyOf(encodertest::ClipAvi(), folder + L"first take", L"clip.avi");
+    const std::wstring b = CopyOf(encodertest::ClipAvi(), folder + L"second take", L"clip.avi");
+    // An output of that name already exists.
+    ASSERT_TRUE(WriteFileBytes(Output(L"clip"), "old"));
+    ASSERT_TRUE(PostFileDrop(window, {a, b, a}));
+    FinishAdd();
+    ASSERT_EQ(3, dlg->m_sources.GetSize());
+    EXPECT_EQ(Output(L"clip_0"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_1"), (LPCTSTR)dlg->m_sources[1]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_2"), (LPCTSTR)dlg->m_sources[2]->m_strOutputPath);
+
+    // A new output folder: names are made again from the sources, still apart from each other.
+    const std::wstring newFolder = MakeTempFolder(L"addout2") + L"\\";
+    dlg->m_outputFolderEdit.SetWindowText(newFolder.c_str());
+    EXPECT_EQ(0, ::SendMessageW(window, WM_OUTPUT_FOLDER_CHANGED, 0, 0));
+    EXPECT_EQ(newFolder, g_appSetting.m_szOutputFolder);
+    EXPECT_EQ(newFolder + L"DVD", g_appSetting.m_szDvdFolder);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(newFolder +
+                      (i == 0   ? L"clip."
+                       : i == 1 ? L"clip_0."
+                                : L"clip_1.") +
+                      (LPCTSTR)ext,
+                  (LPCTSTR)dlg->m_sources[i]->m_strOutputPath);
+    // Back to the first folder, where "clip" exists: recomputing keeps rows apart only; the
+    // files on disk are Start's to avoid.
+    wcscpy(g_appSetting.m_szOutputFolder, outFolder.c_str());
+    dlg->RecomputeOutputNames();
+    EXPECT_EQ(Output(L"clip"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_0"), (LPCTSTR)dlg->m_sources[1]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_1"), (LPCTSTR)dlg->m_sources[2]->m_strOutputPath);
+
+    // At Start: a ticked row whose output exists moves on; unticked rows stay.
+    dlg->m_sources[2]->m_bChecked = 0;
+    ASSERT_TRUE(WriteFileBytes(Output(L"clip_0"), "old"));
+    EXPECT_TRUE(dlg->MakeOutputNamesUnique());
+    const std::wstring row0 = (LPCTSTR)dlg->m_sources[0]->m_strOutputPath;
+    const std::wstring row1 = (LPCTSTR)dlg->m_sources[1]->m_strOutputPath;
+    EXPECT_EQ(Output(L"clip_2"), row0); // clip exists; clip_0 and clip_1 are rows' names
+    EXPECT_EQ(Output(L"clip_3"), row1);
+    EXPECT_EQ(Output(L"clip_1"), (LPCTSTR)dlg->m_sources[2]->m_strOutputPath);
+    EXPECT_EQ(std::wstring(L"clip_2.") + (LPCTSTR)ext, Cell(CCellTypeGrid::COL_OUTPUT, 0));
+
+    // A profile change with the same extension moves every name to its next free form.
+    dlg->ChangeOutputExtensions();
+    EXPECT_EQ(Output(L"clip_4"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    DeleteFolder(newFolder);
+}
+
+TEST_F(AddSourcesFixture, APathOutsideTheCodePageGetsANoticeAndNoRow)
+{
+    const std::wstring odd = CopyOf(
+        encodertest::ClipAvi(), encodertest::MediaFolder() + L"\u0444\u0438\u043b\u044c\u043c", L"\u6620\u753b.avi");
+    const std::wstring plain = CopyOf(encodertest::ClipAvi(), encodertest::MediaFolder() + L"plain", L"with space.avi");
+    LogRecorder log;
+    MessageBoxAnswer answer(IDOK, 60000);
+    ASSERT_TRUE(PostFileDrop(window, {odd, plain}));
+    EXPECT_TRUE(FinishAdd().empty());
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_NE(std::wstring::npos, answer.Text().find(odd)) << answer.Text();
+    EXPECT_NE(std::wstring::npos, answer.Text().find(L"Cannot support file:"));
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    EXPECT_EQ(plain, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    bool logged = false;
+    for (const LoggedLine& line : log.Lines())
+        logged = logged || (line.level == LOG_LEVEL_ERROR &&
+                            line.text == L"Add File:" + odd + L" Failed the path cannot be passed to the encoder\n");
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(AddSourcesFixture, CancellingTheOpenFileDialogLeavesNoRowAndNoEncoder)
+{
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ADD_FILES, BN_CLICKED), 0);
+    HWND open = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            WindowQuery query;
+            query.processId = ::GetCurrentProcessId();
+            query.className = L"#32770";
+            query.title = L"Open";
+            query.visibleOnly = true;
+            std::vector<HWND> found = FindTopWindows(query);
+            open = found.empty() ? nullptr : found[0];
+            return open != nullptr;
+        },
+        60000));
+    // Owned by the main window, on the worker's thread; an encoder process waits meanwhile.
+    EXPECT_EQ(window, ::GetWindow(open, GW_OWNER));
+    EXPECT_NE(::GetCurrentThreadId(), ::GetWindowThreadProcessId(open, nullptr));
+    EXPECT_EQ(1u, encodertest::RunningEncoderChildren().size());
+    EXPECT_TRUE(dlg->m_bAddBusy);
+    ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return WorkerDone(); }, 60000));
+    EXPECT_EQ(0, dlg->m_sources.GetSize());
+    EXPECT_EQ(nullptr, dlg->m_pLoadingDlg.get());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+}
+
+TEST_F(AddSourcesFixture, ClosingTheWindowEndsAnOpenFileDialogOfTheWorker)
+{
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ADD_FILES, BN_CLICKED), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            WindowQuery query;
+            query.processId = ::GetCurrentProcessId();
+            query.title = L"Open";
+            query.visibleOnly = true;
+            return !FindTopWindows(query).empty();
+        },
+        60000));
+    dlg->DestroyWindow();
+    EXPECT_EQ(nullptr, dlg->m_pAddThread);
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+}
+
+// ---- the two notices ------------------------------------------------------------------------------
+
+namespace
+{
+
+// Runs `inspect` on the dialog titled "Information" of this process from another thread while the
+// caller's thread shows it modally; `inspect` ends it.
+class NoticeWatcher
+{
+public:
+    explicit NoticeWatcher(std::function<void(HWND)> inspect)
+        : m_thread(
+              [inspect]
+              {
+                  WindowQuery query;
+                  query.processId = ::GetCurrentProcessId();
+                  query.title = L"Information";
+                  query.visibleOnly = true;
+                  HWND notice = WaitForTopWindow(query, 30000);
+                  if (notice) inspect(notice);
+              })
+    {
+    }
+    ~NoticeWatcher() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+struct NoticeTexts
+{
+    std::wstring caption, file, texts, link, url;
+    bool underlined = false;
+};
+
+} // namespace
+
+TEST_F(AddSourcesFixture, DownloadDecoderNoticeShowsItsTextsAndClosesThreeWays)
+{
+    struct Case
+    {
+        UINT message;
+        WPARAM wParam;
+        INT_PTR result;
+    } cases[] = {{WM_COMMAND, IDC_DECODER_OK, IDOK},
+                 {WM_COMMAND, IDC_DECODER_CANCEL_COMMAND, IDCANCEL},
+                 {WM_CLOSE, 0, IDCANCEL}};
+    for (const Case& c : cases)
+    {
+        NoticeTexts seen;
+        INT_PTR result = 0;
+        {
+            NoticeWatcher watcher(
+                [&](HWND notice)
+                {
+                    seen.caption = Text(notice);
+                    seen.file = Text(::GetDlgItem(notice, IDC_NOTICE_FILE_EDIT));
+                    seen.texts = Text(::GetDlgItem(notice, IDC_DECODER_NO_DECODER_TEXT)) + L"|" +
+                                 Text(::GetDlgItem(notice, IDC_DECODER_DOWNLOAD_TEXT)) + L"|" +
+                                 Text(::GetDlgItem(notice, IDC_DECODER_INSTALL_TEXT)) + L"|" +
+                                 Text(::GetDlgItem(notice, IDC_DECODER_OK));
+                    seen.link = Text(::GetDlgItem(notice, IDC_DECODER_LINK));
+                    ::PostMessageW(notice, c.message, c.wParam, 0);
+                });
+            CDownloadDecoderDlg notice(L"C:\\in\\my clip.xyz", dlg);
+            result = notice.DoModal();
+            seen.url = (LPCTSTR)notice.m_link.GetURL();
+            seen.underlined = notice.m_link.GetUnderline() == CHyperLink::ulAlways;
+        }
+        EXPECT_EQ(c.result, result) << c.message << " " << c.wParam;
+        EXPECT_EQ(L"Information", seen.caption);
+        EXPECT_EQ(L"C:\\in\\my clip.xyz", seen.file);
+        EXPECT_EQ(
+            L"No decoder to decode file:|To solve this problem, please download Mediacrate|And then install it.|OK",
+            seen.texts);
+        EXPECT_EQ(L"https://reelmill.example/decoder", seen.url);
+        EXPECT_EQ(seen.url, seen.link);
+        EXPECT_TRUE(seen.underlined);
+    }
+}
+
+TEST_F(AddSourcesFixture, CodecHintPicksTheNoticeByTheRegisteredCodecPath)
+{
+    const wchar_t* keyPath = L"Software\\Reelmill\\codec\\path";
+    struct Case
+    {
+        const wchar_t* registered; // nullptr: no key
+        int shown;                 // dialog id, 0: none
+        int flag;
+    } cases[] = {
+        {nullptr, IDD_DOWNLOAD_DECODER, 1},
+        {L"Reelmill.exe", IDD_DISPLAY_UNSUPPORT_INFO, 1}, // a file that exists (in the program folder)
+        {L"missing.dll", IDD_DOWNLOAD_DECODER, 1},
+        {L"Reelmill.exe", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
+        if (c.registered)
+        {
+            HKEY key = nullptr;
+            ASSERT_EQ(ERROR_SUCCESS,
+                      ::RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+            const std::wstring value = scope.File(c.registered);
+            ::RegSetValueExW(key, L"path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+            ::RegCloseKey(key);
+        }
+        int shown = 0;
+        std::wstring file, label;
+        if (c.shown)
+        {
+            NoticeWatcher watcher(
+                [&](HWND notice)
+                {
+                    shown = ::GetDlgItem(notice, IDC_DECODER_LINK) ? IDD_DOWNLOAD_DECODER : IDD_DISPLAY_UNSUPPORT_INFO;
+                    file = Text(::GetDlgItem(notice, IDC_NOTICE_FILE_EDIT));
+                    label = Text(::GetDlgItem(notice, IDC_UNSUPPORT_TEXT));
+                    ::PostMessageW(notice, WM_COMMAND, ::GetDlgItem(notice, IDOK) ? IDOK : IDC_DECODER_OK, 0);
+                });
+            dlg->ShowCodecHint(L"C:\\in\\odd.avi", c.flag);
+        }
+        else
+        {
+            dlg->ShowCodecHint(L"C:\\in\\odd.avi", c.flag);
+        }
+        EXPECT_EQ(c.shown, shown) << (c.registered ? c.registered : L"no key");
+        if (c.shown)
+        {
+            EXPECT_EQ(L"C:\\in\\odd.avi", file);
+        }
+        if (c.shown == IDD_DISPLAY_UNSUPPORT_INFO)
+        {
+            EXPECT_EQ(L"Cannot support file:", label);
+        }
+    }
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
+}

@@ -1,0 +1,950 @@
+// Converting, in this process on a real main window: the encode task a source becomes, the checks
+// of Start in their order, the DVD folder scan, the progress reports and the end of a job. The
+// whole job with real encoder processes is driven from outside in tests/e2e/ConvertingTests.cpp.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include "app/dialogs/ProgressDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/OutputSizeEstimate.h"
+#include "app/job/SourceInfo.h"
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "core/Utilities.h"
+#include "dvd/AplAuthor.h"
+#include "dvd/FoxBurner.h"
+#include "profiles/ProfileManager.h"
+#include "companions/encoder/ToolProcess.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/core/LogRecorder.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const wchar_t kKeep[] = L"Keep original aspect rate";
+
+void SetList(ValueList& list, std::initializer_list<const wchar_t*> rows, int current = 0)
+{
+    list.RemoveAll();
+    list.m_nCount = static_cast<int>(rows.size());
+    for (const wchar_t* row : rows) list.AddRow(row);
+    list.SelectRow(current);
+}
+
+// A profile with every value the task builder reads, current for the test's life.
+class TaskProfile
+{
+public:
+    explicit TaskProfile(int id, const wchar_t* format = L"mp4")
+    {
+        m_previous = g_profileManager.m_nCurrent;
+        p = new AVOutputProfile;
+        p->m_nID = id;
+        p->m_strFormat = format;
+        p->m_strExt = L"mp4";
+        SetList(p->m_videoCodec, {L"h264"});
+        SetList(p->m_videoSize, {L"Original", L"640x480"}, 1);
+        SetList(p->m_videoBitrate, {L"800"});
+        SetList(p->m_frameRate, {L"Original"});
+        SetList(p->m_tvMode, {L"NTSC", L"PAL"});
+        SetList(p->m_audioCodec, {L"aac"});
+        SetList(p->m_audioBitrate, {L"128"});
+        SetList(p->m_sampleRate, {L"44100"});
+        SetList(p->m_channels, {L"Stereo"});
+        SetList(p->m_aspect, {kKeep, L"16:9", L"4:3"});
+        p->m_fVolume = 80.0f;
+        m_index = static_cast<int>(g_profileManager.m_profiles.Add(p));
+        g_profileManager.m_nCurrent = m_index;
+    }
+    ~TaskProfile()
+    {
+        g_profileManager.m_profiles.RemoveAt(m_index);
+        delete p;
+        g_profileManager.m_nCurrent = m_previous;
+    }
+    AVOutputProfile* p;
+
+private:
+    int m_index;
+    int m_previous;
+};
+
+// The job settings a test changes, put back after it.
+struct SettingsKeeper
+{
+    struCAppSetting saved;
+    SettingsKeeper()
+    {
+        memcpy(saved.m_szOutputFolder, g_appSetting.m_szOutputFolder, sizeof(saved.m_szOutputFolder));
+        memcpy(saved.m_szDvdFolder, g_appSetting.m_szDvdFolder, sizeof(saved.m_szDvdFolder));
+        saved.m_bCombine = g_appSetting.m_bCombine;
+        saved.m_nSplitOption = g_appSetting.m_nSplitOption;
+        saved.m_nVideoAspect = g_appSetting.m_nVideoAspect;
+        saved.m_bBurnToDvd = g_appSetting.m_bBurnToDvd;
+        saved.m_bShutdownComputer = g_appSetting.m_bShutdownComputer;
+        saved.m_nMultiTask = g_appSetting.m_nMultiTask;
+        saved.m_nMultiThread = g_appSetting.m_nMultiThread;
+    }
+    ~SettingsKeeper()
+    {
+        memcpy(g_appSetting.m_szOutputFolder, saved.m_szOutputFolder, sizeof(saved.m_szOutputFolder));
+        memcpy(g_appSetting.m_szDvdFolder, saved.m_szDvdFolder, sizeof(saved.m_szDvdFolder));
+        g_appSetting.m_bCombine = saved.m_bCombine;
+        g_appSetting.m_nSplitOption = saved.m_nSplitOption;
+        g_appSetting.m_nVideoAspect = saved.m_nVideoAspect;
+        g_appSetting.m_bBurnToDvd = saved.m_bBurnToDvd;
+        g_appSetting.m_bShutdownComputer = saved.m_bShutdownComputer;
+        g_appSetting.m_nMultiTask = saved.m_nMultiTask;
+        g_appSetting.m_nMultiThread = saved.m_nMultiThread;
+        g_appSetting.m_bConverting = false;
+        g_appSetting.m_bStopRequested = 0;
+    }
+};
+
+int g_shutdownCalls = 0;
+UINT g_shutdownFlags = 0;
+void RecordShutdown(UINT flags)
+{
+    ++g_shutdownCalls;
+    g_shutdownFlags = flags;
+}
+
+struct JobFixture : ::testing::Test
+{
+    ProgramFolderScope scope;
+    SettingsKeeper settings;
+    CreelmillDlg* dlg = nullptr;
+    HWND window = nullptr;
+    ShutdownHandler previousShutdown = nullptr;
+
+    void SetUp() override
+    {
+        TestApp();
+        g_appSetting.m_bConverting = false;
+        g_appSetting.m_bStopRequested = 0;
+        g_appSetting.m_bCombine = 0;
+        g_appSetting.m_nSplitOption = 0;
+        g_appSetting.m_nVideoAspect = 0;
+        g_appSetting.m_bBurnToDvd = 0;
+        g_appSetting.m_bShutdownComputer = 0;
+        g_appSetting.m_nMultiThread = 2;
+        wcscpy(g_szLanguageFile, L"english.ini");
+        g_shutdownCalls = 0;
+        previousShutdown = SetShutdownHandler(RecordShutdown);
+        dlg = new CreelmillDlg(nullptr);
+        TestApp().m_pMainWnd = dlg;
+        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
+        window = dlg->GetSafeHwnd();
+        dlg->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpUntilIdle());
+        // The window's own settings were loaded from the program folder; the test sets its own.
+        wcscpy(g_appSetting.m_szOutputFolder, scope.File(L"out\\").c_str());
+        wcscpy(g_appSetting.m_szDvdFolder, scope.File(L"out\\DVD\\").c_str());
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(window)) dlg->DestroyWindow();
+        delete dlg;
+        TestApp().m_pMainWnd = nullptr;
+        SetShutdownHandler(previousShutdown);
+    }
+
+    struCSourceInfo* AddSource(const std::wstring& name, BOOL ticked = TRUE)
+    {
+        struCSourceInfo* source = new struCSourceInfo;
+        source->m_strSourcePath = CString(L"C:\\videos\\") + name.c_str() + L".avi";
+        source->m_strOutputPath = CString(scope.File(L"out\\").c_str()) + name.c_str() + L".mp4";
+        source->m_dDuration = source->m_dSelectedLength = 10.0;
+        source->m_nWidth = 640;
+        source->m_nHeight = 480;
+        source->m_fAspect = 1.3333f;
+        source->m_bChecked = ticked;
+        source->m_strStatus = L"Ready";
+        dlg->m_sources.Add(source);
+        struCGridRow row;
+        row.ticked = ticked;
+        row.input = GetFileNameFromPath(source->m_strSourcePath);
+        row.output = GetFileNameFromPath(source->m_strOutputPath);
+        row.status = source->m_strStatus;
+        dlg->m_fileGrid.AddSourceRow(row);
+        return source;
+    }
+    // The record the builder filled (the client has no process, so the send fails).
+    struCEncodeTask& Build(int row, EncoderProxyClient& client)
+    {
+        dlg->BuildEncodeTask(row, &client);
+        return client.GetRecord().task;
+    }
+    void Progress(int row, int state, int subState = 0, float percent = 0.0f, int frames = 0, int encoderId = 0)
+    {
+        struCProgressInfo info = {row, 0, encoderId, state, subState, percent, frames};
+        ::SendMessageW(window, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&info), 0);
+    }
+    // A source made from a real file's probe, as adding it would make it.
+    struCSourceInfo* AddProbedSource(const std::wstring& path, const std::wstring& outputName)
+    {
+        ProbeResult probe;
+        EXPECT_TRUE(encodertest::Probe(path, probe));
+        std::unique_ptr<struCMediaInfo> info(new struCMediaInfo);
+        FillMediaInfo(probe, path, *info);
+        struCSourceInfo* s = AddSource(outputName);
+        s->m_strSourcePath = path.c_str();
+        s->m_strOutputPath = CString(scope.File(L"out\\").c_str()) + outputName.c_str();
+        s->m_dDuration = s->m_dSelectedLength = info->dDuration;
+        s->m_nWidth = info->nWidth;
+        s->m_nHeight = info->nHeight;
+        s->m_fAspect = info->fAspect;
+        s->m_nFileFormat = info->nFileFormat;
+        s->m_fProbeValue = info->fProbeValue;
+        s->m_fFrameRate = info->fFrameRate;
+        s->m_nAudioTracks = info->nAudioTracks;
+        s->m_nDefaultTrack = s->m_nSelectedTrack = info->nDefaultTrack;
+        memcpy(s->m_nTrackIds, info->nTrackIds, sizeof(s->m_nTrackIds));
+        memcpy(s->m_szVideoCodec, info->szSrcVideoCodec, sizeof(s->m_szVideoCodec));
+        memcpy(s->m_szAudioCodec, info->szSrcAudioCodec, sizeof(s->m_szAudioCodec));
+        return s;
+    }
+    // Start pressed; returns when the end of the job has restored the window. The workstation
+    // counts as locked, so the end shows no box and opens no folder: the test reads the result.
+    bool RunJob(DWORD timeoutMs = 170000)
+    {
+        dlg->m_nSessionState = 7;
+        dlg->OnStartStop();
+        if (!g_appSetting.m_bConverting) return false;
+        return PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, timeoutMs);
+    }
+    std::wstring Status(int row) const { return std::wstring(dlg->m_sources[row]->m_strStatus); }
+    bool StartEnabled() const { return ::IsWindowEnabled(::GetDlgItem(window, IDC_ADD_FILES)) != FALSE; }
+};
+
+void WriteBytes(const std::wstring& path, LONGLONG size)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << "cannot create the file";
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    ::SetFilePointerEx(file, at, NULL, FILE_BEGIN);
+    ::SetEndOfFile(file);
+    ::CloseHandle(file);
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// ---- ticked sources ---------------------------------------------------------------------------
+
+TEST_F(JobFixture, TickedSourcesAreCountedAndFoundInListOrder)
+{
+    AddSource(L"a", FALSE);
+    AddSource(L"b");
+    AddSource(L"c", FALSE);
+    AddSource(L"d");
+    EXPECT_EQ(2, dlg->CountCheckedSources());
+    const int expected[][2] = {{0, 1}, {1, 3}, {2, -1}, {-1, -1}};
+    for (const auto& e : expected) EXPECT_EQ(e[1], dlg->GetCheckedSourceIndex(e[0])) << e[0];
+}
+
+// ---- the encode task --------------------------------------------------------------------------
+
+TEST_F(JobFixture, ATaskCarriesTheSourceTheProfileAndTheSettings)
+{
+    TaskProfile profile(1);
+    wcscpy(g_appSetting.m_szId3Author, L"Author");
+    g_appSetting.m_nSplitOption = 2;
+    struCSourceInfo* s = AddSource(L"one");
+    s->m_nWidth = 720;
+    s->m_nHeight = 576;
+    s->m_fAspect = 1.7778f;
+    s->m_bTrimEnabled = TRUE;
+    s->m_dTrimStart = 10.0;
+    s->m_dTrimEnd = 20.0;
+    s->m_nFileFormat = 7;
+    s->m_fFrameRate = 25.0f;
+    strcpy(s->m_szVideoCodec, "mpeg4");
+    s->m_nAudioTracks = 2;
+    s->m_nDefaultTrack = 0;
+    s->m_nTrackIds[1] = 0x1c1;
+    s->m_nSelectedTrack = 1;
+    EncoderProxyClient client(dlg, 5);
+    struCEncodeTask& t = Build(0, client);
+
+    EXPECT_EQ(PROXY_CONVERT, t.hdr.nType);
+    EXPECT_STREQ("C:\\videos\\one.avi", t.szInputPaths);
+    EXPECT_EQ(0, t.InputSlot(1)[0]);
+    EXPECT_STREQ((LPCTSTR)s->m_strOutputPath, t.szOutputPath);
+    EXPECT_STREQ(L"mp4", t.szFormat);
+    EXPECT_STREQ(L"h264", t.szVideoCodec);
+    EXPECT_STREQ(L"800", t.szVideoBitrate);
+    EXPECT_STREQ(kKeep, t.szAspect);
+    EXPECT_STREQ(L"VQ Software", t.szCompany);
+    EXPECT_STREQ(L"Author", t.szId3Author);
+    // The geometry's own example: a 16:9 PAL source into 640x480.
+    EXPECT_STREQ(L"640x360", t.szPictureSize);
+    EXPECT_STREQ(L"640x480", t.szFrameSize);
+    EXPECT_EQ(640, t.nOutWidth);
+    EXPECT_EQ(480, s->m_nOutHeight);
+    EXPECT_STREQ(L"aac", t.szAudioCodec);
+    EXPECT_EQ(0, t.nTvMode);
+    EXPECT_FLOAT_EQ(80.0f, t.fVolume);
+    EXPECT_EQ(1, t.bSplit);
+    EXPECT_EQ(1200, t.nSplitSeconds);
+    EXPECT_DOUBLE_EQ(10.0 - 0.3f, t.dStart);
+    EXPECT_DOUBLE_EQ(20.0, t.dEnd);
+    EXPECT_EQ(1, t.nAlwaysOne);
+    EXPECT_EQ(1, t.nProfileId);
+    EXPECT_EQ(7, t.nFileFormat);
+    EXPECT_EQ(7, t.nFileFormat2);
+    EXPECT_EQ(2, t.nThreads);
+    EXPECT_EQ(0, t.szOverlayFile[0]);
+    EXPECT_EQ(0, t.szSubtitleFile[0]);
+    EXPECT_EQ(0x1c1, t.nAudioTrackId);
+    EXPECT_STREQ("mpeg4", t.szSrcVideoCodec);
+    EXPECT_FLOAT_EQ(25.0f, t.fFrameRate);
+    EXPECT_EQ(0, client.GetTaskId());
+    // No process took it: the client is failed, so that the dispatcher fails the row.
+    EXPECT_EQ(ENCODER_CRASHED, client.GetState());
+
+    s->m_nSelectedTrack = 0;
+    EXPECT_EQ(-1, Build(0, client).nAudioTrackId);
+}
+
+TEST_F(JobFixture, CombineModeFillsOneSlotPerTickedSourceInListOrder)
+{
+    TaskProfile profile(1);
+    g_appSetting.m_bCombine = 1;
+    for (int i = 0; i < 10; ++i) AddSource(L"clip" + std::to_wstring(i), i == 2 || i == 5 || i == 9);
+    EncoderProxyClient client(dlg, 0);
+    struCEncodeTask& t = Build(dlg->GetCheckedSourceIndex(0), client);
+    EXPECT_STREQ("C:\\videos\\clip2.avi", t.InputSlot(0));
+    EXPECT_STREQ("C:\\videos\\clip5.avi", t.InputSlot(1));
+    EXPECT_STREQ("C:\\videos\\clip9.avi", t.InputSlot(2));
+    EXPECT_EQ(0, t.InputSlot(3)[0]);
+    EXPECT_EQ(2, client.GetTaskId());
+}
+
+TEST_F(JobFixture, EveryTitleOfADvdJobGetsTheSameFrameRateAspectAndSound)
+{
+    TaskProfile profile(10, L"dvd");
+    profile.p->m_tvMode.SelectRow(1); // PAL
+    SetList(profile.p->m_frameRate, {L"29.97", L"25"});
+    SetList(profile.p->m_channels, {L"Original", L"Stereo"});
+    struCSourceInfo* wide = AddSource(L"wide");
+    wide->m_nWidth = 1280;
+    wide->m_nHeight = 720;
+    wide->m_fAspect = 1.7778f;
+    struCSourceInfo* square = AddSource(L"square");
+    square->m_nWidth = 320;
+    square->m_nHeight = 240;
+    EncoderProxyClient client(dlg, 0);
+    for (int row : {0, 1})
+    {
+        SCOPED_TRACE(row);
+        struCEncodeTask& t = Build(row, client);
+        EXPECT_STREQ(L"720x576", t.szFrameSize);
+        EXPECT_STREQ(L"25", t.szFrameRate);
+        EXPECT_STREQ(L"16:9", t.szAspect); // the first title's shape, for every title
+        EXPECT_STREQ(L"48000", t.szSampleRate);
+        EXPECT_STREQ(L"Stereo", t.szChannels);
+        EXPECT_EQ(1, t.nTvMode);
+    }
+    // The 4:3 title is pillar-boxed inside the 16:9 frame.
+    EXPECT_STREQ(L"540x576", Build(1, client).szPictureSize);
+}
+
+// ---- progress reports -------------------------------------------------------------------------
+
+TEST_F(JobFixture, ProgressReportsSetStatusPercentAndFramesByState)
+{
+    TaskProfile profile(1);
+    AddSource(L"a");
+    AddSource(L"b");
+    dlg->m_sources[0]->m_tStart = static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC) - 60000;
+
+    Progress(0, ENCODER_CONVERTING, CONVERT_SEEKING, 12.5f, 3);
+    EXPECT_EQ(L"Seeking 12%", Status(0));
+    EXPECT_EQ(12, dlg->m_sources[0]->m_nPercent);
+    // Half done after 60 s: one more minute.
+    Progress(0, ENCODER_CONVERTING, CONVERT_RUNNING, 50.0f, 750);
+    EXPECT_EQ(L"Frames: 750, Converting 50% remain:00:01:00", Status(0));
+    EXPECT_EQ(750, dlg->m_sources[0]->m_nFrames);
+    // Nothing reported yet: the status stays.
+    Progress(0, ENCODER_CONVERTING, CONVERT_RUNNING, 0.0f, 0);
+    EXPECT_EQ(L"Frames: 750, Converting 50% remain:00:01:00", Status(0));
+    Progress(0, ENCODER_CONVERTING, CONVERT_REMUXING, 99.0f, 1500);
+    EXPECT_EQ(L"Remuxing 99%", Status(0));
+    Progress(0, ENCODER_PAUSED);
+    EXPECT_EQ(L"Paused", Status(0));
+    Progress(0, ENCODER_STOPPED);
+    EXPECT_EQ(L"Stopped", Status(0));
+    EXPECT_EQ(0, dlg->m_sources[0]->m_nPercent);
+    Progress(1, ENCODER_FINISHED, 0, 0.0f, 0, 7);
+    EXPECT_EQ(L"Completed", Status(1));
+    EXPECT_TRUE(dlg->m_failedRows.empty());
+    Progress(1, ENCODER_CRASHED, 0, 0.0f, 0, 8);
+    EXPECT_EQ(L"Failed", Status(1));
+    ASSERT_EQ(1u, dlg->m_failedRows.size());
+    EXPECT_EQ(1, dlg->m_failedRows[0]);
+    // A combined input reports by its ordinal among the ticked sources.
+    dlg->m_sources[0]->m_bChecked = FALSE;
+    struCProgressInfo item = {-3, 0, 0, ENCODER_ITEM_DONE, 0, 0.0f, 0};
+    dlg->m_sources[1]->m_strStatus = L"Ready";
+    ::SendMessageW(window, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&item), 0);
+    EXPECT_EQ(L"Completed", Status(1));
+    // Rows that are gone are ignored.
+    Progress(2, ENCODER_CRASHED);
+    Progress(-1, ENCODER_CRASHED);
+    EXPECT_EQ(1u, dlg->m_failedRows.size());
+}
+
+TEST_F(JobFixture, AStoppedOrFailedTaskDeletesItsOverlayFile)
+{
+    TaskProfile profile(1);
+    AddSource(L"a");
+    const std::wstring overlay = scope.File(L"Temp_image_0.Data");
+    for (int state : {ENCODER_STOPPED, ENCODER_FINISHED, ENCODER_CRASHED})
+    {
+        SCOPED_TRACE(state);
+        WriteBytes(overlay, 16);
+        dlg->m_sources[0]->m_strOverlayFile = overlay.c_str();
+        Progress(0, state);
+        EXPECT_FALSE(Exists(overlay));
+        EXPECT_TRUE(dlg->m_sources[0]->m_strOverlayFile.IsEmpty());
+    }
+}
+
+// ---- Start and its checks ---------------------------------------------------------------------
+
+TEST_F(JobFixture, StartWithoutATickedRowDoesNothing)
+{
+    TaskProfile profile(1);
+    AddSource(L"a", FALSE);
+    dlg->OnStartStop();
+    EXPECT_FALSE(g_appSetting.m_bConverting);
+    EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
+    EXPECT_EQ(L"Ready", Status(0));
+}
+
+TEST_F(JobFixture, StartRefusesWhatAJobCannotDo)
+{
+    TaskProfile profile(1);
+    struct Row
+    {
+        const char* name;
+        int profileId;
+        int rows;
+        int ticked;
+        BOOL combine;
+        int split;
+        bool emptyOutput;
+        const wchar_t* text;
+    } rows[] = {
+        {"combine over 50 rows, ticked or not", 1, 51, 2, TRUE, 0, false,
+         L"Input file number is more then Max Combine file number 50!\nPlease remove some files and try again."},
+        {"no output folder", 1, 1, 1, FALSE, 0, true, L"Please select a output folder."},
+        {"DVD job combined", 10, 3, 3, TRUE, 0, false,
+         L"A DVD job cannot combine or split files. Please turn off combining and splitting and try again."},
+        {"DVD job split", 10, 3, 3, FALSE, 1, false,
+         L"A DVD job cannot combine or split files. Please turn off combining and splitting and try again."},
+        {"DVD job of 100 titles", 10, 100, 100, FALSE, 0, false,
+         L"A DVD holds at most 99 titles. Please untick some files and try again."},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        profile.p->m_nID = r.profileId;
+        g_appSetting.m_bCombine = r.combine;
+        g_appSetting.m_nSplitOption = r.split;
+        wcscpy(g_appSetting.m_szOutputFolder, r.emptyOutput ? L"" : scope.File(L"out\\").c_str());
+        for (int i = 0; i < r.rows; ++i) AddSource(L"s" + std::to_wstring(i), i < r.ticked);
+        ASSERT_EQ(r.ticked, dlg->CountCheckedSources());
+        MessageBoxAnswer answer(IDOK);
+        dlg->OnStartStop();
+        EXPECT_EQ(r.text, answer.Text());
+        EXPECT_FALSE(g_appSetting.m_bConverting);
+        EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+        EXPECT_TRUE(StartEnabled());
+        while (dlg->m_sources.GetSize() > 0)
+        {
+            delete dlg->m_sources[0];
+            dlg->m_sources.RemoveAt(0);
+            dlg->m_fileGrid.DeleteSourceRow(0);
+        }
+    }
+}
+
+TEST_F(JobFixture, AnOldDvdFolderIsOfferedForDeletionAndCancelEndsStart)
+{
+    TaskProfile profile(10, L"dvd");
+    struCSourceInfo* s = AddSource(L"a");
+    // So large that the free-space question comes next and its No ends Start.
+    s->m_dSelectedLength = 1e12;
+    const std::wstring videoTs = scope.File(L"out\\DVD\\VIDEO_TS\\");
+    CreateFolderPath(videoTs.c_str());
+    WriteBytes(videoTs + L"vts_01_1.vob", 10);
+    WriteBytes(videoTs + L"keep.txt", 10);
+    {
+        MessageBoxAnswer answer(IDCANCEL);
+        dlg->OnStartStop();
+        EXPECT_EQ(L"Found vob or ifo files in folder " + videoTs + L", delete all of them!", answer.Text());
+    }
+    EXPECT_TRUE(Exists(videoTs + L"vts_01_1.vob"));
+    {
+        // OK to the deletion, then No to the free-space question, one after the other.
+        std::wstring deleteText, spaceText;
+        std::thread answers(
+            [&]
+            {
+                MessageBoxAnswer deleteThem(IDOK);
+                deleteText = deleteThem.Text();
+                MessageBoxAnswer no(IDNO);
+                spaceText = no.Text();
+            });
+        dlg->OnStartStop();
+        answers.join();
+        EXPECT_EQ(0u, deleteText.find(L"Found vob or ifo files in folder"));
+        EXPECT_EQ(0u, spaceText.find(L"Need free space:"));
+    }
+    EXPECT_FALSE(Exists(videoTs + L"vts_01_1.vob"));
+    EXPECT_TRUE(Exists(videoTs + L"keep.txt"));
+    EXPECT_FALSE(g_appSetting.m_bConverting);
+}
+
+TEST_F(JobFixture, FreeSpaceBelowTheEstimateAsksBeforeStarting)
+{
+    TaskProfile profile(1);
+    struCSourceInfo* s = AddSource(L"a");
+    s->m_dSelectedLength = 1e12; // (800 + 128) kbit/s for that long: far more than any disk holds
+    for (int button : {IDNO, IDYES})
+    {
+        MessageBoxAnswer answer(button);
+        EXPECT_EQ(button == IDYES, dlg->CheckFreeSpace() != FALSE);
+        EXPECT_EQ(0u, answer.Text().find(L"Need free space: "));
+        EXPECT_NE(std::wstring::npos, answer.Text().find(L"but output folder only have free space: "));
+    }
+    s->m_dSelectedLength = 1;
+    EXPECT_TRUE(dlg->CheckFreeSpace());
+}
+
+TEST_F(JobFixture, DvdFolderScanFindsAndDeletesOnlyDvdFiles)
+{
+    const std::wstring folder = scope.File(L"scan\\");
+    CreateFolderPath(folder.c_str());
+    EXPECT_FALSE(dlg->DeleteDvdFolderFiles(folder.c_str(), TRUE));
+    const wchar_t* dvdFiles[] = {L"VIDEO_TS.IFO", L"video_ts.bup",   L"vts_01_0.ifo",
+                                 L"vts_02_3.vob", L"vts_01_100.dat", L"vts_99_0.bup"};
+    for (const wchar_t* name : dvdFiles) WriteBytes(folder + name, 1);
+    WriteBytes(folder + L"vts_01_101.vob", 1); // past the last part
+    WriteBytes(folder + L"notes.txt", 1);
+    EXPECT_TRUE(dlg->DeleteDvdFolderFiles(folder.c_str(), TRUE));
+    for (const wchar_t* name : dvdFiles) EXPECT_TRUE(Exists(folder + name)) << "a check deletes nothing";
+    EXPECT_FALSE(dlg->DeleteDvdFolderFiles(folder.c_str(), FALSE));
+    for (const wchar_t* name : dvdFiles) EXPECT_FALSE(Exists(folder + name)) << name;
+    EXPECT_TRUE(Exists(folder + L"vts_01_101.vob"));
+    EXPECT_TRUE(Exists(folder + L"notes.txt"));
+    EXPECT_FALSE(dlg->DeleteDvdFolderFiles(folder.c_str(), TRUE));
+}
+
+TEST(JobFolders, FolderSizeCountsWholeMegabytesOfTheFilesDirectlyInIt)
+{
+    ProgramFolderScope scope;
+    const std::wstring folder = scope.File(L"sized");
+    CreateFolderPath((folder + L"\\sub").c_str());
+    WriteBytes(folder + L"\\a.vob", 1536 * 1024);
+    WriteBytes(folder + L"\\b.vob", 2765 * 1024);
+    WriteBytes(folder + L"\\sub\\big.vob", 100LL * 1024 * 1024);
+    EXPECT_DOUBLE_EQ(3.0, GetFolderSizeMB(folder.c_str()));
+    EXPECT_DOUBLE_EQ(3.0, GetFolderSizeMB((folder + L"\\").c_str()));
+    EXPECT_DOUBLE_EQ(0.0, GetFolderSizeMB(scope.File(L"no such folder").c_str()));
+}
+
+// ---- the end of a job -------------------------------------------------------------------------
+
+TEST_F(JobFixture, TheEndOfAJobTellsHowItWentAndRestoresTheWindow)
+{
+    TaskProfile profile(1);
+    AddSource(L"a");
+    AddSource(L"b");
+    struct Row
+    {
+        const char* name;
+        bool stopped;
+        bool shutdown;
+        int session;
+        bool failed;
+        const wchar_t* text; // empty: no box
+        int shutdowns;
+    } rows[] = {
+        {"stopped", true, false, 8, false, L"Mission Stopped", 0},
+        {"stopped with shutdown set: no shutdown", true, true, 8, false, L"Mission Stopped", 0},
+        {"shutdown set", false, true, 8, false, L"", 1},
+        {"locked workstation", false, false, 7, false, L"", 0},
+        {"a failed row", false, false, 8, true, L"Files that could not be converted: 1\nb.avi", 0},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        g_shutdownCalls = 0;
+        dlg->EnableControls(FALSE);
+        dlg->SetStartButtonLook(TRUE);
+        g_appSetting.m_bStopRequested = r.stopped;
+        g_appSetting.m_bShutdownComputer = r.shutdown;
+        dlg->m_nSessionState = r.session;
+        dlg->m_failedRows.clear();
+        if (r.failed) dlg->m_failedRows.push_back(1);
+        if (r.text[0])
+        {
+            MessageBoxAnswer answer(IDOK);
+            ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+            EXPECT_EQ(r.text, answer.Text());
+        }
+        else
+        {
+            ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+            EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
+        }
+        EXPECT_EQ(r.shutdowns, g_shutdownCalls);
+        if (r.shutdowns)
+        {
+            EXPECT_EQ(static_cast<UINT>(EWX_SHUTDOWN), g_shutdownFlags);
+        }
+        EXPECT_TRUE(StartEnabled());
+        EXPECT_EQ(0, g_appSetting.m_bStopRequested);
+        EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+    }
+}
+
+TEST_F(JobFixture, AuthoringProgressShowsEachNewPercentOnce)
+{
+    ResetProgressShowState();
+    ResetAuthorProgressState(); // as an authoring run starts; an earlier case may have authored
+    g_pProgressWnd = new CProgressDlg(NULL);
+    g_pProgressWnd->Start(L"DVD authoring", PROGRESS_MODE_AUTHORING, dlg);
+    auto shown = []
+    {
+        return std::wstring(WindowText(g_pProgressWnd->m_statusText.GetSafeHwnd()));
+    };
+    AuthorProgressCallback(0, 0);
+    EXPECT_EQ(L"Generating DVD movie...0%", shown());
+    g_pProgressWnd->m_statusText.SetWindowText(L"marker");
+    AuthorProgressCallback(0, 0);
+    EXPECT_EQ(L"marker", shown());
+    AuthorProgressCallback(0, 5);
+    EXPECT_EQ(L"Generating DVD movie...5%", shown());
+    EXPECT_EQ(5, g_pProgressWnd->m_progressCtrl.GetPos());
+    AuthorProgressCallback(1, -40);
+    EXPECT_EQ(L"Fixing DVD movie...40%", shown());
+    // The finishing stage repeats its percent.
+    g_pProgressWnd->m_statusText.SetWindowText(L"marker");
+    AuthorProgressCallback(2, 40);
+    EXPECT_EQ(L"Fixing DVD movie...40%", shown());
+    g_pProgressWnd->Finish();
+    delete g_pProgressWnd;
+    g_pProgressWnd = NULL;
+}
+
+// ---- whole jobs with real encoder processes ---------------------------------------------------
+
+// The most conversions running at once, from the encoder processes' own lines.
+int MostAtOnce(const std::vector<LoggedLine>& lines)
+{
+    int running = 0, most = 0;
+    for (const LoggedLine& line : lines)
+    {
+        if (line.level != LOG_LEVEL_ENCODER) continue;
+        if (line.text.find(L"EncoderProxy: converting ") == 0)
+            most = std::max(most, ++running);
+        else if (line.text.find(L"EncoderProxy: conversion complete") == 0 ||
+                 line.text.find(L"EncoderProxy: conversion failed") == 0 ||
+                 line.text.find(L"EncoderProxy: conversion stopped") == 0)
+            --running;
+    }
+    return most;
+}
+
+size_t CountLines(const LogRecorder& log, const std::wstring& part)
+{
+    size_t n = 0;
+    for (const LoggedLine& line : log.Lines())
+        if (line.text.find(part) != std::wstring::npos) ++n;
+    return n;
+}
+
+std::wstring Joined(const LogRecorder& log)
+{
+    std::wstring text;
+    for (const LoggedLine& line : log.Lines()) text += std::to_wstring(line.level) + L" " + line.text;
+    return text;
+}
+
+// A clip of its own for the tests that need a conversion that lasts (60 s at 640x360).
+const std::wstring& LastingClip()
+{
+    static std::wstring path;
+    if (path.empty())
+    {
+        path = encodertest::MediaFolder() + L"lasting.avi";
+        encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=640x360:rate=25", L"-f", L"lavfi", L"-i",
+                                L"sine=frequency=600:sample_rate=44100", L"-t", L"60", L"-ac", L"2", L"-c:v", L"mpeg4",
+                                L"-q:v", L"8", L"-c:a", L"libmp3lame", encodertest::LinuxPath(path)});
+    }
+    return path;
+}
+
+struct RunFixture : JobFixture
+{
+    std::unique_ptr<LogRecorder> log;
+    // Shows what the program did when a test hangs in a modal loop past ctest's limit.
+    HANDLE watchdogDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread watchdog;
+    void SetUp() override
+    {
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        watchdog = std::thread(
+            [this]
+            {
+                if (::WaitForSingleObject(watchdogDone, 150000) != WAIT_TIMEOUT) return;
+                std::wstring text = log ? Joined(*log) : L"(no log yet)";
+                for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+                    text += L"\nmessage box: " + box.text;
+                fwprintf(stderr, L"still running after 150 s:\n%ls\n", text.c_str());
+                fflush(stderr);
+            });
+        JobFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // After the window has found its log viewer: the test's recorder takes the lines.
+        log.reset(new LogRecorder);
+        ASSERT_TRUE(g_profileManager.GetProfile(0) != nullptr) << "the shipped profiles did not load";
+    }
+    void TearDown() override
+    {
+        if (!watchdog.joinable()) return JobFixture::TearDown();
+        // A job that a failed check left running ends before its window goes.
+        if (g_appSetting.m_bConverting)
+        {
+            dlg->OnStopAll();
+            PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000);
+        }
+        for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+            ADD_FAILURE() << "a message box is open: " << std::string(box.text.begin(), box.text.end());
+        ::SetEvent(watchdogDone);
+        watchdog.join();
+        ::CloseHandle(watchdogDone);
+        log.reset();
+        JobFixture::TearDown();
+        EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    }
+};
+
+TEST_F(RunFixture, AJobConvertsEveryTickedSourceWithAtMostTwoProcessesAtOnce)
+{
+    g_profileManager.SelectProfileByID(0); // MP4 (H.264), original size
+    g_appSetting.m_nMultiTask = 2;
+    // The first two conversions last far longer than the dispatcher takes to hand out the
+    // second, so they overlap; the short ones after them go to replaced processes.
+    const std::wstring clips[] = {encodertest::LongClip(), encodertest::LongClip(), encodertest::ClipAvi(),
+                                  encodertest::ShortClip(), encodertest::ClipMp4()};
+    const int ticked = 5;
+    for (int i = 0; i < ticked; ++i) AddProbedSource(clips[i], L"out" + std::to_wstring(i) + L".mp4");
+    AddSource(L"unticked", FALSE);
+
+    ASSERT_TRUE(RunJob()) << Joined(*log);
+    for (int i = 0; i < ticked; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(L"Completed", Status(i));
+        ProbeResult probe;
+        ASSERT_TRUE(encodertest::Probe(std::wstring(dlg->m_sources[i]->m_strOutputPath), probe));
+        ASSERT_NE(nullptr, probe.Video());
+        EXPECT_EQ("h264", probe.Video()->codec);
+        EXPECT_EQ(dlg->m_sources[i]->m_nWidth, probe.Video()->width);
+        EXPECT_EQ(dlg->m_sources[i]->m_nHeight, probe.Video()->height);
+    }
+    EXPECT_EQ(L"Ready", Status(ticked));
+    EXPECT_EQ(2, MostAtOnce(log->Lines())) << Joined(*log);
+    EXPECT_EQ(static_cast<size_t>(ticked), CountLines(*log, L", complete convert"));
+    EXPECT_EQ(0u, CountLines(*log, L"Get valid encoder task error"));
+    EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+    EXPECT_EQ(0, dlg->m_nRefreshTimer);
+}
+
+TEST_F(RunFixture, StopEndsTheJobAndTheRowsNotStartedKeepTheirStatus)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 1;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    AddProbedSource(encodertest::ShortClip(), L"short.mp4");
+    AddProbedSource(encodertest::ClipAvi(), L"clip.mp4");
+    dlg->m_nSessionState = 7;
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    dlg->OnStartStop();
+    dlg->OnStartStop(); // a second press sends nothing more
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000)) << Joined(*log);
+    EXPECT_EQ(L"Stopped", Status(0));
+    EXPECT_EQ(L"Ready", Status(1));
+    EXPECT_EQ(L"Ready", Status(2));
+    EXPECT_EQ(1u, CountLines(*log, L"EncoderProxy: conversion stopped"));
+    EXPECT_EQ(0u, CountLines(*log, L"stop without a conversion"));
+    EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
+    EXPECT_EQ(1u, CountLines(*log, L"Begin convert file:"));
+    EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
+TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 2;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    AddProbedSource(encodertest::ShortClip(), L"short.mp4");
+    AddProbedSource(encodertest::ClipAvi(), L"clip.mp4");
+    dlg->m_nSessionState = 7;
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    // The lasting clip went to the first process (the older one of the two) and its tool runs.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const LoggedLine& line : log->Lines())
+                if (line.text.find(L"EncoderProxy: ffmpeg ") == 0 &&
+                    line.text.find(L"lasting.avi") != std::wstring::npos)
+                    return true;
+            return false;
+        },
+        60000))
+        << Joined(*log);
+    DWORD oldest = 0;
+    ULONGLONG oldestStart = ~0ull;
+    for (DWORD id : encodertest::RunningEncoderChildren())
+    {
+        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        FILETIME created, exited, kernel, user;
+        if (process && ::GetProcessTimes(process, &created, &exited, &kernel, &user))
+        {
+            const ULONGLONG start = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+            if (start < oldestStart)
+            {
+                oldestStart = start;
+                oldest = id;
+            }
+        }
+        if (process) ::CloseHandle(process);
+    }
+    ASSERT_NE(0u, oldest);
+    HANDLE victim = ::OpenProcess(PROCESS_TERMINATE, FALSE, oldest);
+    ASSERT_TRUE(victim != NULL);
+    ::TerminateProcess(victim, 9);
+    ::CloseHandle(victim);
+
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 120000)) << Joined(*log);
+    EXPECT_EQ(L"Failed", Status(0)) << Joined(*log);
+    EXPECT_EQ(L"Completed", Status(1));
+    EXPECT_EQ(L"Completed", Status(2));
+    EXPECT_EQ(L"Files that could not be converted: 1\nlasting.avi", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_EQ(1u, CountLines(*log, L"ended while converting"));
+    EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
+// lsdvd's titles of a DVD folder or disc image: the length of each title in seconds.
+std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string& output)
+{
+    std::vector<double> lengths;
+    encodertest::EnsureToolHost();
+    output.clear();
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
+    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
+    {
+        const size_t length = output.find("Length: ", at);
+        if (length == std::string::npos) break;
+        int h = 0, m = 0;
+        double sec = 0;
+        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &sec) == 3)
+            lengths.push_back(h * 3600 + m * 60 + sec);
+    }
+    return lengths;
+}
+
+struct DvdRunFixture : RunFixture
+{
+    std::vector<double> lengths;
+    void SetUp() override
+    {
+        // The burning service's virtual writers of this test's program folder (a blank DVD+RW in
+        // E:); its disc images go to "burned\\" there.
+        ::SetEnvironmentVariableW(L"FOXSDK_CONFIG", scope.File(L"FoxSDK.ini").c_str());
+        RunFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        g_profileManager.SelectProfileByID(10);
+        ASSERT_EQ(10, g_profileManager.GetCurrentProfileID());
+        g_profileManager.GetCurrentProfile()->m_tvMode.SelectRow(1); // PAL
+        g_appSetting.m_nMultiTask = 2;
+        g_appSetting.m_bBurnToDvd = 1;
+        g_appSetting.m_nWriterIndex = 0;
+        g_appSetting.m_nWriteSpeed = -1;
+        // The writers are known once the burner's start-up has searched them.
+        ASSERT_TRUE(PumpUntil([] { return theBurner.GetDeviceCount() > 0; }, 30000));
+        const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4()};
+        for (int i = 0; i < 3; ++i)
+        {
+            struCSourceInfo* s = AddProbedSource(clips[i], L"title" + std::to_wstring(i) + L".mpg");
+            lengths.push_back(s->m_dDuration);
+        }
+    }
+    void TearDown() override
+    {
+        RunFixture::TearDown();
+        ::SetEnvironmentVariableW(L"FOXSDK_CONFIG", nullptr);
+    }
+};
+
+TEST_F(DvdRunFixture, ThreeClipsBecomeAPalDvdFolderAndADisc)
+{
+    ASSERT_TRUE(RunJob()) << Joined(*log);
+    EXPECT_TRUE(dlg->m_bAuthorOk);
+    EXPECT_TRUE(dlg->m_bBurnOk) << Joined(*log);
+    std::string listing;
+    const std::vector<double> titles = DvdTitleLengths(scope.File(L"out\\DVD"), listing);
+    ASSERT_EQ(3u, titles.size()) << listing << Joined(*log);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lengths[i], titles[i], 0.6) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Format: PAL")) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("Format: NTSC")) << listing;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Exists(std::wstring(dlg->m_sources[i]->m_strOutputPath)));
+    std::string discListing;
+    EXPECT_EQ(titles, DvdTitleLengths(scope.File(L"burned\\E_disc.iso"), discListing)) << discListing;
+    EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
+}
+
+TEST_F(JobFixture, AFailedAuthoringIsReportedKeepsTheFilesAndBurnsNothing)
+{
+    TaskProfile profile(10, L"dvd");
+    g_appSetting.m_bBurnToDvd = 1;
+    LogRecorder log;
+    // Converted files the engine cannot read: one is no program stream, one is missing.
+    AddSource(L"title1")->m_strOutputPath = scope.File(L"out\\title1.mpg").c_str();
+    AddSource(L"title2")->m_strOutputPath = scope.File(L"out\\title2.mpg").c_str();
+    CreateFolderPath(scope.File(L"out").c_str());
+    WriteBytes(scope.File(L"out\\title1.mpg"), 4096);
+    dlg->m_nSessionState = 7;
+    ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+    EXPECT_FALSE(dlg->m_bAuthorOk);
+    EXPECT_EQ(L"DVD authoring failed. The converted files are kept.", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_TRUE(Exists(scope.File(L"out\\title1.mpg")));
+    EXPECT_EQ(0u, CountLines(log, L"Begin DVD Burn"));
+    EXPECT_EQ(1u, CountLines(log, L"DVD Burn skipped"));
+    EXPECT_EQ(1u, CountLines(log, L"[author] DVD authoring failed"));
+    EXPECT_EQ(nullptr, g_pProgressWnd);
+    EXPECT_TRUE(StartEnabled());
+}
+
+} // namespace

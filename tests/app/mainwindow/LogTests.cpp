@@ -1,0 +1,327 @@
+// LogPrintf through the main window to the real log viewer: lines kept until the viewer is found,
+// cut lines, whole lines from many threads, a missing, dying or hung viewer.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include "core/AppSetting.h"
+#include "core/Log.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "support/LogFile.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/core/LogRecorder.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct LogFixture : ::testing::Test
+{
+    ProgramFolderScope scope;
+    CreelmillDlg* dlg = nullptr;
+
+    void SetUp() override
+    {
+        TestApp();
+        dlg = new CreelmillDlg(nullptr);
+        {
+            // Lines this process logged before the test, the main window's construction included.
+            testsupport::LogRecorder discard;
+        }
+        dlg->m_hLogInitEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_INIT_EVENT);
+        dlg->m_hLogEndEvent = ::CreateEventW(nullptr, FALSE, FALSE, LOG_VIEWER_END_EVENT);
+        TestApp().m_pMainWnd = dlg;
+    }
+    void TearDown() override
+    {
+        delete dlg; // closes the viewer link like the program's own destruction
+        TestApp().m_pMainWnd = nullptr;
+    }
+    std::wstring LogFile() const { return scope.File(L"Log\\VQLog.txt"); }
+};
+
+} // namespace
+
+TEST_F(LogFixture, LinesBeforeTheViewerAreKeptAndArriveFirst)
+{
+    LogPrintf(LOG_LEVEL_INFO, L"before the viewer\n");
+    TestApp().m_pMainWnd = nullptr;
+    LogPrintf(LOG_LEVEL_INFO, L"without a main window\n");
+    TestApp().m_pMainWnd = dlg;
+
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    LogPrintf(LOG_LEVEL_INFO, L"Add File:%s Successful, filetype:%d, codec:%s\n", L"C:\\a.avi", 2, L"h264");
+    LogPrintf(LOG_LEVEL_ERROR, L"Get valid encoder task error!\n");
+    LogPrintf(LOG_LEVEL_ENCODER, L"%s", L"100% done %s %d");
+    std::wstring longText(6000, L'y');
+    LogPrintf(LOG_LEVEL_INFO, L"%s", longText.c_str());
+    dlg->CloseLogViewer();
+    LogPrintf(LOG_LEVEL_INFO, L"after the close\n");
+
+    // The line after the close waits in the log for a next viewer.
+    EXPECT_EQ(1u, CLog::Instance().PendingCount());
+
+    const std::vector<std::string> expected = {
+        "0|before the viewer",
+        "0|without a main window",
+        "0|Add File:C:\\a.avi Successful, filetype:2, codec:h264",
+        "1|Get valid encoder task error!",
+        "3|100% done %s %d",
+        "0|" + std::string(5119, 'y'),
+        "2|Abort By Unknow Error",
+    };
+    EXPECT_EQ(expected, ReadLogLevelsAndTexts(LogFile()));
+}
+
+TEST_F(LogFixture, EightThreadsWriteWholeLinesOnly)
+{
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    const int kThreads = 8, kLines = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kLines; ++i)
+                    LogPrintf(LOG_LEVEL_INFO, L"thread %d line %03d %s\n", t, i,
+                              std::wstring(200 + t * 10, L'a' + t).c_str());
+            });
+    }
+    for (std::thread& thread : threads) thread.join();
+    dlg->CloseLogViewer();
+
+    std::vector<std::string> lines = ReadLogLevelsAndTexts(LogFile());
+    ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
+    std::vector<int> next(kThreads, 0);
+    for (size_t n = 0; n + 1 < lines.size(); ++n)
+    {
+        int thread = -1, line = -1;
+        char rest[4096] = {};
+        const std::string& text = lines[n];
+        ASSERT_EQ(3, sscanf(text.c_str(), "0|thread %d line %d %4095s", &thread, &line, rest)) << text;
+        ASSERT_TRUE(thread >= 0 && thread < kThreads);
+        EXPECT_EQ(next[thread]++, line) << "lines of one thread keep their order";
+        EXPECT_EQ(std::string(200 + thread * 10, static_cast<char>('a' + thread)), rest) << text;
+    }
+}
+
+TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesStayInTheLog)
+{
+    ::DeleteFileW(scope.File(L"VQLog.exe").c_str());
+    MessageBoxAnswer answer;
+    dlg->StartLogViewer();
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_EQ(L"Error on Create VQ Log App!\nPlease reinstalled this software, or contact Support.", answer.Text());
+    EXPECT_EQ(1, answer.BoxesOpen());
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+    EXPECT_FALSE(CLog::Instance().HasSink());
+    LogPrintf(LOG_LEVEL_INFO, L"kept\n");
+    EXPECT_EQ(1u, CLog::Instance().PendingCount());
+    EXPECT_FALSE(FileExists(LogFile()));
+}
+
+TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
+{
+    // A window whose thread stops pumping stands in for a hung viewer.
+    HWND hung = nullptr;
+    HANDLE created = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread viewer(
+        [&]
+        {
+            hung = ::CreateWindowExW(0, L"STATIC", LOG_VIEWER_WINDOW_TEXT, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     nullptr, nullptr);
+            ::SetEvent(created);
+            ::WaitForSingleObject(release, 30000);
+            ::DestroyWindow(hung);
+        });
+    ::WaitForSingleObject(created, 10000);
+    ASSERT_TRUE(hung);
+    dlg->m_logViewerWnd.Attach(hung);
+    dlg->m_pLogViewerWnd = &dlg->m_logViewerWnd;
+    CLog::Instance().RegisterSink(dlg);
+
+    auto start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"nobody takes this\n");
+    double seconds = SecondsSince(start);
+    EXPECT_LT(seconds, 4.5);
+
+    CLog::Instance().UnregisterSink(dlg);
+    dlg->m_pLogViewerWnd = nullptr;
+    dlg->m_logViewerWnd.Detach();
+    ::SetEvent(release);
+    viewer.join();
+    ::CloseHandle(created);
+    ::CloseHandle(release);
+}
+
+namespace
+{
+
+// The hanging viewer stand-in as "VQLog.exe", with what the test needs to watch its process.
+struct HungViewer
+{
+    HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerStarted");
+    HANDLE pidMapping =
+        ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), L"ReelmillHungViewerPid");
+    HANDLE watched = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerWatched");
+    HANDLE process = nullptr;
+    std::thread watcher;
+
+    HungViewer(const ProgramFolderScope& scope, const wchar_t* mode)
+    {
+        EXPECT_TRUE(::CopyFileW((ThisExecutableFolder() + L"\\HungLogViewer.exe").c_str(),
+                                scope.File(L"VQLog.exe").c_str(), FALSE));
+        ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", mode);
+        // The process is opened as soon as it announces itself, so its end can be seen later.
+        watcher = std::thread(
+            [this]
+            {
+                if (::WaitForSingleObject(started, 10000) != WAIT_OBJECT_0) return;
+                DWORD* pid = static_cast<DWORD*>(::MapViewOfFile(pidMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD)));
+                if (pid == nullptr) return;
+                process =
+                    ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *pid);
+                ::UnmapViewOfFile(pid);
+                ::SetEvent(watched);
+            });
+    }
+    ~HungViewer()
+    {
+        if (watcher.joinable()) watcher.join();
+        if (process != nullptr)
+        {
+            ::TerminateProcess(process, 1); // only when a check above already failed
+            ::CloseHandle(process);
+        }
+        ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", nullptr);
+        ::CloseHandle(watched);
+        ::CloseHandle(pidMapping);
+        ::CloseHandle(started);
+    }
+    // Whether the stand-in ran and its process has ended by now.
+    bool RanAndEnded()
+    {
+        watcher.join();
+        return process != nullptr && ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    }
+    // Seconds from the end of the stand-in's process to `after` (negative when it ended later).
+    double SecondsFromEndTo(const FILETIME& after)
+    {
+        FILETIME created, ended, kernel, user;
+        if (!RanAndEnded() || !::GetProcessTimes(process, &created, &ended, &kernel, &user)) return -1e9;
+        const auto ticks = [](const FILETIME& t)
+        {
+            return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+        };
+        return (ticks(after) - ticks(ended)) / 1e7;
+    }
+};
+
+FILETIME Now()
+{
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return now;
+}
+
+} // namespace
+
+// A viewer that dies before it shows a window is not waited for: the start returns once the
+// process has ended (its wait wakes on the process), long before the 5 s bound would end it.
+TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
+{
+    HungViewer viewer(scope, L"dies");
+    dlg->StartLogViewer();
+    const FILETIME returned = Now();
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    const double afterEnd = viewer.SecondsFromEndTo(returned);
+    EXPECT_GE(afterEnd, 0.0);
+    EXPECT_LT(afterEnd, 1.0);
+    EXPECT_FALSE(CLog::Instance().HasSink());
+}
+
+// A viewer that never shows its window: the start gives up after its bound and ends it.
+TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
+{
+    HungViewer viewer(scope, L"no-window");
+    auto start = std::chrono::steady_clock::now();
+    dlg->StartLogViewer();
+    double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 4.8); // the start waits its whole bound for the init signal ...
+    EXPECT_LT(seconds, 8.0); // ... and then gives up
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_TRUE(viewer.RanAndEnded());
+    LogPrintf(LOG_LEVEL_INFO, L"kept\n");
+    EXPECT_FALSE(CLog::Instance().HasSink());
+
+    start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    EXPECT_LT(SecondsSince(start), 2.0);
+}
+
+// A viewer that blocks inside WM_COPYDATA: the line waits one send bound, the close waits for
+// nothing more, and the viewer is ended.
+TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
+{
+    HungViewer viewer(scope, L"copydata");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    ASSERT_TRUE(CLog::Instance().HasSink());
+
+    auto start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"the viewer hangs on this line\n");
+    double first = SecondsSince(start);
+    EXPECT_GE(first, 2.8);
+    EXPECT_LT(first, 5.0);
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+
+    start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"later lines do not wait\n");
+    dlg->CloseLogViewer();
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_TRUE(viewer.RanAndEnded());
+}
+
+// Closing straight away with a viewer that blocks on the closing line takes one send bound.
+TEST_F(LogFixture, CloseWithAViewerBlockedInTheClosingLineEndsIt)
+{
+    HungViewer viewer(scope, L"copydata");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    auto start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 2.8);
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_TRUE(viewer.RanAndEnded());
+}
+
+// A viewer that takes the closing line but never confirms it is waited for up to the bound.
+TEST_F(LogFixture, ViewerThatNeverConfirmsTheCloseIsEndedAfterTheBound)
+{
+    HungViewer viewer(scope, L"no-end");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+    LogPrintf(LOG_LEVEL_INFO, L"taken\n");
+    auto start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 4.8);
+    EXPECT_LT(seconds, 8.0);
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_TRUE(viewer.RanAndEnded());
+}

@@ -1,0 +1,160 @@
+// The main window created in this process: its private messages' row checks, the refusal to close
+// during a job, Enter and Escape, and the burn messages.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include "core/AppSetting.h"
+#include "core/BurnProgressText.h"
+#include "core/PrivateMessages.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "support/Keyboard.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+struct MainWindowFixture : ::testing::Test
+{
+    ProgramFolderScope scope;
+    CreelmillDlg* dlg = nullptr;
+    HWND window = nullptr;
+    void SetUp() override
+    {
+        TestApp();
+        g_appSetting.m_bConverting = false;
+        g_appSetting.m_bStopRequested = 0;
+        dlg = new CreelmillDlg(nullptr);
+        TestApp().m_pMainWnd = dlg;
+        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
+        window = dlg->GetSafeHwnd();
+        dlg->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpUntilIdle()); // lets the posted start of the log viewer run
+    }
+    void TearDown() override
+    {
+        g_appSetting.m_bConverting = false;
+        g_appSetting.m_bStopRequested = 0;
+        if (::IsWindow(window)) dlg->DestroyWindow();
+        delete dlg;
+        TestApp().m_pMainWnd = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowFixture, RowsOutsideTheSourceArrayChangeNothingAndAnswerZero)
+{
+    ASSERT_EQ(0, dlg->m_sources.GetSize());
+    for (WPARAM row : {WPARAM(0), WPARAM(1), WPARAM(-1), WPARAM(1000)})
+    {
+        EXPECT_EQ(0, ::SendMessageW(window, WM_GET_AUDIO_TRACK_COUNT, row, 0));
+        ::PostMessageW(window, WM_SET_AUDIO_TRACK, row, 1);
+        ::PostMessageW(window, WM_SHOW_MEDIA_INFO, row, 0);
+    }
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(0, dlg->m_sources.GetSize());
+    EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
+    WindowQuery query;
+    query.processId = ::GetCurrentProcessId();
+    query.visibleOnly = true;
+    EXPECT_EQ(1u, FindTopWindows(query).size()) << "no dialog opened for a missing row";
+}
+
+TEST_F(MainWindowFixture, EnterAndEscapeDoNothing)
+{
+    ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+    ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ::SendMessageW(window, WM_COMMAND, IDC_MAIN_DEFAULT_COMMAND, 0);
+    PostKey(window, VK_ESCAPE);
+    PostKey(window, VK_RETURN);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+}
+
+TEST_F(MainWindowFixture, CloseDuringAJobIsRefused)
+{
+    g_appSetting.m_bConverting = true;
+    MessageBoxAnswer answer(IDOK);
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_EQ(L"Please stop convert process first.", answer.Text());
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+}
+
+TEST_F(MainWindowFixture, BurnStopIsRequestedOnce)
+{
+    ::SendMessageW(window, WM_BURN_USER_STOP, 0, 0);
+    EXPECT_EQ(1, g_appSetting.m_bStopRequested);
+    ::SendMessageW(window, WM_BURN_USER_STOP, 0, 0);
+    EXPECT_EQ(1, g_appSetting.m_bStopRequested);
+}
+
+TEST_F(MainWindowFixture, BurnProgressShowsTheTextAsPostedEvenWhenTheSenderRewritesIt)
+{
+    ResetProgressShowState();
+    g_pProgressWnd = new CProgressDlg(nullptr);
+    g_pProgressWnd->Start(L"Burning Disc...", PROGRESS_MODE_BURNING, dlg);
+
+    // The burning service's own buffer, rewritten by its thread right after each post.
+    wchar_t serviceBuffer[64] = L"";
+    std::thread service(
+        [&]
+        {
+            lstrcpyW(serviceBuffer, L"Writing 37%");
+            PostBurnProgress(window, serviceBuffer, 37);
+            for (int i = 0; i < 1000; ++i) _snwprintf(serviceBuffer, 63, L"scribbled %d", i);
+        });
+    service.join();
+    HWND status = ::GetDlgItem(g_pProgressWnd->GetSafeHwnd(), IDC_PROGRESS_STATUS);
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(status) == L"Writing 37%"; }, 3000)) << WindowText(status);
+    EXPECT_EQ(37, ::SendMessageW(::GetDlgItem(g_pProgressWnd->GetSafeHwnd(), IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
+    g_pProgressWnd->Finish();
+    delete g_pProgressWnd;
+    g_pProgressWnd = nullptr;
+}
+
+TEST(ScreenSaveGuard, TimeoutsAreZeroWhileTheMainWindowLivesAndRestoredAfter)
+{
+    ProgramFolderScope scope;
+    TestApp();
+    const UINT get[3] = {SPI_GETLOWPOWERTIMEOUT, SPI_GETPOWEROFFTIMEOUT, SPI_GETSCREENSAVETIMEOUT};
+    const UINT set[3] = {SPI_SETLOWPOWERTIMEOUT, SPI_SETPOWEROFFTIMEOUT, SPI_SETSCREENSAVETIMEOUT};
+    int before[3] = {};
+    BOOL supported[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        // Known non-zero values (in this process only), so that suppression shows.
+        ::SystemParametersInfoW(set[i], 600 + 60 * i, nullptr, 0);
+        supported[i] = ::SystemParametersInfoW(get[i], 0, &before[i], 0);
+    }
+    ASSERT_TRUE(supported[2]);
+    ASSERT_EQ(720, before[2]);
+    g_appSetting.m_bDisableScreenSaver = 0;
+    {
+        CreelmillDlg dlg(nullptr); // the constructor suppresses them, whatever the settings say
+        for (int i = 0; i < 3; ++i)
+        {
+            int now = -1;
+            if (supported[i] && ::SystemParametersInfoW(get[i], 0, &now, 0))
+            {
+                EXPECT_EQ(0, now) << "time-out " << i;
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        int after = -1;
+        if (supported[i] && ::SystemParametersInfoW(get[i], 0, &after, 0))
+        {
+            EXPECT_EQ(before[i], after) << "time-out " << i;
+        }
+    }
+    g_appSetting.m_bDisableScreenSaver = 1;
+}

@@ -1,0 +1,352 @@
+// The settings record against "Settings.ini": each key's parsing rule, the derived DVD folder,
+// the same-day update check, saving and loading back, and the byte-order mark.
+#include <gtest/gtest.h>
+#include <ctime>
+#include <functional>
+#include <string>
+#include "app/services/SettingsFile.h"
+#include "core/Utilities.h"
+#include "support/ProgramFolder.h"
+#include "tests/core/LogRecorder.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+std::string Utf16File(const std::wstring& text)
+{
+    std::string bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return bytes;
+}
+
+struct SettingsFixture : ::testing::Test
+{
+    TempProgramFolder folder;
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.Valid());
+        SetAppFolderForTesting((folder.Path() + L"\\").c_str());
+        g_appSetting = struCAppSetting();
+        lstrcpyW(g_szLanguageFile, L"English.ini");
+    }
+    void TearDown() override { SetAppFolderForTesting(nullptr); }
+    std::wstring SettingsPath() const { return folder.File(L"Settings.ini"); }
+    void Load(const std::wstring& ini)
+    {
+        ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16File(ini)));
+        LoadSettings();
+    }
+};
+
+std::wstring Describe(const struCAppSetting& s)
+{
+    wchar_t text[4096];
+    _snwprintf(text, 4095,
+               L"shutdown=%d out=%s dvd=%s screensaver=%d preview=%d profile=%d split=%d burn=%d label=%s combine=%d "
+               L"aspect=%d deinterlace=%d author=%s album=%s genre=%s genreIndex=%d year=%s comment=%s track=%s "
+               L"tasks=%d threads=%d check=%I64d language=%s",
+               s.m_bShutdownComputer, s.m_szOutputFolder, s.m_szDvdFolder, s.m_bDisableScreenSaver,
+               s.m_bPreviewQualityInfo, s.m_nProfileIndex, s.m_nSplitOption, s.m_bBurnToDvd, s.m_szBurnLabel,
+               s.m_bCombine, s.m_nVideoAspect, s.m_bDeinterlace, s.m_szId3Author, s.m_szId3Album, s.m_szId3Genre,
+               s.m_nGenreIndex, s.m_szId3Year, s.m_szId3Comment, s.m_szId3Track, s.m_nMultiTask, s.m_nMultiThread,
+               s.m_tLastUpdateCheck, g_szLanguageFile);
+    text[4095] = 0;
+    return text;
+}
+
+} // namespace
+
+TEST_F(SettingsFixture, DefaultsWithoutAFile)
+{
+    LoadSettings();
+    const struCAppSetting& s = g_appSetting;
+    EXPECT_STREQ(L"C:\\Reelmill\\", s.m_szOutputFolder);
+    EXPECT_STREQ(L"C:\\Reelmill\\DVD", s.m_szDvdFolder);
+    EXPECT_STREQ(L"English.ini", g_szLanguageFile);
+    EXPECT_STREQ(L"Reelmill V1.0.1", s.m_szTitle) << "the Title of link.ini";
+    EXPECT_EQ(1, s.m_bDisableScreenSaver);
+    EXPECT_EQ(1, s.m_bCheckUpdate);
+    EXPECT_GE(s.m_nMultiTask, 1);
+    EXPECT_LE(s.m_nMultiTask, 20);
+    EXPECT_GE(s.m_nMultiThread, 1);
+    EXPECT_LE(s.m_nMultiThread, 8);
+    EXPECT_EQ(-1, s.m_nWriteSpeed);
+    EXPECT_EQ(CString((folder.Path() + L"\\temp\\").c_str()), s.m_strTempFolder);
+    EXPECT_EQ(CString((folder.Path() + L"\\Log\\VQLog.txt").c_str()), s.m_strLogFile);
+    EXPECT_TRUE(s.m_strSubtitleFont.Right(11) == L"\\SimHei.ttf");
+    EXPECT_FALSE(FileExists(SettingsPath())) << "loading creates nothing";
+}
+
+TEST_F(SettingsFixture, EachKeyFollowsItsParsingRule)
+{
+    struct Row
+    {
+        const wchar_t* ini;
+        std::function<void(const struCAppSetting&)> check;
+    };
+    const Row rows[] = {
+        {L"[General Setting]\r\nOutput Folder=D:\\Videos\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"D:\\Videos", s.m_szOutputFolder);
+             EXPECT_STREQ(L"D:\\Videos\\DVD", s.m_szDvdFolder);
+         }},
+        {L"[General Setting]\r\nOutput Folder=D:\\Videos\\\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"D:\\Videos\\", s.m_szOutputFolder);
+             EXPECT_STREQ(L"D:\\Videos\\DVD", s.m_szDvdFolder);
+         }},
+        {L"[General Setting]\r\nShutdown Computer=2\r\nPreview quality info=2\r\nDisable screen saver=0\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(1, s.m_bShutdownComputer);
+             EXPECT_EQ(0, s.m_bPreviewQualityInfo);
+             EXPECT_EQ(0, s.m_bDisableScreenSaver);
+         }},
+        {L"[General Setting]\r\nShutdown Computer=-1\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_bShutdownComputer);
+         }},
+        {L"[Output Setting]\r\nCombine Setting=2\r\nBurn To DVD=1\r\nDeinterlace=1\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_bCombine);
+             EXPECT_EQ(1, s.m_bBurnToDvd);
+             EXPECT_EQ(1, s.m_bDeinterlace);
+         }},
+        {L"[Output Setting]\r\nSplit Option=4\r\nVideo Aspect=2\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_nSplitOption);
+             EXPECT_EQ(0, s.m_nVideoAspect);
+         }},
+        {L"[Output Setting]\r\nSplit Option=-1\r\nVideo Aspect=-1\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(0, s.m_nSplitOption);
+             EXPECT_EQ(0, s.m_nVideoAspect);
+         }},
+        {L"[Output Setting]\r\nSplit Option=3\r\nVideo Aspect=1\r\nProfiles Index=42\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(3, s.m_nSplitOption);
+             EXPECT_EQ(1, s.m_nVideoAspect);
+             EXPECT_EQ(42, s.m_nProfileIndex);
+         }},
+        {L"[Output Setting]\r\nMultiTask=0\r\nMultiThread=-4\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(1, s.m_nMultiTask);
+             EXPECT_EQ(1, s.m_nMultiThread);
+         }},
+        {L"[Output Setting]\r\nMultiTask=5000\r\nMultiThread=99\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(20, s.m_nMultiTask);
+             EXPECT_EQ(8, s.m_nMultiThread);
+         }},
+        {L"[Output Setting]\r\nMultiTask=7\r\nMultiThread=3\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_EQ(7, s.m_nMultiTask);
+             EXPECT_EQ(3, s.m_nMultiThread);
+         }},
+        {L"[Output Setting]\r\nBurn Label String=HOLIDAY\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"HOLIDAY", s.m_szBurnLabel);
+         }},
+        {L"[Output Setting]\r\nBurn Label String=\r\nMultiTask=\r\nSplit Option=\r\n[General Setting]\r\nOutput "
+         L"Folder=\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"Reelmill", s.m_szBurnLabel);
+             EXPECT_STREQ(L"C:\\Reelmill\\", s.m_szOutputFolder);
+             EXPECT_EQ(0, s.m_nSplitOption);
+             struCAppSetting defaults;
+             EXPECT_EQ(defaults.m_nMultiTask, s.m_nMultiTask);
+         }},
+        {L"[ID3]\r\nAuthor=Me\r\nAlbum=Trip\r\nGenre=Jazz\r\nGenreIndex=8\r\nYear=1999\r\nComment=Nice\r\nTrack=3\r\n",
+         [](const struCAppSetting& s)
+         {
+             EXPECT_STREQ(L"Me", s.m_szId3Author);
+             EXPECT_STREQ(L"Trip", s.m_szId3Album);
+             EXPECT_STREQ(L"Jazz", s.m_szId3Genre);
+             EXPECT_EQ(8, s.m_nGenreIndex);
+             EXPECT_STREQ(L"1999", s.m_szId3Year);
+             EXPECT_STREQ(L"Nice", s.m_szId3Comment);
+             EXPECT_STREQ(L"3", s.m_szId3Track);
+         }},
+        {L"[MultiLanguage]\r\nMultiLanguage=\r\n",
+         [](const struCAppSetting&)
+         {
+             EXPECT_STREQ(L"English.ini", g_szLanguageFile);
+         }},
+        {L"[MultiLanguage]\r\nMultiLanguage=Deutsch.ini\r\n",
+         [](const struCAppSetting&)
+         {
+             EXPECT_STREQ(L"Deutsch.ini", g_szLanguageFile);
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "Settings.ini:\n" << CStringA(row.ini).GetString());
+        g_appSetting = struCAppSetting();
+        lstrcpyW(g_szLanguageFile, L"English.ini");
+        Load(row.ini);
+        row.check(g_appSetting);
+    }
+}
+
+TEST_F(SettingsFixture, UpdateCheckIsSkippedOnlyOnTheSameLocalDay)
+{
+    __int64 now = static_cast<__int64>(time(nullptr));
+    struct Row
+    {
+        __int64 stored;
+        int checkUpdate;
+    } rows[] = {
+        {now, 0},
+        {now - 86400, 1},
+        {now + 86400 * 400, 1},
+        {0, 1},
+    };
+    for (const Row& row : rows)
+    {
+        g_appSetting = struCAppSetting();
+        wchar_t ini[128];
+        _snwprintf(ini, 127, L"[General Setting]\r\nAuto Update Last Check Date=%I64d\r\n", row.stored);
+        ini[127] = 0;
+        Load(ini);
+        EXPECT_EQ(row.checkUpdate, g_appSetting.m_bCheckUpdate) << row.stored;
+        EXPECT_EQ(row.stored, g_appSetting.m_tLastUpdateCheck);
+    }
+    // Not a date at all: day 0 never equals today.
+    EXPECT_FALSE(IsSameLocalDay(-99999999999LL, now));
+    EXPECT_TRUE(IsSameLocalDay(-99999999999LL, -99999999998LL));
+}
+
+TEST_F(SettingsFixture, SavedRecordLoadsBackTheSame)
+{
+    struCAppSetting& s = g_appSetting;
+    s.m_bShutdownComputer = 1;
+    lstrcpyW(s.m_szOutputFolder, L"E:\\Out \u00e9\u4e2d");
+    s.m_bDisableScreenSaver = 0;
+    s.m_bPreviewQualityInfo = 0;
+    s.m_nProfileIndex = 302;
+    s.m_nSplitOption = 2;
+    s.m_bBurnToDvd = 1;
+    lstrcpyW(s.m_szBurnLabel, L"LABEL");
+    s.m_bCombine = 1;
+    s.m_nVideoAspect = 1;
+    s.m_bDeinterlace = 1;
+    lstrcpyW(s.m_szId3Author, L"A");
+    lstrcpyW(s.m_szId3Album, L"B");
+    lstrcpyW(s.m_szId3Genre, L"Rock");
+    s.m_nGenreIndex = 17;
+    lstrcpyW(s.m_szId3Year, L"2001");
+    lstrcpyW(s.m_szId3Comment, L"C");
+    lstrcpyW(s.m_szId3Track, L"12");
+    s.m_nMultiTask = 4;
+    s.m_nMultiThread = 2;
+    s.m_tLastUpdateCheck = 1234567890123LL;
+    lstrcpyW(g_szLanguageFile, L"Francais.ini");
+    SaveSettings();
+    std::wstring saved = Describe(g_appSetting);
+
+    g_appSetting = struCAppSetting();
+    lstrcpyW(g_szLanguageFile, L"English.ini");
+    LoadSettings();
+    // The DVD folder is not stored: it is derived from the output folder at load.
+    EXPECT_STREQ(L"E:\\Out \u00e9\u4e2d\\DVD", g_appSetting.m_szDvdFolder);
+    std::wstring loaded = Describe(g_appSetting);
+    auto strip = [](std::wstring text)
+    {
+        size_t from = text.find(L"dvd="), to = text.find(L" screensaver=");
+        return text.erase(from, to - from);
+    };
+    EXPECT_EQ(strip(saved), strip(loaded));
+}
+
+TEST_F(SettingsFixture, FileIsUtf16WithOneByteOrderMark)
+{
+    SaveSettings();
+    SaveSettings();
+    std::string bytes = ReadFileBytes(SettingsPath());
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::string("\xFF\xFE", 2), bytes.substr(0, 2));
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    EXPECT_EQ(std::wstring::npos, text.find(L'\xFEFF')) << "a second byte-order mark";
+    EXPECT_NE(std::wstring::npos, text.find(L"[General Setting]"));
+    EXPECT_NE(std::wstring::npos, text.find(L"Output Folder=C:\\Reelmill\\"));
+    EXPECT_NE(std::wstring::npos, text.find(L"MultiLanguage=English.ini"));
+}
+
+TEST_F(SettingsFixture, TempFolderIsEmptiedAndCreatedByConstruction)
+{
+    std::wstring temp = folder.File(L"temp");
+    CreateDirectoryW(temp.c_str(), nullptr);
+    CreateDirectoryW((temp + L"\\grabs").c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(temp + L"\\old.bmp", "x"));
+    ASSERT_TRUE(WriteFileBytes(temp + L"\\grabs\\older.bmp", "y"));
+    struCAppSetting fresh;
+    EXPECT_FALSE(FileExists(temp + L"\\old.bmp"));
+    EXPECT_FALSE(FileExists(temp + L"\\grabs\\older.bmp"));
+    EXPECT_TRUE(FileExists(temp + L"\\grabs"));
+
+    DeleteFolder(temp);
+    ASSERT_FALSE(FileExists(temp));
+    struCAppSetting again;
+    EXPECT_TRUE(FileExists(temp));
+}
+
+// Settings are written only at exit: when that fails the log says so instead of nothing.
+TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
+{
+    HANDLE holder = INVALID_HANDLE_VALUE; // another program's handle that lets others only read
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::wstring start; // the log line's start
+    } cases[] = {
+        {"Settings.ini is a folder", [&] { ::CreateDirectoryW(SettingsPath().c_str(), nullptr); },
+         L"Settings not saved: " + SettingsPath() + L" cannot be created ("},
+        {"Settings.ini is held open by another program",
+         [&]
+         {
+             ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16File(L"[General Setting]\r\n")));
+             holder = ::CreateFileW(SettingsPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+             ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+         },
+         L"Settings not saved: 32 values could not be written to " + SettingsPath() + L" ("},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        {
+            testsupport::LogRecorder discard;
+        }
+        testsupport::LogRecorder log;
+        SaveSettings();
+        std::vector<testsupport::LoggedLine> lines = log.Lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(LOG_LEVEL_ERROR, lines[0].level);
+        EXPECT_EQ(0u, lines[0].text.find(c.start)) << lines[0].text;
+        EXPECT_EQ(L')', lines[0].text[lines[0].text.size() - 2]) << "the system's reason closes the line";
+        if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
+        holder = INVALID_HANDLE_VALUE;
+        ::RemoveDirectoryW(SettingsPath().c_str());
+        ::DeleteFileW(SettingsPath().c_str());
+    }
+    // Saving where it works logs nothing.
+    testsupport::LogRecorder log;
+    SaveSettings();
+    EXPECT_TRUE(log.Lines().empty());
+}
