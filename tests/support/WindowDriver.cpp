@@ -250,19 +250,28 @@ static bool WarpPointerTo(POINT screen)
         POINT now;
         return ::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
     };
+    // Where the display last reported the pointer after a warp of ours: a second move there (the
+    // second click of a double click) needs no new confirmation, and must not wait for one.
+    static thread_local POINT s_confirmed = {-1, -1};
+    const auto confirmed = [&]
+    {
+        s_confirmed = screen;
+        return true;
+    };
     const ULONGLONG deadline = ::GetTickCount64() + kHarnessTimeoutMs;
     for (;;)
     {
         POINT now;
         if (::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y)
         {
-            if (displayReports()) return true;
+            if (s_confirmed.x == screen.x && s_confirmed.y == screen.y) return true;
+            if (displayReports()) return confirmed();
             // The server keeps the target while the display's pointer is elsewhere: change the
             // server's position first, or Wine would not warp.
             ::SetCursorPos(screen.x == 0 ? 1 : screen.x - 1, screen.y);
         }
         ::SetCursorPos(screen.x, screen.y);
-        if (displayReports()) return true;
+        if (displayReports()) return confirmed();
         if (::GetTickCount64() >= deadline) return false;
     }
 }

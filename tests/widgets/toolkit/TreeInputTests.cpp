@@ -117,13 +117,13 @@ TEST_F(TreeInputFixture, TypeAheadFindsTheFirstMatchAndStartsAnewAfterItsTimer)
     EXPECT_EQ(CString(L"GE"), tree.GetSearchText());
 
     const ULONGLONG started = ::GetTickCount64();
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetSearchText().IsEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.GetSearchText().IsEmpty(); }));
     EXPECT_GE(::GetTickCount64() - started, 400u);
     SendKey(tree.m_hWnd, 'A');
     EXPECT_EQ(L"Alpha", SelectedTexts(tree));
 
     // Shift, function and punctuation keys do not join the search text.
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetSearchText().IsEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.GetSearchText().IsEmpty(); }));
     SendKey(tree.m_hWnd, 'G');
     SendKey(tree.m_hWnd, VK_SHIFT);
     SendKey(tree.m_hWnd, VK_F5);
@@ -131,7 +131,7 @@ TEST_F(TreeInputFixture, TypeAheadFindsTheFirstMatchAndStartsAnewAfterItsTimer)
     SendKey(tree.m_hWnd, 'E');
     EXPECT_EQ(CString(L"GE"), tree.GetSearchText());
     EXPECT_EQ(L"Gear", SelectedTexts(tree));
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetSearchText().IsEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.GetSearchText().IsEmpty(); }));
     SendKey(tree.m_hWnd, 'A');
     EXPECT_EQ(L"Alpha", SelectedTexts(tree));
 }
@@ -170,7 +170,7 @@ TEST_F(TreeInputFixture, ButtonClickTogglesWithoutSelecting)
     Make(0, 80, 70);
     SelectOnly(alpha);
     ASSERT_TRUE(testsupport::ClickAt(ToScreen(tree.m_hWnd, PartCenter(beta, OXTREE_PART_BUTTON))));
-    ASSERT_TRUE(PumpUntil([&] { return tree.ItemIsExpanded(beta) == TRUE; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.ItemIsExpanded(beta) == TRUE; }));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(L"Alpha", SelectedTexts(tree));
     EXPECT_EQ(L"Alpha Beta Gamma Gemini Gear Delta", RowTexts(tree));
@@ -218,14 +218,14 @@ TEST_F(TreeInputFixture, HeaderClicksSortAscendingThenDescending)
     const POINT click = ToScreen(header.m_hWnd, item.CenterPoint());
 
     ASSERT_TRUE(testsupport::ClickAt(click));
-    ASSERT_TRUE(PumpUntil([&] { return header.GetSortDirection() == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return header.GetSortDirection() == 1; }));
     EXPECT_EQ(0, header.GetSortColumn());
     EXPECT_EQ(L"Alpha Beta Delta Gear", RowTexts(tree));
 
     // Far enough from the first click that the two are no double click.
     const POINT second = {click.x + 3 * ::GetSystemMetrics(SM_CXDOUBLECLK), click.y};
     ASSERT_TRUE(testsupport::ClickAt(second));
-    ASSERT_TRUE(PumpUntil([&] { return header.GetSortDirection() == -1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return header.GetSortDirection() == -1; }));
     EXPECT_EQ(L"Gear Delta Beta Alpha", RowTexts(tree));
     tree.Expand(beta, TVE_EXPAND);
     EXPECT_EQ(L"Gear Delta Beta Gemini Gamma Alpha", RowTexts(tree)); // the levels below too
@@ -267,11 +267,11 @@ TEST_F(TreeInputFixture, HeaderRepaintsWhenTheMouseEntersAndLeavesIt)
     ASSERT_TRUE(header.GetItemRect(1, &watch.probe)); // never under the mouse here
     watch.HookWindow(&header);
     ASSERT_TRUE(testsupport::MoveCursorTo(onHeader));
-    EXPECT_TRUE(PumpUntil([&] { return watch.reaching > 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return watch.reaching > 0; }));
     ASSERT_TRUE(PumpUntilIdle());
     const int entered = watch.reaching;
     ASSERT_TRUE(testsupport::MoveCursorTo(onRow));
-    EXPECT_TRUE(PumpUntil([&] { return watch.reaching > entered; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return watch.reaching > entered; }));
     watch.UnhookWindow();
 }
 
@@ -284,7 +284,7 @@ TEST_F(TreeInputFixture, NoSortingClicksWithoutASortableHeader)
     CRect item;
     ASSERT_TRUE(header.GetItemRect(0, &item));
     ASSERT_TRUE(testsupport::ClickAt(ToScreen(header.m_hWnd, item.CenterPoint())));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }, 5000)); // the press arrived
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; })); // the press arrived
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(-1, header.GetSortColumn());
     EXPECT_EQ(L"Alpha Beta Gear Delta", RowTexts(tree));
@@ -301,7 +301,7 @@ TEST_F(TreeInputFixture, DividerDoubleClickSizesTheColumnToItsContents)
     ASSERT_NE(150, expected);
     ASSERT_TRUE(testsupport::ClickAt(divider));
     ASSERT_TRUE(testsupport::ClickAt(divider));
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetColumnWidth(0) == expected; }, 5000)) << tree.GetColumnWidth(0);
+    ASSERT_TRUE(PumpUntil([&] { return tree.GetColumnWidth(0) == expected; })) << tree.GetColumnWidth(0);
 
     tree.DeleteAllItems();
     ASSERT_TRUE(header.GetItemRect(0, &item));
@@ -310,7 +310,7 @@ TEST_F(TreeInputFixture, DividerDoubleClickSizesTheColumnToItsContents)
     ASSERT_TRUE(PumpUntilIdle());
     ASSERT_TRUE(testsupport::ClickAt(moved));
     ASSERT_TRUE(testsupport::ClickAt(moved));
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetColumnWidth(0) == 6; }, 5000)) << tree.GetColumnWidth(0);
+    ASSERT_TRUE(PumpUntil([&] { return tree.GetColumnWidth(0) == 6; })) << tree.GetColumnWidth(0);
 }
 
 } // namespace
