@@ -124,20 +124,19 @@ int PenStyleFor(int borderStyle)
 // Floor division by 64 (an arithmetic shift of a possibly negative product).
 int Band(int64_t value) { return static_cast<int>(value >= 0 ? value / 64 : -((-value + 63) / 64)); }
 
-// A uniform random number in 0..limit - 1 from the C runtime's rand(); limit > 0.
-int RandomBelow(int limit)
+// The part of rect inside the DC's clip box (empty when nothing of it can show).
+RECT VisiblePart(HDC hdc, const RECT& rect)
 {
-    return static_cast<int>((static_cast<int64_t>(std::rand()) * limit) / (static_cast<int64_t>(RAND_MAX) + 1));
-}
-
-// rand() / (32767 / max(2A, 1)): about 0..2A.
-int NoiseSpread(int granularity)
-{
-    const int divisor = std::max(1, RAND_MAX / std::max(2 * granularity, 1));
-    return std::rand() / divisor;
+    RECT clip = {}, visible = {};
+    if (::GetClipBox(hdc, &clip) == NULLREGION) return visible;
+    ::IntersectRect(&visible, &rect, &clip);
+    return visible;
 }
 
 int Cube(int t) { return ((t * t * t) / 128) / 128; }
+
+// Floor division for tile origins left or above a clip box.
+int64_t FloorDiv(int64_t value, int64_t divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
 
 BYTE Wrap(int64_t value) { return static_cast<BYTE>(value & 0xFF); }
 } // namespace
@@ -212,6 +211,9 @@ void CPPDrawManager::PaintBackground(HDC hdc, int code, const RECT& rect, COLORR
                                      int granularity, int colouring)
 {
     if (::IsRectEmpty(&rect)) return;
+    // Markup may claim rectangles far larger than the screen: only the visible part costs anything.
+    const RECT visible = VisiblePart(hdc, rect);
+    if (::IsRectEmpty(&visible)) return;
     const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
     const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
     RECT first = rect, second = rect;
@@ -247,21 +249,51 @@ void CPPDrawManager::PaintBackground(HDC hdc, int code, const RECT& rect, COLORR
         // A size past the texture limit generates nothing.
         const SIZE size{static_cast<LONG>(std::min<int64_t>(width, INT_MAX)),
                         static_cast<LONG>(std::min<int64_t>(height, INT_MAX))};
-        PaintPaletteEffect(size, code, granularity, colouring, begin, middle, end);
-        m_dib.Draw(hdc, rect.left, rect.top);
+        const RECT part{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
+                        visible.bottom - rect.top};
+        PaintPaletteEffect(size, part, code, granularity, colouring, begin, middle, end);
+        m_dib.Draw(hdc, visible.left, visible.top);
         return;
     }
     HBRUSH brush = ::CreateSolidBrush(begin);
-    ::FillRect(hdc, &rect, brush);
+    ::FillRect(hdc, &visible, brush);
     ::DeleteObject(brush);
+}
+
+int CPPDrawManager::RandomBelow(int limit) const
+{
+    return static_cast<int>((static_cast<int64_t>(m_random()) * limit) / (static_cast<int64_t>(RAND_MAX) + 1));
+}
+
+// rand() / (32767 / max(2A, 1)): about 0..2A. Without granularity there is no spread to draw, and
+// no random number is taken, so the same part of a texture is the same however much of it is made.
+int CPPDrawManager::NoiseSpread(int granularity) const
+{
+    if (granularity <= 0) return 0;
+    const int divisor = std::max(1, RAND_MAX / (2 * granularity));
+    return m_random() / divisor;
 }
 
 void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, int colouring, COLORREF begin,
                                         COLORREF middle, COLORREF end)
 {
+    PaintPaletteEffect(size, RECT{0, 0, size.cx, size.cy}, code, granularity, colouring, begin, middle, end);
+}
+
+void CPPDrawManager::PaintPaletteEffect(SIZE size, const RECT& part, int code, int granularity, int colouring,
+                                        COLORREF begin, COLORREF middle, COLORREF end)
+{
     // Products of sizes and positions are 64-bit: a texture may be hundreds of millions of pixels wide.
     const int64_t W = size.cx, H = size.cy;
-    if (m_dib.Create(size.cx, size.cy, 8) == nullptr) return; // empty or oversized: nothing to generate
+    RECT inside = {};
+    const RECT whole{0, 0, size.cx, size.cy};
+    if (W <= 0 || H <= 0 || !::IntersectRect(&inside, &part, &whole))
+    {
+        m_dib.Destroy();
+        return;
+    }
+    const int partWidth = inside.right - inside.left, partHeight = inside.bottom - inside.top;
+    if (m_dib.Create(partWidth, partHeight, 8) == nullptr) return; // oversized: nothing to generate
 
     // Palette: 0..127 end towards middle, 128..255 middle towards begin.
     for (int i = 0; i < 128; ++i)
@@ -279,15 +311,19 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
     m_dib.BlendPalette(begin, colouring);
 
     const int A = granularity & 0xFF;
-    auto noise = [A]()
+    auto noise = [this, A]()
     {
         return NoiseSpread(A) - A;
     };
     BYTE* bits = m_dib.GetBits();
     const size_t rowLength = m_dib.GetRowLength();
+    // Positions are those of the whole texture (x from its left, memory row r from its bottom);
+    // only the part's rows and columns are visited, bottom row first as for the whole.
+    const int64_t x0 = inside.left, x1 = inside.right;
+    const int64_t r0 = H - inside.bottom, r1 = H - inside.top;
     auto at = [&](int64_t x, int64_t r) -> BYTE&
     {
-        return bits[static_cast<size_t>(r) * rowLength + static_cast<size_t>(x)];
+        return bits[static_cast<size_t>(r - r0) * rowLength + static_cast<size_t>(x - x0)];
     };
 
     const int64_t S = (255 - 2 * A) / 2, T = 255 - 2 * A;
@@ -303,40 +339,40 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
     switch (code)
     {
         case kFillNoise:
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(128 + noise());
+            for (int64_t r = r0; r < r1; ++r)
+                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(128 + noise());
             break;
         case kFillDiagShade:
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(A + (S * (W - x)) / W + (r * S) / H + noise());
+            for (int64_t r = r0; r < r1; ++r)
+                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(A + (S * (W - x)) / W + (r * S) / H + noise());
             break;
         case kFillHShade:
-            for (int64_t r = 0; r < H; ++r)
+            for (int64_t r = r0; r < r1; ++r)
             {
                 const int64_t base = A + (r * T) / H;
-                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(base + noise());
+                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(base + noise());
             }
             break;
         case kFillVShade:
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(A + (T * (W - x)) / W + noise());
+            for (int64_t r = r0; r < r1; ++r)
+                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(A + (T * (W - x)) / W + noise());
             break;
         case kFillHBump:
-            for (int64_t r = 0; r < H; ++r)
+            for (int64_t r = r0; r < r1; ++r)
             {
                 const int base = 128 + Cube(rowBump(r)) * (128 - A) / 128;
-                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(base + noise());
+                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(base + noise());
             }
             break;
         case kFillVBump:
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t x = 0; x < W; ++x) at(x, r) = Wrap(128 + Cube(columnBump(x)) * (128 - A) / 128 + noise());
+            for (int64_t r = r0; r < r1; ++r)
+                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(128 + Cube(columnBump(x)) * (128 - A) / 128 + noise());
             break;
         case kFillSoftBump:
-            for (int64_t r = 0; r < H; ++r)
+            for (int64_t r = r0; r < r1; ++r)
             {
                 const int tr = Cube(rowBump(r));
-                for (int64_t x = 0; x < W; ++x)
+                for (int64_t x = x0; x < x1; ++x)
                 {
                     int v = 128 + (Cube(columnBump(x)) + tr) * (128 - A) / 128;
                     v = std::max(A, std::min(255 - A, v)); // A above 127 leaves A
@@ -349,13 +385,13 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
             // The left and right edges curve with the rows; F and Q never reach 0 on tiny sizes.
             const int64_t F = std::max<int64_t>(1, std::min<int64_t>(W / 6, 16));
             const int64_t Q = std::max<int64_t>(1, (H * H) / 4);
-            for (int64_t r = 0; r < H; ++r)
+            for (int64_t r = r0; r < r1; ++r)
             {
                 const int base = 128 + (Cube(rowBump(r)) * (64 - A) * 2) / 128;
                 const int64_t d = r - H / 2;
                 const int64_t e = (d * F * d) / Q;
                 const int64_t limit = e + W / 2 - F;
-                for (int64_t x = 0; x < W; ++x)
+                for (int64_t x = x0; x < x1; ++x)
                 {
                     int64_t v = base;
                     const int64_t u = x - W / 2;
@@ -369,21 +405,28 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, int code, int granularity, in
         case kFillMetal:
         {
             m_dib.Fill(0);
+            // Every streak is drawn (the random numbers it takes do not depend on the part), but
+            // only its pixels inside the part are kept.
             const int shortSide = static_cast<int>(std::min(W, H));
+            auto plot = [&](int64_t px, int64_t py, BYTE v)
+            {
+                if (px >= inside.left && px < inside.right && py >= inside.top && py < inside.bottom)
+                    m_dib.SetPixelIndex(static_cast<int>(px - inside.left), static_cast<int>(py - inside.top), v);
+            };
             for (int streak = 0; streak < 200; ++streak)
             {
-                const int x0 = RandomBelow(size.cx), y0 = RandomBelow(size.cy);
+                const int64_t sx = RandomBelow(size.cx), sy = RandomBelow(size.cy);
                 const int n = RandomBelow(shortSide) / 2;
-                const BYTE v = static_cast<BYTE>(std::rand() / 819);
+                const BYTE v = static_cast<BYTE>(m_random() / 819);
                 for (int k = 0; k < n; ++k)
                 {
-                    if (x0 - k > 0 && y0 + k < H) m_dib.SetPixelIndex(x0 - k, y0 + k, v);
-                    if (x0 + k < W && y0 - k > 0) m_dib.SetPixelIndex(size.cx - x0 + k, y0 - k, v);
+                    if (sx - k > 0 && sy + k < H) plot(sx - k, sy + k, v);
+                    if (sx + k < W && sy - k > 0) plot(W - sx + k, sy - k, v);
                 }
             }
             const int64_t E = (215 - 2 * A) / 2;
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t x = 0; x < W; ++x)
+            for (int64_t r = r0; r < r1; ++r)
+                for (int64_t x = x0; x < x1; ++x)
                     at(x, r) = Wrap(at(x, r) + (E * (W - x)) / W + (r * E) / H + NoiseSpread(A));
             break;
         }
@@ -765,13 +808,20 @@ void CPPDrawManager::TileCopy(HDC destDC, int x, int y, int cx, int cy, HDC sour
                               int tileCy)
 {
     if (destDC == nullptr || sourceDC == nullptr || tileCx <= 0 || tileCy <= 0) return;
-    const int64_t right = static_cast<int64_t>(x) + cx, bottom = static_cast<int64_t>(y) + cy;
-    for (int64_t ty = y; ty < bottom; ty += tileCy)
+    // Tiles keep their grid from (x, y); only those meeting the clip box are copied.
+    const RECT area{x, y, static_cast<LONG>(std::min<int64_t>(static_cast<int64_t>(x) + cx, INT_MAX)),
+                    static_cast<LONG>(std::min<int64_t>(static_cast<int64_t>(y) + cy, INT_MAX))};
+    const RECT visible = VisiblePart(destDC, area);
+    if (::IsRectEmpty(&visible)) return;
+    const int64_t right = visible.right, bottom = visible.bottom;
+    const int64_t firstX = x + FloorDiv(static_cast<int64_t>(visible.left) - x, tileCx) * tileCx;
+    const int64_t firstY = y + FloorDiv(static_cast<int64_t>(visible.top) - y, tileCy) * tileCy;
+    for (int64_t ty = firstY; ty < bottom; ty += tileCy)
     {
-        for (int64_t tx = x; tx < right; tx += tileCx)
+        for (int64_t tx = firstX; tx < right; tx += tileCx)
         {
-            const int w = static_cast<int>(std::min<int64_t>(tileCx, right - tx));
-            const int h = static_cast<int>(std::min<int64_t>(tileCy, bottom - ty));
+            const int w = static_cast<int>(std::min<int64_t>(tileCx, area.right - tx));
+            const int h = static_cast<int>(std::min<int64_t>(tileCy, area.bottom - ty));
             ::BitBlt(destDC, static_cast<int>(tx), static_cast<int>(ty), w, h, sourceDC, sx, sy, SRCCOPY);
         }
     }

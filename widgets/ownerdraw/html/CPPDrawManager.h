@@ -5,6 +5,7 @@
 // bitmaps and icons it passes in.
 #pragma once
 #include "CCeXDib.h"
+#include <cstdlib>
 #include <windows.h>
 
 class CPPDrawManager
@@ -47,12 +48,22 @@ public:
     CPPDrawManager(const CPPDrawManager&) = delete;
     CPPDrawManager& operator=(const CPPDrawManager&) = delete;
 
+    // Fills only the part of rect inside the DC's clip box; a texture is generated for that part
+    // alone, with the pixels the whole texture would have there.
     void PaintBackground(HDC hdc, int code, const RECT& rect, COLORREF begin, COLORREF middle, COLORREF end,
                          int granularity, int colouring);
     void PaintGradient(HDC hdc, const RECT& rect, COLORREF from, COLORREF to, BOOL horizontal);
     // Generates a texture (codes 7..15) of the given size into the texture bitmap.
     void PaintPaletteEffect(SIZE size, int code, int granularity, int colouring, COLORREF begin, COLORREF middle,
                             COLORREF end);
+    // Generates only `part` (texture coordinates, rows counted from the top) of a texture of the
+    // given size: the texture bitmap is the size of the part and holds the whole texture's pixels
+    // there, apart from the noise term, which is drawn afresh.
+    void PaintPaletteEffect(SIZE size, const RECT& part, int code, int granularity, int colouring, COLORREF begin,
+                            COLORREF middle, COLORREF end);
+    // The random numbers of the textures (the C runtime's rand() unless replaced, e.g. by a test
+    // that wants the noise term fixed).
+    void SetRandomSource(int (*source)()) { m_random = source != nullptr ? source : &std::rand; }
     const CCeXDib& Texture() const { return m_dib; }
 
     // A new 32-bit DIB section (the caller deletes it) of cx x cy with the effects applied.
@@ -93,6 +104,10 @@ public:
 private:
     void PaintImageBitmaps(HDC hdc, int x, int y, int cx, int cy, HBITMAP mask, HBITMAP image);
 
+    int RandomBelow(int limit) const;
+    int NoiseSpread(int granularity) const;
+
     CCeXDib m_dib;
     BOOL m_alpha = FALSE;
+    int (*m_random)() = &std::rand;
 };

@@ -4,6 +4,7 @@
 #include "HtmlText.h"
 #include <afx.h>
 #include <algorithm>
+#include <cwchar>
 
 using namespace htmltext;
 
@@ -431,16 +432,63 @@ int CPPHtmlDrawer::FindTag(const std::wstring& text, size_t& pos, const std::wst
     return 0;
 }
 
+int CPPHtmlDrawer::TagScanner::Find(size_t& pos, const wchar_t* name, size_t limit)
+{
+    limit = std::min(limit, m_text.size());
+    const size_t from = std::min(pos, m_text.size());
+    Memo* memo = nullptr;
+    for (Memo& m : m_memos)
+        if (std::wcscmp(m.name, name) == 0) memo = &m;
+    if (memo == nullptr)
+    {
+        m_memos.push_back(Memo{name, 0, 0});
+        memo = &m_memos.back();
+        memo->from = m_text.size() + 1; // nothing remembered yet
+    }
+    if (from < memo->from || from > memo->found)
+    {
+        size_t found = from;
+        if (!FindTag(m_text, found, name)) found = m_text.size();
+        memo->from = from;
+        memo->found = found;
+    }
+    if (memo->found >= limit || memo->found >= m_text.size())
+    {
+        pos = limit;
+        return 0;
+    }
+    pos = memo->found;
+    return 1;
+}
+
 void CPPHtmlDrawer::FindTableEnd(const std::wstring& text, size_t& pos)
 {
-    const size_t length = text.size();
+    TagScanner scan(text);
+    ScanTableEnd(scan, pos, text.size());
+}
+
+void CPPHtmlDrawer::FindRowEnd(const std::wstring& text, size_t& pos)
+{
+    TagScanner scan(text);
+    ScanRowEnd(scan, pos, text.size());
+}
+
+void CPPHtmlDrawer::FindCellEnd(const std::wstring& text, size_t& pos)
+{
+    TagScanner scan(text);
+    ScanCellEnd(scan, pos, text.size());
+}
+
+void CPPHtmlDrawer::ScanTableEnd(TagScanner& scan, size_t& pos, size_t limit)
+{
+    const size_t length = std::min(limit, scan.text().size());
     size_t openCursor = std::min(pos + 7, length), closeCursor = openCursor;
     int depth = 1;
     while (depth > 0)
     {
         size_t open = openCursor, close = closeCursor;
-        const int hasOpen = FindTag(text, open, L"table");
-        if (!FindTag(text, close, L"/table"))
+        const int hasOpen = scan.Find(open, L"table", length);
+        if (!scan.Find(close, L"/table", length))
         {
             pos = length; // no matching "</table": the table runs to the end of the text
             return;
@@ -463,20 +511,20 @@ void CPPHtmlDrawer::FindTableEnd(const std::wstring& text, size_t& pos)
     }
 }
 
-void CPPHtmlDrawer::FindRowEnd(const std::wstring& text, size_t& pos)
+void CPPHtmlDrawer::ScanRowEnd(TagScanner& scan, size_t& pos, size_t limit)
 {
-    const size_t length = text.size();
+    const size_t length = std::min(limit, scan.text().size());
     pos = std::min(pos + 4, length);
     int depth = 1;
     while (pos < length)
     {
         size_t row = pos, rowEnd = pos, table = pos;
-        const int hasRow = FindTag(text, row, L"tr");
-        const int hasRowEnd = FindTag(text, rowEnd, L"/tr");
-        const int hasTable = FindTag(text, table, L"table");
+        const int hasRow = scan.Find(row, L"tr", length);
+        const int hasRowEnd = scan.Find(rowEnd, L"/tr", length);
+        const int hasTable = scan.Find(table, L"table", length);
         if (hasTable && table < row && table < rowEnd)
         {
-            FindTableEnd(text, table); // a nested table's rows are its own
+            ScanTableEnd(scan, table, length); // a nested table's rows are its own
             pos = std::min(table + 7, length);
         }
         else if (hasRow && row < rowEnd)
@@ -501,18 +549,18 @@ void CPPHtmlDrawer::FindRowEnd(const std::wstring& text, size_t& pos)
     pos = length;
 }
 
-void CPPHtmlDrawer::FindCellEnd(const std::wstring& text, size_t& pos)
+void CPPHtmlDrawer::ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit)
 {
-    const size_t length = text.size();
+    const size_t length = std::min(limit, scan.text().size());
     pos = std::min(pos + 4, length);
     for (;;)
     {
         size_t cellEnd = pos, table = pos;
-        const int hasCellEnd = FindTag(text, cellEnd, L"/td");
-        const int hasTable = FindTag(text, table, L"table");
+        const int hasCellEnd = scan.Find(cellEnd, L"/td", length);
+        const int hasTable = scan.Find(table, L"table", length);
         if (hasTable && table < cellEnd)
         {
-            FindTableEnd(text, table); // the inner table's cell ends are its own
+            ScanTableEnd(scan, table, length); // the inner table's cell ends are its own
             pos = std::min(table + 7, length);
             if (pos >= length) return;
             continue;
@@ -527,25 +575,26 @@ SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText) const
     int rows = 0, columns = 0;
     size_t pos = 0;
     const size_t length = tableText.size();
-    while (pos < length && FindTag(tableText, pos, L"tr"))
+    TagScanner scan(tableText);
+    while (pos < length && scan.Find(pos, L"tr"))
     {
         rows = std::min(rows + 1, kMaxSpan * kMaxSpan);
         int sum = 0;
         size_t rowEnd = pos;
-        FindRowEnd(tableText, rowEnd);
+        ScanRowEnd(scan, rowEnd, length);
         size_t cursor = pos + 3;
         for (;;)
         {
             size_t closing = cursor, cell = cursor;
-            FindTag(tableText, closing, L"/tr");
-            if (!FindTag(tableText, cell, L"td") || cell >= closing) break;
+            scan.Find(closing, L"/tr");
+            if (!scan.Find(cell, L"td") || cell >= closing) break;
             size_t bodyPos = cell;
             std::wstring body;
             NextTextRun(tableText, bodyPos, body);
             const std::wstring attributes = SplitTagName(body);
             HtmlStyle scratch;
             sum = std::min(sum + ParseCellAttributes(attributes, scratch, 0).colspan, kMaxSpan * kMaxSpan);
-            FindCellEnd(tableText, cell);
+            ScanCellEnd(scan, cell, length);
             cursor = cell;
         }
         columns = std::max(columns, sum);

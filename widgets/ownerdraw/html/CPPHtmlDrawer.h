@@ -147,10 +147,38 @@ public:
     static std::wstring StringOrDefault(const std::wstring& value, const std::wstring& fallback);
 
     // ---- tag scans over nested tables ----
+    // Searches of one text that resume where the last search for the same name ended, so that
+    // walking a table's rows and cells reads its text a bounded number of times. Answers at or
+    // past the limit count as not found (pos becomes the limit).
+    class TagScanner
+    {
+    public:
+        explicit TagScanner(const std::wstring& text) : m_text(text) {}
+        TagScanner(const TagScanner&) = delete;
+        TagScanner& operator=(const TagScanner&) = delete;
+        int Find(size_t& pos, const wchar_t* name, size_t limit);
+        int Find(size_t& pos, const wchar_t* name) { return Find(pos, name, m_text.size()); }
+        const std::wstring& text() const { return m_text; }
+
+    private:
+        // The last search for a name: from `from`, the first match is `found` (the text's length
+        // when there is none); every search from a position in between has the same answer.
+        struct Memo
+        {
+            const wchar_t* name;
+            size_t from;
+            size_t found;
+        };
+        const std::wstring& m_text;
+        std::vector<Memo> m_memos;
+    };
     static int FindTag(const std::wstring& text, size_t& pos, const std::wstring& name);
     static void FindTableEnd(const std::wstring& text, size_t& pos);
     static void FindRowEnd(const std::wstring& text, size_t& pos);
     static void FindCellEnd(const std::wstring& text, size_t& pos);
+    static void ScanTableEnd(TagScanner& scan, size_t& pos, size_t limit);
+    static void ScanRowEnd(TagScanner& scan, size_t& pos, size_t limit);
+    static void ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit);
     // {columns, rows} of a table's text.
     SIZE MeasureTableGrid(const std::wstring& tableText) const;
     void DrawBackgroundImage(HDC hdc, int x, int y, int cx, int cy, const std::wstring& source);
@@ -206,7 +234,9 @@ protected:
     SIZE LayoutSegment(const std::wstring& segment, const RECT& rect);
     int StartLine(int x);
     void EndLine(POINT& point, int count, LONG& resultWidth);
-    std::wstring BreakRun(std::wstring& run, int fullWidth, int& spaceLeft, bool lineEmpty);
+    // Takes the head of run[start..] that fits spaceLeft (see the layout); start moves past it.
+    std::wstring BreakRun(const std::wstring& run, size_t& start, const HtmlRunWidths& widths, int& spaceLeft,
+                          bool lineEmpty) const;
     int AlignTextInLine(int y, int textHeight);
     int AlignImageInLine(int y, int imageHeight);
     void AdvanceTab(LONG& x, int count) const;
@@ -215,6 +245,7 @@ protected:
     BOOL PushOrPopStyle(BOOL closing);
     void RefreshFont();
     HFONT CreateStyleFont() const;
+    LOGFONTW StyleLogFont() const;
     void ApplyStyleTag(int id, const std::wstring& params);
     void LayoutRule(const std::wstring& params, POINT& point);
     void LayoutImage(int id, const std::wstring& params, POINT& point, LONG& resultWidth, int& remainingWidth);
@@ -227,7 +258,10 @@ protected:
 
     // ---- tables ----
     SIZE LayoutTable(const std::wstring& table, const RECT& rect);
-    void LayoutTableRow(const std::wstring& row, const RECT& inner, HtmlTableInfo& info, int rowIndex);
+    // The row is text[begin, end) of the table's text; the prefix sums of the column widths and
+    // row heights place its cells when drawing.
+    void LayoutTableRow(TagScanner& scan, size_t begin, size_t end, const RECT& inner, HtmlTableInfo& info,
+                        int rowIndex, const std::vector<int64_t>& columnSums, const std::vector<int64_t>& rowSums);
     void LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo);
     // Opens an element like a style tag: pushes the style, applies its rule and the attributes.
     HtmlCellSpan OpenElement(const std::wstring& name, const std::wstring& elementText, int isTable, bool clearSize);
@@ -276,6 +310,7 @@ protected:
     LOGFONTW m_callerFont = {};
     BOOL m_bCallerFont = FALSE;
     HFONT m_hFont = nullptr;
+    LOGFONTW m_fontKey = {}; // what m_hFont was made from
     HGDIOBJ m_hOldFont = nullptr;
     int m_nOldBkMode = 0;
     COLORREF m_crOldText = 0;

@@ -5,6 +5,9 @@
 #include "HtmlText.h"
 #include <afx.h>
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cwchar>
 
 using namespace htmltext;
 
@@ -19,6 +22,27 @@ SIZE TextExtent(HDC hdc, const std::wstring& text)
     if (!text.empty()) ::GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
+
+// Measures a run once: its extent and height, and with prefixes the advance of every prefix.
+void MeasureRun(HDC hdc, const std::wstring& run, bool prefixes, HtmlRunWidths& widths)
+{
+    SIZE size = {0, 0};
+    const int count = static_cast<int>(std::min<size_t>(run.size(), INT_MAX));
+    widths.ends.assign(prefixes ? run.size() + 1 : 2, 0);
+    if (!prefixes || count == 0)
+    {
+        if (count != 0) ::GetTextExtentPoint32W(hdc, run.c_str(), count, &size);
+        widths.ends.back() = size.cx;
+        widths.extra = 0;
+        widths.height = size.cy;
+        return;
+    }
+    ::GetTextExtentExPointW(hdc, run.c_str(), count, 0, nullptr, widths.ends.data() + 1, &size);
+    widths.extra = size.cx - widths.ends[run.size()];
+    widths.height = size.cy;
+}
+
+bool IsBreakChar(wchar_t c) { return c != 0 && std::wcschr(kBreakChars, c) != nullptr; }
 
 int CountSpaces(const std::wstring& text) { return static_cast<int>(std::count(text.begin(), text.end(), L' ')); }
 
@@ -108,7 +132,13 @@ void CPPHtmlDrawer::DrawMeasuredHtml(HDC hdc, const RECT& rect)
 
 HFONT CPPHtmlDrawer::CreateStyleFont() const
 {
-    if (m_bCallerFont) return ::CreateFontIndirectW(&m_callerFont);
+    const LOGFONTW font = StyleLogFont();
+    return ::CreateFontIndirectW(&font);
+}
+
+LOGFONTW CPPHtmlDrawer::StyleLogFont() const
+{
+    if (m_bCallerFont) return m_callerFont;
     LOGFONTW font = {};
     font.lfHeight = m_style.size;
     font.lfWeight = m_style.weight;
@@ -118,7 +148,7 @@ HFONT CPPHtmlDrawer::CreateStyleFont() const
     // Every font of a pass keeps the default character set, so translated texts keep their glyphs.
     font.lfCharSet = DEFAULT_CHARSET;
     ::lstrcpynW(font.lfFaceName, m_style.face.c_str(), LF_FACESIZE);
-    return ::CreateFontIndirectW(&font);
+    return font;
 }
 
 SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
@@ -141,7 +171,8 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
 
     SetDefaultTextStyle();
     ApplyStyleRule(L"body", m_style);
-    m_hFont = CreateStyleFont();
+    m_fontKey = StyleLogFont();
+    m_hFont = ::CreateFontIndirectW(&m_fontKey);
     m_hOldFont = ::SelectObject(m_hDC, m_hFont);
     m_nOldBkMode = ::SetBkMode(m_hDC, m_style.backMode);
     m_crOldText = ::SetTextColor(m_hDC, m_style.textColor);
@@ -204,11 +235,18 @@ BOOL CPPHtmlDrawer::PushOrPopStyle(BOOL closing)
 
 void CPPHtmlDrawer::RefreshFont()
 {
-    ::SelectObject(m_hDC, m_hOldFont);
-    if (m_hFont != nullptr) ::DeleteObject(m_hFont);
-    m_hFont = CreateStyleFont();
-    ::SelectObject(m_hDC, m_hFont);
-    ::GetTextMetricsW(m_hDC, &m_tm);
+    // Most elements (cells, rows, nested tags past the weight cap) leave the font as it is: the
+    // selected one is kept rather than made again.
+    const LOGFONTW font = StyleLogFont();
+    if (m_hFont == nullptr || std::memcmp(&font, &m_fontKey, sizeof(font)) != 0)
+    {
+        ::SelectObject(m_hDC, m_hOldFont);
+        if (m_hFont != nullptr) ::DeleteObject(m_hFont);
+        m_fontKey = font;
+        m_hFont = ::CreateFontIndirectW(&m_fontKey);
+        ::SelectObject(m_hDC, m_hFont);
+        ::GetTextMetricsW(m_hDC, &m_tm);
+    }
     ::SetBkMode(m_hDC, m_style.backMode);
     ::SetTextColor(m_hDC, m_style.textColor);
     ::SetBkColor(m_hDC, m_style.backColor);
@@ -328,50 +366,57 @@ void CPPHtmlDrawer::AddLinkArea(int left, int top, int right, int bottom)
     m_links.push_back(area);
 }
 
-std::wstring CPPHtmlDrawer::BreakRun(std::wstring& run, int fullWidth, int& spaceLeft, bool lineEmpty)
+std::wstring CPPHtmlDrawer::BreakRun(const std::wstring& run, size_t& start, const HtmlRunWidths& widths,
+                                     int& spaceLeft, bool lineEmpty) const
 {
-    (void)fullWidth;
+    const size_t length = run.size() - start;
+    auto width = [&](size_t count)
+    {
+        return widths.Width(start, start + count);
+    };
+    // The last break character before the first one past the space left. Widths only grow with
+    // the count, so the walk stops as soon as the text no longer fits: a line costs its length.
     size_t lastBreak = 0;
     if (spaceLeft >= 0)
     {
         size_t position = 0;
-        wchar_t character = L' ';
-        while (character != 0)
+        bool more = true;
+        while (more)
         {
             lastBreak = position;
             ++position;
-            const size_t found = run.find_first_of(kBreakChars, position);
-            if (found == std::wstring::npos)
+            while (position < length && !IsBreakChar(run[start + position]))
             {
-                position = run.size();
-                character = 0;
+                if (width(position) > spaceLeft) break;
+                ++position;
             }
-            else
+            if (position >= length)
             {
-                position = found;
-                character = run[found];
+                position = length;
+                more = false;
             }
-            if (TextExtent(m_hDC, run.substr(0, position)).cx > spaceLeft) break;
+            if (width(position) > spaceLeft) break;
         }
     }
     std::wstring head;
     if (lastBreak > 0)
     {
-        head = run.substr(0, lastBreak + 1);
-        run.erase(0, lastBreak + 1);
-        TrimRight(head);
-        TrimLeft(run);
-        spaceLeft = TextExtent(m_hDC, head).cx;
+        size_t headLength = lastBreak + 1;
+        while (headLength > 0 && IsBlank(run[start + headLength - 1])) --headLength;
+        head = run.substr(start, headLength);
+        spaceLeft = width(headLength);
+        start += lastBreak + 1;
+        while (start < run.size() && IsBlank(run[start])) ++start;
         return head;
     }
     if (lineEmpty)
     {
         // Nothing placed on the line yet: the word is broken inside, at least one character a line.
         size_t count = 1;
-        while (count < run.size() && TextExtent(m_hDC, run.substr(0, count + 1)).cx <= spaceLeft) ++count;
-        head = run.substr(0, count);
-        run.erase(0, count);
-        spaceLeft = TextExtent(m_hDC, head).cx;
+        while (count < length && width(count + 1) <= spaceLeft) ++count;
+        head = run.substr(start, count);
+        spaceLeft = width(count);
+        start += count;
         return head;
     }
     spaceLeft = 0;
@@ -408,22 +453,30 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
         std::wstring tag;
         std::wstring run = NextTextRun(text, pos, tag);
         ApplyTransform(run, m_style.transform);
-        while (!run.empty())
+        // The run is measured once; lines take their heads from `start` on.
+        HtmlRunWidths widths;
+        bool measured = false;
+        size_t start = 0;
+        while (start < run.size())
         {
             ::SetTextJustification(m_hDC, 0, 0);
-            const SIZE runSize = TextExtent(m_hDC, run);
+            if (!measured) MeasureRun(m_hDC, run, true, widths);
+            measured = true;
+            const SIZE runSize{widths.Width(start, run.size()), widths.height};
             const int y = AlignTextInLine(point.y, runSize.cy);
             int spaceLeft = rect.left + available - point.x;
             std::wstring head;
             int headWidth;
             if (m_nWrapWidth != 0 && spaceLeft < runSize.cx && available != 0)
             {
-                head = BreakRun(run, runSize.cx, spaceLeft, point.x == lineStartX);
+                head = BreakRun(run, start, widths, spaceLeft, point.x == lineStartX);
                 headWidth = spaceLeft;
             }
             else
             {
-                head.swap(run);
+                head = start == 0 ? std::move(run) : run.substr(start);
+                run.clear();
+                start = 0;
                 headWidth = runSize.cx;
             }
             if (!Measuring() && headWidth != 0)
@@ -468,7 +521,7 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
                 m_line.breaks += CountSpaces(head);
             }
             point.x += headWidth;
-            if (!run.empty())
+            if (start < run.size())
             {
                 m_line.wrapped = 1;
                 EndLine(point, 1, result.cx);

@@ -46,6 +46,14 @@ int SumRange(const std::vector<int>& values, size_t from, size_t to, int extra)
     return SaturateInt(sum);
 }
 
+// sums[i] = values[0] + ... + values[i - 1].
+std::vector<int64_t> PrefixSums(const std::vector<int>& values)
+{
+    std::vector<int64_t> sums(values.size() + 1, 0);
+    for (size_t i = 0; i < values.size(); ++i) sums[i + 1] = sums[i] + values[i];
+    return sums;
+}
+
 } // namespace
 
 SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
@@ -70,7 +78,9 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
         m_bPastRecords = TRUE;
         return result;
     }
-    HtmlTableInfo info = m_tables[tableIndex];
+    // The record is moved out while the table is laid out (nested tables append to the vector)
+    // and moved back at the end.
+    HtmlTableInfo info = std::move(m_tables[tableIndex]);
     const int columns = static_cast<int>(info.columnWidths.size());
     const int rows = static_cast<int>(info.rowHeights.size());
     ++m_nTableDepth;
@@ -130,63 +140,82 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     }
     if (rows > 0 && columns > 0)
     {
+        TagScanner scan(table);
+        std::vector<int64_t> columnSums, rowSums;
+        if (!Measuring())
+        {
+            columnSums = PrefixSums(info.columnWidths);
+            rowSums = PrefixSums(info.rowHeights);
+        }
         size_t pos = 0;
         for (int r = 0; r < rows; ++r)
         {
             size_t rowPos = pos;
-            if (!FindTag(table, rowPos, L"tr")) break;
+            if (!scan.Find(rowPos, L"tr")) break;
             size_t rowEnd = rowPos;
-            FindRowEnd(table, rowEnd);
-            LayoutTableRow(table.substr(rowPos, rowEnd - rowPos), inner, info, r);
+            ScanRowEnd(scan, rowEnd, table.size());
+            LayoutTableRow(scan, rowPos, rowEnd, inner, info, r, columnSums, rowSums);
             pos = std::max(rowEnd + 5, rowPos + 1);
             if (pos >= table.size()) break;
         }
     }
     if (Measuring())
     {
-        for (int span = 1; span <= columns; ++span)
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < columns; ++c)
+        // Widths, then heights: cells of span 1 first, then each wider span that occurs, in
+        // increasing order, cells in row order (the grid is walked once to sort them).
+        std::vector<std::vector<std::pair<int, int>>> wideColumns, wideRows;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+            {
+                const HtmlCellInfo& cell = info.cells[r][c];
+                if (cell.colspan == 1)
                 {
-                    const HtmlCellInfo& cell = info.cells[r][c];
-                    if (cell.colspan != span) continue;
-                    const int last = std::min(c + span, columns);
-                    if (span == 1)
-                    {
-                        info.columnWidths[c] = std::max(info.columnWidths[c], cell.outerWidth);
-                        if (cell.fixed) info.columnFixed[c] = 1;
-                        continue;
-                    }
-                    if (cell.fixed)
-                        for (int k = c; k < last; ++k) info.columnFixed[k] = 1;
-                    const int sum = SumRange(info.columnWidths, c, last, 0);
-                    if (sum < cell.outerWidth)
-                    {
-                        const int difference = cell.outerWidth - sum;
-                        for (int k = c; k < last; ++k) info.columnWidths[k] += difference / span;
-                        info.columnWidths[last - 1] += difference % span;
-                    }
+                    info.columnWidths[c] = std::max(info.columnWidths[c], cell.outerWidth);
+                    if (cell.fixed) info.columnFixed[c] = 1;
                 }
-        for (int span = 1; span <= rows; ++span)
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < columns; ++c)
+                else if (cell.colspan > 1 && cell.colspan <= columns)
                 {
-                    const HtmlCellInfo& cell = info.cells[r][c];
-                    if (cell.rowspan != span) continue;
-                    const int last = std::min(r + span, rows);
-                    if (span == 1)
-                    {
-                        info.rowHeights[r] = std::max(info.rowHeights[r], cell.outerHeight);
-                        continue;
-                    }
-                    const int sum = SumRange(info.rowHeights, r, last, 0);
-                    if (sum < cell.outerHeight)
-                    {
-                        const int difference = cell.outerHeight - sum;
-                        for (int k = r; k < last; ++k) info.rowHeights[k] += difference / span;
-                        info.rowHeights[r] += difference % span;
-                    }
+                    if (wideColumns.size() <= static_cast<size_t>(cell.colspan)) wideColumns.resize(cell.colspan + 1);
+                    wideColumns[cell.colspan].emplace_back(r, c);
                 }
+                if (cell.rowspan > 1 && cell.rowspan <= rows)
+                {
+                    if (wideRows.size() <= static_cast<size_t>(cell.rowspan)) wideRows.resize(cell.rowspan + 1);
+                    wideRows[cell.rowspan].emplace_back(r, c);
+                }
+            }
+        for (int span = 2; span < static_cast<int>(wideColumns.size()); ++span)
+            for (const auto& [r, c] : wideColumns[span])
+            {
+                const HtmlCellInfo& cell = info.cells[r][c];
+                const int last = std::min(c + span, columns);
+                if (cell.fixed)
+                    for (int k = c; k < last; ++k) info.columnFixed[k] = 1;
+                const int sum = SumRange(info.columnWidths, c, last, 0);
+                if (sum < cell.outerWidth)
+                {
+                    const int difference = cell.outerWidth - sum;
+                    for (int k = c; k < last; ++k) info.columnWidths[k] += difference / span;
+                    info.columnWidths[last - 1] += difference % span;
+                }
+            }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (info.cells[r][c].rowspan == 1)
+                    info.rowHeights[r] = std::max(info.rowHeights[r], info.cells[r][c].outerHeight);
+        for (int span = 2; span < static_cast<int>(wideRows.size()); ++span)
+            for (const auto& [r, c] : wideRows[span])
+            {
+                const HtmlCellInfo& cell = info.cells[r][c];
+                const int last = std::min(r + span, rows);
+                const int sum = SumRange(info.rowHeights, r, last, 0);
+                if (sum < cell.outerHeight)
+                {
+                    const int difference = cell.outerHeight - sum;
+                    for (int k = r; k < last; ++k) info.rowHeights[k] += difference / span;
+                    info.rowHeights[r] += difference % span;
+                }
+            }
         const int allowance = 2 * borderWidth * (m_style.borderStyle == 6 ? 3 : 1);
         result.cx = spacing + (columns - 1) + SumRange(info.columnWidths, 0, columns, spacing) + allowance;
         result.cy = spacing + (rows - 1) + SumRange(info.rowHeights, 0, rows, spacing) + allowance;
@@ -202,38 +231,46 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     return result;
 }
 
-void CPPHtmlDrawer::LayoutTableRow(const std::wstring& row, const RECT& inner, HtmlTableInfo& info, int rowIndex)
+void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, const RECT& inner, HtmlTableInfo& info,
+                                   int rowIndex, const std::vector<int64_t>& columnSums,
+                                   const std::vector<int64_t>& rowSums)
 {
-    OpenElement(L"tr", row, 0, false);
+    const std::wstring& text = scan.text();
+    end = std::min(end, text.size());
+    const size_t tagEnd = text.find(L'>', begin);
+    const size_t afterTag = (tagEnd == std::wstring::npos || tagEnd >= end) ? end : tagEnd + 1;
+    OpenElement(L"tr", text.substr(begin, afterTag - begin), 0, false);
     const int spacing = std::clamp(m_style.padding, 0, kMaxExtent);
     const int columns = static_cast<int>(info.columnWidths.size());
     const int rows = static_cast<int>(info.rowHeights.size());
     int column = 0;
-    size_t pos = AfterOpeningTag(row);
-    while (pos < row.size())
+    size_t pos = afterTag;
+    while (pos < end && rowIndex < rows)
     {
         size_t rowEnd = pos, cellPos = pos;
-        FindTag(row, rowEnd, L"/tr");
-        if (!FindTag(row, cellPos, L"td") || cellPos >= rowEnd) break;
+        scan.Find(rowEnd, L"/tr", end);
+        if (!scan.Find(cellPos, L"td", end) || cellPos >= rowEnd) break;
         while (column < columns && info.cells[rowIndex][column].colspan < 0) ++column;
+        // Cells pushed past the counted grid are skipped, and so are all after them.
+        if (column >= columns) break;
         size_t cellEnd = cellPos;
-        FindCellEnd(row, cellEnd);
+        ScanCellEnd(scan, cellEnd, end);
         pos = std::max(cellEnd, cellPos + 1);
-        if (column >= columns || rowIndex >= rows) continue; // pushed past the counted grid: skipped
         HtmlCellInfo& cell = info.cells[rowIndex][column];
         RECT cellRect = {};
         if (!Measuring())
         {
             const int lastColumn = std::min(column + std::max(cell.colspan, 1), columns);
             const int lastRow = std::min(rowIndex + std::max(cell.rowspan, 1), rows);
-            cellRect.left = inner.left + spacing + SumRange(info.columnWidths, 0, column, spacing + 1);
-            cellRect.right = cellRect.left + SumRange(info.columnWidths, column, lastColumn, 0) +
-                             (lastColumn - column - 1) * (spacing + 1);
-            cellRect.top = inner.top + spacing + SumRange(info.rowHeights, 0, rowIndex, spacing + 1);
-            cellRect.bottom = cellRect.top + SumRange(info.rowHeights, rowIndex, lastRow, 0) +
-                              (lastRow - rowIndex - 1) * (spacing + 1);
+            const int64_t step = spacing + 1;
+            cellRect.left = SaturateInt(inner.left + spacing + columnSums[column] + column * step);
+            cellRect.right = SaturateInt(static_cast<int64_t>(cellRect.left) + columnSums[lastColumn] -
+                                         columnSums[column] + (lastColumn - column - 1) * step);
+            cellRect.top = SaturateInt(inner.top + spacing + rowSums[rowIndex] + rowIndex * step);
+            cellRect.bottom = SaturateInt(static_cast<int64_t>(cellRect.top) + rowSums[lastRow] - rowSums[rowIndex] +
+                                          (lastRow - rowIndex - 1) * step);
         }
-        LayoutTableCell(row.substr(cellPos, cellEnd - cellPos), cellRect, cell);
+        LayoutTableCell(text.substr(cellPos, cellEnd - cellPos), cellRect, cell);
         const int colspan = std::max(cell.colspan, 1);
         if (Measuring())
         {

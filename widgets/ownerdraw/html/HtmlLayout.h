@@ -16,6 +16,17 @@ struct HtmlLineInfo
     int wrapped = 0; // ended by wrapping: only such lines are justified
 };
 
+// The extents of a text run's prefixes, measured once, so that breaking a long run into lines
+// costs time in proportion to its length rather than measuring the rest again for every line.
+struct HtmlRunWidths
+{
+    std::vector<int> ends; // ends[i]: the advance of the first i characters; ends[0] = 0
+    int extra = 0;         // what an extent adds once over the advances (an overhang)
+    int height = 0;
+    // The extent of characters [from, to) as GetTextExtentPoint32W gives it.
+    int Width(size_t from, size_t to) const { return to > from ? ends[to] - ends[from] + extra : 0; }
+};
+
 // One animated image strip, in document order.
 struct HtmlAnimation
 {

@@ -3,6 +3,7 @@
 #include "support/PixelCapture.h"
 #include "widgets/ownerdraw/html/CPPDrawManager.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 using testsupport::MakeBitmap;
 using testsupport::MemoryCanvas;
@@ -121,6 +122,79 @@ TEST(DrawManagerFills, TexturesOnDegenerateSizesReturnCleanly)
     MemoryCanvas wide(40000, 2);
     manager.PaintBackground(wide.dc(), 15, RECT{0, 0, 40000, 2}, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), 5, 0);
     EXPECT_EQ(0, wide.CountColour(RECT{0, 0, 40000, 2}, kWhite));
+}
+
+// Every pixel of `area` on two canvases, with its position on a mismatch.
+void ExpectSamePixels(const MemoryCanvas& expected, const MemoryCanvas& actual, const RECT& area, int code)
+{
+    int mismatches = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (expected.Pixel(x, y) != actual.Pixel(x, y) && ++mismatches <= 3)
+                ADD_FAILURE() << "code " << code << " differs at " << x << "," << y;
+    EXPECT_EQ(0, mismatches) << "code " << code;
+}
+
+int FixedRandom() { return 12345; }
+
+// Draws a fill whole and again through a clip box of the rectangle's lower-right quarter; the
+// quarter must come out the same, nothing outside the clip box may change, and the texture made
+// for the clipped draw covers the quarter only.
+void CheckClippedFill(CPPDrawManager& manager, int code, int granularity)
+{
+    const RECT cell{5, 7, 61, 47};
+    const RECT quarter{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, cell.right, cell.bottom};
+    const COLORREF begin = RGB(250, 40, 10), middle = RGB(30, 220, 60), end = RGB(20, 30, 240);
+    MemoryCanvas whole(70, 56), clipped(70, 56);
+    std::srand(99);
+    manager.PaintBackground(whole.dc(), code, cell, begin, middle, end, granularity, 20);
+    ::IntersectClipRect(clipped.dc(), quarter.left, quarter.top, quarter.right, quarter.bottom);
+    std::srand(99);
+    manager.PaintBackground(clipped.dc(), code, cell, begin, middle, end, granularity, 20);
+    ExpectSamePixels(whole, clipped, quarter, code);
+    EXPECT_EQ(70 * 56 - (quarter.right - quarter.left) * (quarter.bottom - quarter.top),
+              clipped.CountColour(RECT{0, 0, 70, 56}, kWhite))
+        << "code " << code;
+    if (code >= CPPDrawManager::kFillNoise && code <= CPPDrawManager::kFillMetal)
+    {
+        EXPECT_EQ(quarter.right - quarter.left, manager.Texture().GetWidth()) << code;
+        EXPECT_EQ(quarter.bottom - quarter.top, manager.Texture().GetHeight()) << code;
+    }
+}
+
+TEST(DrawManagerClippedFills, QuarterMatchesTheWholeFillWithoutGranularity)
+{
+    CPPDrawManager manager;
+    for (int code = 0; code <= 16; ++code) CheckClippedFill(manager, code, 0);
+}
+
+TEST(DrawManagerClippedFills, QuarterMatchesTheWholeFillBeforeTheNoiseTerm)
+{
+    // A fixed random source makes the noise term the same everywhere, so only the pixels before
+    // it are compared.
+    CPPDrawManager manager;
+    manager.SetRandomSource(&FixedRandom);
+    for (int granularity : {5, 40})
+        for (int code = 7; code <= 15; ++code) CheckClippedFill(manager, code, granularity);
+}
+
+TEST(DrawManagerClippedFills, HugeRectanglesMakeTexturesOfTheVisiblePartOnly)
+{
+    CPPDrawManager manager;
+    MemoryCanvas canvas(40, 30);
+    for (int code = 7; code <= 15; ++code)
+    {
+        manager.PaintBackground(canvas.dc(), code, RECT{-100000, -3, 100000, 400000}, RGB(255, 0, 0),
+                                RGB(0, 255, 0), RGB(0, 0, 255), 5, 0);
+        EXPECT_EQ(40, manager.Texture().GetWidth()) << code;
+        EXPECT_EQ(30, manager.Texture().GetHeight()) << code;
+        EXPECT_EQ(0, canvas.CountColour(RECT{0, 0, 40, 30}, kWhite)) << code;
+    }
+    // Entirely outside the clip box: nothing is generated or drawn.
+    MemoryCanvas clean(40, 30);
+    manager.PaintBackground(clean.dc(), 7, RECT{50, 0, 4000, 4000}, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
+                            5, 0);
+    EXPECT_EQ(40 * 30, clean.CountColour(RECT{0, 0, 40, 30}, kWhite));
 }
 
 TEST(DrawManagerImages, EffectsGreyThenDarkenAndReplace)
@@ -329,6 +403,21 @@ TEST(DrawManagerBlends, TileCopyClipsTheLastTiles)
     EXPECT_EQ(RGB(0, 0, 255), canvas.Pixel(5, 5));
     EXPECT_EQ(kWhite, canvas.Pixel(6, 6));
     manager.TileCopy(canvas.dc(), 0, 0, 8, 8, tile.dc(), 0, 0, 0, 2); // no tile size: nothing, and no endless loop
+}
+
+TEST(DrawManagerBlends, TileCopyThroughAClipBoxKeepsTheTileGrid)
+{
+    CPPDrawManager manager;
+    MemoryCanvas tile(3, 2, RGB(0, 255, 0));
+    ::SetPixel(tile.dc(), 0, 0, RGB(0, 0, 255));
+    ::SetPixel(tile.dc(), 2, 1, RGB(255, 0, 0));
+    MemoryCanvas whole(30, 20), clipped(30, 20);
+    manager.TileCopy(whole.dc(), 1, 2, 26, 17, tile.dc(), 0, 0, 3, 2);
+    const RECT box{14, 10, 27, 19};
+    ::IntersectClipRect(clipped.dc(), box.left, box.top, box.right, box.bottom);
+    manager.TileCopy(clipped.dc(), 1, 2, 26, 17, tile.dc(), 0, 0, 3, 2);
+    ExpectSamePixels(whole, clipped, box, 0);
+    EXPECT_EQ(30 * 20 - 13 * 9, clipped.CountColour(RECT{0, 0, 30, 20}, kWhite));
 }
 
 TEST(DrawManagerFrames, DoubleFrameAndLines)
