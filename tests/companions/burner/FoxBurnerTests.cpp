@@ -75,6 +75,13 @@ struct LogCapture
             if (lines[i].find(text) != std::wstring::npos) return states[i];
         return -1;
     }
+    // Each case sees only its own lines (an erase before a burn logs the same reports).
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.clear();
+        states.clear();
+    }
 };
 LogCapture g_log;
 
@@ -130,6 +137,7 @@ protected:
         m_program = testsupport::MakeTempFolder(L"burnprog");
         SetAppFolderForTesting((m_program + L"\\").c_str());
         m_work = testsupport::MakeTempFolder(L"burnwork");
+        g_log.Clear();
         CLog::Instance().RegisterSink(&m_logSink);
         g_log.burner = &m_burner;
         m_window = std::make_unique<testsupport::HostWindow>(testsupport::HostOptions().Popup().At(0, 0, 10, 10));
