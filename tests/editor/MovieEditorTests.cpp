@@ -252,12 +252,23 @@ TEST_F(MovieEditorTest, CropCommandsFromThePageMoveTheRedFrame)
     EXPECT_EQ(1, m_source.bCropEnabled);
 }
 
+TEST(MovieEditorSubtitle, EveryPositionSurvivesTheSamplesFraction)
+{
+    for (int position = 0; position <= 180; ++position)
+    {
+        const float fraction = CMovieEditorDlg::SubtitleFraction(position);
+        EXPECT_FLOAT_EQ(1.0f - static_cast<float>(position / 180.0), fraction);
+        EXPECT_EQ(position, CMovieEditorDlg::SubtitlePosition(fraction));
+    }
+}
+
 TEST_F(MovieEditorTest, SubtitlePositionComesBackUnchanged)
 {
-    for (int position : {0, 20, 45, 90, 135, 180})
+    // The ends, a fraction a float holds exactly, and positions a truncation lowered by one.
+    for (int position : {0, 45, 59, 67, 72, 75, 80, 83, 88, 113, 180})
     {
         m_source.nSubtitlePos = position;
-        ASSERT_TRUE(Open());
+        ASSERT_TRUE(Open()) << position;
         EXPECT_FLOAT_EQ(1.0f - static_cast<float>(position / 180.0),
                         Editor().m_subtitleSample.GetAt(0)->m_fVerticalPos);
         Click(Editor().m_okButton);
