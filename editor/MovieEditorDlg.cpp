@@ -724,21 +724,27 @@ LRESULT CMovieEditorDlg::OnWatermarkDelete(WPARAM, LPARAM)
 BOOL CMovieEditorDlg::TestLoadImage(const CString& path)
 {
     CGDIPlusImage probe;
-    return probe.LoadFromFile(path);
+    // A file the decoder cannot read "loads" as a 0 x 0 picture without a bitmap; added as an
+    // overlay it would only raise the load error, so it counts as not loaded.
+    return probe.LoadFromFile(path) && probe.IsLoaded();
 }
 
 LRESULT CMovieEditorDlg::OnAddImage(WPARAM, LPARAM)
 {
     CFileDialog dialog(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ENABLESIZING, NULL, this);
     if (dialog.DoModal() != IDOK) return 0;
-    const CString path = dialog.GetPathName();
+    AddImageFromFile(dialog.GetPathName());
+    return 0;
+}
+
+void CMovieEditorDlg::AddImageFromFile(const CString& path)
+{
     if (!TestLoadImage(path))
     {
         LogPrintf(LOG_LEVEL_INFO, _T("Load image file error when add user image to watermark\n"));
-        return 0;
+        return;
     }
     m_panel.AddImage(path);
-    return 0;
 }
 
 LRESULT CMovieEditorDlg::OnWatermarkTransparency(WPARAM wParam, LPARAM)

@@ -81,6 +81,8 @@ public:
     // the position back from a fraction.
     static float SubtitleFraction(int nPosition);
     static int SubtitlePosition(float fFraction);
+    // Adds an image file chosen for the overlays when it loads; logs and adds nothing otherwise.
+    void AddImageFromFile(const CString& path);
     // Whether the start-up worker is still running.
     BOOL IsStartupWorkerRunning() const { return m_pStartupThread != NULL; }
 
