@@ -186,6 +186,8 @@ public:
     int AdjustRowTarget(long* row);
     int AdjustColTarget(int* col);
     void UpdateCurrentCell();
+    // Tells the cell types along the bottom row and the right column that the view moved.
+    void TellViewEdgesMoved();
     void SumLockedRowHeights();
     void SumLockedColWidths();
     int GetJoinStart(int* col, long* row);

@@ -714,6 +714,42 @@ TEST(GridNote, HoverShowsTheNoteBesideTheCellUntilTheCursorLeaves)
     EXPECT_FALSE(popup->IsWindowVisible());
 }
 
+TEST(GridNote, TheWheelPutsTheNoteAwayWhileTheCurrentCellIsInAnotherColumn)
+{
+    ShownGrid g(40);
+    g.host.BringToFront();
+    CUGNoteType note;
+    const int index = g.grid.RegisterCellType(&note);
+    for (long r = 0; r < 40; ++r)
+    {
+        CUGCell cell;
+        cell.SetCellTypeIndex(index);
+        cell.SetText(L"file.avi");
+        cell.SetLabel(L"the note text");
+        g.grid.SetCell(1, r, &cell);
+    }
+    g.grid.GotoCell(0, 0);
+    g.grid.RedrawAll();
+    testsupport::PumpUntilIdle();
+    CUGNoteTypeEWnd* popup = note.GetPopup();
+    ASSERT_TRUE(popup->m_hWnd != NULL);
+
+    // The cursor rests inside the note's cell, so the hover timer keeps the note up.
+    const RECT r = g.Cell(1, 2);
+    const POINT inside = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = inside;
+    ::ClientToScreen(g.area(), &screen);
+    ASSERT_TRUE(testsupport::MoveCursorTo(screen));
+    ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    ASSERT_TRUE(popup->IsWindowVisible());
+
+    ::SendMessageW(g.area(), WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(screen.x, screen.y));
+    ASSERT_EQ(3, g.grid.GetTopRow());
+    ASSERT_EQ(0, g.grid.GetCurrentCol());
+    EXPECT_FALSE(popup->IsWindowVisible());
+    ASSERT_TRUE(testsupport::MoveCursorTo(testsupport::AwayFromEverything()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ellipsis
 
