@@ -97,7 +97,6 @@ public:
     int RedrawRow(long row);
     int RedrawColumn(int col);
     int RedrawCell(int col, long row);
-    void AddDrawHint(int col, long row);
 
     // Options.
     int SetGridLines(BOOL on);
@@ -700,5 +699,4 @@ private:
     int PageBackColumn(int from) const;
     int PageForwardColumn(int from) const;
     void PointChildrenAt(CUGGridInfo* sheet);
-    std::vector<POINT> m_drawHints;
 };
