@@ -9,6 +9,7 @@
 #include "widgets/grid/UGNoteType.h"
 #include "widgets/grid/UGProgressType.h"
 #include <afxcoll.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
@@ -189,6 +190,41 @@ TEST(GridCheckBox, MarksAndPatternFollowTheValueAndStyle)
         // Half the checkerboard is the button face (the other half, the highlight, may be white).
         EXPECT_EQ(row.pattern, canvas.CountColour(inside, face) > 20) << row.name;
     }
+}
+
+TEST(GridCheckBox, ThreeDimensionalBoxesDrawTheirMarkInsideTheInnerFrame)
+{
+    CUGCtrl grid;
+    grid.SetColumnCount(1, FALSE);
+    grid.SetRowCount(1, FALSE);
+    grid.SetGridLines(FALSE);
+    // A 12-pixel box at (3, 9): its inside without the frames' lines.
+    const RECT rect = {0, 0, 80, 30};
+    const RECT inside = {5, 11, 14, 20};
+    auto markBounds = [&](long style)
+    {
+        SetCheckBox(grid, 0, 0, style, L"1");
+        grid.SetAlignmentAt(0, 0, UG_ALIGNLEFT | UG_ALIGNVCENTER);
+        MemoryCanvas canvas(80, 30, kWhite);
+        DrawCell(grid, canvas, 0, 0, rect);
+        RECT bounds = {inside.right, inside.bottom, inside.left - 1, inside.top - 1};
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                if (canvas.Pixel(x, y) == kDark)
+                {
+                    bounds.left = std::min<LONG>(bounds.left, x);
+                    bounds.top = std::min<LONG>(bounds.top, y);
+                    bounds.right = std::max<LONG>(bounds.right, x);
+                    bounds.bottom = std::max<LONG>(bounds.bottom, y);
+                }
+        return std::to_string(bounds.left) + "," + std::to_string(bounds.top) + "," + std::to_string(bounds.right) +
+               "," + std::to_string(bounds.bottom);
+    };
+    // A plain box is one pixel of frame; a three-dimensional one is two, so its cross is one
+    // pixel smaller on every side.
+    const std::string plain = markBounds(0);
+    ASSERT_EQ("5,11,13,19", plain);
+    for (long style : {0x100L, 0x200L}) EXPECT_EQ("6,12,12,18", markBounds(style)) << std::hex << style;
 }
 
 TEST(GridCheckBox, ClickInsideTheBoxTogglesAndRaisesEvent53)
