@@ -155,7 +155,7 @@ void WriteToc(struAuthorPgc* firstPlay, struAuthorPgcGroup* menuGroup, const cha
         ReadVtsIfo(path, summaries.back());
     }
     if (summaries.empty()) AuthorFail("ERR:  No .IFO files to process\n");
-    std::vector<uint8_t> image = BuildVmgIfo(firstPlay, menuGroup, summaries);
+    std::vector<uint8_t> image = WriteVmgIfo(firstPlay, menuGroup, summaries);
     WriteImage(folder + "/VIDEO_TS.IFO", image);
     WriteImage(folder + "/VIDEO_TS.BUP", image);
     AuthorReportProgress(2, 100);

@@ -334,7 +334,8 @@ struct struAuthorVtsInfo
     std::vector<int> chaptersPerTitle;
 };
 void ReadVtsIfo(const std::string& path, struAuthorVtsInfo& info);
-std::vector<uint8_t> BuildVmgIfo(const struAuthorPgc* firstPlay, const struAuthorPgcGroup* menuGroup,
+// The VMG IFO image of the disc; the run writes it as VIDEO_TS.IFO and again as VIDEO_TS.BUP.
+std::vector<uint8_t> WriteVmgIfo(const struAuthorPgc* firstPlay, const struAuthorPgcGroup* menuGroup,
                                  const std::vector<struAuthorVtsInfo>& summaries);
 
 // ---- Second pass ----

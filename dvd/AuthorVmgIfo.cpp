@@ -50,7 +50,7 @@ void ReadVtsIfo(const std::string& path, struAuthorVtsInfo& info)
     }
 }
 
-std::vector<uint8_t> BuildVmgIfo(const struAuthorPgc* firstPlay, const struAuthorPgcGroup* menuGroup,
+std::vector<uint8_t> WriteVmgIfo(const struAuthorPgc* firstPlay, const struAuthorPgcGroup* menuGroup,
                                  const std::vector<struAuthorVtsInfo>& summaries)
 {
     (void)firstPlay; // the engine makes its own first-play PGC: one command that starts the disc

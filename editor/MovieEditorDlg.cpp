@@ -179,6 +179,15 @@ void CMovieEditorDlg::ApplyCropCommand(int rect[4], int nCommand, int nFrameWidt
         for (int i = 0; i < 4; ++i) rect[i] = before[i];
 }
 
+float CMovieEditorDlg::SubtitleFraction(int nPosition) { return 1.0f - static_cast<float>(nPosition / 180.0); }
+
+int CMovieEditorDlg::SubtitlePosition(float fFraction)
+{
+    // The fraction is a float: rounding brings an untouched position back as it was, where a
+    // truncation lost one for some (59, 67, 113, ...).
+    return static_cast<int>(std::lround(180.0 - 180.0 * fFraction));
+}
+
 BOOL CMovieEditorDlg::InitTabs()
 {
     m_tab.MoveWindow(10, 7, 204, 30);
@@ -291,7 +300,7 @@ BOOL CMovieEditorDlg::OnInitDialog()
     sample->SetRect(0, 100, 300, 20);
     if (m_pSource != NULL)
     {
-        sample->m_fVerticalPos = 1.0f - static_cast<float>(m_pSource->nSubtitlePos / 180.0);
+        sample->m_fVerticalPos = SubtitleFraction(m_pSource->nSubtitlePos);
         sample->m_nFontSize = m_pSource->nSubtitleSize;
         sample->m_crColor = m_pSource->crSubtitle;
     }
@@ -715,21 +724,27 @@ LRESULT CMovieEditorDlg::OnWatermarkDelete(WPARAM, LPARAM)
 BOOL CMovieEditorDlg::TestLoadImage(const CString& path)
 {
     CGDIPlusImage probe;
-    return probe.LoadFromFile(path);
+    // A file the decoder cannot read "loads" as a 0 x 0 picture without a bitmap; added as an
+    // overlay it would only raise the load error, so it counts as not loaded.
+    return probe.LoadFromFile(path) && probe.IsLoaded();
 }
 
 LRESULT CMovieEditorDlg::OnAddImage(WPARAM, LPARAM)
 {
     CFileDialog dialog(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ENABLESIZING, NULL, this);
     if (dialog.DoModal() != IDOK) return 0;
-    const CString path = dialog.GetPathName();
+    AddImageFromFile(dialog.GetPathName());
+    return 0;
+}
+
+void CMovieEditorDlg::AddImageFromFile(const CString& path)
+{
     if (!TestLoadImage(path))
     {
         LogPrintf(LOG_LEVEL_INFO, _T("Load image file error when add user image to watermark\n"));
-        return 0;
+        return;
     }
     m_panel.AddImage(path);
-    return 0;
 }
 
 LRESULT CMovieEditorDlg::OnWatermarkTransparency(WPARAM wParam, LPARAM)
@@ -808,7 +823,7 @@ void CMovieEditorDlg::OnOKButton()
             overlay.m_bWatermarkEnabled = m_watermarkPage.IsWatermarkEnabled();
         }
         if (m_subtitleSample.GetCount() > 0)
-            source.nSubtitlePos = static_cast<int>(180.0f - 180.0f * m_subtitleSample.GetAt(0)->m_fVerticalPos);
+            source.nSubtitlePos = SubtitlePosition(m_subtitleSample.GetAt(0)->m_fVerticalPos);
         source.bTrimEnabled = m_trimPage.IsTrimEnabled();
         source.bCropEnabled = m_cropPage.IsCropEnabled();
         const BOOL cropped = source.pOverlay != NULL ? source.pOverlay->m_bCropped : FALSE;

@@ -77,6 +77,12 @@ public:
     static double StillTime(int nDurationMs);
     // Applies one crop command to a rectangle (left, top, width, height) inside a frame.
     static void ApplyCropCommand(int rect[4], int nCommand, int nFrameWidth, int nFrameHeight);
+    // The subtitle sample's vertical fraction for a subtitle position (0 bottom .. 180 top), and
+    // the position back from a fraction.
+    static float SubtitleFraction(int nPosition);
+    static int SubtitlePosition(float fFraction);
+    // Adds an image file chosen for the overlays when it loads; logs and adds nothing otherwise.
+    void AddImageFromFile(const CString& path);
     // Whether the start-up worker is still running.
     BOOL IsStartupWorkerRunning() const { return m_pStartupThread != NULL; }
 

@@ -90,15 +90,14 @@ bool CMarkup::NextToken(Token& token) const
 
 // The token equals the start of the name, and the name ends there (or continues with a
 // character that cannot be part of a name), so "value" and "value_list_count" never match.
-bool CMarkup::TokenMatches(const Token& token, const wchar_t* szName) const
+bool CMarkup::Token::Matches(const wchar_t* doc, const wchar_t* szName) const
 {
-    if (szName == NULL) return false;
-    const wchar_t* doc = m_strDocument.GetString();
-    const int tokenLength = token.end - token.begin + 1;
+    if (szName == NULL || doc == NULL) return false;
+    const int tokenLength = end - begin + 1;
     int i = 0;
     for (; i < tokenLength; ++i)
     {
-        if (szName[i] == L'\0' || szName[i] != doc[token.begin + i]) return false;
+        if (szName[i] == L'\0' || szName[i] != doc[begin + i]) return false;
     }
     const wchar_t after = szName[i];
     return after == L'\0' || after == L' ' || after == L'=' || after == L'/' || after == L'[';
@@ -252,7 +251,7 @@ int CMarkup::ParseElement(int iParent, int nDepth)
         }
         else if (nTokens == 2)
         {
-            if (token.quoted || !TokenMatches(token, name))
+            if (token.quoted || !token.Matches(m_strDocument, name))
                 return ParseError(L"End tag does not correspond to %s", iPos);
         }
         else if (TokenIsChar(token, L'>'))
@@ -321,7 +320,7 @@ bool CMarkup::FindElement(const wchar_t* szName)
         if (!match)
         {
             Token token = {0, 0, m_elements[iPos].startTagOpen + 1, false};
-            match = NextToken(token) && !token.quoted && TokenMatches(token, szName);
+            match = NextToken(token) && !token.quoted && token.Matches(m_strDocument, szName);
         }
         if (match)
         {
@@ -377,7 +376,7 @@ bool CMarkup::FindAttributeValue(const wchar_t* szAttrib, Token& value) const
         if (token.quoted) continue;
         if (TokenIsChar(token, L'>') || TokenIsChar(token, L'/') || TokenIsChar(token, L'?')) return false;
         if (TokenIsChar(token, L'=')) continue;
-        if (nToken > 0 && nMarked < 0 && TokenMatches(token, szAttrib)) nMarked = nToken;
+        if (nToken > 0 && nMarked < 0 && token.Matches(m_strDocument, szAttrib)) nMarked = nToken;
     }
     return false;
 }

@@ -39,6 +39,10 @@ public:
         int end;     // last character (inclusive)
         int next;    // where the next scan starts
         bool quoted; // the token was a quoted string (begin/end exclude the quotes)
+
+        // Whether the token, read in `doc`, is the whole of `szName`: the name may go on only
+        // with a character that ends a name (' ', '=', '/', '[').
+        bool Matches(const wchar_t* doc, const wchar_t* szName) const;
     };
 
     // Parses a whole document (NULL is an empty one); true when an element tree was parsed.
@@ -56,7 +60,6 @@ public:
 protected:
     int ParseElement(int iParent, int nDepth);
     bool NextToken(Token& token) const;
-    bool TokenMatches(const Token& token, const wchar_t* szName) const;
     bool TokenIsChar(const Token& token, wchar_t ch) const;
     bool SkipSpecialNode(int iOpen, int& iAfterNode) const;
     bool FindAttributeValue(const wchar_t* szAttrib, Token& value) const;

@@ -465,7 +465,7 @@ TEST(AuthorVmg, TitleSearchPointersAndHeader)
     summaries[0].titleCount = 3;
     summaries[0].chaptersPerTitle = {4, 2, 7};
     summaries[0].attributes[0] = 0x51;
-    Bytes ifo = BuildVmgIfo(nullptr, nullptr, summaries);
+    Bytes ifo = WriteVmgIfo(nullptr, nullptr, summaries);
     ASSERT_EQ(3u * 2048, ifo.size());
     Bytes expected = {0x3C, 0x01, 0x00, 0x04, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x06,
                       0x3C, 0x01, 0x00, 0x02, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x06,
@@ -499,7 +499,7 @@ TEST(AuthorVmg, TitleSearchPointersAndHeader)
     EXPECT_EQ(0x51, ifo[2 * 2048 + 12 + 8]);
 
     summaries[0].hasMenus = 1;
-    ifo = BuildVmgIfo(nullptr, nullptr, summaries);
+    ifo = WriteVmgIfo(nullptr, nullptr, summaries);
     EXPECT_EQ((Bytes{0x30, 0x06, 0x00, 0x01, 0x01, 0x83, 0x00, 0x00}), Bytes(ifo.begin() + 0x4F4, ifo.begin() + 0x4FC));
 }
 

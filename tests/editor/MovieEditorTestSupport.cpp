@@ -36,7 +36,8 @@ void ScriptedPool::ClearCalls()
 BOOL ScriptedPool::RestartEncoders()
 {
     Note("RestartEncoders");
-    return TRUE;
+    const int call = ++m_nRestartCalls;
+    return m_nRestartFailFrom == 0 || call < m_nRestartFailFrom;
 }
 
 void ScriptedPool::RemoveAllEncoders()
@@ -120,18 +121,25 @@ void MovieEditorTest::TearDown()
     GdiplusTest::TearDown();
 }
 
-bool MovieEditorTest::Open()
+bool MovieEditorTest::CreateEditor()
 {
     m_editor.reset(new CMovieEditorDlg(&m_source, nullptr,
                                        [this](CWnd*)
                                        {
                                            std::unique_ptr<ScriptedPool> pool(new ScriptedPool());
                                            pool->m_grabFrom = m_still;
+                                           pool->m_nRestartFailFrom = m_nRestartFailFrom;
                                            m_pool = pool.get();
                                            return std::unique_ptr<IMovieEditorPool>(pool.release());
                                        }));
     if (!m_editor->Create(IDD_MOVIE_EDITOR, nullptr)) return false;
     m_editor->ShowWindow(SW_SHOW);
+    return true;
+}
+
+bool MovieEditorTest::Open()
+{
+    if (!CreateEditor()) return false;
     // The start-up still: posted at initialisation, grabbed by the worker, shown on its return.
     const bool started = testsupport::PumpUntil(
         [this]

@@ -34,7 +34,9 @@ public:
     void ClearCalls();
 
     // Answers.
-    std::wstring m_grabFrom; // copied to the grab's path when the grab succeeds
+    int m_nRestartFailFrom = 0;          // the first start of the pool (counted from 1) that fails; 0 none
+    std::atomic<int> m_nRestartCalls{0}; // the worker restarts from its own thread
+    std::wstring m_grabFrom;             // copied to the grab's path when the grab succeeds
     BOOL m_bGrabResult = TRUE;
     std::atomic<double> m_dGrabSeconds{-1.0}; // the last grab's time, written by the worker
     int m_nPlayerState;                       // ENCODER_NO_PLAYER until playback starts
@@ -58,6 +60,8 @@ protected:
     void TearDown() override;
     // Opens the editor; false when its window or its start-up failed.
     bool Open();
+    // Creates and shows the editor's window without waiting for its start-up still.
+    bool CreateEditor();
     CMovieEditorDlg& Editor() { return *m_editor; }
     // Presses a button of the editor or of a page the way its click arrives (BN_CLICKED).
     static void Click(CWnd& button);
@@ -67,7 +71,8 @@ protected:
     struCMovieEditSource m_source;
     ScriptedPool* m_pool = nullptr; // owned by the editor
     std::unique_ptr<CMovieEditorDlg> m_editor;
-    std::wstring m_still; // the frame the scripted grab delivers
+    std::wstring m_still;       // the frame the scripted grab delivers
+    int m_nRestartFailFrom = 0; // handed to the scripted pool (see there)
 };
 
 // "hh:mm:ss" with the user locale's time separator.

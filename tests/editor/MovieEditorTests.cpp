@@ -252,12 +252,23 @@ TEST_F(MovieEditorTest, CropCommandsFromThePageMoveTheRedFrame)
     EXPECT_EQ(1, m_source.bCropEnabled);
 }
 
+TEST(MovieEditorSubtitle, EveryPositionSurvivesTheSamplesFraction)
+{
+    for (int position = 0; position <= 180; ++position)
+    {
+        const float fraction = CMovieEditorDlg::SubtitleFraction(position);
+        EXPECT_FLOAT_EQ(1.0f - static_cast<float>(position / 180.0), fraction);
+        EXPECT_EQ(position, CMovieEditorDlg::SubtitlePosition(fraction));
+    }
+}
+
 TEST_F(MovieEditorTest, SubtitlePositionComesBackUnchanged)
 {
-    for (int position : {0, 20, 45, 90, 135, 180})
+    // The ends, a fraction a float holds exactly, and positions a truncation lowered by one.
+    for (int position : {0, 45, 59, 67, 72, 75, 80, 83, 88, 113, 180})
     {
         m_source.nSubtitlePos = position;
-        ASSERT_TRUE(Open());
+        ASSERT_TRUE(Open()) << position;
         EXPECT_FLOAT_EQ(1.0f - static_cast<float>(position / 180.0),
                         Editor().m_subtitleSample.GetAt(0)->m_fVerticalPos);
         Click(Editor().m_okButton);
@@ -461,4 +472,116 @@ TEST_F(MovieEditorTest, TheOverlayPageAddsTextsAndTheCanvasSizeReachesTheSource)
     Click(Editor().m_okButton);
     EXPECT_EQ(1, m_overlay.m_overlayTexts.GetCount());
     EXPECT_TRUE(m_overlay.m_bWatermarkEnabled);
+}
+
+TEST_F(MovieEditorTest, AnEncoderPoolThatCannotStartShowsTheSetupTextsAndNothingPlays)
+{
+    const std::wstring setupText = L"Encoder Proxy setup error!\nPlease reinstalled this software, or contact Support.";
+    struct Case
+    {
+        const char* where;
+        int failFrom; // the first start of the pool that fails
+    };
+    const Case cases[] = {{"initialisation", 1}, {"start-up still", 2}, {"Play", 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        m_nRestartFailFrom = c.failFrom;
+        testsupport::LogRecorder log;
+        log.Clear();
+        {
+            testsupport::MessageBoxAnswer answer(IDOK);
+            ASSERT_TRUE(CreateEditor());
+            if (c.failFrom > 1)
+            {
+                // The start-up worker has started the pool a second time and is over.
+                ASSERT_TRUE(testsupport::PumpUntil(
+                    [this]
+                    {
+                        return m_pool->m_nRestartCalls >= 2 && !Editor().IsStartupWorkerRunning() &&
+                               Editor().m_okButton.IsWindowEnabled();
+                    }));
+            }
+            if (c.failFrom == 3) Click(Editor().m_playButton);
+            EXPECT_EQ(setupText, answer.Text());
+        }
+        ASSERT_TRUE(testsupport::PumpUntilIdle());
+        EXPECT_TRUE(::IsWindow(Editor().m_hWnd));
+        EXPECT_EQ(c.failFrom, m_pool->m_nRestartCalls.load());
+        EXPECT_EQ(0, m_pool->Count("StartPreviewPlayback"));
+        EXPECT_FALSE(Editor().m_previewWnd.IsPlaying());
+        // The still is grabbed only once the pool has started for it.
+        EXPECT_EQ(c.failFrom == 3 ? 1 : 0, m_pool->Count("GrabMediaImage 5.0"));
+        // A failed initialisation stops there; later failures leave the editor usable.
+        EXPECT_EQ(c.failFrom != 1, log.Contains(0, L"MovieEdit init Complete!\n"));
+        if (c.failFrom != 1)
+        {
+            EXPECT_TRUE(Editor().m_okButton.IsWindowEnabled());
+            EXPECT_TRUE(Editor().m_cancelButton.IsWindowEnabled());
+        }
+        Editor().DestroyWindow();
+    }
+}
+
+TEST_F(MovieEditorTest, AFailedPlaybackSaysSoAndResetsTheTimeline)
+{
+    ASSERT_TRUE(Open());
+    Click(Editor().m_playButton);
+    ASSERT_TRUE(Editor().m_previewWnd.IsPlaying());
+    Report(Editor(), PLAYER_REPORT_POSITION, 3.0);
+    ASSERT_DOUBLE_EQ(30.0, Editor().m_slider.m_dPos);
+    m_pool->ClearCalls();
+    {
+        testsupport::MessageBoxAnswer answer(IDOK);
+        Editor().SendMessage(WM_PLAYER_FAILED, 0, 0);
+        EXPECT_EQ(L"Play this file failed.", answer.Text());
+    }
+    EXPECT_EQ((std::vector<std::string>{"RemoveAllEncoders"}), m_pool->Calls());
+    EXPECT_FALSE(Editor().m_previewWnd.IsPlaying());
+    EXPECT_DOUBLE_EQ(0.0, Editor().m_slider.m_dPos);
+    EXPECT_DOUBLE_EQ(Editor().m_dMarkIn, Editor().m_slider.m_dIn);
+    EXPECT_DOUBLE_EQ(Editor().m_dMarkOut, Editor().m_slider.m_dOut);
+    EXPECT_EQ(LocaleTime(0, 0, 0) + L"//" + LocaleTime(0, 0, 10), WindowTextOf(Editor().m_timeEdit));
+    // Play starts afresh afterwards.
+    Click(Editor().m_playButton);
+    EXPECT_EQ(1, m_pool->Count("StartPreviewPlayback"));
+}
+
+TEST_F(MovieEditorTest, AddImageAddsOnlyAnImageThatLoads)
+{
+    const std::wstring broken = m_folder.Path() + L"broken.png";
+    {
+        HANDLE file = ::CreateFileW(broken.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        ::WriteFile(file, "not a picture", 13, &written, NULL);
+        ::CloseHandle(file);
+    }
+    const std::wstring picture = editortest::WritePng(m_folder.Path() + L"logo.png", 32, 32, 0xFF00FF00);
+    struct Case
+    {
+        const char* name;
+        std::wstring path;
+        int images;  // on the panel afterwards
+        bool logged; // the load failure's line
+    };
+    const Case cases[] = {{"not an image", broken, 0, true},
+                          {"missing", m_folder.Path() + L"missing.png", 0, true},
+                          {"a picture", picture, 1, false}};
+    m_overlay.m_bWatermarkEnabled = 1;
+    ASSERT_TRUE(Open());
+    Editor().m_tab.SelectPage(2);
+    Click(Editor().m_tab);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::LogRecorder log;
+        log.Clear();
+        // What the open-file dialog's OK hands on.
+        Editor().AddImageFromFile(c.path.c_str());
+        EXPECT_EQ(c.images, Editor().m_overlayImages.GetCount());
+        EXPECT_EQ(c.logged, log.Contains(0, L"Load image file error when add user image to watermark\n"));
+    }
+    Click(Editor().m_okButton);
+    EXPECT_EQ(1, m_overlay.m_overlayImages.GetCount());
 }

@@ -216,3 +216,31 @@ TEST(Markup, ConstructedReaderIsEmpty)
 }
 
 } // namespace
+
+TEST(Markup, ATokenMatchesOnlyAWholeName)
+{
+    struct Case
+    {
+        const wchar_t* document;
+        int begin, end;
+        const wchar_t* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {L"<value a='1'>", 1, 5, L"value", true},
+        {L"<value a='1'>", 1, 5, L"value_list_count", false},
+        {L"<value_list_count>", 1, 16, L"value", false},
+        {L"<value>", 1, 5, L"value=", true},
+        {L"<value>", 1, 5, L"value/", true},
+        {L"<value>", 1, 5, L"value[2]", true},
+        {L"<value>", 1, 5, L"value x", true},
+        {L"<value>", 1, 5, L"Value", false},
+        {L"<val>", 1, 3, L"value", false},
+        {L"<value>", 1, 5, NULL, false},
+    };
+    for (const Case& c : cases)
+    {
+        CMarkup::Token token = {c.begin, c.end, c.end + 1, false};
+        EXPECT_EQ(c.matches, token.Matches(c.document, c.name)) << c.document << " / " << (c.name ? c.name : L"NULL");
+    }
+}

@@ -173,22 +173,22 @@ void CUGCheckBoxType::Draw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
                 pens[2] = m_darkPen.GetSafeHandle();
                 pens[3] = m_facePen.GetSafeHandle();
             }
-            RECT b = box;
+            // Two frames, the inner one on the box shrunk by one: the mark below goes inside it.
             ::SelectObject(hdc, pens[0]);
-            ::MoveToEx(hdc, b.left, b.bottom, nullptr);
-            ::LineTo(hdc, b.left, b.top);
-            ::LineTo(hdc, b.right, b.top);
+            ::MoveToEx(hdc, box.left, box.bottom, nullptr);
+            ::LineTo(hdc, box.left, box.top);
+            ::LineTo(hdc, box.right, box.top);
             ::SelectObject(hdc, pens[1]);
-            ::LineTo(hdc, b.right, b.bottom);
-            ::LineTo(hdc, b.left, b.bottom);
-            ::InflateRect(&b, -1, -1);
+            ::LineTo(hdc, box.right, box.bottom);
+            ::LineTo(hdc, box.left, box.bottom);
+            ::InflateRect(&box, -1, -1);
             ::SelectObject(hdc, pens[2]);
-            ::MoveToEx(hdc, b.left, b.bottom, nullptr);
-            ::LineTo(hdc, b.right, b.bottom);
-            ::LineTo(hdc, b.right, b.top);
+            ::MoveToEx(hdc, box.left, box.bottom, nullptr);
+            ::LineTo(hdc, box.right, box.bottom);
+            ::LineTo(hdc, box.right, box.top);
             ::SelectObject(hdc, pens[3]);
-            ::LineTo(hdc, b.left, b.top);
-            ::LineTo(hdc, b.left, b.bottom);
+            ::LineTo(hdc, box.left, box.top);
+            ::LineTo(hdc, box.left, box.bottom);
         }
         else
         {

@@ -61,9 +61,11 @@ void CUGCellType::Draw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, in
     CUGGridInfo* sheet = m_ctrl ? m_ctrl->m_GI : nullptr;
     if (sheet && sheet->m_enableExcelBorders && CanOverflow(cell))
     {
+        // The neighbour to the right may show this text's overflowing tail: the cell area paints it
+        // again after this cell, in the same pass.
         if (cell->GetTextLength() > 0)
         {
-            m_ctrl->AddDrawHint(col + 1, row);
+            m_ctrl->m_CUGGrid.m_drawHint.AddHint(col + 1, row);
         }
         else
         {
@@ -74,7 +76,7 @@ void CUGCellType::Draw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, in
             {
                 DrawBorder(dc, rect, rect, cell);
                 DrawCellText(dc, rect, offset, col, row, &scratch, selected, current);
-                m_ctrl->AddDrawHint(col + 1, row);
+                m_ctrl->m_CUGGrid.m_drawHint.AddHint(col + 1, row);
                 return;
             }
         }
@@ -86,13 +88,16 @@ void CUGCellType::Draw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, in
 int CUGCellType::GetTextOverflow(CDC* dc, int col, long row, int* sourceCol, CUGCell* scratch)
 {
     if (!m_ctrl || !m_ctrl->m_GI || !m_ctrl->m_GI->m_enableExcelBorders) return 0;
-    // The data source knows only its own columns, which differ from the grid's once columns moved.
-    int source = m_ctrl->DataColumnOf(col);
-    CUGDataSource* ds = m_ctrl->GetDataSourceForColumn(col);
-    if (!ds || ds->GetPrevNonBlankCol(&source, row) != 0) return 0;
-    // The data source answers in its own columns; find the grid column that shows it.
-    int gridSource = m_ctrl->GridColumnOfDataColumn(source);
-    if (gridSource < 0 || gridSource >= col) return 0;
+    // The nearest text to the left as the columns are shown: after a column move the data
+    // source's own order would skip a shown neighbour that has text of its own.
+    int gridSource = col - 1;
+    CUGCell probe;
+    for (; gridSource >= 0; --gridSource)
+    {
+        probe.ClearAll();
+        if (m_ctrl->GetCell(gridSource, row, &probe) == 0 && probe.GetTextLength() > 0) break;
+    }
+    if (gridSource < 0) return 0;
     scratch->ClearAll();
     m_ctrl->GetCellComposed(gridSource, row, scratch);
     CUGCellType* type = m_ctrl->GetCellType(scratch->GetCellTypeIndex());

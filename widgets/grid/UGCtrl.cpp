@@ -449,12 +449,6 @@ int CUGCtrl::RedrawCell(int col, long row)
     return 0;
 }
 
-void CUGCtrl::AddDrawHint(int col, long row)
-{
-    m_drawHints.push_back(POINT{col, row});
-    if (m_drawHints.size() > 4096) m_drawHints.erase(m_drawHints.begin());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Options
 

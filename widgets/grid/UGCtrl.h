@@ -97,7 +97,6 @@ public:
     int RedrawRow(long row);
     int RedrawColumn(int col);
     int RedrawCell(int col, long row);
-    void AddDrawHint(int col, long row);
 
     // Options.
     int SetGridLines(BOOL on);
@@ -186,6 +185,8 @@ public:
     int AdjustRowTarget(long* row);
     int AdjustColTarget(int* col);
     void UpdateCurrentCell();
+    // Tells the cell types along the bottom row and the right column that the view moved.
+    void TellViewEdgesMoved();
     void SumLockedRowHeights();
     void SumLockedColWidths();
     int GetJoinStart(int* col, long* row);
@@ -698,5 +699,4 @@ private:
     int PageBackColumn(int from) const;
     int PageForwardColumn(int from) const;
     void PointChildrenAt(CUGGridInfo* sheet);
-    std::vector<POINT> m_drawHints;
 };

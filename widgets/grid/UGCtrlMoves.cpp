@@ -575,9 +575,41 @@ void CUGCtrl::UpdateCurrentCell()
     g->m_lastLeftCol = g->m_leftCol;
     g->m_lastCol = g->m_currentCol;
 
+    // The painting above found the view's new edges.
+    if (g->m_bottomRow != g->m_lastBottomRow || g->m_rightCol != g->m_lastRightCol) TellViewEdgesMoved();
     CUGCell cell;
     GetCellComposed(g->m_currentCol, g->m_currentRow, &cell);
     GetCellTypeAt(g->m_currentCol, g->m_currentRow)->OnViewMoved(g->m_currentCol, g->m_currentRow, &cell);
+}
+
+// The cell types of the cells along the bottom row and the right column in view: a type that
+// shows something beside its cell (a note) hears of the move even when the current cell lies in
+// another column or row. The current cell is told last by the caller.
+void CUGCtrl::TellViewEdgesMoved()
+{
+    CUGGridInfo* g = m_GI;
+    const int lastCol = std::min(g->m_rightCol, g->m_numberCols - 1);
+    const long lastRow = std::min(g->m_bottomRow, g->m_numberRows - 1);
+    if (lastCol < 0 || lastRow < 0) return;
+    auto tell = [this, g](int col, long row)
+    {
+        if (col == g->m_currentCol && row == g->m_currentRow) return;
+        CUGCell cell;
+        GetCellComposed(col, row, &cell);
+        GetCellTypeAt(col, row)->OnViewMoved(col, row, &cell);
+    };
+    for (int c = 0; c <= lastCol; ++c)
+    {
+        if (c == g->m_numLockCols && c < g->m_leftCol) c = g->m_leftCol;
+        if (c > lastCol) break;
+        tell(c, lastRow);
+    }
+    for (long r = 0; r < lastRow; ++r)
+    {
+        if (r == g->m_numLockRows && r < g->m_topRow) r = g->m_topRow;
+        if (r >= lastRow) break;
+        tell(lastCol, r);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -699,8 +731,12 @@ int CUGCtrl::GetRangeRect(int startCol, long startRow, int endCol, long endRow, 
 {
     const CUGGridInfo* g = m_GI;
     *out = RECT{-10, -10, g->m_gridWidth + 10, g->m_gridHeight + 10};
-    int edge = (startCol >= g->m_numLockCols && g->m_numLockCols > 0) ? g->m_lockColWidth : 0;
-    for (int c = 0; c < g->m_numberCols && edge <= g->m_gridWidth; ++c)
+    // A range after the locked columns is laid out from their edge on, starting at the left
+    // column: the locked widths count once.
+    const bool afterLockedCols = startCol >= g->m_numLockCols && g->m_numLockCols > 0;
+    int edge = afterLockedCols ? g->m_lockColWidth : 0;
+    for (int c = afterLockedCols ? std::max(g->m_leftCol, g->m_numLockCols) : 0;
+         c < g->m_numberCols && edge <= g->m_gridWidth; ++c)
     {
         if (c == g->m_numLockCols && c < g->m_leftCol) c = g->m_leftCol;
         if (c >= g->m_numberCols) break;
@@ -712,8 +748,10 @@ int CUGCtrl::GetRangeRect(int startCol, long startRow, int endCol, long endRow, 
             break;
         }
     }
-    edge = (startRow >= g->m_numLockRows && g->m_numLockRows > 0) ? g->m_lockRowHeight : 0;
-    for (long r = 0; r < g->m_numberRows && edge <= g->m_gridHeight; ++r)
+    const bool afterLockedRows = startRow >= g->m_numLockRows && g->m_numLockRows > 0;
+    edge = afterLockedRows ? g->m_lockRowHeight : 0;
+    for (long r = afterLockedRows ? std::max(g->m_topRow, static_cast<long>(g->m_numLockRows)) : 0;
+         r < g->m_numberRows && edge <= g->m_gridHeight; ++r)
     {
         if (r == g->m_numLockRows && r < g->m_topRow) r = g->m_topRow;
         if (r >= g->m_numberRows) break;

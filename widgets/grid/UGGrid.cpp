@@ -609,8 +609,10 @@ void CUGGrid::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CUGGrid::OnRButtonDown(UINT flags, CPoint point)
 {
-    if (::GetFocus() != m_hWnd) SetFocus();
+    // Taking the focus from the in-cell editor would end its edit: while one runs, a right press
+    // does nothing at all.
     if (EditInProgress()) return;
+    if (::GetFocus() != m_hWnd) SetFocus();
     m_GI->m_moveType = 2;
     m_GI->m_moveFlags = flags;
     int col;

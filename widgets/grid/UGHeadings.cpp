@@ -30,6 +30,12 @@ BOOL CUGHeadingBase::CreateSection(CWnd* parent, UINT id)
     return CreateEx(0, UGSectionWindowClass(), L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, id);
 }
 
+BOOL CUGTopHdg::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    return CUGHeadingBase::PreCreateWindow(cs);
+}
+
 int CUGHeadingBase::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1) return -1;

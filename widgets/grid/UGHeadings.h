@@ -97,6 +97,8 @@ class CUGTopHdg : public CUGHeadingBase
 {
 public:
     CUGTopHdg() : CUGHeadingBase(2) {}
+    // Clips its siblings and children, as the cell area does.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 };
 
 class CUGSideHdg : public CUGHeadingBase

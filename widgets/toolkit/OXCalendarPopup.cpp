@@ -148,14 +148,16 @@ int COXCalendarPopup::CellIndexOf(const COleDateTime& date) const
 
 BOOL COXCalendarPopup::CreatePopup(CWnd* pOwner)
 {
-    static LPCTSTR s_pszClass = NULL;
-    if (s_pszClass == NULL)
+    // The framework hands the name back in a per-thread buffer that its next registration
+    // overwrites: keep a copy of the name, not the pointer.
+    static CString s_strClass;
+    if (s_strClass.IsEmpty())
     {
-        s_pszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, NULL,
+        s_strClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, NULL,
                                          static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)), NULL);
     }
     if (!CreateEx(WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE,
-                  s_pszClass, _T(""), WS_POPUP | WS_BORDER, 0, 0, 0, 0, NULL, NULL))
+                  s_strClass, _T(""), WS_POPUP | WS_BORDER, 0, 0, 0, 0, NULL, NULL))
         return FALSE;
 
     if (pOwner != NULL)

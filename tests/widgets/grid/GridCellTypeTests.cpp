@@ -9,6 +9,7 @@
 #include "widgets/grid/UGNoteType.h"
 #include "widgets/grid/UGProgressType.h"
 #include <afxcoll.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
@@ -189,6 +190,41 @@ TEST(GridCheckBox, MarksAndPatternFollowTheValueAndStyle)
         // Half the checkerboard is the button face (the other half, the highlight, may be white).
         EXPECT_EQ(row.pattern, canvas.CountColour(inside, face) > 20) << row.name;
     }
+}
+
+TEST(GridCheckBox, ThreeDimensionalBoxesDrawTheirMarkInsideTheInnerFrame)
+{
+    CUGCtrl grid;
+    grid.SetColumnCount(1, FALSE);
+    grid.SetRowCount(1, FALSE);
+    grid.SetGridLines(FALSE);
+    // A 12-pixel box at (3, 9): its inside without the frames' lines.
+    const RECT rect = {0, 0, 80, 30};
+    const RECT inside = {5, 11, 14, 20};
+    auto markBounds = [&](long style)
+    {
+        SetCheckBox(grid, 0, 0, style, L"1");
+        grid.SetAlignmentAt(0, 0, UG_ALIGNLEFT | UG_ALIGNVCENTER);
+        MemoryCanvas canvas(80, 30, kWhite);
+        DrawCell(grid, canvas, 0, 0, rect);
+        RECT bounds = {inside.right, inside.bottom, inside.left - 1, inside.top - 1};
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                if (canvas.Pixel(x, y) == kDark)
+                {
+                    bounds.left = std::min<LONG>(bounds.left, x);
+                    bounds.top = std::min<LONG>(bounds.top, y);
+                    bounds.right = std::max<LONG>(bounds.right, x);
+                    bounds.bottom = std::max<LONG>(bounds.bottom, y);
+                }
+        return std::to_string(bounds.left) + "," + std::to_string(bounds.top) + "," + std::to_string(bounds.right) +
+               "," + std::to_string(bounds.bottom);
+    };
+    // A plain box is one pixel of frame; a three-dimensional one is two, so its cross is one
+    // pixel smaller on every side.
+    const std::string plain = markBounds(0);
+    ASSERT_EQ("5,11,13,19", plain);
+    for (long style : {0x100L, 0x200L}) EXPECT_EQ("6,12,12,18", markBounds(style)) << std::hex << style;
 }
 
 TEST(GridCheckBox, ClickInsideTheBoxTogglesAndRaisesEvent53)
@@ -712,6 +748,42 @@ TEST(GridNote, HoverShowsTheNoteBesideTheCellUntilTheCursorLeaves)
     EXPECT_TRUE(popup->IsWindowVisible());
     ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(r.left, inside.y));
     EXPECT_FALSE(popup->IsWindowVisible());
+}
+
+TEST(GridNote, TheWheelPutsTheNoteAwayWhileTheCurrentCellIsInAnotherColumn)
+{
+    ShownGrid g(40);
+    g.host.BringToFront();
+    CUGNoteType note;
+    const int index = g.grid.RegisterCellType(&note);
+    for (long r = 0; r < 40; ++r)
+    {
+        CUGCell cell;
+        cell.SetCellTypeIndex(index);
+        cell.SetText(L"file.avi");
+        cell.SetLabel(L"the note text");
+        g.grid.SetCell(1, r, &cell);
+    }
+    g.grid.GotoCell(0, 0);
+    g.grid.RedrawAll();
+    testsupport::PumpUntilIdle();
+    CUGNoteTypeEWnd* popup = note.GetPopup();
+    ASSERT_TRUE(popup->m_hWnd != NULL);
+
+    // The cursor rests inside the note's cell, so the hover timer keeps the note up.
+    const RECT r = g.Cell(1, 2);
+    const POINT inside = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = inside;
+    ::ClientToScreen(g.area(), &screen);
+    ASSERT_TRUE(testsupport::MoveCursorTo(screen));
+    ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    ASSERT_TRUE(popup->IsWindowVisible());
+
+    ::SendMessageW(g.area(), WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(screen.x, screen.y));
+    ASSERT_EQ(3, g.grid.GetTopRow());
+    ASSERT_EQ(0, g.grid.GetCurrentCol());
+    EXPECT_FALSE(popup->IsWindowVisible());
+    ASSERT_TRUE(testsupport::MoveCursorTo(testsupport::AwayFromEverything()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -186,6 +186,57 @@ TEST(GridDrawing, LeftAlignedTextOverflowsIntoAnEmptyNeighbourOnly)
     EXPECT_FALSE(InkBounds(stopped, RECT{40, 0, 80, 20}, RGB(0, 0, 0), &ink));
 }
 
+TEST(GridDrawing, OverflowStopsAtTheNearestTextOfTheColumnsAsShown)
+{
+    DrawingGrid d(3, 1);
+    d.grid.SetGridLines(FALSE);
+    d.grid.EnableTextOverflow(TRUE);
+    for (int c = 0; c < 3; ++c) d.grid.m_GI->m_colInfo[c].width = 40;
+    d.grid.SetTextAt(0, 0, L"Overflowing text that runs on");
+    d.grid.SetTextAt(2, 0, L"ab");
+    // Data column 2, with its own text, now shows between the long text and the empty data column 1.
+    ASSERT_EQ(0, d.grid.MoveColumn(2, 1, TRUE));
+    MemoryCanvas canvas(120, 20);
+    d.Draw(canvas, 0, 0, RECT{0, 0, 40, 20});
+    d.Draw(canvas, 1, 0, RECT{40, 0, 80, 20});
+    d.Draw(canvas, 2, 0, RECT{80, 0, 120, 20});
+    RECT ink;
+    EXPECT_TRUE(InkBounds(canvas, RECT{40, 0, 80, 20}, RGB(0, 0, 0), &ink));
+    EXPECT_FALSE(InkBounds(canvas, RECT{80, 0, 120, 20}, RGB(0, 0, 0), &ink));
+}
+
+TEST(GridDrawing, AShortenedTextRepaintsTheNeighbourItRanInto)
+{
+    HostWindow host;
+    CUGCtrl grid;
+    grid.m_GI->m_colDefaultTemplate->SetBackColor(kWhite);
+    grid.m_GI->m_colDefaultTemplate->SetTextColor(RGB(0, 0, 0));
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1000));
+    CFont font;
+    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, L"Tahoma");
+    grid.SetDefaultFont(&font);
+    grid.SetColumnCount(3, FALSE);
+    grid.SetRowCount(2, FALSE);
+    grid.SetGridLines(FALSE);
+    grid.EnableTextOverflow(TRUE);
+    for (int c = 0; c < 3; ++c) grid.SetColumnWidth(c, 40);
+    grid.GotoCell(2, 1);
+    grid.SetTextAt(0, 0, L"Overflowing text that runs on");
+    MemoryCanvas canvas(260, 180, RGB(1, 2, 3));
+    grid.m_CUGGrid.m_drawHint.AddHint(0, 0, 2, 1);
+    grid.m_CUGGrid.DrawCells(CDC::FromHandle(canvas.dc()));
+    RECT ink;
+    const COLORREF text = RGB(0, 0, 0);
+    ASSERT_TRUE(InkBounds(canvas, RECT{40, 0, 80, 20}, text, &ink));
+
+    // Only the shortened cell is asked for; the neighbour it ran into comes along.
+    grid.SetTextAt(0, 0, L"ab");
+    grid.m_CUGGrid.m_drawHint.AddHint(0, 0);
+    grid.m_CUGGrid.DrawCells(CDC::FromHandle(canvas.dc()));
+    EXPECT_TRUE(InkBounds(canvas, RECT{0, 0, 40, 20}, text, &ink));
+    EXPECT_FALSE(InkBounds(canvas, RECT{40, 0, 80, 20}, text, &ink));
+}
+
 TEST(GridDrawing, SelectionColoursAndDisabledText)
 {
     DrawingGrid d(1, 1);

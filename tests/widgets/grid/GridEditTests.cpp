@@ -320,3 +320,22 @@ TEST(GridEdit, EditorGrowsOverEmptyNeighboursAsTheTextGrows)
     EXPECT_EQ(cell.left, window.left);
     EditHost::Key(h.editor(), VK_ESCAPE);
 }
+
+TEST(GridEdit, ARightPressInTheCellAreaLeavesTheEditAlone)
+{
+    EditHost h;
+    ASSERT_EQ(0, h.grid.StartEdit(1, 1, 0));
+    EditHost::Type(h.editor(), L"typed");
+    RECT other;
+    h.grid.GetCellRect(2, 2, &other);
+    const HWND area = h.grid.m_CUGGrid.m_hWnd;
+    ::SendMessageW(area, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(other.left + 5, other.top + 5));
+    ::SendMessageW(area, WM_RBUTTONUP, 0, MAKELPARAM(other.left + 5, other.top + 5));
+    EXPECT_TRUE(h.grid.m_editInProgress);
+    EXPECT_EQ(0, h.grid.editDoneCalls);
+    EXPECT_EQ(h.editor(), ::GetFocus());
+    EXPECT_EQ(L"typed", EditHost::WindowText(h.editor()));
+    EXPECT_EQ(L"c1r1", h.Text(1, 1));
+    EXPECT_EQ(1, h.grid.GetCurrentCol());
+    EXPECT_EQ(1, h.grid.GetCurrentRow());
+}

@@ -102,6 +102,13 @@ void Create(MoveGrid& grid, HostWindow& host, int cols, long rows, int areaWidth
     grid.calls.clear();
 }
 
+// "left,top,right,bottom", for failure messages that show the edges.
+std::string RectText(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
 } // namespace
 
 TEST(GridMoves, APastTheEndMoveAsksForRowsLandsOnTheLastRowThenAnswersOne)
@@ -262,6 +269,78 @@ TEST(GridMoves, CellsAndPointsMapBothWays)
     EXPECT_EQ(CRect(75, 20, 150, 40), CRect(rect));
     EXPECT_EQ(0, grid.GetRangeRect(1, 3, 2, 20, &rect));
     EXPECT_EQ(CRect(75, 20, 225, 110), CRect(rect));
+}
+
+TEST(GridMoves, RangesAfterLockedColumnsAndRowsStartWhereTheyAreDrawn)
+{
+    HostWindow host;
+    MoveGrid grid;
+    Create(grid, host, 5, 30, 300, 100);
+    ASSERT_EQ(0, grid.SetLockedColumns(1));
+    ASSERT_EQ(0, grid.SetLockedRows(1));
+    struct Case
+    {
+        int leftCol;
+        long topRow;
+        int startCol;
+        long startRow;
+        int endCol;
+        long endRow;
+        RECT expected;
+    };
+    // Columns are 75 wide and rows 20 high; column 0 and row 0 are locked.
+    const Case cases[] = {
+        {1, 1, 2, 2, 3, 3, {150, 40, 300, 80}},  {1, 1, 1, 1, 1, 1, {75, 20, 150, 40}},
+        {1, 1, 0, 0, 1, 1, {0, 0, 150, 40}},     {1, 1, 0, 0, 0, 0, {0, 0, 75, 20}},
+        {2, 3, 2, 3, 2, 3, {75, 20, 150, 40}},   {2, 3, 3, 5, 4, 6, {150, 60, 300, 100}},
+        {2, 3, 1, 1, 2, 3, {-10, -10, 150, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        grid.SetLeftCol(c.leftCol);
+        grid.SetTopRow(c.topRow);
+        ASSERT_EQ(c.leftCol, grid.GetLeftCol());
+        ASSERT_EQ(c.topRow, grid.GetTopRow());
+        RECT rect = {};
+        EXPECT_EQ(0, grid.GetRangeRect(c.startCol, c.startRow, c.endCol, c.endRow, &rect));
+        EXPECT_EQ(RectText(c.expected), RectText(rect))
+            << c.startCol << "," << c.startRow << " with the view at " << c.leftCol << "," << c.topRow;
+    }
+}
+
+TEST(GridMoves, ViewMovesReachTheCellsAlongTheNewEdgesOfTheView)
+{
+    HostWindow host;
+    MoveGrid grid;
+    SpyType spy;
+    spy.log = &grid.calls;
+    Create(grid, host, 3, 40, 300, 100);
+    const int index = grid.RegisterCellType(&spy);
+    for (long r = 0; r < 40; ++r) grid.SetCellTypeAt(1, r, index);
+    grid.GotoCell(0, 0);
+    grid.RedrawAll();
+    grid.UpdateWindow();
+    const long bottom = grid.GetBottomRow();
+    grid.calls.clear();
+
+    // The wheel scrolls three rows; the current cell stays in column 0.
+    ::SendMessageW(grid.m_CUGGrid.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(50, 50));
+    ASSERT_EQ(3, grid.GetTopRow());
+    ASSERT_EQ(0, grid.GetCurrentCol());
+    ASSERT_NE(bottom, grid.GetBottomRow());
+    EXPECT_EQ(1u, grid.Count(Call(L"type.OnViewMoved", {1, grid.GetBottomRow()})));
+
+    // A move that leaves the view where it was tells only the current cell.
+    grid.calls.clear();
+    grid.GotoCell(1, 4);
+    EXPECT_EQ((std::vector<std::wstring>{L"type.OnViewMoved(1,4)"}),
+              [&]
+              {
+                  std::vector<std::wstring> moved;
+                  for (const auto& call : grid.calls)
+                      if (call.compare(0, 16, L"type.OnViewMoved") == 0) moved.push_back(call);
+                  return moved;
+              }());
 }
 
 TEST(GridSizes, HeadingSizesKeepTheirProportionsAndTheirLimits)

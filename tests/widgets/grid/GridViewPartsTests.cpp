@@ -450,3 +450,13 @@ TEST(GridTheme, SwitchedOnTheThemedPathDrawsWhenTheSystemHasATheme)
     GridTheme::SetEnabled(false);
     GridTheme::CloseThemes();
 }
+
+TEST(GridHeadings, TheTopHeadingClipsItsSiblingsAndChildrenAsTheCellAreaDoes)
+{
+    HostWindow host;
+    PartsGrid grid;
+    Create(grid, host, 4, 20, 200, 100);
+    const LONG clip = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    EXPECT_EQ(clip, ::GetWindowLongW(grid.m_CUGTopHdg.m_hWnd, GWL_STYLE) & clip);
+    EXPECT_EQ(clip, ::GetWindowLongW(grid.m_CUGGrid.m_hWnd, GWL_STYLE) & clip);
+}

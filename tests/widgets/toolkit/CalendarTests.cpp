@@ -951,3 +951,32 @@ TEST_F(CalendarPopupTest, QuitPostedWhileOpenEndsTheLoopAndReachesTheThreadLoop)
 }
 
 } // namespace
+
+TEST(CalendarPopupClass, EveryPopupGetsItsOwnClassWhateverWasRegisteredInBetween)
+{
+    COXCalendarPopup first;
+    ASSERT_TRUE(first.CreatePopup(NULL));
+    // Another window class registered on this thread between two popups.
+    const CString other = AfxRegisterWndClass(CS_DBLCLKS, NULL, NULL, NULL);
+    COXCalendarPopup second;
+    ASSERT_TRUE(second.CreatePopup(NULL));
+
+    const std::wstring firstClass = testsupport::ClassName(first.GetSafeHwnd());
+    const std::wstring secondClass = testsupport::ClassName(second.GetSafeHwnd());
+    EXPECT_EQ(firstClass, secondClass);
+    EXPECT_NE(std::wstring((LPCTSTR)other), secondClass);
+    const HWND popup = second.GetSafeHwnd();
+    EXPECT_EQ(static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW), ::GetClassLongPtrW(popup, GCL_STYLE));
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(::GetStockObject(WHITE_BRUSH)),
+              ::GetClassLongPtrW(popup, GCLP_HBRBACKGROUND));
+
+    // The second popup's background is erased white.
+    CRect client;
+    second.GetClientRect(&client);
+    ASSERT_FALSE(client.IsRectEmpty());
+    testsupport::MemoryCanvas canvas(client.Width(), client.Height(), RGB(12, 34, 56));
+    ::SendMessageW(popup, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+    EXPECT_EQ(RGB(255, 255, 255), canvas.Pixel(client.Width() / 2, client.Height() - 2));
+    first.DestroyWindow();
+    second.DestroyWindow();
+}
