@@ -136,7 +136,10 @@ RECT VisiblePart(HDC hdc, const RECT& rect)
 int Cube(int t) { return ((t * t * t) / 128) / 128; }
 
 // Floor division for tile origins left or above a clip box.
-int64_t FloorDiv(int64_t value, int64_t divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
+int64_t FloorDiv(int64_t value, int64_t divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
 
 BYTE Wrap(int64_t value) { return static_cast<BYTE>(value & 0xFF); }
 } // namespace
@@ -366,7 +369,8 @@ void CPPDrawManager::PaintPaletteEffect(SIZE size, const RECT& part, int code, i
             break;
         case kFillVBump:
             for (int64_t r = r0; r < r1; ++r)
-                for (int64_t x = x0; x < x1; ++x) at(x, r) = Wrap(128 + Cube(columnBump(x)) * (128 - A) / 128 + noise());
+                for (int64_t x = x0; x < x1; ++x)
+                    at(x, r) = Wrap(128 + Cube(columnBump(x)) * (128 - A) / 128 + noise());
             break;
         case kFillSoftBump:
             for (int64_t r = r0; r < r1; ++r)

@@ -184,16 +184,16 @@ TEST(DrawManagerClippedFills, HugeRectanglesMakeTexturesOfTheVisiblePartOnly)
     MemoryCanvas canvas(40, 30);
     for (int code = 7; code <= 15; ++code)
     {
-        manager.PaintBackground(canvas.dc(), code, RECT{-100000, -3, 100000, 400000}, RGB(255, 0, 0),
-                                RGB(0, 255, 0), RGB(0, 0, 255), 5, 0);
+        manager.PaintBackground(canvas.dc(), code, RECT{-100000, -3, 100000, 400000}, RGB(255, 0, 0), RGB(0, 255, 0),
+                                RGB(0, 0, 255), 5, 0);
         EXPECT_EQ(40, manager.Texture().GetWidth()) << code;
         EXPECT_EQ(30, manager.Texture().GetHeight()) << code;
         EXPECT_EQ(0, canvas.CountColour(RECT{0, 0, 40, 30}, kWhite)) << code;
     }
     // Entirely outside the clip box: nothing is generated or drawn.
     MemoryCanvas clean(40, 30);
-    manager.PaintBackground(clean.dc(), 7, RECT{50, 0, 4000, 4000}, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-                            5, 0);
+    manager.PaintBackground(clean.dc(), 7, RECT{50, 0, 4000, 4000}, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), 5,
+                            0);
     EXPECT_EQ(40 * 30, clean.CountColour(RECT{0, 0, 40, 30}, kWhite));
 }
 

@@ -49,8 +49,8 @@ std::wstring Markup(const std::wstring& kind, long size, bool& tahoma, int& wrap
     }
     else if (kind == L"wrap")
     {
-        static const wchar_t* const words[] = {L"lorem ", L"ipsum ", L"dolor ", L"sit ", L"amet, ", L"consectetur ",
-                                               L"adipiscing ", L"elit. "};
+        static const wchar_t* const words[] = {L"lorem ", L"ipsum ",       L"dolor ",      L"sit ",
+                                               L"amet, ", L"consectetur ", L"adipiscing ", L"elit. "};
         for (size_t i = 0; text.size() < static_cast<size_t>(size); ++i) text += words[i % 8];
         text.resize(static_cast<size_t>(size));
         wrap = 212;
