@@ -789,7 +789,7 @@ private:
         if (number > 1)
             text += "step=0\nwhile ! [ -e " + SignalDone(number - 1) +
                     " ] && [ $step -lt 600 ]; do sleep 0.05; step=$((step + 1)); done\n";
-        text += "(\n" + script + ")\n: >" + SignalDone(number) + " 2>/dev/null\n"; // the run may be gone
+        text += "(\n" + script + ")\n{ : >" + SignalDone(number) + "; } 2>/dev/null\n"; // the run may be gone
         if (WriteWholeFile(m_folder + name, text) &&
             StartLinuxCommand(L"/bin/sh \"" + CToolHost::ToolPath(m_folder + name) + L"\""))
             return;
