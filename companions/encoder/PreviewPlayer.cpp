@@ -298,11 +298,27 @@ void CPreviewPlayer::Play()
 
     double base = 0; // stream time at which the clock started
     ULONGLONG clockStart = GetTickCount64();
+    // Stream time of the decoder run's first frame: frame n is at origin + (n - 1) / rate, whatever
+    // the clock did since (pauses restart the clock, not the run).
+    double origin = 0;
     bool paused = false;
     double pausedAt = 0;
+    // After a resume the next frame is shown as soon as the decoder has it, and the clock restarts
+    // from it: the picture goes on from where it was held instead of skipping the time the
+    // decoder took to wake up.
+    bool resuming = false;
     int nextFrame = 1;
     double shownTime = 0;
     ULONGLONG lastReport = 0;
+    auto resume = [&]
+    {
+        if (m_decoder) m_decoder->Resume();
+        base = pausedAt;
+        clockStart = GetTickCount64();
+        paused = false;
+        resuming = m_hasVideo;
+        m_service.Log(L"EncoderProxy: playback resumed at %.3f s\n", pausedAt);
+    };
     while (!m_quit)
     {
         std::vector<std::pair<Request, float>> requests;
@@ -325,6 +341,8 @@ void CPreviewPlayer::Play()
                     m_service.Log(L"EncoderProxy: seek to %.3f s\n", target);
                     if (m_hasVideo) StartDecoder(target);
                     base = target;
+                    origin = target;
+                    resuming = false;
                     shownTime = target;
                     clockStart = GetTickCount64();
                     paused = false;
@@ -334,29 +352,23 @@ void CPreviewPlayer::Play()
                 }
                 case Request::Pause:
                     if (paused)
-                    {
-                        if (m_decoder) m_decoder->Resume();
-                        base = pausedAt;
-                        clockStart = GetTickCount64();
-                        paused = false;
-                    }
+                        resume();
                     else
                     {
                         if (m_decoder) m_decoder->Suspend();
-                        pausedAt = now;
+                        // Held at the frame on screen, which may trail the clock on a busy machine:
+                        // nothing later is reported while paused.
+                        pausedAt = m_hasVideo ? shownTime : now;
                         paused = true;
+                        // Sent after every position report of the running playback: the owner can
+                        // take it as the sign that the hold is in force.
+                        m_service.Log(L"EncoderProxy: playback held at %.3f s\n", pausedAt);
                     }
                     break;
                 case Request::Capture:
                     SaveSnapshot(m_hasVideo ? shownTime : now);
                     // The system takes a capture as playing again: a paused preview resumes.
-                    if (paused)
-                    {
-                        if (m_decoder) m_decoder->Resume();
-                        base = pausedAt;
-                        clockStart = GetTickCount64();
-                        paused = false;
-                    }
+                    if (paused) resume();
                     break;
                 default: break;
             }
@@ -377,10 +389,11 @@ void CPreviewPlayer::Play()
             // Take every frame whose time has come and which the decoder has finished writing.
             std::string latest;
             bool decoderDone = !m_decoder || m_decoder->Finished();
+            bool resumed = false;
             for (;;)
             {
-                double frameTime = base + (nextFrame - 1) / m_rate;
-                if (frameTime > now) break;
+                double frameTime = origin + (nextFrame - 1) / m_rate;
+                if (frameTime > now && !resuming) break;
                 bool complete =
                     PathExists(FramePath(nextFrame + 1)) || (decoderDone && PathExists(FramePath(nextFrame)));
                 if (!complete) break;
@@ -392,13 +405,27 @@ void CPreviewPlayer::Play()
                 }
                 DeleteFileW(FramePath(nextFrame).c_str());
                 ++nextFrame;
+                if (resuming)
+                {
+                    resuming = false;
+                    resumed = true;
+                    base = frameTime;
+                    clockStart = GetTickCount64();
+                    break;
+                }
             }
             m_position = shownTime;
             if (!latest.empty())
             {
                 m_drawnTime = shownTime;
+                if (resumed) m_lastDrawLog = 0; // the first frame after a hold is always logged
                 DrawFrame(latest);
                 m_shownFrame.swap(latest);
+            }
+            if (resumed)
+            {
+                lastReport = GetTickCount64();
+                Report(PLAYER_REPORT_POSITION, shownTime);
             }
             if (decoderDone && !PathExists(FramePath(nextFrame)))
             {

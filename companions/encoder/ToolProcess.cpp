@@ -778,12 +778,27 @@ private:
                "/stat 2>/dev/null | cut -d' ' -f2)\" = " + std::to_string(m_shellPid) + " ] && " + command;
     }
     // Each signal has a script file of its own, so that one written next never changes one
-    // that has not been read yet.
+    // that has not been read yet. The scripts are separate processes that may start in any order,
+    // so each waits until the one before it is done: a stop overtaking the continue sent after it
+    // would hold the tool for good.
     void RunSignalScript(const wchar_t* kind, const std::string& script)
     {
-        const std::wstring name = kind + std::to_wstring(++m_signalScripts) + L".sh";
-        if (!WriteWholeFile(m_folder + name, "#!/bin/sh\n" + script)) return;
-        StartLinuxCommand(L"/bin/sh \"" + CToolHost::ToolPath(m_folder + name) + L"\"");
+        const int number = ++m_signalScripts;
+        const std::wstring name = kind + std::to_wstring(number) + L".sh";
+        std::string text = "#!/bin/sh\n";
+        if (number > 1)
+            text += "step=0\nwhile ! [ -e " + SignalDone(number - 1) +
+                    " ] && [ $step -lt 600 ]; do sleep 0.05; step=$((step + 1)); done\n";
+        text += "(\n" + script + ")\n{ : >" + SignalDone(number) + "; } 2>/dev/null\n"; // the run may be gone
+        if (WriteWholeFile(m_folder + name, text) &&
+            StartLinuxCommand(L"/bin/sh \"" + CToolHost::ToolPath(m_folder + name) + L"\""))
+            return;
+        WriteWholeFile(m_folder + SignalDoneName(number), std::string()); // nothing to wait for
+    }
+    static std::wstring SignalDoneName(int number) { return L"signal" + std::to_wstring(number) + L".done"; }
+    std::string SignalDone(int number) const
+    {
+        return ShellQuote(WideToUtf8(CToolHost::ToolPath(m_folder + SignalDoneName(number))));
     }
     void Signal(const char* command)
     {

@@ -348,19 +348,31 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
     ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << LogText();
     EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:30") != std::wstring::npos; }, 5000))
         << WideToUtf8(TimeText());
-    // Pause: the position and the picture hold still.
+    // Pause: the position and the picture hold still. The encoder says when it holds playback,
+    // after every report and frame of the running playback.
     Click(IDC_PLAY);
     EXPECT_EQ(0, PlayButtonLookBecomes(Control(IDC_PLAY), 0));
-    PumpFor(1500); // what was on its way arrives
+    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines("EncoderProxy: playback held at ").empty(); })) << LogText();
+    double heldAt = -1;
+    ASSERT_EQ(1, sscanf(EncoderLines("EncoderProxy: playback held at ").back().c_str(),
+                        "EncoderProxy: playback held at %lf s", &heldAt));
     const int held = SliderPos();
+    EXPECT_LE(held, static_cast<int>(heldAt) * 10);
     const size_t drawn = DrawnFrames().size();
     PumpFor(1500);
     EXPECT_EQ(held, SliderPos());
     EXPECT_EQ(drawn, DrawnFrames().size()) << "frames drawn while paused\n" << LogText();
 
-    // Resume, and the end of the clip resets the play look, the slider and the time edit.
+    // Resume: the picture goes on from the held frame (the first frame after a hold is always
+    // logged), not from seconds later.
     Click(IDC_PLAY);
     EXPECT_EQ(1, PlayButtonLookBecomes(Control(IDC_PLAY), 1));
+    ASSERT_TRUE(PumpUntil([&] { return DrawnFrames().size() > drawn; })) << LogText();
+    const double kOneFrame = 1.0 / 25;
+    EXPECT_GT(DrawnFrames()[drawn].at, heldAt) << LogText();
+    EXPECT_LT(DrawnFrames()[drawn].at, heldAt + kOneFrame + 0.001) << LogText();
+
+    // The end of the clip resets the play look, the slider and the time edit.
     ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 60000)) << LogText();
     EXPECT_TRUE(PumpUntil([&] { return SliderPos() == 0 && TimeText() == L"00:00:00//00:00:00"; }, 10000))
         << SliderPos() << " " << WideToUtf8(TimeText());

@@ -418,6 +418,31 @@ std::string LoggedText(const testsupport::LogRecorder& log)
     return text;
 }
 
+// The process logs seconds with three decimals.
+const double kLoggedSecond = 0.001;
+
+// LongClip plays at 25 frames a second.
+const double kOneFrameOfTheClip = 1.0 / 25;
+
+// The seconds that follow `marker` in the last log line holding it.
+bool LoggedPosition(const testsupport::LogRecorder& log, const wchar_t* marker, double& position)
+{
+    bool found = false;
+    for (const testsupport::LoggedLine& line : log.Lines())
+    {
+        const size_t at = line.text.find(marker);
+        if (at != std::wstring::npos && swscanf(line.text.c_str() + at + wcslen(marker), L"%lf", &position) == 1)
+            found = true;
+    }
+    return found;
+}
+
+// The position at which the encoder process said it holds playback (the last such line).
+bool HeldAt(const testsupport::LogRecorder& log, double& position)
+{
+    return LoggedPosition(log, L"playback held at ", position);
+}
+
 TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
 {
     testsupport::LogRecorder log;
@@ -447,24 +472,14 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
 
     pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
     EXPECT_EQ(ENCODER_PLAY_PAUSED, pool.GetPlayerState());
-    // Once the pause has arrived, no position report comes for a while.
-    size_t count = owner.playerReports.size();
-    ULONGLONG quietSince = ::GetTickCount64();
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&]
-        {
-            if (owner.playerReports.size() != count)
-            {
-                count = owner.playerReports.size();
-                quietSince = ::GetTickCount64();
-            }
-            return ::GetTickCount64() - quietSince > 1500;
-        },
-        20000));
-    double held = owner.playerReports.back().dPosition;
-    testsupport::PumpFor(800); // reports that must not come would come within this
+    // The process says when it holds playback, after every report of the running playback.
+    double held = -1;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return HeldAt(log, held); })) << LoggedText(log);
+    const size_t count = owner.playerReports.size();
+    ASSERT_LT(0u, count);
+    EXPECT_LE(owner.playerReports.back().dPosition, held + kLoggedSecond);
+    testsupport::PumpFor(1000); // reports that must not come would come within this
     EXPECT_EQ(count, owner.playerReports.size());
-    EXPECT_DOUBLE_EQ(held, owner.playerReports.back().dPosition);
 
     CString snapshot;
     ASSERT_TRUE(pool.CaptureScreenShot(snapshot)) << LoggedText(log);
@@ -479,7 +494,7 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     ASSERT_TRUE(testsupport::PumpUntil(
         [&] {
             return owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
-                   owner.playerReports.back().dPosition > held;
+                   owner.playerReports.back().dPosition > held + kLoggedSecond;
         },
         20000))
         << LoggedText(log);
@@ -501,6 +516,51 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     EXPECT_GE(owner.playerReports.back().dPosition, 29.5);
     EXPECT_EQ(0, owner.playerFailures);
     ::DeleteFileW(snapshot);
+    owner.pool = nullptr;
+}
+
+// Pause, then play again: the picture goes on from the frame it was held at. Positions, not times,
+// are compared: the first report that moves on lies one frame past the held one, not seconds ahead.
+TEST_F(EncoderPoolTest, PreviewResumesFromTheHeldFrame)
+{
+    testsupport::LogRecorder log;
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ::ShowWindow(owner.Handle(), SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(pool.RestartEncoders());
+    pool.StartPreviewPlayback(3, LongClip().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
+    // Held late enough that a restart from the wrong place would show as a jump of seconds.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !owner.playerReports.empty() && owner.playerReports.back().dPosition > 2.0; }))
+        << LoggedText(log);
+    pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
+    double held = -1;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return HeldAt(log, held); })) << LoggedText(log);
+    EXPECT_GT(held, 2.0);
+    EXPECT_LE(owner.playerReports.back().dPosition, held + kLoggedSecond);
+
+    const size_t resumedFrom = owner.playerReports.size();
+    pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
+    EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
+    size_t moved = 0;
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (size_t i = resumedFrom; i < owner.playerReports.size(); ++i)
+                if (owner.playerReports[i].dPosition > held + kLoggedSecond)
+                {
+                    moved = i;
+                    return true;
+                }
+            return false;
+        }))
+        << LoggedText(log);
+    // Until then the reports stay on the held frame; the first move is to the frame after it.
+    for (size_t i = resumedFrom; i < moved; ++i)
+        EXPECT_NEAR(held, owner.playerReports[i].dPosition, kLoggedSecond) << "report " << i;
+    EXPECT_EQ(PLAYER_REPORT_POSITION, owner.playerReports[moved].nResult);
+    EXPECT_LT(owner.playerReports[moved].dPosition, held + kOneFrameOfTheClip + kLoggedSecond) << LoggedText(log);
+    EXPECT_EQ(0, owner.playerFailures);
     owner.pool = nullptr;
 }
 
