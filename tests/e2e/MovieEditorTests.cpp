@@ -167,7 +167,7 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     SendClicked(editor, kEditorMarkOut);
     HWND trim = PageWith(editor, kTrimEnable);
     ASSERT_NE(nullptr, trim);
-    ASSERT_TRUE(PumpUntil([&] { return WindowText(::GetDlgItem(trim, kTrimEnd)) == LocaleTime(0, 0, 6); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(::GetDlgItem(trim, kTrimEnd)) == LocaleTime(0, 0, 6); }));
     EXPECT_EQ(LocaleTime(0, 0, 2), WindowText(::GetDlgItem(trim, kTrimStart)));
     EXPECT_EQ(LocaleTime(0, 0, 4), WindowText(::GetDlgItem(trim, kTrimLength)));
     EXPECT_EQ(L"Enable Cut", WindowText(::GetDlgItem(trim, kTrimEnable)));
@@ -179,12 +179,12 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     ::GetClientRect(tabs, &tabRect);
     ASSERT_TRUE(ClickAt(ScreenPoint(tabs, tabRect.right * 5 / 6, tabRect.bottom / 2)));
     HWND panel = ::GetDlgItem(editor, kEditorPanel);
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(panel) != FALSE; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(panel) != FALSE; }));
     HWND overlays = PageWith(editor, kWatermarkEnable);
     ASSERT_NE(nullptr, overlays);
     HWND enable = ::GetDlgItem(overlays, kWatermarkEnable);
     if (::SendMessageW(enable, BM_GETCHECK, 0, 0) != BST_CHECKED) PressButton(enable);
-    ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(enable, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(enable, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     // Sent, so that the text exists before it is dragged.
     ::SendMessageW(overlays, WM_COMMAND, MAKEWPARAM(kWatermarkAddText, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(overlays, kWatermarkAddText)));
@@ -220,15 +220,15 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     ASSERT_NE(nullptr, palette);
     ASSERT_TRUE(MoveCursorTo(ScreenPoint(palette, 10 * 6 + 4, 10 * 5 + 4)));
     ASSERT_TRUE(ReleaseLeftButton());
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(palette); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(palette); }));
     HWND box = ::GetDlgItem(textEditor, kTextBox);
     ::SetWindowTextW(box, L"");
     for (const wchar_t* c = L"REELMILL"; *c; ++c) ::SendMessageW(box, WM_CHAR, *c, 1);
     PressButton(::GetDlgItem(textEditor, IDOK));
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(textEditor); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(textEditor); }));
 
     PressButton(ok);
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, 20000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); })) << LogText();
     EXPECT_TRUE(LogHas("MovieEdit Complete edit starttime:2.0 endtime:6.0")) << LogText();
     // Converted with the MP4 profile: the marks plus the task's 0.3 s lead-in.
     app.PressStart(main);

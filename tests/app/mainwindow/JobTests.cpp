@@ -893,7 +893,7 @@ struct DvdRunFixture : RunFixture
         g_appSetting.m_nWriterIndex = 0;
         g_appSetting.m_nWriteSpeed = -1;
         // The writers are known once the burner's start-up has searched them.
-        ASSERT_TRUE(PumpUntil([] { return theBurner.GetDeviceCount() > 0; }, 30000));
+        ASSERT_TRUE(PumpUntil([] { return theBurner.GetDeviceCount() > 0; }));
         const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4()};
         for (int i = 0; i < 3; ++i)
         {
