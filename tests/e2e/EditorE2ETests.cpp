@@ -263,9 +263,7 @@ struct EditorFirstMeeting : ::testing::Test
         EXPECT_TRUE(PumpUntil([&] { return Background() == background; })) << std::hex << Background();
         std::vector<std::string> blank;
         EXPECT_TRUE(PumpUntil([&] { return (blank = BlankControls(editor, background)).empty(); })) << Joined(blank);
-        const ScreenArea shot(WindowRectOf(editor));
-        ::CreateDirectoryW(L"..\\screenshots", nullptr);
-        EXPECT_TRUE(SavePng(shot.canvas, std::wstring(L"..\\screenshots\\editor-") + kPageNames[page] + L".png"));
+        KeepScreenshot(std::wstring(L"editor-") + kPageNames[page] + L".png");
     }
 
     void CloseEditor()
@@ -273,6 +271,20 @@ struct EditorFirstMeeting : ::testing::Test
         PressButton(::GetDlgItem(editor, kEditorCancel));
         ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); })) << LogText();
         EXPECT_TRUE(app.Close(main)) << LogText();
+    }
+
+    // The editor as the screen shows it, kept in the build's "screenshots" folder (beside the test
+    // programs' folder). Written under a name of this process first and then renamed, so that
+    // test processes running side by side never meet in one half-written file.
+    void KeepScreenshot(const std::wstring& name)
+    {
+        const ScreenArea shot(WindowRectOf(editor));
+        const std::wstring folder = ThisExecutableFolder() + L"\\..\\screenshots\\";
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring partial = folder + std::to_wstring(::GetCurrentProcessId()) + L"-" + name;
+        ASSERT_TRUE(SavePng(shot.canvas, partial));
+        EXPECT_TRUE(::MoveFileExW(partial.c_str(), (folder + name).c_str(), MOVEFILE_REPLACE_EXISTING))
+            << ::GetLastError();
     }
 
     // A real click on a tab of the strip, the pointer then parked away from everything.
