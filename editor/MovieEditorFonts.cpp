@@ -208,5 +208,7 @@ CString FindPresentFontFile(CString names[4])
         }
     }
     ::RegCloseKey(key);
+    if (found.IsEmpty())
+        for (int i = 0; i < 4; ++i) names[i].Empty(); // nothing half-read of the last file tried
     return found;
 }
