@@ -492,7 +492,8 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     EXPECT_EQ(PLAYER_REPORT_SNAPSHOT, owner.playerReports.back().nResult);
     // The capture counts as playing again: the process plays on from where it was held.
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
+        [&]
+        {
             return owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
                    owner.playerReports.back().dPosition > held + kLoggedSecond;
         },
