@@ -174,9 +174,9 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
     m_fontKey = StyleLogFont();
     m_hFont = ::CreateFontIndirectW(&m_fontKey);
     m_hOldFont = ::SelectObject(m_hDC, m_hFont);
-    m_nOldBkMode = ::SetBkMode(m_hDC, m_style.backMode);
-    m_crOldText = ::SetTextColor(m_hDC, m_style.textColor);
-    m_crOldBack = ::SetBkColor(m_hDC, m_style.backColor);
+    m_nOldBkMode = ::SetBkMode(m_hDC, m_nDCBkMode = m_style.backMode);
+    m_crOldText = ::SetTextColor(m_hDC, m_crDCText = m_style.textColor);
+    m_crOldBack = ::SetBkColor(m_hDC, m_crDCBack = m_style.backColor);
     ::GetTextMetricsW(m_hDC, &m_tm);
 
     const std::wstring& text = m_text;
@@ -221,11 +221,17 @@ BOOL CPPHtmlDrawer::PushOrPopStyle(BOOL closing)
     BOOL restored = FALSE;
     if (!closing)
     {
-        m_styleStack.push_back(m_style);
+        // A level equal to one of the two below it shares its copy (alternating tags repeat too).
+        std::shared_ptr<const HtmlStyle> copy;
+        const size_t depth = m_styleStack.size();
+        for (size_t back = 1; back <= 2 && back <= depth && !copy; ++back)
+            if (*m_styleStack[depth - back] == m_style) copy = m_styleStack[depth - back];
+        if (!copy) copy = std::make_shared<const HtmlStyle>(m_style);
+        m_styleStack.push_back(std::move(copy));
     }
-    else if (!m_styleStack.empty() && m_styleStack.back().name == m_style.name)
+    else if (!m_styleStack.empty() && m_styleStack.back()->name == m_style.name)
     {
-        m_style = m_styleStack.back();
+        m_style = *m_styleStack.back();
         m_styleStack.pop_back();
         restored = TRUE;
     }
@@ -247,9 +253,14 @@ void CPPHtmlDrawer::RefreshFont()
         ::SelectObject(m_hDC, m_hFont);
         ::GetTextMetricsW(m_hDC, &m_tm);
     }
-    ::SetBkMode(m_hDC, m_style.backMode);
-    ::SetTextColor(m_hDC, m_style.textColor);
-    ::SetBkColor(m_hDC, m_style.backColor);
+    SetDCColours();
+}
+
+void CPPHtmlDrawer::SetDCColours()
+{
+    if (m_nDCBkMode != m_style.backMode) ::SetBkMode(m_hDC, m_nDCBkMode = m_style.backMode);
+    if (m_crDCText != m_style.textColor) ::SetTextColor(m_hDC, m_crDCText = m_style.textColor);
+    if (m_crDCBack != m_style.backColor) ::SetBkColor(m_hDC, m_crDCBack = m_style.backColor);
 }
 
 // ---------------------------------------------------------------------------------------------
