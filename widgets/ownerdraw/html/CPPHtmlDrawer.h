@@ -198,7 +198,7 @@ public:
     void LoadStyleSheet(const std::wstring& text);
     void LoadDefaultStyleSheet();
     void AddStyleRule(const std::wstring& selector, const std::wstring& declarations);
-    std::wstring FindStyleRule(const std::wstring& selector) const;
+    const std::wstring& FindStyleRule(const std::wstring& selector) const;
     void ApplyStyleRule(const std::wstring& selector, HtmlStyle& style) const;
     size_t StyleRuleCount() const { return m_styleRules.size(); }
     static std::wstring NextDeclarationValue(const std::wstring& text, size_t& pos, wchar_t separator,

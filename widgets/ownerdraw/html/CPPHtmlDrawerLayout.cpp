@@ -473,7 +473,11 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
     // A lone "<" ending the segment stays a character although the closing tag follows it.
     size_t trailing = 0;
     while (trailing < segment.size() && segment[segment.size() - 1 - trailing] == L'<') ++trailing;
-    const std::wstring text = L"<body>" + segment + (trailing % 2 != 0 ? L"<" : L"") + L"</body>";
+    std::wstring text;
+    text.reserve(segment.size() + 14);
+    text.append(L"<body>").append(segment);
+    if (trailing % 2 != 0) text += L'<';
+    text.append(L"</body>");
     m_rect = rect;
     const int available = rect.right - rect.left;
     const size_t firstLine = m_lineIndex;
