@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CPPHtmlDrawer
@@ -197,7 +198,7 @@ public:
     void LoadStyleSheet(const std::wstring& text);
     void LoadDefaultStyleSheet();
     void AddStyleRule(const std::wstring& selector, const std::wstring& declarations);
-    std::wstring FindStyleRule(const std::wstring& selector) const;
+    const std::wstring& FindStyleRule(const std::wstring& selector) const;
     void ApplyStyleRule(const std::wstring& selector, HtmlStyle& style) const;
     size_t StyleRuleCount() const { return m_styleRules.size(); }
     static std::wstring NextDeclarationValue(const std::wstring& text, size_t& pos, wchar_t separator,
@@ -329,6 +330,15 @@ protected:
     COLORREF m_crOldText = 0;
     COLORREF m_crOldBack = 0;
     TEXTMETRICW m_tm = {};
+    // Runs measured in this pass, by font: the same short text in the same font (a cell's word
+    // repeated down a table) is measured once. Kept for one pass only, as the next may use
+    // another device context.
+    using RunWidthCache = std::unordered_map<std::wstring, HtmlRunWidths>;
+    std::map<std::wstring, RunWidthCache> m_runWidths;
+    RunWidthCache* m_currentRunWidths = nullptr; // the current font's entry
+    size_t m_nCachedRuns = 0;
+    const HtmlRunWidths& MeasureRunCached(const std::wstring& run, HtmlRunWidths& scratch);
+    void SelectRunWidthCache();
     // Pushed styles. Nested tags mostly push a style equal to one just below (bold past its cap,
     // cells, rows): such levels share one copy, so deep nesting costs a pointer a level.
     std::vector<std::shared_ptr<const HtmlStyle>> m_styleStack;
