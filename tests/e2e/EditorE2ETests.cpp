@@ -20,7 +20,6 @@ using namespace testsupport;
 
 namespace
 {
-const int kFileGrid = 1000, kGridCells = 1, kEditButton = 1005;
 const int kEditorTabs = 1236, kEditorPanel = 1247, kEditorOk = 1086, kEditorCancel = 1075;
 const int kTrimEnable = 1244, kTrimStart = 1092, kTrimEnd = 1093, kTrimLength = 1165;
 const int kCropEnable = 1243;
@@ -32,18 +31,6 @@ const wchar_t* const kPageNames[3] = {L"trim", L"crop", L"watermark"};
 const int kLeastInk = 20;
 // The watermark page's picture is the grabbed still: a test pattern of many colours.
 const size_t kLeastPictureColours = 16;
-
-void SendMouse(HWND window, UINT message, int x, int y)
-{
-    ::SendMessageW(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-}
-
-POINT ScreenPoint(HWND window, int x, int y)
-{
-    POINT point = {x, y};
-    ::ClientToScreen(window, &point);
-    return point;
-}
 
 // The child dialog (a page) of the editor that holds a control.
 HWND PageWith(HWND editor, int controlId)
@@ -204,15 +191,7 @@ struct EditorFirstMeeting : ::testing::Test
     }
     std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
-    HWND WaitForWindow(const std::wstring& title)
-    {
-        WindowQuery query;
-        query.processId = app.program.Id();
-        query.title = title;
-        query.visibleOnly = true;
-        query.skipMessageBoxes = true;
-        return WaitForTopWindow(query);
-    }
+    HWND WaitForWindow(const std::wstring& title) const { return app.WaitForWindow(title); }
 
     // Adds a test-pattern clip, chooses its row and presses Edit; waits until the still shows.
     void OpenEditor()
@@ -228,15 +207,7 @@ struct EditorFirstMeeting : ::testing::Test
         main = app.Start();
         ASSERT_NE(nullptr, main);
         ASSERT_TRUE(app.DropFiles(main, {clip})) << LogText();
-        HWND cells = ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells);
-        ASSERT_NE(nullptr, cells);
-        RECT cellArea;
-        ::GetClientRect(cells, &cellArea);
-        SendMouse(cells, WM_LBUTTONDOWN, cellArea.right / 2, 10);
-        SendMouse(cells, WM_LBUTTONUP, cellArea.right / 2, 10);
-        ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kEditButton, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(main, kEditButton)));
-        editor = WaitForWindow(L"Movie Editor");
+        editor = app.OpenMovieEditorOnFirstRow(main);
         ASSERT_NE(nullptr, editor) << LogText();
         HWND ok = ::GetDlgItem(editor, kEditorOk);
         ASSERT_TRUE(PumpUntil([&] { return LogHas("EncoderProxy: frame at ") && ::IsWindowEnabled(ok); })) << LogText();
