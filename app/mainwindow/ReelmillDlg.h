@@ -194,6 +194,8 @@ public:
     void SetStartButtonLook(BOOL bStopLook);
     // The end-of-job text after a job that was not stopped (the failures, when there are any).
     CString FormatJobResultText() const;
+    // Removes what a failed task wrote of the files that were its own (see struCSourceInfo).
+    void RemoveFailedOutputs(struCSourceInfo* pSource);
     // Rows whose conversion failed or that no encoder process took, in this job (written on the
     // user-interface thread only; the dispatcher reports skipped rows as failed progress).
     std::vector<int> m_failedRows;
