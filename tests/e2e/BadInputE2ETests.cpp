@@ -469,7 +469,11 @@ TEST_F(BadInputFixture, SettingsThatCannotBeSavedAreSaidOnceNamingTheFile)
     const std::wstring ini = app.folder.File(L"Settings.ini");
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(::SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    // Another program holds the file and lets others only read it (as root the read-only
+    // attribute stops no write under Wine).
+    HANDLE holder = ::CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     const std::string before = ReadFileBytes(ini);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
@@ -477,10 +481,12 @@ TEST_F(BadInputFixture, SettingsThatCannotBeSavedAreSaidOnceNamingTheFile)
     EXPECT_EQ(0u, notice.text.find(L"The settings could not be saved to the file:\n" + ini + L"\n"))
         << Utf8(notice.text);
     ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
     EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
     EXPECT_EQ(0u, app.program.ExitCode());
+    ::CloseHandle(holder);
     EXPECT_EQ(before, ReadFileBytes(ini)) << "the file is left as it was";
-    ::SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(1u, CountLines("Settings not saved")) << LogText();
 }
 
 } // namespace
