@@ -15,8 +15,9 @@ const LPCTSTR kDefaultVolumeLabel = _T("VQ Software");
 const DWORD kDefaultWaitLimitMs = 10 * 60 * 1000;
 // After giving up on a silent SDK: how long the abort may take to be reported.
 const DWORD kAbortGraceMs = 5000;
-// How often the progress text's elapsed time is brought up to date while the engine is quiet.
-const DWORD kElapsedRefreshMs = 1000;
+// How long the engine must be quiet before the progress text's elapsed time is brought up to
+// date, and how often it is then.
+const DWORD kElapsedRefreshMs = 2000;
 
 // "hh:mm:ss" into the caller's buffer: the callbacks run on SDK threads and must not share the
 // user-interface thread's static duration text.
@@ -648,10 +649,11 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
         }
         PumpMessages();
         DWORD now = ::GetTickCount();
-        // The elapsed time moves on while the engine reports nothing new.
+        // The elapsed time moves on while the engine is quiet (a report of its own shows it
+        // otherwise, one per whole percent).
         const LONG state = m_nJobState;
-        if (!bGivenUp && now - dwLastShown >= kElapsedRefreshMs && m_nPercent > 0 &&
-            (state == BURNER_JOB_BURNING || state == BURNER_JOB_ERASING))
+        if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent >= kElapsedRefreshMs && now - dwLastShown >= kElapsedRefreshMs &&
+            m_nPercent > 0 && (state == BURNER_JOB_BURNING || state == BURNER_JOB_ERASING))
         {
             dwLastShown = now;
             PostProgress(ProgressText(state, m_nLastHundredths / 100.0f), (int)m_nPercent);
