@@ -649,16 +649,19 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
         }
         PumpMessages();
         DWORD now = ::GetTickCount();
+        // An SDK thread may note an event after `now` was read: that is no silence at all.
+        const LONG quietMs = (LONG)(now - (DWORD)m_dwLastSdkEvent);
+        const DWORD quiet = quietMs > 0 ? (DWORD)quietMs : 0;
         // The elapsed time moves on while the engine is quiet (a report of its own shows it
         // otherwise, one per whole percent).
         const LONG state = m_nJobState;
-        if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent >= kElapsedRefreshMs && now - dwLastShown >= kElapsedRefreshMs &&
-            m_nPercent > 0 && (state == BURNER_JOB_BURNING || state == BURNER_JOB_ERASING))
+        if (!bGivenUp && quiet >= kElapsedRefreshMs && now - dwLastShown >= kElapsedRefreshMs && m_nPercent > 0 &&
+            (state == BURNER_JOB_BURNING || state == BURNER_JOB_ERASING))
         {
             dwLastShown = now;
             PostProgress(ProgressText(state, m_nLastHundredths / 100.0f), (int)m_nPercent);
         }
-        if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent > m_dwWaitLimitMs)
+        if (!bGivenUp && quiet > m_dwWaitLimitMs)
         {
             Log(LOG_LEVEL_ERROR, _T("[CFoxBurner]::%s, no report from the burning engine for %u s, abort.\n"),
                 lpszOperation, m_dwWaitLimitMs / 1000);
