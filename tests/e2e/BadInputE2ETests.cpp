@@ -34,8 +34,6 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
 // Runs a shell command line to its end; its output in `output`.
 bool RunShell(const std::string& script, std::string* output = nullptr, DWORD timeoutMs = 60000)
 {
