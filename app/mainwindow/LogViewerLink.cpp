@@ -10,19 +10,24 @@ namespace
 
 // A hung viewer must not hold the program's threads: a line it does not take in time is dropped.
 const UINT kSendTimeoutMs = 3000;
-// How long start-up and shutdown wait for the viewer's signals before going on without it.
+// How long start-up waits for the viewer's window before going on without it. A viewer normally
+// shows it within a second and the wait ends then (or when the process dies); a loaded machine
+// can take several seconds to start a process, and a viewer given up on leaves the whole run
+// without a log.
+const DWORD kViewerStartWaitMs = 30000;
+// How long shutdown waits for the viewer's confirmation of the closing line.
 const DWORD kViewerWaitMs = 5000;
 const DWORD kWaitSliceMs = 50;
 
 // Waits in 50 ms slices (without dispatching messages) for the event; gives up when the viewer
-// process ends or the time is over. TRUE when the event was signalled.
-BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
+// process ends or `nBoundMs` is over. TRUE when the event was signalled.
+BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, DWORD nBoundMs)
 {
     if (hEvent == NULL) return FALSE;
     HANDLE handles[2] = {hEvent, hProcess};
     DWORD count = hProcess != NULL ? 2 : 1;
     // Bounded by the clock, not by the number of slices: a loaded machine stretches each slice.
-    const ULONGLONG deadline = ::GetTickCount64() + kViewerWaitMs;
+    const ULONGLONG deadline = ::GetTickCount64() + nBoundMs;
     while (::GetTickCount64() < deadline)
     {
         DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
@@ -128,7 +133,7 @@ void CreelmillDlg::StartLogViewer()
 
     // A viewer that dies, never signals or shows no window leaves the program running without a
     // log, and is ended rather than left running.
-    if (WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess))
+    if (WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess, kViewerStartWaitMs))
         ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
     if (m_pLogViewerWnd == NULL)
     {
@@ -146,7 +151,8 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
     {
         LogPrintf(nLevel, _T("%s"), lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
-        if (m_pLogViewerWnd != NULL) confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
+        if (m_pLogViewerWnd != NULL)
+            confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess, kViewerWaitMs);
     }
     // Lines logged from now on are kept by the log; none reaches this window any more.
     CLog::Instance().UnregisterSink(this);

@@ -252,6 +252,17 @@ TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
     EXPECT_FALSE(CLog::Instance().HasSink());
 }
 
+// A viewer that is slow to show its window (a loaded machine) is still waited for: the run has
+// its log.
+TEST_F(LogFixture, ViewerSlowToShowItsWindowIsStillTaken)
+{
+    HungViewer viewer(scope, L"slow");
+    dlg->StartLogViewer();
+    EXPECT_TRUE(dlg->HasLogViewerWindow());
+    EXPECT_TRUE(CLog::Instance().HasSink());
+    EXPECT_NE(nullptr, dlg->m_logViewerProcess.hProcess);
+}
+
 // A viewer that never shows its window: the start gives up after its bound and ends it.
 TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
 {
@@ -259,8 +270,8 @@ TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
     auto start = std::chrono::steady_clock::now();
     dlg->StartLogViewer();
     double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, 4.8); // the start waits its whole bound for the init signal ...
-    EXPECT_LT(seconds, 8.0); // ... and then gives up
+    EXPECT_GE(seconds, 29.8); // the start waits its whole bound for the init signal ...
+    EXPECT_LT(seconds, 33.0); // ... and then gives up
     EXPECT_FALSE(dlg->HasLogViewerWindow());
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     EXPECT_TRUE(viewer.RanAndEnded());
