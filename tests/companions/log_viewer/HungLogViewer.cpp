@@ -4,8 +4,9 @@
 //   "copydata":  creates the viewer window and signals start-up, then blocks forever inside the
 //                first WM_COPYDATA it receives;
 //   "no-end":    takes every line but never signals the end event;
-//   "slow":      shows its window and signals start-up only after 8 s (a process started on a
-//                loaded machine), then takes every line like the real viewer, writing nothing;
+//   "slow":      shows its window and signals start-up only after REELMILL_HUNG_VIEWER_DELAY_MS
+//                milliseconds (a process started on a loaded machine), then takes every line
+//                like the real viewer, writing nothing;
 //   "dies":      ends without a window or a signal, once the test holds its process (the named
 //                event "ReelmillHungViewerWatched", at most 10 s), so that its end can be timed.
 // It announces itself by writing its process id into the named file mapping
@@ -71,7 +72,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         }
         return 3;
     }
-    if (std::wcscmp(mode, L"slow") == 0) ::Sleep(8000);
+    if (std::wcscmp(mode, L"slow") == 0)
+    {
+        wchar_t delay[16] = L"";
+        ::GetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER_DELAY_MS", delay, 16);
+        ::Sleep(static_cast<DWORD>(std::wcstoul(delay, nullptr, 10)));
+    }
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = ViewerProc;
     windowClass.hInstance = instance;
