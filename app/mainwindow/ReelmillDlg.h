@@ -54,7 +54,8 @@ public:
     // ---- log viewer link ----
     // Bounds of the waits on the viewer. Its start is generous: a viewer starting on a busy
     // machine takes seconds, and one given up on leaves the whole run without a log. A line not
-    // taken in time, or a closing line not confirmed, means a viewer that is hung or gone.
+    // taken in time is not waited for longer; two in a row, or a closing line not confirmed, mean
+    // a viewer that is hung or gone.
     static constexpr DWORD kLogViewerStartBoundMs = 20000;
     static constexpr DWORD kLogViewerEndBoundMs = 5000;
     static constexpr UINT kLogViewerSendBoundMs = 3000;
@@ -96,6 +97,7 @@ public:
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;
     CWnd* m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
+    BOOL m_bLogViewerLate; // the last line sent was not taken in time
     CWnd m_logViewerWnd;
     struCLogRecord m_logRecord;
     CString m_strPauseBitmap;
