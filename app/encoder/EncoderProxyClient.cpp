@@ -23,6 +23,13 @@ struct FindProxyWindowData
     HWND hFound;
 };
 
+// The encoder's lines that say why a conversion failed: its own failure line and the tool's
+// words it relays.
+bool IsFailureLine(LPCTSTR lpszText)
+{
+    return wcsstr(lpszText, L"conversion failed") != NULL || wcsstr(lpszText, L"EncoderProxy: ffmpeg: ") != NULL;
+}
+
 } // namespace
 
 BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
@@ -41,7 +48,7 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0)
+      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64())
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
@@ -157,6 +164,7 @@ BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
     data.lpData = &m_record;
     // The process only copies the record in its handler; the bound keeps a hung process from
     // holding this thread.
+    m_tLastReport = ::GetTickCount64();
     DWORD_PTR dwResult = 0;
     return ::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
                                  reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG, 10000,
@@ -265,6 +273,7 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
     HWND hOwner = pClient->OwnerWindow();
     struCProgressInfo progress;
     memset(&progress, 0, sizeof(progress));
+    pClient->m_tLastReport = ::GetTickCount64();
     switch (pRecord->hdr.nType)
     {
         case PROXY_MEDIA_INFO:
@@ -335,6 +344,14 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             std::unique_ptr<struCProxyRecord> pCopy(new struCProxyRecord(*pRecord));
             TerminateReplyTexts(*pCopy);
             LogPrintf(LOG_LEVEL_ENCODER, _T("%s"), pCopy->logText.szText);
+            if (IsFailureLine(pCopy->logText.szText))
+            {
+                pClient->m_strFailureText += pCopy->logText.szText;
+                // The newest lines tell why; a long account keeps its end.
+                const int kKeptChars = 8192;
+                if (pClient->m_strFailureText.GetLength() > kKeptChars)
+                    pClient->m_strFailureText = pClient->m_strFailureText.Right(kKeptChars);
+            }
             break;
         }
         case PROXY_GRAB_DONE:

@@ -39,6 +39,10 @@ public:
     HWND GetProxyWindow() const { return m_hProxyWnd; }
     DWORD GetProcessId() const { return m_processInfo.dwProcessId; }
     HANDLE GetProcessHandle() const { return m_processInfo.hProcess; }
+    // Milliseconds since the process last sent anything (or was last sent a command).
+    ULONGLONG MsSinceLastReport() const { return ::GetTickCount64() - m_tLastReport; }
+    // What the process said about a failure (its relayed log lines that tell why), newest last.
+    const CString& GetFailureText() const { return m_strFailureText; }
 
     // Time bounds of the waits on the process, in milliseconds (tests shorten them).
     static DWORD s_nStartupTimeoutMs;
@@ -93,6 +97,8 @@ private:
     // its window.
     ULONGLONG m_tCreated;
     int m_nStartResult;
+    std::atomic<ULONGLONG> m_tLastReport;
+    CString m_strFailureText; // user-interface thread only
 };
 
 // Sends PROXY_ATTACH with the owner's process id and the client's encoder id.

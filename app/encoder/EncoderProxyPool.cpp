@@ -558,6 +558,34 @@ void CEncoderProxyPool::StopAllEncoders()
     }
 }
 
+std::vector<std::pair<int, int>> CEncoderProxyPool::EndSilentEncoders(ULONGLONG nSilenceMs)
+{
+    std::vector<std::pair<int, int>> ended;
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        const int nState = pClient->GetState();
+        if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
+        const ULONGLONG nSilent = pClient->MsSinceLastReport();
+        if (nSilent < nSilenceMs) continue;
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d sent no report for %I64u ms (limit %I64u ms), ended\n"),
+                  pClient->GetEncoderId(), nSilent, nSilenceMs);
+        pClient->SetState(ENCODER_CRASHED);
+        // A stopped process cannot answer: it is terminated, not asked.
+        pClient->EndProcess(FALSE);
+        ended.push_back(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()));
+    }
+    return ended;
+}
+
+CString CEncoderProxyPool::GetFailureText(int nEncoderId)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+        if (pClient->GetEncoderId() == nEncoderId) return pClient->GetFailureText();
+    return CString();
+}
+
 void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord)
 {
     if (!pRecord) return;

@@ -22,6 +22,7 @@
 #include <afxmt.h>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "app/encoder/EncoderProxyClient.h"
 
@@ -81,6 +82,12 @@ public:
     BOOL CaptureScreenShot(CString& strPath);
     BOOL PauseAllEncoders();
     void StopAllEncoders();
+    // Converting (or paused) clients whose process has sent nothing for `nSilenceMs` are taken as
+    // dead: each is marked crashed and its process terminated (without waiting for its end).
+    // Returns (task id, encoder id) of each.
+    std::vector<std::pair<int, int>> EndSilentEncoders(ULONGLONG nSilenceMs);
+    // What the process of that encoder id said about its failure (empty when no client has it).
+    CString GetFailureText(int nEncoderId);
 
     // Routes one reply record to the last client with its encoder id.
     void DispatchProxyReply(const struCProxyRecord* pRecord);

@@ -66,15 +66,26 @@ void CreelmillDlg::SendLogRecord()
     data.cbData = sizeof(struCLogRecord);
     data.lpData = &m_logRecord;
     DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
-                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
-                               &result))
+    const HWND hViewer = pViewer->GetSafeHwnd();
+    if (::SendMessageTimeoutW(hViewer, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
+                              reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
+                              &result))
     {
-        // A viewer that did not take a line in time is hung or gone: each further line would wait
-        // as long again, so none is sent any more and the close does not wait for it. Every
-        // send runs under the log's lock, so no other line is on its way to the window now.
-        m_pLogViewerWnd = NULL;
+        m_bLogViewerLate = FALSE;
+        return;
     }
+    // The line was not taken in time. A viewer on a loaded machine misses the bound now and then,
+    // and ending the log for the rest of the run for one line would lose far more than that line:
+    // the viewer is kept. One whose window is gone, or which lets the next line go late as well,
+    // has stopped answering: each further line would wait as long again, so none is sent any more
+    // and the close does not wait for it. Every send runs under the log's lock, so no other line
+    // is on its way to the window now.
+    if (!m_bLogViewerLate && ::IsWindow(hViewer))
+    {
+        m_bLogViewerLate = TRUE;
+        return;
+    }
+    m_pLogViewerWnd = NULL;
 }
 
 LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
@@ -105,6 +116,7 @@ void CreelmillDlg::StartLogViewer()
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
     m_pLogViewerWnd = NULL;
+    m_bLogViewerLate = FALSE;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
 
     STARTUPINFOW startup;
@@ -160,6 +172,7 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
         EndViewerProcess(m_logViewerProcess);
     }
     m_pLogViewerWnd = NULL;
+    m_bLogViewerLate = FALSE;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
 }
 

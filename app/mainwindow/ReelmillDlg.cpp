@@ -19,8 +19,8 @@
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
-      m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_pMovieEditor(NULL), m_nRefreshTimer(0),
-      m_pBurnerThread(NULL), m_bDvd9(0)
+      m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_bLogViewerLate(FALSE), m_pMovieEditor(NULL),
+      m_nRefreshTimer(0), m_pBurnerThread(NULL), m_bDvd9(0)
 {
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));

@@ -54,7 +54,8 @@ public:
     // ---- log viewer link ----
     // Bounds of the waits on the viewer. Its start is generous: a viewer starting on a busy
     // machine takes seconds, and one given up on leaves the whole run without a log. A line not
-    // taken in time, or a closing line not confirmed, means a viewer that is hung or gone.
+    // taken in time is not waited for longer; two in a row, or a closing line not confirmed, mean
+    // a viewer that is hung or gone.
     static constexpr DWORD kLogViewerStartBoundMs = 20000;
     static constexpr DWORD kLogViewerEndBoundMs = 5000;
     static constexpr UINT kLogViewerSendBoundMs = 3000;
@@ -96,6 +97,7 @@ public:
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;
     CWnd* m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
+    BOOL m_bLogViewerLate; // the last line sent was not taken in time
     CWnd m_logViewerWnd;
     struCLogRecord m_logRecord;
     CString m_strPauseBitmap;
@@ -200,6 +202,8 @@ public:
     void SetStartButtonLook(BOOL bStopLook);
     // The end-of-job text after a job that was not stopped (the failures, when there are any).
     CString FormatJobResultText() const;
+    // Removes what a failed task wrote of the files that were its own (see struCSourceInfo).
+    void RemoveFailedOutputs(struCSourceInfo* pSource);
     // Rows whose conversion failed or that no encoder process took, in this job (written on the
     // user-interface thread only; the dispatcher reports skipped rows as failed progress).
     std::vector<int> m_failedRows;
