@@ -117,9 +117,12 @@ bool Prepare(ConvertingProgram& app, const std::string& state, HWND& main)
     if (dvd && !app.SetDvdTvMode(L"PAL")) return false;
     main = app.Start();
     if (main == nullptr) return false;
+    // Idle: the start-up has ended, its log viewer included (it has written the first lines).
+    if (!PumpUntil([&] { return !app.Log().empty(); }, 60000)) return false;
     if (state == "untouched") return true;
-    const std::vector<std::wstring> clips =
-        state == "stopped" ? MakeClips(L"closelong", 1, 60, L"640x360") : MakeClips(L"closeshort", 1, 3, L"160x120");
+    // A disc needs a DVD folder of some size: three clips, as the converting tests burn.
+    const std::vector<std::wstring> clips = state == "stopped" ? MakeClips(L"closelong", 1, 60, L"640x360")
+                                                               : MakeClips(L"closeshort", dvd ? 3 : 1, 3, L"160x120");
     if (!app.DropFiles(main, clips)) return false;
     if (state == "preview")
     {
