@@ -86,9 +86,17 @@ void CreelmillDlg::SendLogRecord()
 
 LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
 {
-    // The window shows and answers while the viewer starts: a worker creates its process and
-    // waits for its signal (under Wine that takes a few hundred milliseconds), then hands the
-    // rest back to this thread. The lines logged meanwhile are kept and reach the viewer first.
+    // Run modally, the window shows only once its loop has nothing left to do, and this message
+    // comes first: so that it shows and answers while the viewer starts, a worker creates the
+    // viewer's process and waits for its signal (under Wine that takes a few hundred
+    // milliseconds), then hands the rest back to this thread. The lines logged meanwhile are kept
+    // and reach the viewer first. A window not run modally has shown already: it starts the
+    // viewer here, as before.
+    if (!(m_nFlags & WF_MODALLOOP))
+    {
+        StartLogViewer();
+        return 0;
+    }
     ResetLogViewerLink();
     if (m_hLogViewerCancel == NULL) m_hLogViewerCancel = ::CreateEventW(NULL, TRUE, FALSE, NULL);
     ::ResetEvent(m_hLogViewerCancel);
