@@ -9,16 +9,12 @@
 namespace
 {
 
-// A hung viewer must not hold the program's threads: a line it does not take in time is dropped.
-const UINT kSendTimeoutMs = 3000;
-// How long start-up and shutdown wait for the viewer's signals before going on without it.
-const DWORD kViewerWaitMs = 5000;
 const DWORD kWaitSliceMs = 50;
 
 // Waits in 50 ms slices (without dispatching messages) for the event; gives up when the viewer
 // process ends, the cancel event (when given) is set, or the time is over. TRUE when the event
 // was signalled.
-BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, HANDLE hCancel = NULL)
+BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, DWORD boundMs, HANDLE hCancel = NULL)
 {
     if (hEvent == NULL) return FALSE;
     HANDLE handles[3] = {hEvent, hProcess, hCancel};
@@ -26,7 +22,7 @@ BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, HANDLE hCancel = NULL)
     if (hProcess != NULL) count = 2;
     if (hProcess != NULL && hCancel != NULL) count = 3;
     // Bounded by the clock, not by the number of slices: a loaded machine stretches each slice.
-    const ULONGLONG deadline = ::GetTickCount64() + kViewerWaitMs;
+    const ULONGLONG deadline = ::GetTickCount64() + boundMs;
     while (::GetTickCount64() < deadline)
     {
         DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
@@ -46,7 +42,7 @@ void EndViewerProcess(PROCESS_INFORMATION& process)
         if (::WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
         {
             ::TerminateProcess(process.hProcess, 1);
-            ::WaitForSingleObject(process.hProcess, kViewerWaitMs);
+            ::WaitForSingleObject(process.hProcess, CreelmillDlg::kLogViewerEndBoundMs);
         }
         ::CloseHandle(process.hProcess);
     }
@@ -75,7 +71,8 @@ void CreelmillDlg::SendLogRecord()
     data.lpData = &m_logRecord;
     DWORD_PTR result = 0;
     if (!::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
-                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
+                               &result))
     {
         // A viewer that did not take a line in time is hung or gone: each further line would wait
         // as long again, so none is sent any more and the close does not wait for it. Every
@@ -118,7 +115,8 @@ UINT LogViewerStartThreadProc(LPVOID pParam)
     CreelmillDlg* pDlg = static_cast<CreelmillDlg*>(pParam);
     if (!pDlg->CreateLogViewerProcess())
         pDlg->m_nLogViewerStart = CreelmillDlg::LOG_VIEWER_NOT_CREATED;
-    else if (WaitForViewer(pDlg->m_hLogInitEvent, pDlg->m_logViewerProcess.hProcess, pDlg->m_hLogViewerCancel))
+    else if (WaitForViewer(pDlg->m_hLogInitEvent, pDlg->m_logViewerProcess.hProcess,
+                           CreelmillDlg::kLogViewerStartBoundMs, pDlg->m_hLogViewerCancel))
         pDlg->m_nLogViewerStart = CreelmillDlg::LOG_VIEWER_SIGNALLED;
     else
         pDlg->m_nLogViewerStart = CreelmillDlg::LOG_VIEWER_NOT_SIGNALLED;
@@ -135,12 +133,13 @@ LRESULT CreelmillDlg::OnLogViewerReady(WPARAM, LPARAM)
 void CreelmillDlg::EndLogViewerWait()
 {
     if (m_pLogViewerWaiter == NULL) return;
-    // The worker's own wait is bounded: it ends by then, or at once when cancelled.
+    // The worker's own wait is bounded by the start's bound: it ends by then, or at once when
+    // cancelled.
     const HANDLE thread = m_pLogViewerWaiter->m_hThread;
-    if (::WaitForSingleObject(thread, 2 * kViewerWaitMs) != WAIT_OBJECT_0)
+    if (::WaitForSingleObject(thread, kLogViewerStartBoundMs + kLogViewerEndBoundMs) != WAIT_OBJECT_0)
     {
         ::SetEvent(m_hLogViewerCancel);
-        ::WaitForSingleObject(thread, kViewerWaitMs);
+        ::WaitForSingleObject(thread, kLogViewerEndBoundMs);
     }
     // A worker that still runs keeps its object until the process ends.
     if (::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) delete m_pLogViewerWaiter;
@@ -222,7 +221,7 @@ void CreelmillDlg::StartLogViewer()
         ShowLogViewerCreateError();
         return;
     }
-    FinishLogViewerStart(WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess));
+    FinishLogViewerStart(WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess, kLogViewerStartBoundMs));
 }
 
 void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
@@ -237,7 +236,8 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
         if (m_hLogEndEvent != NULL) ::ResetEvent(m_hLogEndEvent);
         LogPrintf(nLevel, _T("%s"), lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
-        if (m_pLogViewerWnd != NULL) confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
+        if (m_pLogViewerWnd != NULL)
+            confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess, kLogViewerEndBoundMs);
     }
     // Lines logged from now on are kept by the log; none reaches this window any more.
     CLog::Instance().UnregisterSink(this);
