@@ -9,7 +9,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
@@ -61,13 +60,6 @@ bool BusyWindowShown(DWORD processId)
     return false;
 }
 
-// Whether the Linux probe of the pipe runs (it blocks in opening the pipe).
-bool PipeProbeRuns()
-{
-    std::string output;
-    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*pipe.avi"}, 20000, &output);
-}
-
 struct CloseFromOutside : ::testing::Test
 {
     ConvertingProgram app;
@@ -101,7 +93,8 @@ TEST_F(CloseFromOutside, ClosingDuringAStuckAddEndsTheProbeAndStartsNoProcess)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(PostFileDropToProcess(main, {pipe}));
     // The add is stuck: its busy window shows and the probe waits for the pipe.
-    ASSERT_TRUE(PumpUntil([&] { return BusyWindowShown(app.program.Id()) && PipeProbeRuns(); })) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return BusyWindowShown(app.program.Id()) && encodertest::BlockingPipeProbeRuns(); }))
+        << LogText();
     ASSERT_EQ(1u, encodertest::RunningEncoderChildren(app.program.Id()).size());
 
     const double closeMs = CloseAndTime(main);

@@ -319,12 +319,7 @@ TEST_F(EncoderPoolTest, AStuckProbeIsCancelledAndAClosingPoolStartsNoProcess)
                 result = pool.CheckMediaFile(pipe.c_str(), L"", &info, &stop) ? 1 : 0;
             });
         // The probe waits for the pipe.
-        EXPECT_TRUE(testsupport::PumpUntil(
-            [&]
-            {
-                std::string output;
-                return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*pipe.avi"}, 20000, &output);
-            }));
+        EXPECT_TRUE(testsupport::PumpUntil([] { return encodertest::BlockingPipeProbeRuns(); }));
         if (cancel == BY_STOP_FLAG)
             ::InterlockedExchange(&stop, 1);
         else
