@@ -48,7 +48,8 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64())
+      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64()), m_pPoolClosing(NULL),
+      m_nLastOutcome(REQUEST_ANSWERED)
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
@@ -146,7 +147,7 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* 
         ::WaitForMultipleObjects(m_hStartup ? 2 : 1, m_hStartup ? handles : handles + 1, FALSE, 50);
         const int result = PollStarted();
         if (result != 0) return result > 0;
-        if (pStop != NULL && *pStop)
+        if ((pStop != NULL && *pStop) || PoolClosing())
         {
             EndProcess();
             return FALSE;
@@ -187,13 +188,22 @@ void SendProxyAttach(EncoderProxyClient* pClient)
     pClient->SendCommand(TRUE);
 }
 
-BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat)
+BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat,
+                                        const volatile LONG* pStop)
 {
     ULONGLONG tStart = ::GetTickCount64();
+    m_nLastOutcome = REQUEST_FAILED;
     for (;;)
     {
-        if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) return TRUE;
-        if (bAnswered) return TRUE;
+        if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) break;
+        if (bAnswered) break;
+        // Before the look at the process: a closing pool ends the process it cancels.
+        if ((pStop != NULL && *pStop) || PoolClosing())
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: %s cancelled\n"), m_nEncoderId, lpszWhat);
+            m_nLastOutcome = REQUEST_UNFINISHED;
+            return FALSE;
+        }
         if (::WaitForSingleObject(m_hError, 0) == WAIT_OBJECT_0) return FALSE;
         if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
         {
@@ -204,13 +214,17 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
                       s_nRequestTimeoutMs);
+            m_nLastOutcome = REQUEST_UNFINISHED;
             return FALSE;
         }
         PumpMessages();
     }
+    m_nLastOutcome = REQUEST_ANSWERED;
+    return TRUE;
 }
 
-BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo,
+                                        const volatile LONG* pStop)
 {
     m_nState = ENCODER_WAITING;
     // Only the reply handler signals completion; a signal left from an earlier request must not
@@ -223,12 +237,13 @@ BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecon
     SetRecordText(m_record.checkMedia.szMediaFile, lpszMediaPath);
     SetRecordText(m_record.checkMedia.szOutputFolder, g_appSetting.m_szOutputFolder);
     SetRecordText(m_record.checkMedia.szSecondPath, lpszSecondPath);
+    m_nLastOutcome = REQUEST_FAILED;
     if (!SendCommand(FALSE))
     {
         LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
         return FALSE;
     }
-    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"))) return FALSE;
+    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"), pStop)) return FALSE;
     if (ppInfo) *ppInfo = &m_record.mediaInfo.info;
     return TRUE;
 }

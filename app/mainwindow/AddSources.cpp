@@ -232,10 +232,15 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     }
 
     struCMediaInfo* pReply = NULL;
-    if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply) || pReply == NULL)
+    // The close cancels the wait (a probe of a file that never ends, such as a pipe, is also
+    // given up after the request bound).
+    if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply, &m_bAddStopping) || pReply == NULL)
     {
-        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
-        ShowCodecHint(strPath, bShowNotices);
+        if (m_encoderPool.GetLastProbeOutcome() == EncoderProxyClient::REQUEST_UNFINISHED)
+            LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the probe did not finish\n"), (LPCTSTR)strPath);
+        else
+            LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
+        ShowCodecHint(strPath, bShowNotices && !m_bAddStopping);
         return FALSE;
     }
     // The reply lives in the client's record: keep a copy before anything else uses the client.

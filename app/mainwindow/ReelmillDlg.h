@@ -63,6 +63,28 @@ public:
     void SendLogRecord();
     // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.
     void StartLogViewer();
+    // The parts of the start: forgetting the previous viewer; creating the process (FALSE when it
+    // cannot be created, with the box shown by ShowLogViewerCreateError on this window's thread);
+    // once its signal came or its wait ended, finding its window and registering the sink (or
+    // ending a viewer given up on). The window's own start (WM_START_LOG_VIEWER) creates the
+    // process and waits on a worker (LogViewerStartThreadProc), so that it answers meanwhile.
+    void ResetLogViewerLink();
+    BOOL CreateLogViewerProcess();
+    void ShowLogViewerCreateError();
+    void FinishLogViewerStart(BOOL bSignalled);
+    // Waits (bounded) for a worker still starting the viewer, then finishes the start.
+    void EndLogViewerWait();
+    enum
+    {
+        LOG_VIEWER_IDLE,
+        LOG_VIEWER_STARTING,
+        LOG_VIEWER_NOT_CREATED,
+        LOG_VIEWER_SIGNALLED,
+        LOG_VIEWER_NOT_SIGNALLED,
+    };
+    CWinThread* m_pLogViewerWaiter = NULL;
+    HANDLE m_hLogViewerCancel = NULL;
+    volatile LONG m_nLogViewerStart = LOG_VIEWER_IDLE;
     // The crash path's close: "Abort By Unknow Error" at level 2, then the same wait as at shutdown.
     void CloseLogViewer();
     // The sink: one line (already formatted) into m_logRecord, sent to the viewer.
@@ -147,6 +169,7 @@ public:
     // the daily update check's worker (ApplicationServices.cpp).
     CTaskbarNotifier m_taskbarNotifier;
     CWinThread* m_pUpdateThread = NULL;
+    HANDLE m_hUpdateCancel = NULL; // set at the close: a worker still waiting out its delay ends
     void SetupTaskbarNotifier();
     // Starts the worker when the check is due today; it posts a newer version to the pop-up.
     void StartUpdateCheck();
@@ -285,6 +308,15 @@ protected:
     afx_msg LRESULT OnSourceSelected(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshSources(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartLogViewer(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLogViewerReady(WPARAM wParam, LPARAM lParam);
+    // Start-up work the first answer does not need, done once the window shows.
+    afx_msg LRESULT OnStartupDeferred(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
+    BOOL m_bShown = FALSE; // the window has been shown
+    // Makes the tooltip of the next button that has none yet; FALSE when none is left.
+    BOOL SetNextTooltip();
+    // The next button (index of the looks table) whose tooltip is still to be made; -1 when all are.
+    int m_nTooltipsPending = -1;
     afx_msg LRESULT OnShowLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHideLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBurnProgress(WPARAM wParam, LPARAM lParam);
@@ -311,9 +343,20 @@ private:
     void ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine);
     void DeleteSources();
     void EndBurnerThread();
+    // The first step of the close: everything this window started is asked to end now, side by
+    // side (the add worker, the encoder processes, the burner start-up thread's box), so that the
+    // steps after it find their work ended rather than each waiting in turn.
+    void BeginClose();
+
+public:
+    // Set when the window goes; the burner start-up thread then shows nothing more.
+    volatile LONG m_bClosing = 0;
 };
 
 BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
+// Creates the log viewer's process and waits for its start-up signal, then posts
+// WM_LOG_VIEWER_READY to the main window.
+UINT LogViewerStartThreadProc(LPVOID pParam);
 // Started by OnInitDialog with the main window: sets up the burning service and searches writers.
 UINT BurnerInitThreadProc(LPVOID pParam);
 
