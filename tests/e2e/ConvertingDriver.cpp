@@ -371,3 +371,11 @@ bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
 }
 
 std::string ConvertingProgram::Log() const { return ReadFileBytes(folder.File(L"Log\\VQLog.txt")); }
+
+size_t ConvertingProgram::CountLogLines(const std::string& text) const
+{
+    size_t n = 0;
+    for (const LogLine& line : ReadLog(folder.File(L"Log\\VQLog.txt")))
+        if (line.text.find(text) != std::string::npos) ++n;
+    return n;
+}

@@ -56,6 +56,8 @@ public:
     bool Close(HWND main, DWORD timeoutMs = 30000);
     void ReportProgramWindows(HWND main) const;
     std::string Log() const;
+    // How many lines of "Log\VQLog.txt" hold `text`.
+    size_t CountLogLines(const std::string& text) const;
 
     testsupport::TempProgramFolder folder;
     testsupport::ExternalProcess program;

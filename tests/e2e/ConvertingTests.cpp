@@ -33,13 +33,7 @@ struct ConvertingFixture : ::testing::Test
         if (app.program.Running()) app.program.Terminate();
     }
 
-    size_t CountLines(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const LogLine& line : ReadLog(app.folder.File(L"Log\\VQLog.txt")))
-            if (line.text.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    size_t CountLines(const std::string& text) const { return app.CountLogLines(text); }
     std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
 };
 
