@@ -291,12 +291,15 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
     COXHookWnd hook;
     hook.HookWindow(&window.wnd);
     g_received.clear();
+    const DWORD started = ::GetTickCount();
     ASSERT_TRUE(hook.StartMouseTracking());
-    testsupport::PumpUntil([&] { return TimerTicks(window.hwnd).size() >= 4; }, 3000);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return TimerTicks(window.hwnd).size() >= 4; }));
     const std::vector<DWORD> ticks = TimerTicks(window.hwnd);
     ASSERT_GE(ticks.size(), 4u);
-    // A busy machine may delay ticks, never bring them closer than the period (timer granularity aside).
-    EXPECT_GE(ticks.back() - ticks.front(), DWORD(3 * 100 - 40));
+    // The n-th tick is due a period after the one before, counted from the start: a busy machine
+    // only handles ticks later. (Between two handled ticks it may be less than a period: a tick
+    // handled late is followed by one handled on time.)
+    EXPECT_GE(ticks.back() - started, DWORD(ticks.size() * 100 - 40));
 
     // Stopping and unhooking both end the timer.
     for (int way = 0; way < 2; ++way)
