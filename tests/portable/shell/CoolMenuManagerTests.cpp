@@ -1,5 +1,5 @@
-// The owner-drawn menu manager on real menus: a popup tracked on a hooked window (closed by keys a
-// helper thread posts), converting and restoring items, foreign owner-drawn items, menu keys,
+// The owner-drawn menu manager on real menus: a popup tracked on a hooked window (closed by real keys a
+// helper thread presses), converting and restoring items, foreign owner-drawn items, menu keys,
 // accelerator texts, toolbar images, and the drawn look in memory-DC pixels.
 #include "portable/shell/CoolMenuManager.h"
 
@@ -105,22 +105,31 @@ TEST_F(CoolMenus, ATrackedPopupIsConvertedAndAnswersMenuKeys)
     recorder.tracked = menu.m_hMenu;
     window.SetForegroundWindow();
 
-    // The helper presses keys once the menu waits for input: down (highlights "&Delete"), 'd'
-    // (two matches: the one after the highlighted), 'x' (one match: chosen).
-    HWND owner = window.m_hWnd;
+    // The helper presses real keys (SendInput) once the menu waits for input: down (highlights
+    // "&Delete"), d (two matches: the one after the highlighted), x (one match: chosen). Escape
+    // only when the menu is still open at the harness's patience.
     HANDLE idle = recorder.idle;
+    HANDLE closed = ::CreateEventW(NULL, TRUE, FALSE, NULL);
     std::thread keys(
-        [owner, idle]
+        [idle, closed]
         {
-            ::WaitForSingleObject(idle, testsupport::kHarnessTimeoutMs);
-            ::PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0x00500001);
-            ::PostMessageW(owner, WM_CHAR, L'd', 0x00200001);
-            ::PostMessageW(owner, WM_CHAR, L'x', 0x002D0001);
-            ::PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 0x00010001); // closes it if nothing was chosen
+            auto press = [](WORD vk)
+            {
+                INPUT inputs[2] = {};
+                inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+                inputs[0].ki.wVk = inputs[1].ki.wVk = vk;
+                inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                ::SendInput(2, inputs, sizeof(INPUT));
+            };
+            if (::WaitForSingleObject(idle, testsupport::kHarnessTimeoutMs) != WAIT_OBJECT_0) return;
+            for (WORD vk : {static_cast<WORD>(VK_DOWN), static_cast<WORD>('D'), static_cast<WORD>('X')}) press(vk);
+            if (::WaitForSingleObject(closed, testsupport::kHarnessTimeoutMs) != WAIT_OBJECT_0) press(VK_ESCAPE);
         });
     UINT chosen = static_cast<UINT>(
         ::TrackPopupMenu(menu.m_hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 50, 50, 0, window.m_hWnd, NULL));
+    ::SetEvent(closed);
     keys.join();
+    ::CloseHandle(closed);
     recorder.HookWindow(static_cast<HWND>(NULL));
 
     EXPECT_EQ(kExit, chosen);
