@@ -66,7 +66,14 @@ TEST_F(ShellPidlOnFolders, CopyJoinAndCountAgree)
     LPITEMIDLIST joined1 = shell.Concat(pidlFolder, sub);
     LPITEMIDLIST joined = shell.Concat(joined1, last);
     EXPECT_EQ(CShellPidl::GetIDListSize(pidlFile), CShellPidl::GetIDListSize(joined));
-    EXPECT_EQ(0, std::memcmp(pidlFile, joined, CShellPidl::GetIDListSize(pidlFile)));
+    // The join holds the parts' bytes in order (the folder's list was parsed on its own: the shell
+    // need not give its bytes twice alike, so the file's list is compared through the folder).
+    const UINT folderBytes = CShellPidl::GetIDListSize(pidlFolder) - 2;
+    const UINT subBytes = CShellPidl::GetIDListSize(sub) - 2;
+    const BYTE* joinedBytes = reinterpret_cast<const BYTE*>(joined);
+    EXPECT_EQ(0, std::memcmp(pidlFolder, joinedBytes, folderBytes));
+    EXPECT_EQ(0, std::memcmp(sub, joinedBytes + folderBytes, subBytes));
+    EXPECT_EQ(0, std::memcmp(last, joinedBytes + folderBytes + subBytes, CShellPidl::GetIDListSize(last)));
     EXPECT_TRUE(shell.IsEqual(NULL, pidlFile, joined));
     EXPECT_FALSE(shell.IsEqual(NULL, pidlFile, pidlFolder));
     EXPECT_FALSE(shell.IsEqual(NULL, pidlFile, NULL));
