@@ -10,6 +10,8 @@
 #include "portable/shell/ShellPidl.h"
 #include "portable/shell/ShellContextMenu.h"
 #include "portable/shell/UIStatusBar.h"
+#include "portable/shell/UIListCtrlData.h"
+#include "portable/shell/UIODListCtrl.h"
 
 // 1. The clipboard data classes, creatable by name.
 IMPLEMENT_SERIAL(CCF_App, CObject, 0)
@@ -83,8 +85,10 @@ const CLIPFORMAT g_cfURL = static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"
 
 } // namespace
 
-// 6. The global menu manager.
+// 6. The report list's row list class, the global menu manager, the report list class.
+IMPLEMENT_DYNCREATE(CUIObjList, CObList)
 CCoolMenuManager theCoolMenuManager;
+IMPLEMENT_DYNCREATE(CUIODListCtrl, CListCtrl)
 
 namespace
 {
