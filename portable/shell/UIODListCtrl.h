@@ -107,7 +107,7 @@ public:
     virtual BOOL SetItemFont(int nItem, CFont* pFont);
     virtual BOOL SetItemBold(int nItem, BOOL bBold = TRUE);
     virtual BOOL SetItemFont(int nItem, int nSubItem, CFont* pFont);
-    virtual BOOL SetItemBold(int nItem, int nSubItem, BOOL bBold = TRUE);
+    virtual BOOL SetItemBold(int nItem, int nSubItem, BOOL bBold);
     virtual void SetColumnFormat(int nCol, int fmt);
     virtual void AdjustCreateStyle(DWORD& dwStyle);
     virtual void InitOnce() {}

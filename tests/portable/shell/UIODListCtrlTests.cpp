@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "portable/shell/ShellUtilities.h"
+#include "support/FileDrop.h"
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
@@ -24,7 +25,11 @@ class RecordingList : public CUIODListCtrl
 public:
     std::vector<UINT> commands;
     std::vector<UINT> keys;
+    std::vector<CString> droppedFiles;
+    int menusShown = 0;
     BOOL renameAnswer = FALSE;
+
+    void OnDropFile(int, LPCTSTR path, UINT) override { droppedFiles.push_back(path); }
 
     BOOL CanRenameItem(int, int, const CString&) override { return renameAnswer; }
     using CUIODListCtrl::m_nHeaderMenuColumn;
@@ -37,7 +42,11 @@ protected:
         if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam != VK_SHIFT && wParam != VK_MENU &&
             wParam != VK_CONTROL)
             keys.push_back(static_cast<UINT>(wParam));
-        if (message == WM_ENTERIDLE && wParam == MSGF_MENU) ::EndMenu(); // a menu the keys opened closes
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU)
+        {
+            ++menusShown;
+            ::EndMenu(); // a menu the keys or a click opened closes
+        }
         return CUIODListCtrl::WindowProc(message, wParam, lParam);
     }
 };
@@ -510,6 +519,192 @@ TEST_F(ReportList, ShortcutKeysPostTheCommandsAndAreConsumed)
     ASSERT_TRUE(press({VK_CONTROL}, VK_RETURN));
     ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !list.keys.empty(); }));
     EXPECT_TRUE(list.commands.empty());
+}
+
+// A cell object of the test: fills its cell with one colour.
+class SolidCell : public CUIListCellObject
+{
+public:
+    explicit SolidCell(COLORREF colour) : m_colour(colour) {}
+    void Draw(CDC* pDC, CRect rcCell, bool) override
+    {
+        CBrush brush(m_colour);
+        pDC->FillRect(rcCell, &brush);
+    }
+
+private:
+    COLORREF m_colour;
+};
+
+TEST_F(ReportList, CustomDrawnCellsAndTheEmptyListText)
+{
+    Create();
+    list.InitListCtrl(L"Name|Size");
+    int row = AddRow({L"first", L"1"});
+    AddRow({L"second", L"2"});
+    list.GetRowData(row)->SetBkColour(RGB(0, 200, 0), 1);
+    list.GetRowData(row)->SetCellObject(0, new SolidCell(RGB(200, 0, 200)));
+    EXPECT_TRUE(list.SetCellValue(row, 0, 5));
+    EXPECT_EQ(5u, list.GetRowData(row)->GetCellObject(0)->GetValue());
+    EXPECT_FALSE(list.SetCellValue(7, 0, 5));
+    list.Invalidate();
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    CRect client;
+    list.GetClientRect(&client);
+    testsupport::MemoryCanvas canvas(client.Width(), client.Height());
+    ASSERT_TRUE(testsupport::CaptureClient(list.m_hWnd, canvas));
+    CRect cell0, bounds;
+    list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+    cell0 = bounds;
+    cell0.right = cell0.left + list.GetColumnWidth(0);
+    EXPECT_LT(0, canvas.CountColour(cell0, RGB(200, 0, 200))); // the cell object painted its cell
+    CRect cell1(cell0.right, bounds.top, cell0.right + list.GetColumnWidth(1), bounds.bottom);
+    EXPECT_LT(0, canvas.CountColour(cell1, RGB(0, 200, 0))); // the cell's own background
+
+    // Without rows: the empty-list text under the header, drawn on the screen after the default
+    // painting.
+    auto screen = [&](testsupport::MemoryCanvas& into)
+    {
+        HDC dc = ::GetDC(list.m_hWnd);
+        ::BitBlt(into.dc(), 0, 0, into.width(), into.height(), dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(list.m_hWnd, dc);
+    };
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+    list.DeleteAllItems();
+    EXPECT_EQ(0, list.GetRowCount());
+    list.Invalidate();
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    screen(canvas);
+    CRect header;
+    list.GetHeaderCtrl()->GetClientRect(&header);
+    CRect below(0, header.bottom + 10, client.right, client.bottom);
+    EXPECT_EQ(0, canvas.CountColour(below, text));
+    list.SetEmptyListText(L"Nothing to show in this folder");
+    list.Invalidate();
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    screen(canvas);
+    EXPECT_LT(20, canvas.CountColour(below, text));
+}
+
+TEST_F(ReportList, HeaderTrackingTheHeaderMenuAndDroppedFiles)
+{
+    Create();
+    list.InitListCtrl(L"Name|Size|Type");
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    NMHEADERW nmh = {};
+    nmh.hdr.hwndFrom = header->m_hWnd;
+    nmh.hdr.idFrom = 0;
+    HDITEMW item = {};
+    item.mask = HDI_WIDTH;
+    item.cxy = 77;
+    nmh.pitem = &item;
+    nmh.iItem = 1;
+    // Sizing off: tracking is refused.
+    list.SendMessage(WM_COMMAND, ID_UI_VIEW_COLUMN_SIZING);
+    ASSERT_FALSE(list.GetColumnSizing());
+    nmh.hdr.code = HDN_BEGINTRACKW;
+    EXPECT_EQ(1, list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nmh)));
+    list.SendMessage(WM_COMMAND, ID_UI_VIEW_COLUMN_SIZING);
+    EXPECT_EQ(0, list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nmh)));
+    // The end of tracking stores the width and tells the parent.
+    list.SetColumnWidth(1, 77);
+    host->messages.clear();
+    nmh.hdr.code = HDN_ENDTRACKW;
+    list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nmh));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            return std::find(host->messages.begin(), host->messages.end(),
+                             static_cast<UINT>(WM_UI_COLUMN_WIDTH_CHANGED)) != host->messages.end();
+        }));
+    EXPECT_EQ(77, list.GetColumnWidths()[1]);
+
+    // A real right click on a heading opens the header menu for that column.
+    ASSERT_TRUE(host->BringToFront());
+    ASSERT_TRUE(testsupport::MoveCursorTo(HeaderItemCentre(2)));
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ASSERT_EQ(2u, ::SendInput(2, clicks, sizeof(INPUT)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return list.menusShown > 0; }));
+    EXPECT_EQ(2, list.m_nHeaderMenuColumn);
+    testsupport::ParkCursor();
+
+    // Files dropped from the shell go to the hook one by one.
+    ASSERT_TRUE(testsupport::PostFileDrop(list.m_hWnd, {L"C:\\clips\\one.avi", L"C:\\clips\\two.mp4"}));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return list.droppedFiles.size() == 2; }));
+    EXPECT_STREQ(L"C:\\clips\\two.mp4", list.droppedFiles[1]);
+}
+
+TEST_F(ReportList, RowMenusFontsIconsAndTheAnsiTip)
+{
+    list.EnableCellTips(TRUE);
+    Create();
+    list.InitListCtrl(L"Name|Size");
+    EXPECT_EQ(-1, list.SelectItem(0)); // no rows
+    AddRow({L"a name far too long for the narrow column here", L"1"});
+    AddRow({L"b", L"2"});
+    list.SetColumnWidth(0, 60);
+    CRect first, second;
+    list.GetItemRect(0, &first, LVIR_BOUNDS);
+    list.GetItemRect(1, &second, LVIR_BOUNDS);
+    auto contextMenuAt = [&](const CRect& row)
+    {
+        CPoint pt(row.left + 10, (row.top + row.bottom) / 2);
+        list.ClientToScreen(&pt);
+        list.menusShown = 0;
+        list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(pt.x, pt.y));
+        return list.menusShown;
+    };
+    // One row selected, no application menu: the list menu. Several: no menu at all.
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(1, contextMenuAt(first));
+    EXPECT_NE(CPoint(0, 0), list.m_PopupPoint);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(0, contextMenuAt(first));
+    // With application menus: the several-rows menu for column 0, tracked for the list.
+    list.SetPopupMenuIds(IDR_UI_HEADER_MENU, IDR_UI_LISTCTRL_MENU);
+    EXPECT_EQ(1, contextMenuAt(second));
+    EXPECT_EQ(CPoint(0, 0), list.m_PopupPoint); // not the base's own menu
+    // On the header: nothing.
+    CPoint onHeader(5, 2);
+    list.ClientToScreen(&onHeader);
+    list.menusShown = 0;
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(onHeader.x, onHeader.y));
+    EXPECT_EQ(0, list.menusShown);
+
+    // Bold rows copy the list's font into every cell.
+    EXPECT_TRUE(list.SetItemBold(1, TRUE));
+    ASSERT_TRUE(list.GetRowData(1)->IsFontSet(-1));
+    LOGFONT lf;
+    const_cast<CFont*>(list.GetRowData(1)->GetFont(1))->GetLogFont(&lf);
+    EXPECT_EQ(FW_BOLD, lf.lfWeight);
+    EXPECT_TRUE(list.SetItemBold(1, 0, FALSE));
+    const_cast<CFont*>(list.GetRowData(1)->GetFont(0))->GetLogFont(&lf);
+    EXPECT_EQ(FW_NORMAL, lf.lfWeight);
+    EXPECT_FALSE(list.SetItemBold(9, TRUE));
+
+    // Icons by id, in both image lists.
+    HICON icon = ::LoadIcon(NULL, IDI_APPLICATION);
+    int index = list.AddIcon(icon, 77);
+    EXPECT_LE(0, index);
+    EXPECT_EQ(index, list.GetIconIndex(77));
+    EXPECT_EQ(-1, list.GetIconIndex(78));
+    EXPECT_EQ(index + 1, list.GetImageList(LVSIL_NORMAL)->GetImageCount());
+
+    // The ANSI tip request gets the text in the code page.
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    INT_PTR id = list.OnToolHitTest(CPoint(first.left + 10, (first.top + first.bottom) / 2), &ti);
+    ASSERT_NE(-1, id);
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = list.m_hWnd;
+    info.hdr.idFrom = static_cast<UINT_PTR>(id);
+    info.hdr.code = TTN_NEEDTEXTA;
+    list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(nullptr, info.lpszText);
+    EXPECT_STREQ("a name far too long for the narrow column here", info.lpszText);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "portable/shell/ClipboardFormats.h"
+#include "support/FileDrop.h"
 #include "support/HostWindow.h"
+#include "support/PixelCapture.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 
@@ -26,6 +28,16 @@ public:
     std::vector<DWORD_PTR> deletedValues;
     std::vector<std::pair<HTREEITEM, DROPEFFECT>> drops;
     std::vector<UINT> seen; // drag and command messages that reached the tree
+    std::vector<UINT> keys; // key presses that reached the tree's window procedure
+    std::vector<CString> droppedFiles;
+    std::vector<HTREEITEM> opened;
+    int expanding = 0, collapsing = 0;
+    BOOL renameAnswer = FALSE;
+    void OnOpenItem(HTREEITEM hItem) override { opened.push_back(hItem); }
+    LRESULT OnExpanding(NMTREEVIEW*) override { return ++expanding, 0; }
+    LRESULT OnCollapsing(NMTREEVIEW*) override { return ++collapsing, 1; }
+    BOOL CanRenameItem(HTREEITEM, const CString&) override { return renameAnswer; }
+    void OnDropFile(HTREEITEM, LPCTSTR path, UINT) override { droppedFiles.push_back(path); }
     DROPEFFECT prepareAnswer = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     bool chooseMoveInMenu = false;
     bool menuShown = false;
@@ -60,6 +72,9 @@ protected:
         if ((message >= WM_DD_DRAGENTER && message <= WM_DD_PREPAREDRAG) || message == WM_UI_DELAYED_SELCHANGE ||
             (message >= WM_UI_CONTEXT_MENU && message <= WM_UI_PROPERTIES))
             seen.push_back(message);
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam != VK_SHIFT && wParam != VK_MENU &&
+            wParam != VK_CONTROL)
+            keys.push_back(static_cast<UINT>(wParam));
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !menuShown)
         {
             menuShown = true;
@@ -331,6 +346,7 @@ TEST_F(TreeBase, RealDragsBeginOnListsAndTrees)
         tree.DeleteAllItems();
         Fill(tree);
         tree.seen.clear();
+        host->notifyCodes.clear();
         tree.menuShown = false;
         {
             MouseScript mouse(ItemCentre(tree, b), ItemCentre(tree, c) + CPoint(0, 2), right);
@@ -340,6 +356,8 @@ TEST_F(TreeBase, RealDragsBeginOnListsAndTrees)
         }
         EXPECT_EQ(1, std::count(tree.seen.begin(), tree.seen.end(), static_cast<UINT>(WM_DD_PREPAREDRAG)));
         EXPECT_EQ(right, tree.menuShown);
+        const UINT wanted = right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW;
+        EXPECT_NE(host->notifyCodes.end(), std::find(host->notifyCodes.begin(), host->notifyCodes.end(), wanted));
         testsupport::PumpUntilIdle();
     }
 
@@ -370,9 +388,6 @@ TEST_F(TreeBase, RealDragsBeginOnListsAndTrees)
         }
         testsupport::PumpUntilIdle();
     }
-    // The tree's notifications reached its own handler; its parent saw none of them.
-    for (UINT code : {static_cast<UINT>(TVN_BEGINDRAGW), static_cast<UINT>(TVN_BEGINRDRAGW)})
-        EXPECT_EQ(host->notifyCodes.end(), std::find(host->notifyCodes.begin(), host->notifyCodes.end(), code));
     list.DestroyWindow();
 }
 
@@ -531,21 +546,216 @@ TEST_F(TreeBase, CommandsAndShortcutKeysOnTheSelectedItem)
     Create(tree, TVS_EDITLABELS);
     Fill(tree);
     tree.SelectItem(b);
+    tree.SetPopupMenu(IDR_UI_DRAGDROP_MENU, NULL); // any menu of the test as the item menu
     ASSERT_TRUE(host->BringToFront());
     tree.SetFocus();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
-    tree.seen.clear();
-    INPUT del[2] = {};
-    del[0].type = del[1].type = INPUT_KEYBOARD;
-    del[0].ki.wVk = del[1].ki.wVk = VK_DELETE;
-    del[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(2u, ::SendInput(2, del, sizeof(INPUT)));
-    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !tree.seen.empty(); }));
-    EXPECT_EQ(std::vector<UINT>({static_cast<UINT>(WM_UI_DELETE)}), tree.seen);
+    auto press = [](std::initializer_list<WORD> held, WORD vk)
+    {
+        std::vector<INPUT> inputs;
+        for (WORD h : held)
+        {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = h;
+            inputs.push_back(in);
+        }
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = vk;
+        inputs.push_back(key);
+        key.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(key);
+        for (WORD h : held)
+        {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = h;
+            in.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(in);
+        }
+        return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+    };
+    struct Row
+    {
+        std::initializer_list<WORD> held;
+        WORD vk;
+        UINT command;
+    };
+    const Row rows[] = {
+        {{VK_SHIFT}, VK_F10, WM_UI_CONTEXT_MENU}, {{}, VK_BACK, WM_UI_BACKSPACE}, {{}, VK_F5, WM_UI_REFRESH},
+        {{VK_MENU}, VK_RETURN, WM_UI_PROPERTIES}, {{}, VK_DELETE, WM_UI_DELETE},
+    };
+    for (const Row& row : rows)
+    {
+        tree.seen.clear();
+        tree.keys.clear();
+        tree.menuShown = false;
+        ASSERT_TRUE(press(row.held, row.vk));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !tree.seen.empty(); }))
+            << std::hex << row.command;
+        EXPECT_EQ(std::vector<UINT>({row.command}), tree.seen);
+        EXPECT_TRUE(tree.keys.empty()) << row.vk; // consumed before the tree saw it
+        if (row.command == WM_UI_CONTEXT_MENU)
+        {
+            EXPECT_TRUE(tree.menuShown); // the item menu
+        }
+    }
     EXPECT_EQ(std::vector<DWORD_PTR>({5}), tree.deletedValues); // B went through TVM_DELETEITEM
     tree.SendMessage(WM_UI_RENAME);
     EXPECT_NE(nullptr, tree.GetEditControl());
     tree.EndEditLabelNow(TRUE);
+
+    // A right click on an item shows the item menu.
+    tree.menuShown = false;
+    host->notifyCodes.clear();
+    ASSERT_TRUE(testsupport::MoveCursorTo(ItemCentre(tree, c)));
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ASSERT_EQ(2u, ::SendInput(2, clicks, sizeof(INPUT)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.menuShown; }));
+
+    // Files dropped from the shell reach the hook one by one.
+    ASSERT_TRUE(testsupport::PostFileDrop(tree.m_hWnd, {L"C:\\clips\\one.avi", L"C:\\clips\\two.mp4"}));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.droppedFiles.size() == 2; }));
+    EXPECT_STREQ(L"C:\\clips\\one.avi", tree.droppedFiles[0]);
+}
+
+TEST_F(TreeBase, ItemColoursLosingTheCaptureAndScrollingWhileDragging)
+{
+    Create(tree);
+    Fill(tree);
+    for (int i = 0; i < 30; ++i) tree.AddItem(root, L"more", 100 + i);
+    tree.SetItemTextColour(c, RGB(220, 0, 0));
+    tree.GetItemRowData(c)->SetBkColour(RGB(255, 255, 0), -1);
+    ASSERT_TRUE(host->BringToFront());
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    CRect client, rcC;
+    tree.GetClientRect(&client);
+    tree.GetItemRect(c, &rcC, TRUE);
+    testsupport::MemoryCanvas canvas(client.Width(), client.Height());
+    ASSERT_TRUE(testsupport::CaptureClient(tree.m_hWnd, canvas));
+    EXPECT_LT(0, canvas.CountColour(rcC, RGB(255, 255, 0)));
+    EXPECT_LT(0, canvas.CountColour(rcC, RGB(220, 0, 0)));
+
+    // An in-window drag held below the tree scrolls it, and losing the capture ends the drag.
+    tree.prepareAnswer = DROPEFFECT_NONE;
+    CRect window;
+    tree.GetWindowRect(&window);
+    const int topBefore = tree.GetScrollPos(SB_VERT);
+    {
+        MouseScript mouse(ItemCentre(tree, b), CPoint(window.CenterPoint().x, window.bottom + 40), false);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging(); }));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.GetScrollPos(SB_VERT) > topBefore + 1; }));
+        ::ReleaseCapture();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.IsDragging(); }));
+        EXPECT_EQ(0u, tree.GetScrollTimer());
+        mouse.Release();
+    }
+    testsupport::PumpUntilIdle();
+    EXPECT_TRUE(tree.drops.empty());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(TreeBase, OpeningExpandingRenamingAndTheDropHooks)
+{
+    Create(tree, TVS_EDITLABELS);
+    Fill(tree);
+    EXPECT_NE(nullptr, tree.GetImageList(TVSIL_NORMAL)); // no folder icon 212 here: no images in it
+    EXPECT_EQ(0, tree.GetClosedFolderImage());
+    // Expanding and collapsing by keyboard reach their hooks; the answers change nothing.
+    ASSERT_TRUE(host->BringToFront());
+    tree.SelectItem(a);
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    auto press = [](WORD vk)
+    {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = vk;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        return ::SendInput(2, in, sizeof(INPUT)) == 2;
+    };
+    ASSERT_TRUE(press(VK_LEFT));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.collapsing > 0; }));
+    EXPECT_FALSE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
+    ASSERT_TRUE(press(VK_RIGHT));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.expanding > 0; }));
+    EXPECT_TRUE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    // A double click opens the selected item.
+    ASSERT_TRUE(testsupport::MoveCursorTo(ItemCentre(tree, c)));
+    INPUT clicks[4] = {};
+    for (INPUT& in : clicks) in.type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = clicks[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(4u, ::SendInput(4, clicks, sizeof(INPUT)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.opened.empty(); }));
+    EXPECT_EQ(c, tree.opened[0]);
+    testsupport::ParkCursor();
+
+    // Renaming: the hook's answer decides.
+    auto rename = [&](const wchar_t* keys)
+    {
+        CEdit* edit = tree.EditLabel(c);
+        if (edit == NULL) return false;
+        HWND hEdit = edit->m_hWnd;
+        edit->SetWindowText(keys);
+        tree.EndEditLabelNow(FALSE);
+        return testsupport::PumpUntil([&] { return !::IsWindow(hEdit); });
+    };
+    tree.renameAnswer = FALSE;
+    ASSERT_TRUE(rename(L"Renamed"));
+    EXPECT_STREQ(L"C", tree.GetItemText(c));
+    tree.renameAnswer = TRUE;
+    ASSERT_TRUE(rename(L"Renamed"));
+    EXPECT_STREQ(L"Renamed", tree.GetItemText(c));
+
+    // Drag over an item: it becomes the drop target; with OLE data the effect follows Shift.
+    CRect rcB;
+    tree.GetItemRect(b, &rcB, TRUE);
+    CDD_OleDropTargetInfo inWindow(tree.m_hWnd, rcB.CenterPoint(), NULL);
+    inWindow.SetDropEffect(DROPEFFECT_LINK);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_LINK), tree.OnDragOverItem(&inWindow));
+    EXPECT_EQ(b, inWindow.GetTreeItem());
+    EXPECT_EQ(b, tree.GetDropHilightItem());
+    CDD_OleDropTargetInfo nowhere(tree.m_hWnd, CPoint(5, 280), NULL);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), tree.OnDragOverItem(&nowhere));
+
+    COleDataSource source;
+    CCF_String text(L"clip.avi");
+    ASSERT_TRUE(CWDClipboardData::Instance()->CacheObject(&source, &text, WDCF_TEXT));
+    COleDataObject data;
+    data.Attach(static_cast<IDataObject*>(source.GetInterface()), FALSE);
+    CDD_OleDropTargetInfo ole(tree.m_hWnd, rcB.CenterPoint(), &data);
+    ole.SetKeyboardState(MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), tree.OnDragOverItem(&ole));
+    ole.SetKeyboardState(MK_LBUTTON);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_COPY), tree.OnDragOverItem(&ole));
+    // An OLE drop is the parent's to decide.
+    EXPECT_FALSE(tree.OnDrop(&ole));
+    COleDataSource empty;
+    HGLOBAL bitmapOnly = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+    empty.CacheGlobalData(CF_DIB, bitmapOnly);
+    COleDataObject other;
+    other.Attach(static_cast<IDataObject*>(empty.GetInterface()), FALSE);
+    CDD_OleDropTargetInfo foreign(tree.m_hWnd, rcB.CenterPoint(), &other);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), tree.OnDragOverItem(&foreign));
+    tree.SelectDropTarget(NULL);
+
+    // With drag and drop off, the tree answers its drag messages itself and the parent never sees them.
+    TestTree closed(FALSE);
+    CRect rc(0, 0, 100, 100);
+    ASSERT_TRUE(closed.Create(WS_CHILD | WS_VISIBLE, rc, host.get(), 201));
+    host->messages.clear();
+    CDD_OleDropTargetInfo info(closed.m_hWnd, CPoint(1, 1), NULL);
+    for (UINT message : {WM_DD_DRAGENTER, WM_DD_DRAGOVER, WM_DD_DROP, WM_DD_DRAGLEAVE})
+        EXPECT_EQ(TRUE, SendDragMessage(&closed, message, reinterpret_cast<WPARAM>(&info), 0));
+    EXPECT_EQ(1, SendDragMessage(&closed, WM_DD_PREPAREDRAG, 0, 0));
+    EXPECT_TRUE(host->messages.empty());
+    closed.DestroyWindow();
 }
 
 } // namespace
