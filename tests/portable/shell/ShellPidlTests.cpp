@@ -1,6 +1,7 @@
 // Item id lists on real folders of a temporary directory, names, shortcuts and attributes through
 // the shell, the shell settings, the locale pictures and the path splitter.
 #include "portable/shell/ShellPidl.h"
+#include "portable/shell/UIODListCtrl.h"
 #include "portable/shell/ClipboardFormats.h"
 #include "portable/shell/ShellStatics.h"
 #include "portable/shell/ShellUtilities.h"
@@ -350,6 +351,21 @@ TEST(ShellStartUp, ObjectsOfTheFamily)
     EXPECT_EQ(static_cast<int>(dvi.dwMajorVersion * 100 + dvi.dwMinorVersion), ShellStatics::CommonControlsVersion());
     ::FreeLibrary(comctl);
     EXPECT_EQ(0u, ShellStatics::MouseWheelMessage()); // only for Windows 95 and NT 3
+
+    // The classes the family registers, found and made by name.
+    for (const char* name :
+         {"CCF_String", "CCF_HDROP", "CCF_ShellIDList", "CUIObjList", "CUIODListCtrl", "CStatusBarPane"})
+    {
+        CRuntimeClass* pClass = CRuntimeClass::FromName(name);
+        ASSERT_NE(nullptr, pClass) << name;
+        CObject* object = pClass->CreateObject();
+        ASSERT_NE(nullptr, object) << name;
+        EXPECT_TRUE(object->IsKindOf(pClass)) << name;
+        delete object;
+    }
+    EXPECT_EQ(RUNTIME_CLASS(CObList), CRuntimeClass::FromName("CUIObjList")->m_pBaseClass);
+    EXPECT_EQ(RUNTIME_CLASS(CListCtrl), CRuntimeClass::FromName("CUIODListCtrl")->m_pBaseClass);
+    EXPECT_NE(nullptr, CRuntimeClass::FromName("CUIStatusBar"));
 }
 
 } // namespace
