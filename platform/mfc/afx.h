@@ -53,6 +53,7 @@ typedef __POSITION* POSITION;
 #endif
 
 class CObject;
+class CArchive;
 struct CRuntimeClass;
 
 // ---------------------------------------------------------------------------------------------
@@ -199,6 +200,9 @@ private:
 public:
     BOOL IsSerializable() const;
     BOOL IsKindOf(const CRuntimeClass* pClass) const;
+
+    // Writes the object into the archive or reads it back; the base stores nothing.
+    virtual void Serialize(CArchive& ar);
 
     virtual void AssertValid() const;
 
@@ -648,3 +652,5 @@ protected:
     CString m_strRoot;
     TCHAR m_chDirSeparator;
 };
+
+#include "afxarchive.h"

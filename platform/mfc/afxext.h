@@ -208,3 +208,9 @@ public:
     void SetCheck(int nCheck = 1) override;
     void SetText(LPCTSTR lpszText) override;
 };
+
+// A bitmap resource with its black, greys and white mapped to the system's button colours
+// (text, shadow, face, highlight); bMono keeps all but black.
+HBITMAP AFXAPI AfxLoadSysColorBitmap(HINSTANCE hInst, HRSRC hRsrc, BOOL bMono = FALSE);
+
+#include "afxstatusbar.h"

@@ -1,0 +1,29 @@
+// The shell-control family's process-wide objects, made with the program's static objects in a
+// fixed order and released at exit: the desktop folder and allocator of the id-list code, the
+// Send To menu's folders and image list, the registered clipboard formats, the global menu
+// manager and the common-controls version record.
+#pragma once
+#include <windows.h>
+#include <shlobj.h>
+
+namespace ShellStatics
+{
+
+IMalloc* Malloc();
+IShellFolder* DesktopFolder();
+// The user's SendTo folder bound at start-up (NULL when that failed).
+IShellFolder* SendToFolder();
+// Replaces it (one reference taken; NULL leaves none).
+void SetSendToFolder(IShellFolder* psf);
+HIMAGELIST SmallImageList();
+CLIPFORMAT ShellIDListFormat();
+CLIPFORMAT URLFormat();
+// comctl32.dll's version as major x 100 + minor (0 when it tells none).
+int CommonControlsVersion();
+// "MSWHEEL_ROLLMSG" on the systems that need it, else 0.
+UINT MouseWheelMessage();
+
+extern const wchar_t* const kTypedURLsKey;
+extern const wchar_t* const kInternetShortcutServerKey;
+
+} // namespace ShellStatics

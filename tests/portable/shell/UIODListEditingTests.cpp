@@ -1,0 +1,442 @@
+// The report list's commands, menus and in-place editors on real list views, and its column
+// layout stored in an ini-backed profile and in an archive.
+#include "portable/shell/UIODListCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "support/HostWindow.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+
+namespace
+{
+
+class EditingList : public CUIODListCtrl
+{
+public:
+    struct EndEdit
+    {
+        int item, subItem;
+        bool hasText;
+        CString text;
+    };
+    std::vector<EndEdit> endEdits;
+    BOOL renameAnswer = TRUE;
+    std::map<UINT, UINT> menuStates; // command -> MF_ state bits seen while the menu was open
+    HMENU lastPopup = NULL;
+
+    using CUIODListCtrl::m_nHeaderMenuColumn;
+    using CUIODListCtrl::m_PopupPoint;
+
+    BOOL CanRenameItem(int, int, const CString&) override { return renameAnswer; }
+    BOOL OnEndLabelEdit(NMLVDISPINFO* pDispInfo, LRESULT* pResult) override
+    {
+        endEdits.push_back({pDispInfo->item.iItem, pDispInfo->item.iSubItem, pDispInfo->item.pszText != NULL,
+                            pDispInfo->item.pszText != NULL ? CString(pDispInfo->item.pszText) : CString()});
+        return CUIODListCtrl::OnEndLabelEdit(pDispInfo, pResult);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_INITMENUPOPUP) lastPopup = reinterpret_cast<HMENU>(wParam);
+        LRESULT result = CUIODListCtrl::WindowProc(message, wParam, lParam);
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU && lastPopup != NULL)
+        {
+            // The menu as prepared, read while it is open; then it closes.
+            menuStates.clear();
+            for (int i = 0; i < ::GetMenuItemCount(lastPopup); ++i)
+            {
+                UINT id = ::GetMenuItemID(lastPopup, i);
+                if (id == 0 || id == static_cast<UINT>(-1)) continue;
+                MENUITEMINFOW info = {};
+                info.cbSize = sizeof(info);
+                info.fMask = MIIM_STATE | MIIM_FTYPE;
+                ::GetMenuItemInfoW(lastPopup, i, TRUE, &info);
+                menuStates[id] = info.fState | (info.fType & MFT_RADIOCHECK);
+            }
+            lastPopup = NULL;
+            ::EndMenu();
+        }
+        return result;
+    }
+};
+
+class PlainApp : public CWinApp
+{
+public:
+    PlainApp() : CWinApp(L"Report List Tests") {}
+};
+
+class ListEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::ParkCursor();
+        host = std::make_unique<testsupport::HostWindow>(
+            testsupport::HostOptions().Visible().Topmost().At(40, 40, 420, 320));
+        ASSERT_NE(nullptr, host->m_hWnd);
+    }
+    void TearDown() override
+    {
+        for (EditingList* l : {&list, &second})
+            if (l->m_hWnd != NULL) l->DestroyWindow();
+        host.reset();
+    }
+    void Create(EditingList& l, DWORD style = LVS_REPORT | LVS_EDITLABELS)
+    {
+        CRect rc;
+        host->GetClientRect(&rc);
+        ASSERT_TRUE(l.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_SHOWSELALWAYS | style, rc, host.get(), 100));
+    }
+    void Fill(EditingList& l)
+    {
+        l.InitListCtrl(L"Name|Size|Type");
+        for (const wchar_t* name : {L"alpha", L"beta"})
+        {
+            int row = l.AddStrItem();
+            l.SetItemText(row, 0, name);
+            l.SetItemText(row, 1, L"12");
+            l.SetItemText(row, 2, L"clip");
+        }
+    }
+    static bool Type(std::initializer_list<WORD> keys)
+    {
+        std::vector<INPUT> inputs;
+        for (WORD vk : keys)
+        {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = vk;
+            inputs.push_back(in);
+            in.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(in);
+        }
+        return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+    }
+
+    std::unique_ptr<testsupport::HostWindow> host;
+    EditingList list, second;
+};
+
+TEST_F(ListEditing, EscapeCancelsAndEnterStoresTheCellAsText)
+{
+    Create(list);
+    Fill(list);
+    list.SetItemText(0, 1, L"12", e_NumericFormat);
+    ASSERT_TRUE(host->BringToFront());
+    CInPlaceEdit* edit = list.EditSubLabel(0, 1);
+    ASSERT_NE(nullptr, edit);
+    HWND hEdit = edit->m_hWnd;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == hEdit; }));
+    ASSERT_TRUE(Type({'Q', VK_ESCAPE}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(hEdit); }));
+    ASSERT_EQ(1u, list.endEdits.size());
+    EXPECT_EQ(0, list.endEdits[0].item);
+    EXPECT_EQ(1, list.endEdits[0].subItem);
+    EXPECT_FALSE(list.endEdits[0].hasText);
+    EXPECT_STREQ(L"12", list.GetItemText(0, 1));
+
+    edit = list.EditSubLabel(1, 2);
+    ASSERT_NE(nullptr, edit);
+    hEdit = edit->m_hWnd;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == hEdit; }));
+    ASSERT_TRUE(Type({'M', 'P', '4', VK_RETURN}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(hEdit); }));
+    ASSERT_EQ(2u, list.endEdits.size());
+    EXPECT_STREQ(L"mp4", list.endEdits[1].text);
+    EXPECT_STREQ(L"mp4", list.GetItemText(1, 2));
+    EXPECT_EQ(e_Text, list.GetColumnType(2));
+
+    // A refused rename leaves the cell.
+    list.renameAnswer = FALSE;
+    edit = list.EditSubLabel(0, 2);
+    ASSERT_NE(nullptr, edit);
+    hEdit = edit->m_hWnd;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == hEdit; }));
+    ASSERT_TRUE(Type({'X', VK_RETURN}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(hEdit); }));
+    EXPECT_STREQ(L"clip", list.GetItemText(0, 2));
+
+    // No editor for a narrow column or without label editing.
+    list.SetColumnWidth(1, 4);
+    EXPECT_EQ(nullptr, list.EditSubLabel(0, 1));
+    list.SetEditSubItems(FALSE);
+    EXPECT_EQ(nullptr, list.EditSubLabel(0, 2));
+}
+
+TEST_F(ListEditing, TheEditorWidensUpToTheClientEdge)
+{
+    Create(list);
+    Fill(list);
+    CRect client;
+    list.GetClientRect(&client);
+    list.SetColumnWidth(0, 120);
+    list.SetColumnWidth(1, 60);
+    list.SetColumnWidth(2, client.Width() - 200);
+    ASSERT_TRUE(host->BringToFront());
+    CInPlaceEdit* edit = list.EditSubLabel(0, 1);
+    ASSERT_NE(nullptr, edit);
+    HWND hEdit = edit->m_hWnd;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == hEdit; }));
+    auto rightEdge = [&]
+    {
+        CRect rc;
+        ::GetWindowRect(hEdit, &rc);
+        list.ScreenToClient(&rc);
+        return rc.right;
+    };
+    const int start = rightEdge();
+    EXPECT_EQ(120 + 4 + 60 - 3, start);
+    ASSERT_TRUE(Type({VK_END, 'W', 'W', 'W', 'W', 'W', 'W'}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return rightEdge() > start; }));
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(Type({'W', 'W', 'W', 'W', 'W', 'W'}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return rightEdge() == client.right; }));
+    ASSERT_TRUE(Type({'W', 'W'}));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_EQ(client.right, rightEdge());
+    ASSERT_TRUE(Type({VK_ESCAPE}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(hEdit); }));
+}
+
+TEST_F(ListEditing, HidingAndShowingColumnsKeepsTheStoredWidths)
+{
+    Create(list);
+    Fill(list);
+    list.SetColumnWidth(1, 70);
+    list.SendMessage(WM_UI_COLUMN_RESIZED, 0, 1); // as after tracking: the width is stored
+    EXPECT_EQ(70, list.GetColumnWidths()[1]);
+    list.m_nHeaderMenuColumn = 1;
+    list.SendMessage(WM_COMMAND, ID_HEADER_REMOVE_COL);
+    EXPECT_EQ(0, list.GetColumnWidth(1));
+    EXPECT_EQ(70, list.GetColumnWidths()[1]);
+    EXPECT_EQ(-1, list.m_nHeaderMenuColumn);
+    // Hiding it again: a 0 width does not overwrite the stored one.
+    list.m_nHeaderMenuColumn = 1;
+    list.SendMessage(WM_COMMAND, ID_HEADER_REMOVE_COL);
+    EXPECT_EQ(70, list.GetColumnWidths()[1]);
+    list.SendMessage(WM_COMMAND, ID_HEADER_RESET);
+    EXPECT_EQ(70, list.GetColumnWidth(1));
+}
+
+TEST_F(ListEditing, MenusShowTheViewAndGreyWhatDoesNotApply)
+{
+    struct Row
+    {
+        DWORD style;
+        UINT radio;
+        bool reportOnly; // 42779, 42775, 42781, 42778 enabled
+        bool editColumn;
+        bool checkBoxes;
+    };
+    const Row rows[] = {
+        {LVS_REPORT | LVS_EDITLABELS, ID_UI_VIEW_DETAILS, true, true, true},
+        {LVS_REPORT, ID_UI_VIEW_DETAILS, true, false, true},
+        {LVS_REPORT | LVS_OWNERDRAWFIXED, ID_UI_VIEW_DETAILS, true, false, false},
+        {LVS_LIST | LVS_EDITLABELS, ID_UI_VIEW_LIST, false, false, true},
+        {LVS_ICON, ID_UI_VIEW_LARGEICONS, false, false, true},
+        {LVS_SMALLICON, ID_UI_VIEW_SMALLICONS, false, false, true},
+    };
+    ASSERT_TRUE(host->BringToFront());
+    for (const Row& row : rows)
+    {
+        EditingList l;
+        Create(l, row.style);
+        l.InitListCtrl(L"Name|Size");
+        l.SetFullRowSelection(TRUE);
+        l.ShowPopupMenu(-1, 0, 100, 100);
+        ASSERT_FALSE(l.menuStates.empty());
+        for (UINT id : {ID_UI_VIEW_LARGEICONS, ID_UI_VIEW_SMALLICONS, ID_UI_VIEW_DETAILS, ID_UI_VIEW_LIST})
+        {
+            EXPECT_EQ(id == row.radio, (l.menuStates[id] & MFS_CHECKED) != 0) << id;
+            EXPECT_EQ(id == row.radio, (l.menuStates[id] & MFT_RADIOCHECK) != 0) << id;
+        }
+        for (UINT id :
+             {ID_UI_VIEW_FULL_ROW_SELECTION, ID_UI_VIEW_GRIDLINES, ID_UI_VIEW_COLUMN_SIZING, ID_UI_VIEW_HEADERDRAGDROP})
+            EXPECT_EQ(!row.reportOnly, (l.menuStates[id] & MFS_GRAYED) != 0) << id;
+        EXPECT_EQ(!row.editColumn, (l.menuStates[ID_UI_VIEW_EDIT_COLUMN] & MFS_GRAYED) != 0);
+        EXPECT_EQ(!row.checkBoxes, (l.menuStates[ID_UI_VIEW_CHECKBOXES] & MFS_GRAYED) != 0);
+        EXPECT_TRUE(l.menuStates[ID_UI_VIEW_FULL_ROW_SELECTION] & MFS_CHECKED);
+        EXPECT_TRUE(l.menuStates[ID_UI_VIEW_COLUMN_SIZING] & MFS_CHECKED);
+        EXPECT_TRUE(l.menuStates[ID_UI_VIEW_GRIDLINES] & MFS_CHECKED); // the default extended style
+        EXPECT_FALSE(l.menuStates[ID_UI_VIEW_TRACK_SELECT] & MFS_CHECKED);
+        EXPECT_EQ(CPoint(100, 100), l.m_PopupPoint);
+        l.DestroyWindow();
+    }
+
+    // The header menu: without a column its rename and show-all are grey.
+    Create(list);
+    Fill(list);
+    list.m_nHeaderMenuColumn = -1;
+    list.m_PopupPoint = CPoint(5, 5);
+    CMenu header;
+    ASSERT_TRUE(header.LoadMenu(IDR_UI_HEADER_MENU));
+    list.lastPopup = NULL;
+    list.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(header.GetSubMenu(0)->m_hMenu), 0);
+    EXPECT_TRUE(header.GetMenuState(ID_HEADER_EDIT_TEXT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(header.GetMenuState(ID_HEADER_RESET, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(header.GetMenuState(ID_HEADER_REMOVE_COL, MF_BYCOMMAND) & MF_GRAYED);
+
+    // View commands change the style; the toggles flip the extended style.
+    list.SendMessage(WM_COMMAND, ID_UI_VIEW_LIST);
+    EXPECT_EQ(static_cast<DWORD>(LVS_LIST), list.GetViewType());
+    list.SetViewType(LVS_REPORT);
+    EXPECT_EQ(static_cast<DWORD>(LVS_REPORT), list.GetViewType());
+    const DWORD before = list.GetExtendedStyle();
+    list.SendMessage(WM_COMMAND, ID_UI_VIEW_GRIDLINES);
+    EXPECT_EQ(before ^ LVS_EX_GRIDLINES, list.GetExtendedStyle());
+    list.SendMessage(WM_COMMAND, ID_UI_VIEW_COLUMN_SIZING);
+    EXPECT_FALSE(list.GetColumnSizing());
+}
+
+TEST_F(ListEditing, RenamingAHeadingChangesTheHeadingsOnlyWhenAccepted)
+{
+    Create(list);
+    Fill(list);
+    NMLVDISPINFO info = {};
+    info.item.iItem = -1;
+    info.item.iSubItem = 1;
+    wchar_t text[] = L"Length";
+    info.item.pszText = text;
+    LRESULT result = 1;
+    list.renameAnswer = FALSE;
+    list.OnEndLabelEdit(&info, &result);
+    EXPECT_EQ(0, result);
+    EXPECT_STREQ(L"Name|Size|Type", list.GetHeadings());
+    list.renameAnswer = TRUE;
+    list.OnEndLabelEdit(&info, &result);
+    EXPECT_STREQ(L"Name|Length|Type", list.GetHeadings());
+    wchar_t shown[32] = {};
+    HDITEM hdi = {};
+    hdi.mask = HDI_TEXT;
+    hdi.pszText = shown;
+    hdi.cchTextMax = 32;
+    list.GetHeaderCtrl()->GetItem(1, &hdi);
+    EXPECT_STREQ(L"Length", shown);
+}
+
+TEST_F(ListEditing, TheLayoutGoesThroughTheProfileAndAnArchive)
+{
+    PlainApp app;
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    CString ini;
+    ini.Format(L"%sreelmill-listlayout-%lu.ini", temp, ::GetCurrentProcessId());
+    ::DeleteFileW(ini);
+    free(const_cast<wchar_t*>(app.m_pszProfileName));
+    app.m_pszProfileName = _wcsdup(ini);
+
+    Create(list);
+    list.InitListCtrl(L"Name|Size|Type", L"Files");
+    EXPECT_STREQ(L"UIODListControl\\Files", list.GetSection());
+    int order[] = {2, 0, 1};
+    list.SetColumnOrderArray(3, order);
+    const int widths[] = {150, 60, 90};
+    for (int i = 0; i < 3; ++i)
+    {
+        list.SetColumnWidth(i, widths[i]);
+        list.SendMessage(WM_UI_COLUMN_RESIZED, 0, i);
+    }
+    list.SetExtendedStyleFlag(LVS_EX_CHECKBOXES, TRUE);
+    list.SetSortColumn(2, TRUE);
+    list.DestroyWindow(); // saves
+
+    EXPECT_EQ(3u, ::GetPrivateProfileIntW(L"UIODListControl\\Files", L"Columns", 0, ini));
+    EXPECT_EQ(2u, ::GetPrivateProfileIntW(L"UIODListControl\\Files", L"ColumnOrder1", 9, ini));
+    EXPECT_EQ(60u, ::GetPrivateProfileIntW(L"UIODListControl\\Files", L"ColumnWidths2", 0, ini));
+    EXPECT_EQ(2u, ::GetPrivateProfileIntW(L"UIODListControl\\Files", L"SortColumn", 0, ini));
+
+    Create(second);
+    EXPECT_EQ(3, second.InitListCtrl(L"Name|Size|Type", L"Files"));
+    int back[3] = {};
+    second.GetColumnOrderArray(back, 3);
+    EXPECT_EQ(std::vector<int>({2, 0, 1}), std::vector<int>(back, back + 3));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(widths[i], second.GetColumnWidth(i)) << i;
+    EXPECT_TRUE(second.GetExtendedStyle() & LVS_EX_CHECKBOXES);
+    EXPECT_EQ(2, second.GetSortColumn());
+
+    // The archive: the window's order and widths, the styles; read into a list without a window.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        second.Serialize(ar);
+    }
+    const ULONGLONG length = file.GetLength();
+    std::vector<BYTE> bytes(static_cast<size_t>(length));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    CUIODListCtrl loaded;
+    {
+        CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&in, CArchive::load);
+        loaded.Serialize(ar);
+    }
+    EXPECT_STREQ(L"Name|Size|Type", loaded.GetHeadings());
+    ASSERT_NE(nullptr, loaded.GetColumnOrder());
+    EXPECT_EQ(std::vector<int>({2, 0, 1}), std::vector<int>(loaded.GetColumnOrder(), loaded.GetColumnOrder() + 3));
+    EXPECT_EQ(std::vector<int>({150, 60, 90}),
+              std::vector<int>(loaded.GetColumnWidths(), loaded.GetColumnWidths() + 3));
+    EXPECT_TRUE(loaded.GetFullRowSelection() == second.GetFullRowSelection());
+
+    // A short archive is the framework's end of file, and changes nothing.
+    CUIODListCtrl cut;
+    CMemFile shortFile(bytes.data(), static_cast<UINT>(bytes.size() - 3));
+    CArchive shortArchive(&shortFile, CArchive::load);
+    int cause = -1;
+    try
+    {
+        cut.Serialize(shortArchive);
+    }
+    catch (CArchiveException* e)
+    {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(CArchiveException::endOfFile, cause);
+    EXPECT_STREQ(L"", cut.GetHeadings());
+
+    second.DestroyWindow();
+    ::DeleteFileW(ini);
+}
+
+TEST_F(ListEditing, TheDeleteCommandAsksEachRow)
+{
+    class DeletingList : public EditingList
+    {
+    public:
+        BOOL CanDeleteItem(int item) override { return GetItemText(item, 0) != L"keep"; }
+    };
+    DeletingList l;
+    Create(l);
+    l.InitListCtrl(L"Name");
+    for (const wchar_t* name : {L"a", L"keep", L"b", L"c"})
+    {
+        int row = l.AddStrItem();
+        l.SetItemText(row, 0, name);
+    }
+    for (int i : {0, 1, 2}) l.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    l.SendMessage(WM_UI_DELETE);
+    ASSERT_EQ(2, l.GetItemCount());
+    EXPECT_STREQ(L"keep", l.GetItemText(0, 0));
+    EXPECT_STREQ(L"c", l.GetItemText(1, 0));
+    EXPECT_EQ(2, l.GetRowCount());
+    // The last selected index (2) is past the end: nothing is selected there.
+    EXPECT_EQ(0u, l.GetSelectedCount());
+    l.DestroyWindow();
+
+    // The base deletes nothing and clears the selection.
+    Create(list);
+    Fill(list);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SendMessage(WM_UI_DELETE);
+    EXPECT_EQ(2, list.GetItemCount());
+    EXPECT_EQ(1u, list.GetSelectedCount()); // the last selected row is selected again
+}
+
+} // namespace

@@ -1,0 +1,761 @@
+// The tree base on real tree views: the application's values behind the item messages, the
+// delayed keyboard selection notice with the real key state, auto-scroll zones, the drop rules,
+// and drags made with real mouse input (in-window with the left and the right button, and OLE).
+#include "portable/shell/UITreeCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "portable/shell/ClipboardFormats.h"
+#include "support/FileDrop.h"
+#include "support/HostWindow.h"
+#include "support/PixelCapture.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+
+namespace
+{
+
+class TestTree : public CUITreeCtrl
+{
+public:
+    explicit TestTree(BOOL bDragDrop = TRUE) : CUITreeCtrl(bDragDrop) {}
+    std::vector<HTREEITEM> selections; // OnSelChanged, in order
+    std::vector<DWORD_PTR> deletedValues;
+    std::vector<std::pair<HTREEITEM, DROPEFFECT>> drops;
+    std::vector<UINT> seen; // drag and command messages that reached the tree
+    std::vector<UINT> keys; // key presses that reached the tree's window procedure
+    std::vector<CString> droppedFiles;
+    std::vector<HTREEITEM> opened;
+    int expanding = 0, collapsing = 0;
+    BOOL renameAnswer = FALSE;
+    void OnOpenItem(HTREEITEM hItem) override { opened.push_back(hItem); }
+    LRESULT OnExpanding(NMTREEVIEW*) override { return ++expanding, 0; }
+    LRESULT OnCollapsing(NMTREEVIEW*) override { return ++collapsing, 1; }
+    BOOL CanRenameItem(HTREEITEM, const CString&) override { return renameAnswer; }
+    void OnDropFile(HTREEITEM, LPCTSTR path, UINT) override { droppedFiles.push_back(path); }
+    DROPEFFECT prepareAnswer = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    bool chooseMoveInMenu = false;
+    bool menuShown = false;
+
+    LRESULT OnSelChanged(HTREEITEM hItem, DWORD_PTR dwData) override
+    {
+        selections.push_back(hItem);
+        return CUITreeCtrl::OnSelChanged(hItem, dwData);
+    }
+    void DeleteItemUserData(DWORD_PTR value) override { deletedValues.push_back(value); }
+    BOOL OnDrop(CDD_OleDropTargetInfo* pInfo) override
+    {
+        drops.emplace_back(pInfo->GetTreeItem(), pInfo->GetDropEffect());
+        return CUITreeCtrl::OnDrop(pInfo);
+    }
+    DROPEFFECT OnPrepareDrag(NMTREEVIEW* pNMTreeView, COleDataSource* pDataSource) override
+    {
+        if (prepareAnswer == DROPEFFECT_NONE) return DROPEFFECT_NONE;
+        CUITreeCtrl::OnPrepareDrag(pNMTreeView, pDataSource);
+        return prepareAnswer;
+    }
+    void SetDragState(BOOL dragging, HTREEITEM drag, HTREEITEM drop)
+    {
+        m_bDragging = dragging;
+        m_hItemDrag = drag;
+        m_hItemDrop = drop;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if ((message >= WM_DD_DRAGENTER && message <= WM_DD_PREPAREDRAG) || message == WM_UI_DELAYED_SELCHANGE ||
+            (message >= WM_UI_CONTEXT_MENU && message <= WM_UI_PROPERTIES))
+            seen.push_back(message);
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam != VK_SHIFT && wParam != VK_MENU &&
+            wParam != VK_CONTROL)
+            keys.push_back(static_cast<UINT>(wParam));
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !menuShown)
+        {
+            menuShown = true;
+            if (chooseMoveInMenu)
+            {
+                INPUT inputs[4] = {};
+                for (INPUT& in : inputs) in.type = INPUT_KEYBOARD;
+                inputs[0].ki.wVk = inputs[1].ki.wVk = VK_DOWN;
+                inputs[2].ki.wVk = inputs[3].ki.wVk = VK_RETURN;
+                inputs[1].ki.dwFlags = inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+                ::SendInput(4, inputs, sizeof(INPUT));
+            }
+            else
+                ::EndMenu();
+        }
+        return CUITreeCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Real mouse input from a helper thread, so that the controls' own drag-detection loops and OLE's
+// drag loop on the test's thread see it: the cursor goes to `from`, a button goes down, the cursor
+// moves to `to` in steps, and the button comes up once Release() is called (or the harness's
+// patience ends).
+class MouseScript
+{
+public:
+    MouseScript(CPoint from, CPoint to, bool right)
+        : m_release(::CreateEventW(NULL, TRUE, FALSE, NULL)),
+          m_thread([this, from, to, right] { Run(from, to, right); })
+    {
+    }
+    ~MouseScript()
+    {
+        Release();
+        m_thread.join();
+        ::CloseHandle(m_release);
+    }
+    void Release() { ::SetEvent(m_release); }
+    HANDLE ReleaseEvent() const { return m_release; }
+
+private:
+    static void Send(DWORD flags, CPoint at = CPoint(-1, -1))
+    {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        if (at.x >= 0)
+        {
+            in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            in.mi.dx = at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+            in.mi.dy = at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        }
+        ::SendInput(1, &in, sizeof(INPUT));
+    }
+    void Run(CPoint from, CPoint to, bool right)
+    {
+        Send(0, from);
+        ::Sleep(30); // pacing of the input, as a hand gives it
+        Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+        for (int step = 1; step <= 8 && ::WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0; ++step)
+        {
+            Send(0, CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8));
+            ::Sleep(30);
+        }
+        // Small moves keep a drag loop that waits for the mouse going until the release.
+        for (DWORD i = 0;
+             ::WaitForSingleObject(m_release, 50) != WAIT_OBJECT_0 && i * 50 < testsupport::kHarnessTimeoutMs; ++i)
+            Send(0, (i % 2) ? to : CPoint(to.x, to.y + 1));
+        Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    }
+
+    HANDLE m_release;
+    std::thread m_thread;
+};
+
+class TreeBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::ParkCursor();
+        host = std::make_unique<testsupport::HostWindow>(
+            testsupport::HostOptions().Visible().Topmost().At(60, 60, 300, 300));
+        ASSERT_NE(nullptr, host->m_hWnd);
+    }
+    void Create(TestTree& t, DWORD style = 0)
+    {
+        CRect rc;
+        host->GetClientRect(&rc);
+        ASSERT_TRUE(t.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | style, rc, host.get(), 200));
+    }
+    void TearDown() override
+    {
+        if (tree.m_hWnd != NULL) tree.DestroyWindow();
+        host.reset();
+        testsupport::ParkCursor();
+    }
+    // root / A (A1, A2) / B / C
+    void Fill(TestTree& t)
+    {
+        root = t.AddItem(TVI_ROOT, L"root", 1);
+        a = t.AddItem(root, L"A", 2);
+        a1 = t.AddItem(a, L"A1", 3);
+        a2 = t.AddItem(a, L"A2", 4);
+        b = t.AddItem(root, L"B", 5);
+        c = t.AddItem(root, L"C", 6);
+        t.Expand(root, TVE_EXPAND);
+        t.Expand(a, TVE_EXPAND);
+    }
+    CPoint ItemCentre(TestTree& t, HTREEITEM item)
+    {
+        CRect rc;
+        t.GetItemRect(item, &rc, TRUE);
+        t.ClientToScreen(&rc);
+        return rc.CenterPoint();
+    }
+    std::unique_ptr<testsupport::HostWindow> host;
+    TestTree tree;
+    HTREEITEM root = NULL, a = NULL, a1 = NULL, a2 = NULL, b = NULL, c = NULL;
+};
+
+TEST_F(TreeBase, TheItemMessagesCarryTheApplicationsValue)
+{
+    Create(tree);
+    EXPECT_EQ(static_cast<DWORD>(CUITreeCtrl::kExtraStyles), tree.GetStyle() & CUITreeCtrl::kExtraStyles);
+    const DWORD_PTR big = static_cast<DWORD_PTR>(0x1234567890ABCDEFull);
+    struct Row
+    {
+        DWORD_PTR inserted, set;
+    };
+    const Row rows[] = {{0, 1}, {42, big}, {big, 7}};
+    for (const Row& row : rows)
+    {
+        HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, L"x", 0, 0, 0, 0, static_cast<LPARAM>(row.inserted),
+                                         TVI_ROOT, TVI_LAST);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(row.inserted, tree.GetItemData(item)); // TVM_GETITEM with TVIF_PARAM
+        CUIListCtrlData* data = tree.GetItemRowData(item);
+        ASSERT_NE(nullptr, data);
+        EXPECT_EQ(row.inserted, data->GetExtData());
+        EXPECT_TRUE(tree.SetItemData(item, row.set)); // TVM_SETITEM
+        EXPECT_EQ(row.set, tree.GetItemData(item));
+        EXPECT_EQ(data, tree.GetItemRowData(item)); // the same row object, its value changed
+        TVITEM tvi = {};
+        tvi.mask = TVIF_PARAM | TVIF_TEXT;
+        wchar_t text[8];
+        tvi.pszText = text;
+        tvi.cchTextMax = 8;
+        tvi.hItem = item;
+        ASSERT_TRUE(tree.GetItem(&tvi));
+        EXPECT_EQ(static_cast<LPARAM>(row.set), tvi.lParam);
+        EXPECT_STREQ(L"x", text);
+    }
+    // Deleting an item hands its value to DeleteItemUserData.
+    tree.DeleteAllItems();
+    EXPECT_EQ(std::vector<DWORD_PTR>({1, big, 7}), tree.deletedValues);
+}
+
+TEST_F(TreeBase, AHeldKeyNotifiesOnceAfterReleaseAndAClickAtOnce)
+{
+    Create(tree);
+    Fill(tree);
+    tree.SelectItem(root);
+    ASSERT_TRUE(host->BringToFront());
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    tree.selections.clear();
+    tree.seen.clear();
+    auto key = [](WORD vk, bool up)
+    {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        return ::SendInput(1, &in, sizeof(INPUT)) == 1;
+    };
+    // Down held: the first press and two repeats move the selection three times.
+    for (int i = 0; i < 3; ++i)
+    {
+        HTREEITEM before = tree.GetSelectedItem();
+        ASSERT_TRUE(key(VK_DOWN, false));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return tree.GetSelectedItem() != before; }));
+    }
+    EXPECT_EQ(a2, tree.GetSelectedItem()); // A, A1, A2
+    EXPECT_NE(0u, tree.GetSelectionTimer());
+    testsupport::PumpFor(400); // held: the timer keeps waiting
+    EXPECT_TRUE(tree.selections.empty());
+    ASSERT_TRUE(key(VK_DOWN, true));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.selections.empty(); }));
+    testsupport::PumpFor(300);
+    EXPECT_EQ(std::vector<HTREEITEM>({a2}), tree.selections);
+    EXPECT_EQ(1, std::count(tree.seen.begin(), tree.seen.end(), static_cast<UINT>(WM_UI_DELAYED_SELCHANGE)));
+    EXPECT_EQ(0u, tree.GetSelectionTimer());
+
+    // A click notifies at once, without the timer.
+    tree.selections.clear();
+    ASSERT_TRUE(testsupport::ClickAt(ItemCentre(tree, c)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.selections.empty(); }));
+    EXPECT_EQ(std::vector<HTREEITEM>({c}), tree.selections);
+    EXPECT_EQ(0u, tree.GetSelectionTimer());
+}
+
+TEST_F(TreeBase, ScrollZonesOfBothDragKinds)
+{
+    Create(tree);
+    tree.SetScrollEdges(100, 300);
+    const int z = tree.GetScrollZone();
+    struct Row
+    {
+        BOOL inWindow;
+        int y;
+        BOOL inZone;
+        int direction;
+    };
+    const Row rows[] = {
+        {TRUE, 99, TRUE, 0},      {TRUE, 100 - z, TRUE, 0}, {TRUE, 99 - z, TRUE, 2}, {TRUE, 100, FALSE, 0},
+        {TRUE, 200, FALSE, 0},    {TRUE, 300, FALSE, 0},    {TRUE, 301, TRUE, 1},    {TRUE, 300 + z, TRUE, 1},
+        {TRUE, 301 + z, TRUE, 3}, {FALSE, 105, TRUE, 2},    {FALSE, 109, TRUE, 2},   {FALSE, 110, FALSE, 2},
+        {FALSE, 270, FALSE, 2},   {FALSE, 271, TRUE, 3},    {FALSE, 280, TRUE, 3},   {FALSE, 50, TRUE, 2},
+    };
+    for (const Row& row : rows)
+    {
+        tree.SetDragState(row.inWindow, NULL, NULL);
+        EXPECT_EQ(row.inZone, tree.IsInScrollZone(0, row.y)) << row.inWindow << " " << row.y;
+        EXPECT_EQ(row.direction, tree.GetScrollDirection(0, row.y)) << row.inWindow << " " << row.y;
+    }
+    tree.SetDragState(FALSE, NULL, NULL);
+}
+
+TEST_F(TreeBase, DropsOnTheItemItsDescendantsOrItsParentSendNothing)
+{
+    Create(tree);
+    Fill(tree);
+    struct Row
+    {
+        HTREEITEM* drag;
+        HTREEITEM* drop;
+        bool sent;
+    };
+    const Row rows[] = {{&a, &a, false}, {&a, &a1, false}, {&a, &root, false}, {&a1, &a, false},
+                        {&a, &b, true},  {&a1, &b, true},  {&b, &a2, true}};
+    for (const Row& row : rows)
+    {
+        tree.drops.clear();
+        tree.SetDragState(TRUE, *row.drag, *row.drop);
+        // A copy that arrives is refused by the base with a box.
+        testsupport::MessageBoxAnswer answer(IDOK, row.sent ? testsupport::kHarnessTimeoutMs : 1);
+        tree.DropDraggedItem(FALSE);
+        EXPECT_EQ(row.sent, !tree.drops.empty());
+        if (row.sent)
+        {
+            EXPECT_EQ(*row.drop, tree.drops[0].first);
+            EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_COPY), tree.drops[0].second);
+            EXPECT_EQ(L"Copy not supported!", answer.Text());
+        }
+        EXPECT_FALSE(tree.IsDragging());
+    }
+}
+
+TEST_F(TreeBase, RealDragsBeginOnListsAndTrees)
+{
+    // Under Wine, real mouse input gives the begin-drag notifications of both controls and both
+    // buttons.
+    Create(tree);
+    tree.prepareAnswer = DROPEFFECT_NONE;
+    ASSERT_TRUE(host->BringToFront());
+    for (bool right : {false, true})
+    {
+        tree.DeleteAllItems();
+        Fill(tree);
+        tree.seen.clear();
+        host->notifyCodes.clear();
+        tree.menuShown = false;
+        {
+            MouseScript mouse(ItemCentre(tree, b), ItemCentre(tree, c) + CPoint(0, 2), right);
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging(); })) << right;
+            mouse.Release();
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.IsDragging() && ::GetCapture() == NULL; }));
+        }
+        EXPECT_EQ(1, std::count(tree.seen.begin(), tree.seen.end(), static_cast<UINT>(WM_DD_PREPAREDRAG)));
+        EXPECT_EQ(right, tree.menuShown);
+        const UINT wanted = right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW;
+        EXPECT_NE(host->notifyCodes.end(), std::find(host->notifyCodes.begin(), host->notifyCodes.end(), wanted));
+        testsupport::PumpUntilIdle();
+    }
+
+    CListCtrl list;
+    tree.ShowWindow(SW_HIDE);
+    CRect rc;
+    host->GetClientRect(&rc);
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, rc, host.get(), 300));
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 200);
+    list.InsertItem(0, L"first");
+    list.InsertItem(1, L"second");
+    for (bool right : {false, true})
+    {
+        host->notifyCodes.clear();
+        CRect item;
+        list.GetItemRect(0, &item, LVIR_LABEL);
+        list.ClientToScreen(&item);
+        const UINT wanted = right ? LVN_BEGINRDRAG : LVN_BEGINDRAG;
+        {
+            MouseScript mouse(item.CenterPoint(), item.CenterPoint() + CPoint(30, 40), right);
+            EXPECT_TRUE(testsupport::PumpUntil(
+                [&] {
+                    return std::find(host->notifyCodes.begin(), host->notifyCodes.end(), wanted) !=
+                           host->notifyCodes.end();
+                }))
+                << right;
+            mouse.Release();
+        }
+        testsupport::PumpUntilIdle();
+    }
+    list.DestroyWindow();
+}
+
+TEST_F(TreeBase, ALeftButtonDragDropsAsAMoveOnRelease)
+{
+    Create(tree);
+    Fill(tree);
+    tree.prepareAnswer = DROPEFFECT_NONE; // no OLE data: an in-window drag
+    ASSERT_TRUE(host->BringToFront());
+    {
+        MouseScript mouse(ItemCentre(tree, a1), ItemCentre(tree, c), false);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging() && tree.GetDropItem() == c; }));
+        EXPECT_EQ(tree.m_hWnd, ::GetCapture());
+        EXPECT_NE(0u, tree.GetScrollTimer());
+        mouse.Release();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.drops.empty(); }));
+    }
+    EXPECT_EQ(c, tree.drops[0].first);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), tree.drops[0].second);
+    EXPECT_FALSE(tree.IsDragging());
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_EQ(0u, tree.GetScrollTimer());
+    // A1 moved under C with its value.
+    HTREEITEM moved = tree.GetChildItem(c);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_STREQ(L"A1", tree.GetItemText(moved));
+    EXPECT_EQ(3u, tree.GetItemData(moved));
+    EXPECT_EQ(a2, tree.GetChildItem(a));
+
+    // Escape cancels a drag without a drop.
+    tree.drops.clear();
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    {
+        MouseScript mouse(ItemCentre(tree, b), ItemCentre(tree, a2), false);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging(); }));
+        INPUT esc[2] = {};
+        esc[0].type = esc[1].type = INPUT_KEYBOARD;
+        esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
+        esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ASSERT_EQ(2u, ::SendInput(2, esc, sizeof(INPUT)));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.IsDragging(); }));
+        mouse.Release();
+    }
+    testsupport::PumpUntilIdle();
+    EXPECT_TRUE(tree.drops.empty());
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_EQ(0u, tree.GetScrollTimer());
+}
+
+TEST_F(TreeBase, ARightButtonDragShowsTheDropMenuAndMovesTheSubtree)
+{
+    Create(tree);
+    Fill(tree);
+    tree.prepareAnswer = DROPEFFECT_NONE;
+    tree.chooseMoveInMenu = true;
+    ASSERT_TRUE(host->BringToFront());
+    {
+        MouseScript mouse(ItemCentre(tree, a), ItemCentre(tree, c), true);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging() && tree.GetDropItem() == c; }));
+        mouse.Release();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.drops.empty(); }));
+    }
+    EXPECT_TRUE(tree.menuShown);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), tree.drops[0].second);
+    HTREEITEM moved = tree.GetChildItem(c);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_STREQ(L"A", tree.GetItemText(moved));
+    HTREEITEM first = tree.GetChildItem(moved);
+    ASSERT_NE(nullptr, first);
+    EXPECT_STREQ(L"A1", tree.GetItemText(first));
+    ASSERT_NE(nullptr, tree.GetNextSiblingItem(first));
+    EXPECT_STREQ(L"A2", tree.GetItemText(tree.GetNextSiblingItem(first)));
+    EXPECT_EQ(4u, tree.GetItemData(tree.GetNextSiblingItem(first)));
+    // The old A is gone from the root.
+    for (HTREEITEM h = tree.GetChildItem(root); h != NULL; h = tree.GetNextSiblingItem(h))
+        EXPECT_STRNE(L"A", tree.GetItemText(h));
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_EQ(0u, tree.GetScrollTimer());
+}
+
+// A drop window of the test: what OLE brought it.
+class DropWindowTarget : public COleDropTarget
+{
+public:
+    std::atomic<int> enters{0}, overs{0}, drops{0};
+    CString text;
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override
+    {
+        ++enters;
+        return DROPEFFECT_COPY;
+    }
+    HANDLE overSeen = NULL;
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override
+    {
+        ++overs;
+        if (overSeen != NULL) ::SetEvent(overSeen);
+        return DROPEFFECT_COPY;
+    }
+    BOOL OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint) override
+    {
+        ++drops;
+        HGLOBAL hText = pDataObject->GetGlobalData(CF_UNICODETEXT);
+        if (hText != NULL)
+        {
+            text = static_cast<const wchar_t*>(::GlobalLock(hText));
+            ::GlobalUnlock(hText);
+            ::GlobalFree(hText);
+        }
+        return TRUE;
+    }
+};
+
+TEST_F(TreeBase, AnOleDragReachesATestDropWindowAndTheRootStartsNone)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(NULL)));
+    Create(tree);
+    Fill(tree);
+    testsupport::HostWindow dropHost(testsupport::HostOptions().Popup().Topmost().Visible().At(420, 60, 160, 160));
+    DropWindowTarget target;
+    ASSERT_TRUE(target.Register(&dropHost));
+    ASSERT_TRUE(host->BringToFront());
+    CRect dropRect;
+    dropHost.GetWindowRect(&dropRect);
+    {
+        // The button comes up once the drop window has seen the drag over itself.
+        MouseScript mouse(ItemCentre(tree, b), dropRect.CenterPoint(), false);
+        target.overSeen = mouse.ReleaseEvent();
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return target.drops > 0; }));
+    }
+    EXPECT_EQ(1, std::count(tree.seen.begin(), tree.seen.end(), static_cast<UINT>(WM_DD_PREPAREDRAG)));
+    EXPECT_GE(target.enters.load(), 1);
+    EXPECT_GE(target.overs.load(), 1);
+    EXPECT_EQ(1, target.drops.load());
+    EXPECT_STREQ(L"B", target.text);
+
+    // The root item starts no drag of any kind.
+    tree.seen.clear();
+    {
+        MouseScript mouse(ItemCentre(tree, root), ItemCentre(tree, root) + CPoint(0, 40), false);
+        testsupport::PumpFor(500);
+        mouse.Release();
+    }
+    testsupport::PumpUntilIdle();
+    EXPECT_EQ(0, std::count(tree.seen.begin(), tree.seen.end(), static_cast<UINT>(WM_DD_PREPAREDRAG)));
+    EXPECT_FALSE(tree.IsDragging());
+
+    target.Revoke();
+    dropHost.DestroyWindow();
+    tree.DestroyWindow();
+    ::OleUninitialize();
+}
+
+TEST_F(TreeBase, CommandsAndShortcutKeysOnTheSelectedItem)
+{
+    Create(tree, TVS_EDITLABELS);
+    Fill(tree);
+    tree.SelectItem(b);
+    tree.SetPopupMenu(IDR_UI_DRAGDROP_MENU, NULL); // any menu of the test as the item menu
+    ASSERT_TRUE(host->BringToFront());
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    auto press = [](std::initializer_list<WORD> held, WORD vk)
+    {
+        std::vector<INPUT> inputs;
+        for (WORD h : held)
+        {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = h;
+            inputs.push_back(in);
+        }
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = vk;
+        inputs.push_back(key);
+        key.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(key);
+        for (WORD h : held)
+        {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = h;
+            in.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(in);
+        }
+        return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+    };
+    struct Row
+    {
+        std::initializer_list<WORD> held;
+        WORD vk;
+        UINT command;
+    };
+    const Row rows[] = {
+        {{VK_SHIFT}, VK_F10, WM_UI_CONTEXT_MENU}, {{}, VK_BACK, WM_UI_BACKSPACE}, {{}, VK_F5, WM_UI_REFRESH},
+        {{VK_MENU}, VK_RETURN, WM_UI_PROPERTIES}, {{}, VK_DELETE, WM_UI_DELETE},
+    };
+    for (const Row& row : rows)
+    {
+        tree.seen.clear();
+        tree.keys.clear();
+        tree.menuShown = false;
+        ASSERT_TRUE(press(row.held, row.vk));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !tree.seen.empty(); }))
+            << std::hex << row.command;
+        EXPECT_EQ(std::vector<UINT>({row.command}), tree.seen);
+        EXPECT_TRUE(tree.keys.empty()) << row.vk; // consumed before the tree saw it
+        if (row.command == WM_UI_CONTEXT_MENU)
+        {
+            EXPECT_TRUE(tree.menuShown); // the item menu
+        }
+    }
+    EXPECT_EQ(std::vector<DWORD_PTR>({5}), tree.deletedValues); // B went through TVM_DELETEITEM
+    tree.SendMessage(WM_UI_RENAME);
+    EXPECT_NE(nullptr, tree.GetEditControl());
+    tree.EndEditLabelNow(TRUE);
+
+    // A right click on an item shows the item menu.
+    tree.menuShown = false;
+    host->notifyCodes.clear();
+    ASSERT_TRUE(testsupport::MoveCursorTo(ItemCentre(tree, c)));
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ASSERT_EQ(2u, ::SendInput(2, clicks, sizeof(INPUT)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.menuShown; }));
+
+    // Files dropped from the shell reach the hook one by one.
+    ASSERT_TRUE(testsupport::PostFileDrop(tree.m_hWnd, {L"C:\\clips\\one.avi", L"C:\\clips\\two.mp4"}));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.droppedFiles.size() == 2; }));
+    EXPECT_STREQ(L"C:\\clips\\one.avi", tree.droppedFiles[0]);
+}
+
+TEST_F(TreeBase, ItemColoursLosingTheCaptureAndScrollingWhileDragging)
+{
+    Create(tree);
+    Fill(tree);
+    for (int i = 0; i < 30; ++i) tree.AddItem(root, L"more", 100 + i);
+    tree.SetItemTextColour(c, RGB(220, 0, 0));
+    tree.GetItemRowData(c)->SetBkColour(RGB(255, 255, 0), -1);
+    ASSERT_TRUE(host->BringToFront());
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    CRect client, rcC;
+    tree.GetClientRect(&client);
+    tree.GetItemRect(c, &rcC, TRUE);
+    testsupport::MemoryCanvas canvas(client.Width(), client.Height());
+    ASSERT_TRUE(testsupport::CaptureClient(tree.m_hWnd, canvas));
+    EXPECT_LT(0, canvas.CountColour(rcC, RGB(255, 255, 0)));
+    EXPECT_LT(0, canvas.CountColour(rcC, RGB(220, 0, 0)));
+
+    // An in-window drag held below the tree scrolls it, and losing the capture ends the drag.
+    tree.prepareAnswer = DROPEFFECT_NONE;
+    CRect window;
+    tree.GetWindowRect(&window);
+    const int topBefore = tree.GetScrollPos(SB_VERT);
+    {
+        MouseScript mouse(ItemCentre(tree, b), CPoint(window.CenterPoint().x, window.bottom + 40), false);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging(); }));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.GetScrollPos(SB_VERT) > topBefore + 1; }));
+        ::ReleaseCapture();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.IsDragging(); }));
+        EXPECT_EQ(0u, tree.GetScrollTimer());
+        mouse.Release();
+    }
+    testsupport::PumpUntilIdle();
+    EXPECT_TRUE(tree.drops.empty());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(TreeBase, OpeningExpandingRenamingAndTheDropHooks)
+{
+    Create(tree, TVS_EDITLABELS);
+    Fill(tree);
+    EXPECT_NE(nullptr, tree.GetImageList(TVSIL_NORMAL)); // no folder icon 212 here: no images in it
+    EXPECT_EQ(0, tree.GetClosedFolderImage());
+    // Expanding and collapsing by keyboard reach their hooks; the answers change nothing.
+    ASSERT_TRUE(host->BringToFront());
+    tree.SelectItem(a);
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    auto press = [](WORD vk)
+    {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = vk;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        return ::SendInput(2, in, sizeof(INPUT)) == 2;
+    };
+    ASSERT_TRUE(press(VK_LEFT));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.collapsing > 0; }));
+    EXPECT_FALSE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
+    ASSERT_TRUE(press(VK_RIGHT));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.expanding > 0; }));
+    EXPECT_TRUE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    // A double click opens the selected item.
+    ASSERT_TRUE(testsupport::MoveCursorTo(ItemCentre(tree, c)));
+    INPUT clicks[4] = {};
+    for (INPUT& in : clicks) in.type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = clicks[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(4u, ::SendInput(4, clicks, sizeof(INPUT)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.opened.empty(); }));
+    EXPECT_EQ(c, tree.opened[0]);
+    testsupport::ParkCursor();
+
+    // Renaming: the hook's answer decides.
+    auto rename = [&](const wchar_t* keys)
+    {
+        CEdit* edit = tree.EditLabel(c);
+        if (edit == NULL) return false;
+        HWND hEdit = edit->m_hWnd;
+        edit->SetWindowText(keys);
+        tree.EndEditLabelNow(FALSE);
+        return testsupport::PumpUntil([&] { return !::IsWindow(hEdit); });
+    };
+    tree.renameAnswer = FALSE;
+    ASSERT_TRUE(rename(L"Renamed"));
+    EXPECT_STREQ(L"C", tree.GetItemText(c));
+    tree.renameAnswer = TRUE;
+    ASSERT_TRUE(rename(L"Renamed"));
+    EXPECT_STREQ(L"Renamed", tree.GetItemText(c));
+
+    // Drag over an item: it becomes the drop target; with OLE data the effect follows Shift.
+    CRect rcB;
+    tree.GetItemRect(b, &rcB, TRUE);
+    CDD_OleDropTargetInfo inWindow(tree.m_hWnd, rcB.CenterPoint(), NULL);
+    inWindow.SetDropEffect(DROPEFFECT_LINK);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_LINK), tree.OnDragOverItem(&inWindow));
+    EXPECT_EQ(b, inWindow.GetTreeItem());
+    EXPECT_EQ(b, tree.GetDropHilightItem());
+    CDD_OleDropTargetInfo nowhere(tree.m_hWnd, CPoint(5, 280), NULL);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), tree.OnDragOverItem(&nowhere));
+
+    COleDataSource source;
+    CCF_String text(L"clip.avi");
+    ASSERT_TRUE(CWDClipboardData::Instance()->CacheObject(&source, &text, WDCF_TEXT));
+    COleDataObject data;
+    data.Attach(static_cast<IDataObject*>(source.GetInterface()), FALSE);
+    CDD_OleDropTargetInfo ole(tree.m_hWnd, rcB.CenterPoint(), &data);
+    ole.SetKeyboardState(MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), tree.OnDragOverItem(&ole));
+    ole.SetKeyboardState(MK_LBUTTON);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_COPY), tree.OnDragOverItem(&ole));
+    // An OLE drop is the parent's to decide.
+    EXPECT_FALSE(tree.OnDrop(&ole));
+    COleDataSource empty;
+    HGLOBAL bitmapOnly = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+    empty.CacheGlobalData(CF_DIB, bitmapOnly);
+    COleDataObject other;
+    other.Attach(static_cast<IDataObject*>(empty.GetInterface()), FALSE);
+    CDD_OleDropTargetInfo foreign(tree.m_hWnd, rcB.CenterPoint(), &other);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), tree.OnDragOverItem(&foreign));
+    tree.SelectDropTarget(NULL);
+
+    // With drag and drop off, the tree answers its drag messages itself and the parent never sees them.
+    TestTree closed(FALSE);
+    CRect rc(0, 0, 100, 100);
+    ASSERT_TRUE(closed.Create(WS_CHILD | WS_VISIBLE, rc, host.get(), 201));
+    host->messages.clear();
+    CDD_OleDropTargetInfo info(closed.m_hWnd, CPoint(1, 1), NULL);
+    for (UINT message : {WM_DD_DRAGENTER, WM_DD_DRAGOVER, WM_DD_DROP, WM_DD_DRAGLEAVE})
+        EXPECT_EQ(TRUE, SendDragMessage(&closed, message, reinterpret_cast<WPARAM>(&info), 0));
+    EXPECT_EQ(1, SendDragMessage(&closed, WM_DD_PREPAREDRAG, 0, 0));
+    EXPECT_TRUE(host->messages.empty());
+    closed.DestroyWindow();
+}
+
+} // namespace
