@@ -240,6 +240,20 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         return FALSE;
     }
 
+    // A file that cannot be opened (gone, locked, no permission) is no matter of decoders: it is
+    // named with the system's reason, and the download notice stays for files no decoder reads.
+    const HANDLE file = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = ::GetLastError();
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the file cannot be opened, error %u\n"), (LPCTSTR)strPath,
+                  static_cast<unsigned>(error));
+        ShowOpenFailure(strPath, error, bShowNotices);
+        return FALSE;
+    }
+    ::CloseHandle(file);
+
     struCMediaInfo* pReply = NULL;
     if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply) || pReply == NULL)
     {
@@ -359,10 +373,29 @@ void CreelmillDlg::ShowPathHint(CString strPath, int bShow)
     SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
-CString CreelmillDlg::MakeUniqueOutputName(CString strPath)
+void CreelmillDlg::ShowOpenFailure(CString strPath, DWORD dwError, int bShow)
+{
+    if (!bShow) return;
+    CString reason;
+    LPWSTR buffer = NULL;
+    if (::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         NULL, dwError, 0, reinterpret_cast<LPWSTR>(&buffer), 0, NULL) != 0 &&
+        buffer != NULL)
+        reason = buffer;
+    if (buffer != NULL) ::LocalFree(buffer);
+    reason.TrimRight();
+    if (reason.IsEmpty()) reason.Format(_T("Error %u."), static_cast<unsigned>(dwError));
+    CString text;
+    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(5011, _T("Cannot open file:")), (LPCTSTR)strPath,
+                (LPCTSTR)reason);
+    SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
+}
+
+CString CreelmillDlg::MakeUniqueOutputName(CString strPath, const struCSourceInfo* pOwner)
 {
     COutputNameSet rows;
-    for (int i = 0; i < m_sources.GetSize(); ++i) rows.Add(m_sources[i]->m_strOutputPath);
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+        if (m_sources[i] != pOwner) rows.Add(m_sources[i]->m_strOutputPath);
     // The disk is asked only about names no row has.
     return FirstFreeOutputPath(
         strPath, [&rows](const CString& candidate)
@@ -396,7 +429,7 @@ BOOL CreelmillDlg::MakeOutputNamesUnique()
         if (!source->m_bChecked) continue;
         if (ticked.Contains(source->m_strOutputPath) ||
             ::GetFileAttributesW(source->m_strOutputPath) != INVALID_FILE_ATTRIBUTES)
-            source->m_strOutputPath = MakeUniqueOutputName(source->m_strOutputPath);
+            source->m_strOutputPath = MakeUniqueOutputName(source->m_strOutputPath, source);
         ticked.Add(source->m_strOutputPath);
     }
     RefreshSourceRow();

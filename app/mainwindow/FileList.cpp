@@ -85,6 +85,11 @@ void CreelmillDlg::ReadCheckBoxes()
     }
 }
 
+void CreelmillDlg::OnSourceTicked(long nRow, int bTicked)
+{
+    if (IsSourceRow(static_cast<WPARAM>(nRow))) m_sources[nRow]->m_bChecked = bTicked ? 1 : 0;
+}
+
 void CreelmillDlg::ResetStatuses()
 {
     const CString ready = GetLangSectionString(_T("MainDialog"), 7036, _T("Ready"));
@@ -209,11 +214,11 @@ void CreelmillDlg::ChangeOutputExtensions()
     if (profile == NULL) return;
     for (int i = 0; i < m_sources.GetSize(); ++i)
     {
-        // The record already holds the new name while it is made unique, so even a profile with the
-        // same extension moves every name to its next free form.
-        CString& path = m_sources[i]->m_strOutputPath;
-        path = WithOutputExtension(path, profile->m_strExt);
-        path = MakeUniqueOutputName(path);
+        // The row's own name is no collision with itself: a profile change back and forth gives the
+        // row its old name again instead of a new number each time.
+        struCSourceInfo* source = m_sources[i];
+        source->m_strOutputPath =
+            MakeUniqueOutputName(WithOutputExtension(source->m_strOutputPath, profile->m_strExt), source);
     }
 }
 

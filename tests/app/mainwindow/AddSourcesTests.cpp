@@ -4,6 +4,7 @@
 // among the rows, and the two notice dialogs themselves.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +322,59 @@ TEST_F(AddSourcesFixture, APathOutsideTheCodePageGetsANoticeAndNoRow)
         logged = logged || (line.level == LOG_LEVEL_ERROR &&
                             line.text == L"Add File:" + odd + L" Failed the path cannot be passed to the encoder\n");
     EXPECT_TRUE(logged);
+}
+
+TEST_F(AddSourcesFixture, AFileThatCannotBeOpenedIsNamedAsSuchNotSentForADecoder)
+{
+    const std::wstring missing = encodertest::MediaFolder() + L"gone away.avi";
+    ::DeleteFileW(missing.c_str());
+    const std::wstring notes = NotAVideo();
+    const std::wstring locked = CopyOf(encodertest::ClipAvi(), encodertest::MediaFolder() + L"locked", L"held.avi");
+    const std::wstring plain = CopyOf(encodertest::ClipAvi(), encodertest::MediaFolder() + L"plain", L"with space.avi");
+    LogRecorder log;
+    struct Case
+    {
+        const std::wstring& path;
+        bool opens;
+    } cases[] = {{missing, false}, {locked, false}, {notes, true}, {plain, true}};
+    // Another program holds the file open without sharing it.
+    HANDLE hold = ::CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(CStringA(c.path.c_str())));
+        std::unique_ptr<MessageBoxAnswer> answer;
+        if (!c.opens) answer.reset(new MessageBoxAnswer(IDOK, 60000));
+        ASSERT_TRUE(PostFileDrop(window, {c.path}));
+        const std::vector<Notice> notices = FinishAdd();
+        if (!c.opens)
+        {
+            // Its own box, with its name; no decoder notice.
+            ASSERT_TRUE(answer->Wait());
+            EXPECT_NE(std::wstring::npos, answer->Text().find(L"Cannot open file:\n" + c.path + L"\n"))
+                << answer->Text();
+            EXPECT_TRUE(notices.empty());
+        }
+        else if (&c.path == &notes)
+        {
+            // It opens, but no decoder reads it: the decoder notice stays.
+            ASSERT_EQ(1u, notices.size());
+            EXPECT_EQ(notes, notices[0].file);
+            EXPECT_EQ(IDD_DOWNLOAD_DECODER, notices[0].id);
+        }
+        else
+        {
+            EXPECT_TRUE(notices.empty());
+        }
+    }
+    ::CloseHandle(hold);
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    EXPECT_EQ(plain, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    int cannotOpen = 0;
+    for (const LoggedLine& line : log.Lines())
+        if (line.level == LOG_LEVEL_ERROR && line.text.find(L" Failed the file cannot be opened") != std::wstring::npos)
+            ++cannotOpen;
+    EXPECT_EQ(2, cannotOpen);
 }
 
 TEST_F(AddSourcesFixture, CancellingTheOpenFileDialogLeavesNoRowAndNoEncoder)

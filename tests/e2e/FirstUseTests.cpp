@@ -1,0 +1,219 @@
+// What a new user meets in Reelmill.exe, driven from outside: a row unticked in the file list
+// stays unticked through moves and profile changes and is not converted; the main window during a
+// job (disabled round buttons keep their see-through look), saved as a screenshot under the build
+// folder for a person to look at.
+#include <gtest/gtest.h>
+#include <gdiplus.h>
+#include <string>
+#include <vector>
+#include "support/ExternalProcess.h"
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/PixelCapture.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/e2e/ConvertingDriver.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const DWORD kJobTimeoutMs = 180000;
+const int kFileGrid = 1000;
+const int kGridCells = 1; // the grid's cell area, a child of the grid
+const int kMoveUp = 1003;
+const int kRoundButtons[] = {1006, 1007, 1008, 1121}; // about, help, home page, general settings
+const COLORREF kDarkFace = RGB(73, 76, 104);
+
+struct FirstUseFixture : ::testing::Test
+{
+    ConvertingProgram app;
+    HWND main = nullptr;
+
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
+    void TearDown() override
+    {
+        if (app.program.Running()) app.program.Terminate();
+    }
+    std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
+    size_t CountLines(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const LogLine& line : ReadLog(app.folder.File(L"Log\\VQLog.txt")))
+            if (line.text.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    // Waits until the program has handled everything posted to it so far.
+    void Settle() const
+    {
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result));
+    }
+    HWND Cells() const { return ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells); }
+    void Key(UINT key, UINT character = 0)
+    {
+        ::PostMessageW(Cells(), WM_KEYDOWN, key, 1);
+        if (character != 0) ::PostMessageW(Cells(), WM_CHAR, character, 1);
+        ::PostMessageW(Cells(), WM_KEYUP, key, 0xC0000001);
+        Settle();
+    }
+    // Makes row `row` of the list the current one: a click on the first row's index cell, beside
+    // its tick box, then the arrow key down.
+    void GoToRow(int row)
+    {
+        ::PostMessageW(Cells(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::PostMessageW(Cells(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        Settle();
+        for (int i = 0; i < row; ++i) Key(VK_DOWN);
+    }
+    void Press(int id)
+    {
+        PressButton(::GetDlgItem(main, id));
+        Settle();
+    }
+};
+
+// The path of the build folder's screenshots: beside the test programs' folder.
+std::wstring ScreenshotFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    folder = folder.substr(0, folder.find_last_of(L'\\')); // tests-bin
+    folder = folder.substr(0, folder.find_last_of(L'\\') + 1) + L"screenshots";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// What the screen shows of a window (its frame included), as a PNG file.
+bool SaveWindowPng(HWND window, const std::wstring& path)
+{
+    RECT rect;
+    if (!::GetWindowRect(window, &rect)) return false;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const BOOL copied = ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    bool saved = false;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (copied && Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok)
+    {
+        {
+            // image/png
+            const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+            Gdiplus::Bitmap image(bitmap, nullptr);
+            saved = image.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+        }
+        Gdiplus::GdiplusShutdown(token);
+    }
+    ::DeleteObject(bitmap);
+    return saved;
+}
+
+// The four corner pixels of a control as the screen shows them.
+std::vector<COLORREF> Corners(HWND control)
+{
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    HDC screen = ::GetDC(nullptr);
+    std::vector<COLORREF> corners = {
+        ::GetPixel(screen, rect.left + 1, rect.top + 1), ::GetPixel(screen, rect.right - 2, rect.top + 1),
+        ::GetPixel(screen, rect.left + 1, rect.bottom - 2), ::GetPixel(screen, rect.right - 2, rect.bottom - 2)};
+    ::ReleaseDC(nullptr, screen);
+    return corners;
+}
+
+} // namespace
+
+TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesAndIsNotConverted)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"tickclip", 3, 1, L"160x120");
+    app.WriteSettings(kMp4ProfileId, 1);
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    ASSERT_NE(nullptr, Cells());
+
+    // The second row is unticked with the space bar on its index cell.
+    GoToRow(1);
+    Key(VK_SPACE, L' ');
+    // It moves up to the top; the profile button chooses the profile again, which rewrites every
+    // row; then another row moves.
+    Press(kMoveUp);
+    ::SendMessageTimeoutW(main, WM_APP + 0x93, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, nullptr);
+    GoToRow(2);
+    Press(kMoveUp);
+
+    app.PressStart(main);
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+
+    EXPECT_EQ(2u, CountLines("Begin convert file:")) << LogText();
+    EXPECT_EQ(0u, CountLines("Begin convert file:" + std::string(CStringA(clips[1].c_str())))) << LogText();
+    EXPECT_TRUE(FileExists(app.OutputFor(clips[0], L"mp4")));
+    EXPECT_FALSE(FileExists(app.OutputFor(clips[1], L"mp4"))) << "the unticked row was converted";
+    EXPECT_TRUE(FileExists(app.OutputFor(clips[2], L"mp4")));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSavedAsAScreenshot)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"shotclip", 2, 30, L"640x360");
+    app.WriteSettings(kMp4ProfileId, 1);
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
+    Settle();
+    ASSERT_TRUE(PumpUntilIdle());
+    std::vector<std::vector<COLORREF>> idle;
+    for (int id : kRoundButtons) idle.push_back(Corners(::GetDlgItem(main, id)));
+
+    app.PressStart(main);
+    // The first conversion runs and the window shows the job.
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("EncoderProxy: ffmpeg ") > 0; }, 60000)) << LogText();
+    ASSERT_FALSE(::IsWindowEnabled(::GetDlgItem(main, kRoundButtons[0])));
+    Settle();
+    // Each disabled button has painted itself again since it was disabled.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (int id : kRoundButtons)
+                if (::GetUpdateRect(::GetDlgItem(main, id), nullptr, FALSE)) return false;
+            return true;
+        }));
+    ::SetForegroundWindow(main);
+    Settle();
+    const std::wstring shot = ScreenshotFolder() + L"\\main-window-job.png";
+    EXPECT_TRUE(SaveWindowPng(main, shot));
+    for (size_t i = 0; i < std::size(kRoundButtons); ++i)
+    {
+        SCOPED_TRACE(kRoundButtons[i]);
+        const std::vector<COLORREF> during = Corners(::GetDlgItem(main, kRoundButtons[i]));
+        for (size_t k = 0; k < during.size(); ++k)
+        {
+            EXPECT_NE(kDarkFace, during[k]) << "corner " << k;
+            EXPECT_EQ(idle[i][k], during[k]) << "corner " << k;
+        }
+    }
+
+    app.PressStart(main); // the Start button stops the job
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Mission Stopped", end.text);
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
