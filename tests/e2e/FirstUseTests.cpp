@@ -52,10 +52,11 @@ struct FirstUseFixture : ::testing::Test
         ASSERT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result));
     }
     HWND Cells() const { return ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells); }
-    void Key(UINT key, UINT character = 0)
+    // A key pressed and released on the cell area; the program's own message loop translates the
+    // press into its character.
+    void Key(UINT key)
     {
         ::PostMessageW(Cells(), WM_KEYDOWN, key, 1);
-        if (character != 0) ::PostMessageW(Cells(), WM_CHAR, character, 1);
         ::PostMessageW(Cells(), WM_KEYUP, key, 0xC0000001);
         Settle();
     }
@@ -144,7 +145,7 @@ TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesA
 
     // The second row is unticked with the space bar on its index cell.
     GoToRow(1);
-    Key(VK_SPACE, L' ');
+    Key(VK_SPACE);
     // It moves up to the top; the profile button chooses the profile again, which rewrites every
     // row; then another row moves.
     Press(kMoveUp);

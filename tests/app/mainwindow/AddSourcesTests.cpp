@@ -297,9 +297,10 @@ TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
     EXPECT_EQ(Output(L"clip_1"), (LPCTSTR)dlg->m_sources[2]->m_strOutputPath);
     EXPECT_EQ(std::wstring(L"clip_2.") + (LPCTSTR)ext, Cell(CCellTypeGrid::COL_OUTPUT, 0));
 
-    // A profile change with the same extension moves every name to its next free form.
+    // A profile change with the same extension keeps every name: a row's own name is no collision.
     dlg->ChangeOutputExtensions();
-    EXPECT_EQ(Output(L"clip_4"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_2"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_3"), (LPCTSTR)dlg->m_sources[1]->m_strOutputPath);
     DeleteFolder(newFolder);
 }
 
