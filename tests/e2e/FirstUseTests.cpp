@@ -119,15 +119,18 @@ bool SaveWindowPng(HWND window, const std::wstring& path)
     return saved;
 }
 
-// The four corner pixels of a control as the screen shows them.
+// Four pixels of a round button as the screen shows them, each a sixth of the button in from a
+// corner: beside the round picture, inside the square its image fills.
 std::vector<COLORREF> Corners(HWND control)
 {
     RECT rect;
     ::GetWindowRect(control, &rect);
+    const int dx = (rect.right - rect.left) / 6, dy = (rect.bottom - rect.top) / 6;
     HDC screen = ::GetDC(nullptr);
-    std::vector<COLORREF> corners = {
-        ::GetPixel(screen, rect.left + 1, rect.top + 1), ::GetPixel(screen, rect.right - 2, rect.top + 1),
-        ::GetPixel(screen, rect.left + 1, rect.bottom - 2), ::GetPixel(screen, rect.right - 2, rect.bottom - 2)};
+    std::vector<COLORREF> corners = {::GetPixel(screen, rect.left + dx, rect.top + dy),
+                                     ::GetPixel(screen, rect.right - 1 - dx, rect.top + dy),
+                                     ::GetPixel(screen, rect.left + dx, rect.bottom - 1 - dy),
+                                     ::GetPixel(screen, rect.right - 1 - dx, rect.bottom - 1 - dy)};
     ::ReleaseDC(nullptr, screen);
     return corners;
 }
