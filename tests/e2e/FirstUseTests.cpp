@@ -60,13 +60,12 @@ struct FirstUseFixture : ::testing::Test
         ::PostMessageW(Cells(), WM_KEYUP, key, 0xC0000001);
         Settle();
     }
-    // Makes row `row` of the list the current one: a click on the first row's index cell, beside
-    // its tick box, then the arrow key down.
+    // Makes row `row` of the list the current one, in the index column, with the keyboard alone (a
+    // click posted from outside leaves the grid a press without the pointer, which it may take for
+    // the start of a drag): page up to the first row, then down.
     void GoToRow(int row)
     {
-        ::PostMessageW(Cells(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        ::PostMessageW(Cells(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-        Settle();
+        Key(VK_PRIOR);
         for (int i = 0; i < row; ++i) Key(VK_DOWN);
     }
     void Press(int id)
