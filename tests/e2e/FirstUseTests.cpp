@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gdiplus.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "support/ExternalProcess.h"
 #include "support/LogFile.h"
@@ -24,6 +25,8 @@ const DWORD kJobTimeoutMs = 180000;
 const int kFileGrid = 1000;
 const int kGridCells = 1; // the grid's cell area, a child of the grid
 const int kMoveUp = 1003;
+const int kTickColumnWidth = 35;
+const int kInputSampleX = kTickColumnWidth + 4;       // inside the input column, left of its centred text
 const int kRoundButtons[] = {1006, 1007, 1008, 1121}; // about, help, home page, general settings
 const COLORREF kDarkFace = RGB(73, 76, 104);
 
@@ -52,21 +55,114 @@ struct FirstUseFixture : ::testing::Test
         ASSERT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result));
     }
     HWND Cells() const { return ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells); }
+    // The rows the cell area shows, read down a line of pixels in the input column beside its
+    // centred text: row backgrounds between grid lines, white, and the current row's yellow.
+    struct RowsSeen
+    {
+        std::vector<std::pair<int, int>> spans; // each row's background, top and bottom
+        int current = -1;
+        std::vector<COLORREF> colours; // down the line, each change
+    };
+    RowsSeen SeeRows() const
+    {
+        RowsSeen seen;
+        HWND cells = Cells();
+        RECT client;
+        if (!::GetClientRect(cells, &client)) return seen;
+        POINT origin = {0, 0};
+        ::ClientToScreen(cells, &origin);
+        HDC dc = ::GetDC(nullptr);
+        int top = -1;
+        bool yellow = false;
+        for (int y = 0; y <= client.bottom; ++y)
+        {
+            const COLORREF c = y < client.bottom ? ::GetPixel(dc, origin.x + kInputSampleX, origin.y + y) : CLR_INVALID;
+            if (y < client.bottom && (seen.colours.empty() || seen.colours.back() != c)) seen.colours.push_back(c);
+            const bool white = c == RGB(255, 255, 255);
+            const bool current = c != CLR_INVALID && GetRValue(c) >= 240 && GetGValue(c) >= 240 && GetBValue(c) <= 160;
+            if (white || current)
+            {
+                if (top < 0) top = y, yellow = false;
+                yellow = yellow || current;
+            }
+            else if (top >= 0)
+            {
+                if (yellow) seen.current = static_cast<int>(seen.spans.size());
+                seen.spans.push_back({top, y});
+                top = -1;
+            }
+        }
+        ::ReleaseDC(nullptr, dc);
+        return seen;
+    }
+    // Waits until the list shows row `row` as the current one.
+    ::testing::AssertionResult ShowsCurrentRow(int row)
+    {
+        RowsSeen seen;
+        if (PumpUntil(
+                [&]
+                {
+                    seen = SeeRows();
+                    return seen.current == row;
+                }))
+            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the current row shown is " << seen.current << ", not " << row << "; colours down the list:";
+        for (COLORREF c : seen.colours) failure << " " << std::hex << c;
+        return failure;
+    }
+    // How much of the current row's tick cell is drawn dark: the box's frame, and its tick when
+    // it has one; -1 while no row shows as the current one. The row's background, whatever its
+    // colour, counts for nothing.
+    int TickCellInk() const
+    {
+        const RowsSeen seen = SeeRows();
+        if (seen.current < 0) return -1;
+        POINT origin = {0, 0};
+        ::ClientToScreen(Cells(), &origin);
+        HDC dc = ::GetDC(nullptr);
+        int ink = 0;
+        for (int y = seen.spans[seen.current].first; y < seen.spans[seen.current].second; ++y)
+            for (int x = 0; x < kTickColumnWidth; ++x)
+            {
+                const COLORREF c = ::GetPixel(dc, origin.x + x, origin.y + y);
+                if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96) ++ink;
+            }
+        ::ReleaseDC(nullptr, dc);
+        return ink;
+    }
     // A key pressed and released on the cell area; the program's own message loop translates the
-    // press into its character.
+    // press into its character. The caller waits for what the key does.
     void Key(UINT key)
     {
         ::PostMessageW(Cells(), WM_KEYDOWN, key, 1);
         ::PostMessageW(Cells(), WM_KEYUP, key, 0xC0000001);
-        Settle();
     }
     // Makes row `row` of the list the current one, in the index column, with the keyboard alone (a
     // click posted from outside leaves the grid a press without the pointer, which it may take for
-    // the start of a drag): page up to the first row, then down.
-    void GoToRow(int row)
+    // the start of a drag): page up to the first row, then down, each step seen done before the
+    // next.
+    ::testing::AssertionResult GoToRow(int row)
     {
         Key(VK_PRIOR);
-        for (int i = 0; i < row; ++i) Key(VK_DOWN);
+        ::testing::AssertionResult shown = ShowsCurrentRow(0);
+        for (int i = 0; shown && i < row; ++i)
+        {
+            Key(VK_DOWN);
+            shown = ShowsCurrentRow(i + 1);
+        }
+        return shown;
+    }
+    // The space bar on the current row's ticked box, until the box shows no tick.
+    ::testing::AssertionResult Untick()
+    {
+        const int ticked = TickCellInk();
+        Key(VK_SPACE);
+        int ink = ticked;
+        if (ticked > 0 && PumpUntil([&] { return (ink = TickCellInk()) >= 0 && ink < ticked; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the current row's tick box kept its tick (dark pixels " << ticked << ", then " << ink << ")";
     }
     void Press(int id)
     {
@@ -146,14 +242,16 @@ TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesA
     ASSERT_NE(nullptr, Cells());
 
     // The second row is unticked with the space bar on its index cell.
-    GoToRow(1);
-    Key(VK_SPACE);
-    // It moves up to the top; the profile button chooses the profile again, which rewrites every
-    // row; then another row moves.
+    ASSERT_TRUE(GoToRow(1));
+    ASSERT_TRUE(Untick());
+    // It moves up to the top, and the current row with it; the profile button chooses the profile
+    // again, which rewrites every row; then another row moves.
     Press(kMoveUp);
+    ASSERT_TRUE(ShowsCurrentRow(0));
     ::SendMessageTimeoutW(main, WM_APP + 0x93, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, nullptr);
-    GoToRow(2);
+    ASSERT_TRUE(GoToRow(2));
     Press(kMoveUp);
+    ASSERT_TRUE(ShowsCurrentRow(1));
 
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
