@@ -103,9 +103,11 @@ UINT AddFilesThreadProc(LPVOID pParam)
             SelectedPaths(ofn, paths);
             dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
             for (int i = 0; i < paths.GetSize() && !dlg->m_bAddStopping; ++i) dlg->AddSourceFile(paths[i], 1);
+            ::InterlockedExchange(&dlg->m_bAddingRows, 0);
             dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
         }
     }
+    ::InterlockedExchange(&dlg->m_bAddingRows, 0);
     dlg->m_encoderPool.RemoveAllEncoders();
     dlg->m_bAddBusy = 0;
     return 0;
@@ -119,6 +121,7 @@ UINT DropFilesThreadProc(LPVOID pParam)
     const BOOL ready = dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping);
     for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
         dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
+    ::InterlockedExchange(&dlg->m_bAddingRows, 0);
     dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
     if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
     dlg->m_encoderPool.RemoveAllEncoders();
@@ -170,10 +173,12 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
     // Set here as well as by the worker, so that an Add or a drop that arrives before the worker
     // runs is ignored too.
     m_bAddBusy = 1;
+    ::InterlockedExchange(&m_bAddingRows, 1);
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
     {
         m_bAddBusy = 0;
+        ::InterlockedExchange(&m_bAddingRows, 0);
         return FALSE;
     }
     m_pAddThread->m_bAutoDelete = FALSE;

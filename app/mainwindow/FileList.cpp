@@ -29,8 +29,8 @@ void CreelmillDlg::ShowFileListOrPicture()
 
 void CreelmillDlg::OnDeleteSource()
 {
-    // The add worker appends to the array while it runs: rows keep still until it has finished.
-    if (m_bAddBusy) return;
+    // The add worker appends to the array: rows keep still until it has added its last file.
+    if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row >= 0 && row < m_sources.GetSize() && row < m_fileGrid.GetRowCount())
     {
@@ -43,7 +43,7 @@ void CreelmillDlg::OnDeleteSource()
 
 void CreelmillDlg::OnMoveUp()
 {
-    if (m_bAddBusy) return;
+    if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row < 1 || row >= m_sources.GetSize()) return;
     struCSourceInfo* moved = m_sources[row];
@@ -55,7 +55,7 @@ void CreelmillDlg::OnMoveUp()
 
 void CreelmillDlg::OnMoveDown()
 {
-    if (m_bAddBusy) return;
+    if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row < 0 || row >= m_sources.GetSize() - 1) return;
     struCSourceInfo* moved = m_sources[row];

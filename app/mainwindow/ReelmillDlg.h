@@ -182,6 +182,10 @@ public:
     CStringArray m_droppedFiles;      // paths of the last drop, in drop order
     CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
     volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
+    // Set while an add worker may still append rows: moves and deletes wait for it. The worker
+    // clears it before the busy window goes, not when it has ended its encoder process (seconds
+    // later under Wine), so rows the user sees as added can be moved and deleted at once.
+    volatile LONG m_bAddingRows = 0;
 
     // ---- converting ----
     // Encode tasks (EncodeTaskBuilder.cpp), the Start command with its checks, the job dispatcher

@@ -251,6 +251,73 @@ TEST_F(AddSourcesFixture, AnAddOrDropWhileAddingIsIgnored)
     EXPECT_EQ(2, dlg->m_sources.GetSize());
 }
 
+namespace
+{
+
+// Takes the encoder pool's lock while the main window hides the busy window at the worker's
+// request: the worker, waiting for that answer, then stays in its last step, ending its encoder
+// process, until the lock is given back.
+struct HoldWorkerAfterBusyWindow
+{
+    static HoldWorkerAfterBusyWindow* s_active;
+    HWND window;
+    CCriticalSection& lock;
+    WNDPROC original = nullptr;
+    bool held = false;
+
+    HoldWorkerAfterBusyWindow(HWND hWnd, CCriticalSection& poolLock) : window(hWnd), lock(poolLock)
+    {
+        s_active = this;
+        original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HoldWorkerAfterBusyWindow::Proc)));
+    }
+    ~HoldWorkerAfterBusyWindow()
+    {
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        Release();
+        s_active = nullptr;
+    }
+    void Release()
+    {
+        if (held) lock.Unlock();
+        held = false;
+    }
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        HoldWorkerAfterBusyWindow* self = s_active;
+        const LRESULT result = ::CallWindowProcW(self->original, hWnd, message, wParam, lParam);
+        if (message == WM_HIDE_LOADING && !self->held) self->held = self->lock.Lock() != FALSE;
+        return result;
+    }
+};
+HoldWorkerAfterBusyWindow* HoldWorkerAfterBusyWindow::s_active = nullptr;
+
+} // namespace
+
+TEST_F(AddSourcesFixture, RowsMoveAndGoAsSoonAsTheBusyWindowHasGone)
+{
+    const std::wstring first = encodertest::ClipAvi();
+    const std::wstring second = encodertest::ClipMp4();
+    // The busy window goes once the last file is a row; the worker still ends its encoder process
+    // after that (held there by the test), and the rows it has finished with are the user's again.
+    HoldWorkerAfterBusyWindow hold(window, dlg->m_encoderPool.GetClientLock());
+    ASSERT_TRUE(PostFileDrop(window, {first, second}));
+    ASSERT_TRUE(PumpUntil([&] { return hold.held; }, 120000));
+    ASSERT_EQ(nullptr, dlg->m_pLoadingDlg.get());
+    ASSERT_EQ(2, dlg->m_sources.GetSize());
+    dlg->m_fileGrid.GotoRow(1);
+    ::SendMessageW(window, WM_COMMAND, IDC_MOVE_UP, 0);
+    EXPECT_EQ(second, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath) << "the move was ignored";
+    EXPECT_EQ(0, dlg->m_fileGrid.GetCurrentRow());
+    ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0);
+    ASSERT_EQ(1, dlg->m_sources.GetSize()) << "the delete was ignored";
+    EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_EQ(1, dlg->m_fileGrid.GetRowCount());
+    hold.Release();
+    EXPECT_TRUE(FinishAdd().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+}
+
 TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
 {
     const std::wstring folder = encodertest::MediaFolder();

@@ -527,11 +527,11 @@ TEST_F(MainWindowUiFixture, RowMovesStopAtTheEndsAndCarryTheCurrentRow)
     EXPECT_EQ(2, dlg->m_fileGrid.GetCurrentRow());
     EXPECT_EQ(L"c.avi", firstColumn(2));
 
-    dlg->m_bAddBusy = 1; // the add worker appends to the same array meanwhile
+    dlg->m_bAddingRows = 1; // the add worker appends to the same array meanwhile
     ::SendMessageW(window, WM_COMMAND, IDC_MOVE_UP, 0);
     ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0);
     EXPECT_EQ((std::vector<struCSourceInfo*>{a, b, c}), order()) << "no move or delete while adding";
-    dlg->m_bAddBusy = 0;
+    dlg->m_bAddingRows = 0;
 }
 
 TEST_F(MainWindowUiFixture, AnUntickedRowStaysUntickedThroughRewritesMovesAndEstimates)
