@@ -48,12 +48,16 @@ struct FirstUseFixture : ::testing::Test
             if (line.text.find(text) != std::string::npos) ++n;
         return n;
     }
-    // Waits until the program has handled everything posted to it so far.
-    void Settle() const
+    // Sends the main window a message and waits, with the harness's patience, until it is handled.
+    // Not "abort if hung": Wine calls a window hung once its thread has taken no message for five
+    // seconds, which a busy machine reaches, and then does not send the message at all.
+    bool SendAndWait(UINT message) const
     {
         DWORD_PTR result = 0;
-        ASSERT_TRUE(::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result));
+        return ::SendMessageTimeoutW(main, message, 0, 0, SMTO_NORMAL, kHarnessTimeoutMs, &result) != 0;
     }
+    // Waits until the program has handled everything posted to it so far.
+    void Settle() const { ASSERT_TRUE(SendAndWait(WM_NULL)); }
     HWND Cells() const { return ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells); }
     // The rows the cell area shows, read down a line of pixels in the input column beside its
     // centred text: row backgrounds between grid lines, white, and the current row's yellow.
@@ -248,7 +252,7 @@ TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesA
     // again, which rewrites every row; then another row moves.
     Press(kMoveUp);
     ASSERT_TRUE(ShowsCurrentRow(0));
-    ::SendMessageTimeoutW(main, WM_APP + 0x93, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, nullptr);
+    ASSERT_TRUE(SendAndWait(WM_APP + 0x93));
     ASSERT_TRUE(GoToRow(2));
     Press(kMoveUp);
     ASSERT_TRUE(ShowsCurrentRow(1));
