@@ -80,9 +80,11 @@ UINT AddFilesThreadProc(LPVOID pParam)
         {
             dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
             for (int i = 0; i < paths.GetSize() && !dlg->m_bAddStopping; ++i) dlg->AddSourceFile(paths[i], 1);
+            ::InterlockedExchange(&dlg->m_bAddingRows, 0);
             dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
         }
     }
+    ::InterlockedExchange(&dlg->m_bAddingRows, 0);
     dlg->m_encoderPool.RemoveAllEncoders();
     dlg->m_bAddBusy = 0;
     // After the flag: from this line on a new Add or drop is taken.
@@ -98,6 +100,7 @@ UINT DropFilesThreadProc(LPVOID pParam)
     const BOOL ready = dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping);
     for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
         dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
+    ::InterlockedExchange(&dlg->m_bAddingRows, 0);
     dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
     if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
     dlg->m_encoderPool.RemoveAllEncoders();
@@ -153,10 +156,12 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
     // Set here as well as by the worker, so that an Add or a drop that arrives before the worker
     // runs is ignored too.
     m_bAddBusy = 1;
+    ::InterlockedExchange(&m_bAddingRows, 1);
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
     {
         m_bAddBusy = 0;
+        ::InterlockedExchange(&m_bAddingRows, 0);
         return FALSE;
     }
     m_pAddThread->m_bAutoDelete = FALSE;
@@ -230,6 +235,20 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         ShowPathHint(strPath, bShowNotices);
         return FALSE;
     }
+
+    // A file that cannot be opened (gone, locked, no permission) is no matter of decoders: it is
+    // named with the system's reason, and the download notice stays for files no decoder reads.
+    const HANDLE file = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = ::GetLastError();
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the file cannot be opened, error %u\n"), (LPCTSTR)strPath,
+                  static_cast<unsigned>(error));
+        ShowOpenFailure(strPath, error, bShowNotices);
+        return FALSE;
+    }
+    ::CloseHandle(file);
 
     struCMediaInfo* pReply = NULL;
     // The close cancels the wait (a probe of a file that never ends, such as a pipe, is also
@@ -355,10 +374,29 @@ void CreelmillDlg::ShowPathHint(CString strPath, int bShow)
     SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
-CString CreelmillDlg::MakeUniqueOutputName(CString strPath)
+void CreelmillDlg::ShowOpenFailure(CString strPath, DWORD dwError, int bShow)
+{
+    if (!bShow) return;
+    CString reason;
+    LPWSTR buffer = NULL;
+    if (::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         NULL, dwError, 0, reinterpret_cast<LPWSTR>(&buffer), 0, NULL) != 0 &&
+        buffer != NULL)
+        reason = buffer;
+    if (buffer != NULL) ::LocalFree(buffer);
+    reason.TrimRight();
+    if (reason.IsEmpty()) reason.Format(_T("Error %u."), static_cast<unsigned>(dwError));
+    CString text;
+    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(5011, _T("Cannot open file:")), (LPCTSTR)strPath,
+                (LPCTSTR)reason);
+    SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
+}
+
+CString CreelmillDlg::MakeUniqueOutputName(CString strPath, const struCSourceInfo* pOwner)
 {
     COutputNameSet rows;
-    for (int i = 0; i < m_sources.GetSize(); ++i) rows.Add(m_sources[i]->m_strOutputPath);
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+        if (m_sources[i] != pOwner) rows.Add(m_sources[i]->m_strOutputPath);
     // The disk is asked only about names no row has.
     return FirstFreeOutputPath(
         strPath, [&rows](const CString& candidate)
@@ -392,7 +430,7 @@ BOOL CreelmillDlg::MakeOutputNamesUnique()
         if (!source->m_bChecked) continue;
         if (ticked.Contains(source->m_strOutputPath) ||
             ::GetFileAttributesW(source->m_strOutputPath) != INVALID_FILE_ATTRIBUTES)
-            source->m_strOutputPath = MakeUniqueOutputName(source->m_strOutputPath);
+            source->m_strOutputPath = MakeUniqueOutputName(source->m_strOutputPath, source);
         ticked.Add(source->m_strOutputPath);
     }
     RefreshSourceRow();

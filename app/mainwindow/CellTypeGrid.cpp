@@ -1,5 +1,7 @@
 #include "app/mainwindow/CellTypeGrid.h"
+#include <algorithm>
 #include "app/mainwindow/FileListCellTypes.h"
+#include "widgets/grid/UGBuiltInTypes.h"
 #include "core/Language.h"
 #include "core/PrivateMessages.h"
 
@@ -11,6 +13,9 @@ const long kTextStyle = 2; // word-wrapped text; for the progress type: the labe
 const short kAlignment = 0x24;
 const COLORREF kInputHighlightBack = RGB(255, 255, 128);
 const COLORREF kInputHighlightText = RGB(0, 0, 0);
+// Room a multi-line cell keeps around its text: its frame and a little air below the last line.
+const int kCellFrame = 2;
+const int kTextAir = 4;
 
 struct Column
 {
@@ -72,9 +77,58 @@ void CCellTypeGrid::ReloadHeadings()
                   GetLangSectionString(_T("MainDialog"), kColumns[col].headingKey, kColumns[col].headingDefault));
 }
 
+int CCellTypeGrid::RowHeightFor(const struCGridRow& row)
+{
+    // The note cells wrap their texts at the column's width from the top of the cell: the row is
+    // as high as the tallest of them (the media text's third line is the output size).
+    HDC dc = ::CreateCompatibleDC(NULL);
+    if (dc == NULL) return ROW_HEIGHT;
+    HGDIOBJ oldFont = m_font.GetSafeHandle() != NULL ? ::SelectObject(dc, m_font.GetSafeHandle()) : NULL;
+    int height = ROW_HEIGHT;
+    const struct
+    {
+        int col;
+        const CString* text;
+    } cells[] = {{COL_INPUT, &row.input}, {COL_INFO, &row.info}, {COL_OUTPUT, &row.output}};
+    for (const auto& cell : cells)
+    {
+        if (cell.text->IsEmpty()) continue;
+        RECT rect = {0, 0, GetColumnWidth(cell.col) - kCellFrame, 0};
+        ::DrawTextW(dc, *cell.text, cell.text->GetLength(), &rect,
+                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
+        height = std::max(height, static_cast<int>(rect.bottom - rect.top) + kCellFrame + kTextAir);
+    }
+    if (oldFont != NULL) ::SelectObject(dc, oldFont);
+    ::DeleteDC(dc);
+    return height;
+}
+
+bool CCellTypeGrid::FitRowHeight(long rowIndex, const struCGridRow& row)
+{
+    const int height = RowHeightFor(row);
+    // Rows appended later start at the height of the last one written, so that the list is laid
+    // out for them from the start.
+    SetDefRowHeight(height);
+    if (GetRowHeight(rowIndex) == height) return false;
+    SetRowHeight(rowIndex, height);
+    return true;
+}
+
+void CCellTypeGrid::RelayoutRows()
+{
+    if (GetSafeHwnd() == NULL) return;
+    AdjustLayout();
+    RedrawAllWhenIdle();
+}
+
+int CCellTypeGrid::OnCellTypeEvent(int, int col, long row, long eventCode, LONG_PTR param)
+{
+    if (eventCode == UGCT_CHECKBOXSET && col == COL_TICK && m_onTick) m_onTick(row, param != 0 ? 1 : 0);
+    return 1;
+}
+
 void CCellTypeGrid::WriteProgressCell(long rowIndex, struCGridRow& row)
 {
-    SetRowHeight(rowIndex, ROW_HEIGHT);
     CUGCell cell;
     GetCell(COL_STATUS, rowIndex, &cell);
     cell.SetCellTypeIndex(m_nProgressType);
@@ -87,9 +141,9 @@ void CCellTypeGrid::WriteProgressCell(long rowIndex, struCGridRow& row)
     SetCell(COL_STATUS, rowIndex, &cell);
 }
 
-void CCellTypeGrid::WriteRow(long rowIndex, struCGridRow& row)
+bool CCellTypeGrid::WriteRow(long rowIndex, struCGridRow& row)
 {
-    SetRowHeight(rowIndex, ROW_HEIGHT);
+    const bool resized = FitRowHeight(rowIndex, row);
 
     CUGCell cell;
     GetCell(COL_TICK, rowIndex, &cell);
@@ -119,6 +173,7 @@ void CCellTypeGrid::WriteRow(long rowIndex, struCGridRow& row)
     }
 
     WriteProgressCell(rowIndex, row);
+    return resized;
 }
 
 void CCellTypeGrid::AddSourceRow(struCGridRow& row)
@@ -131,17 +186,22 @@ void CCellTypeGrid::AddSourceRow(struCGridRow& row)
     const BOOL redraw = m_enableUpdate;
     m_enableUpdate = 0;
     AppendRow();
-    WriteRow(GetRowCount() - 1, row);
+    const bool resized = WriteRow(GetRowCount() - 1, row);
     m_enableUpdate = redraw;
     RefreshSelection();
-    RedrawAllWhenIdle();
+    if (resized)
+        RelayoutRows();
+    else
+        RedrawAllWhenIdle();
 }
 
 void CCellTypeGrid::UpdateSourceRow(long rowIndex, struCGridRow& row)
 {
     if (rowIndex < 0 || rowIndex >= GetRowCount()) return;
-    WriteRow(rowIndex, row);
-    RedrawRow(rowIndex);
+    if (WriteRow(rowIndex, row))
+        RelayoutRows();
+    else
+        RedrawRow(rowIndex);
 }
 
 void CCellTypeGrid::UpdateProgressCell(long rowIndex, struCGridRow& row)

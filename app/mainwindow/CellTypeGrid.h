@@ -5,6 +5,7 @@
 // The grid reports the current row, the media-details request, the audio track chosen from its
 // pop-up menu and asks for a row's track count through messages to its parent.
 #include <afxwin.h>
+#include <functional>
 #include <memory>
 #include "widgets/grid/UGCtrl.h"
 
@@ -31,7 +32,7 @@ public:
         COL_OUTPUT,
         COL_STATUS,
         COLUMN_COUNT,
-        ROW_HEIGHT = 30,
+        ROW_HEIGHT = 30, // the least a row is high; rows grow to show every line of their texts
         MENU_MEDIA_INFO = 5000,
         MENU_FIRST_AUDIO = 5001,
     };
@@ -53,6 +54,10 @@ public:
     void RefreshSelection();
     // The row of the first selected cell, -1 when nothing is selected.
     long GetCurrentSourceRow();
+    // Called when the user ticks or unticks a row's box (row, 1 ticked or 0), before it repaints.
+    void SetTickHandler(std::function<void(long, int)> handler) { m_onTick = std::move(handler); }
+    // The height a row needs to show every line of its texts, at least ROW_HEIGHT.
+    int RowHeightFor(const struCGridRow& row);
 
     void OnInitialSetup() override;
     void OnFinalSetup() override;
@@ -62,6 +67,7 @@ public:
     void OnCellKeyUp(UINT* key, BOOL processed) override;
     int OnCanEditNext(int oldCol, long oldRow, int* newCol, long* newRow) override;
     void OnPopupCommand(int col, long row, int section, UINT item) override;
+    int OnCellTypeEvent(int typeIndex, int col, long row, long eventCode, LONG_PTR param) override;
     int DrawFocus(CDC* dc, RECT* rect) override;
 
     int m_nProgressType = -1;
@@ -72,7 +78,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void WriteRow(long rowIndex, struCGridRow& row);
+    // Writes the row's cells; true when its height changed.
+    bool WriteRow(long rowIndex, struCGridRow& row);
     void WriteProgressCell(long rowIndex, struCGridRow& row);
     void RefreshAll();
     void ColourRow(long row, COLORREF back);
@@ -82,6 +89,10 @@ private:
     bool ColouringHolds(long rows);
     void BuildPopupMenu(long row);
     void NotifyParent(UINT message, WPARAM wParam, LPARAM lParam);
+    // Gives the row the height its texts need; true when that changed the height.
+    bool FitRowHeight(long rowIndex, const struCGridRow& row);
+    // After row heights changed: the scroll range and the bar follow the rows that do not fit.
+    void RelayoutRows();
 
     std::unique_ptr<CUGCellType> m_progressType;
     std::unique_ptr<CUGCellType> m_noteType;
@@ -90,4 +101,5 @@ private:
     // with m_colouredCurrent (-1: none) yellow.
     long m_colouredRows = -1;
     long m_colouredCurrent = -1;
+    std::function<void(long, int)> m_onTick;
 };

@@ -29,8 +29,8 @@ void CreelmillDlg::ShowFileListOrPicture()
 
 void CreelmillDlg::OnDeleteSource()
 {
-    // The add worker appends to the array while it runs: rows keep still until it has finished.
-    if (m_bAddBusy) return;
+    // The add worker appends to the array: rows keep still until it has added its last file.
+    if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row >= 0 && row < m_sources.GetSize() && row < m_fileGrid.GetRowCount())
     {
@@ -43,7 +43,7 @@ void CreelmillDlg::OnDeleteSource()
 
 void CreelmillDlg::OnMoveUp()
 {
-    if (m_bAddBusy) return;
+    if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row < 1 || row >= m_sources.GetSize()) return;
     struCSourceInfo* moved = m_sources[row];
@@ -55,7 +55,7 @@ void CreelmillDlg::OnMoveUp()
 
 void CreelmillDlg::OnMoveDown()
 {
-    if (m_bAddBusy) return;
+    if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row < 0 || row >= m_sources.GetSize() - 1) return;
     struCSourceInfo* moved = m_sources[row];
@@ -83,6 +83,11 @@ void CreelmillDlg::ReadCheckBoxes()
         m_fileGrid.GetTextAt(CCellTypeGrid::COL_TICK, i, &text);
         m_sources[i]->m_bChecked = _wtoi(text) != 0 ? 1 : 0;
     }
+}
+
+void CreelmillDlg::OnSourceTicked(long nRow, int bTicked)
+{
+    if (IsSourceRow(static_cast<WPARAM>(nRow))) m_sources[nRow]->m_bChecked = bTicked ? 1 : 0;
 }
 
 void CreelmillDlg::ResetStatuses()
@@ -209,11 +214,11 @@ void CreelmillDlg::ChangeOutputExtensions()
     if (profile == NULL) return;
     for (int i = 0; i < m_sources.GetSize(); ++i)
     {
-        // The record already holds the new name while it is made unique, so even a profile with the
-        // same extension moves every name to its next free form.
-        CString& path = m_sources[i]->m_strOutputPath;
-        path = WithOutputExtension(path, profile->m_strExt);
-        path = MakeUniqueOutputName(path);
+        // The row's own name is no collision with itself: a profile change back and forth gives the
+        // row its old name again instead of a new number each time.
+        struCSourceInfo* source = m_sources[i];
+        source->m_strOutputPath =
+            MakeUniqueOutputName(WithOutputExtension(source->m_strOutputPath, profile->m_strExt), source);
     }
 }
 

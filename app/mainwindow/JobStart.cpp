@@ -246,7 +246,9 @@ void CreelmillDlg::OnStartStop()
         }
         return;
     }
-    // 2. The preview is stopped here first once preview playback is built.
+    // 2. The preview goes first, whatever the checks below decide: the job needs the encoder pool,
+    // and a refused start must not leave the preview looking as if it still played.
+    OnStopPlay();
     ResetProgressShowState();
     g_appSetting.m_bSplitVobs = 0;
     g_appSetting.m_bDeinterlace = 0;

@@ -429,7 +429,17 @@ void CreelmillDlg::OnOpenOutputFolder()
 
 void CreelmillDlg::OnGeneralSettings()
 {
-    if (GetMainWindowDialogs().showGeneralSettings) GetMainWindowDialogs().showGeneralSettings();
+    if (!GetMainWindowDialogs().showGeneralSettings) return;
+    const CString before = g_appSetting.m_szOutputFolder;
+    GetMainWindowDialogs().showGeneralSettings();
+    // A new output folder saved there is shown here and taken as the folder field takes one: the
+    // DVD folder and the rows' output names follow it now, not at the next start.
+    if (before != g_appSetting.m_szOutputFolder && m_outputFolderEdit.GetSafeHwnd() != NULL)
+    {
+        m_outputFolderEdit.SetWindowText(g_appSetting.m_szOutputFolder);
+        OnOutputFolderChanged(0, 0);
+        RefreshSourceRow();
+    }
 }
 
 void CreelmillDlg::OnPspManager()

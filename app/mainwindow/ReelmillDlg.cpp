@@ -262,6 +262,7 @@ int CreelmillDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
     m_fileGrid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_FILE_GRID);
+    m_fileGrid.SetTickHandler([this](long row, int ticked) { OnSourceTicked(row, ticked); });
     return 0;
 }
 

@@ -154,6 +154,9 @@ public:
     void RefreshSourceRow();
     CString FormatSourceInfo(struCSourceInfo* pSource);
     void ReadCheckBoxes();
+    // The user ticked or unticked a row: its record follows at once, so that every rewrite of the
+    // rows, every estimate and Start see the same tick.
+    void OnSourceTicked(long nRow, int bTicked);
     void ResetStatuses();
     // Appends a grid row for the source at the end of the array (the row of WM_ADD_SOURCE_ROW).
     void AppendSourceRow(int nRow, LPCTSTR lpszInfo);
@@ -181,10 +184,13 @@ public:
     BOOL AddSourceFile(CString strPath, int bShowNotices);
     // The notice for a file that cannot be read (nothing when bShow is 0), from the worker.
     void ShowCodecHint(CString strPath, int bShow);
+    // The notice for a file that cannot be opened, with the system's reason, from the worker.
+    void ShowOpenFailure(CString strPath, DWORD dwError, int bShow);
     // The notice for a file whose path cannot reach the encoder, from the worker.
     void ShowPathHint(CString strPath, int bShow);
-    // The first output path from strPath on that no row uses and no file or folder has.
-    CString MakeUniqueOutputName(CString strPath);
+    // The first output path from strPath on that no row uses and no file or folder has; the name
+    // of pOwner, the row being renamed, counts as free.
+    CString MakeUniqueOutputName(CString strPath, const struCSourceInfo* pOwner = NULL);
     void RecomputeOutputNames();
     BOOL MakeOutputNamesUnique();
     // Starts an add worker; FALSE when the thread could not start.
@@ -201,6 +207,10 @@ public:
     CStringArray m_droppedFiles;      // paths of the last drop, in drop order
     CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
     volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
+    // Set while an add worker may still append rows: moves and deletes wait for it. The worker
+    // clears it before the busy window goes, not when it has ended its encoder process (seconds
+    // later under Wine), so rows the user sees as added can be moved and deleted at once.
+    volatile LONG m_bAddingRows = 0;
 
     // ---- converting ----
     // Encode tasks (EncodeTaskBuilder.cpp), the Start command with its checks, the job dispatcher

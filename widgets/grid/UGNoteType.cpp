@@ -18,7 +18,11 @@ VOID CALLBACK NoteHoverTimer(HWND window, UINT message, UINT_PTR id, DWORD time)
     POINT cursor;
     ::GetCursorPos(&cursor);
     const RECT& r = g_noteCellRect;
-    if (cursor.x >= r.left && cursor.x <= r.right && cursor.y >= r.top && cursor.y <= r.bottom) return;
+    const bool overCell = cursor.x >= r.left && cursor.x <= r.right && cursor.y >= r.top && cursor.y <= r.bottom;
+    // The note belongs to the active window only: a message box or another program coming to the
+    // front puts it away, or it stays as a patch over the grid until the pointer moves.
+    const bool ownerActive = ::GetActiveWindow() == ::GetAncestor(window, GA_ROOT);
+    if (overCell && ownerActive) return;
     ::ShowWindow(window, SW_HIDE);
     ::KillTimer(window, id);
 }
@@ -154,6 +158,9 @@ BOOL CUGNoteType::OnMouseMove(int col, long row, POINT* point, UINT flags)
     const bool inside =
         point->x > cellRect.left && point->x < cellRect.right && point->y > cellRect.top && point->y < cellRect.bottom;
     const bool visible = m_popup.IsWindowVisible() != FALSE;
+    // A window that is not active shows no note (the hover timer would put it away at once).
+    const bool ownerActive = ::GetActiveWindow() == ::GetAncestor(m_popup.m_hWnd, GA_ROOT);
+    if (inside && !visible && !ownerActive) return 0;
     if (inside && !visible)
     {
         const int x = cellRect.right + 5;

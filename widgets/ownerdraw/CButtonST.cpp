@@ -841,7 +841,9 @@ void CButtonST::PaintBitmap(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* capt
     ::SetBkColor(workDC, RGB(255, 255, 255));
     ::SetTextColor(workDC, RGB(0, 0, 0));
 
-    if (disabled && m_showDisabledBitmap)
+    // A transparent button keeps its see-through look while disabled: only an opaque one shows its
+    // image on the dark face.
+    if (disabled && m_showDisabledBitmap && !m_transparent)
     {
         HBRUSH face = ::CreateSolidBrush(kFaceBehindBitmap);
         RECT all = {0, 0, w, h};

@@ -4,6 +4,7 @@
 // among the rows, and the two notice dialogs themselves.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,73 @@ TEST_F(AddSourcesFixture, AnAddOrDropWhileAddingIsIgnored)
     EXPECT_EQ(2, dlg->m_sources.GetSize());
 }
 
+namespace
+{
+
+// Takes the encoder pool's lock while the main window hides the busy window at the worker's
+// request: the worker, waiting for that answer, then stays in its last step, ending its encoder
+// process, until the lock is given back.
+struct HoldWorkerAfterBusyWindow
+{
+    static HoldWorkerAfterBusyWindow* s_active;
+    HWND window;
+    CCriticalSection& lock;
+    WNDPROC original = nullptr;
+    bool held = false;
+
+    HoldWorkerAfterBusyWindow(HWND hWnd, CCriticalSection& poolLock) : window(hWnd), lock(poolLock)
+    {
+        s_active = this;
+        original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HoldWorkerAfterBusyWindow::Proc)));
+    }
+    ~HoldWorkerAfterBusyWindow()
+    {
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        Release();
+        s_active = nullptr;
+    }
+    void Release()
+    {
+        if (held) lock.Unlock();
+        held = false;
+    }
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        HoldWorkerAfterBusyWindow* self = s_active;
+        const LRESULT result = ::CallWindowProcW(self->original, hWnd, message, wParam, lParam);
+        if (message == WM_HIDE_LOADING && !self->held) self->held = self->lock.Lock() != FALSE;
+        return result;
+    }
+};
+HoldWorkerAfterBusyWindow* HoldWorkerAfterBusyWindow::s_active = nullptr;
+
+} // namespace
+
+TEST_F(AddSourcesFixture, RowsMoveAndGoAsSoonAsTheBusyWindowHasGone)
+{
+    const std::wstring first = encodertest::ClipAvi();
+    const std::wstring second = encodertest::ClipMp4();
+    // The busy window goes once the last file is a row; the worker still ends its encoder process
+    // after that (held there by the test), and the rows it has finished with are the user's again.
+    HoldWorkerAfterBusyWindow hold(window, dlg->m_encoderPool.GetClientLock());
+    ASSERT_TRUE(PostFileDrop(window, {first, second}));
+    ASSERT_TRUE(PumpUntil([&] { return hold.held; }, 120000));
+    ASSERT_EQ(nullptr, dlg->m_pLoadingDlg.get());
+    ASSERT_EQ(2, dlg->m_sources.GetSize());
+    dlg->m_fileGrid.GotoRow(1);
+    ::SendMessageW(window, WM_COMMAND, IDC_MOVE_UP, 0);
+    EXPECT_EQ(second, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath) << "the move was ignored";
+    EXPECT_EQ(0, dlg->m_fileGrid.GetCurrentRow());
+    ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0);
+    ASSERT_EQ(1, dlg->m_sources.GetSize()) << "the delete was ignored";
+    EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_EQ(1, dlg->m_fileGrid.GetRowCount());
+    hold.Release();
+    EXPECT_TRUE(FinishAdd().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+}
+
 TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
 {
     const std::wstring folder = encodertest::MediaFolder();
@@ -296,9 +364,10 @@ TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
     EXPECT_EQ(Output(L"clip_1"), (LPCTSTR)dlg->m_sources[2]->m_strOutputPath);
     EXPECT_EQ(std::wstring(L"clip_2.") + (LPCTSTR)ext, Cell(CCellTypeGrid::COL_OUTPUT, 0));
 
-    // A profile change with the same extension moves every name to its next free form.
+    // A profile change with the same extension keeps every name: a row's own name is no collision.
     dlg->ChangeOutputExtensions();
-    EXPECT_EQ(Output(L"clip_4"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_2"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(Output(L"clip_3"), (LPCTSTR)dlg->m_sources[1]->m_strOutputPath);
     DeleteFolder(newFolder);
 }
 
@@ -321,6 +390,59 @@ TEST_F(AddSourcesFixture, APathOutsideTheCodePageGetsANoticeAndNoRow)
         logged = logged || (line.level == LOG_LEVEL_ERROR &&
                             line.text == L"Add File:" + odd + L" Failed the path cannot be passed to the encoder\n");
     EXPECT_TRUE(logged);
+}
+
+TEST_F(AddSourcesFixture, AFileThatCannotBeOpenedIsNamedAsSuchNotSentForADecoder)
+{
+    const std::wstring missing = encodertest::MediaFolder() + L"gone away.avi";
+    ::DeleteFileW(missing.c_str());
+    const std::wstring notes = NotAVideo();
+    const std::wstring locked = CopyOf(encodertest::ClipAvi(), encodertest::MediaFolder() + L"locked", L"held.avi");
+    const std::wstring plain = CopyOf(encodertest::ClipAvi(), encodertest::MediaFolder() + L"plain", L"with space.avi");
+    LogRecorder log;
+    struct Case
+    {
+        const std::wstring& path;
+        bool opens;
+    } cases[] = {{missing, false}, {locked, false}, {notes, true}, {plain, true}};
+    // Another program holds the file open without sharing it.
+    HANDLE hold = ::CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(CStringA(c.path.c_str())));
+        std::unique_ptr<MessageBoxAnswer> answer;
+        if (!c.opens) answer.reset(new MessageBoxAnswer(IDOK, 60000));
+        ASSERT_TRUE(PostFileDrop(window, {c.path}));
+        const std::vector<Notice> notices = FinishAdd();
+        if (!c.opens)
+        {
+            // Its own box, with its name; no decoder notice.
+            ASSERT_TRUE(answer->Wait());
+            EXPECT_NE(std::wstring::npos, answer->Text().find(L"Cannot open file:\n" + c.path + L"\n"))
+                << answer->Text();
+            EXPECT_TRUE(notices.empty());
+        }
+        else if (&c.path == &notes)
+        {
+            // It opens, but no decoder reads it: the decoder notice stays.
+            ASSERT_EQ(1u, notices.size());
+            EXPECT_EQ(notes, notices[0].file);
+            EXPECT_EQ(IDD_DOWNLOAD_DECODER, notices[0].id);
+        }
+        else
+        {
+            EXPECT_TRUE(notices.empty());
+        }
+    }
+    ::CloseHandle(hold);
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    EXPECT_EQ(plain, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    int cannotOpen = 0;
+    for (const LoggedLine& line : log.Lines())
+        if (line.level == LOG_LEVEL_ERROR && line.text.find(L" Failed the file cannot be opened") != std::wstring::npos)
+            ++cannotOpen;
+    EXPECT_EQ(2, cannotOpen);
 }
 
 TEST_F(AddSourcesFixture, CancellingTheOpenFileDialogLeavesNoRowAndNoEncoder)

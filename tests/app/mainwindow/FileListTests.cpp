@@ -423,7 +423,7 @@ TEST_F(MainWindowUiFixture, AClickColoursTheRowAndShowsItsAudioStreams)
     EXPECT_EQ(L"two.mp4", std::wstring(text));
     dlg->m_fileGrid.GetTextAt(0, 1, &text);
     EXPECT_EQ(L"1", std::wstring(text));
-    EXPECT_EQ(30, dlg->m_fileGrid.GetRowHeight(1));
+    EXPECT_LE(30, dlg->m_fileGrid.GetRowHeight(1));
 }
 
 // Closes the grid's pop-up menu as soon as it runs, keeping what it offered.
@@ -527,11 +527,177 @@ TEST_F(MainWindowUiFixture, RowMovesStopAtTheEndsAndCarryTheCurrentRow)
     EXPECT_EQ(2, dlg->m_fileGrid.GetCurrentRow());
     EXPECT_EQ(L"c.avi", firstColumn(2));
 
-    dlg->m_bAddBusy = 1; // the add worker appends to the same array meanwhile
+    dlg->m_bAddingRows = 1; // the add worker appends to the same array meanwhile
     ::SendMessageW(window, WM_COMMAND, IDC_MOVE_UP, 0);
     ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0);
     EXPECT_EQ((std::vector<struCSourceInfo*>{a, b, c}), order()) << "no move or delete while adding";
-    dlg->m_bAddBusy = 0;
+    dlg->m_bAddingRows = 0;
+}
+
+TEST_F(MainWindowUiFixture, AnUntickedRowStaysUntickedThroughRewritesMovesAndEstimates)
+{
+    KnownProfile profile;
+    struCSourceInfo* a = AddSource(L"a", 1);
+    struCSourceInfo* b = AddSource(L"b", 1);
+    AddSource(L"c", 1);
+    const double allThree = dlg->EstimateOutputSizeMB();
+    auto tick = [&](long row)
+    {
+        CString text;
+        dlg->m_fileGrid.GetTextAt(CCellTypeGrid::COL_TICK, row, &text);
+        return std::wstring(text);
+    };
+    // The user clicks the box of the second row: the record follows at once.
+    Click(CCellTypeGrid::COL_TICK, 1);
+    ASSERT_EQ(L"0", tick(1));
+    EXPECT_EQ(0, b->m_bChecked);
+    EXPECT_NEAR(allThree * 2 / 3, dlg->EstimateOutputSizeMB(), 1e-9) << "the size estimate counts ticked rows";
+    // A profile change rewrites every row, a move swaps two: the tick stays with its row.
+    ::SendMessageW(window, WM_PROFILE_SELECTED, 0, 0);
+    EXPECT_EQ(L"0", tick(1));
+    Click(1, 0);
+    ::SendMessageW(window, WM_COMMAND, IDC_MOVE_DOWN, 0);
+    ASSERT_EQ(b, dlg->m_sources[0]);
+    EXPECT_EQ(L"0", tick(0));
+    EXPECT_EQ(L"1", tick(1));
+    dlg->ReadCheckBoxes();
+    EXPECT_EQ(0, b->m_bChecked);
+    EXPECT_EQ(1, a->m_bChecked);
+    // Ticked again, it counts again.
+    Click(CCellTypeGrid::COL_TICK, 0);
+    EXPECT_EQ(1, b->m_bChecked);
+    EXPECT_NEAR(allThree, dlg->EstimateOutputSizeMB(), 1e-9);
+}
+
+TEST_F(MainWindowUiFixture, RowsShowEveryLineOfTheirTextsAndTheBarReachesTheLastRow)
+{
+    KnownProfile profile;
+    CCellTypeGrid& grid = dlg->m_fileGrid;
+    HWND bar = grid.m_CUGVScroll.GetSafeHwnd();
+    ASSERT_NE(nullptr, bar);
+    RECT area;
+    ::GetClientRect(CellArea(), &area);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ oldFont = ::SelectObject(dc, grid.m_font.GetSafeHandle());
+    long rowsHeight = 0;
+    const int rows = 8;
+    for (int i = 0; i < rows; ++i)
+    {
+        SCOPED_TRACE(i);
+        AddSource((L"clip" + std::to_wstring(i)).c_str(), 1);
+        ASSERT_TRUE(PumpUntilIdle());
+        // The media text wraps in its column: the row holds all its lines, the output size last.
+        CString info;
+        grid.GetTextAt(CCellTypeGrid::COL_INFO, i, &info);
+        ASSERT_NE(-1, info.Find(L"Output File:"));
+        RECT text = {0, 0, grid.GetColumnWidth(CCellTypeGrid::COL_INFO) - 2, 0};
+        ::DrawTextW(dc, info, -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
+        TEXTMETRICW metrics;
+        ::GetTextMetricsW(dc, &metrics);
+        ASSERT_GE(text.bottom / metrics.tmHeight, 3) << "the text takes three lines at least";
+        EXPECT_GE(grid.GetRowHeight(i), text.bottom);
+        rowsHeight += grid.GetRowHeight(i);
+        // The bar shows exactly while the rows do not fit.
+        RECT barRect;
+        ::GetWindowRect(bar, &barRect);
+        const bool barShown = ::IsWindowVisible(bar) && barRect.right > barRect.left;
+        EXPECT_EQ(rowsHeight > area.bottom, barShown) << rowsHeight << " of " << area.bottom;
+    }
+    ASSERT_GT(rowsHeight, area.bottom);
+    // At the end of the bar's range the last row shows whole.
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(bar, SB_CTL, &info));
+    const int end = info.nMax - static_cast<int>(info.nPage) + 1;
+    ::SendMessageW(grid.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, end), reinterpret_cast<LPARAM>(bar));
+    ASSERT_TRUE(PumpUntilIdle());
+    RECT last;
+    grid.GetCellRect(CCellTypeGrid::COL_INFO, rows - 1, &last);
+    EXPECT_GT(last.top, 0);
+    EXPECT_LE(last.bottom, area.bottom) << "the last row is cut off at the end of the range";
+    // ... and not further: the top row before the end is hidden above.
+    RECT before;
+    grid.GetCellRect(CCellTypeGrid::COL_INFO, grid.GetTopRow() - 1, &before);
+    EXPECT_LE(before.bottom, 0);
+    ::SelectObject(dc, oldFont);
+    ::DeleteDC(dc);
+}
+
+TEST_F(MainWindowUiFixture, AProfileChangeKeepsARowsOwnNameAndNumbersOnlyRealCollisions)
+{
+    const std::wstring out = scope.File(L"");
+    // An existing file takes "taken.mpg"; the row "twin" would share "clip3.mpg" with "clip3".
+    ASSERT_NO_FATAL_FAILURE(WriteTextFile(out + L"taken.mpg", "x"));
+    KnownProfile mp4(9003, L"mp4");
+    struCSourceInfo* clip = AddSource(L"clip3", 1);
+    struCSourceInfo* taken = AddSource(L"taken", 1);
+    struCSourceInfo* twin = AddSource(L"twin", 1);
+    clip->m_strOutputPath = (out + L"clip3.mp4").c_str();
+    taken->m_strOutputPath = (out + L"taken.mp4").c_str();
+    twin->m_strOutputPath = (out + L"clip3_0.mp4").c_str();
+    struct Step
+    {
+        const wchar_t* ext;
+        const wchar_t *clip, *taken, *twin;
+    } steps[] = {
+        {L"mpg", L"clip3.mpg", L"taken_0.mpg", L"clip3_0.mpg"},
+        {L"mp4", L"clip3.mp4", L"taken_0.mp4", L"clip3_0.mp4"},
+        {L"mpg", L"clip3.mpg", L"taken_0.mpg", L"clip3_0.mpg"},
+        {L"mpg", L"clip3.mpg", L"taken_0.mpg", L"clip3_0.mpg"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.ext);
+        KnownProfile profile(9004, step.ext);
+        ::SendMessageW(window, WM_PROFILE_SELECTED, 0, 0);
+        EXPECT_EQ(out + step.clip, std::wstring(clip->m_strOutputPath));
+        EXPECT_EQ(out + step.taken, std::wstring(taken->m_strOutputPath)) << "an existing file is never taken";
+        EXPECT_EQ(out + step.twin, std::wstring(twin->m_strOutputPath));
+        CString shown;
+        dlg->m_fileGrid.GetTextAt(CCellTypeGrid::COL_OUTPUT, 0, &shown);
+        EXPECT_EQ(std::wstring(step.clip), std::wstring(shown));
+    }
+    // Two rows whose new names meet: the second is numbered.
+    twin->m_strOutputPath = (out + L"clip3.avi").c_str();
+    KnownProfile profile(9005, L"mp4");
+    ::SendMessageW(window, WM_PROFILE_SELECTED, 0, 0);
+    EXPECT_EQ(out + L"clip3.mp4", std::wstring(clip->m_strOutputPath));
+    EXPECT_EQ(out + L"clip3_0.mp4", std::wstring(twin->m_strOutputPath));
+}
+
+TEST_F(MainWindowUiFixture, ANewOutputFolderSavedInTheGeneralSettingsShowsAndTakesEffectAtOnce)
+{
+    struct KeptFolders
+    {
+        std::wstring output = g_appSetting.m_szOutputFolder, dvd = g_appSetting.m_szDvdFolder;
+        ~KeptFolders()
+        {
+            wcscpy(g_appSetting.m_szOutputFolder, output.c_str());
+            wcscpy(g_appSetting.m_szDvdFolder, dvd.c_str());
+        }
+    } kept;
+    KnownProfile profile;
+    struCSourceInfo* source = AddSource(L"clip", 1);
+    const std::wstring folder = scope.File(L"newout\\");
+    int shown = 0;
+    GetMainWindowDialogs().showGeneralSettings = [&]
+    {
+        ++shown;
+        wcscpy(g_appSetting.m_szOutputFolder, folder.c_str());
+    };
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_SETTINGS, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Control(IDC_GENERAL_SETTINGS)));
+    ASSERT_EQ(1, shown);
+    EXPECT_EQ(folder, WindowText(Control(IDC_OUTPUT_FOLDER)));
+    EXPECT_EQ(folder + L"DVD", std::wstring(g_appSetting.m_szDvdFolder));
+    EXPECT_EQ(folder + L"clip.mp4", std::wstring(source->m_strOutputPath));
+    // Settings saved without a new folder leave the rows' names alone.
+    source->m_strOutputPath = (folder + L"clip_4.mp4").c_str();
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_SETTINGS, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Control(IDC_GENERAL_SETTINGS)));
+    EXPECT_EQ(2, shown);
+    EXPECT_EQ(folder + L"clip_4.mp4", std::wstring(source->m_strOutputPath));
 }
 
 TEST_F(MainWindowUiFixture, DeletingTheLastRowShowsTheEmptyListPicture)
@@ -809,9 +975,8 @@ TEST_F(MainWindowUiFixture, TheDvdProfileOpensCustomisationAndAnyProfileClearsCo
         EXPECT_EQ(c.opens, opened);
         EXPECT_EQ(0, g_appSetting.m_bCombine);
         EXPECT_EQ(c.id, g_appSetting.m_nProfileIndex);
-        // The new extension, made unique against the rows: the record's own name counts, so a
-        // profile change moves the name to its next free form.
-        EXPECT_EQ(L"C:\\out\\clip_0.vob", std::wstring(dlg->m_sources[0]->m_strOutputPath));
+        // The new extension; the row's own name is no collision with itself.
+        EXPECT_EQ(L"C:\\out\\clip.vob", std::wstring(dlg->m_sources[0]->m_strOutputPath));
         EXPECT_EQ(L"Known profile", WindowText(Control(IDC_PROFILE_BUTTON)));
         ::SendMessageW(window, WM_COMMAND, IDC_DELETE_FILE, 0);
         dlg->m_fileGrid.GotoRow(0);

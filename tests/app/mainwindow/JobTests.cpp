@@ -477,6 +477,44 @@ TEST_F(JobFixture, StartWithoutATickedRowDoesNothing)
     EXPECT_EQ(L"Ready", Status(0));
 }
 
+TEST_F(JobFixture, StartStopsAPlayingPreviewFirstEvenWhenItGoesNoFurther)
+{
+    TaskProfile profile(1);
+    struct Case
+    {
+        const char* name;
+        BOOL ticked;
+        const wchar_t* refusal; // the box Start ends with, none when nothing is ticked
+    } cases[] = {
+        {"nothing ticked", FALSE, nullptr},
+        {"a check refuses", TRUE, L"Please select a output folder."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wcscpy(g_appSetting.m_szOutputFolder, L"");
+        AddSource(L"clip", c.ticked);
+        // The preview plays: the picture belongs to the encoder process, the button shows "pause".
+        dlg->m_previewWnd.SetPlaying(1);
+        dlg->SetPlayButtonLook(TRUE);
+        std::unique_ptr<MessageBoxAnswer> answer;
+        if (c.refusal != nullptr) answer.reset(new MessageBoxAnswer(IDOK));
+        dlg->OnStartStop();
+        if (answer)
+        {
+            EXPECT_EQ(c.refusal, answer->Text());
+        }
+        EXPECT_FALSE(dlg->m_previewWnd.IsPlaying()) << "the preview picture shows its still again";
+        CString tip;
+        dlg->m_btnPlay.ToolTip().GetText(tip, &dlg->m_btnPlay, 1);
+        EXPECT_EQ(L"Play", std::wstring(tip));
+        EXPECT_FALSE(g_appSetting.m_bConverting);
+        delete dlg->m_sources[0];
+        dlg->m_sources.RemoveAt(0);
+        dlg->m_fileGrid.DeleteSourceRow(0);
+    }
+}
+
 TEST_F(JobFixture, StartRefusesWhatAJobCannotDo)
 {
     TaskProfile profile(1);

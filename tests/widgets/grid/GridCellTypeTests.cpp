@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::MemoryCanvas;
@@ -748,6 +749,55 @@ TEST(GridNote, HoverShowsTheNoteBesideTheCellUntilTheCursorLeaves)
     EXPECT_TRUE(popup->IsWindowVisible());
     ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(r.left, inside.y));
     EXPECT_FALSE(popup->IsWindowVisible());
+}
+
+TEST(GridNote, AMessageBoxPutsTheNoteAwayThoughTheCursorStaysOnTheCell)
+{
+    ShownGrid g;
+    ASSERT_TRUE(g.host.BringToFront());
+    CUGNoteType note;
+    const int index = g.grid.RegisterCellType(&note);
+    CUGCell cell;
+    cell.SetCellTypeIndex(index);
+    cell.SetText(L"file.avi");
+    cell.SetLabel(L"the note text");
+    g.grid.SetCell(1, 2, &cell);
+    g.grid.RedrawAll();
+    testsupport::PumpUntilIdle();
+    CUGNoteTypeEWnd* popup = note.GetPopup();
+    ASSERT_TRUE(popup->m_hWnd != NULL);
+    const RECT r = g.Cell(1, 2);
+    const POINT inside = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = inside;
+    ::ClientToScreen(g.area(), &screen);
+    ASSERT_TRUE(testsupport::MoveCursorTo(screen));
+    ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+    ASSERT_TRUE(popup->IsWindowVisible());
+
+    // A box of the grid's window comes up; the cursor does not move. The box's own loop runs the
+    // note's timer: the note goes while the box is up.
+    const HWND noteWindow = popup->m_hWnd;
+    bool hiddenUnderBox = false, boxSeen = false;
+    std::thread watcher(
+        [&]
+        {
+            const testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId());
+            boxSeen = box.window != nullptr;
+            if (!boxSeen) return;
+            hiddenUnderBox = testsupport::PumpUntil([&] { return !::IsWindowVisible(noteWindow); });
+            testsupport::DismissMessageBox(box, IDOK);
+        });
+    ::MessageBoxW(g.host.m_hWnd, L"A question", L"Box", MB_OK);
+    watcher.join();
+    ASSERT_TRUE(boxSeen);
+    EXPECT_TRUE(hiddenUnderBox);
+    EXPECT_FALSE(popup->IsWindowVisible());
+
+    // With its window active again, the next move over the cell shows the note again.
+    ASSERT_TRUE(g.host.BringToFront());
+    ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x + 1, inside.y));
+    EXPECT_TRUE(popup->IsWindowVisible());
+    ASSERT_TRUE(testsupport::MoveCursorTo(testsupport::AwayFromEverything()));
 }
 
 TEST(GridNote, TheWheelPutsTheNoteAwayWhileTheCurrentCellIsInAnotherColumn)

@@ -102,6 +102,23 @@ TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
     }
 }
 
+TEST_F(ButtonFixture, ATransparentButtonKeepsItsSeeThroughLookWhileDisabled)
+{
+    SetThreeBitmaps();
+    button.SetTransparent(FALSE);
+    button.SendMessage(WM_MOUSELEAVE);
+    MemoryCanvas enabled(kWidth, kHeight), disabled(kWidth, kHeight);
+    Draw(enabled, 0);
+    Draw(disabled, ODS_DISABLED);
+    // The image as when enabled, and around it what lies behind: no dark square.
+    EXPECT_EQ(RGB(0, 0, 255), disabled.Pixel(20, 15));
+    for (POINT at : {POINT{0, 0}, POINT{kWidth - 1, kHeight - 1}, POINT{5, 15}, POINT{20, 3}})
+    {
+        EXPECT_EQ(kCanvas, disabled.Pixel(at.x, at.y)) << at.x << "," << at.y;
+        EXPECT_EQ(enabled.Pixel(at.x, at.y), disabled.Pixel(at.x, at.y)) << at.x << "," << at.y;
+    }
+}
+
 TEST_F(ButtonFixture, SetBitmapsResetsPressedOffsetAndReportsFailures)
 {
     EXPECT_EQ(CPoint(1, 1), button.GetPressedOffset());
