@@ -62,7 +62,7 @@ reelmill_stop_display() {
 }
 
 # Creates a Wine prefix once (needs a display): Wine's own first boot, the font substitutes that
-# make the Chinese UI faces and the Windows text faces resolve, and the symbol face.
+# make the Chinese UI faces and the Windows text faces resolve, and Wine's own faces.
 reelmill_init_prefix() {
   local prefix="$1"
   if [ ! -f "$prefix/system.reg" ]; then
@@ -75,17 +75,29 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "SimHei"="WenQuanYi Micro Hei"
 "SimSun"="WenQuanYi Micro Hei"
-"Tahoma"="Liberation Sans"
 "Verdana"="Liberation Sans"
 "Arial"="Liberation Sans"
 REG
     WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
-  # This Wine build does not find its own font folder, so the symbol face that arrows, check
-  # marks and caption glyphs are drawn with is installed into the prefix.
-  if [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+  # This Wine build does not find its own font folder, so its faces are installed into the prefix:
+  # the symbol face that arrows, check marks and caption glyphs are drawn with, and Tahoma, the face
+  # of the dialog templates and of "MS Shell Dlg" (a substitute of other metrics clips their texts).
+  local face
+  for face in marlett.ttf tahoma.ttf tahomabd.ttf; do
+    if [ ! -f "/usr/share/wine/fonts/$face" ]; then
+      echo "Wine's font $face is missing (package fonts-wine)" >&2
+    elif [ ! -f "$prefix/drive_c/windows/Fonts/$face" ]; then
+      cp "/usr/share/wine/fonts/$face" "$prefix/drive_c/windows/Fonts/"
+    fi
+  done
+  # Prefixes made before Tahoma was installed substitute it; the face itself is meant.
+  if grep -q '^"Tahoma"="Liberation Sans"' "$prefix/system.reg"; then
+    printf 'REGEDIT4\n\n[%s]\n"Tahoma"=-\n' \
+      'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' > "$prefix/../fonts-tahoma.reg"
+    WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts-tahoma.reg" >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
 }
 
@@ -136,7 +148,7 @@ reelmill_copy_prefix() {
 reelmill_start_lanes() {
   local count="$1" base="$REELMILL_LANES_DIR/base/prefix"
   mkdir -p "$REELMILL_LANES_DIR/base"
-  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-2" ]; then
+  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-3" ]; then
     reelmill_start_display || return 1
     reelmill_init_prefix "$base"
     # Xvfb runs no window manager. Wine's X11 driver, when it hides a window it leaves to the
@@ -157,7 +169,7 @@ REG
     WINEPREFIX="$base" "$WINE64" regedit "$REELMILL_LANES_DIR/base/lane-settings.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -k >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -w >/dev/null 2>&1 || true
-    touch "$base/.reelmill-lane-settings-2"
+    touch "$base/.reelmill-lane-settings-3"
     reelmill_stop_display
   fi
   local id lanes_json="" started
