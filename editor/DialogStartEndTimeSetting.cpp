@@ -45,6 +45,9 @@ BOOL CDialogStartEndTimeSetting::OnInitDialog()
     {
         field->SetMask(kTimeMask);
         field->SetPromptSymbol(_T('0'));
+        // The marks are set on the editor's timeline, which never reads these fields back: typing
+        // into them would look accepted and do nothing.
+        field->SetReadOnly(TRUE);
     }
     m_enableCheck.MoveWindow(10, 10, 150, 24);
     m_enableCheck.ShowWindow(SW_SHOW);

@@ -1,4 +1,5 @@
 #include "DialogTextEdit.h"
+#include <vector>
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"
 
@@ -12,6 +13,17 @@ const int kSizeCount = 35; // 8 .. 42
 const int kRegularWeight = 400;
 const int kBoldWeight = 700;
 } // namespace
+
+BOOL CTextFaceComboBox::IncludeFont(const _tagOXLBFONTINFO* pFontInfo)
+{
+    return pFontInfo != NULL && pFontInfo->m_lf.lfFaceName[0] != _T('@');
+}
+
+BOOL CTextFaceComboBox::InitializeComboBox()
+{
+    m_listBox.SetOwnerCombo(this);
+    return COXFontComboBox::InitializeComboBox();
+}
 
 BEGIN_MESSAGE_MAP(CDialogTextEdit, CDialog)
     ON_CBN_SELCHANGE(IDC_TEXT_FACE, &CDialogTextEdit::OnFaceChanged)
@@ -47,6 +59,53 @@ int CDialogTextEdit::StyleOf(const LOGFONTW& font)
     return font.lfItalic ? kItalic : kRegular;
 }
 
+CString CDialogTextEdit::DrawnFace(const LOGFONTW& font)
+{
+    CString face;
+    HFONT hFont = ::CreateFontIndirectW(&font);
+    if (hFont == NULL) return face;
+    HDC hDC = ::CreateCompatibleDC(NULL);
+    if (hDC != NULL)
+    {
+        HGDIOBJ old = ::SelectObject(hDC, hFont);
+        // The family of the font file GDI chose; the face it reports is the requested one when it
+        // substituted another for it.
+        const UINT size = ::GetOutlineTextMetricsW(hDC, 0, NULL);
+        if (size >= sizeof(OUTLINETEXTMETRICW))
+        {
+            std::vector<BYTE> metrics(size);
+            OUTLINETEXTMETRICW* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(metrics.data());
+            if (::GetOutlineTextMetricsW(hDC, size, otm) == size)
+            {
+                // The names follow the record, each at an offset from its start.
+                const UINT_PTR offset = reinterpret_cast<UINT_PTR>(otm->otmpFamilyName);
+                if (offset >= sizeof(OUTLINETEXTMETRICW) && offset < size)
+                    face = CString(reinterpret_cast<LPCWSTR>(metrics.data() + offset),
+                                   static_cast<int>(wcsnlen(reinterpret_cast<LPCWSTR>(metrics.data() + offset),
+                                                            (size - offset) / sizeof(wchar_t))));
+            }
+        }
+        wchar_t name[LF_FACESIZE] = {};
+        if (face.IsEmpty() && ::GetTextFaceW(hDC, LF_FACESIZE, name) > 0) face = name;
+        ::SelectObject(hDC, old);
+        ::DeleteDC(hDC);
+    }
+    ::DeleteObject(hFont);
+    return face;
+}
+
+void CDialogTextEdit::SelectFace()
+{
+    if (m_faceCombo.SelectFont(m_logFont.lfFaceName) != CB_ERR) return;
+    // A face the system does not list (a new text's default face is absent from most systems) is
+    // drawn in another one: the list shows that face, which OK then keeps.
+    const CString drawn = DrawnFace(m_logFont);
+    if (drawn.IsEmpty() || m_faceCombo.SelectFont(drawn) == CB_ERR) return;
+    CString selected;
+    m_faceCombo.GetLBText(m_faceCombo.GetCurSel(), selected);
+    lstrcpynW(m_logFont.lfFaceName, selected, LF_FACESIZE);
+}
+
 void CDialogTextEdit::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -64,7 +123,7 @@ BOOL CDialogTextEdit::OnInitDialog()
     CDialog::OnInitDialog();
 
     m_faceCombo.SetSaveRestoreMRU(TRUE);
-    m_faceCombo.SelectFont(m_logFont.lfFaceName);
+    SelectFace();
 
     const int height = m_logFont.lfHeight < 0 ? -m_logFont.lfHeight : m_logFont.lfHeight;
     for (int i = 0; i < kSizeCount; ++i)

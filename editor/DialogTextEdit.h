@@ -15,6 +15,16 @@
 // whenever a text editor opens.
 extern CString g_strTextStyleNames[4];
 
+// The text editor's face list: the font list without the sideways ("@") faces of East Asian fonts,
+// which would turn an overlay's text on its side.
+class CTextFaceComboBox : public COXFontComboBox
+{
+public:
+    BOOL IncludeFont(const _tagOXLBFONTINFO* pFontInfo) override;
+    // The list asks this combo box about every font from its first filling on.
+    BOOL InitializeComboBox() override;
+};
+
 class CDialogTextEdit : public CDialog
 {
 public:
@@ -31,11 +41,14 @@ public:
 
     // The style entry a logical font shows.
     static int StyleOf(const LOGFONTW& font);
+    // The face GDI draws a logical font in: its own face, or the one the system puts in place of a
+    // face it does not have.
+    static CString DrawnFace(const LOGFONTW& font);
 
     LOGFONTW m_logFont;
     COLORREF m_crText;
     COLORREF m_crBack;
-    COXCoolCtrl<COXFontComboBox> m_faceCombo;
+    COXCoolCtrl<CTextFaceComboBox> m_faceCombo;
     CGDIText* m_pText;
     CString m_strText;
     COXCoolCtrl<COXEdit> m_textBox;
@@ -62,4 +75,5 @@ protected:
     void RefreshPreviewFont();
     void ApplyColours();
     void ApplyLanguage();
+    void SelectFace();
 };

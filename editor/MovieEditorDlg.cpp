@@ -289,8 +289,13 @@ BOOL CMovieEditorDlg::OnInitDialog()
         });
 
     CString fontNames[4];
-    const CString fontFile = m_pSource != NULL ? m_pSource->strSubtitleFont : CString();
-    ReadFontNames(fontFile, fontNames);
+    CString fontFile = m_pSource != NULL ? m_pSource->strSubtitleFont : CString();
+    if (!ReadFontNames(fontFile, fontNames))
+    {
+        // The default subtitle font is not on every system: the sample then shows in one that is.
+        const CString present = FindPresentFontFile(fontNames);
+        if (!present.IsEmpty()) fontFile = present;
+    }
     LogPrintf(LOG_LEVEL_INFO, _T("Set subtitle font facename:%s, font filename:%s\n"), (LPCTSTR)fontNames[0],
               (LPCTSTR)fontFile);
     m_subtitleSample.RemoveAll();
@@ -858,7 +863,13 @@ void CMovieEditorDlg::OnClose()
     EndDialog(IDCANCEL);
 }
 
-void CMovieEditorDlg::OnPaint() { ValidateRect(NULL); }
+void CMovieEditorDlg::OnPaint()
+{
+    // Begin and end painting validate this window alone. Validating the whole client area instead
+    // (ValidateRect) also validates the controls, since the dialog does not clip its children:
+    // they were then never drawn until something invalidated them again.
+    CPaintDC dc(this);
+}
 
 BOOL CMovieEditorDlg::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct)
 {

@@ -23,11 +23,16 @@
 #include "widgets/ownerdraw/CButtonST.h"
 #include "widgets/toolkit/OXMaskedEdit.h"
 
-// The names of a TrueType file's naming table, each converted from the ANSI code page:
-// [0] the full name (or the family when there is none), [1] the copyright, [2] the trademark,
-// [3] the family. TRUE when a family name was found; FALSE for a missing, truncated or malformed
-// file (the four names are then as far as they were read, or empty).
+// The names of a TrueType file's naming table: [0] the full name (or the family when there is
+// none), [1] the copyright, [2] the trademark, [3] the family. An 8-bit name (converted from the
+// ANSI code page) is taken before a 16-bit one, which stands in where a font has only those.
+// TRUE when a family name was found; FALSE for a missing, truncated or malformed file (the four
+// names are then as far as they were read, or empty).
 BOOL ReadFontNames(LPCTSTR lpszFontFile, CString names[4]);
+// A font the system has, for a subtitle font file that is missing: the first registered font file
+// (HKEY_LOCAL_MACHINE "Software\Microsoft\Windows NT\CurrentVersion\Fonts") whose names read,
+// sideways ("@") faces left out. Its path, with its names; empty when there is none.
+CString FindPresentFontFile(CString names[4]);
 
 class CMovieEditorDlg : public CDialog
 {

@@ -53,6 +53,50 @@ private:
     ULONGLONG m_size = 0;
 };
 
+enum
+{
+    kCopyrightSlot,
+    kFamilySlot,
+    kFullNameSlot,
+    kTrademarkSlot,
+    kSlots
+};
+
+int SlotOf(DWORD nameId)
+{
+    switch (nameId)
+    {
+        case 0: return kCopyrightSlot;
+        case 1: return kFamilySlot;
+        case 4: return kFullNameSlot;
+        case 7: return kTrademarkSlot;
+        default: return -1;
+    }
+}
+
+bool AllFilled(const CStringA slots[kSlots])
+{
+    for (int i = 0; i < kSlots; ++i)
+        if (slots[i].IsEmpty()) return false;
+    return true;
+}
+
+// The Unicode (0) and Windows (3) platforms store their names as big-endian 16-bit characters.
+bool IsUtf16Platform(DWORD platform) { return platform == 0 || platform == 3; }
+
+// A 16-bit name up to its first 0 character, at most the characters a name keeps.
+CString FromUtf16BigEndian(const BYTE* bytes, int length)
+{
+    CString text;
+    for (int i = 0; i + 1 < length && text.GetLength() < kNameChars; i += 2)
+    {
+        const wchar_t c = static_cast<wchar_t>((bytes[i] << 8) | bytes[i + 1]);
+        if (c == 0) break;
+        text += c;
+    }
+    return text;
+}
+
 CString FromAnsi(const CStringA& text)
 {
     if (text.IsEmpty()) return CString();
@@ -95,36 +139,76 @@ BOOL ReadFontNames(LPCTSTR lpszFontFile, CString names[4])
     const ULONGLONG storage = file.U16(nameOffset + 4);
     if (kNameTableHeader + recordCount * kNameRecordBytes > nameLength) return FALSE;
 
-    // Slots by name id: 0 copyright, 1 family, 4 full name, 7 trademark.
-    CStringA copyright, family, fullName, trademark;
+    // Slots by name id: 0 copyright, 1 family, 4 full name, 7 trademark; 8-bit names (converted from
+    // the ANSI code page) and 16-bit ones apart, since a font may carry only the latter.
+    CStringA narrow[kSlots];
+    CString wide[kSlots];
     for (ULONGLONG i = 0; i < recordCount; ++i)
     {
-        if (!copyright.IsEmpty() && !family.IsEmpty() && !fullName.IsEmpty() && !trademark.IsEmpty()) break;
+        if (AllFilled(narrow)) break;
         const ULONGLONG record = nameOffset + kNameTableHeader + i * kNameRecordBytes;
-        CStringA* slot = NULL;
-        switch (file.U16(record + 6))
-        {
-            case 0: slot = &copyright; break;
-            case 1: slot = &family; break;
-            case 4: slot = &fullName; break;
-            case 7: slot = &trademark; break;
-            default: continue;
-        }
+        const int slot = SlotOf(file.U16(record + 6));
+        if (slot < 0) continue;
         ULONGLONG length = file.U16(record + 8);
         if (length > kNameCopyBytes) length = kNameCopyBytes;
         const ULONGLONG start = nameOffset + storage + file.U16(record + 10);
         if (length == 0 || !file.Holds(start, length)) continue;
-        const char* bytes = reinterpret_cast<const char*>(file.Data() + start);
-        // Names stored as 16-bit characters start with a 0 byte; only 8-bit names are kept.
-        if (bytes[0] == 0 || !slot->IsEmpty()) continue;
+        const BYTE* bytes = file.Data() + start;
+        if (IsUtf16Platform(file.U16(record)))
+        {
+            if (wide[slot].IsEmpty()) wide[slot] = FromUtf16BigEndian(bytes, static_cast<int>(length));
+            continue;
+        }
+        if (bytes[0] == 0 || !narrow[slot].IsEmpty()) continue;
         int kept = 0;
         while (kept < static_cast<int>(length) && kept < kNameChars && bytes[kept] != 0) ++kept;
-        *slot = CStringA(bytes, kept);
+        narrow[slot] = CStringA(reinterpret_cast<const char*>(bytes), kept);
     }
-    if (fullName.IsEmpty()) fullName = family;
-    names[0] = FromAnsi(fullName);
-    names[1] = FromAnsi(copyright);
-    names[2] = FromAnsi(trademark);
-    names[3] = FromAnsi(family);
-    return family.IsEmpty() ? FALSE : TRUE;
+    CString read[kSlots];
+    for (int slot = 0; slot < kSlots; ++slot) read[slot] = narrow[slot].IsEmpty() ? wide[slot] : FromAnsi(narrow[slot]);
+    if (read[kFullNameSlot].IsEmpty()) read[kFullNameSlot] = read[kFamilySlot];
+    names[0] = read[kFullNameSlot];
+    names[1] = read[kCopyrightSlot];
+    names[2] = read[kTrademarkSlot];
+    names[3] = read[kFamilySlot];
+    return read[kFamilySlot].IsEmpty() ? FALSE : TRUE;
+}
+
+CString FindPresentFontFile(CString names[4])
+{
+    for (int i = 0; i < 4; ++i) names[i].Empty();
+    HKEY key = NULL;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ,
+                        &key) != ERROR_SUCCESS)
+        return CString();
+    wchar_t fontsFolder[MAX_PATH] = {};
+    const UINT folderLength = ::GetWindowsDirectoryW(fontsFolder, MAX_PATH);
+    const CString folder =
+        (folderLength > 0 && folderLength < MAX_PATH) ? CString(fontsFolder) + L"\\Fonts\\" : CString();
+    CString found;
+    for (DWORD index = 0;; ++index)
+    {
+        wchar_t face[16384];
+        wchar_t file[MAX_PATH];
+        DWORD faceChars = 16384;
+        DWORD fileBytes = sizeof(file) - sizeof(wchar_t);
+        DWORD type = 0;
+        const LONG result =
+            ::RegEnumValueW(key, index, face, &faceChars, NULL, &type, reinterpret_cast<BYTE*>(file), &fileBytes);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        if (result != ERROR_SUCCESS || type != REG_SZ || face[0] == L'@') continue;
+        file[fileBytes / sizeof(wchar_t)] = 0;
+        // A bare file name lies in the system's font folder.
+        CString path = file;
+        if (path.Find(L'\\') < 0) path = folder + path;
+        if (ReadFontNames(path, names))
+        {
+            found = path;
+            break;
+        }
+    }
+    ::RegCloseKey(key);
+    if (found.IsEmpty())
+        for (int i = 0; i < 4; ++i) names[i].Empty(); // nothing half-read of the last file tried
+    return found;
 }

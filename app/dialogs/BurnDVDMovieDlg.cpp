@@ -32,6 +32,9 @@ const LPCTSTR kHelpTopic = _T("help.chm::overview.htm");
 const COLORREF kHelpTipBorder = 0x6B6969;
 const UINT kHelpTipShowMs = 60000;
 const COLORREF kHelpTipColours[4] = {0xFFFFFF, 0xFBF6F2, 0xEFDACA, 0x4C4C4C};
+const int kHelpTipWidth = 212;
+// What the folder field's tip posts with its key: a fixed number, not the field's id.
+const UINT kFolderTipKeyParam = 12345;
 
 // Folder sizes in MB: below the smallest a folder holds no movie; above the single-layer limit it
 // needs a dual-layer disc; above the dual-layer limit no disc takes it.
@@ -220,15 +223,18 @@ void CBurnDVDMovieDlg::CreateHelpTip()
         kSection, 95010,
         _T("DVD Folder must contain two folders, one is 'VIDEO_TS', another is 'AUDIO_TS'. Please select the folder ")
         _T("'VIDEO_TS'"));
-    auto describe = [&](CWnd* pTool, UINT nToolId)
+    auto describe = [&](CWnd* pTool, UINT nToolId, UINT nKeyParam)
     {
         struSuperTipInfo info;
         info.pWnd = pTool;
         info.nToolId = nToolId;
+        info.nWidth = kHelpTipWidth;
         info.sHeader = header;
         info.sBody = body;
+        // A rule under the header; the body starts at the left margin.
+        info.bHeaderRule = TRUE;
         info.nVirtualKeyCode = VK_F1;
-        info.nVirtualKeyParam = nToolId;
+        info.nVirtualKeyParam = nKeyParam;
         info.rgbBegin = kHelpTipColours[0];
         info.rgbMid = kHelpTipColours[1];
         info.rgbEnd = kHelpTipColours[2];
@@ -236,13 +242,13 @@ void CBurnDVDMovieDlg::CreateHelpTip()
         return info;
     };
     // Browse: with the link to the help file below a separator line, after the help image.
-    struSuperTipInfo browse = describe(&m_btnBrowse, IDC_BURN_DVD_BROWSE);
+    struSuperTipInfo browse = describe(&m_btnBrowse, IDC_BURN_DVD_BROWSE, IDC_BURN_DVD_BROWSE);
     browse.bFooterRule = TRUE;
     browse.nFooterImage = IDB_BURN_DVD_HELP;
     browse.sFooter.Format(_T("<a msg='F1'>%s</a>"),
                           (LPCTSTR)GetLangSectionString(kSection, 95013, _T("Click here to get more help")));
     m_helpTip.BuildHtml(browse);
-    struSuperTipInfo folder = describe(&m_sourceFolderEdit, IDC_BURN_DVD_FOLDER);
+    struSuperTipInfo folder = describe(&m_sourceFolderEdit, IDC_BURN_DVD_FOLDER, kFolderTipKeyParam);
     m_helpTip.BuildHtml(folder);
 }
 

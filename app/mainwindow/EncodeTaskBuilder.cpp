@@ -3,6 +3,7 @@
 // arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
 #include <ctime>
 #include "app/job/EncodeGeometry.h"
+#include "app/job/EncodeTaskInputs.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
@@ -15,15 +16,6 @@ namespace
 {
 
 const int DVD_PROFILE_ID = 10;
-
-// An ANSI path into a fixed slot: at most slotBytes - 2 characters and the terminating 0, the rest
-// of the slot zero.
-void CopyAnsiPath(char* pSlot, size_t slotBytes, const CString& strPath)
-{
-    memset(pSlot, 0, slotBytes);
-    const CStringA ansi = VQWideCharToMultiByte(strPath);
-    strncpy(pSlot, ansi, slotBytes - 2);
-}
 
 } // namespace
 
@@ -48,11 +40,11 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
         for (int i = 0; i < m_sources.GetSize() && slot < ENCODER_MAX_COMBINED_INPUTS; ++i)
         {
             if (!m_sources[i]->m_bChecked) continue;
-            CopyAnsiPath(task.InputSlot(slot++), ENCODER_INPUT_SLOT_SIZE, m_sources[i]->m_strSourcePath);
+            SetTaskInputSlot(task, slot++, m_sources[i]->m_strSourcePath);
         }
     }
     else
-        CopyAnsiPath(task.szInputPaths, 260, S->m_strSourcePath);
+        SetTaskInputPath(task, S->m_strSourcePath);
 
     // The values of the profile; a DVD job replaces the ones its title set must share.
     CString sizeText = P->m_videoSize.m_current.m_strValue;

@@ -62,9 +62,9 @@ BOOL FreeMegabytes(const CString& strRoot, ULONGLONG& nFreeMB)
     if (!::GetDiskFreeSpaceExW(strRoot, &available, NULL, NULL))
     {
         CString text;
-        text.Format(_T("%s %s"), (LPCTSTR)GetLangString(4090, _T("Cannot read the free space of the drive")),
-                    (LPCTSTR)strRoot);
-        SkinlessAfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        text.Format(_T("%s %s %s"), (LPCTSTR)GetLangString(7025, _T("Infinite")), (LPCTSTR)strRoot,
+                    (LPCTSTR)GetLangString(4075, _T("Capability")));
+        SkinlessAfxMessageBox(text, MB_OK);
         return FALSE;
     }
     nFreeMB = available.QuadPart / 1048576;

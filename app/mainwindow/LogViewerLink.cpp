@@ -8,21 +8,17 @@
 namespace
 {
 
-// A hung viewer must not hold the program's threads: a line it does not take in time is dropped.
-const UINT kSendTimeoutMs = 3000;
-// How long start-up and shutdown wait for the viewer's signals before going on without it.
-const DWORD kViewerWaitMs = 5000;
 const DWORD kWaitSliceMs = 50;
 
 // Waits in 50 ms slices (without dispatching messages) for the event; gives up when the viewer
 // process ends or the time is over. TRUE when the event was signalled.
-BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess)
+BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, DWORD boundMs)
 {
     if (hEvent == NULL) return FALSE;
     HANDLE handles[2] = {hEvent, hProcess};
     DWORD count = hProcess != NULL ? 2 : 1;
     // Bounded by the clock, not by the number of slices: a loaded machine stretches each slice.
-    const ULONGLONG deadline = ::GetTickCount64() + kViewerWaitMs;
+    const ULONGLONG deadline = ::GetTickCount64() + boundMs;
     while (::GetTickCount64() < deadline)
     {
         DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
@@ -42,7 +38,7 @@ void EndViewerProcess(PROCESS_INFORMATION& process)
         if (::WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
         {
             ::TerminateProcess(process.hProcess, 1);
-            ::WaitForSingleObject(process.hProcess, kViewerWaitMs);
+            ::WaitForSingleObject(process.hProcess, CreelmillDlg::kLogViewerEndBoundMs);
         }
         ::CloseHandle(process.hProcess);
     }
@@ -71,7 +67,8 @@ void CreelmillDlg::SendLogRecord()
     data.lpData = &m_logRecord;
     DWORD_PTR result = 0;
     if (!::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
-                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
+                               &result))
     {
         // A viewer that did not take a line in time is hung or gone: each further line would wait
         // as long again, so none is sent any more and the close does not wait for it. Every
@@ -128,7 +125,7 @@ void CreelmillDlg::StartLogViewer()
 
     // A viewer that dies, never signals or shows no window leaves the program running without a
     // log, and is ended rather than left running.
-    if (WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess))
+    if (WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess, kLogViewerStartBoundMs))
         ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
     if (m_pLogViewerWnd == NULL)
     {
@@ -146,7 +143,8 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
     {
         LogPrintf(nLevel, _T("%s"), lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
-        if (m_pLogViewerWnd != NULL) confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess);
+        if (m_pLogViewerWnd != NULL)
+            confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess, kLogViewerEndBoundMs);
     }
     // Lines logged from now on are kept by the log; none reaches this window any more.
     CLog::Instance().UnregisterSink(this);

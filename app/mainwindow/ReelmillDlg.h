@@ -52,6 +52,12 @@ public:
     virtual ~CreelmillDlg();
 
     // ---- log viewer link ----
+    // Bounds of the waits on the viewer. Its start is generous: a viewer starting on a busy
+    // machine takes seconds, and one given up on leaves the whole run without a log. A line not
+    // taken in time, or a closing line not confirmed, means a viewer that is hung or gone.
+    static constexpr DWORD kLogViewerStartBoundMs = 20000;
+    static constexpr DWORD kLogViewerEndBoundMs = 5000;
+    static constexpr UINT kLogViewerSendBoundMs = 3000;
     // Formats nothing: sends m_logRecord to the viewer window when one is known.
     void SendLogRecord();
     // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.

@@ -83,7 +83,7 @@ struct AddingFixture : ::testing::Test
         main = WaitForMainWindow(program.Id(), L"Reelmill");
         ASSERT_TRUE(main);
         // The log viewer starts once the main loop runs; the log holds what the program probes.
-        ASSERT_TRUE(PumpUntil([&] { return FileExists(folder.File(L"Log\\VQLog.txt")); }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return FileExists(folder.File(L"Log\\VQLog.txt")); }));
     }
 
     std::wstring Clip(const std::wstring& name, const std::vector<std::wstring>& args)
@@ -206,7 +206,7 @@ TEST_F(AddingFixture, AddButtonOpenDialogAddsEachSupportedFileOnce)
 
     PressButton(::GetDlgItem(main, kAddButton));
     HWND open = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (open = TopWindow(L"Open")) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return (open = TopWindow(L"Open")) != nullptr; }));
     EXPECT_EQ(main, ::GetWindow(open, GW_OWNER));
     EXPECT_EQ(1u, EncodersOf(program.Id()).size()) << "one encoder process waits for the probes";
 
@@ -235,7 +235,7 @@ TEST_F(AddingFixture, AddButtonOpenDialogAddsEachSupportedFileOnce)
     EXPECT_TRUE(busyWithNotice) << "the busy window shows while files are added";
 
     // One row per supported file, with what the probe found, in the order chosen.
-    ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == static_cast<size_t>(linesBefore + 2); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == static_cast<size_t>(linesBefore + 2); }));
     const std::vector<std::string> info = MediaInfoLines();
     const std::string& video = info[linesBefore];
     EXPECT_NE(std::string::npos, video.find("fps:30.000000, size:320x240, duration:2.0")) << video;
@@ -266,7 +266,7 @@ TEST_F(AddingFixture, ADropOfThreeFilesAddsThemAndASecondDropOrAddIsIgnored)
     bool busyWithNotice = false, openSeen = false;
     EXPECT_TRUE(WaitForAddEnd(busyWithNotice, openSeen).empty());
     EXPECT_FALSE(openSeen) << "Add while adding opened the open-file dialog";
-    ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == 3; }));
     for (const std::wstring& path : {a, b, c}) EXPECT_EQ(1, CountLog("Add File:" + Utf8(path) + " Successful"));
     EXPECT_EQ(0, CountLog("Add File:" + Utf8(late)));
 
@@ -282,14 +282,14 @@ TEST_F(AddingFixture, CancellingTheOpenFileDialogLeavesNoEncoderAndNoRow)
     Start();
     PressButton(::GetDlgItem(main, kAddButton));
     HWND open = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (open = TopWindow(L"Open")) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return (open = TopWindow(L"Open")) != nullptr; }));
     PressButton(::GetDlgItem(open, IDCANCEL));
-    ASSERT_TRUE(PumpUntil([&] { return TopWindow(L"Open") == nullptr && EncodersOf(program.Id()).empty(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return TopWindow(L"Open") == nullptr && EncodersOf(program.Id()).empty(); }));
     EXPECT_EQ(0, CountLog("Add File:"));
     // Add works again after a cancel.
     PressButton(::GetDlgItem(main, kAddButton));
-    ASSERT_TRUE(PumpUntil([&] { return (open = TopWindow(L"Open")) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return (open = TopWindow(L"Open")) != nullptr; }));
     PressButton(::GetDlgItem(open, IDCANCEL));
-    ASSERT_TRUE(PumpUntil([&] { return TopWindow(L"Open") == nullptr && EncodersOf(program.Id()).empty(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return TopWindow(L"Open") == nullptr && EncodersOf(program.Id()).empty(); }));
     CloseProgram();
 }

@@ -17,6 +17,7 @@ namespace
 
 const int kAddButton = 1001;
 const int kStartButton = 1031;
+const int kFileGrid = 1000, kGridCells = 1, kEditButton = 1005;
 // The open-file dialog's file-name box.
 const int kFileNameCombo = 0x47C;
 
@@ -207,6 +208,42 @@ void ConvertingProgram::PressStart(HWND main)
     // where the real cursor is, so a synthesized BM_CLICK does not reach it).
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(main, kStartButton)));
+}
+
+void SendMouse(HWND window, UINT message, int x, int y)
+{
+    ::SendMessageW(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+}
+
+POINT ScreenPoint(HWND window, int x, int y)
+{
+    POINT point = {x, y};
+    ::ClientToScreen(window, &point);
+    return point;
+}
+
+HWND ConvertingProgram::WaitForWindow(const std::wstring& title) const
+{
+    WindowQuery query;
+    query.processId = program.Id();
+    query.title = title;
+    query.visibleOnly = true;
+    query.skipMessageBoxes = true;
+    return WaitForTopWindow(query);
+}
+
+HWND ConvertingProgram::OpenMovieEditorOnFirstRow(HWND main) const
+{
+    HWND cells = ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells);
+    if (cells == nullptr) return nullptr;
+    RECT cellArea;
+    ::GetClientRect(cells, &cellArea);
+    SendMouse(cells, WM_LBUTTONDOWN, cellArea.right / 2, 10);
+    SendMouse(cells, WM_LBUTTONUP, cellArea.right / 2, 10);
+    // Posted: the editor is a modal window, so a sent click would not return until it closed.
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kEditButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(main, kEditButton)));
+    return WaitForWindow(L"Movie Editor");
 }
 
 std::wstring ConvertingProgram::OutputFor(const std::wstring& source, const std::wstring& extension) const

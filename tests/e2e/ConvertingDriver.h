@@ -15,6 +15,11 @@ const int kDvdProfileId = 10;
 // `<stem><i>.avi` for i = 1..count, MPEG-4 video and MP3 audio.
 std::vector<std::wstring> MakeClips(const std::wstring& stem, int count, int seconds, const std::wstring& size);
 
+// A left-button message to a window's client point, sent: handled before the call returns.
+void SendMouse(HWND window, UINT message, int x, int y);
+// A client point of a window in screen coordinates.
+POINT ScreenPoint(HWND window, int x, int y);
+
 class ConvertingProgram
 {
 public:
@@ -35,6 +40,12 @@ public:
     bool DropFiles(HWND main, const std::vector<std::wstring>& paths);
     bool WaitForAdded(HWND main, const std::vector<std::wstring>& paths);
     void PressStart(HWND main);
+    // A visible top-level window of the program with this title (message boxes aside), once it
+    // shows; NULL when it does not.
+    HWND WaitForWindow(const std::wstring& title) const;
+    // Picks the first row with a press on its cells and presses Edit, as the user opens the movie
+    // editor; returns the editor's window once it shows (NULL when it does not).
+    HWND OpenMovieEditorOnFirstRow(HWND main) const;
     // The output path the program gives a source (no name was taken before).
     std::wstring OutputFor(const std::wstring& source, const std::wstring& extension) const;
     // After "Mission accomplished!" the program opens the output (or DVD) folder with the shell: waits

@@ -92,7 +92,7 @@ TEST_F(MainWindowLook, AFreshProgramFolderShowsEveryControlWithItsTextAndPicture
     for (int id : {1167, 1048, 1001, 1002, 1003, 1004, 1005, 1029, 1006, 1007, 1008, 1121, 1031, 1044, 1045, 1050})
     {
         size_t colours = 0;
-        EXPECT_TRUE(PumpUntil([&] { return (colours = ColoursOf(id)) > 12u; }, 10000)) << id << ": " << colours;
+        EXPECT_TRUE(PumpUntil([&] { return (colours = ColoursOf(id)) > 12u; })) << id << ": " << colours;
     }
 }
 

@@ -19,7 +19,6 @@ namespace
 {
 const DWORD kJobTimeoutMs = 180000;
 // Controls of the main window, the editor, its pages and the text editor.
-const int kFileGrid = 1000, kGridCells = 1, kEditButton = 1005;
 const int kEditorSlider = 1089, kEditorMarkIn = 1162, kEditorMarkOut = 1163, kEditorTabs = 1236, kEditorPanel = 1247,
           kEditorOk = 1086;
 const int kTrimEnable = 1244, kTrimStart = 1092, kTrimEnd = 1093, kTrimLength = 1165;
@@ -48,18 +47,6 @@ HWND PageWith(HWND editor, int controlId)
     return nullptr;
 }
 
-POINT ScreenPoint(HWND window, int x, int y)
-{
-    POINT point = {x, y};
-    ::ClientToScreen(window, &point);
-    return point;
-}
-
-void SendMouse(HWND window, UINT message, int x, int y)
-{
-    ::SendMessageW(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-}
-
 // The timeline's own arithmetic: a value's pixel, and the value of a dragged marker's pixel.
 int TimelinePixel(double tenths, int track) { return static_cast<int>(track * (tenths - 0.0) / 100.0 + kSliderMargin); }
 double TimelineValue(int x, int track) { return 0.0 + static_cast<double>(x - kSliderMargin) / track * (100.0 - 0.0); }
@@ -80,13 +67,8 @@ double DragPositionMarker(HWND slider, double fromTenths, double toTenths)
     return TimelineValue(to, track);
 }
 
-// A button's click as the dialog receives it from its owner-drawn buttons: posted for a command
-// that opens a modal window, sent otherwise (so it is handled before the next sent drag).
-void PostClicked(HWND dialog, int id)
-{
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
+// A button's click as the dialog receives it from its owner-drawn buttons, sent (so it is
+// handled before the next sent drag).
 void SendClicked(HWND dialog, int id)
 {
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
@@ -117,15 +99,7 @@ struct MovieEditorFromOutside : ::testing::Test
     }
     std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
-    HWND WaitForWindow(const std::wstring& title, DWORD timeoutMs = 30000)
-    {
-        WindowQuery query;
-        query.processId = app.program.Id();
-        query.title = title;
-        query.visibleOnly = true;
-        query.skipMessageBoxes = true;
-        return WaitForTopWindow(query, timeoutMs);
-    }
+    HWND WaitForWindow(const std::wstring& title) const { return app.WaitForWindow(title); }
 };
 } // namespace
 
@@ -145,15 +119,7 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {clip})) << LogText();
 
-    // The row, then Edit.
-    HWND cells = ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells);
-    ASSERT_NE(nullptr, cells);
-    RECT cellArea;
-    ::GetClientRect(cells, &cellArea);
-    SendMouse(cells, WM_LBUTTONDOWN, cellArea.right / 2, 10);
-    SendMouse(cells, WM_LBUTTONUP, cellArea.right / 2, 10);
-    PostClicked(main, kEditButton);
-    HWND editor = WaitForWindow(L"Movie Editor");
+    HWND editor = app.OpenMovieEditorOnFirstRow(main);
     ASSERT_NE(nullptr, editor) << LogText();
     HWND ok = ::GetDlgItem(editor, kEditorOk);
     ASSERT_TRUE(PumpUntil([&] { return LogHas("EncoderProxy: frame at 5.000 s of ") && ::IsWindowEnabled(ok); }, 60000))
@@ -167,7 +133,7 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     SendClicked(editor, kEditorMarkOut);
     HWND trim = PageWith(editor, kTrimEnable);
     ASSERT_NE(nullptr, trim);
-    ASSERT_TRUE(PumpUntil([&] { return WindowText(::GetDlgItem(trim, kTrimEnd)) == LocaleTime(0, 0, 6); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(::GetDlgItem(trim, kTrimEnd)) == LocaleTime(0, 0, 6); }));
     EXPECT_EQ(LocaleTime(0, 0, 2), WindowText(::GetDlgItem(trim, kTrimStart)));
     EXPECT_EQ(LocaleTime(0, 0, 4), WindowText(::GetDlgItem(trim, kTrimLength)));
     EXPECT_EQ(L"Enable Cut", WindowText(::GetDlgItem(trim, kTrimEnable)));
@@ -179,12 +145,12 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     ::GetClientRect(tabs, &tabRect);
     ASSERT_TRUE(ClickAt(ScreenPoint(tabs, tabRect.right * 5 / 6, tabRect.bottom / 2)));
     HWND panel = ::GetDlgItem(editor, kEditorPanel);
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(panel) != FALSE; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(panel) != FALSE; }));
     HWND overlays = PageWith(editor, kWatermarkEnable);
     ASSERT_NE(nullptr, overlays);
     HWND enable = ::GetDlgItem(overlays, kWatermarkEnable);
     if (::SendMessageW(enable, BM_GETCHECK, 0, 0) != BST_CHECKED) PressButton(enable);
-    ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(enable, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(enable, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     // Sent, so that the text exists before it is dragged.
     ::SendMessageW(overlays, WM_COMMAND, MAKEWPARAM(kWatermarkAddText, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(overlays, kWatermarkAddText)));
@@ -220,15 +186,15 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     ASSERT_NE(nullptr, palette);
     ASSERT_TRUE(MoveCursorTo(ScreenPoint(palette, 10 * 6 + 4, 10 * 5 + 4)));
     ASSERT_TRUE(ReleaseLeftButton());
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(palette); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(palette); }));
     HWND box = ::GetDlgItem(textEditor, kTextBox);
     ::SetWindowTextW(box, L"");
     for (const wchar_t* c = L"REELMILL"; *c; ++c) ::SendMessageW(box, WM_CHAR, *c, 1);
     PressButton(::GetDlgItem(textEditor, IDOK));
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(textEditor); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(textEditor); }));
 
     PressButton(ok);
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, 20000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); })) << LogText();
     EXPECT_TRUE(LogHas("MovieEdit Complete edit starttime:2.0 endtime:6.0")) << LogText();
     // Converted with the MP4 profile: the marks plus the task's 0.3 s lead-in.
     app.PressStart(main);

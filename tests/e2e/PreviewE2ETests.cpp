@@ -161,7 +161,7 @@ struct PreviewProgram : ::testing::Test
     void TearDown() override
     {
         if (program.Running()) program.Terminate();
-        EXPECT_TRUE(PumpUntil([&] { return RunningEncoderChildren(program.Id()).empty(); }, 20000));
+        EXPECT_TRUE(PumpUntil([&] { return RunningEncoderChildren(program.Id()).empty(); }));
     }
 
     HWND Control(int id) const { return ::GetDlgItem(main, id); }
@@ -249,7 +249,7 @@ struct PreviewProgram : ::testing::Test
         // The row is there when the list shows instead of its empty picture, and the add is over
         // when its probing process has gone.
         ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Control(IDC_FILE_GRID)) != FALSE; }, 60000)) << LogText();
-        ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }));
     }
     // A click on the first row of the file list.
     void ClickFirstRow()
@@ -345,8 +345,8 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
     EXPECT_LT(frames[0].at, frames[1].at);
     EXPECT_NE(frames[0].picture, frames[1].picture);
     // Position reports move the slider and the time edit.
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << LogText();
-    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:30") != std::wstring::npos; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:30") != std::wstring::npos; }))
         << WideToUtf8(TimeText());
     // Pause: the position and the picture hold still. The encoder says when it holds playback,
     // after every report and frame of the running playback.
@@ -374,10 +374,10 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
 
     // The end of the clip resets the play look, the slider and the time edit.
     ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 60000)) << LogText();
-    EXPECT_TRUE(PumpUntil([&] { return SliderPos() == 0 && TimeText() == L"00:00:00//00:00:00"; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return SliderPos() == 0 && TimeText() == L"00:00:00//00:00:00"; }))
         << SliderPos() << " " << WideToUtf8(TimeText());
     EXPECT_EQ(0, PlayButtonLookBecomes(Control(IDC_PLAY), 0));
-    EXPECT_TRUE(PumpUntil([&] { return !EncoderLines("playback ended").empty(); }, 10000)) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return !EncoderLines("playback ended").empty(); })) << LogText();
     EXPECT_EQ(1u, EncoderLines("playback ended").size());
     CloseAndExpectCleanExit();
 }
@@ -388,7 +388,7 @@ TEST_F(PreviewProgram, ADraggedSliderIsHeldAndSeeksOnceOnReleaseAndClosingEndsTh
     ClickFirstRow();
     const DWORD encoder = PlayAndExpectOneFreshEncoder();
     ASSERT_NE(0u, encoder);
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << LogText();
 
     // The user drags the thumb to the middle and holds it there: the slider reports the drag to
     // the window as a trackbar does (under Wine a release ends the drag twice).
@@ -415,11 +415,11 @@ TEST_F(PreviewProgram, ADraggedSliderIsHeldAndSeeksOnceOnReleaseAndClosingEndsTh
     scroll(SB_ENDSCROLL, 0);
     char expected[64];
     snprintf(expected, sizeof(expected), "EncoderProxy: seek to %d.%d00 s", held / 10, held % 10);
-    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines("seek to").empty(); }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines("seek to").empty(); }))
         << "slider " << SliderPos() << ", encoders " << Encoders().size() << "\n"
         << LogText();
     // The position follows the player again, from the released place.
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= (held / 10 + 1) * 10; }, 30000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= (held / 10 + 1) * 10; })) << LogText();
     std::vector<std::string> seeks = EncoderLines("seek to");
     ASSERT_EQ(1u, seeks.size()) << LogText();
     EXPECT_EQ(expected, seeks[0]);
@@ -438,7 +438,7 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
     ClickFirstRow();
     const DWORD encoder = PlayAndExpectOneFreshEncoder();
     ASSERT_NE(0u, encoder);
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << LogText();
 
     PostClick(IDC_SNAPSHOT);
     MessageBoxInfo box = WaitForMessageBox(program.Id(), 90000);
@@ -470,6 +470,6 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
     // The program goes on: the preview plays again.
     EXPECT_EQ(0, SliderPos());
     ASSERT_NE(0u, PlayAndExpectOneFreshEncoder()) << LogText();
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << LogText();
     CloseAndExpectCleanExit();
 }

@@ -143,13 +143,13 @@ TEST_F(ProgramFixture, SecondInstanceRestoresTheFirstAndLeaves)
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
     ::ShowWindow(mainWindow, SW_MINIMIZE);
-    ASSERT_TRUE(PumpUntil([&] { return ::IsIconic(mainWindow) != FALSE; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsIconic(mainWindow) != FALSE; }));
 
     ExternalProcess second;
     ASSERT_TRUE(second.Start(folder.File(L"Reelmill.exe")));
     ASSERT_TRUE(second.WaitForExit(10000));
     EXPECT_EQ(0u, second.ExitCode());
-    EXPECT_TRUE(PumpUntil([&] { return !::IsIconic(mainWindow); }, 5000)) << "the first instance was not restored";
+    EXPECT_TRUE(PumpUntil([&] { return !::IsIconic(mainWindow); })) << "the first instance was not restored";
     EXPECT_TRUE(program.Running());
     CloseAndExpectCleanExit(mainWindow);
 }
@@ -177,7 +177,7 @@ TEST_F(ProgramFixture, SecondInstanceBringsTheFirstInstancesPopupToTheFront)
     query.processId = second.Id();
     query.visibleOnly = true;
     EXPECT_TRUE(FindTopWindows(query).empty());
-    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == box.window; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == box.window; }));
     ::DestroyWindow(other);
 
     ASSERT_TRUE(DismissMessageBox(box)) << DescribeWindow(box.window);

@@ -56,7 +56,7 @@ TEST(StartupLog, BrokenProfileFilesLeaveTheirLinesInTheLogFile)
     HWND mainWindow = WaitForTopWindow(query, 20000);
     ASSERT_TRUE(mainWindow) << "message boxes open: " << FindMessageBoxes(program.Id()).size();
     // The lines were logged before the viewer ran; they reach the file once it has been found.
-    EXPECT_TRUE(PumpUntil([&] { return IndexOf(ReadLogLevelsAndTexts(logFile), badCategories) < SIZE_MAX; }, 20000))
+    EXPECT_TRUE(PumpUntil([&] { return IndexOf(ReadLogLevelsAndTexts(logFile), badCategories) < SIZE_MAX; }))
         << ReadFileBytes(logFile);
 
     // Closed as the title bar's close box does.

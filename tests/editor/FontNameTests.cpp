@@ -60,7 +60,7 @@ std::string FontFile(const std::vector<Name>& names)
 }
 
 const std::vector<Name> kFullNames = {
-    {3, 1, std::string("\0R\0e", 4)}, // 16-bit names are passed over
+    {3, 1, std::string("\0R\0e", 4)}, // an 8-bit name comes before a 16-bit one
     {1, 1, "Reel Sans"},
     {1, 4, "Reel Sans Bold"},
     {1, 0, "Copyright Reel"},
@@ -151,4 +151,49 @@ TEST_F(FontNames, ARecordPointingOutsideTheFileIsPassedOver)
     ASSERT_TRUE(ReadFontNames(Write(file).c_str(), names));
     EXPECT_EQ(CString(L"Second Family"), names[3]);
     EXPECT_EQ(CString(L"Reel Sans Bold"), names[0]);
+}
+
+TEST_F(FontNames, AFontWithOnly16BitNamesIsNamedByThem)
+{
+    auto utf16 = [](const std::wstring& text)
+    {
+        std::string bytes;
+        for (wchar_t c : text)
+        {
+            bytes += static_cast<char>((c >> 8) & 0xFF);
+            bytes += static_cast<char>(c & 0xFF);
+        }
+        return bytes;
+    };
+    // A CJK family name starts with a byte other than 0; a Latin one with 0.
+    const std::vector<Name> wideOnly = {
+        {3, 0, utf16(L"Copyright Wide")},
+        {3, 1, utf16(L"\x6587\x6CC9 Sans")},
+        {3, 4, utf16(L"\x6587\x6CC9 Sans Regular")},
+        {0, 7, utf16(L"Wide TM")},
+    };
+    CString names[4];
+    ASSERT_TRUE(ReadFontNames(Write(FontFile(wideOnly)).c_str(), names));
+    EXPECT_EQ(CString(L"\x6587\x6CC9 Sans Regular"), names[0]);
+    EXPECT_EQ(CString(L"Copyright Wide"), names[1]);
+    EXPECT_EQ(CString(L"Wide TM"), names[2]);
+    EXPECT_EQ(CString(L"\x6587\x6CC9 Sans"), names[3]);
+    // Beside 8-bit names they only fill the names those lack.
+    std::vector<Name> mixed = wideOnly;
+    mixed.push_back({1, 1, "Narrow Family"});
+    ASSERT_TRUE(ReadFontNames(Write(FontFile(mixed)).c_str(), names));
+    EXPECT_EQ(CString(L"Narrow Family"), names[3]);
+    EXPECT_EQ(CString(L"\x6587\x6CC9 Sans Regular"), names[0]);
+}
+
+TEST_F(FontNames, APresentFontStandsInForAMissingOne)
+{
+    CString names[4];
+    const CString file = FindPresentFontFile(names);
+    ASSERT_FALSE(file.IsEmpty());
+    EXPECT_FALSE(names[0].IsEmpty());
+    EXPECT_NE(L'@', names[0][0]);
+    CString again[4];
+    ASSERT_TRUE(ReadFontNames(file, again));
+    EXPECT_EQ(names[0], again[0]);
 }

@@ -420,6 +420,49 @@ TEST_F(MovieEditorTest, TheTrimPageFollowsTheMarksAndItsReset)
     EXPECT_EQ(LocaleTime(0, 0, 10), WindowTextOf(page.m_lengthEdit));
 }
 
+TEST_F(MovieEditorTest, AMissingSubtitleFontIsReplacedByOneThatIsPresent)
+{
+    m_source.strSubtitleFont = (m_folder.Path() + L"SimHei.ttf").c_str();
+    testsupport::LogRecorder log;
+    ASSERT_TRUE(Open());
+    CString present[4];
+    const CString file = FindPresentFontFile(present);
+    ASSERT_FALSE(file.IsEmpty());
+    ASSERT_EQ(1, Editor().m_subtitleSample.GetCount());
+    EXPECT_EQ(present[0], Editor().m_subtitleSample.GetAt(0)->m_strFaceName);
+    EXPECT_TRUE(LogHas(log, std::wstring(L"Set subtitle font facename:") + (LPCTSTR)present[0] + L", font filename:" +
+                                (LPCTSTR)file))
+        << (LPCTSTR)file;
+}
+
+TEST_F(MovieEditorTest, TheTrimTimesShowTheMarksAndTakeNoTyping)
+{
+    ASSERT_TRUE(Open());
+    CDialogStartEndTimeSetting& page = Editor().m_trimPage;
+    page.SetEnabled(TRUE);
+    Editor().m_slider.m_dIn = 20.0;
+    SliderChanged(Editor(), CMovieEditSlider::kInThumb);
+    Editor().m_slider.m_dOut = 60.0;
+    SliderChanged(Editor(), CMovieEditSlider::kOutThumb);
+    COXMaskedEdit* fields[] = {&page.m_startEdit, &page.m_endEdit, &page.m_lengthEdit};
+    const std::wstring shown[] = {LocaleTime(0, 0, 2), LocaleTime(0, 0, 6), LocaleTime(0, 0, 4)};
+    for (int i = 0; i < 3; ++i)
+    {
+        COXMaskedEdit& field = *fields[i];
+        EXPECT_NE(0u, field.GetStyle() & ES_READONLY) << i;
+        // Typed digits, a paste and a deletion, as the keyboard gives them to the focused field.
+        field.SetFocus();
+        field.SetSel(0, 0);
+        for (const wchar_t* c = L"0907"; *c; ++c) field.SendMessage(WM_CHAR, *c, 1);
+        field.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+        field.SendMessage(WM_CLEAR);
+        ASSERT_TRUE(testsupport::PumpUntilIdle());
+        EXPECT_EQ(shown[i], WindowTextOf(field)) << i;
+    }
+    EXPECT_DOUBLE_EQ(20.0, Editor().m_dMarkIn);
+    EXPECT_DOUBLE_EQ(60.0, Editor().m_dMarkOut);
+}
+
 TEST_F(MovieEditorTest, PagesShowTheSourcesSwitchesAndEnglishTexts)
 {
     m_source.bTrimEnabled = 1;

@@ -216,6 +216,30 @@ TEST_F(TextEditorTest, TheFaceListSelectsTheObjectsFace)
     EXPECT_EQ(L"Font & Effect:", editortest::WindowTextOf(*m_dialog->GetDlgItem(IDC_TEXT_FONT_GROUP)));
 }
 
+TEST_F(TextEditorTest, TheFaceListLeavesOutSidewaysFacesAndShowsAnAbsentFaceAsItIsDrawn)
+{
+    // A new text's default face, which this system does not have.
+    m_text->SetFaceName(L"SimHei");
+    ASSERT_TRUE(Open());
+    CComboBox& faces = m_dialog->m_faceCombo;
+    ASSERT_GT(faces.GetCount(), 0);
+    for (int i = 0; i < faces.GetCount(); ++i)
+    {
+        CString face;
+        faces.GetLBText(i, face);
+        EXPECT_NE(L'@', face[0]) << i << ": " << (LPCTSTR)face;
+    }
+    // The list shows the face the text is drawn in, and the logical font names it.
+    const CString drawn = CDialogTextEdit::DrawnFace(m_dialog->m_logFont);
+    EXPECT_FALSE(drawn.IsEmpty()) << (LPCTSTR)drawn;
+    ASSERT_NE(CB_ERR, faces.GetCurSel()) << (LPCTSTR)drawn;
+    EXPECT_EQ(0, SelectedText(faces).CompareNoCase(drawn)) << (LPCTSTR)SelectedText(faces);
+    EXPECT_EQ(SelectedText(faces), CString(m_dialog->m_logFont.lfFaceName));
+    // Cancel keeps the object's own face.
+    m_dialog->SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_EQ(std::wstring(L"SimHei"), std::wstring(m_text->m_logFont.lfFaceName));
+}
+
 // The overlay panel's double-click opens the text editor on the text under the cursor; OK in it
 // changes the overlay record the editor will save.
 TEST_F(MovieEditorTest, ADoubleClickOnATextOpensTheTextEditor)

@@ -1072,6 +1072,105 @@ TEST_F(BurnDialogFixture, RestingOnBrowseShowsTheHelpTipWhoseLinkOpensTheHelpFil
     EXPECT_EQ(std::vector<CStringA>{VQWideCharToMultiByte(GetAppFolder() + L"help.chm::overview.htm")}, help.Topics());
 }
 
+namespace
+{
+
+// Shows the help tip of the Browse button as resting the mouse on it does, and waits until it is
+// fully shown and painted.
+void ShowBrowseTip(CBurnDVDMovieDlg& dlg)
+{
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT browse;
+    ::GetWindowRect(dlg.m_btnBrowse.m_hWnd, &browse);
+    const POINT over = {browse.left + 8, (browse.top + browse.bottom) / 2};
+    ASSERT_TRUE(MoveCursorTo(over));
+    ::PostMessageW(dlg.m_btnBrowse.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(8, (browse.bottom - browse.top) / 2));
+    CXSuperTooltip& tip = dlg.m_helpTip;
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() == CPPToolTip::kStateShown && tip.IsWindowVisible(); }));
+    ASSERT_TRUE(PumpUntilIdle());
+}
+
+// The tool record of the help tip for a control of the dialog.
+struToolInfo HelpTool(CBurnDVDMovieDlg& dlg, HWND control)
+{
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ::ScreenToClient(dlg.m_hWnd, &centre);
+    struToolInfo tool;
+    EXPECT_EQ(control, dlg.m_helpTip.ToolFromPoint(centre, tool, FALSE));
+    return tool;
+}
+
+// Rows of the tip's text area in a capture: where the text's pixels are, and which rows are rules.
+struct TipRows
+{
+    const MemoryCanvas& canvas;
+    RECT area;
+
+    static bool IsText(COLORREF c) { return std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) < 0x90; }
+    // The first row at or below `from` drawn across at least half the area's width in `colour`.
+    int RuleRow(int from, COLORREF colour) const
+    {
+        for (int y = from; y < area.bottom; ++y)
+            if (canvas.CountColour(RECT{area.left, y, area.right, y + 1}, colour) >= (area.right - area.left) / 2)
+                return y;
+        return -1;
+    }
+    // The leftmost text pixel in the rows [top, bottom), or -1.
+    int LeftmostText(int top, int bottom) const
+    {
+        int leftmost = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = area.left; x < area.right && (leftmost < 0 || x < leftmost); ++x)
+                if (IsText(canvas.Pixel(x, y))) leftmost = x;
+        return leftmost;
+    }
+    bool HasText(int top, int bottom) const { return LeftmostText(top, bottom) >= 0; }
+};
+
+} // namespace
+
+TEST_F(BurnDialogFixture, BothHelpTipsHaveARuleUnderTheHeaderTheBodyAtTheLeftMarginAndTheirOwnKeyParameters)
+{
+    tiptest::PreTranslateHook hook;
+    ASSERT_TRUE(hook.Installed());
+    ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+
+    const struToolInfo browseTool = HelpTool(*dlg, dlg->m_btnBrowse.m_hWnd);
+    const struToolInfo folderTool = HelpTool(*dlg, dlg->m_sourceFolderEdit.m_hWnd);
+    EXPECT_EQ(static_cast<UINT>(VK_F1), browseTool.nVirtualKeyCode);
+    EXPECT_EQ(1134u, browseTool.nVirtualKeyParam);
+    EXPECT_EQ(static_cast<UINT>(VK_F1), folderTool.nVirtualKeyCode);
+    EXPECT_EQ(12345u, folderTool.nVirtualKeyParam);
+    // Both rule the header off in the shade of the white top colour.
+    for (const struToolInfo* tool : {&browseTool, &folderTool})
+        EXPECT_NE(-1, tool->sTooltip.Find(L"</b><br><hr color=#C3C3C3>")) << std::string(CStringA(tool->sTooltip));
+
+    ASSERT_NO_FATAL_FAILURE(ShowBrowseTip(*dlg));
+    CXSuperTooltip& tip = dlg->m_helpTip;
+    const tipplacement::TipLayout& layout = tip.GetLayout();
+    MemoryCanvas canvas(layout.window.right - layout.window.left, layout.window.bottom - layout.window.top);
+    // What the window shows: its own surface, as painted.
+    HDC shown = ::GetDC(tip.m_hWnd);
+    ASSERT_TRUE(::BitBlt(canvas.dc(), 0, 0, canvas.width(), canvas.height(), shown, 0, 0, SRCCOPY));
+    ::ReleaseDC(tip.m_hWnd, shown);
+    const TipRows rows{canvas, layout.text};
+    // The header's rule: the begin colour scaled by 195/255; the footer's: the end colour's.
+    const int headerRule = rows.RuleRow(layout.text.top, RGB(0xC3, 0xC3, 0xC3));
+    ASSERT_GT(headerRule, layout.text.top) << "no rule under the header";
+    const int footerRule = rows.RuleRow(headerRule + 1, RGB(0x9A, 0xA7, 0xB7));
+    ASSERT_GT(footerRule, headerRule) << "no rule over the footer";
+    const int headerLeft = rows.LeftmostText(layout.text.top, headerRule);
+    const int bodyLeft = rows.LeftmostText(headerRule + 2, footerRule);
+    ASSERT_GE(headerLeft, 0) << "no header above the rule";
+    ASSERT_GE(bodyLeft, 0) << "no body between the rules";
+    // The body starts where the header does, at the left margin (an indent would be 10 pixels).
+    EXPECT_NEAR(headerLeft, bodyLeft, 2);
+    EXPECT_LE(bodyLeft - layout.text.left, 3);
+}
+
 // Waits, on a thread of its own, for the drive dialog this process opens next, notes its caption
 // and the device it shows once it has read the writer, and presses OK.
 class DriveDialogAnswer

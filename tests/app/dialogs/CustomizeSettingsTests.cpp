@@ -630,7 +630,7 @@ void DragSliderTo(HWND slider, int target)
     down.type = INPUT_MOUSE;
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     ASSERT_EQ(1u, ::SendInput(1, &down, sizeof(INPUT)));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetCapture() == slider; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetCapture() == slider; }));
     CPoint right(channel.right, 0);
     ::ClientToScreen(slider, &right);
     for (int x = point.x; x <= right.x; ++x)
@@ -643,7 +643,7 @@ void DragSliderTo(HWND slider, int target)
     up.type = INPUT_MOUSE;
     up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(1u, ::SendInput(1, &up, sizeof(INPUT)));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetCapture() != slider; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetCapture() != slider; }));
 }
 
 TEST_F(CustomizeFixture, DraggedVolumeIsStoredAndAKeyboardMoveIsNot)

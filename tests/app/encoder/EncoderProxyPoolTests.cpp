@@ -370,7 +370,7 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
     // before it read the pause may arrive meanwhile and, like every report, set its state.
     EXPECT_EQ(owner.progress.size() == reportsBeforePause ? ENCODER_PAUSED : owner.progress.back().nState,
               client->GetState());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }, 10000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.back().nState == ENCODER_PAUSED; }));
     EXPECT_EQ(ENCODER_PAUSED, client->GetState());
     EXPECT_TRUE(pool.PauseAllEncoders()); // a second pause sends nothing more and resumes nothing
     EXPECT_TRUE(pool.IsAnyConverting());
@@ -468,7 +468,7 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     ::GetClientRect(owner.Handle(), &client);
     POINT centre = {client.right / 2, client.bottom / 2};
     ::ClientToScreen(owner.Handle(), &centre);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ScreenPixel(centre.x, centre.y) != RGB(255, 255, 255); }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ScreenPixel(centre.x, centre.y) != RGB(255, 255, 255); }));
 
     pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
     EXPECT_EQ(ENCODER_PLAY_PAUSED, pool.GetPlayerState());
@@ -492,7 +492,8 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     EXPECT_EQ(PLAYER_REPORT_SNAPSHOT, owner.playerReports.back().nResult);
     // The capture counts as playing again: the process plays on from where it was held.
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
+        [&]
+        {
             return owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
                    owner.playerReports.back().dPosition > held + kLoggedSecond;
         },
@@ -741,7 +742,7 @@ TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe)
     ULONGLONG start = ::GetTickCount64();
     // The user-interface thread empties the pool while the worker waits on its client.
     pool.RemoveAllEncoders();
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return result != -1; }, 20000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return result != -1; }));
     worker.join();
     EXPECT_EQ(0, result);
     EXPECT_LT(::GetTickCount64() - start, 15000u);
@@ -767,7 +768,7 @@ TEST_F(EncoderPoolTest, AProcessWhoseWindowNeverAppearsIsEnded)
     EXPECT_EQ(0, pool.GetCount());
     EXPECT_TRUE(testsupport::FindMessageBoxes(::GetCurrentProcessId()).empty());
     // Terminated, not left behind.
-    EXPECT_TRUE(testsupport::PumpUntil([] { return RunningEncoderChildren().empty(); }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([] { return RunningEncoderChildren().empty(); }));
 }
 
 TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded)

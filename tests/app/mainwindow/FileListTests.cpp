@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 #include "app/dialogs/MainWindowDialogs.h"
@@ -20,6 +21,7 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
 
@@ -857,21 +859,54 @@ TEST_F(MainWindowUiFixture, SessionLockAndUnlockAreKept)
 
 TEST_F(MainWindowUiFixture, EncoderRepliesGoToTheMovieEditorsPoolWhileItRuns)
 {
+    // Neither pool has a client with the reply's encoder id, so the pool that takes a reply logs
+    // it as one it cannot place: one such line per reply taken.
+    CEncoderProxyPool editorPool(dlg);
+    CEncoderProxyPool* editorReplies = nullptr;
     std::vector<CMovieEditorDlg*> asked;
     GetMainWindowDialogs().editorReplyPool = [&](CMovieEditorDlg* editor)
     {
         asked.push_back(editor);
-        return static_cast<CEncoderProxyPool*>(nullptr); // closing: the reply is dropped
+        return editorReplies;
     };
-    std::vector<BYTE> record(37208, 0);
-    COPYDATASTRUCT data = {0, static_cast<DWORD>(record.size()), record.data()};
-    ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    EXPECT_TRUE(asked.empty()) << "no editor: the main window's own pool";
+    LogRecorder log;
+    auto send = [&](size_t bytes)
+    {
+        log.Clear();
+        std::vector<BYTE> record(sizeof(struCProxyRecord), 0);
+        reinterpret_cast<struCProxyRecord*>(record.data())->hdr.nEncoderId = 41;
+        COPYDATASTRUCT data = {0, static_cast<DWORD>(bytes), record.data()};
+        ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        size_t taken = 0;
+        for (const LoggedLine& line : log.Lines())
+            if (line.text.find(L"Get Bad encoder proxy info encoder id:41,") == 0) ++taken;
+        return taken;
+    };
     CMovieEditorDlg* editor = reinterpret_cast<CMovieEditorDlg*>(0x1000);
-    dlg->m_pMovieEditor = editor;
-    ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    dlg->m_pMovieEditor = nullptr;
-    EXPECT_EQ(std::vector<CMovieEditorDlg*>{editor}, asked);
+    struct Case
+    {
+        const char* name;
+        CMovieEditorDlg* editor;
+        CEncoderProxyPool* editorPool;
+        size_t bytes;
+        size_t taken;
+    } cases[] = {
+        {"no editor: the main window's own pool", nullptr, nullptr, sizeof(struCProxyRecord), 1},
+        {"a record cut short is dropped", nullptr, nullptr, sizeof(struCProxyRecord) - 1, 0},
+        {"a closing editor: dropped, not taken by the main pool", editor, nullptr, sizeof(struCProxyRecord), 0},
+        {"a running editor: its pool alone", editor, &editorPool, sizeof(struCProxyRecord), 1},
+        {"a record cut short while the editor runs", editor, &editorPool, sizeof(struCProxyRecord) - 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        dlg->m_pMovieEditor = c.editor;
+        editorReplies = c.editorPool;
+        EXPECT_EQ(c.taken, send(c.bytes));
+        dlg->m_pMovieEditor = nullptr;
+        EXPECT_EQ(c.editor ? std::vector<CMovieEditorDlg*>{editor} : std::vector<CMovieEditorDlg*>{}, asked);
+    }
 }
 
 TEST(MainWindowHelpers, FormatDurationGivesEachCallItsOwnText)
@@ -921,9 +956,22 @@ TEST(MainWindowHelpers, PathKindsAndAnsiConversion)
     EXPECT_STREQ(L"", wide);
     delete[] wide;
 
-    const int kind = GetFileSystemKind(scope.File(L"language").c_str());
-    EXPECT_TRUE(kind >= 0 && kind <= 3);
-    EXPECT_EQ(0, GetFileSystemKind(L"Q:\\nothing"));
+    // The file system of a path's drive, named by the path's first three characters. The test's
+    // drive is a folder of the Linux tree, which Wine names "NTFS".
+    const std::wstring folder = scope.File(L"language");
+    struct Kind
+    {
+        const char* name;
+        std::wstring path;
+        int kind;
+    } kinds[] = {
+        {"a local folder", folder, 3},
+        {"its drive's root", folder.substr(0, 3), 3},
+        {"a missing path on that drive", folder.substr(0, 3) + L"no such folder\\file", 3},
+        {"a drive that does not exist", L"Q:\\nothing", 0},
+    };
+    for (const Kind& k : kinds) EXPECT_EQ(k.kind, GetFileSystemKind(k.path.c_str())) << k.name;
+    EXPECT_EQ(0, GetFileSystemKind(nullptr));
 }
 
 } // namespace

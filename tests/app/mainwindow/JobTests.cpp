@@ -18,6 +18,8 @@
 #include "dvd/AplAuthor.h"
 #include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
+#include "companions/burner/BurnTestFixture.h"
+#include "companions/burner/VirtualWriters.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
@@ -93,6 +95,8 @@ struct SettingsKeeper
         saved.m_bShutdownComputer = g_appSetting.m_bShutdownComputer;
         saved.m_nMultiTask = g_appSetting.m_nMultiTask;
         saved.m_nMultiThread = g_appSetting.m_nMultiThread;
+        saved.m_nWriterIndex = g_appSetting.m_nWriterIndex;
+        saved.m_nWriteSpeed = g_appSetting.m_nWriteSpeed;
     }
     ~SettingsKeeper()
     {
@@ -105,6 +109,8 @@ struct SettingsKeeper
         g_appSetting.m_bShutdownComputer = saved.m_bShutdownComputer;
         g_appSetting.m_nMultiTask = saved.m_nMultiTask;
         g_appSetting.m_nMultiThread = saved.m_nMultiThread;
+        g_appSetting.m_nWriterIndex = saved.m_nWriterIndex;
+        g_appSetting.m_nWriteSpeed = saved.m_nWriteSpeed;
         g_appSetting.m_bConverting = false;
         g_appSetting.m_bStopRequested = 0;
     }
@@ -330,6 +336,45 @@ TEST_F(JobFixture, CombineModeFillsOneSlotPerTickedSourceInListOrder)
     EXPECT_EQ(2, client.GetTaskId());
 }
 
+TEST_F(JobFixture, InputPathsKeepTheLongestPathWholeAloneAndCombined)
+{
+    TaskProfile profile(1);
+    // Paths of 259 characters (the longest that adding accepts) and one longer, which is cut there.
+    auto pathOf = [](size_t length, char mark)
+    {
+        std::string path = "C:\\videos\\";
+        path += std::string(length - path.size() - 4, mark);
+        return path + ".avi";
+    };
+    const std::string longest = pathOf(259, 'a'), other = pathOf(259, 'b'), longer = pathOf(300, 'c');
+    auto addPath = [&](const std::string& path)
+    {
+        AddSource(L"x")->m_strSourcePath = CString(path.c_str());
+    };
+    addPath(longest);
+    addPath(other);
+    addPath(longer);
+    EncoderProxyClient client(dlg, 0);
+    for (BOOL combine : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(combine ? "combined" : "alone");
+        g_appSetting.m_bCombine = combine;
+        struCEncodeTask& t = Build(0, client);
+        EXPECT_EQ(longest, std::string(t.InputSlot(0)));
+        if (combine)
+        {
+            EXPECT_EQ(other, std::string(t.InputSlot(1)));
+            EXPECT_EQ(longer.substr(0, 259), std::string(t.InputSlot(2)));
+            EXPECT_EQ(0, t.InputSlot(3)[0]);
+        }
+        else
+        {
+            EXPECT_EQ(0, t.InputSlot(1)[0]);
+            EXPECT_EQ(longer.substr(0, 259), std::string(Build(2, client).szInputPaths));
+        }
+    }
+}
+
 TEST_F(JobFixture, EveryTitleOfADvdJobGetsTheSameFrameRateAspectAndSound)
 {
     TaskProfile profile(10, L"dvd");
@@ -533,6 +578,33 @@ TEST_F(JobFixture, FreeSpaceBelowTheEstimateAsksBeforeStarting)
     EXPECT_TRUE(dlg->CheckFreeSpace());
 }
 
+TEST_F(JobFixture, FreeSpaceThatCannotBeReadIsReportedWithItsRoot)
+{
+    TaskProfile profile(1);
+    AddSource(L"a")->m_dSelectedLength = 1;
+    // Drives that the test's Wine prefix does not have: their free space cannot be read.
+    struct Case
+    {
+        const wchar_t* output;
+        const wchar_t* dvd;
+        const wchar_t* text;
+    } cases[] = {
+        {L"Q:\\out\\", nullptr, L"Infinite Q:\\ Capability"},
+        {nullptr, L"R:\\DVD\\", L"Infinite R:\\ Capability"},
+        {L"Q:", nullptr, L"Infinite Q: Capability"}, // no backslash: the whole text is the root
+    };
+    const std::wstring output = g_appSetting.m_szOutputFolder, dvd = g_appSetting.m_szDvdFolder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        wcscpy(g_appSetting.m_szOutputFolder, c.output ? c.output : output.c_str());
+        wcscpy(g_appSetting.m_szDvdFolder, c.dvd ? c.dvd : dvd.c_str());
+        MessageBoxAnswer answer(IDOK);
+        EXPECT_FALSE(dlg->CheckFreeSpace());
+        EXPECT_EQ(c.text, answer.Text());
+    }
+}
+
 TEST_F(JobFixture, DvdFolderScanFindsAndDeletesOnlyDvdFiles)
 {
     const std::wstring folder = scope.File(L"scan\\");
@@ -599,6 +671,10 @@ TEST_F(JobFixture, TheEndOfAJobTellsHowItWentAndRestoresTheWindow)
         dlg->m_nSessionState = r.session;
         dlg->m_failedRows.clear();
         if (r.failed) dlg->m_failedRows.push_back(1);
+        // The job's encoder process still runs, as when the dispatcher has handed out the last file.
+        ASSERT_TRUE(dlg->m_encoderPool.SetEncoderCount(1));
+        ASSERT_EQ(1, dlg->m_encoderPool.GetCount());
+        ASSERT_EQ(1u, encodertest::RunningEncoderChildren().size());
         if (r.text[0])
         {
             MessageBoxAnswer answer(IDOK);
@@ -618,6 +694,8 @@ TEST_F(JobFixture, TheEndOfAJobTellsHowItWentAndRestoresTheWindow)
         EXPECT_TRUE(StartEnabled());
         EXPECT_EQ(0, g_appSetting.m_bStopRequested);
         EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+        // Ended, not only let go of (the end waits a bounded time for the process to go).
+        EXPECT_TRUE(PumpUntil([] { return encodertest::RunningEncoderChildren().empty(); }));
     }
 }
 
@@ -893,7 +971,7 @@ struct DvdRunFixture : RunFixture
         g_appSetting.m_nWriterIndex = 0;
         g_appSetting.m_nWriteSpeed = -1;
         // The writers are known once the burner's start-up has searched them.
-        ASSERT_TRUE(PumpUntil([] { return theBurner.GetDeviceCount() > 0; }, 30000));
+        ASSERT_TRUE(PumpUntil([] { return theBurner.GetDeviceCount() > 0; }));
         const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4()};
         for (int i = 0; i < 3; ++i)
         {
@@ -945,6 +1023,238 @@ TEST_F(JobFixture, AFailedAuthoringIsReportedKeepsTheFilesAndBurnsNothing)
     EXPECT_EQ(1u, CountLines(log, L"[author] DVD authoring failed"));
     EXPECT_EQ(nullptr, g_pProgressWnd);
     EXPECT_TRUE(StartEnabled());
+}
+
+// ---- the writer check and the burn's folder gates --------------------------------------------
+
+// Burning over private virtual writers: E holds a blank single-layer DVD+RW (4,482 MB free) and
+// writes at 16x, 8x and 4x; F writes DVD-R and DVD+R only and is empty.
+struct BurnCheckFixture : JobFixture
+{
+    burntest::VirtualWriterConfig writers;
+    std::unique_ptr<LogRecorder> log;
+
+    void SetUp() override
+    {
+        // Written before the window starts: its burner thread reads the writers.
+        writers.Write({burnertest::kWriterE, burnertest::kWriterF});
+        JobFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(dlg->m_pBurnerThread != nullptr);
+        ASSERT_TRUE(
+            PumpUntil([&] { return ::WaitForSingleObject(dlg->m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0; }));
+        ASSERT_EQ(2, theBurner.GetDeviceCount());
+        log.reset(new LogRecorder);
+        g_appSetting.m_nWriterIndex = 0;
+        g_appSetting.m_nWriteSpeed = -1;
+        dlg->m_bDvd9 = 0;
+    }
+    void TearDown() override
+    {
+        log.reset();
+        JobFixture::TearDown();
+    }
+
+    // A writer's tray as the stand-in's configuration gives it: the disc's type, status, used bytes
+    // and capacity, and whether the writer answers.
+    struct Disc
+    {
+        const wchar_t* type;
+        const wchar_t* status = L"0";
+        const wchar_t* usedBytes = L"0";
+        const wchar_t* capacityBytes = L"4700372992";
+        const wchar_t* ready = L"1";
+    };
+    void Tray(int device, const Disc& disc)
+    {
+        writers.Set(device, L"MediumType", disc.type);
+        writers.Set(device, L"MediumStatus", disc.status);
+        writers.Set(device, L"MediumUsedBytes", disc.usedBytes);
+        writers.Set(device, L"MediumCapacityBytes", disc.capacityBytes);
+        writers.Set(device, L"Ready", disc.ready);
+    }
+    bool Logged(const std::wstring& part) const { return CountLines(*log, part) > 0; }
+};
+
+TEST_F(BurnCheckFixture, TheWriterCheckRefusesWhatCannotBeBurnedAndAsksBeforeErasing)
+{
+    const wchar_t* erase = L"The inserted media is rewritable disk, and is not blank!\n"
+                           L"The disk would be erased first, and all data will lost. Do you want to Continue?";
+    const wchar_t* badSpeed = L"Please select a valid write speeds in profile custumoize dialog and then try again";
+    const Disc blank = {L"10"};
+    const Disc used = {L"10", L"1", L"104857600"};
+    struct Case
+    {
+        const char* name;
+        int writer;
+        Disc disc;
+        int dualLayer;
+        int sizeMB;
+        int writeSpeed;
+        int answer;
+        const wchar_t* text; // empty: no box
+        BOOL result;
+        int writeSpeedAfter;
+        const wchar_t* logged; // a line the check logs, or null
+    } cases[] = {
+        {"a writer that does not answer",
+         0,
+         {L"10", L"0", L"0", L"4700372992", L"0"},
+         0,
+         100,
+         -1,
+         IDOK,
+         L"No DVD Writer detected! Cannot burn DVD Disk!",
+         FALSE,
+         -1,
+         L"PreduceDialog Check Writer ready resault:0"},
+        {"no disc",
+         0,
+         {L"0"},
+         0,
+         100,
+         -1,
+         IDOK,
+         L"No inserted disk! Please insert writable DVD!",
+         FALSE,
+         -1,
+         L"PreduceDialog Check Writer ready resault:1"},
+        {"a closed DVD-R",
+         0,
+         {L"5", L"2", L"4700000000"},
+         0,
+         100,
+         -1,
+         IDOK,
+         L"The inserted disk is invalid! Please inserted writable DVD!",
+         FALSE,
+         -1,
+         nullptr},
+        {"a used DVD-RW in a writer that cannot erase it",
+         1,
+         {L"9", L"2", L"104857600"},
+         0,
+         100,
+         -1,
+         IDOK,
+         L"The inserted media is writable disk, but it is not blank, and is not erasable!\n"
+         L"Please Inserted blank writable DVD Disk!",
+         FALSE,
+         -1,
+         nullptr},
+        {"a used DVD+RW, erasing refused", 0, used, 0, 100, -1, IDNO, erase, FALSE, -1, nullptr},
+        {"a used DVD+RW, erasing accepted", 0, used, 0, 100, -1, IDYES, erase, TRUE, 2, nullptr},
+        {"a DVD-9 job on a single-layer disc", 0, blank, 1, 100, -1, IDOK,
+         L"Need a DVD9 type writable DVD Disk. The inserted disk is not DVD9 type!", FALSE, -1, nullptr},
+        {"a DVD-9 job on a blank DVD+R DL",
+         0,
+         {L"17", L"0", L"0", L"8547991552"},
+         1,
+         8000,
+         -1,
+         0,
+         L"",
+         TRUE,
+         2,
+         nullptr},
+        {"one MB more than the disc holds", 0, blank, 0, 4483, -1, IDOK,
+         L"Inserted dvd disk volume: 4482M is lower then video dvd file volume: 4483M.\n"
+         L"So cannot burn. Please remove some file in dvd.",
+         FALSE, -1, L"Inserted dvd disk volume:4482M is lower then video dvd file volume:4483M."},
+        {"as much as the disc holds", 0, blank, 0, 4482, -1, 0, L"", TRUE, 2, nullptr},
+        {"a write speed past the writer's list", 0, blank, 0, 100, 3, IDOK, badSpeed, FALSE, 3,
+         L"Invalid write speeds."},
+        {"a write speed below the fastest", 0, blank, 0, 100, -2, IDOK, badSpeed, FALSE, -2, L"Invalid write speeds."},
+        {"a listed write speed", 0, blank, 0, 100, 1, 0, L"", TRUE, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tray(0, blank);
+        Tray(1, Disc{L"0"});
+        Tray(c.writer, c.disc);
+        g_appSetting.m_nWriterIndex = c.writer;
+        g_appSetting.m_nWriteSpeed = c.writeSpeed;
+        log->Clear();
+        if (c.text[0])
+        {
+            MessageBoxAnswer answer(c.answer);
+            EXPECT_EQ(c.result, dlg->CheckDvdWriter(c.dualLayer, c.sizeMB));
+            EXPECT_EQ(c.text, answer.Text());
+        }
+        else
+        {
+            EXPECT_EQ(c.result, dlg->CheckDvdWriter(c.dualLayer, c.sizeMB));
+            EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
+        }
+        EXPECT_EQ(c.writeSpeedAfter, g_appSetting.m_nWriteSpeed);
+        if (c.logged)
+        {
+            EXPECT_TRUE(Logged(c.logged)) << Joined(*log);
+        }
+    }
+}
+
+TEST_F(BurnCheckFixture, TheBurnRefusesAFolderTooSmallOrTooLargeForTheDisc)
+{
+    // The writer does not answer: a folder that passes the gates goes as far as the burn's start,
+    // which fails at once, so no disc image of gigabytes is ever written.
+    Tray(0, Disc{L"10", L"0", L"0", L"4700372992", L"0"});
+    struct Case
+    {
+        const char* name;
+        bool videoTs;          // the folder holds a VIDEO_TS folder
+        LONGLONG bytes;        // the size of its one file (sparse)
+        int dvd9;              // the disc type the job was set to
+        const wchar_t* text;   // the box, after the folder path for the invalid folder; empty: none
+        const wchar_t* logged; // null: the folder check's refusal
+    } cases[] = {
+        {"no VIDEO_TS folder", false, 0, 0, L"VIDEO_TS\\ is Invalid! Please select valid Folder", nullptr},
+        {"half a megabyte", true, 512 * 1024, 0,
+         L"Selected DVD File System is too small! Please check it and try again.",
+         L"Selected DVD File System is too small!"},
+        {"4,300 MB for a DVD-5", true, 4300LL * 1024 * 1024, 0,
+         L"DVD file volume is over DVD5_SIZE! Please Set target to DVD_9 and burn again.",
+         L"Target is DVD_5 DVD Folder space:4300.000000 is over DVD_5 burn quit"},
+        {"4,250 MB for a DVD-5", true, 4250LL * 1024 * 1024, 0, L"",
+         L"Target is 0, DVD Folder space:4250.000000, burn core:0 writer:0"},
+        {"4,300 MB for a DVD-9", true, 4300LL * 1024 * 1024, 1, L"",
+         L"Target is 1, DVD Folder space:4300.000000, burn core:0 writer:0"},
+        {"8,200 MB for a DVD-9", true, 8200LL * 1024 * 1024, 1,
+         L"Selected DVD File size is over DVD9_SIZE! It can not be burned.",
+         L"DVD Folder space:8200.000000 is over DVD_9 burn quit"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring folder = scope.File(L"dvd" + std::to_wstring(n++) + L"\\");
+        CreateFolderPath((folder + (c.videoTs ? L"VIDEO_TS" : L"AUDIO_TS")).c_str());
+        if (c.videoTs) WriteBytes(folder + L"VIDEO_TS\\VTS_01_1.VOB", c.bytes);
+        wcscpy(g_appSetting.m_szDvdFolder, folder.c_str());
+        dlg->m_bDvd9 = c.dvd9;
+        log->Clear();
+        if (c.text[0])
+        {
+            MessageBoxAnswer answer(IDOK);
+            EXPECT_FALSE(dlg->BurnDvdFolder());
+            EXPECT_EQ(c.videoTs ? std::wstring(c.text) : folder + c.text, answer.Text());
+        }
+        else
+        {
+            EXPECT_FALSE(dlg->BurnDvdFolder());
+            EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
+        }
+        EXPECT_TRUE(Logged(c.logged ? std::wstring(c.logged) : L"Check DVD Folder '" + folder + L"VIDEO_TS\\' failed"))
+            << Joined(*log);
+        // Only a folder that passed every gate reached the burn.
+        const bool passed = !c.text[0];
+        EXPECT_EQ(passed, Logged(L"Burn DVD Folder '" + folder + L"VIDEO_TS\\' failed")) << Joined(*log);
+        EXPECT_EQ(passed, Logged(L"[CFoxBurner]::Burn -> GetMediumInformation failed")) << Joined(*log);
+        EXPECT_FALSE(Exists(writers.ImagePath(L'E')));
+        EXPECT_EQ(nullptr, g_pProgressWnd);
+        ::DeleteFileW((folder + L"VIDEO_TS\\VTS_01_1.VOB").c_str());
+    }
 }
 
 } // namespace

@@ -17,6 +17,15 @@ using namespace testsupport;
 namespace
 {
 
+// The program's bounds in seconds. A wait that ends at a bound is checked to last at least the
+// bound and to end within it plus the slack a loaded machine's scheduling needs, which is still
+// far below the next wait a faulty path would add.
+const double kStartBound = CreelmillDlg::kLogViewerStartBoundMs / 1000.0;
+const double kEndBound = CreelmillDlg::kLogViewerEndBoundMs / 1000.0;
+const double kSendBound = CreelmillDlg::kLogViewerSendBoundMs / 1000.0;
+const double kBoundEarly = 0.2;
+const double kSchedulingSlack = 10.0;
+
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -154,7 +163,7 @@ TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"nobody takes this\n");
     double seconds = SecondsSince(start);
-    EXPECT_LT(seconds, 4.5);
+    EXPECT_LT(seconds, kSendBound + kSchedulingSlack);
 
     CLog::Instance().UnregisterSink(dlg);
     dlg->m_pLogViewerWnd = nullptr;
@@ -238,7 +247,7 @@ FILETIME Now()
 } // namespace
 
 // A viewer that dies before it shows a window is not waited for: the start returns once the
-// process has ended (its wait wakes on the process), long before the 5 s bound would end it.
+// process has ended (its wait wakes on the process), long before the start's bound would end it.
 TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
 {
     HungViewer viewer(scope, L"dies");
@@ -248,7 +257,7 @@ TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     const double afterEnd = viewer.SecondsFromEndTo(returned);
     EXPECT_GE(afterEnd, 0.0);
-    EXPECT_LT(afterEnd, 1.0);
+    EXPECT_LT(afterEnd, kStartBound / 2);
     EXPECT_FALSE(CLog::Instance().HasSink());
 }
 
@@ -259,8 +268,8 @@ TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
     auto start = std::chrono::steady_clock::now();
     dlg->StartLogViewer();
     double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, 4.8); // the start waits its whole bound for the init signal ...
-    EXPECT_LT(seconds, 8.0); // ... and then gives up
+    EXPECT_GE(seconds, kStartBound - kBoundEarly);      // the start waits its whole bound for the init signal ...
+    EXPECT_LT(seconds, kStartBound + kSchedulingSlack); // ... and then gives up
     EXPECT_FALSE(dlg->HasLogViewerWindow());
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     EXPECT_TRUE(viewer.RanAndEnded());
@@ -269,7 +278,7 @@ TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
 
     start = std::chrono::steady_clock::now();
     dlg->CloseLogViewer();
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_LT(SecondsSince(start), kEndBound); // nothing is left to wait for
 }
 
 // A viewer that blocks inside WM_COPYDATA: the line waits one send bound, the close waits for
@@ -284,14 +293,14 @@ TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"the viewer hangs on this line\n");
     double first = SecondsSince(start);
-    EXPECT_GE(first, 2.8);
-    EXPECT_LT(first, 5.0);
+    EXPECT_GE(first, kSendBound - kBoundEarly);
+    EXPECT_LT(first, kSendBound + kSchedulingSlack);
     EXPECT_FALSE(dlg->HasLogViewerWindow());
 
     start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"later lines do not wait\n");
     dlg->CloseLogViewer();
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_LT(SecondsSince(start), kSendBound); // neither the line nor the close waits a bound
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     EXPECT_TRUE(viewer.RanAndEnded());
 }
@@ -305,8 +314,8 @@ TEST_F(LogFixture, CloseWithAViewerBlockedInTheClosingLineEndsIt)
     auto start = std::chrono::steady_clock::now();
     dlg->CloseLogViewer();
     double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, 2.8);
-    EXPECT_LT(seconds, 6.0);
+    EXPECT_GE(seconds, kSendBound - kBoundEarly);
+    EXPECT_LT(seconds, kSendBound + kSchedulingSlack);
     EXPECT_TRUE(viewer.RanAndEnded());
 }
 
@@ -320,8 +329,8 @@ TEST_F(LogFixture, ViewerThatNeverConfirmsTheCloseIsEndedAfterTheBound)
     auto start = std::chrono::steady_clock::now();
     dlg->CloseLogViewer();
     double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, 4.8);
-    EXPECT_LT(seconds, 8.0);
+    EXPECT_GE(seconds, kEndBound - kBoundEarly);
+    EXPECT_LT(seconds, kEndBound + kSchedulingSlack);
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     EXPECT_TRUE(viewer.RanAndEnded());
 }

@@ -113,7 +113,7 @@ TEST_F(MainWindowFixture, BurnProgressShowsTheTextAsPostedEvenWhenTheSenderRewri
         });
     service.join();
     HWND status = ::GetDlgItem(g_pProgressWnd->GetSafeHwnd(), IDC_PROGRESS_STATUS);
-    EXPECT_TRUE(PumpUntil([&] { return WindowText(status) == L"Writing 37%"; }, 3000)) << WindowText(status);
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(status) == L"Writing 37%"; })) << WindowText(status);
     EXPECT_EQ(37, ::SendMessageW(::GetDlgItem(g_pProgressWnd->GetSafeHwnd(), IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
     g_pProgressWnd->Finish();
     delete g_pProgressWnd;

@@ -125,7 +125,7 @@ struct PreviewFixture : ::testing::Test
     {
         Press(IDC_PLAY);
         ASSERT_EQ(ENCODER_PLAYING, dlg->m_encoderPool.GetPlayerState());
-        ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= seconds * 10; }, 30000)) << Logged();
+        ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= seconds * 10; })) << Logged();
     }
     HANDLE PlayerProcess()
     {
@@ -214,12 +214,12 @@ TEST_F(PreviewFixture, PlayReplacesThePoolWithOneFreshProcessAndTheEndResetsTheW
     EXPECT_EQ(GetLangSectionString(L"Movie Editor", 10005, L"Pause"), PlayTooltip());
 
     // Position reports move the slider and the time edit.
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; }, 30000)) << Logged();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << Logged();
     EXPECT_EQ(0, SliderPos() % 10) << "whole seconds";
-    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:03") != std::wstring::npos; }, 5000)) << TimeText();
+    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:03") != std::wstring::npos; })) << TimeText();
 
     // The end of playback ends the process and resets the window.
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_encoderPool.GetCount() == 0; }, 30000)) << Logged();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_encoderPool.GetCount() == 0; })) << Logged();
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(0, SliderPos());
     EXPECT_EQ(L"00:00:00//00:00:00", TimeText());
@@ -293,9 +293,9 @@ TEST_F(PreviewFixture, ADragIsNotMovedByReportsAndSeeksOnceOnRelease)
     EXPECT_EQ(1, g_bSliderFollowsPlayer);
     wchar_t seek[64];
     _snwprintf(seek, 63, L"EncoderProxy: seek to %d.%d00 s", held / 10, held % 10);
-    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines(L"seek to").empty(); }, 20000)) << Logged();
+    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines(L"seek to").empty(); })) << Logged();
     // The position now follows the player again, from the released place.
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= (held / 10 + 1) * 10; }, 30000)) << Logged();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= (held / 10 + 1) * 10; })) << Logged();
     std::vector<std::wstring> seeks = EncoderLines(L"seek to");
     ASSERT_EQ(1u, seeks.size()) << Logged();
     EXPECT_EQ(0u, seeks[0].find(seek)) << CStringA(seeks[0].c_str()).GetString();
@@ -321,7 +321,7 @@ TEST_F(PreviewFixture, PauseStopsThePositionAndASeekWhilePausedPlaysOn)
     ::SendMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)Control(IDC_PREVIEW_POSITION));
     EXPECT_EQ(ENCODER_PLAYING, dlg->m_encoderPool.GetPlayerState());
     EXPECT_TRUE(ShowsPauseLook());
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 210; }, 30000)) << Logged();
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 210; })) << Logged();
     ASSERT_EQ(1u, EncoderLines(L"seek to").size());
     EXPECT_EQ(0u, EncoderLines(L"seek to")[0].find(L"EncoderProxy: seek to 20.000 s"));
 }
@@ -339,7 +339,7 @@ TEST_F(PreviewFixture, ASourceWithoutVideoPlaysButReleasingTheSliderSeeksNothing
     ::SendMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)Control(IDC_PREVIEW_POSITION));
     EXPECT_EQ(1, g_bSliderFollowsPlayer);
     // Reports carry on from the old place, not from 15 s.
-    ASSERT_TRUE(PumpUntil([&] { return SliderPos() < 150; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return SliderPos() < 150; }));
     PumpFor(1000);
     EXPECT_TRUE(EncoderLines(L"seek to").empty()) << Logged();
     EXPECT_LT(SliderPos(), 150);

@@ -148,7 +148,7 @@ TEST_F(UpdateFixture, WorkerPostsTheNoticeToThePopUpWhichSlidesOnItsOwnThread)
     request->nDelayMs = 0;
     std::thread worker([request] { UpdateCheckThreadProc(request); });
     // The worker only posts: the slide starts when this thread handles the request.
-    ASSERT_TRUE(PumpUntil([&] { return notifier.m_nState != CTaskbarNotifier::STATE_HIDDEN; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return notifier.m_nState != CTaskbarNotifier::STATE_HIDDEN; }));
     worker.join();
     EXPECT_EQ(g_strUpdateMessage, notifier.m_strText);
     EXPECT_EQ(0, notifier.m_strText.Find(L"The latest copy version 3.0 is now available."));

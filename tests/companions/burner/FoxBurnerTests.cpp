@@ -165,7 +165,7 @@ protected:
         ASSERT_EQ(1, m_burner.InitBurner(5));
         m_initialised = true;
         m_burner.SearchDevice();
-        ASSERT_TRUE(testsupport::PumpUntil([] { return !g_received.deviceLists.empty(); }, 5000));
+        ASSERT_TRUE(testsupport::PumpUntil([] { return !g_received.deviceLists.empty(); }));
     }
 
     // Authors nothing: a small valid DVD-Video folder, ready for the service (its VIDEO_TS path).

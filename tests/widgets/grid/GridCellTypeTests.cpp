@@ -741,7 +741,7 @@ TEST(GridNote, HoverShowsTheNoteBesideTheCellUntilTheCursorLeaves)
     POINT away = {r.left - 40, r.top - 25};
     ::ClientToScreen(g.area(), &away);
     ASSERT_TRUE(testsupport::MoveCursorTo(away));
-    EXPECT_TRUE(PumpUntil([&] { return !popup->IsWindowVisible(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !popup->IsWindowVisible(); }));
 
     // The next move inside shows it again; a point on the cell's edge counts as outside.
     ::SendMessageW(g.area(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));

@@ -266,7 +266,7 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButtonAfterHovering)
     CRect client;
     dialog.button.GetClientRect(&client);
     dialog.button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.Width() / 2, client.Height() / 2));
-    ASSERT_TRUE(PumpUntil([&] { return dialog.hoverPosts > 0; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog.hoverPosts > 0; }));
     EXPECT_TRUE(dialog.button.IsHovered());
     EXPECT_EQ(0, dialog.defIdPosts);
     EXPECT_EQ((DWORD)MAKELONG(IDOK, DC_HASDEFID), dialog.GetDefID());
@@ -277,7 +277,7 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButtonAfterHovering)
     enter.wParam = VK_RETURN;
     enter.lParam = 1;
     ASSERT_TRUE(::IsDialogMessageW(dialog.m_hWnd, &enter));
-    EXPECT_TRUE(PumpUntil([&] { return dialog.okCount > 0; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return dialog.okCount > 0; }));
     ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(1, dialog.okCount);
 }

@@ -216,7 +216,7 @@ TEST_F(LinkFixture, HoverColourWhileHoveringAndUnderlineStays)
     EXPECT_TRUE(IsUnderlined(link.CurrentFont()));
 
     // The cursor is outside: the hover timer ends the hover, the underline stays.
-    ASSERT_TRUE(PumpUntil([&] { return !link.IsHovering(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !link.IsHovering(); }));
     EXPECT_TRUE(IsUnderlined(link.CurrentFont()));
     EXPECT_EQ(RGB(0, 0, 238), link.CurrentTextColour());
 }

@@ -49,7 +49,7 @@ TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
     combo.SetCurSel(1);
     CRect area = combo.TextArea();
     MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
-    ASSERT_TRUE(PumpUntil([&] { return TipShown(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return TipShown(); }));
     CRect tip;
     ::GetWindowRect(combo.ToolTipWindow(), &tip);
     CRect screenArea = area;
@@ -81,7 +81,7 @@ TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
     CRect client;
     combo.GetClientRect(&client);
     MoveOver(CPoint(client.right - 3, client.CenterPoint().y));
-    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }));
 }
 
 TEST_F(ComboFixture, ShortSelectionShowsNoTip)
@@ -98,10 +98,10 @@ TEST_F(ComboFixture, TipHidesWhenTheCursorLeavesTheEditPart)
     combo.SetCurSel(1);
     CRect area = combo.TextArea();
     MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
-    ASSERT_TRUE(PumpUntil([&] { return TipShown(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return TipShown(); }));
     // No further mouse message reaches the combo box: the timer notices the cursor left.
     ASSERT_TRUE(MoveCursorTo({2, 2}));
-    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }));
 }
 
 TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
@@ -111,7 +111,7 @@ TEST_F(ComboFixture, DropDownListIsTakenOverAtItsFirstColourRequest)
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(::GetComboBoxInfo(combo.m_hWnd, &info));
-    ASSERT_TRUE(PumpUntil([&] { return combo.DropDownList().m_hWnd == info.hwndList; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return combo.DropDownList().m_hWnd == info.hwndList; }));
     EXPECT_TRUE(combo.DropDownList().ToolTipWindow() != NULL);
     EXPECT_FALSE(::GetWindowLongPtrW(combo.DropDownList().ToolTipWindow(), GWL_STYLE) & WS_BORDER);
     combo.ShowDropDown(FALSE);
@@ -138,7 +138,7 @@ TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
     list.ClientToScreen(&screen);
     ASSERT_TRUE(MoveCursorTo(screen));
     list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }));
     CRect tipRect, screenItem = item;
     ::GetWindowRect(tip, &tipRect);
     list.ClientToScreen(&screenItem);
@@ -152,7 +152,7 @@ TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
     list.ClientToScreen(&screen);
     ASSERT_TRUE(MoveCursorTo(screen));
     list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
-    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }));
 
     // The cursor leaving the list hides the tip at the next timer tick.
     list.GetItemRect(1, &item);
@@ -161,9 +161,9 @@ TEST(TipListBoxTest, ClippedItemShowsItsTextOverTheItem)
     list.ClientToScreen(&screen);
     ASSERT_TRUE(MoveCursorTo(screen));
     list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }));
     ASSERT_TRUE(MoveCursorTo({2, 2}));
-    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); }));
     list.DestroyWindow();
 }
 

@@ -473,7 +473,7 @@ TEST_F(BitmapButtonTest, PseudoDisabledSwallowsInputButStaysEnabled)
     EXPECT_FALSE(button.IsButtonEnabled());
     EXPECT_TRUE(button.IsWindowEnabled());
     EXPECT_EQ(0u, button.GetStyle() & WS_TABSTOP);
-    EXPECT_TRUE(PumpUntil([&] { return button.draws > drawsBefore; }, 2000)); // invalidated
+    EXPECT_TRUE(PumpUntil([&] { return button.draws > drawsBefore; })); // invalidated
 
     ::SetFocus(host.m_hWnd);
     Click();
@@ -687,7 +687,7 @@ TEST_F(BitmapButtonTest, SysColorChangeReadsTheButtonFaceAgain)
     const int before = button.draws;
     button.SendMessage(WM_SYSCOLORCHANGE);
     EXPECT_EQ(face, OXButtonFaceColor());
-    EXPECT_TRUE(PumpUntil([&] { return button.draws > before; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return button.draws > before; }));
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -750,7 +750,7 @@ TEST_F(BitmapButtonTest, HoverIsCheckedAgainAfterAClick)
     ASSERT_TRUE(button.m_bHot);
     Click();
     // The release gave up the capture; the posted check finds the cursor still over the button.
-    EXPECT_TRUE(PumpUntil([&] { return button.m_bHot && ::GetCapture() == button.m_hWnd; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return button.m_bHot && ::GetCapture() == button.m_hWnd; }));
     EXPECT_FALSE(button.m_bMouseDown);
     ::ReleaseCapture();
 }
@@ -999,7 +999,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
     host.UpdateWindow();
     button.m_bTransparent = TRUE;
     Create(L"", 0, CRect(40, 20, 120, 60)); // straddles the colour boundary at x = 80
-    ASSERT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }));
     EXPECT_TRUE(testsupport::PumpUntilIdle());
 
     MemoryCanvas canvas(80, 40);
@@ -1011,7 +1011,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
 
     // Moved onto one colour: captured afresh.
     button.SetWindowPos(NULL, 150, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }));
     EXPECT_TRUE(testsupport::PumpUntilIdle());
     Draw(canvas, 0);
     EXPECT_EQ(right, canvas.Pixel(2, 2));
@@ -1023,7 +1023,7 @@ TEST_F(BitmapButtonTest, TransparentFaceIsTheParentsBackground)
     EXPECT_FALSE(button.IsWindowVisible());
     EXPECT_FALSE(button.m_bBackgroundCaptured);
     button.ShowWindow(SW_SHOWNA);
-    EXPECT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return button.m_bBackgroundCaptured == TRUE; }));
     EXPECT_TRUE(testsupport::PumpUntilIdle());
     Draw(canvas, 0);
     EXPECT_EQ(left, canvas.Pixel(2, 2));

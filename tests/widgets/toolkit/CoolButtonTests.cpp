@@ -154,7 +154,7 @@ TEST_F(CoolButtonFixture, OnlyTheMouseHighlightsARadioButton)
 
     // The mouse leaving takes the highlight away although the focus stays.
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-    ASSERT_TRUE(PumpUntil([&] { return !radio.IsHighlighted(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !radio.IsHighlighted(); }));
     EXPECT_EQ(radio.m_hWnd, ::GetFocus());
 
     // A push button takes it from the focus as every cool control does.

@@ -59,7 +59,7 @@ TEST_F(CoolComboFixture, ParentSeesTheDropDownButNeverTheCloseUp)
     combo.AddString(L"First");
     combo.AddString(L"Second");
     combo.ShowDropDown(TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return combo.GetDroppedState() != FALSE; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return combo.GetDroppedState() != FALSE; }));
     combo.ShowDropDown(FALSE);
     testsupport::PumpUntilIdle(5000);
     const auto& seen = host->messages;
@@ -91,7 +91,7 @@ TEST_F(CoolComboFixture, TooltipReachesTheEditAndTheListsTheDropListAfterItsFirs
 
     // The drop list is taken over at its first colour request (the system may ask before it drops).
     dropList.ShowDropDown(TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(dropList.GetListChild()->m_hWnd); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(dropList.GetListChild()->m_hWnd); }));
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(::GetComboBoxInfo(dropList.m_hWnd, &info));
@@ -206,7 +206,7 @@ TEST_F(CoolComboFixture, HighlightStaysWhileTheEditHasTheFocus)
     combo.SendMessage(WM_MOUSEMOVE, 0, 0);
     EXPECT_TRUE(combo.IsMouseOver());
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-    ASSERT_TRUE(PumpUntil([&] { return !combo.IsMouseOver(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !combo.IsMouseOver(); }));
     EXPECT_TRUE(combo.IsHighlighted());
     combo.SetHighlighted(FALSE);
     EXPECT_TRUE(combo.IsHighlighted());

@@ -111,7 +111,7 @@ TEST_F(CoolEditFixture, MouseOverHighlightsAndTheTimerStopsAtTheFirstTickAway)
     EXPECT_EQ(timersBefore, edit.timersSeen);
 
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-    ASSERT_TRUE(PumpUntil([&] { return !edit.IsHighlighted(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !edit.IsHighlighted(); }));
     EXPECT_FALSE(edit.IsMouseOver());
     EXPECT_EQ(0u, edit.GetHoverTimerID());
     EXPECT_FALSE(::KillTimer(edit.m_hWnd, OXCOOLCTRL_HOVER_TIMER)); // no timer left running
@@ -123,7 +123,7 @@ TEST_F(CoolEditFixture, FocusBeforeTheMouseKeepsTheHighlightUntilTheFocusGoes)
     EXPECT_TRUE(edit.IsHighlighted());
     HoverEdit();
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-    ASSERT_TRUE(PumpUntil([&] { return edit.GetHoverTimerID() == 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return edit.GetHoverTimerID() == 0; }));
     EXPECT_FALSE(edit.IsMouseOver());
     EXPECT_TRUE(edit.IsHighlighted());
 
@@ -157,7 +157,7 @@ TEST_F(CoolEditFixture, ItsSpinButtonCountsAsPartOfTheEdit)
     EXPECT_TRUE(edit.IsMouseOver());
     EXPECT_TRUE(edit.IsHighlighted());
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
-    ASSERT_TRUE(PumpUntil([&] { return !edit.IsMouseOver(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !edit.IsMouseOver(); }));
 
     // A spin button that is not aligned to its edit is no buddy.
     spin.ModifyStyle(UDS_ALIGNRIGHT, 0);

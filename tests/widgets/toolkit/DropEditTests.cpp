@@ -317,7 +317,7 @@ TEST(DropEditTest, HeldPressFollowsTheCursorAndAReleaseOffTheButtonDoesNothing)
         EXPECT_TRUE(drawnPressedFollows(false));
     }
     // Released away from the button: tracking ends without the drop action, and the timer is gone.
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonPressed(); }, 1500));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !drop.IsButtonPressed(); }));
     EXPECT_EQ(0, drop.drops);
     EXPECT_FALSE(::KillTimer(drop.m_hWnd, OXDROPEDIT_TIMER_ID));
 }

@@ -220,7 +220,7 @@ struct ComboDialog
     {
         ASSERT_TRUE(host.BringToFront());
         ASSERT_TRUE(DropDown());
-        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(DropList()) != FALSE; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(DropList()) != FALSE; }));
         CListBox* list = combo.GetListBoxCtrl();
         list->SetTopIndex(0);
         PumpUntilIdle();
@@ -234,7 +234,7 @@ struct ComboDialog
         inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         ASSERT_EQ(2u, ::SendInput(2, inputs, sizeof(INPUT)));
-        ASSERT_TRUE(PumpUntil([&] { return !combo.GetDroppedState() && combo.GetCurSel() == 0; }, 10000))
+        ASSERT_TRUE(PumpUntil([&] { return !combo.GetDroppedState() && combo.GetCurSel() == 0; }))
             << "dropped " << combo.GetDroppedState() << ", selection " << combo.GetCurSel();
         PumpUntilIdle();
     }
@@ -299,7 +299,7 @@ TEST(FontCombo, ComboObjectGoingFirstStillSavesItsRecentFonts)
                          CRect(10, 10, 250, 300), &host, kComboId));
         combo.SetSaveRestoreMRU(TRUE);
         combo.ShowDropDown(TRUE);
-        ASSERT_TRUE(PumpUntil([&] { return combo.IsListBoxSubclassed() != FALSE; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return combo.IsListBoxSubclassed() != FALSE; }));
         combo.ShowDropDown(FALSE);
         COXFontListBoxHelper* list = combo.GetListBoxCtrl();
         ASSERT_EQ(0, list->MoveItemToMRU(4, 0, TRUE));

@@ -312,7 +312,7 @@ TEST(HookWndTest, MouseTrackingRunsTimerOneEveryHundredMillisecondsUntilStopped)
         if (way == 0)
         {
             ASSERT_TRUE(hook.StartMouseTracking());
-            EXPECT_TRUE(testsupport::PumpUntil([&] { return !TimerTicks(window.hwnd).empty(); }, 2000));
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return !TimerTicks(window.hwnd).empty(); }));
         }
     }
 }

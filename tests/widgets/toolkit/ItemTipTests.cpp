@@ -96,7 +96,7 @@ TEST_F(ItemTipFixture, MouseMoveShowsTheTipOverTheParentsRectangle)
     EXPECT_EQ(OXITEMTIPWND_CLASSNAME, testsupport::ClassName(TipWindow()));
     EXPECT_FALSE(TipVisible());
     MoveOverList(CPoint(30, 30));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     CRect expected(tipRect);
     list.ClientToScreen(expected);
     CRect shown;
@@ -135,7 +135,7 @@ TEST_F(ItemTipFixture, NoTipWithAButtonHeldOrWhenTheParentSaysTheTextIsVisible)
 
     parentResult = OXITEMTIP_TEXTVISIBLE;
     MoveOverList(CPoint(32, 30));
-    ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }));
     PumpFor(200);
     EXPECT_FALSE(TipVisible());
 }
@@ -157,7 +157,7 @@ TEST_F(ItemTipFixture, RecordComesBackWholeWithItsTextEndedAndItsFont)
         return 0;
     };
     MoveOverList(CPoint(30, 30));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     CClientDC dc(hook.GetItemTipWnd());
     CFont* old = dc.SelectObject(&big);
     CRect text(0, 0, 0, 0);
@@ -173,12 +173,12 @@ TEST_F(ItemTipFixture, RecordComesBackWholeWithItsTextEndedAndItsFont)
 TEST_F(ItemTipFixture, HidingOrMovingTheListHidesTheTip)
 {
     MoveOverList(CPoint(30, 30));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     list.ShowWindow(SW_HIDE);
     EXPECT_FALSE(TipVisible());
     list.ShowWindow(SW_SHOW);
     MoveOverList(CPoint(30, 30));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     // A move hides the tip and asks again: a parent that now says "visible" leaves none.
     parentResult = OXITEMTIP_TEXTVISIBLE;
     list.SetWindowPos(NULL, 12, 12, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -200,7 +200,7 @@ TEST_F(ItemTipFixture, TipEndsAtTheRightEdgeOfTheWorkArea)
     MakeHost(work.right - 300, 80);
     tipRect = CRect(150, 22, 450, 40); // beyond the host, beyond the work area
     MoveOverList(CPoint(160, 30));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     CRect shown;
     ::GetWindowRect(TipWindow(), shown);
     EXPECT_EQ(work.right, shown.right);
@@ -213,7 +213,7 @@ TEST_F(ItemTipFixture, ClickOnTheTipReachesTheListBelow)
     list.GetItemRect(1, row, LVIR_BOUNDS);
     tipRect = CRect(row.left + 4, row.top, row.left + 300, row.bottom);
     MoveOverList(CPoint(row.left + 20, row.CenterPoint().y));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
     parentResult = OXITEMTIP_TEXTVISIBLE; // no new tip once the mouse is over the list again
 
@@ -236,7 +236,7 @@ TEST_F(ItemTipFixture, InactiveHostShowsNoTip)
     ASSERT_TRUE(other.BringToFront());
     ASSERT_EQ(other.m_hWnd, ::GetActiveWindow());
     MoveOverList(CPoint(30, 30));
-    ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return notifications > 0; }));
     PumpFor(200);
     EXPECT_FALSE(TipVisible());
 }
@@ -404,7 +404,7 @@ TEST_F(ReportTipFixture, RestingCursorShowsTheWholeTextAndAClickSelectsTheRowBel
     ASSERT_TRUE(MoveCursorTo(screen));
     list.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
     HWND tipWindow = tip.GetItemTipWnd()->m_hWnd;
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tipWindow) != FALSE; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tipWindow) != FALSE; }));
     EXPECT_EQ(OXITEMTIPWND_CLASSNAME, testsupport::ClassName(tipWindow));
     CRect shown;
     ::GetWindowRect(tipWindow, &shown);

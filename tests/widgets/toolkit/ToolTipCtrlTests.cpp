@@ -412,7 +412,7 @@ TEST_F(ToolTipCtrlTest, TipShowsAfterTheInitialDelayBelowTheCursorAndFollowsToAn
     MoveOnto(toolA, {10, 10});
     EXPECT_EQ(tip->FindTool(Wnd(toolA), 0), tip->GetCurrentTool());
     EXPECT_FALSE(TipVisible()); // still timing
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
 
     POINT cursor;
     ::GetCursorPos(&cursor);
@@ -427,14 +427,14 @@ TEST_F(ToolTipCtrlTest, TipShowsAfterTheInitialDelayBelowTheCursorAndFollowsToAn
     MoveOnto(toolB, {30, 15});
     EXPECT_EQ(tip->FindTool(Wnd(toolB), 0), tip->GetCurrentTool());
     EXPECT_FALSE(TipVisible());
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     ::GetCursorPos(&cursor);
     EXPECT_EQ(CPoint(cursor.x, cursor.y + 20), WindowRectOf(tip->m_hWnd).TopLeft());
 
     // Off every tool: the tool is dropped and the next check hides the tip.
     MoveOnto(host->m_hWnd, {400, 300});
     EXPECT_EQ(nullptr, tip->GetCurrentTool());
-    EXPECT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return !TipVisible(); }));
 }
 
 TEST_F(ToolTipCtrlTest, TimerOneEndsTheDelayAndTimerTwoCountsTheShownTime)
@@ -445,10 +445,10 @@ TEST_F(ToolTipCtrlTest, TimerOneEndsTheDelayAndTimerTwoCountsTheShownTime)
     ASSERT_TRUE(tip->AddTool(Wnd(toolA), L"Tool A"));
     MoveOnto(toolA, {10, 10});
     const DWORD start = ::GetTickCount();
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     EXPECT_GE(::GetTickCount() - start, 400u);
     MoveOnto(host->m_hWnd, {400, 300});
-    ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }));
 
     // With periods too long to fire by themselves, the timer messages do the work.
     tip->SetInitialDelay(60000);
@@ -540,10 +540,10 @@ TEST_F(ToolTipCtrlTest, HoverFindsTheToolOfTheWindowUnderTheCursor)
         else
         {
             EXPECT_EQ(tip->FindTool(Wnd(c.toolWindow), c.toolId), tip->GetCurrentTool());
-            EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+            EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }));
         }
         MoveOnto(host->m_hWnd, {400, 300});
-        ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }));
     }
     ::DestroyWindow(cover);
 }
@@ -561,7 +561,7 @@ TEST_F(ToolTipCtrlTest, AParentThatDeletesTheToolWhenAskedForItsTextGetsNoTip)
         tip->DelTool(Wnd(toolA), 5);
     };
     MoveOnto(toolA, {10, 10});
-    ASSERT_TRUE(PumpUntil([&] { return asked > 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return asked > 0; }));
     PumpFor(100); // a tip that must not show would show within this
     EXPECT_EQ(1, asked);
     EXPECT_FALSE(TipVisible());
@@ -590,13 +590,13 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
         ASSERT_TRUE(testsupport::ClickAt(WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
     };
     click();
-    ASSERT_TRUE(PumpUntil([&] { return tip->IsExtendedShown() && TipVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return tip->IsExtendedShown() && TipVisible(); }));
     EXPECT_GT(WindowRectOf(tip->m_hWnd).Width(), shortWidth);
     expectHostStaysActive();
     EXPECT_NE(tip->m_hWnd, ::GetFocus());
 
     click();
-    ASSERT_TRUE(PumpUntil([&] { return !tip->IsExtendedShown(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !tip->IsExtendedShown(); }));
     EXPECT_TRUE(TipVisible());
     EXPECT_EQ(shortWidth, WindowRectOf(tip->m_hWnd).Width());
 }
@@ -686,7 +686,7 @@ TEST_F(ToolTipCtrlTest, KeysAndButtonsOtherThanALeftClickOnTheTipHideIt)
     PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
     Relay(toolA, WM_MOUSEMOVE, 0, MAKELPARAM(15, 12));
-    EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return TipVisible(); }));
 }
 
 TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongPartAndBack)
@@ -756,7 +756,7 @@ TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongP
     const CPoint topLeft = WindowRectOf(tip->m_hWnd).TopLeft();
 
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     EXPECT_TRUE(tip->IsExtendedShown());
     EXPECT_EQ(CString(L"  The long explanation of this tool"), tip->GetToolText(tip->GetCurrentTool()));
     EXPECT_GT(WindowRectOf(tip->m_hWnd).Width(), shortWidth);
@@ -767,7 +767,7 @@ TEST_F(ToolTipCtrlTest, ExtendedTextShowsTheShortPartAndAClickSwitchesToTheLongP
     }
 
     ::SendMessageW(tip->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return TipVisible(); }));
     EXPECT_FALSE(tip->IsExtendedShown());
     EXPECT_EQ(shortWidth, WindowRectOf(tip->m_hWnd).Width());
     {
@@ -880,14 +880,14 @@ TEST_F(ToolTipCtrlTest, TipDisappearsAfterTheTenthCheckUnlessTheCursorIsOnIt)
     MoveOnto(host->m_hWnd, {400, 300});
     ASSERT_TRUE(ShowTipOver(toolA));
     ASSERT_TRUE(MoveCursorTo(WindowRectOf(tip->m_hWnd).CenterPoint()));
-    ASSERT_TRUE(PumpUntil([&] { return tip->GetElapsed() >= 600 || !TipVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tip->GetElapsed() >= 600 || !TipVisible(); }));
     EXPECT_TRUE(TipVisible());
 
     // Leaving the tip onto no tool hides it at the next check.
     POINT away = {400, 300};
     ::ClientToScreen(host->m_hWnd, &away);
     ASSERT_TRUE(MoveCursorTo(away));
-    EXPECT_TRUE(PumpUntil([&] { return !TipVisible(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !TipVisible(); }));
 }
 
 TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
@@ -985,12 +985,12 @@ TEST_F(ToolTipCtrlTest, CallbackTextIsAskedFromTheParent)
     answer = Answer::Resource;
     ASSERT_TRUE(ShowTipOver(toolA));
     MoveOnto(host->m_hWnd, {400, 300});
-    ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !TipVisible(); }));
 
     answer = Answer::Nothing;
     seen = Seen();
     MoveOnto(toolA, {10, 10});
-    ASSERT_TRUE(PumpUntil([&] { return seen.count > 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return seen.count > 0; }));
     PumpFor(200); // a tip that must not show would show within this
     EXPECT_FALSE(TipVisible());
 }

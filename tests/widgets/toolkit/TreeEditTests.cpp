@@ -92,7 +92,7 @@ struct TreeEditFixture : public ::testing::Test
         ASSERT_TRUE(tree.GetItemRect(item, &row, FALSE));
         const CPoint point(x, row.CenterPoint().y);
         ASSERT_TRUE(testsupport::ClickAt(ToScreen(tree.m_hWnd, point)));
-        ASSERT_TRUE(PumpUntil([&] { return tree.GetLastClickPoint() == point; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return tree.GetLastClickPoint() == point; }));
         ASSERT_TRUE(testsupport::PumpUntilIdle());
         tree.EditLabel(tree.GetItemIndex(item));
     }

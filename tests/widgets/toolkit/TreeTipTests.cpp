@@ -86,7 +86,7 @@ TEST_F(TreeTipFixture, CutOffValueUnderTheCursorShowsItsWholeText)
     ASSERT_TRUE(tree.GetItemTip().IsHooked()); // attached once the window runs
     ASSERT_EQ(L"ItemTipWnd", testsupport::ClassName(TipWindow()));
     ASSERT_TRUE(testsupport::MoveCursorTo(ToScreen(tree.m_hWnd, CellPoint(name, 150))));
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(TipWindow()) != FALSE; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(TipWindow()) != FALSE; }));
     EXPECT_EQ(kLongValue, parentText);
     EXPECT_EQ(OXITEMTIP_SHOW, parentResult);
     CRect shown;
@@ -101,7 +101,7 @@ TEST_F(TreeTipFixture, RightOfAllColumnsAnswersAtOnce)
 {
     const int before = notices;
     ASSERT_TRUE(testsupport::MoveCursorTo(ToScreen(tree.m_hWnd, CellPoint(name, 300))));
-    ASSERT_TRUE(PumpUntil([&] { return notices > before; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return notices > before; }));
     EXPECT_EQ(OXITEMTIP_NOITEM, parentResult);
     EXPECT_FALSE(::IsWindowVisible(TipWindow()));
 

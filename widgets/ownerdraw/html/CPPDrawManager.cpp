@@ -92,6 +92,41 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
+// Working bitmaps up to this many pixels are kept for the next call.
+const int64_t kScratchPixels = 4 * 1024 * 1024;
+
+} // namespace
+
+struct CPPDrawManager::Scratch
+{
+    std::unique_ptr<Dib32> dibs[2];
+    int cx[2] = {};
+    int cy[2] = {};
+    // A working bitmap of cx x cy in the slot: the kept one when it has that size, else a new one
+    // (kept when small enough; otherwise in `temporary`, freed by the caller's scope).
+    Dib32& Get(int slot, HDC reference, int width, int height, std::unique_ptr<Dib32>& temporary)
+    {
+        if (dibs[slot] && cx[slot] == width && cy[slot] == height) return *dibs[slot];
+        auto dib = std::make_unique<Dib32>(reference, width, height);
+        if (static_cast<int64_t>(width) * height > kScratchPixels)
+        {
+            temporary = std::move(dib);
+            return *temporary;
+        }
+        dibs[slot] = std::move(dib);
+        cx[slot] = width;
+        cy[slot] = height;
+        return *dibs[slot];
+    }
+};
+
+CPPDrawManager::CPPDrawManager() : m_scratch(std::make_unique<Scratch>()) {}
+
+CPPDrawManager::~CPPDrawManager() = default;
+
+namespace
+{
+
 // Size limit of the 32-bit working bitmaps (sizes come from markup).
 bool SaneSize(int cx, int cy) { return cx > 0 && cy > 0 && static_cast<int64_t>(cx) * cy <= 64 * 1024 * 1024; }
 
@@ -697,8 +732,9 @@ void CPPDrawManager::PaintShadow(HDC hdc, int x, int y, int cx, int cy, HBITMAP 
                                  int depthY)
 {
     if (hdc == nullptr || shadowBitmap == nullptr || !SaneSize(cx, cy)) return;
-    Dib32 shape(hdc, cx, cy);
-    Dib32 target(hdc, cx, cy);
+    std::unique_ptr<Dib32> temporaries[2];
+    Dib32& shape = m_scratch->Get(0, hdc, cx, cy, temporaries[0]);
+    Dib32& target = m_scratch->Get(1, hdc, cx, cy, temporaries[1]);
     MemoryDC source(hdc, shadowBitmap);
     if (!shape || !target || !source) return;
 
@@ -747,19 +783,27 @@ void CPPDrawManager::PaintShadow(HDC hdc, int x, int y, int cx, int cy, HBITMAP 
                 rowSums[static_cast<size_t>(r) * cx + c] = prefix[to + 1] - prefix[from] + 255 * (depthX - inside);
             }
         }
+        // Columns are summed a row at a time: every column's window slides down together, so the
+        // rows are read in memory order.
         const int64_t window = static_cast<int64_t>(depthX) * depthY;
-        for (int c = 0; c < cx; ++c)
+        std::vector<int64_t> columnSums(static_cast<size_t>(cx), 0);
+        auto addRow = [&](int r, int64_t sign)
         {
-            prefix[0] = 0;
-            for (int r = 0; r < cy; ++r) prefix[r + 1] = prefix[r] + rowSums[static_cast<size_t>(r) * cx + c];
-            for (int r = 0; r < cy; ++r)
-            {
-                const int from = std::max(r - hy, 0), to = std::min(r + hy, cy - 1);
-                const int inside = to - from + 1;
-                const int64_t sum = prefix[to + 1] - prefix[from] + int64_t{255} * depthX * (depthY - inside);
-                DWORD& pixel = d[static_cast<size_t>(r) * cx + c];
-                pixel = DarkenPixel(pixel, static_cast<double>(sum) / window / 255.0);
-            }
+            const int64_t* row = &rowSums[static_cast<size_t>(r) * cx];
+            for (int c = 0; c < cx; ++c) columnSums[c] += sign * row[c];
+        };
+        for (int r = 0; r < std::min(hy, cy - 1) + 1; ++r) addRow(r, 1); // the window of row 0
+        for (int r = 0; r < cy; ++r)
+        {
+            const int from = std::max(r - hy, 0), to = std::min(r + hy, cy - 1);
+            const int inside = to - from + 1;
+            const int64_t outside = int64_t{255} * depthX * (depthY - inside);
+            DWORD* pixels = &d[static_cast<size_t>(r) * cx];
+            for (int c = 0; c < cx; ++c)
+                pixels[c] = DarkenPixel(pixels[c], static_cast<double>(columnSums[c] + outside) / window / 255.0);
+            // Slide to the window of the next row.
+            if (r + hy + 1 < cy) addRow(r + hy + 1, 1);
+            if (r - hy >= 0) addRow(r - hy, -1);
         }
     }
     ::BitBlt(hdc, x, y, cx, cy, target.dc(), 0, 0, SRCCOPY);
@@ -776,8 +820,9 @@ void CPPDrawManager::BlendOpacity(HDC hdc, int x, int y, int cx, int cy, HDC sou
         ::BitBlt(hdc, x, y, cx, cy, sourceDC, sx, sy, SRCCOPY);
         return;
     }
-    Dib32 source(hdc, cx, cy);
-    Dib32 target(hdc, cx, cy);
+    std::unique_ptr<Dib32> temporaries[2];
+    Dib32& source = m_scratch->Get(0, hdc, cx, cy, temporaries[0]);
+    Dib32& target = m_scratch->Get(1, hdc, cx, cy, temporaries[1]);
     if (!source || !target) return;
     ::BitBlt(source.dc(), 0, 0, cx, cy, sourceDC, sx, sy, SRCCOPY);
     ::BitBlt(target.dc(), 0, 0, cx, cy, hdc, x, y, SRCCOPY);
@@ -792,8 +837,9 @@ void CPPDrawManager::BlendOpacity(HDC hdc, int x, int y, int cx, int cy, HDC sou
 void CPPDrawManager::BlendAlphaChannel(HDC hdc, int x, int y, int cx, int cy, HDC sourceDC, int sx, int sy)
 {
     if (hdc == nullptr || sourceDC == nullptr || !SaneSize(cx, cy)) return;
-    Dib32 source(hdc, cx, cy);
-    Dib32 target(hdc, cx, cy);
+    std::unique_ptr<Dib32> temporaries[2];
+    Dib32& source = m_scratch->Get(0, hdc, cx, cy, temporaries[0]);
+    Dib32& target = m_scratch->Get(1, hdc, cx, cy, temporaries[1]);
     if (!source || !target) return;
     ::BitBlt(source.dc(), 0, 0, cx, cy, sourceDC, sx, sy, SRCCOPY);
     ::BitBlt(target.dc(), 0, 0, cx, cy, hdc, x, y, SRCCOPY);

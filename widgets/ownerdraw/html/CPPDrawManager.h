@@ -7,6 +7,7 @@
 #include "CCeXDib.h"
 #include <cstdlib>
 #include <windows.h>
+#include <memory>
 
 class CPPDrawManager
 {
@@ -43,8 +44,8 @@ public:
         kFillMetal = 15,
     };
 
-    CPPDrawManager() = default;
-    virtual ~CPPDrawManager() = default;
+    CPPDrawManager();
+    virtual ~CPPDrawManager();
     CPPDrawManager(const CPPDrawManager&) = delete;
     CPPDrawManager& operator=(const CPPDrawManager&) = delete;
 
@@ -108,6 +109,10 @@ private:
     int NoiseSpread(int granularity) const;
 
     CCeXDib m_dib;
+    // Working bitmaps of the blends and shadows, kept for the next call of the same size: a fading
+    // tip blends the same size again every step.
+    struct Scratch;
+    std::unique_ptr<Scratch> m_scratch;
     BOOL m_alpha = FALSE;
     int (*m_random)() = &std::rand;
 };

@@ -14,7 +14,9 @@
 #include <commctrl.h>
 #include <windows.h>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CPPHtmlDrawer
@@ -196,7 +198,7 @@ public:
     void LoadStyleSheet(const std::wstring& text);
     void LoadDefaultStyleSheet();
     void AddStyleRule(const std::wstring& selector, const std::wstring& declarations);
-    std::wstring FindStyleRule(const std::wstring& selector) const;
+    const std::wstring& FindStyleRule(const std::wstring& selector) const;
     void ApplyStyleRule(const std::wstring& selector, HtmlStyle& style) const;
     size_t StyleRuleCount() const { return m_styleRules.size(); }
     static std::wstring NextDeclarationValue(const std::wstring& text, size_t& pos, wchar_t separator,
@@ -244,6 +246,8 @@ protected:
     // Pushes a copy of the current style, or restores the matching one; TRUE when restored.
     BOOL PushOrPopStyle(BOOL closing);
     void RefreshFont();
+    // Background mode and colours of the current style on the pass's device context.
+    void SetDCColours();
     HFONT CreateStyleFont() const;
     LOGFONTW StyleLogFont() const;
     void ApplyStyleTag(int id, const std::wstring& params);
@@ -258,10 +262,20 @@ protected:
 
     // ---- tables ----
     SIZE LayoutTable(const std::wstring& table, const RECT& rect);
-    // The row is text[begin, end) of the table's text; the prefix sums of the column widths and
-    // row heights place its cells when drawing.
+    // What a table's rows share while it is laid out.
+    struct TableGrid
+    {
+        std::vector<int> coveredUntil;            // measuring: per column, the first row no span covers
+        std::vector<int64_t> columnSums, rowSums; // drawing: prefix sums of the widths and heights
+        bool clipped = false;                     // drawing: the clip box below is known
+        LONG clipTop = 0;
+        LONG clipBottom = 0;
+    };
+    // Whether rows [row, row + reach) of a drawn table reach into the clip box.
+    static bool RowMeetsClip(const TableGrid& grid, const RECT& inner, const HtmlRowInfo& record, int row, int rows);
+    // The row is text[begin, end) of the table's text.
     void LayoutTableRow(TagScanner& scan, size_t begin, size_t end, const RECT& inner, HtmlTableInfo& info,
-                        int rowIndex, const std::vector<int64_t>& columnSums, const std::vector<int64_t>& rowSums);
+                        int rowIndex, TableGrid& grid);
     void LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo);
     // Opens an element like a style tag: pushes the style, applies its rule and the attributes.
     HtmlCellSpan OpenElement(const std::wstring& name, const std::wstring& elementText, int isTable, bool clearSize);
@@ -316,7 +330,22 @@ protected:
     COLORREF m_crOldText = 0;
     COLORREF m_crOldBack = 0;
     TEXTMETRICW m_tm = {};
-    std::vector<HtmlStyle> m_styleStack;
+    // Runs measured in this pass, by font: the same short text in the same font (a cell's word
+    // repeated down a table) is measured once. Kept for one pass only, as the next may use
+    // another device context.
+    using RunWidthCache = std::unordered_map<std::wstring, HtmlRunWidths>;
+    std::map<std::wstring, RunWidthCache> m_runWidths;
+    RunWidthCache* m_currentRunWidths = nullptr; // the current font's entry
+    size_t m_nCachedRuns = 0;
+    const HtmlRunWidths& MeasureRunCached(const std::wstring& run, HtmlRunWidths& scratch);
+    void SelectRunWidthCache();
+    // Pushed styles. Nested tags mostly push a style equal to one just below (bold past its cap,
+    // cells, rows): such levels share one copy, so deep nesting costs a pointer a level.
+    std::vector<std::shared_ptr<const HtmlStyle>> m_styleStack;
+    // What the pass last set on the device context, so that unchanged settings are not set again.
+    int m_nDCBkMode = -1;
+    COLORREF m_crDCText = CLR_INVALID;
+    COLORREF m_crDCBack = CLR_INVALID;
     std::vector<HtmlLineInfo> m_lines;
     std::vector<HtmlLinkArea> m_links;
     std::vector<HtmlAnimation> m_animations;

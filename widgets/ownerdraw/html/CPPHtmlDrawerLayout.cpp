@@ -174,10 +174,13 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
     m_fontKey = StyleLogFont();
     m_hFont = ::CreateFontIndirectW(&m_fontKey);
     m_hOldFont = ::SelectObject(m_hDC, m_hFont);
-    m_nOldBkMode = ::SetBkMode(m_hDC, m_style.backMode);
-    m_crOldText = ::SetTextColor(m_hDC, m_style.textColor);
-    m_crOldBack = ::SetBkColor(m_hDC, m_style.backColor);
+    m_nOldBkMode = ::SetBkMode(m_hDC, m_nDCBkMode = m_style.backMode);
+    m_crOldText = ::SetTextColor(m_hDC, m_crDCText = m_style.textColor);
+    m_crOldBack = ::SetBkColor(m_hDC, m_crDCBack = m_style.backColor);
     ::GetTextMetricsW(m_hDC, &m_tm);
+    m_runWidths.clear();
+    m_nCachedRuns = 0;
+    SelectRunWidthCache();
 
     const std::wstring& text = m_text;
     size_t pos = 0;
@@ -210,6 +213,8 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
     m_styleStack.clear();
     ::DeleteObject(m_hFont);
     m_hFont = nullptr;
+    m_currentRunWidths = nullptr;
+    m_runWidths.clear();
     return result;
 }
 
@@ -221,11 +226,17 @@ BOOL CPPHtmlDrawer::PushOrPopStyle(BOOL closing)
     BOOL restored = FALSE;
     if (!closing)
     {
-        m_styleStack.push_back(m_style);
+        // A level equal to one of the two below it shares its copy (alternating tags repeat too).
+        std::shared_ptr<const HtmlStyle> copy;
+        const size_t depth = m_styleStack.size();
+        for (size_t back = 1; back <= 2 && back <= depth && !copy; ++back)
+            if (*m_styleStack[depth - back] == m_style) copy = m_styleStack[depth - back];
+        if (!copy) copy = std::make_shared<const HtmlStyle>(m_style);
+        m_styleStack.push_back(std::move(copy));
     }
-    else if (!m_styleStack.empty() && m_styleStack.back().name == m_style.name)
+    else if (!m_styleStack.empty() && m_styleStack.back()->name == m_style.name)
     {
-        m_style = m_styleStack.back();
+        m_style = *m_styleStack.back();
         m_styleStack.pop_back();
         restored = TRUE;
     }
@@ -246,10 +257,40 @@ void CPPHtmlDrawer::RefreshFont()
         m_hFont = ::CreateFontIndirectW(&m_fontKey);
         ::SelectObject(m_hDC, m_hFont);
         ::GetTextMetricsW(m_hDC, &m_tm);
+        SelectRunWidthCache();
     }
-    ::SetBkMode(m_hDC, m_style.backMode);
-    ::SetTextColor(m_hDC, m_style.textColor);
-    ::SetBkColor(m_hDC, m_style.backColor);
+    SetDCColours();
+}
+
+void CPPHtmlDrawer::SelectRunWidthCache()
+{
+    const std::wstring key(reinterpret_cast<const wchar_t*>(&m_fontKey), sizeof(m_fontKey) / sizeof(wchar_t));
+    m_currentRunWidths = &m_runWidths[key];
+}
+
+const HtmlRunWidths& CPPHtmlDrawer::MeasureRunCached(const std::wstring& run, HtmlRunWidths& scratch)
+{
+    // Long runs are rarely repeated; the cache holds a bounded number of short ones.
+    constexpr size_t kLongestCachedRun = 64;
+    constexpr size_t kMostCachedRuns = 65536;
+    if (m_currentRunWidths == nullptr || run.size() > kLongestCachedRun)
+    {
+        MeasureRun(m_hDC, run, true, scratch);
+        return scratch;
+    }
+    const auto found = m_currentRunWidths->find(run);
+    if (found != m_currentRunWidths->end()) return found->second;
+    MeasureRun(m_hDC, run, true, scratch);
+    if (m_nCachedRuns >= kMostCachedRuns) return scratch;
+    ++m_nCachedRuns;
+    return m_currentRunWidths->emplace(run, scratch).first->second;
+}
+
+void CPPHtmlDrawer::SetDCColours()
+{
+    if (m_nDCBkMode != m_style.backMode) ::SetBkMode(m_hDC, m_nDCBkMode = m_style.backMode);
+    if (m_crDCText != m_style.textColor) ::SetTextColor(m_hDC, m_crDCText = m_style.textColor);
+    if (m_crDCBack != m_style.backColor) ::SetBkColor(m_hDC, m_crDCBack = m_style.backColor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,7 +473,11 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
     // A lone "<" ending the segment stays a character although the closing tag follows it.
     size_t trailing = 0;
     while (trailing < segment.size() && segment[segment.size() - 1 - trailing] == L'<') ++trailing;
-    const std::wstring text = L"<body>" + segment + (trailing % 2 != 0 ? L"<" : L"") + L"</body>";
+    std::wstring text;
+    text.reserve(segment.size() + 14);
+    text.append(L"<body>").append(segment);
+    if (trailing % 2 != 0) text += L'<';
+    text.append(L"</body>");
     m_rect = rect;
     const int available = rect.right - rect.left;
     const size_t firstLine = m_lineIndex;
@@ -454,14 +499,14 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
         std::wstring run = NextTextRun(text, pos, tag);
         ApplyTransform(run, m_style.transform);
         // The run is measured once; lines take their heads from `start` on.
-        HtmlRunWidths widths;
-        bool measured = false;
+        HtmlRunWidths scratch;
+        const HtmlRunWidths* measuredWidths = nullptr;
         size_t start = 0;
         while (start < run.size())
         {
             ::SetTextJustification(m_hDC, 0, 0);
-            if (!measured) MeasureRun(m_hDC, run, true, widths);
-            measured = true;
+            if (measuredWidths == nullptr) measuredWidths = &MeasureRunCached(run, scratch);
+            const HtmlRunWidths& widths = *measuredWidths;
             const SIZE runSize{widths.Width(start, run.size()), widths.height};
             const int y = AlignTextInLine(point.y, runSize.cy);
             int spaceLeft = rect.left + available - point.x;

@@ -288,10 +288,14 @@ void CPPHtmlDrawer::AddStyleRule(const std::wstring& selector, const std::wstrin
     m_styleRules[ToLower(selector)] = declarations;
 }
 
-std::wstring CPPHtmlDrawer::FindStyleRule(const std::wstring& selector) const
+const std::wstring& CPPHtmlDrawer::FindStyleRule(const std::wstring& selector) const
 {
-    const auto found = m_styleRules.find(ToLower(selector));
-    return found != m_styleRules.end() ? found->second : std::wstring();
+    // Looked up for every element: the rule is not copied, and a selector already in lower case
+    // (the drawer's own element names) is not lowered again.
+    static const std::wstring none;
+    const bool lower = std::none_of(selector.begin(), selector.end(), [](wchar_t c) { return c >= L'A' && c <= L'Z'; });
+    const auto found = lower ? m_styleRules.find(selector) : m_styleRules.find(ToLower(selector));
+    return found != m_styleRules.end() ? found->second : none;
 }
 
 void CPPHtmlDrawer::ApplyStyleRule(const std::wstring& selector, HtmlStyle& style) const

@@ -67,7 +67,7 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
         const size_t columns = static_cast<size_t>(std::clamp<LONG>(grid.cx, 0, kMaxSpan));
         const size_t rows = static_cast<size_t>(std::max<LONG>(grid.cy, 0));
         HtmlTableInfo info;
-        info.cells.assign(rows, std::vector<HtmlCellInfo>(columns));
+        info.rows.resize(rows);
         info.columnWidths.assign(columns, 0);
         info.rowHeights.assign(rows, 0);
         info.columnFixed.assign(columns, 0);
@@ -141,11 +141,18 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     if (rows > 0 && columns > 0)
     {
         TagScanner scan(table);
-        std::vector<int64_t> columnSums, rowSums;
-        if (!Measuring())
+        TableGrid grid;
+        if (Measuring())
+            grid.coveredUntil.assign(columns, 0);
+        else
         {
-            columnSums = PrefixSums(info.columnWidths);
-            rowSums = PrefixSums(info.rowHeights);
+            grid.columnSums = PrefixSums(info.columnWidths);
+            grid.rowSums = PrefixSums(info.rowHeights);
+            // Rows wholly above or below the clip box are stepped over, not laid out again.
+            RECT clip;
+            grid.clipped = ::GetClipBox(m_hDC, &clip) != ERROR;
+            grid.clipTop = clip.top;
+            grid.clipBottom = clip.bottom;
         }
         size_t pos = 0;
         for (int r = 0; r < rows; ++r)
@@ -154,7 +161,29 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
             if (!scan.Find(rowPos, L"tr")) break;
             size_t rowEnd = rowPos;
             ScanRowEnd(scan, rowEnd, table.size());
-            LayoutTableRow(scan, rowPos, rowEnd, inner, info, r, columnSums, rowSums);
+            HtmlRowInfo& row = info.rows[r];
+            if (!Measuring() && grid.clipped && !m_bPastRecords && row.balanced &&
+                !RowMeetsClip(grid, inner, row, r, rows))
+            {
+                m_lineIndex += static_cast<size_t>(row.lines);
+                m_nTableIndex += row.tables;
+                m_nAnimationCounter += row.animations;
+                m_nLinkCounter += row.links;
+            }
+            else
+            {
+                const size_t lines = m_lineIndex, animations = m_animations.size(), depth = m_styleStack.size();
+                const int tables = m_nTableIndex, links = m_nLinkCounter;
+                LayoutTableRow(scan, rowPos, rowEnd, inner, info, r, grid);
+                if (Measuring())
+                {
+                    row.lines = static_cast<int>(m_lineIndex - lines);
+                    row.tables = m_nTableIndex - tables;
+                    row.animations = static_cast<int>(m_animations.size() - animations);
+                    row.links = m_nLinkCounter - links;
+                    row.balanced = m_styleStack.size() == depth;
+                }
+            }
             pos = std::max(rowEnd + 5, rowPos + 1);
             if (pos >= table.size()) break;
         }
@@ -163,11 +192,12 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     {
         // Widths, then heights: cells of span 1 first, then each wider span that occurs, in
         // increasing order, cells in row order (the grid is walked once to sort them).
-        std::vector<std::vector<std::pair<int, int>>> wideColumns, wideRows;
+        std::vector<std::vector<const HtmlCellInfo*>> wideColumns;
+        std::vector<std::vector<std::pair<int, const HtmlCellInfo*>>> wideRows; // with the cell's row
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
+            for (const HtmlCellInfo& cell : info.rows[r].cells)
             {
-                const HtmlCellInfo& cell = info.cells[r][c];
+                const int c = cell.column;
                 if (cell.colspan == 1)
                 {
                     info.columnWidths[c] = std::max(info.columnWidths[c], cell.outerWidth);
@@ -176,42 +206,39 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
                 else if (cell.colspan > 1 && cell.colspan <= columns)
                 {
                     if (wideColumns.size() <= static_cast<size_t>(cell.colspan)) wideColumns.resize(cell.colspan + 1);
-                    wideColumns[cell.colspan].emplace_back(r, c);
+                    wideColumns[cell.colspan].push_back(&cell);
                 }
-                if (cell.rowspan > 1 && cell.rowspan <= rows)
+                if (cell.rowspan == 1)
+                    info.rowHeights[r] = std::max(info.rowHeights[r], cell.outerHeight);
+                else if (cell.rowspan > 1 && cell.rowspan <= rows)
                 {
                     if (wideRows.size() <= static_cast<size_t>(cell.rowspan)) wideRows.resize(cell.rowspan + 1);
-                    wideRows[cell.rowspan].emplace_back(r, c);
+                    wideRows[cell.rowspan].emplace_back(r, &cell);
                 }
             }
         for (int span = 2; span < static_cast<int>(wideColumns.size()); ++span)
-            for (const auto& [r, c] : wideColumns[span])
+            for (const HtmlCellInfo* cell : wideColumns[span])
             {
-                const HtmlCellInfo& cell = info.cells[r][c];
+                const int c = cell->column;
                 const int last = std::min(c + span, columns);
-                if (cell.fixed)
+                if (cell->fixed)
                     for (int k = c; k < last; ++k) info.columnFixed[k] = 1;
                 const int sum = SumRange(info.columnWidths, c, last, 0);
-                if (sum < cell.outerWidth)
+                if (sum < cell->outerWidth)
                 {
-                    const int difference = cell.outerWidth - sum;
+                    const int difference = cell->outerWidth - sum;
                     for (int k = c; k < last; ++k) info.columnWidths[k] += difference / span;
                     info.columnWidths[last - 1] += difference % span;
                 }
             }
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                if (info.cells[r][c].rowspan == 1)
-                    info.rowHeights[r] = std::max(info.rowHeights[r], info.cells[r][c].outerHeight);
         for (int span = 2; span < static_cast<int>(wideRows.size()); ++span)
-            for (const auto& [r, c] : wideRows[span])
+            for (const auto& [r, cell] : wideRows[span])
             {
-                const HtmlCellInfo& cell = info.cells[r][c];
                 const int last = std::min(r + span, rows);
                 const int sum = SumRange(info.rowHeights, r, last, 0);
-                if (sum < cell.outerHeight)
+                if (sum < cell->outerHeight)
                 {
-                    const int difference = cell.outerHeight - sum;
+                    const int difference = cell->outerHeight - sum;
                     for (int k = r; k < last; ++k) info.rowHeights[k] += difference / span;
                     info.rowHeights[r] += difference % span;
                 }
@@ -231,9 +258,18 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     return result;
 }
 
+bool CPPHtmlDrawer::RowMeetsClip(const TableGrid& grid, const RECT& inner, const HtmlRowInfo& record, int row, int rows)
+{
+    // The cells' own placement (see LayoutTableRow), over all the rows they span.
+    const int last = std::min(row + std::max(record.reach, 1), rows);
+    const int64_t step = record.spacing + 1;
+    const int64_t top = static_cast<int64_t>(inner.top) + record.spacing + grid.rowSums[row] + row * step;
+    const int64_t bottom = top + grid.rowSums[last] - grid.rowSums[row] + (last - row - 1) * step;
+    return bottom > grid.clipTop && top < grid.clipBottom;
+}
+
 void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, const RECT& inner, HtmlTableInfo& info,
-                                   int rowIndex, const std::vector<int64_t>& columnSums,
-                                   const std::vector<int64_t>& rowSums)
+                                   int rowIndex, TableGrid& grid)
 {
     const std::wstring& text = scan.text();
     end = std::min(end, text.size());
@@ -243,23 +279,35 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
     const int spacing = std::clamp(m_style.padding, 0, kMaxExtent);
     const int columns = static_cast<int>(info.columnWidths.size());
     const int rows = static_cast<int>(info.rowHeights.size());
+    HtmlRowInfo& row = info.rows[rowIndex];
+    if (Measuring()) row.spacing = spacing;
     int column = 0;
-    size_t pos = afterTag;
-    while (pos < end && rowIndex < rows)
+    size_t cellIndex = 0, pos = afterTag;
+    while (pos < end)
     {
         size_t rowEnd = pos, cellPos = pos;
         scan.Find(rowEnd, L"/tr", end);
         if (!scan.Find(cellPos, L"td", end) || cellPos >= rowEnd) break;
-        while (column < columns && info.cells[rowIndex][column].colspan < 0) ++column;
-        // Cells pushed past the counted grid are skipped, and so are all after them.
-        if (column >= columns) break;
+        if (Measuring())
+        {
+            while (column < columns && grid.coveredUntil[column] > rowIndex) ++column;
+            // Cells pushed past the counted grid are skipped, and so are all after them.
+            if (column >= columns) break;
+            row.cells.emplace_back();
+            row.cells.back().column = column;
+        }
+        else if (cellIndex >= row.cells.size())
+            break; // the measuring pass placed no more cells in this row
+        HtmlCellInfo& cell = row.cells[cellIndex++];
+        column = cell.column;
         size_t cellEnd = cellPos;
         ScanCellEnd(scan, cellEnd, end);
         pos = std::max(cellEnd, cellPos + 1);
-        HtmlCellInfo& cell = info.cells[rowIndex][column];
         RECT cellRect = {};
         if (!Measuring())
         {
+            const std::vector<int64_t>& columnSums = grid.columnSums;
+            const std::vector<int64_t>& rowSums = grid.rowSums;
             const int lastColumn = std::min(column + std::max(cell.colspan, 1), columns);
             const int lastRow = std::min(rowIndex + std::max(cell.rowspan, 1), rows);
             const int64_t step = spacing + 1;
@@ -274,10 +322,12 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
         const int colspan = std::max(cell.colspan, 1);
         if (Measuring())
         {
-            const int rowspan = std::max(cell.rowspan, 1);
-            for (int r = rowIndex; r < std::min(rowIndex + rowspan, rows); ++r)
-                for (int c = column; c < std::min(column + colspan, columns); ++c)
-                    if (r != rowIndex || c != column) info.cells[r][c].colspan = info.cells[r][c].rowspan = -1;
+            // The cell covers its columns down to the last row it spans.
+            const int until =
+                static_cast<int>(std::min<int64_t>(static_cast<int64_t>(rowIndex) + std::max(cell.rowspan, 1), rows));
+            for (int c = column; c < std::min(column + colspan, columns); ++c)
+                grid.coveredUntil[c] = std::max(grid.coveredUntil[c], until);
+            row.reach = std::max(row.reach, until - rowIndex);
         }
         column += colspan;
     }

@@ -57,9 +57,11 @@ void CPPToolTip::ReleaseTipObjects()
     if (m_hTipRegion != nullptr) ::DeleteObject(m_hTipRegion);
     if (m_hBackground != nullptr) ::DeleteObject(m_hBackground);
     if (m_hScreenCopy != nullptr) ::DeleteObject(m_hScreenCopy);
+    if (m_hFadeImage != nullptr) ::DeleteObject(m_hFadeImage);
     m_hTipRegion = nullptr;
     m_hBackground = nullptr;
     m_hScreenCopy = nullptr;
+    m_hFadeImage = nullptr;
 }
 
 BOOL CPPToolTip::Create(CWnd* pParentWnd, BOOL bBalloon)
@@ -471,7 +473,14 @@ void CPPToolTip::FadeInStep()
         m_nState = kStateShown;
         RestartAutoPop();
     }
+    PaintFadeFrame();
+}
+
+void CPPToolTip::PaintFadeFrame()
+{
+    m_bFadeFrame = TRUE;
     PaintTip(nullptr, m_nTransparency);
+    m_bFadeFrame = FALSE;
 }
 
 void CPPToolTip::FadeOutStep()
@@ -479,7 +488,7 @@ void CPPToolTip::FadeOutStep()
     m_nTransparency = m_nTransparency >= 80 ? 100 : m_nTransparency + 20;
     if (m_nTransparency < 100)
     {
-        PaintTip(nullptr, m_nTransparency);
+        PaintFadeFrame();
         return;
     }
     KillTimer(kTimerFadeOut);

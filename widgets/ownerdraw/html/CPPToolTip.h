@@ -206,6 +206,8 @@ protected:
     void HideStep();
     void FadeInStep();
     void FadeOutStep();
+    // A fading step's frame, on the tip image kept for the fading.
+    void PaintFadeFrame();
     void AnimationStep();
 
     afx_msg void OnPaint();
@@ -260,4 +262,7 @@ protected:
     HRGN m_hTipRegion = nullptr; // the tip with its anchor, without the shadow
     HBITMAP m_hBackground = nullptr;
     HBITMAP m_hScreenCopy = nullptr;
+    // The tip image while it fades: the fading frames change only its opacity.
+    HBITMAP m_hFadeImage = nullptr;
+    BOOL m_bFadeFrame = FALSE; // the frame being painted is a fading step
 };

@@ -159,6 +159,15 @@ void CPPToolTip::PaintTip(HDC hdc, int transparency)
     {
         DrawBorder(image, region);
     };
+    // Fading frames share one drawing of the tip; any other paint draws it afresh (animation,
+    // hover, a redraw request) and forgets what the fading kept.
+    if (m_bFadeFrame)
+        frame.imageCache = &m_hFadeImage;
+    else if (m_hFadeImage != nullptr)
+    {
+        ::DeleteObject(m_hFadeImage);
+        m_hFadeImage = nullptr;
+    }
     tipplacement::PaintTip(target, m_drawManager, frame, m_hScreenCopy, std::min(transparency, 100));
     if (hdc == nullptr) ::ReleaseDC(m_hWnd, target);
 }

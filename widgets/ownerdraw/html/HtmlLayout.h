@@ -48,7 +48,7 @@ struct HtmlLinkArea
     std::wstring text;
 };
 
-// One grid position of a table; spans are -1 where a spanning cell covers the position.
+// One cell of a table, at its grid column; the positions it spans hold no record of their own.
 struct HtmlCellInfo
 {
     int colspan = 0;
@@ -58,11 +58,28 @@ struct HtmlCellInfo
     int outerWidth = 0;
     int outerHeight = 0;
     int fixed = 0;
+    int column = 0;
 };
 
+// One row of a table: its cells in column order, and what laying it out took of the drawer's
+// records, so that a drawing pass can step over a row that lies outside the clip box.
+struct HtmlRowInfo
+{
+    std::vector<HtmlCellInfo> cells;
+    int lines = 0;      // line records
+    int tables = 0;     // nested tables
+    int animations = 0; // animated strips
+    int links = 0;      // links opened
+    int reach = 1;      // rows its cells cover, itself included
+    int spacing = 0;    // the cell spacing its cells were placed with
+    int balanced = 0;   // it left the style stack as it found it
+};
+
+// Cells are kept as they occur, not as a grid: a span costs nothing however many positions it
+// claims.
 struct HtmlTableInfo
 {
-    std::vector<std::vector<HtmlCellInfo>> cells; // rows of grid columns
+    std::vector<HtmlRowInfo> rows;
     std::vector<int> columnWidths;
     std::vector<int> rowHeights;
     std::vector<int> columnFixed;

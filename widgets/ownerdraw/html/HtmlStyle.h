@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <tuple>
 
 struct HtmlStyle
 {
@@ -35,6 +36,17 @@ struct HtmlStyle
     int indent = 0;
     int linkKind = 0; // 0 none, 1 "href" link, 2 "msg" link
     std::wstring linkText;
+
+    // Every field, for comparing styles.
+    auto Fields() const
+    {
+        return std::tie(name, size, weight, italic, underline, strikeout, overline, face, textColor, backColor,
+                        borderLight, borderDark, backMidColor, backEndColor, backMode, backEffect, backImage, align,
+                        valign, borderStyle, borderWidth, width, height, transform, margin, padding, indent, linkKind,
+                        linkText);
+    }
+    bool operator==(const HtmlStyle& other) const { return Fields() == other.Fields(); }
+    bool operator!=(const HtmlStyle& other) const { return !(*this == other); }
 };
 
 // The attributes of an image tag ("bmp", "icon", "ilst").

@@ -250,6 +250,7 @@ void PaintTip(HDC hdc, CPPDrawManager& manager, const TipFrame& frame, HBITMAP& 
     HDC image = ::CreateCompatibleDC(hdc);
     HDC auxiliary = ::CreateCompatibleDC(hdc);
     HDC composition = ::CreateCompatibleDC(hdc);
+    const bool cached = frame.imageCache != nullptr && *frame.imageCache != nullptr;
     HBITMAP imageBitmap = ::CreateCompatibleBitmap(hdc, width, height);
     HBITMAP compositionBitmap = ::CreateCompatibleBitmap(hdc, width, height);
     if (image != nullptr && auxiliary != nullptr && composition != nullptr && imageBitmap != nullptr &&
@@ -258,14 +259,33 @@ void PaintTip(HDC hdc, CPPDrawManager& manager, const TipFrame& frame, HBITMAP& 
         HGDIOBJ oldImage = ::SelectObject(image, imageBitmap);
         HGDIOBJ oldComposition = ::SelectObject(composition, compositionBitmap);
 
-        // The tip: background, HTML and border.
-        if (frame.background != nullptr)
+        // The tip: background and HTML (kept from an earlier frame when cached), then the border.
+        if (cached)
         {
-            HGDIOBJ oldAux = ::SelectObject(auxiliary, frame.background);
+            HGDIOBJ oldAux = ::SelectObject(auxiliary, *frame.imageCache);
             ::BitBlt(image, 0, 0, tipWidth, tipHeight, auxiliary, 0, 0, SRCCOPY);
             ::SelectObject(auxiliary, oldAux);
         }
-        if (frame.drawer != nullptr) frame.drawer->DrawMeasuredHtml(image, frame.text);
+        else
+        {
+            if (frame.background != nullptr)
+            {
+                HGDIOBJ oldAux = ::SelectObject(auxiliary, frame.background);
+                ::BitBlt(image, 0, 0, tipWidth, tipHeight, auxiliary, 0, 0, SRCCOPY);
+                ::SelectObject(auxiliary, oldAux);
+            }
+            if (frame.drawer != nullptr) frame.drawer->DrawMeasuredHtml(image, frame.text);
+            if (frame.imageCache != nullptr)
+            {
+                *frame.imageCache = ::CreateCompatibleBitmap(hdc, width, height);
+                if (*frame.imageCache != nullptr)
+                {
+                    HGDIOBJ oldAux = ::SelectObject(auxiliary, *frame.imageCache);
+                    ::BitBlt(auxiliary, 0, 0, tipWidth, tipHeight, image, 0, 0, SRCCOPY);
+                    ::SelectObject(auxiliary, oldAux);
+                }
+            }
+        }
         if (frame.drawBorder)
             frame.drawBorder(image, frame.region);
         else if (frame.borderBrush != nullptr && frame.region != nullptr && frame.borderSize.cx != 0 &&

@@ -82,6 +82,9 @@ struct TipFrame
     SIZE borderSize = {};
     // Draws the border onto the tip image in place of the brush and size above (a tooltip's own).
     std::function<void(HDC, HRGN)> drawBorder;
+    // Where the tip's background and HTML are kept between frames that only change the opacity:
+    // drawn and kept when it holds nothing, reused when it holds one. Null: drawn every frame.
+    HBITMAP* imageCache = nullptr;
 };
 // Composes one frame into hdc at its origin. The screen copy is taken from hdc on the first call
 // (screenCopy null) and reused afterwards; transparency runs from 0 (opaque) to 100 (invisible).

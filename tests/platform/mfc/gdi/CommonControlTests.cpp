@@ -454,14 +454,14 @@ TEST(CommonControls, TrackingToolTipShowsWhereTold)
     ASSERT_TRUE(tips.SendMessage(TTM_ADDTOOL, 0, (LPARAM)&ti));
     tips.TrackPosition(300, 250);
     tips.TrackActivate(TRUE, &ti);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindowVisible(tips.m_hWnd) != FALSE; }, 2000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindowVisible(tips.m_hWnd) != FALSE; }));
     CRect rect;
     tips.GetWindowRect(rect);
     EXPECT_NEAR(300, rect.left, 2); // the tip's frame may sit a pixel out
     EXPECT_NEAR(250, rect.top, 2);
     EXPECT_GT(rect.Width(), 0);
     tips.TrackActivate(FALSE, &ti);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return !::IsWindowVisible(tips.m_hWnd); }, 2000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !::IsWindowVisible(tips.m_hWnd); }));
 }
 
 } // namespace

@@ -259,11 +259,11 @@ TEST(WndThreads, UserInterfaceThreadRunsAMessageLoopWithThreadMessagesAndPreTran
     pThread->m_bAutoDelete = FALSE;
     pThread->ResumeThread();
 
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_threadWindow.load() != NULL; }, 10000));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_threadWindow.load() != NULL; }));
     EXPECT_TRUE(pThread->PostThreadMessage(WM_THREAD_WORK, 5, 0));
     EXPECT_TRUE(pThread->PostThreadMessage(WM_THREAD_WORK, 6, 0));
     ::PostMessageW(g_threadWindow, WM_APP + 21, 0, 0);
-    ASSERT_TRUE(testsupport::PumpUntil([] { return g_threadWork == 11 && g_preTranslated == 1; }, 10000));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_threadWork == 11 && g_preTranslated == 1; }));
 
     // Closing its main window ends the thread's loop.
     ::PostMessageW(g_threadWindow, WM_CLOSE, 0, 0);

@@ -368,9 +368,11 @@ TEST(HtmlTables, ABlockSpanPushesTheNextRowsFirstCell)
             L"<table><tr><td colspan=2 rowspan=2></td><td></td></tr><tr><td width=77></td></tr></table>");
     const HtmlTableInfo& table = drawer.Tables()[0];
     ASSERT_EQ(3u, table.columnWidths.size());
-    EXPECT_EQ(-1, table.cells[1][0].colspan);
-    EXPECT_EQ(-1, table.cells[1][1].colspan);
-    EXPECT_EQ(81, table.cells[1][2].outerWidth);
+    ASSERT_EQ(2u, table.rows.size());
+    ASSERT_EQ(1u, table.rows[1].cells.size());
+    EXPECT_EQ(2, table.rows[1].cells[0].column);
+    EXPECT_EQ(81, table.rows[1].cells[0].outerWidth);
+    EXPECT_EQ(2, table.rows[0].reach);
 }
 
 TEST(HtmlTables, NestedTablesAdvanceTheCellAndStopAtAFixedDepth)
@@ -382,7 +384,7 @@ TEST(HtmlTables, NestedTablesAdvanceTheCellAndStopAtAFixedDepth)
     ASSERT_EQ(2u, drawer.Tables().size());
     const int inner = drawer.Tables()[1].rowHeights[0] + 0 /* spacing */ + 0 /* rows - 1 */;
     EXPECT_EQ(14, inner);
-    EXPECT_EQ(inner, drawer.Tables()[0].cells[0][0].contentHeight);
+    EXPECT_EQ(inner, drawer.Tables()[0].rows[0].cells[0].contentHeight);
     EXPECT_EQ(inner + 4, drawer.Tables()[0].rowHeights[0]);
 
     std::wstring deep;

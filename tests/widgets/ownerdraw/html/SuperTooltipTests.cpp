@@ -234,7 +234,7 @@ TEST_F(SuperTooltip, BurnDialogsHelpTipShowsAndItsLinkAsksForTheHelpFile)
     const POINT over = {rect.left + 30, rect.top + 20};
     ASSERT_TRUE(testsupport::MoveCursorTo(over));
     ::PostMessageW(control.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(30, 20));
-    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() == CPPToolTip::kStateShown; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetState() == CPPToolTip::kStateShown; }));
     ASSERT_TRUE(PumpUntilIdle());
     // Anchored at the control: the tip's top-left corner at its bottom-left corner + 1.
     RECT window;
@@ -251,10 +251,10 @@ TEST_F(SuperTooltip, BurnDialogsHelpTipShowsAndItsLinkAsksForTheHelpFile)
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(CPPToolTip::kStateShown, tip.GetState()); // over the tip with behaviour 0x08 it stays
     ASSERT_TRUE(testsupport::ClickAt(onLink));
-    ASSERT_TRUE(PumpUntil([&] { return !linkText.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !linkText.empty(); }));
     EXPECT_EQ(L"F1", linkText);
     EXPECT_EQ(1134, linkTool);
-    EXPECT_TRUE(PumpUntil([&] { return !tip.IsWindowVisible(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !tip.IsWindowVisible(); }));
 }
 
 } // namespace
