@@ -123,7 +123,8 @@ TEST_F(HelpFromOutside, F1AndTheHelpButtonOpenTheHelpWindow)
         way == 0 ? PressF1() : ClickHelpButton();
         HWND help = WaitForHelpWindow();
         ASSERT_NE(nullptr, help) << "message boxes: " << FindMessageBoxes(program.Id()).size();
-        EXPECT_EQ(kHelpCaption, WindowText(help));
+        // Read as stored: the viewer's thread may still be loading the topic and answer a message late.
+        EXPECT_EQ(kHelpCaption, StoredText(help));
         EXPECT_EQ(1u, HelpWindows().size());
         EXPECT_TRUE(FindMessageBoxes(program.Id()).empty());
         ::PostMessageW(help, WM_CLOSE, 0, 0);
