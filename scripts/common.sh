@@ -61,8 +61,28 @@ reelmill_stop_display() {
   return 0
 }
 
+# Writes `$2`, the font `$1` without its embedded bitmaps (EBDT, EBLC, EBSC), so that every size is
+# drawn from the outlines. The same input gives the same bytes (the font's time stamp is kept).
+# Debian's Python runs it: fontTools is its package python3-fonttools, which another python3 found
+# first on the path does not see.
+reelmill_outline_face() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys
+from fontTools.ttLib import TTFont
+
+font = TTFont(sys.argv[1], recalcTimestamp=False)
+for tag in ("EBDT", "EBLC", "EBSC"):
+    if tag in font:
+        del font[tag]
+font.save(sys.argv[2])
+PY
+  local status=$?
+  [ $status -eq 0 ] || echo "could not write $2 without the bitmaps of $1 (package python3-fonttools)" >&2
+  return $status
+}
+
 # Creates a Wine prefix once (needs a display): Wine's own first boot, the font substitutes that
-# make the Chinese UI faces and the Windows text faces resolve, and the symbol face.
+# make the Chinese UI faces and the Windows text faces resolve, and Wine's own faces.
 reelmill_init_prefix() {
   local prefix="$1"
   if [ ! -f "$prefix/system.reg" ]; then
@@ -75,17 +95,38 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "SimHei"="WenQuanYi Micro Hei"
 "SimSun"="WenQuanYi Micro Hei"
-"Tahoma"="Liberation Sans"
 "Verdana"="Liberation Sans"
 "Arial"="Liberation Sans"
 REG
     WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
-  # This Wine build does not find its own font folder, so the symbol face that arrows, check
-  # marks and caption glyphs are drawn with is installed into the prefix.
-  if [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+  # This Wine build does not find its own font folder, so its faces are installed into the prefix:
+  # the symbol face that arrows, check marks and caption glyphs are drawn with, and Tahoma, the face
+  # of the dialog templates and of "MS Shell Dlg" (a substitute of other metrics clips their texts).
+  # Wine's bold Tahoma carries bitmap strikes that at 13, 15 and 16 pixels are copies of the normal
+  # face's, so bold text of those sizes would look and measure like normal text: the bold face goes
+  # in without its bitmaps and is drawn from its outlines at every size.
+  local face file installed
+  for face in marlett.ttf tahoma.ttf tahomabd.ttf; do
+    file="/usr/share/wine/fonts/$face"
+    installed="$prefix/drive_c/windows/Fonts/$face"
+    if [ ! -f "$file" ]; then
+      echo "Wine's font $face is missing (package fonts-wine)" >&2
+      continue
+    fi
+    if [ "$face" = tahomabd.ttf ]; then
+      reelmill_outline_face "$file" "$prefix/../$face" || continue
+      file="$prefix/../$face"
+    fi
+    cmp -s "$file" "$installed" || cp "$file" "$installed"
+  done
+  # Prefixes made before Tahoma was installed substitute it; the face itself is meant.
+  if grep -q '^"Tahoma"="Liberation Sans"' "$prefix/system.reg"; then
+    printf 'REGEDIT4\n\n[%s]\n"Tahoma"=-\n' \
+      'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' > "$prefix/../fonts-tahoma.reg"
+    WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts-tahoma.reg" >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
 }
 
@@ -136,7 +177,7 @@ reelmill_copy_prefix() {
 reelmill_start_lanes() {
   local count="$1" base="$REELMILL_LANES_DIR/base/prefix"
   mkdir -p "$REELMILL_LANES_DIR/base"
-  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-2" ]; then
+  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-4" ]; then
     reelmill_start_display || return 1
     reelmill_init_prefix "$base"
     # Xvfb runs no window manager. Wine's X11 driver, when it hides a window it leaves to the
@@ -157,7 +198,7 @@ REG
     WINEPREFIX="$base" "$WINE64" regedit "$REELMILL_LANES_DIR/base/lane-settings.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -k >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -w >/dev/null 2>&1 || true
-    touch "$base/.reelmill-lane-settings-2"
+    touch "$base/.reelmill-lane-settings-4"
     reelmill_stop_display
   fi
   local id lanes_json="" started

@@ -10,6 +10,8 @@ packages=(
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
   ffmpeg genisoimage lsdvd python3
+  fp-utils-3.2.2 # chmcmd, the compiler of the help file
+  python3-fonttools # takes the bitmaps out of Wine's bold Tahoma for the prefixes
   clang-format
 )
 

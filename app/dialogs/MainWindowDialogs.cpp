@@ -6,22 +6,45 @@
 #include "app/dialogs/DialogMediaInfo.h"
 #include "app/dialogs/DownloadWMFSDKDlg.h"
 #include "app/dialogs/VQAbout.h"
+#include "core/Language.h"
+#include "core/SkinMessageBox.h"
 
 namespace
 {
 const UINT HH_DISPLAY_TOPIC_COMMAND = 0;
 typedef HWND(WINAPI* HtmlHelpAProc)(HWND, LPCSTR, UINT, DWORD_PTR);
 
-// hhctrl.ocx is loaded at the first use and stays loaded.
+void ReportHelpFile(const CString& what, const CStringA& file)
+{
+    CString text;
+    text.Format(_T("%s\n%s"), (LPCTSTR)what, (LPCTSTR)CString(file));
+    SkinlessAfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+} // namespace
+
+// hhctrl.ocx is loaded at the first use and stays loaded. HTML Help itself shows nothing and says
+// nothing when the file is missing or cannot be opened, so the user is told here.
 void OpenHtmlHelp(const CStringA& topic)
 {
+    const int separator = topic.Find("::");
+    const CStringA file = separator < 0 ? topic : topic.Left(separator);
+    const DWORD attributes = ::GetFileAttributesA(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        ReportHelpFile(GetLangString(4100, _T("The help file could not be found:")), file);
+        return;
+    }
     static HMODULE s_module = ::LoadLibraryW(L"hhctrl.ocx");
-    if (s_module == NULL) return;
     HtmlHelpAProc proc =
-        reinterpret_cast<HtmlHelpAProc>(reinterpret_cast<void*>(::GetProcAddress(s_module, "HtmlHelpA")));
-    if (proc != NULL) proc(NULL, topic, HH_DISPLAY_TOPIC_COMMAND, 0);
+        s_module == NULL
+            ? NULL
+            : reinterpret_cast<HtmlHelpAProc>(reinterpret_cast<void*>(::GetProcAddress(s_module, "HtmlHelpA")));
+    if (proc == NULL || proc(NULL, topic, HH_DISPLAY_TOPIC_COMMAND, 0) == NULL)
+        ReportHelpFile(GetLangString(4101, _T("The help file could not be opened:")), file);
 }
 
+namespace
+{
 MainWindowDialogs MakeDefaults()
 {
     MainWindowDialogs dialogs;

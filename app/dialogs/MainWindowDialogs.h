@@ -47,3 +47,7 @@ struct MainWindowDialogs
 };
 
 MainWindowDialogs& GetMainWindowDialogs();
+
+// HTML Help's display of a topic ("<file>::<topic>"), the default of `openHelp`. A help file that
+// is missing or that HTML Help cannot open is named in a message box.
+void OpenHtmlHelp(const CStringA& topic);

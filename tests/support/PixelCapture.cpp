@@ -1,4 +1,5 @@
 #include "support/PixelCapture.h"
+#include <gdiplus.h>
 #include <cstdio>
 
 namespace testsupport
@@ -90,6 +91,31 @@ bool MemoryCanvas::SaveBmp(const wchar_t* path) const
     }
     fclose(f);
     return true;
+}
+
+bool MemoryCanvas::SavePng(const wchar_t* path) const
+{
+    ::GdiFlush();
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, NULL) != Gdiplus::Ok) return false;
+    bool saved = false;
+    {
+        Gdiplus::Bitmap bitmap(m_width, m_height, m_width * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(m_bits));
+        const CLSID pngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        saved = bitmap.Save(path, &pngEncoder, NULL) == Gdiplus::Ok;
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return saved;
+}
+
+bool CaptureScreen(const RECT& rect, MemoryCanvas& into)
+{
+    HDC screen = ::GetDC(NULL);
+    const BOOL ok =
+        ::BitBlt(into.dc(), 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left, rect.top, SRCCOPY);
+    ::ReleaseDC(NULL, screen);
+    return ok != FALSE;
 }
 
 bool CaptureClient(HWND window, MemoryCanvas& into)

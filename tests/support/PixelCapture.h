@@ -26,6 +26,8 @@ public:
     int CountColour(const RECT& rect, COLORREF colour) const;
     // Writes the canvas to a 24-bit BMP (for looking at a failure).
     bool SaveBmp(const wchar_t* path) const;
+    // Writes the canvas to a PNG file (through GDI+), for pictures a test run keeps.
+    bool SavePng(const wchar_t* path) const;
 
 private:
     int m_width, m_height;
@@ -37,6 +39,8 @@ private:
 
 // Copies what the window shows (client area) into a canvas: PrintWindow first, then a screen blit.
 bool CaptureClient(HWND window, MemoryCanvas& into);
+// What the screen shows in `rect` (screen coordinates), into a canvas of the rectangle's size.
+bool CaptureScreen(const RECT& rect, MemoryCanvas& into);
 // One pixel of a window's client area as it is on screen now.
 COLORREF ClientPixel(HWND window, int x, int y);
 

@@ -19,10 +19,13 @@
 #include "core/PrivateMessages.h"
 #include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
+#include "support/ControlFit.h"
 #include "support/HostWindow.h"
 #include "support/Keyboard.h"
 #include "support/MessagePump.h"
 #include "support/MessageRecorder.h"
+#include "support/PixelCapture.h"
+#include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
 #include "companions/burner/VirtualWriters.h"
@@ -391,7 +394,7 @@ struct CustomizeLayout : CustomizeFixture, ::testing::WithParamInterface<LayoutC
             EXPECT_EQ(row.shown, IsShown(window, row.id)) << "control " << row.id;
         }
         for (int id : c.hidden) EXPECT_FALSE(IsShown(window, id)) << "control " << id;
-        CRect notice(151, 265, 151 + 137, 265 + 17); // the template's dialog units
+        CRect notice(149, 265, 149 + 144, 265 + 17); // the template's dialog units
         ::MapDialogRect(window, &notice);
         for (const RowPlace& row : c.noticeRows)
         {
@@ -420,6 +423,16 @@ TEST_P(CustomizeLayout, RowsAndHeightsFollowTheProfileKind)
     Click(window, IDC_CUSTOM_DEFAULT);
     ASSERT_TRUE(PumpUntilIdle());
     ExpectLayout(c);
+}
+
+// What the user sees of each layout: every text whole in its control, every control inside the
+// dialog and inside its group box, none over another.
+TEST_P(CustomizeLayout, EveryTextAndControlShowsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(GetParam().profileId));
+    ASSERT_TRUE(PumpUntilIdle());
+    const std::vector<std::string> faults = FindClippedControls(window);
+    EXPECT_EQ(std::vector<std::string>{}, faults) << ::testing::PrintToString(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CustomizeLayout, ::testing::ValuesIn(kLayouts),
@@ -965,6 +978,43 @@ TEST_F(CustomizeDvd, GaugeFillsToTheDiscWithoutANoticeAndWarnsPastIt)
     gauge = ::GetDlgItem(window, IDC_CUSTOM_DISC_GAUGE);
     EXPECT_EQ(4250, static_cast<int>(::SendMessageW(gauge, PBM_GETPOS, 0, 0)));
     EXPECT_EQ(L"Used Space: 100.02%", Text(window, IDC_CUSTOM_USED_SPACE));
+}
+
+// The burning rows with what they show in use: each writer's name, the fullest gauge text of either
+// disc type. The dialog as the user sees it is kept as build/screenshots/dvd-settings.png.
+TEST_F(CustomizeDvd, EveryTextShowsWholeWithTheWritersListed)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDvd(0, 4250.0));
+    for (int discType = 0; discType < 2; ++discType)
+    {
+        if (discType > 0) Click(window, IDC_CUSTOM_DISC_TYPE);
+        for (int writer = 0; writer < ComboCount(window, IDC_CUSTOM_WRITER); ++writer)
+        {
+            ChooseRow(window, IDC_CUSTOM_WRITER, writer);
+            ASSERT_TRUE(PumpUntilIdle());
+            const std::vector<std::string> faults = FindClippedControls(window);
+            EXPECT_EQ(std::vector<std::string>{}, faults)
+                << "disc type " << discType << ", writer " << writer << ": " << ::testing::PrintToString(faults);
+            // The writer's whole name, so that writers of one maker can be told apart.
+            const TextRoom name = MeasureControlText(::GetDlgItem(window, IDC_CUSTOM_WRITER));
+            EXPECT_TRUE(name.measured);
+            EXPECT_LE(name.text.cx, name.room.cx) << ComboText(window, IDC_CUSTOM_WRITER, writer).c_str();
+        }
+    }
+
+    Click(window, IDC_CUSTOM_DISC_TYPE);
+    ChooseRow(window, IDC_CUSTOM_WRITER, 0);
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ASSERT_TRUE(PumpUntilIdle());
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    MemoryCanvas picture(rect.right - rect.left, rect.bottom - rect.top);
+    ASSERT_TRUE(CaptureScreen(rect, picture));
+    const std::wstring tests = ThisExecutableFolder();
+    const std::wstring folder = tests.substr(0, tests.find_last_of(L"\\/")) + L"\\screenshots";
+    ::CreateDirectoryW(folder.c_str(), NULL);
+    EXPECT_TRUE(picture.SavePng((folder + L"\\dvd-settings.png").c_str()));
 }
 
 TEST_F(CustomizeDvd, SwitchingTheDiscTypeTwiceRestoresTextTooltipAndPercentage)

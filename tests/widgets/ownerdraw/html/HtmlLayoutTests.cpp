@@ -150,8 +150,8 @@ TEST(HtmlLayout, TabsMoveToTheNextStop)
     EXPECT_EQ(64 + font.Extent(L"x").cx + 1, Measure(drawer, canvas.dc(), L"<t=2>x").cx);
 }
 
-// Ink of a word drawn by the drawer and by TextOutW in a font of the given weight (Wine's Tahoma
-// widens no glyph for bold, so the weight shows in the pixels, not in the extent).
+// Ink of a word drawn by the drawer and by TextOutW in a font of the given weight: the count of
+// pixels it darkens, which tells a bold run from a normal one at any width.
 int DrawerInk(const std::wstring& html)
 {
     MemoryCanvas canvas(400, 40);
