@@ -509,13 +509,13 @@ TEST(DrawManagerClippedImages, IconsThroughAClipBoxMatchTheWholeIcon)
     }
 }
 
-// The most private memory the process has had.
-SIZE_T PeakPrivateBytes()
+// The most memory the process has had in use (its working set's peak).
+SIZE_T PeakWorkingSet()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PeakPagefileUsage;
+    return counters.PeakWorkingSetSize;
 }
 
 // A suite of its own, so its process has done little else: the peak before is the start's.
@@ -527,13 +527,13 @@ TEST(DrawManagerImageCost, ImagesClaimingThousandsOfPixelsCostOnlyWhatShows)
     ASSERT_NE(nullptr, bitmap);
     ASSERT_NE(nullptr, icon);
     MemoryCanvas canvas(40, 30);
-    const SIZE_T before = PeakPrivateBytes();
+    const SIZE_T before = PeakWorkingSet();
     // 4096 x 4096 with soft shadows: whole, each working bitmap would take 64 MB.
     manager.PaintBitmap(canvas.dc(), -700, -900, 4096, 4096, bitmap, TRUE, RGB(255, 0, 255), 0x200, TRUE, 5, 4, 7, 7,
                         0);
     manager.PaintIcon(canvas.dc(), -700, -900, 4096, 4096, icon, 0x200, TRUE, 5, 4, 7, 7, 0);
     manager.PaintBitmap(canvas.dc(), 20, 10, 4096, 4096, bitmap, FALSE, 0, 0x1, TRUE, 5, 4, 7, 7, 0);
-    EXPECT_LT(PeakPrivateBytes() - before, SIZE_T{16} * 1024 * 1024);
+    EXPECT_LT(PeakWorkingSet() - before, SIZE_T{16} * 1024 * 1024);
     EXPECT_NE(40 * 30, canvas.CountColour(RECT{0, 0, 40, 30}, kWhite)); // and they were drawn
     ::DestroyIcon(icon);
     ::DeleteObject(bitmap);
