@@ -1258,28 +1258,13 @@ TEST_F(BurnDialogFixture, WithANoiseTableForItsLinkTextTheHelpTipShowsAndFadesWh
     CXSuperTooltip& tip = dlg->m_helpTip;
     tip.SetDelayTime(CPPToolTip::kDelayFadeOut, 80); // as with the system's tip fading on
     DialogProbe probe(window, tip);
-
-    ASSERT_NO_FATAL_FAILURE(ShowBrowseTip(*dlg));
-    const std::wstring html = tip.GetCurrentTool().sTooltip.GetString();
-    EXPECT_NE(std::wstring::npos, html.find(L"<a msg='F1'>" + noise + L"</a>"));
-    EXPECT_EQ(2u, tip.GetDrawer().Tables().size()); // the tip's own layout table, and the link text's
-    ASSERT_TRUE(PumpUntil([&] { return probe.Answers(CPPToolTip::kStateShown) > 0; }));
-
-    // The pointer leaves for a place of the dialog without a tool: the tip fades out. Its steps
-    // come on a timer. One message is taken off the queue only once a probe message waits, and
-    // taking a message answers the waiting sent ones first: an answer comes before every step.
-    RECT dialogRect;
-    ::GetWindowRect(window, &dialogRect);
-    const POINT away = {dialogRect.left + 3, dialogRect.bottom - 3};
-    ASSERT_TRUE(MoveCursorTo(away));
-    POINT client = away;
-    ::ScreenToClient(window, &client);
-    ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
-    bool faded = false;
+    // From here on one message is taken off the queue only once a probe message waits, and taking
+    // a message answers the waiting sent ones first: an answer comes before every step of the
+    // tip's showing and fading (its timers and paints).
     const DWORD start = ::GetTickCount();
-    while (tip.GetState() != CPPToolTip::kStateHidden)
+    auto pumpOneAfterAnAnswer = [&]
     {
-        ASSERT_LT(::GetTickCount() - start, kHarnessTimeoutMs) << "the tip did not fade out";
+        ASSERT_LT(::GetTickCount() - start, kHarnessTimeoutMs) << "state " << tip.GetState();
         ASSERT_EQ(WAIT_OBJECT_0, ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kHarnessTimeoutMs, QS_SENDMESSAGE));
         MSG msg;
         if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -1287,10 +1272,29 @@ TEST_F(BurnDialogFixture, WithANoiseTableForItsLinkTextTheHelpTipShowsAndFadesWh
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
-        faded = faded || tip.GetState() == CPPToolTip::kStateDisappearing;
-    }
+    };
+
+    // Resting on Browse shows the tip.
+    ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT browse;
+    ::GetWindowRect(dlg->m_btnBrowse.m_hWnd, &browse);
+    ASSERT_TRUE(MoveCursorTo(POINT{browse.left + 8, (browse.top + browse.bottom) / 2}));
+    ::PostMessageW(dlg->m_btnBrowse.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(8, (browse.bottom - browse.top) / 2));
+    while (probe.Answers(CPPToolTip::kStateShown) == 0) ASSERT_NO_FATAL_FAILURE(pumpOneAfterAnAnswer());
+    const std::wstring html = tip.GetCurrentTool().sTooltip.GetString();
+    EXPECT_NE(std::wstring::npos, html.find(L"<a msg='F1'>" + noise + L"</a>"));
+    EXPECT_EQ(2u, tip.GetDrawer().Tables().size()); // the tip's own layout table, and the link text's
+
+    // The pointer leaves for a place of the dialog without a tool: the tip fades out.
+    RECT dialogRect;
+    ::GetWindowRect(window, &dialogRect);
+    const POINT away = {dialogRect.left + 3, dialogRect.bottom - 3};
+    ASSERT_TRUE(MoveCursorTo(away));
+    POINT client = away;
+    ::ScreenToClient(window, &client);
+    ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    while (tip.GetState() != CPPToolTip::kStateHidden) ASSERT_NO_FATAL_FAILURE(pumpOneAfterAnAnswer());
     probe.Stop();
-    EXPECT_TRUE(faded);
     EXPECT_FALSE(tip.IsWindowVisible());
     EXPECT_EQ(0, probe.Unanswered());
     // The fade takes five steps (four frames, then the hide), each after at least one answer.
