@@ -13,6 +13,7 @@
 #include "HtmlStyle.h"
 #include <commctrl.h>
 #include <windows.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
