@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -1169,6 +1170,135 @@ TEST_F(BurnDialogFixture, BothHelpTipsHaveARuleUnderTheHeaderTheBodyAtTheLeftMar
     // The body starts where the header does, at the left margin (an indent would be 10 pixels).
     EXPECT_NEAR(headerLeft, bodyLeft, 2);
     EXPECT_LE(bodyLeft - layout.text.left, 3);
+}
+
+// Sends the dialog a probe message after another from a thread of its own until stopped; the
+// dialog, subclassed for the test, answers each with its help tip's state, so every answer tells
+// what the tip was doing when the dialog answered. A send waits for its answer as long as the
+// harness waits for anything; how long the answers took is the benchmark's to measure.
+class DialogProbe
+{
+public:
+    static constexpr UINT kMessage = WM_APP + 0x3A5;
+
+    DialogProbe(HWND dialog, CXSuperTooltip& tip) : m_dialog(dialog), m_tip(tip)
+    {
+        ::SetWindowSubclass(m_dialog, &DialogProbe::Answer, 1, reinterpret_cast<DWORD_PTR>(this));
+        m_thread = std::thread(
+            [this]
+            {
+                while (!m_stop)
+                {
+                    DWORD_PTR state = 0;
+                    if (!::SendMessageTimeoutW(m_dialog, kMessage, 0, 0, SMTO_NORMAL, kHarnessTimeoutMs, &state))
+                    {
+                        ++m_unanswered;
+                        break;
+                    }
+                    ++m_answers[std::min<DWORD_PTR>(state, 3)];
+                }
+                ::SetEvent(m_done);
+            });
+    }
+    ~DialogProbe()
+    {
+        Stop();
+        ::RemoveWindowSubclass(m_dialog, &DialogProbe::Answer, 1);
+    }
+    DialogProbe(const DialogProbe&) = delete;
+    DialogProbe& operator=(const DialogProbe&) = delete;
+
+    // Stops the thread; its last send is answered by pumping meanwhile.
+    void Stop()
+    {
+        m_stop = true;
+        if (!m_thread.joinable()) return;
+        while (::MsgWaitForMultipleObjects(1, &m_done, FALSE, kHarnessTimeoutMs, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+            PumpPending();
+        m_thread.join();
+        ::CloseHandle(m_done);
+    }
+    int Answers(int state) const { return m_answers[state]; }
+    int Unanswered() const { return m_unanswered; }
+
+private:
+    static LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == kMessage) return reinterpret_cast<DialogProbe*>(self)->m_tip.GetState();
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_dialog;
+    CXSuperTooltip& m_tip;
+    HANDLE m_done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answers[4] = {};
+    std::atomic<int> m_unanswered{0};
+    std::thread m_thread; // last: it starts once the fields it uses exist
+};
+
+TEST_F(BurnDialogFixture, WithANoiseTableForItsLinkTextTheHelpTipShowsAndFadesWhileTheDialogAnswers)
+{
+    // A translated link text of hostile markup: a table claiming fourteen noise-filled cells of
+    // 4096 x 4096, put into the tip's footer as markup.
+    std::wstring noise = L"<table bgeffect=noise><tr>";
+    for (int i = 0; i < 14; ++i) noise += L"<td width=4096 height=4096></td>";
+    noise += L"</tr></table>";
+    ASSERT_EQ(487u, noise.size());
+    ASSERT_TRUE(::CreateDirectoryW(scope.File(L"language").c_str(), nullptr) ||
+                ::GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Burn DVD Disc", L"95013", noise.c_str(),
+                                             scope.File(L"language\\noise.ini").c_str()));
+    wcscpy(g_szLanguageFile, L"noise.ini");
+
+    tiptest::PreTranslateHook hook;
+    ASSERT_TRUE(hook.Installed());
+    ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CXSuperTooltip& tip = dlg->m_helpTip;
+    tip.SetDelayTime(CPPToolTip::kDelayFadeOut, 80); // as with the system's tip fading on
+    DialogProbe probe(window, tip);
+    // From here on one message is taken off the queue only once a probe message waits, and taking
+    // a message answers the waiting sent ones first: an answer comes before every step of the
+    // tip's showing and fading (its timers and paints).
+    const DWORD start = ::GetTickCount();
+    auto pumpOneAfterAnAnswer = [&]
+    {
+        ASSERT_LT(::GetTickCount() - start, kHarnessTimeoutMs) << "state " << tip.GetState();
+        ASSERT_EQ(WAIT_OBJECT_0, ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kHarnessTimeoutMs, QS_SENDMESSAGE));
+        MSG msg;
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    };
+
+    // Resting on Browse shows the tip.
+    ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT browse;
+    ::GetWindowRect(dlg->m_btnBrowse.m_hWnd, &browse);
+    ASSERT_TRUE(MoveCursorTo(POINT{browse.left + 8, (browse.top + browse.bottom) / 2}));
+    ::PostMessageW(dlg->m_btnBrowse.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(8, (browse.bottom - browse.top) / 2));
+    while (probe.Answers(CPPToolTip::kStateShown) == 0) ASSERT_NO_FATAL_FAILURE(pumpOneAfterAnAnswer());
+    const std::wstring html = tip.GetCurrentTool().sTooltip.GetString();
+    EXPECT_NE(std::wstring::npos, html.find(L"<a msg='F1'>" + noise + L"</a>"));
+    EXPECT_EQ(2u, tip.GetDrawer().Tables().size()); // the tip's own layout table, and the link text's
+
+    // The pointer leaves for a place of the dialog without a tool: the tip fades out.
+    RECT dialogRect;
+    ::GetWindowRect(window, &dialogRect);
+    const POINT away = {dialogRect.left + 3, dialogRect.bottom - 3};
+    ASSERT_TRUE(MoveCursorTo(away));
+    POINT client = away;
+    ::ScreenToClient(window, &client);
+    ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    while (tip.GetState() != CPPToolTip::kStateHidden) ASSERT_NO_FATAL_FAILURE(pumpOneAfterAnAnswer());
+    probe.Stop();
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_EQ(0, probe.Unanswered());
+    // The fade takes five steps (four frames, then the hide), each after at least one answer.
+    EXPECT_GE(probe.Answers(CPPToolTip::kStateDisappearing), 5);
 }
 
 // Waits, on a thread of its own, for the drive dialog this process opens next, notes its caption

@@ -545,6 +545,74 @@ void CPPDrawManager::PaintImageBitmaps(HDC hdc, int x, int y, int cx, int cy, HB
     ::BitBlt(hdc, x, y, cx, cy, imageDC.dc(), 0, 0, SRCPAINT);
 }
 
+namespace
+{
+
+// A rectangle moved by (dx, dy).
+RECT Moved(RECT rect, int dx, int dy)
+{
+    ::OffsetRect(&rect, dx, dy);
+    return rect;
+}
+
+// The smallest rectangle holding both (an empty one adds nothing).
+RECT Union(const RECT& a, const RECT& b)
+{
+    RECT both = {};
+    ::UnionRect(&both, &a, &b);
+    return both;
+}
+
+// Rows or columns [from, to) of a shadow of `length` read the shape shrunk by `depth` into
+// [depth / 2, depth / 2 + length - depth) from these of the image, and a blur of half-width
+// `half` widens that: the image's span it needs, with a margin for the stretch's rounding.
+std::pair<int, int> ShadowSourceSpan(int from, int to, int length, int depth, int half, bool gradient)
+{
+    if (!gradient) return {from, to};
+    const int shrunk = length - depth;
+    if (shrunk <= 0) return {0, 0}; // the shape is all white: nothing of the image is read
+    const int64_t a = std::max(from - half - depth / 2, 0), b = std::min(to + half - depth / 2, shrunk);
+    if (b <= a) return {0, 0};
+    const int64_t first = a * length / shrunk - 2, last = (b * length + shrunk - 1) / shrunk + 2;
+    return {static_cast<int>(std::max<int64_t>(first, 0)), static_cast<int>(std::min<int64_t>(last, length))};
+}
+
+// The part of an image of cx x cy (in its own coordinates) that a soft or hard shadow needs for
+// the visible part `shadowPart` of the shadow (in the shadow's coordinates).
+RECT ShadowSourcePart(const RECT& shadowPart, int cx, int cy, int depthX, int depthY, bool gradient)
+{
+    if (::IsRectEmpty(&shadowPart)) return RECT{};
+    // As PaintShadow adjusts them.
+    depthX = std::clamp(depthX, 1, cx | 1);
+    depthY = std::clamp(depthY, 1, cy | 1);
+    if (depthX % 2 == 0) ++depthX;
+    if (depthY % 2 == 0) ++depthY;
+    const auto [left, right] = ShadowSourceSpan(shadowPart.left, shadowPart.right, cx, depthX, depthX / 2, gradient);
+    const auto [top, bottom] = ShadowSourceSpan(shadowPart.top, shadowPart.bottom, cy, depthY, depthY / 2, gradient);
+    RECT part{left, top, right, bottom};
+    if (::IsRectEmpty(&part)) return RECT{};
+    return part;
+}
+
+// Whether the bitmap stretched to cx x cy has a pixel with an alpha value (what MakeEffectBitmap
+// finds over the whole image). A stretch keeps every pixel along a dimension it widens and drops
+// the same rows or columns along one it narrows whatever the other dimension does, so a bitmap
+// no larger than the bitmap itself shows the same pixels.
+bool StretchedHasAlpha(HDC hdc, HBITMAP bitmap, SIZE extent, int cx, int cy)
+{
+    const int width = std::min<int>(extent.cx, cx), height = std::min<int>(extent.cy, cy);
+    Dib32 copy(hdc, width, height);
+    MemoryDC source(hdc, bitmap);
+    if (!copy || !source) return false;
+    ::SetStretchBltMode(copy.dc(), COLORONCOLOR);
+    ::StretchBlt(copy.dc(), 0, 0, width, height, source.dc(), 0, 0, extent.cx, extent.cy, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* bits = copy.bits();
+    return std::any_of(bits, bits + copy.count(), [](DWORD pixel) { return (pixel & 0xFF000000u) != 0; });
+}
+
+} // namespace
+
 void CPPDrawManager::PaintBitmap(HDC hdc, int x, int y, int cx, int cy, HBITMAP bitmap, BOOL useMask,
                                  COLORREF maskColour, DWORD flags, BOOL hasShadow, int shadowDx, int shadowDy,
                                  int depthX, int depthY, COLORREF colour)
@@ -554,7 +622,24 @@ void CPPDrawManager::PaintBitmap(HDC hdc, int x, int y, int cx, int cy, HBITMAP 
     const SIZE extent = GetBitmapExtent(bitmap);
     if (extent.cx <= 0 || extent.cy <= 0) return;
 
-    HBITMAP stretched = ::CreateCompatibleBitmap(hdc, cx, cy);
+    // Markup may claim an image far larger than what shows: only the part of the image that the
+    // visible parts of the image and its shadow read is stretched and given its effects. The
+    // stretches keep the whole image's geometry, so that part has the whole image's pixels.
+    const RECT whole{0, 0, cx, cy};
+    const RECT imagePart = Moved(VisiblePart(hdc, Moved(whole, x, y)), -x, -y);
+    RECT shadowPart = {}, part = imagePart;
+    const bool shape = hasShadow && (flags & (kEffectShadow | kEffectSoftShadow)) != 0;
+    if (hasShadow)
+    {
+        shadowPart = Moved(VisiblePart(hdc, Moved(whole, x + shadowDx, y + shadowDy)), -x - shadowDx, -y - shadowDy);
+        part =
+            Union(part, shape ? ShadowSourcePart(shadowPart, cx, cy, depthX, depthY, (flags & kEffectSoftShadow) != 0)
+                              : shadowPart);
+    }
+    if (::IsRectEmpty(&part)) return;
+    const int partCx = part.right - part.left, partCy = part.bottom - part.top;
+
+    HBITMAP stretched = ::CreateCompatibleBitmap(hdc, partCx, partCy);
     if (stretched == nullptr) return;
     {
         MemoryDC source(hdc, bitmap);
@@ -566,43 +651,46 @@ void CPPDrawManager::PaintBitmap(HDC hdc, int x, int y, int cx, int cy, HBITMAP 
         }
         if (extent.cx == cx && extent.cy == cy)
         {
-            ::BitBlt(target.dc(), 0, 0, cx, cy, source.dc(), 0, 0, SRCCOPY);
+            ::BitBlt(target.dc(), 0, 0, partCx, partCy, source.dc(), part.left, part.top, SRCCOPY);
         }
         else
         {
             ::SetStretchBltMode(target.dc(), COLORONCOLOR);
-            ::StretchBlt(target.dc(), 0, 0, cx, cy, source.dc(), 0, 0, extent.cx, extent.cy, SRCCOPY);
+            ::StretchBlt(target.dc(), -part.left, -part.top, cx, cy, source.dc(), 0, 0, extent.cx, extent.cy, SRCCOPY);
         }
     }
 
     // Mask: image pixels black, transparent pixels white. Image: transparent pixels black.
-    HBITMAP mask =
-        MakeEffectBitmap(stretched, cx, cy, kEffectReplace | kEffectInvert, useMask, maskColour, RGB(255, 255, 255));
-    HBITMAP image = MakeEffectBitmap(stretched, cx, cy, flags, useMask, maskColour, colour);
+    HBITMAP mask = MakeEffectBitmap(stretched, partCx, partCy, kEffectReplace | kEffectInvert, useMask, maskColour,
+                                    RGB(255, 255, 255));
+    HBITMAP image = MakeEffectBitmap(stretched, partCx, partCy, flags, useMask, maskColour, colour);
+    // Whether the image is blended by its alpha channel is decided by the whole image.
+    if (!::EqualRect(&part, &whole)) m_alpha = StretchedHasAlpha(hdc, bitmap, extent, cx, cy);
     if (mask != nullptr && image != nullptr)
     {
-        if (hasShadow)
+        if (hasShadow && !::IsRectEmpty(&shadowPart))
         {
-            if (flags & (kEffectShadow | kEffectSoftShadow))
+            if (shape)
             {
                 const BOOL alpha = m_alpha;
-                HBITMAP shape = MakeEffectBitmap(stretched, cx, cy, kEffectReplace | kEffectInvert, useMask, maskColour,
-                                                 colour ^ 0x00FFFFFFu);
+                HBITMAP shapeBitmap = MakeEffectBitmap(stretched, partCx, partCy, kEffectReplace | kEffectInvert,
+                                                       useMask, maskColour, colour ^ 0x00FFFFFFu);
                 m_alpha = alpha;
-                if (shape != nullptr)
+                if (shapeBitmap != nullptr)
                 {
-                    PaintShadow(hdc, x + shadowDx, y + shadowDy, cx, cy, shape, (flags & kEffectSoftShadow) != 0,
-                                depthX, depthY);
-                    ::DeleteObject(shape);
+                    PaintShadowPart(hdc, x + shadowDx, y + shadowDy, cx, cy, shapeBitmap, POINT{part.left, part.top},
+                                    (flags & kEffectSoftShadow) != 0, depthX, depthY);
+                    ::DeleteObject(shapeBitmap);
                 }
             }
             else
             {
                 // A hover style without shadow puts the image where its shadow was.
-                PaintImageBitmaps(hdc, x + shadowDx, y + shadowDy, cx, cy, mask, image);
+                PaintImageBitmaps(hdc, x + shadowDx + part.left, y + shadowDy + part.top, partCx, partCy, mask, image);
             }
         }
-        PaintImageBitmaps(hdc, x, y, cx, cy, mask, image);
+        if (!::IsRectEmpty(&imagePart))
+            PaintImageBitmaps(hdc, x + part.left, y + part.top, partCx, partCy, mask, image);
     }
     if (mask != nullptr) ::DeleteObject(mask);
     if (image != nullptr) ::DeleteObject(image);
@@ -658,52 +746,102 @@ void CPPDrawManager::PaintIcon(HDC hdc, int x, int y, int cx, int cy, HICON icon
     m_alpha = FALSE;
     if (icon == nullptr || hdc == nullptr || !SaneSize(cx, cy)) return;
     const SIZE extent = GetIconExtent(icon);
-    HICON sized = (extent.cx == cx && extent.cy == cy) ? ::CopyIcon(icon) : ResizeIcon(icon, cx, cy);
-    if (sized == nullptr) return;
-    ICONINFO info = {};
-    if (!::GetIconInfo(sized, &info))
+    if (extent.cx <= 0 || extent.cy <= 0) return;
+
+    // As with bitmaps, only the part of the icon that the visible parts of it and its shadow read
+    // is sized and given its effects, with the pixels of the icon sized whole.
+    const RECT whole{0, 0, cx, cy};
+    const RECT imagePart = Moved(VisiblePart(hdc, Moved(whole, x, y)), -x, -y);
+    RECT shadowPart = {}, part = imagePart;
+    const bool shape = hasShadow && (flags & (kEffectShadow | kEffectSoftShadow)) != 0;
+    if (hasShadow)
     {
-        ::DestroyIcon(sized);
-        return;
+        shadowPart = Moved(VisiblePart(hdc, Moved(whole, x + shadowDx, y + shadowDy)), -x - shadowDx, -y - shadowDy);
+        part =
+            Union(part, shape ? ShadowSourcePart(shadowPart, cx, cy, depthX, depthY, (flags & kEffectSoftShadow) != 0)
+                              : shadowPart);
     }
+    if (::IsRectEmpty(&part)) return;
+    const int partCx = part.right - part.left, partCy = part.bottom - part.top;
+
+    ICONINFO info = {};
+    if (!::GetIconInfo(icon, &info)) return;
+    const bool sameSize = extent.cx == cx && extent.cy == cy;
+    // The part of one of the icon's bitmaps at the drawn size, in the bitmap's own format.
+    HDC screen = ::GetDC(nullptr);
+    auto sizedPart = [&](HBITMAP from) -> HBITMAP
+    {
+        BITMAP format = {};
+        if (from == nullptr || ::GetObjectW(from, sizeof(format), &format) == 0) return nullptr;
+        HBITMAP to = ::CreateBitmap(partCx, partCy, format.bmPlanes, format.bmBitsPixel, nullptr);
+        if (to == nullptr) return nullptr;
+        MemoryDC source(screen, from);
+        MemoryDC target(screen, to);
+        if (!source || !target) return to;
+        if (sameSize)
+            ::BitBlt(target.dc(), 0, 0, partCx, partCy, source.dc(), part.left, part.top, SRCCOPY);
+        else
+        {
+            ::SetStretchBltMode(target.dc(), COLORONCOLOR);
+            ::StretchBlt(target.dc(), -part.left, -part.top, cx, cy, source.dc(), 0, 0, extent.cx, extent.cy, SRCCOPY);
+        }
+        return to;
+    };
+    HBITMAP maskPart = sizedPart(info.hbmMask);
+    HBITMAP colourPart = info.hbmColor != nullptr ? sizedPart(info.hbmColor) : nullptr;
+    ::ReleaseDC(nullptr, screen);
+
     // A monochrome icon has only its mask; drawn in the colour, as with the replace flag.
     const bool fromMask = (flags & kEffectReplace) != 0 || info.hbmColor == nullptr;
-    HBITMAP source = fromMask ? info.hbmMask : info.hbmColor;
+    HBITMAP source = fromMask ? maskPart : colourPart;
     const COLORREF maskColour = fromMask ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    HBITMAP image = MakeEffectBitmap(source, cx, cy, flags | (fromMask ? DWORD{kEffectReplace} : DWORD{0}), TRUE,
-                                     maskColour, colour);
+    HBITMAP image = maskPart != nullptr ? MakeEffectBitmap(source, partCx, partCy,
+                                                           flags | (fromMask ? DWORD{kEffectReplace} : DWORD{0}), TRUE,
+                                                           maskColour, colour)
+                                        : nullptr;
+    if (image != nullptr && !::EqualRect(&part, &whole))
+    {
+        // Whether the icon is blended by its alpha channel is decided by the whole icon.
+        const SIZE sourceExtent = sameSize ? SIZE{cx, cy} : extent;
+        m_alpha = StretchedHasAlpha(hdc, fromMask ? info.hbmMask : info.hbmColor, sourceExtent, cx, cy);
+    }
     if (image != nullptr)
     {
-        if (hasShadow)
+        if (hasShadow && !::IsRectEmpty(&shadowPart))
         {
-            if (flags & (kEffectShadow | kEffectSoftShadow))
+            if (shape)
             {
                 const BOOL alpha = m_alpha;
-                HBITMAP shape = MakeEffectBitmap(info.hbmMask, cx, cy, kEffectReplace | kEffectInvert, TRUE,
-                                                 RGB(255, 255, 255), colour ^ 0x00FFFFFFu);
+                HBITMAP shapeBitmap = MakeEffectBitmap(maskPart, partCx, partCy, kEffectReplace | kEffectInvert, TRUE,
+                                                       RGB(255, 255, 255), colour ^ 0x00FFFFFFu);
                 m_alpha = alpha;
-                if (shape != nullptr)
+                if (shapeBitmap != nullptr)
                 {
-                    PaintShadow(hdc, x + shadowDx, y + shadowDy, cx, cy, shape, (flags & kEffectSoftShadow) != 0,
-                                depthX, depthY);
-                    ::DeleteObject(shape);
+                    PaintShadowPart(hdc, x + shadowDx, y + shadowDy, cx, cy, shapeBitmap, POINT{part.left, part.top},
+                                    (flags & kEffectSoftShadow) != 0, depthX, depthY);
+                    ::DeleteObject(shapeBitmap);
                 }
             }
             else
             {
-                PaintImageBitmaps(hdc, x + shadowDx, y + shadowDy, cx, cy, info.hbmMask, image);
+                PaintImageBitmaps(hdc, x + shadowDx + part.left, y + shadowDy + part.top, partCx, partCy, maskPart,
+                                  image);
             }
         }
-        const COLORREF oldText = ::SetTextColor(hdc, RGB(0, 0, 0));
-        const COLORREF oldBack = ::SetBkColor(hdc, RGB(255, 255, 255));
-        PaintImageBitmaps(hdc, x, y, cx, cy, info.hbmMask, image);
-        ::SetBkColor(hdc, oldBack);
-        ::SetTextColor(hdc, oldText);
+        if (!::IsRectEmpty(&imagePart))
+        {
+            const COLORREF oldText = ::SetTextColor(hdc, RGB(0, 0, 0));
+            const COLORREF oldBack = ::SetBkColor(hdc, RGB(255, 255, 255));
+            PaintImageBitmaps(hdc, x + part.left, y + part.top, partCx, partCy, maskPart, image);
+            ::SetBkColor(hdc, oldBack);
+            ::SetTextColor(hdc, oldText);
+        }
         ::DeleteObject(image);
     }
+    if (maskPart != nullptr) ::DeleteObject(maskPart);
+    if (colourPart != nullptr) ::DeleteObject(colourPart);
     if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
     if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
-    ::DestroyIcon(sized);
 }
 
 void CPPDrawManager::PaintStripFrame(HDC hdc, int x, int y, int cx, int cy, HBITMAP strip, int index, int cellCx,
@@ -731,82 +869,117 @@ void CPPDrawManager::PaintStripFrame(HDC hdc, int x, int y, int cx, int cy, HBIT
 void CPPDrawManager::PaintShadow(HDC hdc, int x, int y, int cx, int cy, HBITMAP shadowBitmap, BOOL gradient, int depthX,
                                  int depthY)
 {
-    if (hdc == nullptr || shadowBitmap == nullptr || !SaneSize(cx, cy)) return;
-    std::unique_ptr<Dib32> temporaries[2];
-    Dib32& shape = m_scratch->Get(0, hdc, cx, cy, temporaries[0]);
-    Dib32& target = m_scratch->Get(1, hdc, cx, cy, temporaries[1]);
-    MemoryDC source(hdc, shadowBitmap);
-    if (!shape || !target || !source) return;
+    PaintShadowPart(hdc, x, y, cx, cy, shadowBitmap, POINT{0, 0}, gradient, depthX, depthY);
+}
 
+void CPPDrawManager::PaintShadowPart(HDC hdc, int x, int y, int cx, int cy, HBITMAP shape, POINT origin, BOOL gradient,
+                                     int depthX, int depthY)
+{
+    if (hdc == nullptr || shape == nullptr || !SaneSize(cx, cy)) return;
+    // Only the visible part of the shadow is darkened; the blur reads the shape around it.
+    const RECT part = Moved(VisiblePart(hdc, Moved(RECT{0, 0, cx, cy}, x, y)), -x, -y);
+    if (::IsRectEmpty(&part)) return;
     depthX = std::clamp(depthX, 1, cx | 1);
     depthY = std::clamp(depthY, 1, cy | 1);
     if (gradient)
     {
         if (depthX % 2 == 0) ++depthX;
         if (depthY % 2 == 0) ++depthY;
-        ::PatBlt(shape.dc(), 0, 0, cx, cy, WHITENESS);
+    }
+    const int hx = gradient ? depthX / 2 : 0, hy = gradient ? depthY / 2 : 0;
+    const RECT read{std::max<LONG>(part.left - hx, 0), std::max<LONG>(part.top - hy, 0),
+                    std::min<LONG>(part.right + hx, cx), std::min<LONG>(part.bottom + hy, cy)};
+    const int partCx = part.right - part.left, partCy = part.bottom - part.top;
+    const int readCx = read.right - read.left, readCy = read.bottom - read.top;
+    std::unique_ptr<Dib32> temporaries[2];
+    Dib32& shapeDib = m_scratch->Get(0, hdc, readCx, readCy, temporaries[0]);
+    Dib32& target = m_scratch->Get(1, hdc, partCx, partCy, temporaries[1]);
+    MemoryDC source(hdc, shape);
+    if (!shapeDib || !target || !source) return;
+
+    if (gradient)
+    {
+        ::PatBlt(shapeDib.dc(), 0, 0, readCx, readCy, WHITENESS);
         // The blur stays inside: the shape shrinks by the depth before it is spread.
         if (cx - depthX > 0 && cy - depthY > 0)
         {
-            ::SetStretchBltMode(shape.dc(), COLORONCOLOR);
-            ::StretchBlt(shape.dc(), depthX / 2, depthY / 2, cx - depthX, cy - depthY, source.dc(), 0, 0, cx, cy,
-                         SRCCOPY);
+            ::SetStretchBltMode(shapeDib.dc(), COLORONCOLOR);
+            ::StretchBlt(shapeDib.dc(), depthX / 2 - read.left, depthY / 2 - read.top, cx - depthX, cy - depthY,
+                         source.dc(), -origin.x, -origin.y, cx, cy, SRCCOPY);
         }
     }
     else
     {
-        ::BitBlt(shape.dc(), 0, 0, cx, cy, source.dc(), 0, 0, SRCCOPY);
+        ::BitBlt(shapeDib.dc(), 0, 0, readCx, readCy, source.dc(), read.left - origin.x, read.top - origin.y, SRCCOPY);
     }
-    ::BitBlt(target.dc(), 0, 0, cx, cy, hdc, x, y, SRCCOPY);
+    ::BitBlt(target.dc(), 0, 0, partCx, partCy, hdc, x + part.left, y + part.top, SRCCOPY);
     ::GdiFlush();
 
-    const DWORD* s = shape.bits();
-    DWORD* d = target.bits();
+    // Both DIBs are bottom-up: rows counted from the top of the shadow are found from the end.
+    auto shapeAt = [&](int column, int row)
+    {
+        return static_cast<int>(
+            shapeDib.bits()[static_cast<size_t>(read.bottom - 1 - row) * readCx + (column - read.left)] & 0xFF);
+    };
+    auto targetRow = [&](int row)
+    {
+        return &target.bits()[static_cast<size_t>(part.bottom - 1 - row) * partCx];
+    };
     if (!gradient)
     {
-        for (size_t i = 0, n = target.count(); i < n; ++i) d[i] = DarkenPixel(d[i], (s[i] & 0xFF) / 255.0);
+        for (int r = part.top; r < part.bottom; ++r)
+        {
+            DWORD* pixels = targetRow(r);
+            for (int c = part.left; c < part.right; ++c)
+                pixels[c - part.left] = DarkenPixel(pixels[c - part.left], shapeAt(c, r) / 255.0);
+        }
     }
     else
     {
         // Box blur with running sums: rows first, then columns; positions outside count as white.
-        const int hx = depthX / 2, hy = depthY / 2;
-        std::vector<int64_t> rowSums(static_cast<size_t>(cx) * cy);
-        std::vector<int64_t> prefix(static_cast<size_t>(std::max(cx, cy)) + 1);
-        for (int r = 0; r < cy; ++r)
+        std::vector<int64_t> rowSums(static_cast<size_t>(partCx) * readCy);
+        std::vector<int64_t> prefix(static_cast<size_t>(readCx) + 1);
+        for (int r = read.top; r < read.bottom; ++r)
         {
             prefix[0] = 0;
-            for (int c = 0; c < cx; ++c) prefix[c + 1] = prefix[c] + (s[static_cast<size_t>(r) * cx + c] & 0xFF);
-            for (int c = 0; c < cx; ++c)
+            for (int c = read.left; c < read.right; ++c)
+                prefix[c - read.left + 1] = prefix[c - read.left] + shapeAt(c, r);
+            int64_t* sums = &rowSums[static_cast<size_t>(r - read.top) * partCx];
+            for (int c = part.left; c < part.right; ++c)
             {
                 const int from = std::max(c - hx, 0), to = std::min(c + hx, cx - 1);
                 const int inside = to - from + 1;
-                rowSums[static_cast<size_t>(r) * cx + c] = prefix[to + 1] - prefix[from] + 255 * (depthX - inside);
+                sums[c - part.left] = prefix[to + 1 - read.left] - prefix[from - read.left] + 255 * (depthX - inside);
             }
         }
         // Columns are summed a row at a time: every column's window slides down together, so the
         // rows are read in memory order.
         const int64_t window = static_cast<int64_t>(depthX) * depthY;
-        std::vector<int64_t> columnSums(static_cast<size_t>(cx), 0);
+        std::vector<int64_t> columnSums(static_cast<size_t>(partCx), 0);
         auto addRow = [&](int r, int64_t sign)
         {
-            const int64_t* row = &rowSums[static_cast<size_t>(r) * cx];
-            for (int c = 0; c < cx; ++c) columnSums[c] += sign * row[c];
+            const int64_t* row = &rowSums[static_cast<size_t>(r - read.top) * partCx];
+            for (int c = 0; c < partCx; ++c) columnSums[c] += sign * row[c];
         };
-        for (int r = 0; r < std::min(hy, cy - 1) + 1; ++r) addRow(r, 1); // the window of row 0
-        for (int r = 0; r < cy; ++r)
+        // The window of the part's first row.
+        for (int r = std::max<int>(part.top - hy, 0); r <= std::min<int>(part.top + hy, cy - 1); ++r) addRow(r, 1);
+        for (int r = part.top; r < part.bottom; ++r)
         {
             const int from = std::max(r - hy, 0), to = std::min(r + hy, cy - 1);
             const int inside = to - from + 1;
             const int64_t outside = int64_t{255} * depthX * (depthY - inside);
-            DWORD* pixels = &d[static_cast<size_t>(r) * cx];
-            for (int c = 0; c < cx; ++c)
+            DWORD* pixels = targetRow(r);
+            for (int c = 0; c < partCx; ++c)
                 pixels[c] = DarkenPixel(pixels[c], static_cast<double>(columnSums[c] + outside) / window / 255.0);
             // Slide to the window of the next row.
-            if (r + hy + 1 < cy) addRow(r + hy + 1, 1);
-            if (r - hy >= 0) addRow(r - hy, -1);
+            if (r + 1 < part.bottom)
+            {
+                if (r + hy + 1 < cy) addRow(r + hy + 1, 1);
+                if (r - hy >= 0) addRow(r - hy, -1);
+            }
         }
     }
-    ::BitBlt(hdc, x, y, cx, cy, target.dc(), 0, 0, SRCCOPY);
+    ::BitBlt(hdc, x + part.left, y + part.top, partCx, partCy, target.dc(), 0, 0, SRCCOPY);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ public:
                          BOOL useMask, COLORREF maskColour, DWORD flags, BOOL hasShadow, int shadowDx, int shadowDy,
                          int depthX, int depthY, COLORREF colour);
     // Darkens the destination by a shape (colour on white): gradient blurs it over depthX x depthY.
+    // Only the part inside the DC's clip box is darkened.
     void PaintShadow(HDC hdc, int x, int y, int cx, int cy, HBITMAP shadowBitmap, BOOL gradient, int depthX,
                      int depthY);
     void BlendOpacity(HDC hdc, int x, int y, int cx, int cy, HDC sourceDC, int sx, int sy, int percent);
@@ -103,6 +104,10 @@ public:
     BOOL HasAlpha() const { return m_alpha; }
 
 private:
+    // PaintShadow with a shape bitmap that holds only the part of the cx x cy shape from `origin`
+    // on (what the visible part of the shadow reads).
+    void PaintShadowPart(HDC hdc, int x, int y, int cx, int cy, HBITMAP shape, POINT origin, BOOL gradient, int depthX,
+                         int depthY);
     void PaintImageBitmaps(HDC hdc, int x, int y, int cx, int cy, HBITMAP mask, HBITMAP image);
 
     int RandomBelow(int limit) const;

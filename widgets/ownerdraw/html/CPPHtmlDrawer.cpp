@@ -434,8 +434,8 @@ int CPPHtmlDrawer::FindTag(const std::wstring& text, size_t& pos, const std::wst
 
 int CPPHtmlDrawer::TagScanner::Find(size_t& pos, const wchar_t* name, size_t limit)
 {
-    limit = std::min(limit, m_text.size());
-    const size_t from = std::min(pos, m_text.size());
+    limit = std::min(limit, m_end);
+    const size_t from = std::min(pos, m_end);
     Memo* memo = nullptr;
     for (Memo& m : m_memos)
         if (std::wcscmp(m.name, name) == 0) memo = &m;
@@ -443,16 +443,16 @@ int CPPHtmlDrawer::TagScanner::Find(size_t& pos, const wchar_t* name, size_t lim
     {
         m_memos.push_back(Memo{name, 0, 0});
         memo = &m_memos.back();
-        memo->from = m_text.size() + 1; // nothing remembered yet
+        memo->from = m_end + 1; // nothing remembered yet
     }
     if (from < memo->from || from > memo->found)
     {
         size_t found = from;
-        if (!FindTag(m_text, found, name)) found = m_text.size();
+        if (!FindTag(m_text, found, name) || found > m_end) found = m_end;
         memo->from = from;
         memo->found = found;
     }
-    if (memo->found >= limit || memo->found >= m_text.size())
+    if (memo->found >= limit || memo->found >= m_end)
     {
         pos = limit;
         return 0;
@@ -570,12 +570,12 @@ void CPPHtmlDrawer::ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit)
     }
 }
 
-SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText) const
+SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText, size_t begin, size_t end) const
 {
     int rows = 0, columns = 0;
-    size_t pos = 0;
-    const size_t length = tableText.size();
-    TagScanner scan(tableText);
+    const size_t length = std::min(end, tableText.size());
+    size_t pos = std::min(begin, length);
+    TagScanner scan(tableText, length);
     while (pos < length && scan.Find(pos, L"tr"))
     {
         rows = std::min(rows + 1, kMaxSpan * kMaxSpan);
@@ -591,6 +591,7 @@ SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText) const
             size_t bodyPos = cell;
             std::wstring body;
             NextTextRun(tableText, bodyPos, body);
+            if (bodyPos > length) body.clear(); // its ">" lies past the table: no attributes
             const std::wstring attributes = SplitTagName(body);
             HtmlStyle scratch;
             sum = std::min(sum + ParseCellAttributes(attributes, scratch, 0).colspan, kMaxSpan * kMaxSpan);

@@ -13,6 +13,7 @@
 #include "HtmlStyle.h"
 #include <commctrl.h>
 #include <windows.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -155,11 +156,15 @@ public:
     class TagScanner
     {
     public:
-        explicit TagScanner(const std::wstring& text) : m_text(text) {}
+        // Searches end at `end` (the text's end by default): what lies past it counts as not found.
+        explicit TagScanner(const std::wstring& text, size_t end = std::wstring::npos)
+            : m_text(text), m_end(std::min(end, text.size()))
+        {
+        }
         TagScanner(const TagScanner&) = delete;
         TagScanner& operator=(const TagScanner&) = delete;
         int Find(size_t& pos, const wchar_t* name, size_t limit);
-        int Find(size_t& pos, const wchar_t* name) { return Find(pos, name, m_text.size()); }
+        int Find(size_t& pos, const wchar_t* name) { return Find(pos, name, m_end); }
         const std::wstring& text() const { return m_text; }
 
     private:
@@ -172,6 +177,7 @@ public:
             size_t found;
         };
         const std::wstring& m_text;
+        size_t m_end;
         std::vector<Memo> m_memos;
     };
     static int FindTag(const std::wstring& text, size_t& pos, const std::wstring& name);
@@ -181,8 +187,12 @@ public:
     static void ScanTableEnd(TagScanner& scan, size_t& pos, size_t limit);
     static void ScanRowEnd(TagScanner& scan, size_t& pos, size_t limit);
     static void ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit);
-    // {columns, rows} of a table's text.
-    SIZE MeasureTableGrid(const std::wstring& tableText) const;
+    // {columns, rows} of a table's text, or of the table at text[begin, end).
+    SIZE MeasureTableGrid(const std::wstring& tableText) const
+    {
+        return MeasureTableGrid(tableText, 0, tableText.size());
+    }
+    SIZE MeasureTableGrid(const std::wstring& text, size_t begin, size_t end) const;
     void DrawBackgroundImage(HDC hdc, int x, int y, int cx, int cy, const std::wstring& source);
 
     // ---- image loaders (each answers a new handle or nothing) ----
@@ -245,6 +255,9 @@ protected:
     void AddLinkArea(int left, int top, int right, int bottom);
     // Pushes a copy of the current style, or restores the matching one; TRUE when restored.
     BOOL PushOrPopStyle(BOOL closing);
+    // ApplyStyleRule on the current style during a pass, remembering what a rule made of a style
+    // under the selected font: the same element repeated (a table's cells) reads its rule once.
+    void ApplyStyleRuleInPass(const std::wstring& selector);
     void RefreshFont();
     // Background mode and colours of the current style on the pass's device context.
     void SetDCColours();
@@ -261,7 +274,8 @@ protected:
     bool DrawingFrames() const { return m_nMode == 0 && !m_bPastRecords; }
 
     // ---- tables ----
-    SIZE LayoutTable(const std::wstring& table, const RECT& rect);
+    // Lays out the table at text[begin, end).
+    SIZE LayoutTable(const std::wstring& text, size_t begin, size_t end, const RECT& rect);
     // What a table's rows share while it is laid out.
     struct TableGrid
     {
@@ -342,6 +356,21 @@ protected:
     // Pushed styles. Nested tags mostly push a style equal to one just below (bold past its cap,
     // cells, rows): such levels share one copy, so deep nesting costs a pointer a level.
     std::vector<std::shared_ptr<const HtmlStyle>> m_styleStack;
+    // Copies popped last, offered again to the next pushes (the next cell pushes what the last
+    // one popped).
+    std::vector<std::shared_ptr<const HtmlStyle>> m_poppedStyles;
+    // What style rules made of styles in this pass (see ApplyStyleRuleInPass).
+    struct RuleMemo
+    {
+        const std::wstring* rule;
+        LOGFONTW font;
+        HtmlStyle before;
+        HtmlStyle after;
+    };
+    std::vector<RuleMemo> m_ruleMemos;
+    size_t m_nextRuleMemo = 0;
+    // The text of the segment being laid out, kept for the next segment's.
+    std::wstring m_segmentText;
     // What the pass last set on the device context, so that unchanged settings are not set again.
     int m_nDCBkMode = -1;
     COLORREF m_crDCText = CLR_INVALID;

@@ -167,6 +167,9 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
     m_nAnimationCounter = -1;
     m_bPastRecords = FALSE;
     m_styleStack.clear();
+    m_poppedStyles.clear();
+    m_ruleMemos.clear();
+    m_nextRuleMemo = 0;
     m_line = HtmlLineInfo();
 
     SetDefaultTextStyle();
@@ -199,18 +202,17 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
         if (!hasTable) break;
         size_t tableEnd = tablePos;
         FindTableEnd(text, tableEnd);
-        addPiece(LayoutTable(text.substr(tablePos, tableEnd - tablePos), rect));
+        addPiece(LayoutTable(text, tablePos, tableEnd, rect));
         pos = PastClosingTag(text, tableEnd, tablePos);
     }
-
-    // Each segment opens a line record that only a closed line fills: keep the closed ones.
-    if (Measuring() && m_lines.size() > m_lineIndex) m_lines.resize(m_lineIndex);
 
     ::SetBkMode(m_hDC, m_nOldBkMode);
     ::SetBkColor(m_hDC, m_crOldBack);
     ::SetTextColor(m_hDC, m_crOldText);
     ::SelectObject(m_hDC, m_hOldFont);
     m_styleStack.clear();
+    m_poppedStyles.clear();
+    m_ruleMemos.clear();
     ::DeleteObject(m_hFont);
     m_hFont = nullptr;
     m_currentRunWidths = nullptr;
@@ -226,22 +228,57 @@ BOOL CPPHtmlDrawer::PushOrPopStyle(BOOL closing)
     BOOL restored = FALSE;
     if (!closing)
     {
-        // A level equal to one of the two below it shares its copy (alternating tags repeat too).
+        // A level equal to one of the two below it shares its copy (alternating tags repeat too),
+        // and so does one equal to a level popped lately.
         std::shared_ptr<const HtmlStyle> copy;
         const size_t depth = m_styleStack.size();
         for (size_t back = 1; back <= 2 && back <= depth && !copy; ++back)
             if (*m_styleStack[depth - back] == m_style) copy = m_styleStack[depth - back];
+        for (size_t i = 0; i < m_poppedStyles.size() && !copy; ++i)
+            if (*m_poppedStyles[i] == m_style) copy = m_poppedStyles[i];
         if (!copy) copy = std::make_shared<const HtmlStyle>(m_style);
         m_styleStack.push_back(std::move(copy));
     }
     else if (!m_styleStack.empty() && m_styleStack.back()->name == m_style.name)
     {
         m_style = *m_styleStack.back();
+        constexpr size_t kPoppedKept = 4;
+        if (m_poppedStyles.size() < kPoppedKept)
+            m_poppedStyles.push_back(std::move(m_styleStack.back()));
+        else
+        {
+            std::rotate(m_poppedStyles.begin(), m_poppedStyles.begin() + 1, m_poppedStyles.end());
+            m_poppedStyles.back() = std::move(m_styleStack.back());
+        }
         m_styleStack.pop_back();
         restored = TRUE;
     }
     m_style.name.clear();
     return restored;
+}
+
+void CPPHtmlDrawer::ApplyStyleRuleInPass(const std::wstring& selector)
+{
+    const std::wstring& rule = FindStyleRule(selector);
+    if (rule.empty()) return;
+    // Lengths in font units read the selected font: it is part of what is remembered.
+    for (const RuleMemo& memo : m_ruleMemos)
+        if (memo.rule == &rule && std::memcmp(&memo.font, &m_fontKey, sizeof(m_fontKey)) == 0 && memo.before == m_style)
+        {
+            m_style = memo.after;
+            return;
+        }
+    constexpr size_t kRuleMemos = 16;
+    RuleMemo memo{&rule, m_fontKey, m_style, HtmlStyle()};
+    ApplyDeclarations(rule, m_style);
+    memo.after = m_style;
+    if (m_ruleMemos.size() < kRuleMemos)
+        m_ruleMemos.push_back(std::move(memo));
+    else
+    {
+        m_ruleMemos[m_nextRuleMemo] = std::move(memo);
+        m_nextRuleMemo = (m_nextRuleMemo + 1) % kRuleMemos;
+    }
 }
 
 void CPPHtmlDrawer::RefreshFont()
@@ -304,8 +341,7 @@ int CPPHtmlDrawer::StartLine(int x)
         m_line = HtmlLineInfo();
         m_line.wrapped = wrapped;
         m_line.align = m_style.align;
-        m_lines.push_back(m_line);
-        return x + m_style.indent;
+        return x + m_style.indent; // recorded when it closes
     }
     if (m_lineIndex >= m_lines.size())
     {
@@ -474,8 +510,8 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
     size_t trailing = 0;
     while (trailing < segment.size() && segment[segment.size() - 1 - trailing] == L'<') ++trailing;
     std::wstring text;
-    text.reserve(segment.size() + 14);
-    text.append(L"<body>").append(segment);
+    text.swap(m_segmentText); // its buffer, kept from the last segment
+    text.assign(L"<body>").append(segment);
     if (trailing % 2 != 0) text += L'<';
     text.append(L"</body>");
     m_rect = rect;
@@ -611,7 +647,7 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
                 {
                     PushOrPopStyle(FALSE);
                     ApplyStyleTag(id, params);
-                    if (id == kTagStyleRule) ApplyStyleRule(tag, m_style);
+                    if (id == kTagStyleRule) ApplyStyleRuleInPass(tag);
                     RefreshFont();
                 }
                 break;
@@ -629,6 +665,7 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
     for (size_t i = firstLine; i < lastLine; ++i)
         if (m_lines[i].percent != 0)
             result.cx = std::max<LONG>(result.cx, m_lines[i].width + ::MulDiv(result.cx, m_lines[i].percent, 100));
+    if (text.capacity() <= 4096) m_segmentText.swap(text); // a short buffer is kept for the next
     return result;
 }
 

@@ -577,8 +577,12 @@ COLORREF CPPHtmlDrawer::LookupColorName(const std::wstring& name, COLORREF fallb
 // ---------------------------------------------------------------------------------------------
 void CPPHtmlDrawer::PrepareText(std::wstring& text) const
 {
-    for (const auto& entity : m_entities) // ascending: "&amp;lt;" becomes "&lt;" and then "<<"
+    // Ascending: "&amp;lt;" becomes "&lt;" and then "<<". A text without "&" is not searched for
+    // each entity that starts with one.
+    bool ampersand = text.find(L'&') != std::wstring::npos;
+    for (const auto& entity : m_entities)
     {
+        if (!ampersand && !entity.first.empty() && entity.first[0] == L'&') continue;
         const std::wstring& from = entity.first;
         const std::wstring& to = entity.second;
         std::wstring result;
@@ -591,7 +595,10 @@ void CPPHtmlDrawer::PrepareText(std::wstring& text) const
         if (pos == 0) continue;
         result.append(text, pos, std::wstring::npos);
         text.swap(result);
+        ampersand = text.find(L'&') != std::wstring::npos;
     }
+    // Most texts hold none of these: they are left as they are rather than copied.
+    if (text.find_first_of(L"\r\n\t") == std::wstring::npos) return;
     std::wstring result;
     result.reserve(text.size());
     for (wchar_t c : text)

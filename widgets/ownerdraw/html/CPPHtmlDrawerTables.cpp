@@ -13,7 +13,7 @@ HtmlCellSpan CPPHtmlDrawer::OpenElement(const std::wstring& name, const std::wst
 {
     m_style.name = name;
     PushOrPopStyle(FALSE);
-    ApplyStyleRule(name, m_style);
+    ApplyStyleRuleInPass(name);
     size_t pos = 0;
     std::wstring tag;
     NextTextRun(elementText, pos, tag);
@@ -56,14 +56,16 @@ std::vector<int64_t> PrefixSums(const std::vector<int>& values)
 
 } // namespace
 
-SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
+SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& text, size_t begin, size_t end, const RECT& rect)
 {
     SIZE result = {0, 0};
     if (m_nTableDepth >= kMaxTableDepth) return result; // deeper tables are skipped in both passes
     const int tableIndex = ++m_nTableIndex;             // nested tables move the counter on
+    end = std::min(end, text.size());
+    begin = std::min(begin, end);
     if (Measuring())
     {
-        const SIZE grid = MeasureTableGrid(table);
+        const SIZE grid = MeasureTableGrid(text, begin, end);
         const size_t columns = static_cast<size_t>(std::clamp<LONG>(grid.cx, 0, kMaxSpan));
         const size_t rows = static_cast<size_t>(std::max<LONG>(grid.cy, 0));
         HtmlTableInfo info;
@@ -84,7 +86,11 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     const int columns = static_cast<int>(info.columnWidths.size());
     const int rows = static_cast<int>(info.rowHeights.size());
     ++m_nTableDepth;
-    OpenElement(L"table", table, 1, false);
+    {
+        const size_t close = text.find(L'>', begin);
+        const size_t tagEnd = close == std::wstring::npos || close >= end ? end : close + 1;
+        OpenElement(L"table", text.substr(begin, tagEnd - begin), 1, false);
+    }
 
     const int spacing = std::clamp(m_style.padding, 0, kMaxExtent);
     const int borderWidth = std::clamp(m_style.borderWidth, 0, kMaxExtent);
@@ -140,7 +146,7 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
     }
     if (rows > 0 && columns > 0)
     {
-        TagScanner scan(table);
+        TagScanner scan(text, end);
         TableGrid grid;
         if (Measuring())
             grid.coveredUntil.assign(columns, 0);
@@ -154,13 +160,13 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
             grid.clipTop = clip.top;
             grid.clipBottom = clip.bottom;
         }
-        size_t pos = 0;
+        size_t pos = begin;
         for (int r = 0; r < rows; ++r)
         {
             size_t rowPos = pos;
             if (!scan.Find(rowPos, L"tr")) break;
             size_t rowEnd = rowPos;
-            ScanRowEnd(scan, rowEnd, table.size());
+            ScanRowEnd(scan, rowEnd, end);
             HtmlRowInfo& row = info.rows[r];
             if (!Measuring() && grid.clipped && !m_bPastRecords && row.balanced &&
                 !RowMeetsClip(grid, inner, row, r, rows))
@@ -185,7 +191,7 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& table, const RECT& rect)
                 }
             }
             pos = std::max(rowEnd + 5, rowPos + 1);
-            if (pos >= table.size()) break;
+            if (pos >= end) break;
         }
     }
     if (Measuring())
@@ -391,7 +397,7 @@ void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, 
         if (!tableFirst) break;
         size_t tableEnd = tablePos;
         FindTableEnd(cell, tableEnd);
-        addPiece(LayoutTable(cell.substr(tablePos, tableEnd - tablePos), textRect));
+        addPiece(LayoutTable(cell, tablePos, tableEnd, textRect));
         pos = PastClosingTag(cell, tableEnd, tablePos);
     }
     if (Measuring())

@@ -3,7 +3,9 @@
 #include "support/PixelCapture.h"
 #include "widgets/ownerdraw/html/CPPDrawManager.h"
 #include <gtest/gtest.h>
+#include <psapi.h>
 #include <cstdlib>
+#include <string>
 
 using testsupport::MakeBitmap;
 using testsupport::MemoryCanvas;
@@ -362,6 +364,179 @@ TEST(DrawManagerImages, IconsInTheirColoursOrAsAShape)
     ::DeleteObject(mask);
     EXPECT_EQ(0, manager.GetIconExtent(nullptr).cx);
     EXPECT_EQ(0, manager.GetBitmapExtent(nullptr).cy);
+}
+
+// A bitmap whose every pixel differs from its neighbours, so that a stretch shows which pixels it
+// took; with alpha, only its top-left corner is partly transparent.
+HBITMAP PatternBitmap(int width, int height, bool alpha = false)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr) return nullptr;
+    DWORD* pixels = static_cast<DWORD*>(bits);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            DWORD pixel = (static_cast<DWORD>(x * 37 % 256) << 16) | (static_cast<DWORD>(y * 53 % 256) << 8) |
+                          static_cast<DWORD>((x + 3 * y) * 11 % 256);
+            if ((x + y) % 7 == 0) pixel = 0x00FF00FFu; // the mask colour
+            if (alpha && x < 3 && y < 3) pixel = 0x80000000u | (pixel & 0x00FFFFFFu);
+            pixels[y * width + x] = pixel;
+        }
+    return bitmap;
+}
+
+// An icon from a pattern with a mask that leaves a few pixels transparent; without colour, a
+// monochrome icon (its mask twice as high).
+HICON PatternIcon(int size, bool monochrome)
+{
+    HBITMAP colour = monochrome ? nullptr : PatternBitmap(size, size);
+    const int maskHeight = monochrome ? 2 * size : size;
+    HBITMAP mask = ::CreateBitmap(size, maskHeight, 1, 1, nullptr);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, mask);
+    ::PatBlt(dc, 0, 0, size, maskHeight, BLACKNESS);
+    for (int y = 0; y < maskHeight; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((x * 3 + y) % 5 == 0) ::SetPixel(dc, x, y, kWhite);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ICONINFO info = {TRUE, static_cast<DWORD>(size / 2), static_cast<DWORD>(size / 2), mask, colour};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(mask);
+    if (colour != nullptr) ::DeleteObject(colour);
+    return icon;
+}
+
+// An image drawn whole and again through clip boxes over parts of it and of its shadow: every
+// box must come out the same, and nothing outside it may change.
+template <typename Draw> void CheckClippedImage(const std::string& name, int cx, int cy, Draw draw)
+{
+    const POINT at{5, 6};
+    const COLORREF background = RGB(30, 140, 90);
+    MemoryCanvas whole(120, 100, background);
+    draw(whole.dc(), at);
+    const RECT boxes[] = {
+        {at.x + cx / 2, at.y + cy / 2, at.x + cx, at.y + cy},         // the image's lower-right quarter
+        {at.x + cx - 1, at.y + cy - 1, at.x + cx + 9, at.y + cy + 9}, // mostly the shadow's corner
+        {at.x + 3, at.y + cy / 3, at.x + cx + 4, at.y + cy / 3 + 2},  // a strip across both
+        {at.x + cx / 3, at.y - 2, at.x + cx / 3 + 1, at.y + cy + 8},  // a column across both
+    };
+    for (const RECT& box : boxes)
+    {
+        MemoryCanvas clipped(120, 100, background);
+        ::IntersectClipRect(clipped.dc(), box.left, box.top, box.right, box.bottom);
+        draw(clipped.dc(), at);
+        SCOPED_TRACE(name + " box " + std::to_string(box.left) + "," + std::to_string(box.top));
+        ExpectSamePixels(whole, clipped, box, 0);
+        const int boxPixels = (box.right - box.left) * (box.bottom - box.top);
+        EXPECT_EQ(120 * 100 - boxPixels,
+                  clipped.CountColour(RECT{0, 0, 120, 100}, background) - clipped.CountColour(box, background));
+    }
+}
+
+struct ImageEffect
+{
+    const char* name;
+    DWORD flags;
+    BOOL shadow;
+};
+const ImageEffect kImageEffects[] = {
+    {"plain", 0, FALSE},
+    {"grey and darker", 0x1 | 0x2, FALSE},
+    {"replaced and inverted", 0x8 | 0x8000, FALSE},
+    {"moved to the shadow", 0, TRUE},
+    {"shadow", 0x100, TRUE},
+    {"soft shadow", 0x200, TRUE},
+    {"soft shadow, lighter", 0x200 | 0x4, TRUE},
+};
+
+TEST(DrawManagerClippedImages, BitmapsThroughAClipBoxMatchTheWholeImage)
+{
+    CPPDrawManager manager;
+    struct Source
+    {
+        const char* name;
+        int width, height, cx, cy;
+        bool alpha;
+    };
+    const Source sources[] = {
+        {"same size", 20, 20, 20, 20, false},          {"widened", 13, 9, 57, 41, false},
+        {"narrowed", 40, 30, 23, 17, false},           {"narrowed across, widened down", 50, 7, 31, 44, false},
+        {"alpha in one corner", 16, 16, 37, 37, true},
+    };
+    for (const Source& source : sources)
+    {
+        HBITMAP bitmap = PatternBitmap(source.width, source.height, source.alpha);
+        ASSERT_NE(nullptr, bitmap);
+        for (const ImageEffect& effect : kImageEffects)
+            for (BOOL useMask : {FALSE, TRUE})
+                CheckClippedImage(
+                    std::string(source.name) + ", " + effect.name + (useMask ? ", masked" : ""), source.cx, source.cy,
+                    [&](HDC dc, POINT at)
+                    {
+                        manager.PaintBitmap(dc, at.x, at.y, source.cx, source.cy, bitmap, useMask, RGB(255, 0, 255),
+                                            effect.flags, effect.shadow, 5, 4, 7, 9, RGB(60, 60, 200));
+                    });
+        ::DeleteObject(bitmap);
+    }
+}
+
+TEST(DrawManagerClippedImages, IconsThroughAClipBoxMatchTheWholeIcon)
+{
+    CPPDrawManager manager;
+    for (bool monochrome : {false, true})
+    {
+        HICON icon = PatternIcon(16, monochrome);
+        ASSERT_NE(nullptr, icon);
+        for (const SIZE size : {SIZE{16, 16}, SIZE{37, 29}, SIZE{11, 13}})
+            for (const ImageEffect& effect : kImageEffects)
+                CheckClippedImage(std::string(monochrome ? "monochrome " : "colour ") + std::to_string(size.cx) + "x" +
+                                      std::to_string(size.cy) + ", " + effect.name,
+                                  size.cx, size.cy,
+                                  [&](HDC dc, POINT at)
+                                  {
+                                      manager.PaintIcon(dc, at.x, at.y, size.cx, size.cy, icon, effect.flags,
+                                                        effect.shadow, 5, 4, 7, 9, RGB(200, 60, 60));
+                                  });
+        ::DestroyIcon(icon);
+    }
+}
+
+// The most memory the process has had in use (its working set's peak).
+SIZE_T PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize;
+}
+
+// A suite of its own, so its process has done little else: the peak before is the start's.
+TEST(DrawManagerImageCost, ImagesClaimingThousandsOfPixelsCostOnlyWhatShows)
+{
+    CPPDrawManager manager;
+    HBITMAP bitmap = PatternBitmap(16, 16);
+    HICON icon = PatternIcon(16, false);
+    ASSERT_NE(nullptr, bitmap);
+    ASSERT_NE(nullptr, icon);
+    MemoryCanvas canvas(40, 30);
+    const SIZE_T before = PeakWorkingSet();
+    // 4096 x 4096 with soft shadows: whole, each working bitmap would take 64 MB.
+    manager.PaintBitmap(canvas.dc(), -700, -900, 4096, 4096, bitmap, TRUE, RGB(255, 0, 255), 0x200, TRUE, 5, 4, 7, 7,
+                        0);
+    manager.PaintIcon(canvas.dc(), -700, -900, 4096, 4096, icon, 0x200, TRUE, 5, 4, 7, 7, 0);
+    manager.PaintBitmap(canvas.dc(), 20, 10, 4096, 4096, bitmap, FALSE, 0, 0x1, TRUE, 5, 4, 7, 7, 0);
+    EXPECT_LT(PeakWorkingSet() - before, SIZE_T{16} * 1024 * 1024);
+    EXPECT_NE(40 * 30, canvas.CountColour(RECT{0, 0, 40, 30}, kWhite)); // and they were drawn
+    ::DestroyIcon(icon);
+    ::DeleteObject(bitmap);
 }
 
 TEST(DrawManagerBlends, OpacityAndAlphaChannel)

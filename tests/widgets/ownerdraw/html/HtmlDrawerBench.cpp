@@ -9,6 +9,7 @@
 //   bold:  <size> characters of nested <b> tags around one word
 #include <windows.h>
 #include <psapi.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,19 @@ double NowMs()
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Processor time of the process so far (user and kernel), in milliseconds: on a loaded machine
+// the wall time also counts the time the process waited for a processor.
+double CpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    auto ms = [](const FILETIME& time)
+    {
+        return static_cast<double>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
 }
 
 // Private bytes now, and the most the process has had.
@@ -128,19 +142,19 @@ int wmain(int argc, wchar_t** argv)
     drawer.SetWrapWidth(wrap);
 
     SIZE measured = {};
-    const double t0 = NowMs();
+    const double c0 = CpuMs(), t0 = NowMs();
     drawer.MeasureHtml(dc, text.c_str(), measured);
-    const double t1 = NowMs();
+    const double c1 = CpuMs(), t1 = NowMs();
     drawer.DrawMeasuredHtml(dc, RECT{0, 0, 400, 400});
-    const double t2 = NowMs();
+    const double c2 = CpuMs(), t2 = NowMs();
 
     SIZE_T endBytes = 0, endPeak = 0;
     Memory(endBytes, endPeak);
-    std::printf("%-6s size %8ld chars %9zu  measure %9.1f ms  draw %9.1f ms  total %9.1f ms  peak +%7.1f MB  "
-                "(%ld x %ld, %zu lines)\n",
-                std::string(kind.begin(), kind.end()).c_str(), size, text.size(), t1 - t0, t2 - t1, t2 - t0,
-                (static_cast<double>(endPeak) - static_cast<double>(startBytes)) / (1024.0 * 1024.0), measured.cx,
-                measured.cy, drawer.Lines().size());
+    std::printf("%-6s size %8ld chars %9zu  measure %9.1f ms  draw %9.1f ms  total %9.1f ms  (processor %8.1f + %8.1f "
+                "= %8.1f ms)  peak +%7.1f MB  (%ld x %ld, %zu lines)\n",
+                std::string(kind.begin(), kind.end()).c_str(), size, text.size(), t1 - t0, t2 - t1, t2 - t0, c1 - c0,
+                c2 - c1, c2 - c0, (static_cast<double>(endPeak) - static_cast<double>(startBytes)) / (1024.0 * 1024.0),
+                measured.cx, measured.cy, drawer.Lines().size());
     std::fflush(stdout);
 
     ::SelectObject(dc, oldBitmap);
