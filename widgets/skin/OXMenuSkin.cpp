@@ -57,23 +57,7 @@ void DrawImageState(CDC* pDC, const OXMENUIMAGEINFO* pImage, int nIndex, const C
 // image 1 pixel left and up.
 void DrawHotImage(CDC* pDC, HIMAGELIST hImages, int nIndex, const CRect& rect)
 {
-    CBrush brush(Sys(COLOR_BTNSHADOW));
-    CBrush* pOldBrush = pDC->SelectObject(&brush);
-    const COLORREF clrOldBack = pDC->SetBkColor(RGB(255, 255, 255));
-    IMAGELISTDRAWPARAMS params = {};
-    params.cbSize = sizeof(params);
-    params.himl = hImages;
-    params.i = nIndex;
-    params.hdcDst = pDC->GetSafeHdc();
-    params.x = rect.left + 1;
-    params.y = rect.top + 1;
-    params.rgbBk = CLR_NONE;
-    params.rgbFg = CLR_NONE;
-    params.fStyle = ILD_MASK | ILD_ROP;
-    params.dwRop = 0x00B8074A;
-    ImageList_DrawIndirect(&params);
-    pDC->SetBkColor(clrOldBack);
-    pDC->SelectObject(pOldBrush);
+    COXSkinXP::DrawImageShadow(pDC, hImages, nIndex, rect.left + 1, rect.top + 1, Sys(COLOR_BTNSHADOW));
     ImageList_Draw(hImages, nIndex, pDC->GetSafeHdc(), rect.left - 1, rect.top - 1, ILD_TRANSPARENT);
 }
 

@@ -122,6 +122,30 @@ COLORREF COXSkinXP::GetDisabledTextColor() { return Sys(COLOR_GRAYTEXT); }
 
 COLORREF COXSkinXP::GetMenuDisabledTextColor() { return GetSeparatorColor(); }
 
+void COXSkinXP::DrawImageShadow(CDC* pDC, HIMAGELIST hImages, int nImage, int x, int y, COLORREF clrShadow)
+{
+    int cx = 0, cy = 0;
+    if (!ImageList_GetIconSize(hImages, &cx, &cy) || cx <= 0 || cy <= 0) return;
+    // The mask (black where the image is) into a monochrome bitmap, then PSDPxax: the brush where
+    // the mask is black, the target where it is white.
+    CDC dcMask;
+    dcMask.CreateCompatibleDC(pDC);
+    CBitmap mask;
+    mask.CreateBitmap(cx, cy, 1, 1, NULL);
+    CBitmap* pOldMask = dcMask.SelectObject(&mask);
+    dcMask.PatBlt(0, 0, cx, cy, WHITENESS);
+    ImageList_Draw(hImages, nImage, dcMask.GetSafeHdc(), 0, 0, ILD_MASK);
+    CBrush brush(clrShadow);
+    CBrush* pOldBrush = pDC->SelectObject(&brush);
+    const COLORREF clrOldBack = pDC->SetBkColor(RGB(255, 255, 255));
+    const COLORREF clrOldText = pDC->SetTextColor(RGB(0, 0, 0));
+    pDC->BitBlt(x, y, cx, cy, &dcMask, 0, 0, 0x00B8074A);
+    pDC->SetTextColor(clrOldText);
+    pDC->SetBkColor(clrOldBack);
+    pDC->SelectObject(pOldBrush);
+    dcMask.SelectObject(pOldMask);
+}
+
 void COXSkinXP::DrawTransparentBitmap(CBitmap* pBitmap, CDC* pDC, int x, int y, int cx, int cy, COLORREF clrKey)
 {
     const COLORREF clrOldBack = pDC->SetBkColor(RGB(255, 255, 255));

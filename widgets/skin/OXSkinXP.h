@@ -46,6 +46,8 @@ public:
     static COLORREF InvertColor(COLORREF clr);
     // Each channel times the factor, capped at 255.
     static COLORREF ScaleColor(COLORREF clr, float fFactor);
+    // The shape of an image (its mask) in the shadow colour at (x, y): where hot images float.
+    static void DrawImageShadow(CDC* pDC, HIMAGELIST hImages, int nImage, int x, int y, COLORREF clrShadow);
     // Copies a bitmap leaving out the pixels of the key colour.
     static void DrawTransparentBitmap(CBitmap* pBitmap, CDC* pDC, int x, int y, int cx, int cy, COLORREF clrKey);
 

@@ -535,23 +535,7 @@ void COXToolbarSkinXP::DrawButtonImage(CDC* pDC, TBBUTTON* pButton, DWORD dwExSt
         if (bShadow)
         {
             // The image's mask in BTNSHADOW 1 pixel right and down, the image 1 pixel left and up.
-            CBrush brush(Sys(COLOR_BTNSHADOW));
-            CBrush* pOldBrush = pDC->SelectObject(&brush);
-            const COLORREF clrOldBack = pDC->SetBkColor(RGB(255, 255, 255));
-            IMAGELISTDRAWPARAMS params = {};
-            params.cbSize = sizeof(params);
-            params.himl = hImages;
-            params.i = pButton->iBitmap;
-            params.hdcDst = pDC->GetSafeHdc();
-            params.x = x + 1;
-            params.y = y + 1;
-            params.rgbBk = CLR_NONE;
-            params.rgbFg = CLR_NONE;
-            params.fStyle = ILD_MASK | ILD_ROP;
-            params.dwRop = 0xB8074A;
-            ImageList_DrawIndirect(&params);
-            pDC->SetBkColor(clrOldBack);
-            pDC->SelectObject(pOldBrush);
+            COXSkinXP::DrawImageShadow(pDC, hImages, pButton->iBitmap, x + 1, y + 1, Sys(COLOR_BTNSHADOW));
             ImageList_Draw(hImages, pButton->iBitmap, pDC->GetSafeHdc(), x - 1, y - 1, ILD_TRANSPARENT);
         }
         else

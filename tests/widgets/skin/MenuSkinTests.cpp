@@ -9,6 +9,7 @@
 #include "support/PixelCapture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 namespace
@@ -201,6 +202,117 @@ TEST(MenuSkins, SeparatorsAndBackgrounds)
     }
 }
 
+TEST(MenuSkins, ImagesFramesArrowsAndInsertMarks)
+{
+    COXSkinXP xp;
+    COXSkin2003 unthemed(L"NoSuchThemeLibrary.dll");
+    MeasuredMenu menu;
+    const COLORREF kInk = RGB(200, 30, 30);
+    CImageList images;
+    images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    CBitmap bitmap;
+    bitmap.Attach(testsupport::MakeBitmap(16, 16, RGB(255, 0, 255), RECT{2, 2, 14, 14}, kInk));
+    images.Add(&bitmap, RGB(255, 0, 255));
+    OXMENUIMAGEINFO image;
+    image.m_pImageList = &images;
+    image.m_nIndex = 0;
+    CRect rect(10, 10, 26, 26);
+    {
+        // XP, selected: the image floats 1 pixel up and left over its BTNSHADOW shadow.
+        testsupport::MemoryCanvas c(40, 40, kBackground);
+        xp.GetMenuSkin()->DrawImage(CDC::FromHandle(c.dc()), ODS_SELECTED, &image, rect, &menu);
+        EXPECT_EQ(Hex(kInk), Hex(c.Pixel(11, 11)));
+        EXPECT_EQ(Hex(::GetSysColor(COLOR_BTNSHADOW)), Hex(c.Pixel(24, 24)));
+        EXPECT_EQ(144, c.CountColour(CRect(0, 0, 40, 40), kInk));
+        // 2003: no shadow; disabled: monochrome BTNSHADOW.
+        c.Fill(kBackground);
+        unthemed.GetMenuSkin()->DrawImage(CDC::FromHandle(c.dc()), ODS_SELECTED, &image, rect, &menu);
+        EXPECT_EQ(Hex(kInk), Hex(c.Pixel(12, 12)));
+        EXPECT_EQ(0, c.CountColour(CRect(0, 0, 40, 40), ::GetSysColor(COLOR_BTNSHADOW)));
+        c.Fill(kBackground);
+        unthemed.GetMenuSkin()->DrawImage(CDC::FromHandle(c.dc()), ODS_DISABLED, &image, rect, &menu);
+        EXPECT_EQ(144, c.CountColour(CRect(0, 0, 40, 40), ::GetSysColor(COLOR_BTNSHADOW)));
+        // A check image shows only for a checked item, in every look.
+        image.m_bCheckImage = TRUE;
+        for (COXMenuSkin* pSkin : {xp.GetMenuSkin(), unthemed.GetMenuSkin()})
+        {
+            c.Fill(kBackground);
+            pSkin->DrawImage(CDC::FromHandle(c.dc()), 0, &image, rect, &menu);
+            EXPECT_EQ(1600, c.CountColour(CRect(0, 0, 40, 40), kBackground));
+        }
+        image.m_bCheckImage = FALSE;
+    }
+    {
+        // XP: a checked item's image frame, pressed when selected.
+        testsupport::MemoryCanvas c(40, 40, kBackground);
+        CRect frame(5, 5, 30, 30);
+        xp.GetMenuSkin()->DrawImageFrame(CDC::FromHandle(c.dc()), 0, &image, frame, &menu);
+        EXPECT_EQ(1600, c.CountColour(CRect(0, 0, 40, 40), kBackground));
+        xp.GetMenuSkin()->DrawImageFrame(CDC::FromHandle(c.dc()), ODS_CHECKED, &image, frame, &menu);
+        EXPECT_EQ(Hex(xp.GetHighlightBorderColor()), Hex(c.Pixel(5, 5)));
+        EXPECT_EQ(Hex(xp.GetCheckedItemColor()), Hex(c.Pixel(15, 15)));
+        xp.GetMenuSkin()->DrawImageFrame(CDC::FromHandle(c.dc()), ODS_CHECKED | ODS_SELECTED, &image, frame, &menu);
+        EXPECT_EQ(Hex(xp.GetPressedItemColor()), Hex(c.Pixel(15, 15)));
+    }
+    {
+        // The submenu arrow: a Marlett glyph (smoothed, so no pixel is darker than its colour),
+        // disabled in the light separator colour (XP), else in the dark menu text colour.
+        testsupport::MemoryCanvas c(30, 30, RGB(255, 255, 255));
+        CRect arrow(0, 0, 30, 30);
+        auto darkest = [&]()
+        {
+            int nDarkest = 255 * 3;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x)
+                {
+                    const COLORREF p = c.Pixel(x, y);
+                    nDarkest = std::min(nDarkest, GetRValue(p) + GetGValue(p) + GetBValue(p));
+                }
+            return nDarkest;
+        };
+        auto sum = [](COLORREF p)
+        {
+            return GetRValue(p) + GetGValue(p) + GetBValue(p);
+        };
+        xp.GetMenuSkin()->DrawSubmenuArrow(CDC::FromHandle(c.dc()), arrow, ODS_DISABLED);
+        const int nDisabled = darkest();
+        EXPECT_LT(nDisabled, 255 * 3);
+        EXPECT_GE(nDisabled, sum(xp.GetSeparatorColor()));
+        c.Fill(RGB(255, 255, 255));
+        xp.GetMenuSkin()->DrawSubmenuArrow(CDC::FromHandle(c.dc()), arrow, 0);
+        EXPECT_LT(darkest(), sum(xp.GetSeparatorColor()));
+    }
+    {
+        // The insert mark: a 3-pixel-high outline at the item's top, 2 pixels in from its sides.
+        testsupport::MemoryCanvas c(60, 30, kBackground);
+        CDC* pDC = CDC::FromHandle(c.dc());
+        pDC->SelectStockObject(BLACK_PEN);
+        CRect item(0, 10, 60, 30);
+        xp.GetMenuSkin()->DrawInsertMark(pDC, item, TRUE);
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(c.Pixel(2, 8)));
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(c.Pixel(30, 9)));
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(c.Pixel(30, 10)));
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(c.Pixel(58, 10)));
+        EXPECT_EQ(Hex(kBackground), Hex(c.Pixel(1, 9)));
+        EXPECT_EQ(0, 60 * 7 - c.CountColour(CRect(0, 0, 60, 7), kBackground));
+        EXPECT_EQ(0, 60 * 18 - c.CountColour(CRect(0, 12, 60, 30), kBackground));
+    }
+    {
+        // 2003: the item column is a gradient from the light to the dark column colour.
+        testsupport::MemoryCanvas c(100, 20, kBackground);
+        CRect item(0, 0, 100, 20), frame(0, 0, 0, 0);
+        unthemed.GetMenuSkin()->DrawItemBackground(CDC::FromHandle(c.dc()), 0, NULL, item, frame, &menu);
+        EXPECT_EQ(Hex(unthemed.GetMenuBackgroundColor()), Hex(c.Pixel(50, 10)));
+        EXPECT_NE(c.Pixel(1, 10), c.Pixel(22, 10));
+        const COLORREF light = unthemed.GetMenuColumnLightColor(), dark = unthemed.GetMenuColumnDarkColor();
+        // From item left - 2, so that the first visible column is already two steps on.
+        testsupport::MemoryCanvas reference(26, 1, 0);
+        unthemed.DrawGradient(CDC::FromHandle(reference.dc()), CRect(0, 0, 26, 1), light, dark, FALSE);
+        EXPECT_EQ(Hex(reference.Pixel(2, 0)), Hex(c.Pixel(0, 10)));
+        EXPECT_EQ(Hex(reference.Pixel(25, 0)), Hex(c.Pixel(23, 10)));
+    }
+}
+
 // The owner-drawn bitmap menu of the host: three items measured and drawn through the current
 // look's menu skin.
 class HostMenu : public MeasuredMenu
@@ -388,6 +500,27 @@ TEST(MenuPopup, TheDropDownButtonLeavesOpenTheSideOfItsPopup)
         EXPECT_EQ(c.right, c2.Pixel(45, 12) == shadow) << c.nSide;
         button.DestroyWindow();
     }
+}
+
+TEST(MenuPopup, AMenuWindowIsFilledWithItsColumnAndFramed)
+{
+    COXSkinXP xp;
+    testsupport::HostWindow window(
+        testsupport::HostOptions().Topmost().ShownWithoutActivation().Popup().At(30, 30, 80, 60));
+    testsupport::PumpUntilIdle();
+    // No menu is being tracked: the column is v0 + 7 = 10 pixels wide.
+    xp.GetMenuSkin()->DrawMenuWindow(&window);
+    testsupport::MemoryCanvas c(80, 60, kBackground);
+    HDC hDC = ::GetWindowDC(window.m_hWnd);
+    ::BitBlt(c.dc(), 0, 0, 80, 60, hDC, 0, 0, SRCCOPY);
+    ::ReleaseDC(window.m_hWnd, hDC);
+    ::GdiFlush();
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(Hex(shadow), Hex(c.Pixel(0, 0)));
+    EXPECT_EQ(Hex(shadow), Hex(c.Pixel(79, 59)));
+    EXPECT_EQ(Hex(xp.GetToolbarBackgroundColor()), Hex(c.Pixel(9, 20)));
+    EXPECT_EQ(Hex(xp.GetMenuBackgroundColor()), Hex(c.Pixel(10, 20)));
+    EXPECT_EQ(Hex(xp.GetMenuBackgroundColor()), Hex(c.Pixel(5, 1)));
 }
 
 TEST(MenuPopup, ClassicLeavesThePopupToTheSystem)

@@ -158,8 +158,9 @@ TEST_F(SkinnedHost, OfficeXPToolbarPaintsEveryButtonState)
 
     PaintBar(kNormal);
     ExpectFramedFill(kNormal, pLook->GetHotItemColor(), "hot");
-    // The hot image floats: 1 pixel up and left, its shadow 2 pixels away.
+    // The hot image floats: 1 pixel up and left, its shadow 2 pixels away (an L 2 pixels thick).
     EXPECT_EQ(144, canvas->CountColour(normal, kImage));
+    EXPECT_EQ(2 * 12 + 2 * 10, canvas->CountColour(normal, ::GetSysColor(COLOR_BTNSHADOW)));
     PaintBar(kChecked);
     ExpectFramedFill(kChecked, pLook->GetPressedItemColor(), "checked and hot");
     PaintBar(kPressed);

@@ -101,6 +101,27 @@ TEST_F(SkinnedTabs, OfficeXPPaintsTheSelectedTabInTheFaceAndTheOthersLighter)
     EXPECT_GT(canvas->CountColour(other, ::GetSysColor(COLOR_BTNTEXT)), 5);
 }
 
+TEST_F(SkinnedTabs, Office2003PaintsTheTabsWithGradients)
+{
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office 2003"));
+    COXSkin2003* pLook = dynamic_cast<COXSkin2003*>(app.GetCurrentSkin());
+    ASSERT_NE(nullptr, pLook);
+    CaptureScreen(tabs.m_hWnd, *canvas);
+    const CRect selected = Item(0), other = Item(1);
+    testsupport::MemoryCanvas reference(2, selected.Height(), 0);
+    CDC* pDC = CDC::FromHandle(reference.dc());
+    pLook->DrawGradient(pDC, CRect(0, 0, 1, selected.Height()), pLook->GetCaptionGradientStartColor(),
+                        pLook->GetDockbarBackgroundColor(), TRUE);
+    pLook->DrawGradient(pDC, CRect(1, 0, 2, other.Height()), pLook->GetToolbarGradientEndColor(),
+                        pLook->GetToolbarGradientStartColor(), TRUE);
+    EXPECT_EQ(Hex(reference.Pixel(0, 1)), Hex(canvas->Pixel(selected.left + 1, selected.top + 1)));
+    EXPECT_EQ(Hex(reference.Pixel(1, 1)), Hex(canvas->Pixel(other.left + 1, other.top + 1)));
+    // The separator of an unselected tab in the look's border colour.
+    EXPECT_EQ(Hex(pLook->GetBorderColor()), Hex(canvas->Pixel(other.right - 1, other.top + 4)));
+    // The display area's background.
+    EXPECT_EQ(Hex(pLook->GetDockbarBackgroundColor()), Hex(canvas->Pixel(120, 80)));
+}
+
 TEST_F(SkinnedTabs, WhatTheScrollerCoversIsNotPainted)
 {
     const CRect client(0, 0, 240, 100);
