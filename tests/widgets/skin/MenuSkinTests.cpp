@@ -243,6 +243,29 @@ TEST(MenuSkins, ImagesFramesArrowsAndInsertMarks)
         image.m_bCheckImage = FALSE;
     }
     {
+        // Classic image frames: sunken when checked, raised when selected, none for a check image.
+        COXMenuSkinClassic classic;
+        const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+        struct Case
+        {
+            UINT nState;
+            BOOL bCheckImage;
+            COLORREF topLeft, bottomRight;
+        };
+        for (const Case& c : {Case{ODS_CHECKED, FALSE, shadow, light}, Case{ODS_SELECTED, FALSE, light, shadow},
+                              Case{ODS_SELECTED, TRUE, kBackground, kBackground},
+                              Case{ODS_SELECTED | ODS_DISABLED, FALSE, kBackground, kBackground}})
+        {
+            testsupport::MemoryCanvas canvas(40, 40, kBackground);
+            image.m_bCheckImage = c.bCheckImage;
+            CRect frame(5, 5, 30, 30);
+            classic.DrawImageFrame(CDC::FromHandle(canvas.dc()), c.nState, &image, frame, &menu);
+            EXPECT_EQ(Hex(c.topLeft), Hex(canvas.Pixel(5, 5))) << c.nState << c.bCheckImage;
+            EXPECT_EQ(Hex(c.bottomRight), Hex(canvas.Pixel(29, 29))) << c.nState << c.bCheckImage;
+        }
+        image.m_bCheckImage = FALSE;
+    }
+    {
         // XP: a checked item's image frame, pressed when selected.
         testsupport::MemoryCanvas c(40, 40, kBackground);
         CRect frame(5, 5, 30, 30);

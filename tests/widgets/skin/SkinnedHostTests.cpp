@@ -181,6 +181,40 @@ TEST_F(SkinnedHost, OfficeXPToolbarPaintsEveryButtonState)
     EXPECT_EQ(Hex(pLook->GetSeparatorColor()), Hex(canvas->Pixel(client.right - 1, y)));
 }
 
+TEST_F(SkinnedHost, OfficeXPInsertMarkAndNonClientBackground)
+{
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
+    const CRect first = Item(kNormal);
+    const int y = first.CenterPoint().y;
+    const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+    struct Case
+    {
+        DWORD dwFlags;
+        int xMark, xClear;
+    };
+    for (const Case& c :
+         {Case{0, first.left + 2, first.left + 3}, Case{TBIMHT_AFTER, first.right - 3, first.right - 4}})
+    {
+        TBINSERTMARK mark = {kNormal, c.dwFlags};
+        bar.SendMessage(TB_SETINSERTMARK, 0, (LPARAM)&mark);
+        PaintBar(-1);
+        EXPECT_EQ(Hex(text), Hex(canvas->Pixel(c.xMark, y))) << c.dwFlags;
+        EXPECT_NE(Hex(text), Hex(canvas->Pixel(c.xClear, y))) << c.dwFlags;
+    }
+    TBINSERTMARK none = {-1, 0};
+    bar.SendMessage(TB_SETINSERTMARK, 0, (LPARAM)&none);
+
+    // The non-client area: the toolbar colour inside two pixels of face, with rounded corners.
+    testsupport::MemoryCanvas c(60, 30, RGB(0, 128, 0));
+    CRect rect(0, 0, 60, 30);
+    bar.GetToolbarSkin()->DrawNonClientBackground(CDC::FromHandle(c.dc()), rect, &bar);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    for (CPoint p : {CPoint(0, 0), CPoint(1, 15), CPoint(59, 29), CPoint(2, 2), CPoint(57, 27)})
+        EXPECT_EQ(Hex(face), Hex(c.Pixel(p.x, p.y))) << p.x << "," << p.y;
+    for (CPoint p : {CPoint(3, 2), CPoint(30, 15), CPoint(56, 27)})
+        EXPECT_EQ(Hex(Look()->GetToolbarBackgroundColor()), Hex(c.Pixel(p.x, p.y))) << p.x << "," << p.y;
+}
+
 TEST_F(SkinnedHost, AfterItsMenuClosesADropDownButtonIsPaintedOnceWithoutHighlight)
 {
     ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
