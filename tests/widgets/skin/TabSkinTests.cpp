@@ -101,6 +101,24 @@ TEST_F(SkinnedTabs, OfficeXPPaintsTheSelectedTabInTheFaceAndTheOthersLighter)
     EXPECT_GT(canvas->CountColour(other, ::GetSysColor(COLOR_BTNTEXT)), 5);
 }
 
+TEST_F(SkinnedTabs, TabsAtTheBottomAreRaisedDownwards)
+{
+    tabs.ModifyStyle(0, TCS_BOTTOM);
+    tabs.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    CaptureScreen(tabs.m_hWnd, *canvas);
+    const CRect selected = Item(0);
+    ASSERT_GT(selected.top, 50);
+    CRect display(0, 0, 240, 100);
+    tabs.AdjustRect(FALSE, display);
+    // White down the left, black along the bottom and the right; the strip below in the lighter face
+    // with a black line on top of it.
+    EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(canvas->Pixel(selected.left, selected.top + 4)));
+    EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(canvas->Pixel(selected.left + 4, selected.bottom - 1)));
+    EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(canvas->Pixel(selected.right - 1, selected.top + 4)));
+    EXPECT_EQ(Hex(::GetSysColor(COLOR_BTNFACE)), Hex(canvas->Pixel(selected.left + 1, selected.top + 1)));
+    EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(canvas->Pixel(120, display.bottom + 2)));
+}
+
 TEST_F(SkinnedTabs, Office2003PaintsTheTabsWithGradients)
 {
     ASSERT_TRUE(app.SetCurrentSkin(L"Office 2003"));
