@@ -6,11 +6,13 @@
 #include "widgets/skin/OXFrameSkin.h"
 #include "widgets/skin/OXToolbarSkin.h"
 #include "widgets/toolkit/OXCoolToolBar.h"
+#include "widgets/toolkit/OXMenuBar.h"
 #include "widgets/toolkit/OXPropertiesWnd.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace
 {
@@ -389,6 +391,33 @@ TEST_F(SkinnedHost, ComboBoxesAndEditsOnAToolbarTakeTheFlatFrame)
     CaptureWindow(edit, e);
     EXPECT_EQ(Hex(Look()->GetHighlightBorderColor()), Hex(e.Pixel(0, 0)));
     EXPECT_EQ(Hex(window), Hex(e.Pixel(1, 1)));
+}
+
+TEST_F(SkinnedHost, Office2003CaptionButtonsOfAMenuBarContinueItsDockAreaGradient)
+{
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office 2003"));
+    COXSkin2003* pLook = dynamic_cast<COXSkin2003*>(app.GetCurrentSkin());
+    ASSERT_NE(nullptr, pLook);
+    COXMenuBar menuBar;
+    ASSERT_TRUE(menuBar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28135));
+    menuBar.MoveWindow(30, 100, 300, 24);
+    ::SetCursorPos(900, 900);
+    testsupport::MemoryCanvas c(40, 40, RGB(0, 128, 0));
+    const CRect button(10, 2, 26, 18);
+    pLook->DrawCaptionButton(CDC::FromHandle(c.dc()), button, DFCS_CAPTIONCLOSE, FALSE, FALSE,
+                             ::GetSysColor(COLOR_BTNFACE), &menuBar);
+    // The gradient runs from the frame's left edge over half the wider of screen and frame.
+    CRect rectFrame, rectBar;
+    frame.GetWindowRect(rectFrame);
+    menuBar.GetWindowRect(rectBar);
+    const int w = std::max(::GetSystemMetrics(SM_CXSCREEN), rectFrame.Width());
+    const int x0 = rectFrame.left - rectBar.left;
+    testsupport::MemoryCanvas reference(w, 1, 0);
+    pLook->DrawGradient(CDC::FromHandle(reference.dc()), CRect(0, 0, w / 2, 1), pLook->GetDockAreaGradientStartColor(),
+                        pLook->GetDockAreaGradientEndColor(), FALSE);
+    EXPECT_EQ(Hex(reference.Pixel(button.left - x0, 0)), Hex(c.Pixel(button.left, button.top)));
+    EXPECT_EQ(Hex(reference.Pixel(button.right - 1 - x0, 0)), Hex(c.Pixel(button.right - 1, button.bottom - 1)));
+    EXPECT_GT(c.CountColour(button, ::GetSysColor(COLOR_BTNTEXT)), 10); // the glyph
 }
 
 TEST_F(SkinnedHost, ThePropertiesWindowIsFramedInEachLooksBorderColour)
