@@ -67,6 +67,8 @@ struCAppSetting::struCAppSetting()
     m_nWriterIndex = 0;
     m_bCheckUpdate = 1;
     m_tLastUpdateCheck = static_cast<__int64>(time(NULL));
+    m_nEncoderSilenceSeconds = APP_ENCODER_SILENCE_DEFAULT;
+    m_nBurnStallSeconds = APP_BURN_STALL_DEFAULT;
 }
 
 struCAppSetting::~struCAppSetting()

@@ -47,6 +47,10 @@ struct struCAppSetting
     int m_nWriterIndex;
     int m_bCheckUpdate;
     __int64 m_tLastUpdateCheck; // seconds since 1970-01-01 UTC
+    // Bounds on other processes, in seconds: an encoder process that sends no report for this long
+    // while it converts is taken as dead; a burn whose progress stands still for this long fails.
+    int m_nEncoderSilenceSeconds;
+    int m_nBurnStallSeconds;
 };
 
 extern struCAppSetting g_appSetting;
@@ -54,6 +58,10 @@ extern struCAppSetting g_appSetting;
 // Ranges the parallel-task and thread counts are kept in.
 const int APP_MULTITASK_MIN = 1, APP_MULTITASK_MAX = 20;
 const int APP_MULTITHREAD_MIN = 1, APP_MULTITHREAD_MAX = 8;
+// The defaults and the range of the two bounds (the encoder reports every fraction of a second; a
+// burn's progress moves every few seconds).
+const int APP_ENCODER_SILENCE_DEFAULT = 60, APP_BURN_STALL_DEFAULT = 300;
+const int APP_BOUND_MIN_SECONDS = 1, APP_BOUND_MAX_SECONDS = 3600;
 
 // Whether the two times fall on the same local calendar day (a time that is no valid date counts as
 // day 0 of month 0 of year 0).

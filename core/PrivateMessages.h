@@ -85,6 +85,11 @@
 #define WM_PLAYER_FAILED (WM_APP + 0x99)
 // Movie editor -> itself, Post, at the end of its initialisation.
 #define WM_MOVIEEDIT_START_PREVIEW (WM_APP + 0x9A)
+// Log viewer wait worker -> main window, Post: the viewer signalled, ended or was given up on.
+#define WM_LOG_VIEWER_READY (WM_APP + 0x9B)
+// Main window -> itself, Post, from its initialisation: the start-up work that waits until the
+// window shows.
+#define WM_STARTUP_DEFERRED (WM_APP + 0x9C)
 
 // ---- Taskbar pop-up ----
 // CTaskbarNotifier -> owner, Post, on a left-button release over it.

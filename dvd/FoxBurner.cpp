@@ -15,6 +15,9 @@ const LPCTSTR kDefaultVolumeLabel = _T("VQ Software");
 const DWORD kDefaultWaitLimitMs = 10 * 60 * 1000;
 // After giving up on a silent SDK: how long the abort may take to be reported.
 const DWORD kAbortGraceMs = 5000;
+// How long the engine must be quiet before the progress text's elapsed time is brought up to
+// date, and how often it is then.
+const DWORD kElapsedRefreshMs = 2000;
 
 // "hh:mm:ss" into the caller's buffer: the callbacks run on SDK threads and must not share the
 // user-interface thread's static duration text.
@@ -122,7 +125,7 @@ CFoxBurner::CFoxBurner(CWnd* pNotifyWnd)
       m_bFinalize(0), m_bEject(1), m_bRockRidge(0), m_bAutoErase(1), m_strDiscFolder(_T("\\")), m_nStartClock(0),
       m_nPercent(0), m_nProjectType(BS_BURNER_DATA), m_nDeviceCount(0), m_chDeviceLetter(0), m_nWriteSpeedIndex(0),
       m_hEraseEvent(NULL), m_hBurnEvent(NULL), m_bJobOk(0), m_hNotifyWnd(pNotifyWnd ? pNotifyWnd->GetSafeHwnd() : NULL),
-      m_dwLastSdkEvent(0), m_dwWaitLimitMs(kDefaultWaitLimitMs)
+      m_dwLastSdkEvent(0), m_dwWaitLimitMs(kDefaultWaitLimitMs), m_nLastHundredths(0)
 {
     memset(m_isoFlags, 0, sizeof(m_isoFlags));
     memset(m_szProgressText, 0, sizeof(m_szProgressText));
@@ -624,8 +627,10 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
 {
     // Bounded: an SDK that stops reporting must not hold the program for ever.
     NoteSdkEvent();
+    m_strFailureReason.Empty();
     BOOL bGivenUp = FALSE;
     DWORD dwGiveUpTick = 0;
+    DWORD dwLastShown = ::GetTickCount();
     for (;;)
     {
         DWORD wait = ::WaitForSingleObject(hEvent, 50);
@@ -644,10 +649,28 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
         }
         PumpMessages();
         DWORD now = ::GetTickCount();
-        if (!bGivenUp && now - (DWORD)m_dwLastSdkEvent > m_dwWaitLimitMs)
+        // An SDK thread may note an event after `now` was read: that is no silence at all.
+        const LONG quietMs = (LONG)(now - (DWORD)m_dwLastSdkEvent);
+        const DWORD quiet = quietMs > 0 ? (DWORD)quietMs : 0;
+        // The elapsed time moves on while the engine is quiet (a report of its own shows it
+        // otherwise, one per whole percent).
+        const LONG state = m_nJobState;
+        if (!bGivenUp && quiet >= kElapsedRefreshMs && now - dwLastShown >= kElapsedRefreshMs && m_nPercent > 0 &&
+            (state == BURNER_JOB_BURNING || state == BURNER_JOB_ERASING))
+        {
+            dwLastShown = now;
+            PostProgress(ProgressText(state, m_nLastHundredths / 100.0f), (int)m_nPercent);
+        }
+        if (!bGivenUp && quiet > m_dwWaitLimitMs)
         {
             Log(LOG_LEVEL_ERROR, _T("[CFoxBurner]::%s, no report from the burning engine for %u s, abort.\n"),
                 lpszOperation, m_dwWaitLimitMs / 1000);
+            m_strFailureReason.Format(_T("%s %u s"),
+                                      (LPCTSTR)GetLangString(4678, _T("the writer made no progress for")),
+                                      m_dwWaitLimitMs / 1000);
+            CString text;
+            text.Format(_T("%s: %s"), (LPCTSTR)GetLangString(4068, _T("Burn failed")), (LPCTSTR)m_strFailureReason);
+            PostProgress(text, (int)m_nPercent);
             LogResult(Label(lpszOperation, _T("Abort")), ::Abort());
             bGivenUp = TRUE;
             dwGiveUpTick = now;
@@ -687,6 +710,7 @@ int CFoxBurner::RunJob(LONG nState, LPCTSTR lpszOperation, LPCTSTR lpszStartText
 int CFoxBurner::Burn()
 {
     ::InterlockedExchange(&m_nPercent, 0);
+    ::InterlockedExchange(&m_nLastHundredths, 0);
     ::ResetEvent(m_hBurnEvent);
     ::ResetEvent(m_hEraseEvent);
 
@@ -725,6 +749,7 @@ int CFoxBurner::Burn()
 int CFoxBurner::EraseDisc()
 {
     ::InterlockedExchange(&m_nPercent, 0);
+    ::InterlockedExchange(&m_nLastHundredths, 0);
     ::ResetEvent(m_hBurnEvent);
     ::ResetEvent(m_hEraseEvent);
     Log(LOG_LEVEL_INFO, _T("[CFoxBurner]::EraseDisc -> SetBurnSpeed to Max.\n"));
@@ -837,32 +862,34 @@ void FOXSDK_CALL CFoxBurner::OnProgress(float fPercent, float, float, double, do
     if (whole == self->m_nPercent) return;
     int stored = whole == 0 ? 1 : whole;
     ::InterlockedExchange(&self->m_nPercent, stored);
-    int elapsedMs = (int)((clock() - self->m_nStartClock) * 1000 / CLOCKS_PER_SEC);
+    ::InterlockedExchange(&self->m_nLastHundredths, (LONG)(fPercent * 100.0f));
+    LONG state = self->m_nJobState;
+    if (state == BURNER_JOB_BURNING || state == BURNER_JOB_ERASING)
+        self->PostProgress(self->ProgressText(state, fPercent), stored);
+    else
+        self->PostProgress(NULL, stored); // the text stays
+}
+
+CString CFoxBurner::ProgressText(LONG nState, float fPercent)
+{
+    const int stored = m_nPercent > 0 ? (int)m_nPercent : 1;
+    int elapsedMs = (int)((clock() - m_nStartClock) * 1000 / CLOCKS_PER_SEC);
     int total = (elapsedMs / 1000) * 100 / stored;
     CString elapsedPart, finishedPart;
     elapsedPart.Format(_T("%s %s; "), (LPCTSTR)GetLangString(4063, _T("Elapsed Time:")),
                        (LPCTSTR)DurationText(elapsedMs / 1000));
     finishedPart.Format(_T("%s %.2f%%"), (LPCTSTR)GetLangString(4064, _T("Finished:")), fPercent);
-    LONG state = self->m_nJobState;
-    if (state == BURNER_JOB_BURNING)
+    CString text;
+    if (nState == BURNER_JOB_BURNING)
     {
-        CString text;
         text.Format(_T("%s %s; "), (LPCTSTR)GetLangString(4065, _T("Writing Data / Total time:")),
                     (LPCTSTR)DurationText(total));
-        self->PostProgress(text + elapsedPart + finishedPart, stored);
+        return text + elapsedPart + finishedPart;
     }
-    else if (state == BURNER_JOB_ERASING)
-    {
-        CString text;
-        text.Format(_T("%s"), (LPCTSTR)GetLangString(4061, _T("Erase Disc")));
-        CString totalPart;
-        totalPart.Format(_T("%s %s; "), (LPCTSTR)GetLangString(4062, _T("Total Time:")), (LPCTSTR)DurationText(total));
-        self->PostProgress(text + totalPart + elapsedPart + finishedPart, stored);
-    }
-    else
-    {
-        self->PostProgress(NULL, stored); // the text stays
-    }
+    text.Format(_T("%s"), (LPCTSTR)GetLangString(4061, _T("Erase Disc")));
+    CString totalPart;
+    totalPart.Format(_T("%s %s; "), (LPCTSTR)GetLangString(4062, _T("Total Time:")), (LPCTSTR)DurationText(total));
+    return text + totalPart + elapsedPart + finishedPart;
 }
 
 void FOXSDK_CALL CFoxBurner::OnInfoText(const wchar_t* pcText, int32_t nLevel, void* pUserData)

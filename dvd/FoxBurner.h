@@ -81,6 +81,9 @@ public:
 
     // A burn or erase gives up when the SDK has reported nothing for this long (default 10 min).
     void SetWaitLimit(DWORD dwMilliseconds) { m_dwWaitLimitMs = dwMilliseconds; }
+    // Why the last burn or erase failed when the burning service itself gave it up (empty when it
+    // did not: the SDK's own error text is then in the progress text).
+    CString GetFailureReason() const { return m_strFailureReason; }
 
 private:
     int GetCurSelWriteSpeed(int& nSpeed);
@@ -102,6 +105,8 @@ private:
     int RunJob(LONG nState, LPCTSTR lpszOperation, LPCTSTR lpszStartText, LPCTSTR lpszSdkFunction, int (*pfnStart)(),
                HANDLE hEvent);
     void NoteSdkEvent();
+    // The progress text of a burn or erase at `fPercent`, with the time elapsed now.
+    CString ProgressText(LONG nState, float fPercent);
 
     // SDK callbacks; the user data is the burner.
     static void FOXSDK_CALL OnFinalize(void* pUserData);
@@ -149,6 +154,8 @@ private:
     CCriticalSection m_csProgress;  // guards m_szProgressText and the posting of its copies
     volatile LONG m_dwLastSdkEvent; // tick of the SDK's last callback
     DWORD m_dwWaitLimitMs;
+    volatile LONG m_nLastHundredths; // the last reported percent, in hundredths
+    CString m_strFailureReason;      // user-interface thread only
 };
 
 extern CFoxBurner theBurner;

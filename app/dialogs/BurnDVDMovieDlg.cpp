@@ -597,6 +597,7 @@ void CBurnDVDMovieDlg::BurnFolder()
     if (m_burnEngineCombo.GetCurSel() == 0)
     {
         theBurner.SetNotifyWindow(this);
+        theBurner.SetWaitLimit(static_cast<DWORD>(g_appSetting.m_nBurnStallSeconds) * 1000);
         if (theBurner.AddFolder(folder))
         {
             theBurner.SetDiscFolder(_T("VIDEO_TS"));
@@ -615,7 +616,12 @@ void CBurnDVDMovieDlg::BurnFolder()
     else if (burned)
         ShowInformation(GetLangString(4067, _T("Burn successful")));
     else
-        ShowInformation(GetLangString(4068, _T("Burn failed")));
+    {
+        CString text = GetLangString(4068, _T("Burn failed"));
+        const CString reason = theBurner.GetFailureReason();
+        if (!reason.IsEmpty()) text += _T(": ") + reason;
+        ShowInformation(text);
+    }
 }
 
 BOOL CBurnDVDMovieDlg::CheckWriterAndDisc(BOOL bNeedDualLayer, int nFolderMB)

@@ -23,6 +23,13 @@ struct FindProxyWindowData
     HWND hFound;
 };
 
+// The encoder's lines that say why a conversion failed: its own failure line and the tool's
+// words it relays.
+bool IsFailureLine(LPCTSTR lpszText)
+{
+    return wcsstr(lpszText, L"conversion failed") != NULL || wcsstr(lpszText, L"EncoderProxy: ffmpeg: ") != NULL;
+}
+
 } // namespace
 
 BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
@@ -41,7 +48,8 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0)
+      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64()), m_pPoolClosing(NULL),
+      m_nLastOutcome(REQUEST_ANSWERED)
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
@@ -139,7 +147,7 @@ BOOL EncoderProxyClient::StartProcess(BOOL& bCreateFailed, const volatile LONG* 
         ::WaitForMultipleObjects(m_hStartup ? 2 : 1, m_hStartup ? handles : handles + 1, FALSE, 50);
         const int result = PollStarted();
         if (result != 0) return result > 0;
-        if (pStop != NULL && *pStop)
+        if ((pStop != NULL && *pStop) || PoolClosing())
         {
             EndProcess();
             return FALSE;
@@ -157,6 +165,7 @@ BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
     data.lpData = &m_record;
     // The process only copies the record in its handler; the bound keeps a hung process from
     // holding this thread.
+    m_tLastReport = ::GetTickCount64();
     DWORD_PTR dwResult = 0;
     return ::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
                                  reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG, 10000,
@@ -179,13 +188,22 @@ void SendProxyAttach(EncoderProxyClient* pClient)
     pClient->SendCommand(TRUE);
 }
 
-BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat)
+BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat,
+                                        const volatile LONG* pStop)
 {
     ULONGLONG tStart = ::GetTickCount64();
+    m_nLastOutcome = REQUEST_FAILED;
     for (;;)
     {
-        if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) return TRUE;
-        if (bAnswered) return TRUE;
+        if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) break;
+        if (bAnswered) break;
+        // Before the look at the process: a closing pool ends the process it cancels.
+        if ((pStop != NULL && *pStop) || PoolClosing())
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: %s cancelled\n"), m_nEncoderId, lpszWhat);
+            m_nLastOutcome = REQUEST_UNFINISHED;
+            return FALSE;
+        }
         if (::WaitForSingleObject(m_hError, 0) == WAIT_OBJECT_0) return FALSE;
         if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
         {
@@ -196,13 +214,17 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
                       s_nRequestTimeoutMs);
+            m_nLastOutcome = REQUEST_UNFINISHED;
             return FALSE;
         }
         PumpMessages();
     }
+    m_nLastOutcome = REQUEST_ANSWERED;
+    return TRUE;
 }
 
-BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo,
+                                        const volatile LONG* pStop)
 {
     m_nState = ENCODER_WAITING;
     // Only the reply handler signals completion; a signal left from an earlier request must not
@@ -215,12 +237,13 @@ BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecon
     SetRecordText(m_record.checkMedia.szMediaFile, lpszMediaPath);
     SetRecordText(m_record.checkMedia.szOutputFolder, g_appSetting.m_szOutputFolder);
     SetRecordText(m_record.checkMedia.szSecondPath, lpszSecondPath);
+    m_nLastOutcome = REQUEST_FAILED;
     if (!SendCommand(FALSE))
     {
         LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
         return FALSE;
     }
-    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"))) return FALSE;
+    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"), pStop)) return FALSE;
     if (ppInfo) *ppInfo = &m_record.mediaInfo.info;
     return TRUE;
 }
@@ -265,6 +288,7 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
     HWND hOwner = pClient->OwnerWindow();
     struCProgressInfo progress;
     memset(&progress, 0, sizeof(progress));
+    pClient->m_tLastReport = ::GetTickCount64();
     switch (pRecord->hdr.nType)
     {
         case PROXY_MEDIA_INFO:
@@ -335,6 +359,14 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             std::unique_ptr<struCProxyRecord> pCopy(new struCProxyRecord(*pRecord));
             TerminateReplyTexts(*pCopy);
             LogPrintf(LOG_LEVEL_ENCODER, _T("%s"), pCopy->logText.szText);
+            if (IsFailureLine(pCopy->logText.szText))
+            {
+                pClient->m_strFailureText += pCopy->logText.szText;
+                // The newest lines tell why; a long account keeps its end.
+                const int kKeptChars = 8192;
+                if (pClient->m_strFailureText.GetLength() > kKeptChars)
+                    pClient->m_strFailureText = pClient->m_strFailureText.Right(kKeptChars);
+            }
             break;
         }
         case PROXY_GRAB_DONE:

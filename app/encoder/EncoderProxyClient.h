@@ -17,9 +17,19 @@ public:
     EncoderProxyClient(CWnd* pOwner, int nEncoderId);
     ~EncoderProxyClient(); // terminates the process
 
+    // How the last synchronous request ended.
+    enum RequestOutcome
+    {
+        REQUEST_ANSWERED = 0,
+        REQUEST_FAILED = 1,     // the process reported an error or ended
+        REQUEST_UNFINISHED = 2, // no answer within the bound, or the wait was cancelled
+    };
+
     // Synchronous requests; each waits (dispatching the calling thread's messages) until the
-    // process answers, fails, ends, or the bound below passes.
-    BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo);
+    // process answers, fails, ends, the bound below passes, or a stop flag (the request's own
+    // `pStop`, or the pool's closing) turns non-zero.
+    BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo,
+                        const volatile LONG* pStop = NULL);
     BOOL GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds);
     BOOL CaptureScreenShot(CString& strPath);
 
@@ -39,6 +49,11 @@ public:
     HWND GetProxyWindow() const { return m_hProxyWnd; }
     DWORD GetProcessId() const { return m_processInfo.dwProcessId; }
     HANDLE GetProcessHandle() const { return m_processInfo.hProcess; }
+    // Milliseconds since the process last sent anything (or was last sent a command).
+    ULONGLONG MsSinceLastReport() const { return ::GetTickCount64() - m_tLastReport; }
+    // What the process said about a failure (its relayed log lines that tell why), newest last.
+    const CString& GetFailureText() const { return m_strFailureText; }
+    int GetLastOutcome() const { return m_nLastOutcome; }
 
     // Time bounds of the waits on the process, in milliseconds (tests shorten them).
     static DWORD s_nStartupTimeoutMs;
@@ -64,7 +79,10 @@ private:
     // open until destruction.
     void EndProcess(BOOL bWait = TRUE);
     BOOL SendCommand(BOOL bRequireWindow);
-    BOOL WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat);
+    BOOL WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat,
+                        const volatile LONG* pStop = NULL);
+    // Whether the pool that owns this client is closing (no wait of it goes on then).
+    BOOL PoolClosing() const { return m_pPoolClosing != NULL && *m_pPoolClosing != 0; }
     HWND OwnerWindow() const;
 
     struCProxyRecord m_record; // first member: the command record
@@ -93,6 +111,11 @@ private:
     // its window.
     ULONGLONG m_tCreated;
     int m_nStartResult;
+    std::atomic<ULONGLONG> m_tLastReport;
+    CString m_strFailureText; // user-interface thread only
+    // The owning pool's closing flag (set by the pool when it adds the client).
+    const volatile LONG* m_pPoolClosing;
+    std::atomic<int> m_nLastOutcome;
 };
 
 // Sends PROXY_ATTACH with the owner's process id and the client's encoder id.

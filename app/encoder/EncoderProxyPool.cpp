@@ -11,7 +11,9 @@ namespace
 std::atomic<int> g_nNextEncoderId(0);
 }
 
-CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner) : m_pOwner(pOwner), m_nSpareWanted(0), m_nWanted(0), m_nRemovals(0)
+CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner)
+    : m_pOwner(pOwner), m_nSpareWanted(0), m_nWanted(0), m_nRemovals(0), m_bClosing(0),
+      m_nLastProbeOutcome(EncoderProxyClient::REQUEST_ANSWERED)
 {
     g_nNextEncoderId = 0;
 }
@@ -66,8 +68,10 @@ void CEncoderProxyPool::ShowStartFailure()
 
 BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare)
 {
+    if (m_bClosing) return FALSE;
     int nId = g_nNextEncoderId++;
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
+    pClient->m_pPoolClosing = &m_bClosing;
     if (!pClient->CreateEncoderProcess())
     {
         if (!bSpare)
@@ -83,6 +87,12 @@ BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare)
         return FALSE;
     }
     CSingleLock lock(&m_lock, TRUE);
+    // Closing began meanwhile: Shutdown has taken the lists already, so this one ends here.
+    if (m_bClosing)
+    {
+        pClient->EndProcess(FALSE);
+        return FALSE;
+    }
     m_starting.push_back(std::move(pClient));
     return TRUE;
 }
@@ -213,6 +223,8 @@ void CEncoderProxyPool::SetWantedCount(int nCount) { m_nWanted = nCount; }
 
 BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
 {
+    // A closing owner waits for no process: none starts.
+    if (m_bClosing) return FALSE;
     int nRemovals = 0;
     {
         CSingleLock lock(&m_lock, TRUE);
@@ -220,19 +232,21 @@ BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
     }
     int nId = g_nNextEncoderId++;
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
+    pClient->m_pPoolClosing = &m_bClosing;
     BOOL bCreateFailed = FALSE;
     // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
     if (!pClient->StartProcess(bCreateFailed, pStop))
     {
-        if (bCreateFailed) ShowStartFailure();
+        if (bCreateFailed && !m_bClosing) ShowStartFailure();
         return FALSE;
     }
     SendProxyAttach(pClient.get());
     pClient->m_nState = ENCODER_IDLE;
     CSingleLock lock(&m_lock, TRUE);
     // The start and the attach dispatch messages while they wait: when every process was removed
-    // meanwhile (the end of a job handled during a replacement), this one goes with them.
-    if (m_nRemovals != nRemovals)
+    // meanwhile (the end of a job handled during a replacement, or the close), this one goes with
+    // them.
+    if (m_nRemovals != nRemovals || m_bClosing)
     {
         LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended: the pool was emptied while it started\n"), nId);
         DestroyClient(std::move(pClient));
@@ -437,20 +451,31 @@ int CEncoderProxyPool::GetPlayerParam()
     return pPlayer ? pPlayer->GetPlayerParam() : 0;
 }
 
-BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo)
+BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo,
+                                       const volatile LONG* pStop)
 {
+    m_nLastProbeOutcome = EncoderProxyClient::REQUEST_FAILED;
     EncoderProxyClient* pClient = FirstClientInUse();
     if (!pClient) return FALSE;
-    BOOL bDone = pClient->CheckMediaFile(lpszMediaPath, lpszSecondPath, ppInfo);
+    BOOL bDone = pClient->CheckMediaFile(lpszMediaPath, lpszSecondPath, ppInfo, pStop);
+    m_nLastProbeOutcome = pClient->GetLastOutcome();
     ReleaseClient(pClient);
     if (!bDone)
     {
-        // A fresh process for the next file.
         RemoveAllEncoders();
-        AddEncoderProxy();
+        // A fresh process for the next file, unless the probe was cancelled: then there is none.
+        if (!(pStop != NULL && *pStop)) AddEncoderProxy(pStop);
         return FALSE;
     }
     return TRUE;
+}
+
+void CEncoderProxyPool::Shutdown()
+{
+    ::InterlockedExchange(&m_bClosing, 1);
+    // Clients in use (a probe waiting on another thread) go to the retired list with their
+    // processes terminated; the waits see the flag and return.
+    RemoveAllEncoders();
 }
 
 BOOL CEncoderProxyPool::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds)
@@ -556,6 +581,34 @@ void CEncoderProxyPool::StopAllEncoders()
         record.hdr.nType = PROXY_STOP;
         pClient->SendRecord();
     }
+}
+
+std::vector<std::pair<int, int>> CEncoderProxyPool::EndSilentEncoders(ULONGLONG nSilenceMs)
+{
+    std::vector<std::pair<int, int>> ended;
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        const int nState = pClient->GetState();
+        if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
+        const ULONGLONG nSilent = pClient->MsSinceLastReport();
+        if (nSilent < nSilenceMs) continue;
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d sent no report for %I64u ms (limit %I64u ms), ended\n"),
+                  pClient->GetEncoderId(), nSilent, nSilenceMs);
+        pClient->SetState(ENCODER_CRASHED);
+        // A stopped process cannot answer: it is terminated, not asked.
+        pClient->EndProcess(FALSE);
+        ended.push_back(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()));
+    }
+    return ended;
+}
+
+CString CEncoderProxyPool::GetFailureText(int nEncoderId)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+        if (pClient->GetEncoderId() == nEncoderId) return pClient->GetFailureText();
+    return CString();
 }
 
 void CEncoderProxyPool::DispatchProxyReply(const struCProxyRecord* pRecord)

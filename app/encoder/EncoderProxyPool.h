@@ -22,6 +22,7 @@
 #include <afxmt.h>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "app/encoder/EncoderProxyClient.h"
 
@@ -73,7 +74,12 @@ public:
     int GetPlayerState();
     int GetPlayerParam();
 
-    BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo);
+    // `pStop` (when given) cancels the wait for the answer when it turns non-zero; the pool then
+    // keeps no process for the next file. GetLastProbeOutcome tells a failed probe (the process
+    // crashed or reported an error) from one that did not finish (no answer in time, cancelled).
+    BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo,
+                        const volatile LONG* pStop = NULL);
+    int GetLastProbeOutcome() const { return m_nLastProbeOutcome; }
     BOOL GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds);
     void StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath, HWND hRenderWnd, LPCTSTR lpszSnapshotFolder,
                               int nPlayerParam, int nFileFormat, const char* pszVideoCodec, int nAudioTrackId);
@@ -81,6 +87,18 @@ public:
     BOOL CaptureScreenShot(CString& strPath);
     BOOL PauseAllEncoders();
     void StopAllEncoders();
+    // Converting (or paused) clients whose process has sent nothing for `nSilenceMs` are taken as
+    // dead: each is marked crashed and its process terminated (without waiting for its end).
+    // Returns (task id, encoder id) of each.
+    std::vector<std::pair<int, int>> EndSilentEncoders(ULONGLONG nSilenceMs);
+    // What the process of that encoder id said about its failure (empty when no client has it).
+    CString GetFailureText(int nEncoderId);
+
+    // The owner is going: from now on the pool starts no process (a start under way is ended),
+    // every waiting request returns at once, and every process is terminated now; the wait for
+    // their ends is bounded. Nothing can undo it.
+    void Shutdown();
+    BOOL IsClosing() const { return m_bClosing != 0; }
 
     // Routes one reply record to the last client with its encoder id.
     void DispatchProxyReply(const struCProxyRecord* pRecord);
@@ -129,5 +147,7 @@ private:
     CCriticalSection m_pollLock; // one poll of the starting list at a time
     std::atomic<int> m_nWanted;
     int m_nRemovals; // how often every process was removed, under the lock
+    volatile LONG m_bClosing;
+    std::atomic<int> m_nLastProbeOutcome;
     CCriticalSection m_lock;
 };

@@ -3,6 +3,7 @@
 // of the main window's source array. Records are created when a file is added, owned by the array
 // and deleted with their row or with the main window; the movie editor edits one in place.
 #include <afx.h>
+#include <vector>
 #include "editor/OverlaySource.h"
 #include "protocol/EncoderProxyProtocol.h"
 
@@ -45,6 +46,10 @@ struct struCSourceInfo : public struCOverlaySource
     char m_szVideoCodec[100] = {};
     char m_szAudioCodec[100] = {};
     struCMediaDetail m_detail = {};
+    // The running or last task: the files it writes that did not exist before it (the program's
+    // own, removed when it fails), and why it failed (a JobFailureReason).
+    std::vector<CString> m_ownedOutputs;
+    int m_nFailureReason = 0;
 
     // The detail block's audio stream count, bounded by the block's slots: a probe reply's counts
     // are not trusted to stay inside the record.

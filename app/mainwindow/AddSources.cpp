@@ -2,12 +2,12 @@
 // files, probing each file on a worker thread, the notices for files that cannot be read, and the
 // output names that never overwrite each other or an existing file.
 #include <windows.h>
-#include <commdlg.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <memory>
 #include "app/dialogs/DisplayUnsupportInfo.h"
 #include "app/dialogs/DownloadDecoderDlg.h"
+#include "app/dialogs/SourceFileDialog.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "app/job/SourceInfo.h"
 #include "app/job/SourceRules.h"
@@ -43,22 +43,6 @@ CString Utf16Of(const char* pszText)
     return CString(wide);
 }
 
-// The paths the open-file dialog returned, in its order: one full path, or the folder followed by
-// the file names.
-CStringArray* SelectedPaths(const OPENFILENAMEW& ofn, CStringArray& paths)
-{
-    const wchar_t* buffer = ofn.lpstrFile;
-    if (ofn.nFileOffset == 0 || buffer[ofn.nFileOffset - 1] != 0)
-    {
-        if (buffer[0] != 0) paths.Add(buffer);
-        return &paths;
-    }
-    CString folder = buffer;
-    if (folder.GetLength() > 0 && folder[folder.GetLength() - 1] != _T('\\')) folder += _T("\\");
-    for (const wchar_t* name = buffer + ofn.nFileOffset; *name != 0; name += wcslen(name) + 1) paths.Add(folder + name);
-    return &paths;
-}
-
 struct ComScope
 {
     HRESULT hr = ::CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
@@ -89,18 +73,11 @@ UINT AddFilesThreadProc(LPVOID pParam)
         for (wchar_t* p = filter; *p != 0; ++p)
             if (*p == L'|') *p = 0;
 
-        memset(g_szOpenFileBuffer, 0, sizeof(g_szOpenFileBuffer));
-        OPENFILENAMEW ofn = {};
-        ofn.lStructSize = sizeof(ofn);
-        ofn.hwndOwner = dlg->GetSafeHwnd();
-        ofn.lpstrFilter = filter;
-        ofn.lpstrFile = g_szOpenFileBuffer;
-        ofn.nMaxFile = OPEN_FILE_BUFFER_CHARS;
-        ofn.Flags = OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-        if (::GetOpenFileNameW(&ofn) && !dlg->m_bAddStopping)
+        CStringArray paths;
+        if (ShowSourceFileDialog(dlg->GetSafeHwnd(), filter, g_szOpenFileBuffer, OPEN_FILE_BUFFER_CHARS, paths) ==
+                SOURCE_DIALOG_CHOSEN &&
+            !dlg->m_bAddStopping)
         {
-            CStringArray paths;
-            SelectedPaths(ofn, paths);
             dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
             for (int i = 0; i < paths.GetSize() && !dlg->m_bAddStopping; ++i) dlg->AddSourceFile(paths[i], 1);
             dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
@@ -108,6 +85,8 @@ UINT AddFilesThreadProc(LPVOID pParam)
     }
     dlg->m_encoderPool.RemoveAllEncoders();
     dlg->m_bAddBusy = 0;
+    // After the flag: from this line on a new Add or drop is taken.
+    LogPrintf(LOG_LEVEL_INFO, _T("Add files ended\n"));
     return 0;
 }
 
@@ -124,6 +103,7 @@ UINT DropFilesThreadProc(LPVOID pParam)
     dlg->m_encoderPool.RemoveAllEncoders();
     dlg->m_droppedFiles.RemoveAll();
     dlg->m_bAddBusy = 0;
+    LogPrintf(LOG_LEVEL_INFO, _T("Add files ended\n"));
     return 0;
 }
 
@@ -145,9 +125,12 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     const UINT count = ::DragQueryFileW(hDropInfo, 0xFFFFFFFF, NULL, 0);
     for (UINT i = 0; i < count; ++i)
     {
-        wchar_t path[260] = {};
-        // A longer path arrives cut to 259 characters.
-        ::DragQueryFileW(hDropInfo, i, path, 260);
+        // Whole, whatever its length: a path cut short would name another file. One too long for
+        // the encoder is refused with a notice when it is added.
+        const UINT chars = ::DragQueryFileW(hDropInfo, i, NULL, 0);
+        CString path;
+        ::DragQueryFileW(hDropInfo, i, path.GetBuffer(chars + 1), chars + 1);
+        path.ReleaseBuffer();
         m_droppedFiles.Add(path);
     }
     ::DragFinish(hDropInfo);
@@ -230,6 +213,14 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         ~CursorBack() { ::SetCursor(::LoadCursor(NULL, IDC_ARROW)); }
     } cursorBack{previous};
 
+    // The encoder's records hold paths of at most 259 characters.
+    if (strPath.GetLength() > SOURCE_PATH_MAX_CHARS)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the path is too long (%d characters)\n"), (LPCTSTR)strPath,
+                  strPath.GetLength());
+        if (bShowNotices) SkinlessMessageBox(this, TooLongPathNotice(strPath), NULL, MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
     // The encoder takes its input path in the 8-bit code page: a path that does not pass that way
     // would be converted as another file, or not at all.
     if (!PathPassesAs8Bit(strPath))
@@ -241,10 +232,15 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     }
 
     struCMediaInfo* pReply = NULL;
-    if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply) || pReply == NULL)
+    // The close cancels the wait (a probe of a file that never ends, such as a pipe, is also
+    // given up after the request bound).
+    if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply, &m_bAddStopping) || pReply == NULL)
     {
-        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
-        ShowCodecHint(strPath, bShowNotices);
+        if (m_encoderPool.GetLastProbeOutcome() == EncoderProxyClient::REQUEST_UNFINISHED)
+            LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the probe did not finish\n"), (LPCTSTR)strPath);
+        else
+            LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
+        ShowCodecHint(strPath, bShowNotices && !m_bAddStopping);
         return FALSE;
     }
     // The reply lives in the client's record: keep a copy before anything else uses the client.

@@ -31,6 +31,8 @@ void CreelmillDlg::StartUpdateCheck()
     struUpdateCheckRequest* request = new struUpdateCheckRequest;
     request->strLocation = GetUpdateLocation();
     request->hNotifier = m_taskbarNotifier.GetSafeHwnd();
+    if (m_hUpdateCancel == NULL) m_hUpdateCancel = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    request->hCancel = m_hUpdateCancel;
     m_pUpdateThread = AfxBeginThread(UpdateCheckThreadProc, request, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pUpdateThread == NULL)
     {
@@ -44,7 +46,14 @@ void CreelmillDlg::StartUpdateCheck()
 void CreelmillDlg::EndUpdateCheck()
 {
     if (m_pUpdateThread == NULL) return;
-    // A worker still waiting for the network keeps its thread object until the process ends.
-    if (::WaitForSingleObject(m_pUpdateThread->m_hThread, kUpdateWorkerWaitMs) == WAIT_OBJECT_0) delete m_pUpdateThread;
+    // A worker still waiting out its delay ends at once; one waiting for the network keeps its
+    // thread object and the event until the process ends.
+    if (m_hUpdateCancel != NULL) ::SetEvent(m_hUpdateCancel);
+    if (::WaitForSingleObject(m_pUpdateThread->m_hThread, kUpdateWorkerWaitMs) == WAIT_OBJECT_0)
+    {
+        delete m_pUpdateThread;
+        if (m_hUpdateCancel != NULL) ::CloseHandle(m_hUpdateCancel);
+        m_hUpdateCancel = NULL;
+    }
     m_pUpdateThread = NULL;
 }

@@ -2,6 +2,7 @@
 // and the settings turned into the PROXY_CONVERT record of an encoder process, and sent. The
 // arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
 #include <ctime>
+#include "app/job/JobFailure.h"
 #include "app/job/EncodeGeometry.h"
 #include "app/job/EncodeTaskInputs.h"
 #include "app/mainwindow/ReelmillDlg.h"
@@ -163,6 +164,13 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
         task.nAudioTrackId = -1;
     else
         task.nAudioTrackId = S->m_nTrackIds[selected];
+
+    // The files this task may write that do not exist yet are the program's own: a failed
+    // conversion's partial output is removed, nothing else is ever touched.
+    S->m_ownedOutputs.clear();
+    for (const CString& file : TaskOutputFiles(S->m_strOutputPath, splitSeconds, range.dLength))
+        if (::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) S->m_ownedOutputs.push_back(file);
+    S->m_nFailureReason = JOB_FAILURE_UNKNOWN;
 
     // 13. Send, from this thread.
     if (!pClient->SendRecord())

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include "app/dialogs/BurnDVDMovieDlg.h"
 #include "app/job/EncodeGeometry.h"
+#include "app/job/JobFailure.h"
 #include "app/job/OutputSizeEstimate.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "app/job/SourceInfo.h"
@@ -116,6 +117,9 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     OnRefreshSources(0, 0);
     // 2.
     m_encoderPool.RemoveAllEncoders();
+    // A failed file's tool may have written on after its report until its encoder's end.
+    for (int row : m_failedRows)
+        if (row >= 0 && row < m_sources.GetSize()) RemoveFailedOutputs(m_sources[row]);
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.
     m_bAuthorOk = m_bBurnOk = TRUE;
@@ -176,7 +180,8 @@ CString CreelmillDlg::FormatJobResultText() const
         CString names;
         for (int row : m_failedRows)
             if (row >= 0 && row < m_sources.GetSize())
-                names += _T("\n") + GetFileNameFromPath(m_sources[row]->m_strSourcePath);
+                names += _T("\n") + GetFileNameFromPath(m_sources[row]->m_strSourcePath) + _T(": ") +
+                         JobFailureReasonText(static_cast<JobFailureReason>(m_sources[row]->m_nFailureReason));
         text.Format(_T("%s %d%s"), (LPCTSTR)GetLangString(4091, _T("Files that could not be converted:")),
                     static_cast<int>(m_failedRows.size()), (LPCTSTR)names);
     }
@@ -189,6 +194,9 @@ CString CreelmillDlg::FormatJobResultText() const
     {
         if (!text.IsEmpty()) text += _T("\n");
         text += GetLangString(4068, _T("Burn failed"));
+        // The burning service's own reason when it gave the burn up (a writer that stalled).
+        const CString reason = theBurner.GetFailureReason();
+        if (!reason.IsEmpty()) text += _T(": ") + reason;
     }
     return text.IsEmpty() ? GetLangString(4031, _T("Mission accomplished!")) : text;
 }
@@ -329,6 +337,7 @@ BOOL CreelmillDlg::BurnDvdFolder()
         if (g_appSetting.m_nBurnEngine == 0)
         {
             theBurner.SetNotifyWindow(this);
+            theBurner.SetWaitLimit(static_cast<DWORD>(g_appSetting.m_nBurnStallSeconds) * 1000);
             if (theBurner.AddFolder(folder))
             {
                 theBurner.SetDiscFolder(_T("VIDEO_TS"));

@@ -9,6 +9,7 @@
 #include "app/mainwindow/MainWindowHelpers.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/JobFailure.h"
 #include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
@@ -73,10 +74,56 @@ BOOL FreeMegabytes(const CString& strRoot, ULONGLONG& nFreeMB)
 
 BOOL FileExists(const CString& strPath) { return ::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES; }
 
+// Whether a file can be written in the folder (ending with a backslash): a file of its own, made
+// and removed again (a name that exists is never touched). The system's error code when not.
+BOOL CanWriteInFolder(const CString& strFolder, DWORD& dwError)
+{
+    dwError = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        CString probe;
+        probe.Format(_T("%sReelmill_write_check_%lu_%d.tmp"), (LPCTSTR)strFolder, ::GetCurrentProcessId(), attempt);
+        HANDLE file = ::CreateFileW(probe, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
+        if (file == INVALID_HANDLE_VALUE)
+        {
+            dwError = ::GetLastError();
+            if (dwError == ERROR_FILE_EXISTS || dwError == ERROR_ALREADY_EXISTS) continue;
+            return FALSE;
+        }
+        const char byte = 0;
+        DWORD written = 0;
+        const BOOL ok = ::WriteFile(file, &byte, 1, &written, NULL) && written == 1;
+        if (!ok) dwError = ::GetLastError();
+        ::CloseHandle(file);
+        if (FileExists(probe)) ::DeleteFileW(probe);
+        return ok;
+    }
+    return FALSE;
+}
+
+// Refuses a folder the job cannot write in, with a message naming it.
+BOOL CheckFolderWritable(const CString& strFolder)
+{
+    DWORD error = ERROR_SUCCESS;
+    if (CanWriteInFolder(strFolder, error)) return TRUE;
+    LogPrintf(LOG_LEVEL_ERROR, _T("Folder '%s' is not writable (error %lu), convert process quit\n"),
+              (LPCTSTR)strFolder, error);
+    CString text;
+    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(4670, _T("The program cannot write into the folder:")),
+                (LPCTSTR)strFolder,
+                (LPCTSTR)GetLangString(4671, _T("Please choose another output folder, or allow writing into this ")
+                                             _T("one, and start again.")));
+    SkinlessAfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    return FALSE;
+}
+
 // Tells the main window that a row failed without an encoder process to report it (no process
 // was idle for it, the process did not take the task, or it ended while converting).
-void ReportFailedRow(HWND hMain, int nRow, int nEncoderId)
+void ReportFailedRow(CreelmillDlg* pDlg, int nRow, int nEncoderId, JobFailureReason reason)
 {
+    const HWND hMain = pDlg->GetSafeHwnd();
+    if (nRow >= 0 && nRow < pDlg->m_sources.GetSize()) pDlg->m_sources[nRow]->m_nFailureReason = reason;
     struCProgressInfo info;
     memset(&info, 0, sizeof(info));
     info.nRow = nRow;
@@ -85,12 +132,14 @@ void ReportFailedRow(HWND hMain, int nRow, int nEncoderId)
     ::SendMessageW(hMain, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&info), 0);
 }
 
-// A process that ended while it converted sends no reply: mark it crashed here, so that its row
-// fails, it is replaced, and the job goes on.
+// A process that ended while it converted sends no reply, and neither does one that stands still
+// (stopped, or hung): mark it crashed here (a silent one is also ended), so that its row fails, it
+// is replaced, and the job goes on.
 void ReportEndedEncoders(CreelmillDlg* pDlg)
 {
     CEncoderProxyPool& pool = pDlg->m_encoderPool;
-    std::vector<std::pair<int, int>> ended; // (row, encoder id)
+    const ULONGLONG silenceMs = static_cast<ULONGLONG>(g_appSetting.m_nEncoderSilenceSeconds) * 1000;
+    std::vector<std::pair<int, int>> ended = pool.EndSilentEncoders(silenceMs); // (row, encoder id)
     {
         CSingleLock lock(&pool.GetClientLock(), TRUE);
         for (int k = 0; k < pool.GetCount(); ++k)
@@ -107,7 +156,7 @@ void ReportEndedEncoders(CreelmillDlg* pDlg)
     for (const std::pair<int, int>& e : ended)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d ended while converting row %d\n"), e.second, e.first);
-        ReportFailedRow(pDlg->GetSafeHwnd(), e.first, e.second);
+        ReportFailedRow(pDlg, e.first, e.second, JOB_FAILURE_ENCODER_STOPPED);
     }
 }
 
@@ -218,6 +267,14 @@ void CreelmillDlg::OnStartStop()
 
 BOOL CreelmillDlg::StartCheckedJob()
 {
+    // Without a current profile there is nothing to convert into (the profile folder did not load).
+    if (g_profileManager.GetCurrentProfile() == NULL)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("No current output profile, convert process quit\n"));
+        SkinlessAfxMessageBox(GetLangString(5007, _T("Failed of Getting current profile, Please restart software!")),
+                              MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
     // 5. Combine limit: every row of the list counts, ticked or not.
     if (g_appSetting.m_bCombine && m_sources.GetSize() > MAX_COMBINED_ROWS)
     {
@@ -250,6 +307,7 @@ BOOL CreelmillDlg::StartCheckedJob()
         SkinlessAfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
+    if (!CheckFolderWritable(g_appSetting.m_szOutputFolder)) return FALSE;
     // 8. The DVD job.
     if (IsDvdJob())
     {
@@ -281,6 +339,7 @@ BOOL CreelmillDlg::StartCheckedJob()
             SkinlessAfxMessageBox(text, MB_OK);
             return FALSE;
         }
+        if (!CheckFolderWritable(g_appSetting.m_szDvdFolder)) return FALSE;
         if (!CheckDvdFolderContent(0)) return FALSE;
         g_appSetting.m_bSplitVobs = GetFileSystemKind(g_appSetting.m_szDvdFolder) != 3 ? 1 : 0;
     }
@@ -293,7 +352,9 @@ BOOL CreelmillDlg::StartCheckedJob()
     LogPrintf(LOG_LEVEL_INFO, _T("Start Convert Process\n"));
     EnableControls(FALSE);
     // The processes start in the background; the dispatcher waits for the first of them.
-    m_encoderPool.SetEncoderCount(g_appSetting.m_nMultiTask, FALSE);
+    // No more processes than the job has tasks: a process without a file would only start and end.
+    const int tasks = g_appSetting.m_bCombine ? 1 : CountCheckedSources();
+    m_encoderPool.SetEncoderCount(std::min(g_appSetting.m_nMultiTask, tasks), FALSE);
     wchar_t title[260] = {};
     ReadLinkIni(L"Title", title);
     LogPrintf(LOG_LEVEL_INFO, _T("Current Version: %s\n"), title);
@@ -469,7 +530,7 @@ UINT ConvertThreadProc(LPVOID pParam)
         if (failedEncoder != -2)
         {
             // The source is not converted: its row fails (and the pool is topped up again).
-            if (row >= 0) ReportFailedRow(hMain, row, failedEncoder);
+            if (row >= 0) ReportFailedRow(pDlg, row, failedEncoder, JOB_FAILURE_ENCODER_STOPPED);
             continue;
         }
         // 4. Wait for a free process (the last source: for every conversion to end).
@@ -503,6 +564,19 @@ UINT ConvertThreadProc(LPVOID pParam)
     ::PostMessageW(hMain, WM_JOB_FINISHED, 0, 0);
     g_appSetting.m_bConverting = false;
     return 0;
+}
+
+void CreelmillDlg::RemoveFailedOutputs(struCSourceInfo* pSource)
+{
+    for (const CString& file : pSource->m_ownedOutputs)
+    {
+        if (::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) continue;
+        if (::DeleteFileW(file))
+            LogPrintf(LOG_LEVEL_INFO, _T("Removed the partial output of a failed conversion: %s\n"), (LPCTSTR)file);
+        else
+            LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the partial output %s (error %lu)\n"), (LPCTSTR)file,
+                      ::GetLastError());
+    }
 }
 
 LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
@@ -596,8 +670,14 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             source->m_strStatus = text(7039, _T("Failed"));
             if (std::find(m_failedRows.begin(), m_failedRows.end(), row) == m_failedRows.end())
                 m_failedRows.push_back(row);
-            LogPrintf(LOG_LEVEL_ERROR, _T("Encoder id:%d, convert failed: %s\n"), info->nEncoderId,
-                      (LPCTSTR)source->m_strSourcePath);
+            // A process that ended or fell silent was already given its reason; one that
+            // reported the failure said why in its log lines.
+            if (source->m_nFailureReason == JOB_FAILURE_UNKNOWN)
+                source->m_nFailureReason = ClassifyEncoderFailure(m_encoderPool.GetFailureText(info->nEncoderId));
+            LogPrintf(LOG_LEVEL_ERROR, _T("Encoder id:%d, convert failed: %s (%s)\n"), info->nEncoderId,
+                      (LPCTSTR)source->m_strSourcePath,
+                      (LPCTSTR)JobFailureReasonText(static_cast<JobFailureReason>(source->m_nFailureReason)));
+            RemoveFailedOutputs(source);
             deleteOverlay();
             m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
             PumpMessages();

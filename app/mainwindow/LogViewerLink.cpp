@@ -1,6 +1,7 @@
 // The main window's link to the log viewer process: it starts the viewer, finds its window, and
 // is the log's sink from then until the closing line has been confirmed.
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/services/StartupTrace.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"
@@ -11,19 +12,22 @@ namespace
 const DWORD kWaitSliceMs = 50;
 
 // Waits in 50 ms slices (without dispatching messages) for the event; gives up when the viewer
-// process ends or the time is over. TRUE when the event was signalled.
-BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, DWORD boundMs)
+// process ends, the cancel event (when given) is set, or the time is over. TRUE when the event
+// was signalled.
+BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, DWORD boundMs, HANDLE hCancel = NULL)
 {
     if (hEvent == NULL) return FALSE;
-    HANDLE handles[2] = {hEvent, hProcess};
-    DWORD count = hProcess != NULL ? 2 : 1;
+    HANDLE handles[3] = {hEvent, hProcess, hCancel};
+    DWORD count = 1;
+    if (hProcess != NULL) count = 2;
+    if (hProcess != NULL && hCancel != NULL) count = 3;
     // Bounded by the clock, not by the number of slices: a loaded machine stretches each slice.
     const ULONGLONG deadline = ::GetTickCount64() + boundMs;
     while (::GetTickCount64() < deadline)
     {
         DWORD result = ::WaitForMultipleObjects(count, handles, FALSE, kWaitSliceMs);
         if (result == WAIT_OBJECT_0) return TRUE;
-        if (result == WAIT_OBJECT_0 + 1 || result == WAIT_FAILED)
+        if (result == WAIT_OBJECT_0 + 1 || result == WAIT_OBJECT_0 + 2 || result == WAIT_FAILED)
             return ::WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
     }
     return FALSE;
@@ -66,21 +70,97 @@ void CreelmillDlg::SendLogRecord()
     data.cbData = sizeof(struCLogRecord);
     data.lpData = &m_logRecord;
     DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutW(pViewer->GetSafeHwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
-                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
-                               &result))
+    const HWND hViewer = pViewer->GetSafeHwnd();
+    if (::SendMessageTimeoutW(hViewer, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
+                              reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
+                              &result))
     {
-        // A viewer that did not take a line in time is hung or gone: each further line would wait
-        // as long again, so none is sent any more and the close does not wait for it. Every
-        // send runs under the log's lock, so no other line is on its way to the window now.
-        m_pLogViewerWnd = NULL;
+        m_bLogViewerLate = FALSE;
+        return;
     }
+    // The line was not taken in time. A viewer on a loaded machine misses the bound now and then,
+    // and ending the log for the rest of the run for one line would lose far more than that line:
+    // the viewer is kept. One whose window is gone, or which lets the next line go late as well,
+    // has stopped answering: each further line would wait as long again, so none is sent any more
+    // and the close does not wait for it. Every send runs under the log's lock, so no other line
+    // is on its way to the window now.
+    if (!m_bLogViewerLate && ::IsWindow(hViewer))
+    {
+        m_bLogViewerLate = TRUE;
+        return;
+    }
+    m_pLogViewerWnd = NULL;
 }
 
 LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
 {
-    StartLogViewer();
+    // Run modally, the window shows only once its loop has nothing left to do, and this message
+    // comes first: so that it shows and answers while the viewer starts, a worker creates the
+    // viewer's process and waits for its signal (under Wine that takes a few hundred
+    // milliseconds), then hands the rest back to this thread. The lines logged meanwhile are kept
+    // and reach the viewer first. A window not run modally has shown already: it starts the
+    // viewer here, as before.
+    if (!(m_nFlags & WF_MODALLOOP))
+    {
+        StartLogViewer();
+        return 0;
+    }
+    ResetLogViewerLink();
+    if (m_hLogViewerCancel == NULL) m_hLogViewerCancel = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    ::ResetEvent(m_hLogViewerCancel);
+    m_nLogViewerStart = LOG_VIEWER_STARTING;
+    m_pLogViewerWaiter = AfxBeginThread(LogViewerStartThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_pLogViewerWaiter == NULL)
+    {
+        StartLogViewer();
+        return 0;
+    }
+    m_pLogViewerWaiter->m_bAutoDelete = FALSE;
+    m_pLogViewerWaiter->ResumeThread();
+    CStartupTrace::Instance().Step(_T("log viewer start handed to a worker"));
     return 0;
+}
+
+UINT LogViewerStartThreadProc(LPVOID pParam)
+{
+    CreelmillDlg* pDlg = static_cast<CreelmillDlg*>(pParam);
+    if (!pDlg->CreateLogViewerProcess())
+        pDlg->m_nLogViewerStart = CreelmillDlg::LOG_VIEWER_NOT_CREATED;
+    else if (WaitForViewer(pDlg->m_hLogInitEvent, pDlg->m_logViewerProcess.hProcess,
+                           CreelmillDlg::kLogViewerStartBoundMs, pDlg->m_hLogViewerCancel))
+        pDlg->m_nLogViewerStart = CreelmillDlg::LOG_VIEWER_SIGNALLED;
+    else
+        pDlg->m_nLogViewerStart = CreelmillDlg::LOG_VIEWER_NOT_SIGNALLED;
+    ::PostMessageW(pDlg->GetSafeHwnd(), WM_LOG_VIEWER_READY, 0, 0);
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnLogViewerReady(WPARAM, LPARAM)
+{
+    EndLogViewerWait();
+    return 0;
+}
+
+void CreelmillDlg::EndLogViewerWait()
+{
+    if (m_pLogViewerWaiter == NULL) return;
+    // The worker's own wait is bounded by the start's bound: it ends by then, or at once when
+    // cancelled.
+    const HANDLE thread = m_pLogViewerWaiter->m_hThread;
+    if (::WaitForSingleObject(thread, kLogViewerStartBoundMs + kLogViewerEndBoundMs) != WAIT_OBJECT_0)
+    {
+        ::SetEvent(m_hLogViewerCancel);
+        ::WaitForSingleObject(thread, kLogViewerEndBoundMs);
+    }
+    // A worker that still runs keeps its object until the process ends.
+    if (::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) delete m_pLogViewerWaiter;
+    m_pLogViewerWaiter = NULL;
+    const int result = m_nLogViewerStart;
+    m_nLogViewerStart = LOG_VIEWER_IDLE;
+    if (result == LOG_VIEWER_NOT_CREATED)
+        ShowLogViewerCreateError();
+    else
+        FinishLogViewerStart(result == LOG_VIEWER_SIGNALLED);
 }
 
 BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam)
@@ -98,34 +178,43 @@ BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
-void CreelmillDlg::StartLogViewer()
+void CreelmillDlg::ResetLogViewerLink()
 {
     // Once unregistered, no thread writes through this window any more: its link can be reset.
     CLog::Instance().UnregisterSink(this);
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
     m_pLogViewerWnd = NULL;
+    m_bLogViewerLate = FALSE;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
+}
 
+BOOL CreelmillDlg::CreateLogViewerProcess()
+{
     STARTUPINFOW startup;
     ::GetStartupInfoW(&startup);
     startup.wShowWindow = SW_HIDE;
     startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     wchar_t commandLine[] = LOG_VIEWER_EXE;
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(NULL, commandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process))
-    {
-        CString message;
-        message.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4011, _T("Error on Create VQ Log App!")),
-                       (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
-        SkinlessMessageBox(this, message, NULL, MB_OK);
-        return;
-    }
+    if (!::CreateProcessW(NULL, commandLine, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) return FALSE;
     m_logViewerProcess = process;
+    return TRUE;
+}
 
+void CreelmillDlg::ShowLogViewerCreateError()
+{
+    CString message;
+    message.Format(_T("%s\n%s"), (LPCTSTR)GetLangString(4011, _T("Error on Create VQ Log App!")),
+                   (LPCTSTR)GetLangString(4012, _T("Please reinstalled this software, or contact Support.")));
+    SkinlessMessageBox(this, message, NULL, MB_OK);
+}
+
+void CreelmillDlg::FinishLogViewerStart(BOOL bSignalled)
+{
     // A viewer that dies, never signals or shows no window leaves the program running without a
     // log, and is ended rather than left running.
-    if (WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess, kLogViewerStartBoundMs))
+    if (bSignalled)
         ::EnumThreadWindows(m_logViewerProcess.dwThreadId, FindLogWindowProc, reinterpret_cast<LPARAM>(this));
     if (m_pLogViewerWnd == NULL)
     {
@@ -136,11 +225,27 @@ void CreelmillDlg::StartLogViewer()
     CLog::Instance().RegisterSink(this);
 }
 
+void CreelmillDlg::StartLogViewer()
+{
+    ResetLogViewerLink();
+    if (!CreateLogViewerProcess())
+    {
+        ShowLogViewerCreateError();
+        return;
+    }
+    FinishLogViewerStart(WaitForViewer(m_hLogInitEvent, m_logViewerProcess.hProcess, kLogViewerStartBoundMs));
+}
+
 void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
 {
+    // A viewer still starting is waited for (its own bound), so that a close right after the
+    // start still hands it every line.
+    EndLogViewerWait();
     BOOL confirmed = FALSE;
     if (m_logViewerProcess.hProcess != NULL)
     {
+        // Only the answer to this line counts (the start-up trace's lines share its level).
+        if (m_hLogEndEvent != NULL) ::ResetEvent(m_hLogEndEvent);
         LogPrintf(nLevel, _T("%s"), lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
         if (m_pLogViewerWnd != NULL)
@@ -150,7 +255,9 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
     CLog::Instance().UnregisterSink(this);
     if (confirmed)
     {
-        // A viewer that confirmed the closing line ends by itself once this program is gone.
+        // The viewer has written everything: it is asked to end now, beside the rest of the
+        // close, rather than when it sees this program gone.
+        if (m_logViewerWnd.m_hWnd != NULL) ::PostMessageW(m_logViewerWnd.m_hWnd, WM_CLOSE, 0, 0);
         if (m_logViewerProcess.hProcess != NULL) ::CloseHandle(m_logViewerProcess.hProcess);
         if (m_logViewerProcess.hThread != NULL) ::CloseHandle(m_logViewerProcess.hThread);
         ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
@@ -160,6 +267,7 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
         EndViewerProcess(m_logViewerProcess);
     }
     m_pLogViewerWnd = NULL;
+    m_bLogViewerLate = FALSE;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
 }
 

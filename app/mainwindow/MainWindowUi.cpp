@@ -4,6 +4,7 @@
 #include "app/mainwindow/ReelmillDlg.h"
 #include <shellapi.h>
 #include "app/dialogs/MainWindowDialogs.h"
+#include "app/services/StartupTrace.h"
 #include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
@@ -147,7 +148,14 @@ void CreelmillDlg::SetupButtons()
             button->SetIcon(b.in, 0);
         else if (b.look == LOOK_BITMAPS)
             button->SetBitmaps(b.in, b.key, b.out, b.key, b.disabled, b.key);
-        if (b.section != NULL) button->SetTooltipText(TooltipText(b), TRUE);
+    }
+    // The tooltips (a window each) are not seen before the window shows and the pointer rests on
+    // a button: they are made once it shows, one button at a time (SetNextTooltip).
+    m_nTooltipsPending = 0;
+    for (const ButtonLook& b : kButtons)
+    {
+        CButtonST* button = LookButton(b.id);
+        if (button == NULL || button->GetSafeHwnd() == NULL) continue;
         if (b.extras & EXTRA_TRANSPARENT) button->SetTransparent(FALSE);
         if (b.extras & EXTRA_NO_SKIN) ExcludeWindowFromSkin(button->GetSafeHwnd());
         if (b.extras & EXTRA_FLAT) button->SetDrawBorder(FALSE, TRUE);
@@ -182,8 +190,10 @@ void CreelmillDlg::SetupBackgrounds()
     m_emptyListWnd.MoveWindow(FILE_LIST_X, FILE_LIST_Y, FILE_LIST_CX, FILE_LIST_CY, TRUE);
     m_fileGrid.ShowWindow(SW_HIDE);
 
+    CStartupTrace::Instance().Step(_T("quick settings and output folder"));
     m_previewWnd.SetImage(GetAppFolder() + _T("ScreenBackground.bmp"));
     m_emptyListWnd.SetImage(GetAppFolder() + _T("ScreenGuid.bmp"));
+    CStartupTrace::Instance().Step(_T("pictures"));
 
     m_timeEdit.SetMask(_T("##:##:##//##:##:##"));
     m_timeEdit.SetPromptSymbol(_T('0'));
@@ -237,11 +247,29 @@ void CreelmillDlg::OnLanguageChanged()
     UpdateWindow();
 }
 
+BOOL CreelmillDlg::SetNextTooltip()
+{
+    const int count = static_cast<int>(sizeof(kButtons) / sizeof(kButtons[0]));
+    while (m_nTooltipsPending >= 0 && m_nTooltipsPending < count)
+    {
+        const ButtonLook& b = kButtons[m_nTooltipsPending++];
+        CButtonST* button = LookButton(b.id);
+        if (button == NULL || button->GetSafeHwnd() == NULL || b.section == NULL) continue;
+        button->SetTooltipText(TooltipText(b), TRUE);
+        return m_nTooltipsPending < count;
+    }
+    m_nTooltipsPending = -1;
+    return FALSE;
+}
+
 void CreelmillDlg::ApplyLanguage()
 {
-    for (const ButtonLook& b : kButtons)
+    // Tooltips still to be made get the current texts when they are made.
+    for (int i = 0; i < static_cast<int>(sizeof(kButtons) / sizeof(kButtons[0])); ++i)
     {
+        const ButtonLook& b = kButtons[i];
         CButtonST* button = LookButton(b.id);
+        if (m_nTooltipsPending >= 0 && i >= m_nTooltipsPending) break;
         if (button != NULL && button->GetSafeHwnd() != NULL && b.section != NULL)
             button->SetTooltipText(TooltipText(b), TRUE);
     }

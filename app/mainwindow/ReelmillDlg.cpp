@@ -3,6 +3,7 @@
 #include <wtsapi32.h>
 #include "app/services/DisableScreenSave.h"
 #include "app/services/InstanceChecker.h"
+#include "app/services/StartupTrace.h"
 #include "app/dialogs/LoadingDlg.h"
 #include "app/dialogs/MainWindowDialogs.h"
 #include "app/dialogs/ProgressDlg.h"
@@ -19,8 +20,8 @@
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
-      m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_pMovieEditor(NULL), m_nRefreshTimer(0),
-      m_pBurnerThread(NULL), m_bDvd9(0)
+      m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_bLogViewerLate(FALSE), m_pMovieEditor(NULL),
+      m_nRefreshTimer(0), m_pBurnerThread(NULL), m_bDvd9(0)
 {
     ZeroMemory(&m_logViewerProcess, sizeof(m_logViewerProcess));
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
@@ -29,6 +30,7 @@ CreelmillDlg::CreelmillDlg(CWnd* pParent)
     // The time-outs are suppressed for the dialog's whole life, whatever "Disable screen saver" says.
     m_pDisableScreenSave.reset(new CDisableScreenSave);
     m_strPauseBitmap = GetAppFolder() + _T("pause.bmp");
+    CStartupTrace::Instance().Step(_T("main window constructed"));
 }
 
 CreelmillDlg::~CreelmillDlg()
@@ -45,6 +47,7 @@ CreelmillDlg::~CreelmillDlg()
     theBurner.UninitBurner();
     if (m_hLogInitEvent != NULL) ::CloseHandle(m_hLogInitEvent);
     if (m_hLogEndEvent != NULL) ::CloseHandle(m_hLogEndEvent);
+    if (m_hLogViewerCancel != NULL) ::CloseHandle(m_hLogViewerCancel);
     CWinApp* pApp = AfxGetApp();
     if (pApp != NULL && pApp->m_pMainWnd == this) pApp->m_pMainWnd = NULL;
 }
@@ -124,6 +127,9 @@ BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_MESSAGE(WM_SOURCE_SELECTED, &CreelmillDlg::OnSourceSelected)
     ON_MESSAGE(WM_REFRESH_SOURCES, &CreelmillDlg::OnRefreshSources)
     ON_MESSAGE(WM_START_LOG_VIEWER, &CreelmillDlg::OnStartLogViewer)
+    ON_MESSAGE(WM_LOG_VIEWER_READY, &CreelmillDlg::OnLogViewerReady)
+    ON_MESSAGE(WM_STARTUP_DEFERRED, &CreelmillDlg::OnStartupDeferred)
+    ON_MESSAGE(WM_KICKIDLE, &CreelmillDlg::OnKickIdle)
     ON_MESSAGE(WM_SHOW_LOADING, &CreelmillDlg::OnShowLoading)
     ON_MESSAGE(WM_HIDE_LOADING, &CreelmillDlg::OnHideLoading)
     ON_MESSAGE(WM_BURN_PROGRESS, &CreelmillDlg::OnBurnProgress)
@@ -151,9 +157,13 @@ END_MESSAGE_MAP()
 
 BOOL CreelmillDlg::OnInitDialog()
 {
+    CStartupTrace& trace = CStartupTrace::Instance();
+    trace.Step(_T("dialog created"));
     CDialog::OnInitDialog();
+    trace.Step(_T("controls bound"));
 
     if (!g_instanceChecker.IsOtherInstanceRunning()) g_instanceChecker.RegisterMainWindow();
+    trace.Step(_T("single instance registered"));
 
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
@@ -163,6 +173,7 @@ BOOL CreelmillDlg::OnInitDialog()
     ExcludeWindowFromSkin(::GetDlgItem(m_hWnd, IDC_PREVIEW_PICTURE));
     ExcludeWindowFromSkin(::GetDlgItem(m_hWnd, IDC_EMPTY_LIST_PICTURE));
     ExcludeWindowFromSkin(m_fileGrid.GetSafeHwnd());
+    trace.Step(_T("position and skins"));
 
     // Windows of other processes are not destroyed by this; it clears leftovers of this process.
     HWND hLeftover = ::FindWindowW(NULL, L"VQEncoderProxy");
@@ -176,17 +187,25 @@ BOOL CreelmillDlg::OnInitDialog()
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    trace.Step(_T("leftovers, log events and icons"));
 
     LoadSettings();
+    trace.Step(_T("settings and profiles loaded"));
 
     DragAcceptFiles(TRUE);
 
     SetupButtons();
+    trace.Step(_T("button looks"));
     SetupBackgrounds();
+    trace.Step(_T("time edit"));
     SetupTaskbarNotifier();
+    trace.Step(_T("taskbar pop-up"));
     FillLanguageList();
+    trace.Step(_T("language list"));
     CheckWmfRuntime();
+    trace.Step(_T("Windows Media test"));
     ApplyLanguage();
+    trace.Step(_T("language texts"));
 
     ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     SetForegroundWindow();
@@ -198,7 +217,22 @@ BOOL CreelmillDlg::OnInitDialog()
         m_pBurnerThread->ResumeThread();
     }
     StartUpdateCheck();
+    trace.Step(_T("session notices and threads started"));
     return TRUE;
+}
+
+LRESULT CreelmillDlg::OnKickIdle(WPARAM, LPARAM)
+{
+    // The modal loop's first idle time comes right after it has shown and painted the window.
+    if (m_bShown) CStartupTrace::Instance().Finish(_T("window painted and answering"));
+    return 0;
+}
+
+LRESULT CreelmillDlg::OnStartupDeferred(WPARAM, LPARAM)
+{
+    // One step a message, so that the window answers between them.
+    if (SetNextTooltip()) PostMessage(WM_STARTUP_DEFERRED, 0, 0);
+    return 0;
 }
 
 UINT BurnerInitThreadProc(LPVOID pParam)
@@ -212,9 +246,13 @@ void CreelmillDlg::InitBurner()
     theBurner.SetNotifyWindow(this);
     if (theBurner.InitBurner(5) == 0)
     {
-        AfxMessageBox(_T("Fox burner init Error!"), MB_OK);
+        // Once the window goes, the box is not shown (and one already open is answered by the
+        // close): closing does not wait for the user.
+        if (!m_bClosing) AfxMessageBox(_T("Fox burner init Error!"), MB_OK);
         LogPrintf(LOG_LEVEL_ERROR, _T("Fox burner init Error!\n"));
     }
+    // A closing window has saved its settings and wants no writer list.
+    if (m_bClosing) return;
     g_appSetting.m_nBurnEngine = 0;
     theBurner.SetNotifyWindow(this);
     theBurner.SearchDevice();
@@ -293,6 +331,15 @@ LRESULT CreelmillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
+        case WM_SHOWWINDOW:
+            if (wParam && !m_bShown)
+            {
+                m_bShown = TRUE;
+                CStartupTrace::Instance().Step(_T("window showing"));
+                // What the first answer does not need follows the showing.
+                PostMessage(WM_STARTUP_DEFERRED, 0, 0);
+            }
+            break;
         case WM_HELP: return 1;
         case WM_HSCROLL: OnSeek(LOWORD(wParam)); break;
         case WM_WTSSESSION_CHANGE:
@@ -345,6 +392,7 @@ void CreelmillDlg::OnClose()
 
 void CreelmillDlg::OnDestroy()
 {
+    BeginClose();
     EndUpdateCheck();
     EndAddWorker();
     OnStopPlay();
@@ -360,12 +408,49 @@ void CreelmillDlg::OnDestroy()
     CDialog::OnDestroy();
 }
 
+namespace
+{
+// The bound of each wait for a thread of this window at the close: a last resort, as every thread
+// is asked to end first.
+const DWORD kCloseThreadWaitMs = 3000;
+
+BOOL CALLBACK CancelThreadWindow(HWND hWnd, LPARAM)
+{
+    // A message box or a dialog of the thread ends on Cancel.
+    ::PostMessageW(hWnd, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+} // namespace
+
+void CreelmillDlg::BeginClose()
+{
+    ::InterlockedExchange(&m_bClosing, 1);
+    ::InterlockedExchange(&m_bAddStopping, 1);
+    if (m_hUpdateCancel != NULL) ::SetEvent(m_hUpdateCancel);
+    if (m_pAddThread != NULL) ::EnumThreadWindows(m_pAddThread->m_nThreadID, CancelThreadWindow, 0);
+    if (m_pBurnerThread != NULL) ::EnumThreadWindows(m_pBurnerThread->m_nThreadID, CancelThreadWindow, 0);
+    // No process starts from here on; a probe waiting for one returns at once.
+    m_encoderPool.Shutdown();
+}
+
 void CreelmillDlg::EndBurnerThread()
 {
     if (m_pBurnerThread == NULL) return;
-    // A failed start-up waits for its message box; the window does not wait for the user.
-    ::WaitForSingleObject(m_pBurnerThread->m_hThread, 10000);
-    if (::WaitForSingleObject(m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0)
+    ::InterlockedExchange(&m_bClosing, 1);
+    const HANDLE thread = m_pBurnerThread->m_hThread;
+    const DWORD threadId = m_pBurnerThread->m_nThreadID;
+    // A failed start-up shows its box from the thread: the close answers it (again, in case the
+    // box came up after the first answer) instead of waiting for the user.
+    const ULONGLONG start = ::GetTickCount64();
+    while (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT && ::GetTickCount64() - start < kCloseThreadWaitMs)
+    {
+        ::EnumThreadWindows(threadId, CancelThreadWindow, 0);
+        // The box sends its owner messages while it ends: they are let through.
+        ::MsgWaitForMultipleObjects(1, &thread, FALSE, 20, QS_SENDMESSAGE);
+        MSG msg;
+        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
     {
         delete m_pBurnerThread;
         m_pBurnerThread = NULL;

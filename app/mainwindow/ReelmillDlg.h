@@ -54,7 +54,8 @@ public:
     // ---- log viewer link ----
     // Bounds of the waits on the viewer. Its start is generous: a viewer starting on a busy
     // machine takes seconds, and one given up on leaves the whole run without a log. A line not
-    // taken in time, or a closing line not confirmed, means a viewer that is hung or gone.
+    // taken in time is not waited for longer; two in a row, or a closing line not confirmed, mean
+    // a viewer that is hung or gone.
     static constexpr DWORD kLogViewerStartBoundMs = 20000;
     static constexpr DWORD kLogViewerEndBoundMs = 5000;
     static constexpr UINT kLogViewerSendBoundMs = 3000;
@@ -62,6 +63,28 @@ public:
     void SendLogRecord();
     // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.
     void StartLogViewer();
+    // The parts of the start: forgetting the previous viewer; creating the process (FALSE when it
+    // cannot be created, with the box shown by ShowLogViewerCreateError on this window's thread);
+    // once its signal came or its wait ended, finding its window and registering the sink (or
+    // ending a viewer given up on). The window's own start (WM_START_LOG_VIEWER) creates the
+    // process and waits on a worker (LogViewerStartThreadProc), so that it answers meanwhile.
+    void ResetLogViewerLink();
+    BOOL CreateLogViewerProcess();
+    void ShowLogViewerCreateError();
+    void FinishLogViewerStart(BOOL bSignalled);
+    // Waits (bounded) for a worker still starting the viewer, then finishes the start.
+    void EndLogViewerWait();
+    enum
+    {
+        LOG_VIEWER_IDLE,
+        LOG_VIEWER_STARTING,
+        LOG_VIEWER_NOT_CREATED,
+        LOG_VIEWER_SIGNALLED,
+        LOG_VIEWER_NOT_SIGNALLED,
+    };
+    CWinThread* m_pLogViewerWaiter = NULL;
+    HANDLE m_hLogViewerCancel = NULL;
+    volatile LONG m_nLogViewerStart = LOG_VIEWER_IDLE;
     // The crash path's close: "Abort By Unknow Error" at level 2, then the same wait as at shutdown.
     void CloseLogViewer();
     // The sink: one line (already formatted) into m_logRecord, sent to the viewer.
@@ -96,6 +119,7 @@ public:
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;
     CWnd* m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
+    BOOL m_bLogViewerLate; // the last line sent was not taken in time
     CWnd m_logViewerWnd;
     struCLogRecord m_logRecord;
     CString m_strPauseBitmap;
@@ -145,6 +169,7 @@ public:
     // the daily update check's worker (ApplicationServices.cpp).
     CTaskbarNotifier m_taskbarNotifier;
     CWinThread* m_pUpdateThread = NULL;
+    HANDLE m_hUpdateCancel = NULL; // set at the close: a worker still waiting out its delay ends
     void SetupTaskbarNotifier();
     // Starts the worker when the check is due today; it posts a newer version to the pop-up.
     void StartUpdateCheck();
@@ -200,6 +225,8 @@ public:
     void SetStartButtonLook(BOOL bStopLook);
     // The end-of-job text after a job that was not stopped (the failures, when there are any).
     CString FormatJobResultText() const;
+    // Removes what a failed task wrote of the files that were its own (see struCSourceInfo).
+    void RemoveFailedOutputs(struCSourceInfo* pSource);
     // Rows whose conversion failed or that no encoder process took, in this job (written on the
     // user-interface thread only; the dispatcher reports skipped rows as failed progress).
     std::vector<int> m_failedRows;
@@ -281,6 +308,15 @@ protected:
     afx_msg LRESULT OnSourceSelected(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshSources(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartLogViewer(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLogViewerReady(WPARAM wParam, LPARAM lParam);
+    // Start-up work the first answer does not need, done once the window shows.
+    afx_msg LRESULT OnStartupDeferred(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
+    BOOL m_bShown = FALSE; // the window has been shown
+    // Makes the tooltip of the next button that has none yet; FALSE when none is left.
+    BOOL SetNextTooltip();
+    // The next button (index of the looks table) whose tooltip is still to be made; -1 when all are.
+    int m_nTooltipsPending = -1;
     afx_msg LRESULT OnShowLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHideLoading(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBurnProgress(WPARAM wParam, LPARAM lParam);
@@ -307,9 +343,20 @@ private:
     void ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine);
     void DeleteSources();
     void EndBurnerThread();
+    // The first step of the close: everything this window started is asked to end now, side by
+    // side (the add worker, the encoder processes, the burner start-up thread's box), so that the
+    // steps after it find their work ended rather than each waiting in turn.
+    void BeginClose();
+
+public:
+    // Set when the window goes; the burner start-up thread then shows nothing more.
+    volatile LONG m_bClosing = 0;
 };
 
 BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
+// Creates the log viewer's process and waits for its start-up signal, then posts
+// WM_LOG_VIEWER_READY to the main window.
+UINT LogViewerStartThreadProc(LPVOID pParam);
 // Started by OnInitDialog with the main window: sets up the burning service and searches writers.
 UINT BurnerInitThreadProc(LPVOID pParam);
 

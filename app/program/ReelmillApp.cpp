@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include "app/services/GdiplusInitializer.h"
 #include "app/services/InstanceChecker.h"
+#include "app/services/StartupTrace.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "core/Utilities.h"
 #include "companions/skin/SkinMagic.h"
@@ -12,7 +13,11 @@ BEGIN_MESSAGE_MAP(CreelmillApp, CWinApp)
     // once the framework offers one.
 END_MESSAGE_MAP()
 
-CreelmillApp::CreelmillApp() : CWinApp(NULL) { ::CoInitialize(NULL); }
+CreelmillApp::CreelmillApp() : CWinApp(NULL)
+{
+    CStartupTrace::Instance().Step(_T("process loaded"));
+    ::CoInitialize(NULL);
+}
 
 CreelmillApp::~CreelmillApp()
 {
@@ -22,6 +27,8 @@ CreelmillApp::~CreelmillApp()
 
 BOOL CreelmillApp::InitInstance()
 {
+    CStartupTrace& trace = CStartupTrace::Instance();
+    trace.Step(_T("static objects built"));
     if (g_instanceChecker.IsOtherInstanceRunning())
     {
         g_instanceChecker.BringOtherInstanceToFront();
@@ -32,12 +39,15 @@ BOOL CreelmillApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
     SetRegistryKey(_T("Local AppWizard-Generated Applications"));
+    trace.Step(_T("instance check and framework"));
 
     TheGdiplusInitializer().Initialize();
+    trace.Step(_T("GDI+ started"));
 
     SkinInitialize(AfxGetInstanceHandle());
     CStringA skinPath = VQWideCharToMultiByte(GetAppFolder() + _T("discforge.smf"));
     SkinLoadFile(skinPath);
+    trace.Step(_T("skin loaded"));
 
     {
         CreelmillDlg dlg(NULL);

@@ -204,7 +204,14 @@ UINT UpdateCheckThreadProc(LPVOID pParam)
     // The attempt counts for today whatever it brings, also when the program closes during it.
     g_appSetting.m_tLastUpdateCheck = static_cast<__int64>(time(NULL));
     CAutoUpdater updater;
-    ::Sleep(request->nDelayMs);
+    if (request->hCancel != NULL)
+    {
+        if (::WaitForSingleObject(request->hCancel, request->nDelayMs) == WAIT_OBJECT_0) return 0;
+    }
+    else
+    {
+        ::Sleep(request->nDelayMs);
+    }
     if (updater.CheckForUpdate(request->strLocation) == CAutoUpdater::UPDATE_AVAILABLE)
         CTaskbarNotifier::PostShow(request->hNotifier, g_strUpdateMessage, 500, 3000, 500);
     return 0;

@@ -60,6 +60,9 @@ struct struUpdateCheckRequest
     CString strLocation;
     HWND hNotifier = NULL; // the taskbar pop-up's window
     DWORD nDelayMs = 2500; // after the program's start
+    // Set by the window when it closes: the worker then ends instead of waiting out its delay.
+    // Not owned by the request.
+    HANDLE hCancel = NULL;
 };
 
 // The worker: takes ownership of its struUpdateCheckRequest (NULL ends at once).

@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"
+#include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "profiles/ProfileManager.h"
 
@@ -107,6 +108,19 @@ CString SystemErrorText(DWORD code)
     return result;
 }
 
+// Settings are written only at exit: when that fails the user is told once, naming the file, as
+// the next start will show the old values.
+void TellSettingsNotSaved(const CString& strPath, DWORD dwError)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n(%s)\n%s"),
+                (LPCTSTR)GetLangString(4676, _T("The settings could not be saved to the file:")), (LPCTSTR)strPath,
+                (LPCTSTR)SystemErrorText(dwError),
+                (LPCTSTR)GetLangString(4677, _T("Changes made since the program started will not be kept. Please ")
+                                             _T("allow writing to this file.")));
+    SkinlessMessageBox(NULL, text, NULL, MB_OK | MB_ICONWARNING);
+}
+
 const wchar_t kGeneral[] = L"General Setting";
 const wchar_t kOutput[] = L"Output Setting";
 const wchar_t kId3[] = L"ID3";
@@ -121,6 +135,21 @@ void LoadSettings()
     struCAppSetting& s = g_appSetting;
 
     g_profileManager.LoadAllProfiles(GetAppFolder());
+    // Without profiles no output format can be chosen and no job can start: said once, here.
+    const bool noProfiles = g_profileManager.m_profiles.GetSize() == 0;
+    if (noProfiles)
+    {
+        const CString folder = GetAppFolder() + _T("profile");
+        LogPrintf(LOG_LEVEL_ERROR, _T("No output profile loaded from %s\n"), (LPCTSTR)folder);
+        CString text;
+        text.Format(_T("%s\n%s\n%s"),
+                    (LPCTSTR)GetLangString(4672, _T("The output profiles could not be loaded from the folder:")),
+                    (LPCTSTR)folder,
+                    (LPCTSTR)GetLangString(4673,
+                                           _T("It is missing or cannot be read, so no output format can be ")
+                                           _T("chosen and no conversion can start. Please reinstall the program.")));
+        SkinlessMessageBox(NULL, text, NULL, MB_OK | MB_ICONWARNING);
+    }
 
     int number;
     if (ini.ReadNumber(kGeneral, L"Shutdown Computer", number)) s.m_bShutdownComputer = number > 0 ? 1 : 0;
@@ -145,8 +174,24 @@ void LoadSettings()
     s.m_szTitle[0] = 0;
     ReadLinkIni(L"Title", s.m_szTitle);
 
-    ini.ReadNumber(kOutput, L"Profiles Index", s.m_nProfileIndex);
+    const bool savedProfile = ini.ReadNumber(kOutput, L"Profiles Index", s.m_nProfileIndex);
     g_profileManager.SelectProfileByID(s.m_nProfileIndex);
+    const AVOutputProfile* current = g_profileManager.GetCurrentProfile();
+    if (current != NULL && current->m_nID != s.m_nProfileIndex)
+    {
+        // The saved profile no longer loads: the user is told which one takes its place.
+        LogPrintf(LOG_LEVEL_ERROR, _T("Saved output profile %d not loaded, replaced by %d (%s)\n"), s.m_nProfileIndex,
+                  current->m_nID, (LPCTSTR)current->m_strDescShort);
+        if (savedProfile && !noProfiles)
+        {
+            CString text;
+            text.Format(_T("%s %d\n%s %s"),
+                        (LPCTSTR)GetLangString(4674, _T("The saved output profile could not be loaded. Its number:")),
+                        s.m_nProfileIndex, (LPCTSTR)GetLangString(4675, _T("It was replaced by:")),
+                        (LPCTSTR)current->m_strDescShort);
+            SkinlessMessageBox(NULL, text, NULL, MB_OK | MB_ICONWARNING);
+        }
+    }
 
     ini.ReadFlag(kOutput, L"Combine Setting", s.m_bCombine);
     ini.ReadFlag(kOutput, L"Burn To DVD", s.m_bBurnToDvd);
@@ -159,6 +204,10 @@ void LoadSettings()
         s.m_nMultiTask = ClampInt(number, APP_MULTITASK_MIN, APP_MULTITASK_MAX);
     if (ini.ReadNumber(kOutput, L"MultiThread", number))
         s.m_nMultiThread = ClampInt(number, APP_MULTITHREAD_MIN, APP_MULTITHREAD_MAX);
+    if (ini.ReadNumber(kOutput, L"Encoder Silence Seconds", number))
+        s.m_nEncoderSilenceSeconds = ClampInt(number, APP_BOUND_MIN_SECONDS, APP_BOUND_MAX_SECONDS);
+    if (ini.ReadNumber(kOutput, L"Burn Stall Seconds", number))
+        s.m_nBurnStallSeconds = ClampInt(number, APP_BOUND_MIN_SECONDS, APP_BOUND_MAX_SECONDS);
 
     ini.ReadText(kId3, L"Author", s.m_szId3Author);
     ini.ReadText(kId3, L"Album", s.m_szId3Album);
@@ -192,6 +241,7 @@ void SaveSettings()
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %s cannot be created (%s)\n"), (LPCTSTR)ini.Path(),
                   (LPCTSTR)SystemErrorText(ini.FirstError()));
+        TellSettingsNotSaved(ini.Path(), ini.FirstError());
         return;
     }
 
@@ -212,6 +262,8 @@ void SaveSettings()
     ini.WriteNumber(kOutput, L"Deinterlace", s.m_bDeinterlace);
     ini.WriteNumber(kOutput, L"MultiTask", s.m_nMultiTask);
     ini.WriteNumber(kOutput, L"MultiThread", s.m_nMultiThread);
+    ini.WriteNumber(kOutput, L"Encoder Silence Seconds", s.m_nEncoderSilenceSeconds);
+    ini.WriteNumber(kOutput, L"Burn Stall Seconds", s.m_nBurnStallSeconds);
 
     ini.Write(kId3, L"Author", s.m_szId3Author);
     ini.Write(kId3, L"Album", s.m_szId3Album);
@@ -231,6 +283,9 @@ void SaveSettings()
 
     ini.Write(kLanguage, L"MultiLanguage", g_szLanguageFile);
     if (ini.Failures() > 0)
+    {
         LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %d values could not be written to %s (%s)\n"),
                   ini.Failures(), (LPCTSTR)ini.Path(), (LPCTSTR)SystemErrorText(ini.FirstError()));
+        TellSettingsNotSaved(ini.Path(), ini.FirstError());
+    }
 }

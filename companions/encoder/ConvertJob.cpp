@@ -5,12 +5,17 @@
 #include "companions/encoder/ToolProcess.h"
 
 #include <cstdlib>
+#include <cwctype>
 
 namespace
 {
 
 // How often progress is read and reported while the encoder runs.
 const DWORD kProgressIntervalMs = 200;
+// An output shorter than expected by more than both of these, from a source that decoded with
+// errors, is a failed conversion.
+const double kShortOutputSeconds = 2.0;
+const double kShortOutputShare = 0.10;
 
 struct ProgressSnapshot
 {
@@ -47,6 +52,31 @@ ProgressSnapshot ReadProgress(const std::wstring& path)
         }
     }
     return snapshot;
+}
+
+// ffmpeg's lines that report a fault in the input (decoding or demuxing errors).
+std::vector<std::wstring> DecodingErrorLines(const std::string& output)
+{
+    std::vector<std::wstring> lines;
+    std::wstring text = Utf8ToWide(output);
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
+        std::wstring lower = line;
+        for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+        for (const wchar_t* mark : {L"error", L"invalid", L"corrupt", L"partial file", L"truncat", L"missing"})
+            if (lower.find(mark) != std::wstring::npos)
+            {
+                lines.push_back(line);
+                break;
+            }
+    }
+    return lines;
 }
 
 std::wstring Joined(const std::vector<std::wstring>& args)
@@ -243,7 +273,31 @@ void CConvertJob::Run()
             start = end + 1;
             ++lines;
         }
+        // A status above 128 is the shell's account of a tool ended by a signal.
+        if (code > 128 && code < 128 + 65) return fail(L"ffmpeg was ended by signal " + std::to_wstring(code - 128));
         return fail(L"ffmpeg ended with status " + std::to_wstring(code));
+    }
+    // A damaged source decodes with errors and comes out short, though the tool ends well: the
+    // output is then no conversion of the source (an output of split pieces is not measured).
+    const std::vector<std::wstring> decodingErrors = DecodingErrorLines(output);
+    if (!decodingErrors.empty() && !plan.segmented && plan.totalSeconds > 0)
+    {
+        ProbeResult result;
+        std::wstring probeError;
+        if (ProbeMedia(settings, plan.outputPath, result, probeError, &m_stopRequested) && result.readable)
+        {
+            const double missing = plan.totalSeconds - result.duration;
+            if (missing > kShortOutputSeconds && missing > kShortOutputShare * plan.totalSeconds)
+            {
+                size_t shown = 0;
+                for (const std::wstring& line : decodingErrors)
+                    if (shown++ < 20) m_service.Log(L"EncoderProxy: ffmpeg: %s\n", line.c_str());
+                wchar_t why[160];
+                swprintf(why, 160, L"damaged source: the output holds %.2f s of %.2f s, with decoding errors",
+                         result.duration, plan.totalSeconds);
+                return fail(why);
+            }
+        }
     }
     if (plan.splitVobs)
     {
@@ -292,8 +346,15 @@ bool CConvertJob::SplitVobs(const std::wstring& path)
         at.QuadPart = limit * part;
         SetFilePointerEx(source, at, nullptr, FILE_BEGIN);
         long long remaining = std::min<long long>(limit, size - limit * part);
+        ULONGLONG lastReport = GetTickCount64();
         while (ok && remaining > 0)
         {
+            // Copying gigabytes takes a while: the program hears from this process meanwhile.
+            if (GetTickCount64() - lastReport >= kProgressIntervalMs)
+            {
+                lastReport = GetTickCount64();
+                SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, 0);
+            }
             DWORD want = static_cast<DWORD>(std::min<long long>(remaining, static_cast<long long>(buffer.size())));
             DWORD got = 0, written = 0;
             ok = ReadFile(source, buffer.data(), want, &got, nullptr) && got == want &&

@@ -248,8 +248,10 @@ TEST_F(ConvertingFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
 
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\nkilllong1.avi", end.text) << LogText();
+    EXPECT_EQ(L"Files that could not be converted: 1\nkilllong1.avi: encoder stopped", end.text) << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+    // Nothing of the failed file is left under its name.
+    EXPECT_FALSE(FileExists(app.OutputFor(clips[0], L"mp4")));
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     for (size_t i = 1; i < clips.size(); ++i)
     {

@@ -20,12 +20,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
         fprintf(stderr, "LaneKeeper: RegisterClass failed (error %lu)\n", ::GetLastError());
         return 1;
     }
-    HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                    nullptr, instance, nullptr);
-    if (!window)
+    // The first window of a lane starts the desktop process and connects to the lane's display.
+    // On a very busy machine that start can miss Wine's own bound and the window is refused
+    // (error 0, seen once at a load average of 57); the next attempt waits for the same desktop.
+    // The script's bound (three minutes) still fails a lane whose desktop never comes.
+    HWND window = nullptr;
+    for (int attempt = 1; !window; ++attempt)
     {
-        fprintf(stderr, "LaneKeeper: CreateWindowEx failed (error %lu)\n", ::GetLastError());
-        return 2;
+        window = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                   nullptr, instance, nullptr);
+        if (!window)
+        {
+            fprintf(stderr, "LaneKeeper: CreateWindowEx failed (error %lu, attempt %d)\n", ::GetLastError(), attempt);
+            fflush(stderr);
+            ::Sleep(500);
+        }
     }
     if (commandLine && *commandLine)
     {

@@ -320,4 +320,12 @@ bool ClickAt(POINT screen)
     return MoveCursorTo(screen) && SendLeftButton({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
+bool ClickOnWindow(HWND window, POINT screen)
+{
+    if (!MoveCursorTo(screen)) return false;
+    // WindowFromPoint asks the same window tree the server routes the pointer's input by.
+    if (!PumpUntil([&] { return ::WindowFromPoint(screen) == window; })) return false;
+    return SendLeftButton({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
 } // namespace testsupport

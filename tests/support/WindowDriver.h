@@ -38,6 +38,10 @@ bool PressLeftButton();
 bool ReleaseLeftButton();
 // Moves the cursor to a screen point and clicks there (press and release).
 bool ClickAt(POINT screen);
+// Clicks a point of `window` once the system routes input there to it. A window just hidden and
+// shown again (a tip re-placed by a first click) is not hit by the pointer until Wine's display
+// has mapped it anew, some tens of milliseconds later: a user sees the window before clicking it.
+bool ClickOnWindow(HWND window, POINT screen);
 
 std::wstring WindowText(HWND window);
 // The window's text as stored, read without sending it a message (a busy thread answers late).

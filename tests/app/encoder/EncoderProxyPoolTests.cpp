@@ -275,6 +275,7 @@ TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound)
     killer.join();
     ::CloseHandle(process);
     EXPECT_LT(elapsed, 15000u);
+    EXPECT_EQ(EncoderProxyClient::REQUEST_FAILED, pool.GetLastProbeOutcome());
     // The pool restarted itself with one fresh process.
     ASSERT_EQ(1, pool.GetCount());
     EXPECT_NE(oldId, pool.GetAt(0)->GetEncoderId());
@@ -287,7 +288,59 @@ TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound)
     elapsed = ::GetTickCount64() - start;
     EXPECT_GE(elapsed, 3000u);
     EXPECT_LT(elapsed, 15000u);
+    // A probe that did not finish is not a crash.
+    EXPECT_EQ(EncoderProxyClient::REQUEST_UNFINISHED, pool.GetLastProbeOutcome());
     owner.pool = nullptr;
+}
+
+// A probe that never ends is cancelled by its stop flag, or by the pool's closing, as soon as
+// either is set; a closing pool then starts no process, not even the fresh one a failed probe
+// leaves for the next file.
+TEST_F(EncoderPoolTest, AStuckProbeIsCancelledAndAClosingPoolStartsNoProcess)
+{
+    enum Cancel
+    {
+        BY_STOP_FLAG,
+        BY_SHUTDOWN
+    };
+    for (Cancel cancel : {BY_STOP_FLAG, BY_SHUTDOWN})
+    {
+        SCOPED_TRACE(cancel == BY_STOP_FLAG ? "stop flag" : "shutdown");
+        CEncoderProxyPool pool(owner.Wnd());
+        owner.pool = &pool;
+        ASSERT_TRUE(pool.RestartEncoders());
+        const std::wstring pipe = BlockingPipe();
+        volatile LONG stop = 0;
+        std::atomic<int> result{-1};
+        std::thread worker(
+            [&]
+            {
+                struCMediaInfo* info = nullptr;
+                result = pool.CheckMediaFile(pipe.c_str(), L"", &info, &stop) ? 1 : 0;
+            });
+        // The probe waits for the pipe.
+        EXPECT_TRUE(testsupport::PumpUntil([] { return encodertest::BlockingPipeProbeRuns(); }));
+        if (cancel == BY_STOP_FLAG)
+            ::InterlockedExchange(&stop, 1);
+        else
+            pool.Shutdown();
+        // Far below the request bound (two minutes).
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return result != -1; }, 20000));
+        worker.join();
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(EncoderProxyClient::REQUEST_UNFINISHED, pool.GetLastProbeOutcome());
+        EXPECT_EQ(0, pool.GetCount());
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return RunningEncoderChildren().empty(); }, 20000));
+        if (cancel == BY_SHUTDOWN)
+        {
+            EXPECT_TRUE(pool.IsClosing());
+            EXPECT_FALSE(pool.AddEncoderProxy());
+            EXPECT_FALSE(pool.SetEncoderCount(2, FALSE));
+            EXPECT_EQ(0, pool.GetCount());
+            EXPECT_TRUE(RunningEncoderChildren().empty());
+        }
+        owner.pool = nullptr;
+    }
 }
 
 TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced)

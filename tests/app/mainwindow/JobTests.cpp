@@ -658,7 +658,7 @@ TEST_F(JobFixture, TheEndOfAJobTellsHowItWentAndRestoresTheWindow)
         {"stopped with shutdown set: no shutdown", true, true, 8, false, L"Mission Stopped", 0},
         {"shutdown set", false, true, 8, false, L"", 1},
         {"locked workstation", false, false, 7, false, L"", 0},
-        {"a failed row", false, false, 8, true, L"Files that could not be converted: 1\nb.avi", 0},
+        {"a failed row", false, false, 8, true, L"Files that could not be converted: 1\nb.avi: conversion error", 0},
     };
     for (const Row& r : rows)
     {
@@ -928,7 +928,8 @@ TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
     EXPECT_EQ(L"Failed", Status(0)) << Joined(*log);
     EXPECT_EQ(L"Completed", Status(1));
     EXPECT_EQ(L"Completed", Status(2));
-    EXPECT_EQ(L"Files that could not be converted: 1\nlasting.avi", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_EQ(L"Files that could not be converted: 1\nlasting.avi: encoder stopped",
+              std::wstring(dlg->FormatJobResultText()));
     EXPECT_EQ(1u, CountLines(*log, L"ended while converting"));
     EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "support/LogFile.h"
+#include "support/MessagePump.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/core/LogRecorder.h"
 
@@ -184,6 +186,7 @@ struct HungViewer
     HANDLE pidMapping =
         ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), L"ReelmillHungViewerPid");
     HANDLE watched = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerWatched");
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, L"ReelmillHungViewerRelease");
     HANDLE process = nullptr;
     std::thread watcher;
 
@@ -214,9 +217,29 @@ struct HungViewer
             ::CloseHandle(process);
         }
         ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", nullptr);
+        ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER_DELAY_MS", nullptr);
+        ::CloseHandle(release);
         ::CloseHandle(watched);
         ::CloseHandle(pidMapping);
         ::CloseHandle(started);
+    }
+    // "slow": how long the stand-in waits before it shows its window.
+    void SetDelay(DWORD delayMs)
+    {
+        ::SetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER_DELAY_MS", std::to_wstring(delayMs).c_str());
+    }
+    // "late": lets the stand-in take the line it holds.
+    void Release() { ::SetEvent(release); }
+    // The stand-in's exit code once it has ended by itself (the harness's patience); -1 when it
+    // did not run or did not end.
+    long EndedWith()
+    {
+        watcher.join();
+        DWORD code = 0;
+        if (process == nullptr || ::WaitForSingleObject(process, kHarnessTimeoutMs) != WAIT_OBJECT_0 ||
+            !::GetExitCodeProcess(process, &code))
+            return -1;
+        return static_cast<long>(code);
     }
     // Whether the stand-in ran and its process has ended by now.
     bool RanAndEnded()
@@ -261,6 +284,21 @@ TEST_F(LogFixture, ViewerThatDiesBeforeItsWindowIsNotWaitedFor)
     EXPECT_FALSE(CLog::Instance().HasSink());
 }
 
+// A viewer that is slow to show its window (a loaded machine) is still waited for: the run has
+// its log.
+TEST_F(LogFixture, ViewerSlowToShowItsWindowIsStillTaken)
+{
+    HungViewer viewer(scope, L"slow");
+    const DWORD delayMs = CreelmillDlg::kLogViewerStartBoundMs / 2;
+    viewer.SetDelay(delayMs);
+    auto start = std::chrono::steady_clock::now();
+    dlg->StartLogViewer();
+    EXPECT_GE(SecondsSince(start), delayMs / 1000.0 - kBoundEarly);
+    EXPECT_TRUE(dlg->HasLogViewerWindow());
+    EXPECT_TRUE(CLog::Instance().HasSink());
+    EXPECT_NE(nullptr, dlg->m_logViewerProcess.hProcess);
+}
+
 // A viewer that never shows its window: the start gives up after its bound and ends it.
 TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
 {
@@ -281,8 +319,37 @@ TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
     EXPECT_LT(SecondsSince(start), kEndBound); // nothing is left to wait for
 }
 
-// A viewer that blocks inside WM_COPYDATA: the line waits one send bound, the close waits for
-// nothing more, and the viewer is ended.
+// A viewer held up on one line (a loaded machine) misses that line only: logging goes on with it,
+// and it confirms the close.
+TEST_F(LogFixture, ViewerLateWithOneLineKeepsTakingTheNext)
+{
+    HungViewer viewer(scope, L"late");
+    dlg->StartLogViewer();
+    ASSERT_TRUE(dlg->HasLogViewerWindow());
+
+    auto start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"the viewer takes this line late\n");
+    double first = SecondsSince(start);
+    EXPECT_GE(first, kSendBound - kBoundEarly);
+    EXPECT_LT(first, kSendBound + kSchedulingSlack);
+    EXPECT_TRUE(dlg->HasLogViewerWindow());
+    EXPECT_TRUE(CLog::Instance().HasSink());
+
+    // Once the viewer is back at its messages, the next line reaches it in time.
+    viewer.Release();
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(dlg->m_logViewerWnd.GetSafeHwnd(), WM_NULL, 0, 0, SMTO_BLOCK, kHarnessTimeoutMs,
+                                      &answer));
+    LogPrintf(LOG_LEVEL_INFO, L"later lines reach it\n");
+    EXPECT_TRUE(dlg->HasLogViewerWindow());
+    dlg->CloseLogViewer();
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+    EXPECT_EQ(0, viewer.EndedWith()); // it took the closing line and ended by itself
+}
+
+// A viewer that blocks inside WM_COPYDATA: the line waits one send bound, the next one another
+// (the viewer has stopped answering), later lines and the close wait for nothing more, and the
+// viewer is ended.
 TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
 {
     HungViewer viewer(scope, L"copydata");
@@ -295,6 +362,13 @@ TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
     double first = SecondsSince(start);
     EXPECT_GE(first, kSendBound - kBoundEarly);
     EXPECT_LT(first, kSendBound + kSchedulingSlack);
+    EXPECT_TRUE(dlg->HasLogViewerWindow()); // one late line may be a slow viewer
+
+    start = std::chrono::steady_clock::now();
+    LogPrintf(LOG_LEVEL_INFO, L"and does not take this one either\n");
+    double second = SecondsSince(start);
+    EXPECT_GE(second, kSendBound - kBoundEarly);
+    EXPECT_LT(second, kSendBound + kSchedulingSlack);
     EXPECT_FALSE(dlg->HasLogViewerWindow());
 
     start = std::chrono::steady_clock::now();
@@ -305,7 +379,8 @@ TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
     EXPECT_TRUE(viewer.RanAndEnded());
 }
 
-// Closing straight away with a viewer that blocks on the closing line takes one send bound.
+// Closing straight away with a viewer that blocks on the closing line: the line takes one send
+// bound, and a viewer late with it may still confirm it within the close's bound.
 TEST_F(LogFixture, CloseWithAViewerBlockedInTheClosingLineEndsIt)
 {
     HungViewer viewer(scope, L"copydata");
@@ -314,8 +389,8 @@ TEST_F(LogFixture, CloseWithAViewerBlockedInTheClosingLineEndsIt)
     auto start = std::chrono::steady_clock::now();
     dlg->CloseLogViewer();
     double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, kSendBound - kBoundEarly);
-    EXPECT_LT(seconds, kSendBound + kSchedulingSlack);
+    EXPECT_GE(seconds, kSendBound + kEndBound - kBoundEarly);
+    EXPECT_LT(seconds, kSendBound + kEndBound + kSchedulingSlack);
     EXPECT_TRUE(viewer.RanAndEnded());
 }
 

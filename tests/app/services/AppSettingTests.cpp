@@ -7,6 +7,7 @@
 #include "app/services/SettingsFile.h"
 #include "core/Utilities.h"
 #include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
 #include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
@@ -324,7 +325,7 @@ TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
                                     nullptr);
              ASSERT_NE(INVALID_HANDLE_VALUE, holder);
          },
-         L"Settings not saved: 32 values could not be written to " + SettingsPath() + L" ("},
+         L"Settings not saved: 34 values could not be written to " + SettingsPath() + L" ("},
     };
     for (const Case& c : cases)
     {
@@ -334,7 +335,13 @@ TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
             testsupport::LogRecorder discard;
         }
         testsupport::LogRecorder log;
-        SaveSettings();
+        {
+            // The user is told once, with the file's name.
+            MessageBoxAnswer answer(IDOK);
+            SaveSettings();
+            EXPECT_NE(std::wstring::npos, answer.Text().find(SettingsPath())) << answer.Text();
+            EXPECT_EQ(1, answer.BoxesOpen());
+        }
         std::vector<testsupport::LoggedLine> lines = log.Lines();
         ASSERT_EQ(1u, lines.size());
         EXPECT_EQ(LOG_LEVEL_ERROR, lines[0].level);

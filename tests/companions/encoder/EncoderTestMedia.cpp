@@ -151,6 +151,19 @@ std::wstring BlockingPipe()
     return path;
 }
 
+bool BlockingPipeProbeRuns()
+{
+    // pgrep takes an extended regular expression: the path's own characters are matched literally.
+    std::wstring pattern = L"ffprobe.*";
+    for (wchar_t c : LinuxPath(BlockingPipe()))
+    {
+        if (wcschr(L"\\.^$*+?()[]{}|", c) != nullptr) pattern += L'\\';
+        pattern += c;
+    }
+    std::string output;
+    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, 20000, &output);
+}
+
 std::wstring LinuxPath(const std::wstring& windowsPath)
 {
     EnsureToolHost();

@@ -23,6 +23,9 @@ const std::wstring& ShortClip();
 const std::wstring& LongClip();
 // A named pipe in the media folder: a probe of it never ends by itself.
 std::wstring BlockingPipe();
+// Whether a Linux probe of this test process's own BlockingPipe runs (it blocks in opening the
+// pipe); the probes of other test processes' pipes, running beside it, do not count.
+bool BlockingPipeProbeRuns();
 // Runs ffmpeg with `args`; true on success.
 bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = 120000);
 // ffprobe of a file.

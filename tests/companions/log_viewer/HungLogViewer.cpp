@@ -4,8 +4,15 @@
 //   "copydata":  creates the viewer window and signals start-up, then blocks forever inside the
 //                first WM_COPYDATA it receives;
 //   "no-end":    takes every line but never signals the end event;
+//   "slow":      shows its window and signals start-up only after REELMILL_HUNG_VIEWER_DELAY_MS
+//                milliseconds (a process started on a loaded machine), then takes lines;
+//   "late":      takes its first line only once the test sets the named event
+//                "ReelmillHungViewerRelease" (at most 60 s; a viewer held up on a loaded
+//                machine), then takes lines;
 //   "dies":      ends without a window or a signal, once the test holds its process (the named
 //                event "ReelmillHungViewerWatched", at most 10 s), so that its end can be timed.
+// Taking lines is the real viewer's part without its writing: after the closing line (level 2) it
+// signals the end event and ends by itself (exit code 0).
 // It announces itself by writing its process id into the named file mapping
 // "ReelmillHungViewerPid" and setting the named event "ReelmillHungViewerStarted", both made by
 // the test, so the test can watch the process end.
@@ -22,6 +29,29 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         wchar_t mode[32] = L"";
         ::GetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", mode, 32);
         if (std::wcscmp(mode, L"copydata") == 0) ::Sleep(INFINITE);
+        if (std::wcscmp(mode, L"no-end") == 0) return TRUE;
+        static bool s_firstLine = true;
+        if (std::wcscmp(mode, L"late") == 0 && s_firstLine)
+        {
+            HANDLE release = ::OpenEventW(SYNCHRONIZE, FALSE, L"ReelmillHungViewerRelease");
+            if (release != nullptr)
+            {
+                ::WaitForSingleObject(release, 60000);
+                ::CloseHandle(release);
+            }
+        }
+        s_firstLine = false;
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data->cbData >= sizeof(int) && *static_cast<const int*>(data->lpData) == LOG_LEVEL_CLOSING)
+        {
+            HANDLE endEvent = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, LOG_VIEWER_END_EVENT);
+            if (endEvent != nullptr)
+            {
+                ::SetEvent(endEvent);
+                ::CloseHandle(endEvent);
+            }
+            ::PostQuitMessage(0);
+        }
         return TRUE;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -68,6 +98,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
             ::CloseHandle(watched);
         }
         return 3;
+    }
+    if (std::wcscmp(mode, L"slow") == 0)
+    {
+        wchar_t delay[16] = L"";
+        ::GetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER_DELAY_MS", delay, 16);
+        ::Sleep(static_cast<DWORD>(std::wcstoul(delay, nullptr, 10)));
     }
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = ViewerProc;

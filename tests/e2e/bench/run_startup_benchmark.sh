@@ -1,10 +1,13 @@
 #!/bin/bash
 # Start-up benchmark, run by hand: time from starting Reelmill.exe (with the shipped profiles) to a
-# visible main window that answers a message, median of several runs, next to a bare dialog
-# program of the MFC layer started the same way. Usage: run_startup_benchmark.sh [runs]
+# visible main window that answers a message, next to a bare dialog program of the MFC layer
+# started the same way; the rounds alternate which program starts first. Then a few more starts
+# of Reelmill.exe with the start-up trace on give the table of where its time goes (the median
+# of each step's own time over those starts). Usage: run_startup_benchmark.sh [rounds] [traced]
 here="$(cd "$(dirname "$0")/../../../scripts" && pwd)"
 source "$here/common.sh"
 runs="${1:-9}"
+traced="${2:-5}"
 reelmill_build >/dev/null || { echo "build failed" >&2; exit 1; }
 folder=$(mktemp -d)
 trap 'reelmill_stop_wine; reelmill_stop_display; rm -rf "$folder"' EXIT
@@ -14,7 +17,14 @@ reelmill_start_display || exit 1
 reelmill_start_wine
 to_windows_path() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
 bench="$REELMILL_BUILD_DIR/tests-bin/startup_bench.exe"
-echo "Reelmill.exe:"
-"$WINE64" "$bench" "$(to_windows_path "$folder/Reelmill.exe")" "Reelmill" "$runs"
-echo "BareDialog.exe:"
-"$WINE64" "$bench" "$(to_windows_path "$folder/BareDialog.exe")" "Bare Dialog" "$runs"
+uptime
+"$WINE64" "$bench" "$runs" "$(to_windows_path "$folder/Reelmill.exe")" "Reelmill" \
+  "$(to_windows_path "$folder/BareDialog.exe")" "Bare Dialog"
+uptime
+if [ "$traced" -gt 0 ]; then
+  rm -f "$folder/Log/VQLog.txt"
+  REELMILL_STARTUP_TRACE=1 "$WINE64" "$bench" "$traced" "$(to_windows_path "$folder/Reelmill.exe")" "Reelmill" \
+    > /dev/null
+  echo "start-up trace, median of $traced starts (ms):"
+  awk -f "$(dirname "$0")/startup_trace_table.awk" "$folder/Log/VQLog.txt"
+fi

@@ -587,7 +587,7 @@ TEST_F(ToolTipCtrlTest, ARealClickOnTheTipSwitchesTheTextWithoutActivatingIt)
 
     auto click = [&]
     {
-        ASSERT_TRUE(testsupport::ClickAt(WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
+        ASSERT_TRUE(testsupport::ClickOnWindow(tip->m_hWnd, WindowRectOf(tip->m_hWnd).TopLeft() + CPoint(4, 4)));
     };
     click();
     ASSERT_TRUE(PumpUntil([&] { return tip->IsExtendedShown() && TipVisible(); }));

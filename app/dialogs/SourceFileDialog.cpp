@@ -1,0 +1,178 @@
+#include "app/dialogs/SourceFileDialog.h"
+#include <commdlg.h>
+#include <dlgs.h>
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/SkinMessageBox.h"
+
+namespace
+{
+
+// The dialog's own window procedure, kept while the guard below stands in front of it.
+const wchar_t kPreviousProcProperty[] = L"ReelmillSourceDialogPreviousProc";
+
+CString WindowTextOf(HWND hWnd)
+{
+    CString text;
+    if (hWnd == NULL) return text;
+    const int length = static_cast<int>(::SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
+    if (length <= 0) return text;
+    ::SendMessageW(hWnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.GetBuffer(length + 1)));
+    text.ReleaseBuffer();
+    return text;
+}
+
+CString DialogFolder(HWND hDialog)
+{
+    const int chars = static_cast<int>(::SendMessageW(hDialog, CDM_GETFOLDERPATH, 0, 0));
+    CString folder;
+    if (chars <= 0) return folder;
+    ::SendMessageW(hDialog, CDM_GETFOLDERPATH, chars + 1, reinterpret_cast<LPARAM>(folder.GetBuffer(chars + 1)));
+    folder.ReleaseBuffer();
+    return folder;
+}
+
+// The name box: a combo box in the explorer-style dialog, an edit in older templates.
+CString TypedText(HWND hDialog)
+{
+    HWND nameBox = ::GetDlgItem(hDialog, cmb13);
+    if (nameBox == NULL) nameBox = ::GetDlgItem(hDialog, edt1);
+    return WindowTextOf(nameBox);
+}
+
+// Stands in front of the dialog's window procedure: Open (the button, Enter, a double click on a
+// file) with a name too long for the dialog's own buffers is refused here and never reaches it.
+LRESULT CALLBACK GuardProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC previous = reinterpret_cast<WNDPROC>(::GetPropW(hWnd, kPreviousProcProperty));
+    if (previous == NULL) return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+    {
+        const CString tooLong = FirstTooLongPath(DialogFolder(hWnd), TypedText(hWnd));
+        if (!tooLong.IsEmpty())
+        {
+            LogPrintf(LOG_LEVEL_ERROR,
+                      _T("Add File: refused in the open-file dialog, the path has %d characters: %s\n"),
+                      tooLong.GetLength(), (LPCTSTR)tooLong);
+            SkinlessMessageBox(CWnd::FromHandle(hWnd), TooLongPathNotice(tooLong), NULL, MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+    }
+    if (message == WM_NCDESTROY)
+    {
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        ::RemovePropW(hWnd, kPreviousProcProperty);
+    }
+    return ::CallWindowProcW(previous, hWnd, message, wParam, lParam);
+}
+
+// The explorer-style hook: its dialog is a child of the file dialog, which it guards once created.
+UINT_PTR CALLBACK SourceDialogHook(HWND hChild, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG) return 0;
+    HWND dialog = ::GetParent(hChild);
+    if (dialog == NULL || ::GetPropW(dialog, kPreviousProcProperty) != NULL) return 0;
+    ::SetPropW(dialog, kPreviousProcProperty, reinterpret_cast<HANDLE>(::GetWindowLongPtrW(dialog, GWLP_WNDPROC)));
+    ::SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GuardProc));
+    return 0;
+}
+
+// The paths of the result: one full path, or the folder followed by the file names.
+void SelectedPaths(const OPENFILENAMEW& ofn, CStringArray& paths)
+{
+    const wchar_t* buffer = ofn.lpstrFile;
+    if (ofn.nFileOffset == 0 || buffer[ofn.nFileOffset - 1] != 0)
+    {
+        if (buffer[0] != 0) paths.Add(buffer);
+        return;
+    }
+    CString folder = buffer;
+    if (folder.GetLength() > 0 && folder[folder.GetLength() - 1] != _T('\\')) folder += _T("\\");
+    for (const wchar_t* name = buffer + ofn.nFileOffset; *name != 0; name += wcslen(name) + 1) paths.Add(folder + name);
+}
+
+} // namespace
+
+void SplitTypedNames(const CString& strText, CStringArray& names)
+{
+    if (strText.Find(_T('"')) < 0)
+    {
+        CString name = strText;
+        name.Trim();
+        if (!name.IsEmpty()) names.Add(name);
+        return;
+    }
+    int at = 0;
+    for (;;)
+    {
+        const int open = strText.Find(_T('"'), at);
+        if (open < 0) break;
+        const int close = strText.Find(_T('"'), open + 1);
+        const CString name = close < 0 ? strText.Mid(open + 1) : strText.Mid(open + 1, close - open - 1);
+        if (!name.IsEmpty()) names.Add(name);
+        if (close < 0) break;
+        at = close + 1;
+    }
+}
+
+CString TypedNameFullPath(const CString& strFolder, const CString& strName)
+{
+    const bool hasDrive = strName.GetLength() >= 2 && strName[1] == _T(':');
+    const bool isUnc = strName.Left(2) == _T("\\\\");
+    if (hasDrive || isUnc) return strName;
+    if (!strName.IsEmpty() && strName[0] == _T('\\')) return strFolder.Left(2) + strName;
+    CString folder = strFolder;
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != _T('\\')) folder += _T("\\");
+    return folder + strName;
+}
+
+CString FirstTooLongPath(const CString& strFolder, const CString& strText)
+{
+    CStringArray names;
+    SplitTypedNames(strText, names);
+    for (int i = 0; i < names.GetSize(); ++i)
+    {
+        const CString path = TypedNameFullPath(strFolder, names[i]);
+        if (path.GetLength() > SOURCE_PATH_MAX_CHARS) return path;
+    }
+    return CString();
+}
+
+CString TooLongPathNotice(const CString& strPath)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n%s %d, %s %d."), (LPCTSTR)GetLangString(5000, _T("Cannot support file:")), (LPCTSTR)strPath,
+                (LPCTSTR)GetLangString(4660, _T("Its path is too long. Please move the file to a shorter path, or ")
+                                             _T("rename it, and add it again. Characters in the path:")),
+                strPath.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), SOURCE_PATH_MAX_CHARS);
+    return text;
+}
+
+SourceDialogResult ShowSourceFileDialog(HWND hOwner, LPCWSTR lpszFilter, wchar_t* pBuffer, DWORD nBufferChars,
+                                        CStringArray& paths)
+{
+    memset(pBuffer, 0, nBufferChars * sizeof(wchar_t));
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = hOwner;
+    ofn.lpstrFilter = lpszFilter;
+    ofn.lpstrFile = pBuffer;
+    ofn.nMaxFile = nBufferChars;
+    ofn.lpfnHook = SourceDialogHook;
+    ofn.Flags = OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_ENABLEHOOK;
+    if (::GetOpenFileNameW(&ofn))
+    {
+        SelectedPaths(ofn, paths);
+        return SOURCE_DIALOG_CHOSEN;
+    }
+    const DWORD error = ::CommDlgExtendedError();
+    if (error == 0) return SOURCE_DIALOG_CANCELLED;
+    LogPrintf(LOG_LEVEL_ERROR, _T("Add File: the open-file dialog failed, error 0x%lX\n"),
+              static_cast<unsigned long>(error));
+    CString text =
+        error == FNERR_BUFFERTOOSMALL
+            ? GetLangString(4662, _T("Too many files were chosen at once. Please add them in smaller groups."))
+            : GetLangString(4663, _T("The open-file dialog could not be shown."));
+    SkinlessMessageBox(CWnd::FromHandle(hOwner), text, NULL, MB_OK | MB_ICONWARNING);
+    return SOURCE_DIALOG_FAILED;
+}

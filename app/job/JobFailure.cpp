@@ -1,0 +1,74 @@
+#include "app/job/JobFailure.h"
+#include <algorithm>
+#include <cmath>
+#include "core/Language.h"
+
+namespace
+{
+
+bool Says(const CString& strText, LPCTSTR lpszWords)
+{
+    CString text = strText, words = lpszWords;
+    text.MakeLower();
+    words.MakeLower();
+    return text.Find(words) >= 0;
+}
+
+} // namespace
+
+JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText)
+{
+    // In the order of precedence: a full disk also fails the write, and a damaged source is also
+    // one whose decoding reports errors.
+    if (Says(strEncoderText, _T("No space left on device")) || Says(strEncoderText, _T("disk full")))
+        return JOB_FAILURE_DISK_FULL;
+    if (Says(strEncoderText, _T("damaged source"))) return JOB_FAILURE_DAMAGED_SOURCE;
+    if (Says(strEncoderText, _T("cannot probe")) || Says(strEncoderText, _T("cannot be read")))
+        return JOB_FAILURE_UNREADABLE;
+    if (Says(strEncoderText, _T("Permission denied")) || Says(strEncoderText, _T("Read-only file system")) ||
+        Says(strEncoderText, _T("output folder is not writable")))
+        return JOB_FAILURE_OUTPUT_NOT_WRITABLE;
+    if (Says(strEncoderText, _T("was ended by signal"))) return JOB_FAILURE_ENCODER_STOPPED;
+    if (Says(strEncoderText, _T("Invalid data found when processing input"))) return JOB_FAILURE_DAMAGED_SOURCE;
+    return JOB_FAILURE_UNKNOWN;
+}
+
+CString JobFailureReasonText(JobFailureReason reason)
+{
+    switch (reason)
+    {
+        case JOB_FAILURE_UNREADABLE: return GetLangString(4664, _T("cannot be read"));
+        case JOB_FAILURE_OUTPUT_NOT_WRITABLE: return GetLangString(4665, _T("output folder not writable"));
+        case JOB_FAILURE_DISK_FULL: return GetLangString(4666, _T("disk full"));
+        case JOB_FAILURE_ENCODER_STOPPED: return GetLangString(4667, _T("encoder stopped"));
+        case JOB_FAILURE_DAMAGED_SOURCE: return GetLangString(4668, _T("damaged source"));
+        default: return GetLangString(4669, _T("conversion error"));
+    }
+}
+
+std::vector<CString> TaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
+{
+    std::vector<CString> files;
+    if (strOutput.IsEmpty()) return files;
+    files.push_back(strOutput);
+    files.push_back(strOutput + _T(".part1"));
+    files.push_back(strOutput + _T(".part2"));
+    if (nSplitSeconds > 0)
+    {
+        const int slash = strOutput.ReverseFind(_T('\\'));
+        const int dot = strOutput.ReverseFind(_T('.'));
+        const bool hasExt = dot > slash;
+        const CString base = hasExt ? strOutput.Left(dot) : strOutput;
+        const CString ext = hasExt ? strOutput.Mid(dot) : CString();
+        // One piece more than the length needs: the last may hold only its tail.
+        const double length = std::isfinite(dLengthSeconds) && dLengthSeconds > 0 ? dLengthSeconds : 0;
+        const int pieces = static_cast<int>(std::min(10000.0, std::ceil(length / nSplitSeconds))) + 1;
+        for (int n = 1; n <= pieces; ++n)
+        {
+            CString piece;
+            piece.Format(_T("%s_%d%s"), (LPCTSTR)base, n, (LPCTSTR)ext);
+            files.push_back(piece);
+        }
+    }
+    return files;
+}

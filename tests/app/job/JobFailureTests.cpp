@@ -1,0 +1,50 @@
+// Why a file of a job failed, read from what the encoder said, and the files a failed conversion
+// may have written under names that are the program's own.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "app/job/JobFailure.h"
+
+TEST(JobFailure, TheEncodersWordsNameTheReason)
+{
+    struct Case
+    {
+        const wchar_t* said;
+        JobFailureReason reason;
+    } cases[] = {
+        {L"EncoderProxy: ffmpeg: av_interleaved_write_frame(): No space left on device\n", JOB_FAILURE_DISK_FULL},
+        {L"EncoderProxy: ffmpeg: /out/a.mp4: Permission denied\n", JOB_FAILURE_OUTPUT_NOT_WRITABLE},
+        {L"EncoderProxy: ffmpeg: /out/a.mp4: Read-only file system\n", JOB_FAILURE_OUTPUT_NOT_WRITABLE},
+        {L"EncoderProxy: conversion failed: cannot probe C:\\in\\a.avi: no tool\n", JOB_FAILURE_UNREADABLE},
+        {L"EncoderProxy: conversion failed: input C:\\in\\a.avi cannot be read\n", JOB_FAILURE_UNREADABLE},
+        {L"EncoderProxy: conversion failed: damaged source: the output holds 2.84 s of 10.00 s\n",
+         JOB_FAILURE_DAMAGED_SOURCE},
+        {L"EncoderProxy: ffmpeg: a.mp4: Invalid data found when processing input\n", JOB_FAILURE_DAMAGED_SOURCE},
+        {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", JOB_FAILURE_ENCODER_STOPPED},
+        // A full disk also fails the write: the disk is what the user can act on.
+        {L"EncoderProxy: ffmpeg: Permission denied\nEncoderProxy: ffmpeg: No space left on device\n",
+         JOB_FAILURE_DISK_FULL},
+        {L"EncoderProxy: conversion failed: ffmpeg ended with status 1\n", JOB_FAILURE_UNKNOWN},
+        {L"", JOB_FAILURE_UNKNOWN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.reason, ClassifyEncoderFailure(c.said)) << c.said;
+}
+
+TEST(JobFailure, AConversionsFilesAreItsOutputItsContinuationsAndItsPieces)
+{
+    auto list = [](const wchar_t* output, int split, double length)
+    {
+        std::vector<std::wstring> files;
+        for (const CString& file : TaskOutputFiles(output, split, length)) files.push_back(static_cast<LPCTSTR>(file));
+        return files;
+    };
+    EXPECT_EQ((std::vector<std::wstring>{L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2"}),
+              list(L"D:\\out\\a.mp4", 0, 1500));
+    // 1,500 s in pieces of 600 s: three pieces, and one more for a tail the encoder may cut.
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2",
+                                   L"D:\\out\\a_1.mp4", L"D:\\out\\a_2.mp4", L"D:\\out\\a_3.mp4", L"D:\\out\\a_4.mp4"}),
+        list(L"D:\\out\\a.mp4", 600, 1500));
+    EXPECT_EQ(L"D:\\my.dir\\movie_1", list(L"D:\\my.dir\\movie", 600, 10)[3]);
+    EXPECT_TRUE(list(L"", 600, 10).empty());
+}

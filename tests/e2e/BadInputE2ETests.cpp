@@ -1,0 +1,490 @@
+// Faults and bad input on Reelmill.exe, driven from outside: names too long for the open-file
+// dialog, an encoder process that stops answering, a tool killed mid-conversion, a damaged source,
+// an output folder the user may not write to. Each case checks what the user sees, what the log
+// says and what is left on disk. Bad files are made at test time with ffmpeg and the shell.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "companions/encoder/ToolProcess.h"
+#include "support/ExternalProcess.h"
+#include "support/FileDrop.h"
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/e2e/ConvertingDriver.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const DWORD kJobTimeoutMs = 180000;
+const int kAddButton = 1001;
+const int kFileNameCombo = 0x47C; // the open-file dialog's file name box
+
+std::string Utf8(const std::wstring& text)
+{
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
+    if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+    return out;
+}
+
+// Runs a shell command line to its end; its output in `output`.
+bool RunShell(const std::string& script, std::string* output = nullptr, DWORD timeoutMs = 60000)
+{
+    encodertest::EnsureToolHost();
+    std::wstring wide(script.begin(), script.end());
+    return CToolHost::RunToEnd(L"/bin/sh", {L"-c", wide}, timeoutMs, output);
+}
+
+std::string ShellQuoted(const std::wstring& text)
+{
+    std::string quoted = "'";
+    for (char c : Utf8(text)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Sends a signal to the Linux processes of this test's Wine prefix whose command line holds
+// `marker` (the encoder processes of the program this test started, or the tool writing one
+// output); their process numbers, one a line.
+std::string SignalProcesses(const char* signal, const std::wstring& marker)
+{
+    // Only this lane's processes: those of its Wine prefix. One grep looks through every command
+    // line at once (a loop of small tools over all processes takes seconds on a busy machine).
+    wchar_t prefix[1024] = {};
+    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
+    const std::string script =
+        "pfx=" + ShellQuoted(prefix) + "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " +
+        "for f in $(grep -l -a -F -- " + ShellQuoted(marker) + " /proc/[0-9]*/cmdline 2>/dev/null); do " +
+        "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
+        "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat) continue;; esac; " +
+        "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " + "kill -" + signal +
+        " $p && echo \"signalled $p: $(tr '\\0' ' ' <$f)\"; done; true";
+    std::string output;
+    RunShell(script, &output);
+    return output;
+}
+
+struct BadInputFixture : ::testing::Test
+{
+    ConvertingProgram app;
+
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
+    void TearDown() override
+    {
+        if (app.program.Running()) app.program.Terminate();
+    }
+
+    size_t CountLines(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const LogLine& line : ReadLog(app.folder.File(L"Log\\VQLog.txt")))
+            if (line.text.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    std::string LogText() const { return app.Log(); }
+
+    // Presses Add and waits for the open-file dialog.
+    HWND OpenAddDialog(HWND main)
+    {
+        PressButton(::GetDlgItem(main, kAddButton));
+        WindowQuery query;
+        query.processId = app.program.Id();
+        query.title = L"Open";
+        query.visibleOnly = true;
+        HWND dialog = nullptr;
+        PumpUntil(
+            [&]
+            {
+                for (HWND window : FindTopWindows(query))
+                    if (FindControl(window, kFileNameCombo) != nullptr) dialog = window;
+                return dialog != nullptr;
+            },
+            kHarnessTimeoutMs);
+        return dialog;
+    }
+
+    // The window answers messages again within `timeoutMs`; how long it took in `tookMs`.
+    bool Answers(HWND window, DWORD timeoutMs, ULONGLONG* tookMs = nullptr)
+    {
+        const ULONGLONG start = ::GetTickCount64();
+        const bool answered = PumpUntil(
+            [&]
+            {
+                DWORD_PTR result = 0;
+                return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+            },
+            timeoutMs);
+        if (tookMs) *tookMs = ::GetTickCount64() - start;
+        return answered;
+    }
+
+    // The files of the output folder.
+    std::vector<std::wstring> OutputFiles() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE find = ::FindFirstFileW((app.outputFolder + L"*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        } while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+        return names;
+    }
+};
+
+// A copy of the short test clip whose full path has exactly `chars` characters.
+std::wstring ClipWithPathLength(size_t chars, const wchar_t* stem)
+{
+    const std::wstring name = std::wstring(stem) + L".avi";
+    const std::wstring base = encodertest::MediaFolder();
+    const size_t folderChars = chars - base.size() - 1 - name.size();
+    const std::wstring folder = base + std::wstring(folderChars, L'd');
+    ::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    const std::wstring path = folder + L"\\" + name;
+    if (!FileExists(path)) ::CopyFileW(encodertest::ClipAvi().c_str(), (L"\\\\?\\" + path).c_str(), FALSE);
+    return path;
+}
+
+TEST_F(BadInputFixture, APathTooLongForTheOpenFileDialogIsRefusedThereAndByADrop)
+{
+    const std::wstring tooLong = ClipWithPathLength(270, L"toolong");
+    const std::wstring longest = ClipWithPathLength(259, L"longest");
+    ASSERT_EQ(270u, tooLong.size());
+    ASSERT_TRUE(FileExists(L"\\\\?\\" + tooLong));
+    ASSERT_TRUE(FileExists(longest));
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+
+    // Open with the full name typed in: refused with a notice over the dialog, each time.
+    HWND dialog = OpenAddDialog(main);
+    ASSERT_NE(nullptr, dialog);
+    HWND nameBox = FindControl(dialog, kFileNameCombo);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(tooLong.c_str()));
+        PressButton(::GetDlgItem(dialog, IDOK));
+        const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+        ASSERT_NE(nullptr, notice.window) << "attempt " << attempt << "\n" << LogText();
+        EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << Utf8(notice.text);
+        EXPECT_NE(std::wstring::npos, notice.text.find(L"too long")) << Utf8(notice.text);
+        EXPECT_NE(std::wstring::npos, notice.text.find(L"270")) << Utf8(notice.text);
+        EXPECT_EQ(dialog, ::GetWindow(notice.window, GW_OWNER));
+        ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+        ASSERT_TRUE(::IsWindow(dialog));
+    }
+    PressButton(::GetDlgItem(dialog, IDCANCEL));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dialog) && CountLines("Add files ended") == 1; }));
+    EXPECT_TRUE(app.program.Running());
+    EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
+    EXPECT_EQ(2u, CountLines("refused in the open-file dialog, the path has 270 characters")) << LogText();
+
+    // A drop hands the whole name over; it is refused with the same notice, nothing is probed.
+    ASSERT_TRUE(PostFileDropToProcess(main, {tooLong}));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << Utf8(notice.text);
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    // ... and the drop's add ends (its encoder process goes).
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return CountLines("Failed the path is too long (270 characters)") == 1 &&
+                   CountLines("Add files ended") == 2;
+        }))
+        << LogText();
+    EXPECT_EQ(0u, CountLines("Successful")) << LogText();
+
+    // The longest name that fits comes back and is added.
+    ASSERT_TRUE(app.AddFiles(main, {longest})) << LogText();
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// Conversions that end in a fault: what the user is told, and that nothing of the failed file is
+// left under its output name (the next run then takes the same name again).
+struct Fault
+{
+    const char* name;
+    const char* reason; // as the end-of-job summary gives it
+};
+
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
+
+class ConversionFaultTest : public BadInputFixture, public ::testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
+{
+    const Fault fault = GetParam();
+    const std::vector<std::wstring> clips = MakeClips(L"fault", 1, 120, L"640x360");
+    // The silence bound, made short for the test: the encoder reports every fraction of a second.
+    app.WriteSettings(kMp4ProfileId, 1, {L"Encoder Silence Seconds=4"});
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    const std::wstring output = app.OutputFor(clips[0], L"mp4");
+    app.PressStart(main);
+    // The tool writes the output.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            WIN32_FILE_ATTRIBUTE_DATA data = {};
+            return ::GetFileAttributesExW(output.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 4096;
+        },
+        60000))
+        << LogText();
+    const ULONGLONG faultAt = ::GetTickCount64();
+    std::string hit;
+    if (std::string(fault.name) == "stopped encoder")
+        hit = SignalProcesses("STOP", L"EncoderProxy.exe");
+    else if (std::string(fault.name) == "killed tool")
+        hit = SignalProcesses("KILL", encodertest::LinuxPath(output));
+    ASSERT_NE(std::string::npos, hit.find("signalled ")) << "no process to " << fault.name << ":\n" << hit;
+
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    const ULONGLONG tookMs = ::GetTickCount64() - faultAt;
+    ASSERT_NE(nullptr, end.window) << LogText();
+    const std::string reason = fault.reason;
+    EXPECT_EQ(L"Files that could not be converted: 1\nfault1.avi: " + std::wstring(reason.begin(), reason.end()),
+              end.text)
+        << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    fprintf(stderr, "%s: the job ended %llu ms after the fault\n", fault.name, tookMs);
+    EXPECT_FALSE(FileExists(output)) << "the failed file's partial output is left";
+    EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion")) << LogText();
+    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(OutputFiles().empty());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ConversionFaultTest,
+                         ::testing::Values(Fault{"stopped encoder", "encoder stopped"},
+                                           Fault{"killed tool", "encoder stopped"}),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return std::string(info.param.name) == "stopped encoder" ? "StoppedEncoder" : "KilledTool";
+                         });
+
+TEST_F(BadInputFixture, ADamagedSourceIsAFailedFileNotACompletedOne)
+{
+    // Ten seconds with the index at the front, cut to its first 30 %: probed as 10 s, it decodes
+    // with errors into less than 3 s.
+    const std::wstring whole = encodertest::MediaFolder() + L"indexfront.mp4";
+    const std::wstring cut = encodertest::MediaFolder() + L"damaged.mp4";
+    ASSERT_TRUE(encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=320x240:rate=25", L"-f", L"lavfi", L"-i",
+                                        L"sine=frequency=500:sample_rate=44100", L"-t", L"10", L"-c:v", L"libx264",
+                                        L"-preset", L"ultrafast", L"-c:a", L"aac", L"-movflags", L"+faststart",
+                                        encodertest::LinuxPath(whole)}));
+    const std::string wholeLinux = ShellQuoted(encodertest::LinuxPath(whole));
+    ASSERT_TRUE(RunShell("head -c $(( $(stat -c %s " + wholeLinux + ") * 30 / 100 )) " + wholeLinux + " >" +
+                         ShellQuoted(encodertest::LinuxPath(cut))));
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {cut})) << LogText();
+    EXPECT_EQ(1u, CountLines("duration:10.")) << "probed at its full length\n" << LogText();
+    app.PressStart(main);
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Files that could not be converted: 1\ndamaged.mp4: damaged source", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_EQ(1u, CountLines("EncoderProxy: conversion failed: damaged source")) << LogText();
+    EXPECT_LE(1u, CountLines("EncoderProxy: ffmpeg: ")) << "ffmpeg's own error lines\n" << LogText();
+    EXPECT_FALSE(FileExists(app.OutputFor(cut, L"mp4")));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BadInputFixture, AnOutputFolderThatRefusesWritingIsRefusedAtStart)
+{
+    // A folder that exists but takes no file, for every user: the kernel's own.
+    const std::wstring refusing = L"Z:\\sys\\";
+    const DWORD attributes = ::GetFileAttributesW(refusing.c_str());
+    ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    app.outputFolder = refusing;
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {encodertest::ClipAvi()})) << LogText();
+    app.PressStart(main);
+    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, refusal.window) << LogText();
+    EXPECT_EQ(L"The program cannot write into the folder:\n" + refusing +
+                  L"\nPlease choose another output folder, or allow writing into this one, and start again.",
+              refusal.text);
+    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
+    EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
+    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
+    EXPECT_EQ(1u, CountLines("is not writable")) << LogText();
+    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+TEST_F(BadInputFixture, WithoutTheProfileFolderStartUpSaysSoOnceAndStartRefuses)
+{
+    const std::wstring profiles = app.folder.File(L"profile");
+    ASSERT_TRUE(DeleteFolder(profiles));
+    app.WriteSettings(kMp4ProfileId, 1);
+    ASSERT_TRUE(app.program.Start(app.folder.File(L"Reelmill.exe")));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_NE(std::wstring::npos, notice.text.find(profiles)) << Utf8(notice.text);
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    HWND main = WaitForMainWindow(app.program.Id(), L"Reelmill");
+    ASSERT_NE(nullptr, main);
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
+    ASSERT_TRUE(app.DropFiles(main, {encodertest::ClipAvi()})) << LogText();
+    app.PressStart(main);
+    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, refusal.window) << LogText();
+    EXPECT_EQ(L"Failed of Getting current profile, Please restart software!", refusal.text);
+    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
+    EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "refused once, and no job ran";
+    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
+    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+TEST_F(BadInputFixture, ASavedProfileThatNoLongerLoadsIsNamedWithItsReplacement)
+{
+    app.WriteSettings(99999, 1);
+    ASSERT_TRUE(app.program.Start(app.folder.File(L"Reelmill.exe")));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_EQ(
+        0u, notice.text.find(L"The saved output profile could not be loaded. Its number: 99999\nIt was replaced by: "))
+        << Utf8(notice.text);
+    EXPECT_LT(
+        std::wstring(L"The saved output profile could not be loaded. Its number: 99999\nIt was replaced by: ").size(),
+        notice.text.size())
+        << "the replacement is named";
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    HWND main = WaitForMainWindow(app.program.Id(), L"Reelmill");
+    ASSERT_NE(nullptr, main);
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+TEST_F(BadInputFixture, AJobStartsNoMoreEncoderProcessesThanItHasTickedFiles)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"few", 3, 2, L"160x120");
+    // A count far above the job's files (loaded as the most the program allows).
+    app.WriteSettings(kMp4ProfileId, 999999);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    app.PressStart(main);
+    size_t most = 0;
+    MessageBoxInfo end;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            most = std::max(most, encodertest::RunningEncoderChildren(app.program.Id()).size());
+            const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(app.program.Id());
+            if (!boxes.empty()) end = boxes[0];
+            return !boxes.empty();
+        },
+        kJobTimeoutMs))
+        << LogText();
+    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    EXPECT_GE(3u, most) << "encoder processes at once";
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// The progress window's text, read from outside.
+std::wstring ProgressText(DWORD processId)
+{
+    WindowQuery query;
+    query.processId = processId;
+    query.title = L"Burning Disc...";
+    query.visibleOnly = true;
+    for (HWND window : FindTopWindows(query))
+        if (HWND status = FindControl(window, 1059)) return WindowText(status);
+    return std::wstring();
+}
+
+TEST_F(BadInputFixture, ABurnThatStallsKeepsItsClockAndFailsWithItsReason)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"stall", 1, 10, L"160x120");
+    app.WriteSettings(kDvdProfileId, 1, {L"Burn To DVD=1", L"Burn Stall Seconds=6"});
+    ASSERT_TRUE(app.SetDvdTvMode(L"PAL"));
+    // The virtual writer falls silent once it has written everything.
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Device0", L"StallAt", L"100", app.folder.File(L"FoxSDK.ini").c_str()));
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    app.PressStart(main);
+    // At 100 % and silent, the elapsed time still moves.
+    std::wstring first;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            first = ProgressText(app.program.Id());
+            return first.find(L"Finished: 100.00%") != std::wstring::npos;
+        },
+        kJobTimeoutMs))
+        << LogText();
+    std::wstring later;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            later = ProgressText(app.program.Id());
+            return later != first && later.find(L"Finished: 100.00%") != std::wstring::npos;
+        },
+        kHarnessTimeoutMs))
+        << Utf8(first) << " never moved";
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Burn failed: the writer made no progress for 6 s", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    // The authored folder stays for another burn.
+    EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BadInputFixture, SettingsThatCannotBeSavedAreSaidOnceNamingTheFile)
+{
+    app.WriteSettings(kMp4ProfileId, 1);
+    const std::wstring ini = app.folder.File(L"Settings.ini");
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    // Another program holds the file and lets others only read it (as root the read-only
+    // attribute stops no write under Wine).
+    HANDLE holder = ::CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    const std::string before = ReadFileBytes(ini);
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_EQ(0u, notice.text.find(L"The settings could not be saved to the file:\n" + ini + L"\n"))
+        << Utf8(notice.text);
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
+    EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
+    EXPECT_EQ(0u, app.program.ExitCode());
+    ::CloseHandle(holder);
+    EXPECT_EQ(before, ReadFileBytes(ini)) << "the file is left as it was";
+    EXPECT_EQ(1u, CountLines("Settings not saved")) << LogText();
+}
+
+} // namespace

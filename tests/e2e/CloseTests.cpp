@@ -1,0 +1,248 @@
+// Closing Reelmill.exe from outside while work of its own is still under way, and its start-up
+// trace: a close during an add whose probe never ends (a named pipe with a video extension) ends
+// the probe's process and starts no other; a close while the burner's start-up error box is open
+// does not wait for the box; the trace, when asked for, logs every start-up step in order.
+#include <windows.h>
+#include <tlhelp32.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "support/ExternalProcess.h"
+#include "support/FileDrop.h"
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/e2e/ConvertingDriver.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+// The processes the program started (its children, theirs, ...) that still run.
+std::vector<std::wstring> RunningDescendants(DWORD root)
+{
+    std::vector<PROCESSENTRY32W> all;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+        all.push_back(entry);
+    ::CloseHandle(snapshot);
+    std::vector<std::wstring> found;
+    std::vector<DWORD> parents = {root}, seen;
+    while (!parents.empty())
+    {
+        const DWORD parent = parents.back();
+        parents.pop_back();
+        for (const PROCESSENTRY32W& process : all)
+        {
+            if (process.th32ParentProcessID != parent) continue;
+            found.push_back(process.szExeFile);
+            parents.push_back(process.th32ProcessID);
+        }
+    }
+    return found;
+}
+
+bool BusyWindowShown(DWORD processId)
+{
+    WindowQuery query;
+    query.processId = processId;
+    query.visibleOnly = true;
+    for (HWND top : FindTopWindows(query))
+        if (WindowText(::GetDlgItem(top, 1058)) == L"Loading media files,please wait...") return true;
+    return false;
+}
+
+struct CloseFromOutside : ::testing::Test
+{
+    ConvertingProgram app;
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
+    void TearDown() override
+    {
+        if (app.program.Running()) app.program.Terminate();
+    }
+    std::string LogText() const { return app.Log(); }
+    // Posts WM_CLOSE as the close box does; the milliseconds until the process ended, -1 when it
+    // still runs after the harness's patience.
+    double CloseAndTime(HWND main)
+    {
+        const ULONGLONG start = ::GetTickCount64();
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        if (!app.program.WaitForExit(kHarnessTimeoutMs)) return -1;
+        return static_cast<double>(::GetTickCount64() - start);
+    }
+};
+
+} // namespace
+
+// Before: the window went at once, but the close waited 15 s for the add worker stuck in the
+// probe, then ended the probe's process, upon which the pool started a fresh encoder process
+// that outlived the program by minutes.
+TEST_F(CloseFromOutside, ClosingDuringAStuckAddEndsTheProbeAndStartsNoProcess)
+{
+    const std::wstring pipe = encodertest::BlockingPipe();
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(PostFileDropToProcess(main, {pipe}));
+    // The add is stuck: its busy window shows and the probe waits for the pipe.
+    ASSERT_TRUE(PumpUntil([&] { return BusyWindowShown(app.program.Id()) && encodertest::BlockingPipeProbeRuns(); }))
+        << LogText();
+    ASSERT_EQ(1u, encodertest::RunningEncoderChildren(app.program.Id()).size());
+
+    const double closeMs = CloseAndTime(main);
+    ASSERT_GE(closeMs, 0.0) << LogText();
+    // Far below the 15 s the close used to wait for the stuck add.
+    EXPECT_LT(closeMs, 7500.0) << LogText();
+    EXPECT_EQ(0u, app.program.ExitCode());
+    // No encoder process outlives the program, none started during the close either.
+    PumpFor(1000);
+    const std::vector<std::wstring> left = RunningDescendants(app.program.Id());
+    EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << std::string(left[0].begin(), left[0].end());
+    const std::string log = LogText();
+    EXPECT_NE(std::string::npos, log.find("Failed the probe did not finish")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Failed encoder proxy crashed")) << log;
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(encodertest::MediaFolder()), 30000));
+}
+
+// Before: the window's destructor waited up to 10 s for the burner start-up thread, which sat in
+// its error box until the user answered it.
+TEST_F(CloseFromOutside, ClosingWhileTheBurnerStartupBoxIsOpenDoesNotWaitForTheBox)
+{
+    // Without its configuration the burning service does not initialise.
+    ASSERT_TRUE(::DeleteFileW(app.folder.File(L"FoxSDK.ini").c_str()));
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    const MessageBoxInfo box = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, box.window) << LogText();
+    EXPECT_EQ(L"Fox burner init Error!", box.text);
+
+    const double closeMs = CloseAndTime(main);
+    ASSERT_GE(closeMs, 0.0) << LogText();
+    // Far below the 10 s the close used to wait for the box.
+    EXPECT_LT(closeMs, 5000.0) << LogText();
+    EXPECT_EQ(0u, app.program.ExitCode());
+    const std::vector<std::string> lines = ReadLogLevelsAndTexts(app.folder.File(L"Log\\VQLog.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("2|Abort Normal", lines.back());
+}
+
+namespace
+{
+// The start-up steps the trace names, in their order.
+const char* const kTraceSteps[] = {
+    "process loaded",
+    "static objects built",
+    "instance check and framework",
+    "GDI+ started",
+    "skin loaded",
+    "main window constructed",
+    "dialog created",
+    "controls bound",
+    "single instance registered",
+    "position and skins",
+    "leftovers, log events and icons",
+    "settings and profiles loaded",
+    "button looks",
+    "quick settings and output folder",
+    "pictures",
+    "time edit",
+    "taskbar pop-up",
+    "language list",
+    "Windows Media test",
+    "language texts",
+    "session notices and threads started",
+    "log viewer start handed to a worker",
+    "window showing",
+    "window painted and answering",
+};
+
+struct TraceCase
+{
+    const wchar_t* variable; // REELMILL_STARTUP_TRACE, NULL: not set
+    const wchar_t* iniValue; // "Startup Trace" in "Settings.ini", NULL: absent
+    bool traced;
+};
+
+std::vector<std::string> TraceLines(const std::wstring& logFile)
+{
+    std::vector<std::string> steps;
+    for (const LogLine& line : ReadLog(logFile))
+    {
+        if (line.text.compare(0, 15, "Startup trace: ") != 0) continue;
+        EXPECT_EQ(2, line.level) << line.raw;
+        steps.push_back(line.text.substr(15));
+    }
+    return steps;
+}
+} // namespace
+
+TEST(StartupTrace, EveryStepIsLoggedInOrderWhenAskedFor)
+{
+    const TraceCase cases[] = {
+        {nullptr, nullptr, false}, {L"1", nullptr, true}, {nullptr, L"1", true},
+        {nullptr, L"0", false},    {L"0", L"1", false},   {L"1", L"0", true},
+    };
+    for (const TraceCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "variable " << (c.variable ? "set" : "unset") << ", ini " << (c.iniValue ? "set" : "absent"));
+        TempProgramFolder folder;
+        ASSERT_TRUE(folder.Valid());
+        const std::wstring ini = folder.File(L"Settings.ini");
+        if (c.iniValue != nullptr)
+        {
+            ASSERT_TRUE(WriteFileBytes(ini, std::string("\xFF\xFE", 2)));
+            ASSERT_TRUE(::WritePrivateProfileStringW(L"Diagnostics", L"Startup Trace", c.iniValue, ini.c_str()));
+        }
+        ::SetEnvironmentVariableW(L"REELMILL_STARTUP_TRACE", c.variable);
+        ExternalProcess program;
+        const bool started = program.Start(folder.File(L"Reelmill.exe"));
+        ::SetEnvironmentVariableW(L"REELMILL_STARTUP_TRACE", nullptr);
+        ASSERT_TRUE(started);
+        const HWND main = WaitForMainWindow(program.Id(), L"Reelmill");
+        ASSERT_NE(nullptr, main);
+        const std::wstring logFile = folder.File(L"Log\\VQLog.txt");
+        // The log is complete once the viewer has the lines kept since start-up; the last trace
+        // line comes with the first messages the window handles.
+        ASSERT_TRUE(PumpUntil([&] { return !ReadLog(logFile).empty(); }));
+        if (c.traced)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return TraceLines(logFile).size() >= std::size(kTraceSteps); }))
+                << ReadFileBytes(logFile);
+        }
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.WaitForExit(kHarnessTimeoutMs));
+
+        const std::vector<std::string> lines = TraceLines(logFile);
+        if (!c.traced)
+        {
+            EXPECT_TRUE(lines.empty()) << ReadFileBytes(logFile);
+            continue;
+        }
+        ASSERT_EQ(std::size(kTraceSteps), lines.size()) << ReadFileBytes(logFile);
+        double previousAt = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            // "<step>: <own> ms, at <since creation> ms"
+            const std::string step = kTraceSteps[i];
+            ASSERT_EQ(step + ": ", lines[i].substr(0, step.size() + 2)) << lines[i];
+            double own = -1, at = -1;
+            ASSERT_EQ(2, sscanf(lines[i].c_str() + step.size() + 2, "%lf ms, at %lf ms", &own, &at)) << lines[i];
+            EXPECT_GE(own, 0.0);
+            EXPECT_GE(at, previousAt) << lines[i];
+            EXPECT_NEAR(at - previousAt, own, 0.2) << lines[i];
+            previousAt = at;
+        }
+        // The closing line keeps its place at the end.
+        EXPECT_EQ("2|Abort Normal", ReadLogLevelsAndTexts(logFile).back());
+    }
+}
