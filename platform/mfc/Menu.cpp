@@ -2,6 +2,7 @@
 // owner-drawn menu items to their permanent wrapper.
 #include "afxwin_gdi.h"
 #include "MenuTracking.h"
+#include "afxmenutracking.h"
 
 #include <vector>
 
@@ -48,6 +49,8 @@ CMenuTrackingScope::~CMenuTrackingScope()
     t_trackingWindow = m_hOldWindow;
     t_trackingMenu = m_hOldMenu;
 }
+
+HMENU AfxGetTrackingMenu() { return t_trackingMenu; }
 
 CMenu* CHandleMapTraits<CMenu, HMENU>::CreateTemporary(HMENU h)
 {

@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 class COXPaneStatusBar;
+class COXSkinXP;
 class COXSizableMiniDockFrameWnd;
 
 class COXFrameSkin
@@ -43,6 +44,30 @@ class COXFrameSkinClassic : public COXFrameSkin
 public:
     void DrawBorder(CWnd* pWnd) override;
     void AdjustClientRect(CRect& rect, BOOL bCalcValidRects) override;
+    COLORREF GetBackgroundColor() override;
+    COLORREF GetBorderColor() override;
+};
+
+// The flat looks: a 1-pixel border in the look's border colour, one pixel more client area on every
+// side.
+class COXFrameSkinXP : public COXFrameSkin
+{
+public:
+    explicit COXFrameSkinXP(COXSkinXP* pSkin) : m_pSkin(pSkin) {}
+    void DrawBorder(CWnd* pWnd) override;
+    void AdjustClientRect(CRect& rect, BOOL bCalcValidRects) override;
+    COLORREF GetBackgroundColor() override;
+    COLORREF GetBorderColor() override;
+
+protected:
+    COXSkinXP* m_pSkin;
+};
+
+// Office 2003: background and border from the look (the dock-bar colour and its border colour).
+class COXFrameSkin2003 : public COXFrameSkinXP
+{
+public:
+    explicit COXFrameSkin2003(COXSkinXP* pSkin) : COXFrameSkinXP(pSkin) {}
     COLORREF GetBackgroundColor() override;
     COLORREF GetBorderColor() override;
 };

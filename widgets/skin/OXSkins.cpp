@@ -2,6 +2,9 @@
 #include "widgets/skin/OXSkins.h"
 #include "widgets/skin/OXElementSkins.h"
 #include "widgets/skin/OXFrameSkin.h"
+#include "widgets/skin/OXMenuSkin.h"
+#include "widgets/skin/OXSkinXP.h"
+#include "widgets/skin/OXTabSkin.h"
 #include "widgets/skin/OXToolbarSkin.h"
 #include <shlwapi.h>
 #include <cstring>
@@ -35,7 +38,9 @@ COXSkinClassic::COXSkinClassic()
 {
     m_strName = L"Classic";
     m_pToolbarSkin = new COXToolbarSkinClassic;
+    m_pMenuSkin = new COXMenuSkinClassic;
     m_pMenuToolbarSkin = new COXToolbarSkinClassic;
+    m_pTabSkin = new COXTabSkinClassic;
     m_pFrameSkin = new COXFrameSkinClassic;
 }
 
@@ -49,9 +54,9 @@ IMPLEMENT_DYNCREATE(COXSkinnedApp, CWinApp)
 COXSkinnedApp::COXSkinnedApp() : CWinApp(NULL), m_nSkinType(OXSkinNone), m_pCurrentSkin(NULL)
 {
     m_mapSkins.InitHashTable(17);
-    // The flat looks join the map when their painters exist; until then the selection below finds
-    // nothing and every control paints with its own Classic element skins.
     AddSkin(new COXSkinClassic);
+    AddSkin(new COXSkinXP);
+    AddSkin(new COXSkin2003);
     SetCurrentSkin(L"Office XP");
 }
 

@@ -36,6 +36,10 @@ public:
 
     // The look keeps ownership of every element skin it hands out.
     COXToolbarSkin* GetToolbarSkin() const { return m_pToolbarSkin; }
+    COXMenuSkin* GetMenuSkin() const { return m_pMenuSkin; }
+    COXToolbarSkin* GetMenuToolbarSkin() const { return m_pMenuToolbarSkin; }
+    COXTabSkin* GetTabSkin() const { return m_pTabSkin; }
+    COXStatusbarSkin* GetStatusbarSkin() const { return m_pStatusbarSkin; }
     COXDockbarSkin* GetDockbarSkin() const { return m_pDockbarSkin; }
     COXShortcutBarSkin* GetShortcutBarSkin() const { return m_pShortcutBarSkin; }
     COXMiniFrameSkin* GetMiniFrameSkin() const { return m_pMiniFrameSkin; }
@@ -54,8 +58,9 @@ protected:
     COXFrameSkin* m_pFrameSkin;
 };
 
-// System colours and 3-D edges. It fills the kinds whose Classic painters exist: toolbars, the
-// menu bar's toolbar and frames; the other kinds stay NULL until their painters are written.
+// System colours and 3-D edges. It fills the kinds whose Classic painters exist: toolbars, menus,
+// the menu bar's toolbar, tab controls and frames; the other kinds stay NULL until their painters
+// are written.
 class COXSkinClassic : public COXSkin
 {
 public:

@@ -40,12 +40,12 @@ TEST(SkinLookup, ASkinnedAppsCurrentLookServesEveryControl)
 {
     COXSkinnedApp app;
     CurrentApp current(&app);
-    // The flat look selected at construction is not among the looks yet: no current look, and the
-    // controls fall back to their own Classic skins.
-    EXPECT_EQ(nullptr, app.GetCurrentSkin());
+    // The application starts in Office XP, and the controls paint with its element skins.
+    ASSERT_NE(nullptr, app.GetCurrentSkin());
+    EXPECT_EQ(CString(L"Office XP"), app.GetCurrentSkin()->GetName());
+    EXPECT_EQ(OXSkinOfficeXP, app.GetSkinType());
     COXCoolToolBar bar;
-    COXToolbarSkin* pOwn = bar.GetToolbarSkin();
-    ASSERT_NE(nullptr, pOwn);
+    EXPECT_EQ(app.GetCurrentSkin()->GetToolbarSkin(), bar.GetToolbarSkin());
 
     ASSERT_TRUE(app.SetCurrentSkin(L"Classic"));
     COXSkin* pClassic = app.GetCurrentSkin();
@@ -54,7 +54,6 @@ TEST(SkinLookup, ASkinnedAppsCurrentLookServesEveryControl)
     EXPECT_EQ(OXSkinClassic, pClassic->GetSkinType());
     EXPECT_EQ(OXSkinClassic, app.GetSkinType());
     EXPECT_EQ(pClassic->GetToolbarSkin(), bar.GetToolbarSkin());
-    EXPECT_NE(pOwn, bar.GetToolbarSkin());
     EXPECT_NE(nullptr, dynamic_cast<COXFrameSkinClassic*>(pClassic->GetFrameSkin()));
 
     struct Case
@@ -62,14 +61,23 @@ TEST(SkinLookup, ASkinnedAppsCurrentLookServesEveryControl)
         const wchar_t* name;
         BOOL bFound;
     };
-    for (const Case& c :
-         {Case{L"Nope", FALSE}, Case{L"classic", FALSE}, Case{L"Office XP", FALSE}, Case{L"Classic", TRUE}})
+    for (const Case& c : {Case{L"Nope", FALSE}, Case{L"classic", FALSE}, Case{L"Office 2003", TRUE},
+                          Case{L"office xp", FALSE}, Case{L"Classic", TRUE}})
     {
         EXPECT_EQ(c.bFound, app.SetCurrentSkin(c.name)) << CStringA(c.name).GetString();
-        EXPECT_EQ(c.bFound ? pClassic : nullptr, app.GetCurrentSkin()) << CStringA(c.name).GetString();
+        EXPECT_EQ(c.bFound, app.GetCurrentSkin() != nullptr) << CStringA(c.name).GetString();
+        if (c.bFound)
+        {
+            EXPECT_EQ(CString(c.name), app.GetCurrentSkin()->GetName());
+        }
     }
-    // A failed selection leaves the controls on their own skins again.
-    app.SetCurrentSkin(L"Nope");
+    // A failed selection leaves the type as it was and the control on a Classic skin of its own,
+    // the same one at every use.
+    EXPECT_FALSE(app.SetCurrentSkin(L"Nope"));
+    EXPECT_EQ(OXSkinClassic, app.GetSkinType());
+    COXToolbarSkin* pOwn = bar.GetToolbarSkin();
+    EXPECT_NE(pClassic->GetToolbarSkin(), pOwn);
+    EXPECT_NE(nullptr, dynamic_cast<COXToolbarSkinClassic*>(pOwn));
     EXPECT_EQ(pOwn, bar.GetToolbarSkin());
 }
 

@@ -5,6 +5,7 @@
 #include "TestWindows.h"
 #include "support/MessagePump.h"
 
+#include <afxmenutracking.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +130,7 @@ public:
     std::vector<ULONG_PTR> measuredData;
     std::vector<UINT> drawn;
     CRect lastDrawRect;
+    HMENU trackingWhileDrawn = NULL;
 
     void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override
     {
@@ -144,6 +146,7 @@ public:
         EXPECT_EQ(m_hMenu, (HMENU)lpDIS->hwndItem);
         drawn.push_back(lpDIS->itemID);
         lastDrawRect = lpDIS->rcItem;
+        trackingWhileDrawn = AfxGetTrackingMenu();
         CDC* pDC = CDC::FromHandle(lpDIS->hDC);
         pDC->FillSolidRect(&lpDIS->rcItem, RGB(0, 128, 0));
     }
@@ -171,9 +174,13 @@ TEST(Menu, TrackedOwnerDrawnItemsAreMeasuredAndDrawnThroughTheOwner)
     g_trackStart = ::GetTickCount();
     UINT_PTR timer = ::SetTimer(owner.m_hWnd, 77, 50, EndTrackingWhenDrawn);
     ::SetForegroundWindow(owner.m_hWnd);
+    EXPECT_EQ(nullptr, AfxGetTrackingMenu());
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 100, 100, &owner);
     ::KillTimer(owner.m_hWnd, timer);
     g_trackedMenu = nullptr;
+    // The thread knew which popup menu it was tracking, and only while it did.
+    EXPECT_EQ(menu.m_hMenu, menu.trackingWhileDrawn);
+    EXPECT_EQ(nullptr, AfxGetTrackingMenu());
 
     ASSERT_EQ(2u, menu.measured.size());
     EXPECT_EQ(501u, menu.measured[0]);
