@@ -291,8 +291,7 @@ BOOL COXShellFolderTree::RefreshFolder(HTREEITEM hItem)
         if (!bWasExpanded)
         {
             // Its children are listed afresh when it next opens; the old ones must not stay beside them.
-            for (HTREEITEM hChild = GetChildItem(hItem); hChild != NULL; hChild = GetChildItem(hItem))
-                DeleteItem(hChild);
+            DeleteChildren(hItem);
             return SetItemState(hItem, 0, TVIS_EXPANDEDONCE);
         }
         hStart = GetChildItem(hItem);
@@ -315,11 +314,13 @@ BOOL COXShellFolderTree::RefreshFolder(HTREEITEM hItem)
         SetRootFolder(_T(""));
     else
     {
-        for (HTREEITEM hChild = GetChildItem(hItem); hChild != NULL; hChild = GetChildItem(hItem)) DeleteItem(hChild);
+        DeleteChildren(hItem);
         SetItemState(hItem, 0, TVIS_EXPANDEDONCE);
         if (bWasExpanded)
         {
             Expand(hItem, TVE_COLLAPSE);
+            // The control may still count the emptied item as open; it must open afresh.
+            SetItemState(hItem, 0, TVIS_EXPANDED);
             Expand(hItem, TVE_EXPAND);
         }
     }
@@ -328,6 +329,17 @@ BOOL COXShellFolderTree::RefreshFolder(HTREEITEM hItem)
     if (!sSelected.IsEmpty()) OpenFolder(sSelected, FALSE);
     if (bLocked) SetRedraw(TRUE);
     return TRUE;
+}
+
+void COXShellFolderTree::DeleteChildren(HTREEITEM hItem)
+{
+    for (HTREEITEM hChild = GetChildItem(hItem); hChild != NULL; hChild = GetChildItem(hItem)) DeleteItem(hChild);
+    // Deleting the last child takes the expand button away; the folder still has children to list.
+    TVITEM item = {};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = hItem;
+    item.cChildren = 1;
+    SetItem(&item);
 }
 
 CString COXShellFolderTree::GetFullPath(HTREEITEM hItem) const

@@ -60,6 +60,8 @@ protected:
         return hItem == NULL ? NULL : reinterpret_cast<NAMESPACEOBJECT*>(GetItemData(hItem));
     }
     BOOL IsDesktopItem(HTREEITEM hItem) const;
+    // Deletes an item's children; it keeps its expand button.
+    void DeleteChildren(HTREEITEM hItem);
     void SetMenuHighlight(HTREEITEM hItem, BOOL bOn);
     void ResetHighlight();
 

@@ -170,7 +170,7 @@ TEST_F(HistoryComboTest, StoredValuesAreReadOnlyAsTerminatedText)
         {"separators at the ends", REG_SZ, L"|a|", 0, {L"a"}},
         {"binary", REG_BINARY, L"a|b", 0, {}},
         {"expandable", REG_EXPAND_SZ, L"a|b", 0, {}},
-        {"no terminator within", REG_SZ, L"abcd", 8, {}},
+        {"no terminator within", REG_SZ, L"abcdefgh", 8, {}}, // text follows: nothing adds one
     };
     for (const auto& c : cases)
     {
@@ -205,7 +205,7 @@ TEST_F(HistoryComboTest, ToolbarSitsWhereThePositionTableSays)
     CMFCToolBar* bar = combo->GetToolbar();
     ASSERT_TRUE(::IsWindow(bar->m_hWnd));
     EXPECT_EQ(host.m_hWnd, ::GetParent(bar->m_hWnd));
-    EXPECT_EQ(combo->m_hWnd, ::GetWindow(bar->m_hWnd, GW_OWNER));
+    EXPECT_EQ(combo.get(), bar->GetOwner());
     EXPECT_EQ(3, bar->GetCount()); // Add, Delete, Browse
     EXPECT_EQ(static_cast<UINT>(ID_OXHISTORY_COMBO_BROWSE), bar->GetItemID(2));
     EXPECT_TRUE(bar->IsWindowVisible());
@@ -322,13 +322,14 @@ TEST_F(HistoryComboTest, TooltipsShowTheSecondPartOfTheCommandString)
     for (const auto& c : cases)
     {
         NMTTDISPINFOW info = {};
-        info.hdr.hwndFrom = NULL;
+        info.hdr.hwndFrom = combo->GetToolbar()->m_hWnd; // a window of the thread, as the tooltip is
         info.hdr.idFrom = c.id;
         info.hdr.code = TTN_NEEDTEXTW;
         combo->SendMessage(WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&info));
         EXPECT_STREQ(c.tip, info.lpszText) << c.id;
     }
     NMTTDISPINFOW missing = {};
+    missing.hdr.hwndFrom = combo->GetToolbar()->m_hWnd;
     missing.hdr.idFrom = 4999; // no such string
     missing.hdr.code = TTN_NEEDTEXTW;
     combo->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&missing));

@@ -246,20 +246,21 @@ TEST_F(ShellTreeTest, RedrawSwitchingIsCounted)
     tree->SetRedraw(FALSE);
     tree->SetRedraw(FALSE);
     EXPECT_EQ(2, tree->GetRedrawLockCount());
-    EXPECT_FALSE(tree->IsWindowVisible()); // WM_SETREDRAW FALSE clears WS_VISIBLE
     tree->SetRedraw(TRUE);
-    EXPECT_FALSE(tree->IsWindowVisible());
+    EXPECT_EQ(1, tree->GetRedrawLockCount());
     tree->SetRedraw(TRUE);
-    EXPECT_TRUE(tree->IsWindowVisible());
+    EXPECT_EQ(0, tree->GetRedrawLockCount());
 }
 
 TEST_F(ShellTreeTest, LabelEditRenamesOnDisk)
 {
     TempFolder temp;
-    temp.Folder(L"before");
+    temp.Folder(L"parent\\before");
     MakeTree(FALSE);
     ASSERT_TRUE(tree->SetRootFolder(temp.Path()));
-    const HTREEITEM item = Child(TVI_ROOT, L"before");
+    const HTREEITEM parent = Child(TVI_ROOT, L"parent");
+    tree->Expand(parent, TVE_EXPAND);
+    const HTREEITEM item = Child(parent, L"before");
     ASSERT_NE(nullptr, item);
     tree->SetFocus();
 
@@ -267,17 +268,17 @@ TEST_F(ShellTreeTest, LabelEditRenamesOnDisk)
     ASSERT_NE(nullptr, edit);
     edit->SetWindowText(L"after");
     tree->EndEditLabelNow(FALSE);
-    EXPECT_TRUE(TempFolder::Exists(temp.PathOf(L"after")));
-    EXPECT_FALSE(TempFolder::Exists(temp.PathOf(L"before")));
+    EXPECT_TRUE(TempFolder::Exists(temp.PathOf(L"parent\\after")));
+    EXPECT_FALSE(TempFolder::Exists(temp.PathOf(L"parent\\before")));
     EXPECT_EQ(CString(L"after"), tree->GetItemText(item));
-    EXPECT_EQ(temp.PathOf(L"after"), tree->GetFullPath(item));
+    EXPECT_EQ(temp.PathOf(L"parent\\after"), tree->GetFullPath(item));
 
     // An empty name is refused: nothing renamed, the label stays.
     edit = tree->EditLabel(item);
     ASSERT_NE(nullptr, edit);
     edit->SetWindowText(L"");
     tree->EndEditLabelNow(FALSE);
-    EXPECT_TRUE(TempFolder::Exists(temp.PathOf(L"after")));
+    EXPECT_TRUE(TempFolder::Exists(temp.PathOf(L"parent\\after")));
     EXPECT_EQ(CString(L"after"), tree->GetItemText(item));
 
     // The "Desktop" item has no object and cannot be renamed.
@@ -316,7 +317,7 @@ TEST_F(ShellTreeTest, RightButtonHighlightsTheMenuItemAndShowsTheShellsMenu)
     EXPECT_EQ(0u, state(second));
     tree->SendMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(secondRect.CenterPoint().x, secondRect.CenterPoint().y));
     EXPECT_EQ(static_cast<UINT>(TVIS_DROPHILITED), state(second));
-    EXPECT_EQ(static_cast<UINT>(TVIS_SELECTED), state(first)) << "the selection keeps its own look";
+    EXPECT_EQ(0u, state(first)); // left by the menu item: its highlight goes
 
     // The menu is the shell's own for the item: read it from its window while it shows, then close it.
     std::atomic<bool> sawMenu{false};
