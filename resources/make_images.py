@@ -676,6 +676,56 @@ def properties_toolbar_images():
     return rows
 
 
+def history_toolbar_images():
+    """Toolbar 28022 of the history combo: 80 x 15, five 16 x 15 images on silver (7), which the
+    toolbar maps to the button face. Image 0 "Add": a green plus. Image 1 "Delete": a red cross.
+    Image 2 "Browse": an open yellow folder. Images 3 and 4, the reserved buttons: a grey dotted
+    frame holding one and two dots."""
+    silver, grey, black, white, green, red, olive, yellow = 7, 8, 0, 15, 2, 9, 3, 11
+    rows = [[silver] * 80 for _ in range(15)]
+
+    def put(x0, y0, x1, y1, colour):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                rows[y][x] = colour
+
+    # image 0: a plus of 3-pixel strokes with a dark edge
+    put(6, 2, 10, 12, black)
+    put(2, 5, 14, 9, black)
+    put(7, 3, 9, 11, green)
+    put(3, 6, 13, 8, green)
+    # image 1: a cross of two 2-pixel diagonals
+    ox = 16
+    for i in range(10):
+        put(ox + 3 + i, 2 + i, ox + 4 + i, 3 + i, red)
+        put(ox + 12 - i, 2 + i, ox + 13 - i, 3 + i, red)
+    # image 2: a folder with its tab, front flap open
+    ox = 32
+    put(ox + 1, 3, ox + 6, 4, black)
+    put(ox + 1, 4, ox + 1, 12, black)
+    put(ox + 1, 12, ox + 12, 12, black)
+    put(ox + 2, 5, ox + 12, 5, black)
+    put(ox + 12, 5, ox + 12, 12, black)
+    put(ox + 2, 6, ox + 11, 11, olive)
+    put(ox + 4, 8, ox + 14, 8, black)
+    for i in range(4):
+        put(ox + 4 - i + 1, 9 + i, ox + 13 - i, 9 + i, yellow)
+        rows[9 + i][ox + 14 - i] = black
+    put(ox + 2, 4, ox + 5, 4, white)
+    # images 3 and 4: a dotted grey frame, one dot and two dots
+    for n, ox in ((1, 48), (2, 64)):
+        for x in range(ox + 2, ox + 14, 2):
+            rows[2][x] = grey
+            rows[12][x] = grey
+        for y in range(2, 13, 2):
+            rows[y][ox + 2] = grey
+            rows[y][ox + 13] = grey
+        centres = [ox + 7] if n == 1 else [ox + 5, ox + 9]
+        for cx in centres:
+            put(cx, 6, cx + 1, 8, black)
+    return rows
+
+
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     for name, kind in (("add", "add"), ("edit", "edit"), ("delete", "delete"), ("down", "down"), ("up", "up")):
@@ -706,6 +756,7 @@ def main():
         write_icon_parts(os.path.join(IMAGES, name), icon(24), image_id)
     write_bmp(os.path.join(IMAGES, "help_tip.bmp"), help_tip_image())
     write_bmp16(os.path.join(IMAGES, "properties_toolbar.bmp"), properties_toolbar_images())
+    write_bmp16(os.path.join(IMAGES, "history_toolbar.bmp"), history_toolbar_images())
     write_cursor(os.path.join(IMAGES, "hand.cur"), hand_cursor(), (11, 1))
     write_cursor(os.path.join(IMAGES, "move.cur"), move_cursor(), (15, 15))
     write_bmp(os.path.join(PROGRAM, "ScreenBackground.bmp"), screen_background(290, 170))

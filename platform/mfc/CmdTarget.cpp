@@ -136,6 +136,12 @@ void CCmdTarget::EndWaitCursor() { DoWaitCursor(-1); }
 
 void CCmdTarget::RestoreWaitCursor() { DoWaitCursor(0); }
 
+CWaitCursor::CWaitCursor() { DoWaitCursor(1); }
+
+CWaitCursor::~CWaitCursor() { DoWaitCursor(-1); }
+
+void CWaitCursor::Restore() { DoWaitCursor(0); }
+
 /////////////////////////////////////////////////////////////////////////////
 // CCmdUI
 

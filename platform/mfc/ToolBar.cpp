@@ -133,6 +133,12 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
     return TRUE;
 }
 
+void CToolBar::SetOwner(CWnd* pOwnerWnd)
+{
+    if (m_hWnd != NULL) DefWindowProc(TB_SETPARENT, (WPARAM)pOwnerWnd->GetSafeHwnd(), 0);
+    CControlBar::SetOwner(pOwnerWnd);
+}
+
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
     // Replaced through the control itself, so that a derived bar's own bookkeeping of inserted and

@@ -155,6 +155,9 @@ public:
     BOOL SetBitmap(HBITMAP hbmImageWell);
     // One button per id, ID_SEPARATOR (0) giving a separator; replaces every button.
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
+    // The owner also becomes the control's notification window: button clicks (WM_COMMAND) and
+    // the control's notifications go to it rather than to the parent.
+    void SetOwner(CWnd* pOwnerWnd);
 
     int GetCount() const;
     int CommandToIndex(UINT nIDFind) const;

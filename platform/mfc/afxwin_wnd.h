@@ -491,6 +491,18 @@ const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEnt
 /////////////////////////////////////////////////////////////////////////////
 // CCmdUI: enables, checks or renames the user-interface item of one command id
 
+// The wait cursor for the life of the object: the same nesting as CCmdTarget::BeginWaitCursor
+// and EndWaitCursor; Restore shows it again after something changed the cursor.
+class CWaitCursor
+{
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore();
+};
+
 class CCmdUI
 {
 public:

@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include <type_traits>
 #include "widgets/toolkit/OXEdit.h"
+#include "widgets/toolkit/OXFolderPickerDlg.h"
 
 #define OXDROPEDIT_TIMER_ID 227
 #define OXDROPEDIT_TIMER_PERIOD 200
@@ -280,6 +281,25 @@ public:
         if (nCaptionId != 0 && !m_sCaption.LoadString(nCaptionId)) m_sCaption.Empty();
     }
     virtual ~COXBaseBrowseDirEdit() {}
+
+    // Picks a folder with the toolkit's folder picker, starting at the edit's path and titled
+    // with the edit's caption.
+    void OnDropButton() override
+    {
+        const CString sPath = GetPath();
+        try
+        {
+            COXFolderPickerDlg dialog(sPath, _T(""), TRUE, TRUE, TRUE, FALSE, _T(""), TRUE, NULL,
+                                      IDS_OXFOLDERPICKER_CAPTION);
+            dialog.SetCaptionText(m_sCaption);
+            if (dialog.DoModal() == IDOK) SetPath(dialog.GetSelectedFolder());
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+        }
+        this->SetFocus();
+    }
 
     virtual CString GetPath() const
     {

@@ -116,6 +116,20 @@ TEST_F(FrameInDialog, LoadsTheToolBarResource)
     EXPECT_EQ(CBRS_TOP, bar.GetBarStyle() & CBRS_ALL);
 }
 
+TEST_F(FrameInDialog, ButtonClicksGoToTheOwnerTheBarWasGiven)
+{
+    testsupport::HostWindow owner;
+    frame.MoveWindow(0, 0, 300, 200);
+    bar.SetOwner(&owner);
+    EXPECT_EQ(&owner, bar.GetOwner());
+    CRect button;
+    bar.GetItemRect(0, button);
+    const LPARAM at = MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.SendMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(1, owner.CountCommands(kCategorized, BN_CLICKED));
+}
+
 TEST_F(FrameInDialog, ShowsDisabledAsAnInvertedEnabledBit)
 {
     bar.SetButtonStyle(0, TBBS_DISABLED);

@@ -227,6 +227,29 @@ TEST(WindowMembers, WaitCursorsNestAndRestoreTheCursorShownBefore)
     EXPECT_EQ(cross, ::GetCursor());
 }
 
+TEST(WindowMembers, WaitCursorObjectsNestWithTheCommandTargetsWaits)
+{
+    CCmdTarget target;
+    HCURSOR wait = ::LoadCursor(NULL, IDC_WAIT);
+    HCURSOR cross = ::LoadCursor(NULL, IDC_CROSS);
+    ::SetCursor(cross);
+    {
+        CWaitCursor outer;
+        EXPECT_EQ(wait, ::GetCursor());
+        {
+            CWaitCursor inner;
+            ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+            inner.Restore();
+            EXPECT_EQ(wait, ::GetCursor());
+        }
+        EXPECT_EQ(wait, ::GetCursor()); // the outer wait goes on
+        target.BeginWaitCursor();       // one count for both kinds
+        target.EndWaitCursor();
+        EXPECT_EQ(wait, ::GetCursor());
+    }
+    EXPECT_EQ(cross, ::GetCursor());
+}
+
 // A modal dialog from an in-memory template: default button and backward tabbing.
 class TemplateDialog : public CDialog
 {
