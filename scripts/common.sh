@@ -101,6 +101,17 @@ REG
     WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
+  # Wine links the user's Desktop, Documents, Music, Pictures and Videos to the Linux home
+  # folder, which every prefix (each test lane, each checkout) would then share: a folder one
+  # test makes on its desktop would show in, or be removed from under, another lane's test. Each
+  # prefix gets folders of its own instead.
+  local folder
+  for folder in "$prefix"/drive_c/users/*/*; do
+    if [ -L "$folder" ]; then
+      rm -f "$folder"
+      mkdir -p "$folder"
+    fi
+  done
   # This Wine build does not find its own font folder, so its faces are installed into the prefix:
   # the symbol face that arrows, check marks and caption glyphs are drawn with, and Tahoma, the face
   # of the dialog templates and of "MS Shell Dlg" (a substitute of other metrics clips their texts).
@@ -177,7 +188,7 @@ reelmill_copy_prefix() {
 reelmill_start_lanes() {
   local count="$1" base="$REELMILL_LANES_DIR/base/prefix"
   mkdir -p "$REELMILL_LANES_DIR/base"
-  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-4" ]; then
+  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-5" ]; then
     reelmill_start_display || return 1
     reelmill_init_prefix "$base"
     # Xvfb runs no window manager. Wine's X11 driver, when it hides a window it leaves to the
@@ -198,7 +209,7 @@ REG
     WINEPREFIX="$base" "$WINE64" regedit "$REELMILL_LANES_DIR/base/lane-settings.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -k >/dev/null 2>&1 || true
     WINEPREFIX="$base" "$WINESERVER" -w >/dev/null 2>&1 || true
-    touch "$base/.reelmill-lane-settings-4"
+    touch "$base/.reelmill-lane-settings-5"
     reelmill_stop_display
   fi
   local id lanes_json="" started
