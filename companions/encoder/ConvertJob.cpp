@@ -173,7 +173,9 @@ void CConvertJob::Run()
             if (m_stopRequested) return finishStopped(0.0f, 0);
             return fail(L"cannot probe " + input + L": " + error);
         }
-        if (!probe.readable) return fail(L"input " + input + L" cannot be read");
+        // The probe's own words say why (a permission refused, a file gone, no media in it).
+        if (!probe.readable)
+            return fail(L"input " + input + L" cannot be read" + (error.empty() ? L"" : L" (" + error + L")"));
         probes.push_back(probe);
     }
 

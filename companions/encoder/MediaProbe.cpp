@@ -278,8 +278,7 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     if (!result.readable)
     {
         const std::string firstLine = output.substr(0, std::min(output.find('\n'), static_cast<size_t>(300)));
-        error = L"ffprobe ended with status " + std::to_wstring(code) + L": " +
-                std::wstring(firstLine.begin(), firstLine.end());
+        error = L"ffprobe ended with status " + std::to_wstring(code) + L": " + Utf8ToWide(firstLine);
     }
     return true;
 }

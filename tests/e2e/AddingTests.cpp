@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 #include <string>
 #include <vector>
+#include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
@@ -25,14 +26,6 @@ const int kLoadingText = 1058;
 const int kNoticeFileEdit = 1123;
 const int kNoticeOk = 107;
 const int kFileNameCombo = 0x47C; // the open-file dialog's file name box
-
-std::string Utf8(const std::wstring& text)
-{
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
-    if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
 
 std::vector<DWORD> EncodersOf(DWORD parent)
 {
@@ -91,7 +84,7 @@ struct AddingFixture : ::testing::Test
         const std::wstring path = media + L"\\" + name;
         std::vector<std::wstring> all = args;
         all.push_back(encodertest::LinuxPath(path));
-        EXPECT_TRUE(encodertest::RunFfmpeg(all)) << Utf8(name);
+        EXPECT_TRUE(encodertest::RunFfmpeg(all)) << WideToUtf8(name);
         return path;
     }
     // Two audio tracks, 2 s of 320x240 at 30 fps.
@@ -243,9 +236,9 @@ TEST_F(AddingFixture, AddButtonOpenDialogAddsEachSupportedFileOnce)
     const std::string& audio = info[linesBefore + 1];
     EXPECT_NE(std::string::npos, audio.find("size:0x0, duration:3.0")) << audio;
     EXPECT_NE(std::string::npos, audio.find("audio streams:1,")) << audio;
-    EXPECT_EQ(1, CountLog("Add File:" + Utf8(twoTracks) + " Successful"));
-    EXPECT_EQ(1, CountLog("Add File:" + Utf8(audioOnly) + " Successful"));
-    EXPECT_EQ(1, CountLog("Add File:" + Utf8(text) + " Failed the file is not supported"));
+    EXPECT_EQ(1, CountLog("Add File:" + WideToUtf8(twoTracks) + " Successful"));
+    EXPECT_EQ(1, CountLog("Add File:" + WideToUtf8(audioOnly) + " Successful"));
+    EXPECT_EQ(1, CountLog("Add File:" + WideToUtf8(text) + " Failed the file is not supported"));
     EXPECT_TRUE(EncodersOf(program.Id()).empty());
     CloseProgram();
 }
@@ -267,12 +260,12 @@ TEST_F(AddingFixture, ADropOfThreeFilesAddsThemAndASecondDropOrAddIsIgnored)
     EXPECT_TRUE(WaitForAddEnd(busyWithNotice, openSeen).empty());
     EXPECT_FALSE(openSeen) << "Add while adding opened the open-file dialog";
     ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == 3; }));
-    for (const std::wstring& path : {a, b, c}) EXPECT_EQ(1, CountLog("Add File:" + Utf8(path) + " Successful"));
-    EXPECT_EQ(0, CountLog("Add File:" + Utf8(late)));
+    for (const std::wstring& path : {a, b, c}) EXPECT_EQ(1, CountLog("Add File:" + WideToUtf8(path) + " Successful"));
+    EXPECT_EQ(0, CountLog("Add File:" + WideToUtf8(late)));
 
     // Afterwards a drop is taken again.
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
-    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + Utf8(late) + " Successful") == 1; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, 60000));
     WaitForAddEnd(busyWithNotice, openSeen);
     CloseProgram();
 }

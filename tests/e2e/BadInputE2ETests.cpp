@@ -26,29 +26,6 @@ const DWORD kJobTimeoutMs = 180000;
 const int kAddButton = 1001;
 const int kFileNameCombo = 0x47C; // the open-file dialog's file name box
 
-std::string Utf8(const std::wstring& text)
-{
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
-    if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
-
-// Runs a shell command line to its end; its output in `output`.
-bool RunShell(const std::string& script, std::string* output = nullptr, DWORD timeoutMs = 60000)
-{
-    encodertest::EnsureToolHost();
-    std::wstring wide(script.begin(), script.end());
-    return CToolHost::RunToEnd(L"/bin/sh", {L"-c", wide}, timeoutMs, output);
-}
-
-std::string ShellQuoted(const std::wstring& text)
-{
-    std::string quoted = "'";
-    for (char c : Utf8(text)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // Sends a signal to the Linux processes of this test's Wine prefix whose command line holds
 // `marker` (the encoder processes of the program this test started, or the tool writing one
 // output); their process numbers, one a line.
@@ -58,15 +35,16 @@ std::string SignalProcesses(const char* signal, const std::wstring& marker)
     // line at once (a loop of small tools over all processes takes seconds on a busy machine).
     wchar_t prefix[1024] = {};
     ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
-    const std::string script =
-        "pfx=" + ShellQuoted(prefix) + "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " +
-        "for f in $(grep -l -a -F -- " + ShellQuoted(marker) + " /proc/[0-9]*/cmdline 2>/dev/null); do " +
-        "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
-        "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat) continue;; esac; " +
-        "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " + "kill -" + signal +
-        " $p && echo \"signalled $p: $(tr '\\0' ' ' <$f)\"; done; true";
+    const std::string script = "pfx=" + encodertest::ShellQuoted(prefix) +
+                               "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " +
+                               "for f in $(grep -l -a -F -- " + encodertest::ShellQuoted(marker) +
+                               " /proc/[0-9]*/cmdline 2>/dev/null); do " +
+                               "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
+                               "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat) continue;; esac; " +
+                               "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " +
+                               "kill -" + signal + " $p && echo \"signalled $p: $(tr '\\0' ' ' <$f)\"; done; true";
     std::string output;
-    RunShell(script, &output);
+    encodertest::RunShell(script, &output);
     return output;
 }
 
@@ -167,9 +145,9 @@ TEST_F(BadInputFixture, APathTooLongForTheOpenFileDialogIsRefusedThereAndByADrop
         PressButton(::GetDlgItem(dialog, IDOK));
         const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
         ASSERT_NE(nullptr, notice.window) << "attempt " << attempt << "\n" << LogText();
-        EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << Utf8(notice.text);
-        EXPECT_NE(std::wstring::npos, notice.text.find(L"too long")) << Utf8(notice.text);
-        EXPECT_NE(std::wstring::npos, notice.text.find(L"270")) << Utf8(notice.text);
+        EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << WideToUtf8(notice.text);
+        EXPECT_NE(std::wstring::npos, notice.text.find(L"too long")) << WideToUtf8(notice.text);
+        EXPECT_NE(std::wstring::npos, notice.text.find(L"270")) << WideToUtf8(notice.text);
         EXPECT_EQ(dialog, ::GetWindow(notice.window, GW_OWNER));
         ASSERT_TRUE(DismissMessageBox(notice, IDOK));
         ASSERT_TRUE(::IsWindow(dialog));
@@ -184,7 +162,7 @@ TEST_F(BadInputFixture, APathTooLongForTheOpenFileDialogIsRefusedThereAndByADrop
     ASSERT_TRUE(PostFileDropToProcess(main, {tooLong}));
     const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, notice.window) << LogText();
-    EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << Utf8(notice.text);
+    EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << WideToUtf8(notice.text);
     ASSERT_TRUE(DismissMessageBox(notice, IDOK));
     // ... and the drop's add ends (its encoder process goes).
     ASSERT_TRUE(PumpUntil(
@@ -276,9 +254,9 @@ TEST_F(BadInputFixture, ADamagedSourceIsAFailedFileNotACompletedOne)
                                         L"sine=frequency=500:sample_rate=44100", L"-t", L"10", L"-c:v", L"libx264",
                                         L"-preset", L"ultrafast", L"-c:a", L"aac", L"-movflags", L"+faststart",
                                         encodertest::LinuxPath(whole)}));
-    const std::string wholeLinux = ShellQuoted(encodertest::LinuxPath(whole));
-    ASSERT_TRUE(RunShell("head -c $(( $(stat -c %s " + wholeLinux + ") * 30 / 100 )) " + wholeLinux + " >" +
-                         ShellQuoted(encodertest::LinuxPath(cut))));
+    const std::string wholeLinux = encodertest::ShellQuoted(encodertest::LinuxPath(whole));
+    ASSERT_TRUE(encodertest::RunShell("head -c $(( $(stat -c %s " + wholeLinux + ") * 30 / 100 )) " + wholeLinux +
+                                      " >" + encodertest::ShellQuoted(encodertest::LinuxPath(cut))));
     app.WriteSettings(kMp4ProfileId, 1);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
@@ -333,7 +311,7 @@ TEST_F(BadInputFixture, WithoutTheProfileFolderStartUpSaysSoOnceAndStartRefuses)
     ASSERT_TRUE(app.program.Start(app.folder.File(L"Reelmill.exe")));
     const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, notice.window) << LogText();
-    EXPECT_NE(std::wstring::npos, notice.text.find(profiles)) << Utf8(notice.text);
+    EXPECT_NE(std::wstring::npos, notice.text.find(profiles)) << WideToUtf8(notice.text);
     ASSERT_TRUE(DismissMessageBox(notice, IDOK));
     HWND main = WaitForMainWindow(app.program.Id(), L"Reelmill");
     ASSERT_NE(nullptr, main);
@@ -359,7 +337,7 @@ TEST_F(BadInputFixture, ASavedProfileThatNoLongerLoadsIsNamedWithItsReplacement)
     ASSERT_NE(nullptr, notice.window) << LogText();
     EXPECT_EQ(
         0u, notice.text.find(L"The saved output profile could not be loaded. Its number: 99999\nIt was replaced by: "))
-        << Utf8(notice.text);
+        << WideToUtf8(notice.text);
     EXPECT_LT(
         std::wstring(L"The saved output profile could not be loaded. Its number: 99999\nIt was replaced by: ").size(),
         notice.text.size())
@@ -440,7 +418,7 @@ TEST_F(BadInputFixture, ABurnThatStallsKeepsItsClockAndFailsWithItsReason)
             return later != first && later.find(L"Finished: 100.00%") != std::wstring::npos;
         },
         kHarnessTimeoutMs))
-        << Utf8(first) << " never moved";
+        << WideToUtf8(first) << " never moved";
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
     EXPECT_EQ(L"Burn failed: the writer made no progress for 6 s", end.text) << LogText();
@@ -471,7 +449,7 @@ TEST_F(BadInputFixture, SettingsThatCannotBeSavedAreSaidOnceNamingTheFile)
     const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, notice.window) << LogText();
     EXPECT_EQ(0u, notice.text.find(L"The settings could not be saved to the file:\n" + ini + L"\n"))
-        << Utf8(notice.text);
+        << WideToUtf8(notice.text);
     ASSERT_TRUE(DismissMessageBox(notice, IDOK));
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
     EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 #include <string>
+#include "companions/encoder/ToolProcess.h"
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
@@ -22,14 +23,6 @@ const int kFileGrid = 1000, kGridCells = 1, kEditButton = 1005;
 const int kFileNameCombo = 0x47C;
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
-std::string Utf8(const std::wstring& text)
-{
-    std::string out(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), 0);
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
 
 HWND FindDescendant(HWND parent, const wchar_t* className)
 {
@@ -184,7 +177,7 @@ bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>&
             const std::string log = Log();
             added = 0;
             for (const std::wstring& path : paths)
-                if (log.find("Add File:" + Utf8(path) + " Successful") != std::string::npos) ++added;
+                if (log.find("Add File:" + WideToUtf8(path) + " Successful") != std::string::npos) ++added;
             if (added < paths.size()) return false;
             DWORD_PTR result = 0;
             encodersGone = encodertest::RunningEncoderChildren(program.Id()).empty();

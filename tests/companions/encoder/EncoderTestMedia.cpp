@@ -164,6 +164,19 @@ bool BlockingPipeProbeRuns()
     return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, 20000, &output);
 }
 
+bool RunShell(const std::string& script, std::string* output, DWORD timeoutMs)
+{
+    EnsureToolHost();
+    return CToolHost::RunToEnd(L"/bin/sh", {L"-c", Utf8ToWide(script)}, timeoutMs, output);
+}
+
+std::string ShellQuoted(const std::wstring& text)
+{
+    std::string quoted = "'";
+    for (char c : WideToUtf8(text)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::wstring LinuxPath(const std::wstring& windowsPath)
 {
     EnsureToolHost();

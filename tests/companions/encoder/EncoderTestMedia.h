@@ -38,6 +38,12 @@ std::vector<DWORD> RunningEncoderChildren(DWORD parentId = 0);
 // line contains `marker` runs; true when none is left.
 bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
 
+// Runs a command line of the Linux shell to its end (bounded by `timeoutMs`); true when it ended
+// with status 0. Its output, when asked for, in `output`.
+bool RunShell(const std::string& script, std::string* output = nullptr, DWORD timeoutMs = 60000);
+// `text` as one word of a shell command line (single-quoted, UTF-8).
+std::string ShellQuoted(const std::wstring& text);
+
 // "Z:\..." / "C:\..." path as a Linux path.
 std::wstring LinuxPath(const std::wstring& windowsPath);
 
