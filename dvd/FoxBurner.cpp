@@ -125,7 +125,7 @@ CFoxBurner::CFoxBurner(CWnd* pNotifyWnd)
       m_bFinalize(0), m_bEject(1), m_bRockRidge(0), m_bAutoErase(1), m_strDiscFolder(_T("\\")), m_nStartClock(0),
       m_nPercent(0), m_nProjectType(BS_BURNER_DATA), m_nDeviceCount(0), m_chDeviceLetter(0), m_nWriteSpeedIndex(0),
       m_hEraseEvent(NULL), m_hBurnEvent(NULL), m_bJobOk(0), m_hNotifyWnd(pNotifyWnd ? pNotifyWnd->GetSafeHwnd() : NULL),
-      m_dwLastSdkEvent(0), m_dwWaitLimitMs(kDefaultWaitLimitMs), m_nLastHundredths(0)
+      m_dwLastSdkEvent(0), m_dwWaitLimitMs(kDefaultWaitLimitMs), m_nLastHundredths(0), m_bAbortedBySilence(0)
 {
     memset(m_isoFlags, 0, sizeof(m_isoFlags));
     memset(m_szProgressText, 0, sizeof(m_szProgressText));
@@ -671,6 +671,7 @@ int CFoxBurner::WaitForJob(HANDLE hEvent, LPCTSTR lpszOperation)
             CString text;
             text.Format(_T("%s: %s"), (LPCTSTR)GetLangString(4068, _T("Burn failed")), (LPCTSTR)m_strFailureReason);
             PostProgress(text, (int)m_nPercent);
+            ::InterlockedExchange(&m_bAbortedBySilence, 1);
             LogResult(Label(lpszOperation, _T("Abort")), ::Abort());
             bGivenUp = TRUE;
             dwGiveUpTick = now;
@@ -693,6 +694,7 @@ int CFoxBurner::RunJob(LONG nState, LPCTSTR lpszOperation, LPCTSTR lpszStartText
 {
     LONG previousState = ::InterlockedExchange(&m_nJobState, nState);
     ::InterlockedExchange(&m_bJobOk, 0);
+    ::InterlockedExchange(&m_bAbortedBySilence, 0);
     PostProgress(lpszStartText, 0);
     m_nStartClock = clock();
     int result = pfnStart();
@@ -822,6 +824,11 @@ void CFoxBurner::JobDone(BOOL bErase, const wchar_t* pcError)
                    : _T("[CFoxBurner] Burn Done Event Callback, failed, error:%s.\n"),
             pcError);
         text = (bErase ? _T("Erase Done With Errors, ") : _T("Burn Done With Errors, ")) + CString(pcError);
+        if (m_bAbortedBySilence)
+        {
+            Log(LOG_LEVEL_INFO, _T("[CFoxBurner] The abort was the program's own: %s.\n"), (LPCTSTR)m_strFailureReason);
+            text = (bErase ? _T("Erase Done With Errors, ") : _T("Burn Done With Errors, ")) + m_strFailureReason;
+        }
     }
     ::InterlockedExchange(&m_bJobOk, bOk ? 1 : 0);
     // The final text is queued before the waiting thread wakes.

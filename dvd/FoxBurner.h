@@ -155,7 +155,10 @@ private:
     volatile LONG m_dwLastSdkEvent; // tick of the SDK's last callback
     DWORD m_dwWaitLimitMs;
     volatile LONG m_nLastHundredths; // the last reported percent, in hundredths
-    CString m_strFailureReason;      // user-interface thread only
+    CString m_strFailureReason;      // written before m_bAbortedBySilence is set, then only read
+    // Set when the program itself aborted the job because the engine went silent: the engine's
+    // done report then says the user aborted, which the user did not.
+    volatile LONG m_bAbortedBySilence;
 };
 
 extern CFoxBurner theBurner;

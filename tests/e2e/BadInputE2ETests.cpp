@@ -425,6 +425,8 @@ TEST_F(BadInputFixture, ABurnThatStallsKeepsItsClockAndFailsWithItsReason)
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     // The authored folder stays for another burn.
     EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
+    // The engine reports the abort as the user's; the log says whose it was.
+    EXPECT_EQ(1u, CountLines("The abort was the program's own: the writer made no progress for 6 s.")) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

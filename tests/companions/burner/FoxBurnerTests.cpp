@@ -380,6 +380,7 @@ TEST_F(FoxBurnerTest, AbortDuringBurnEndsItAndLeavesAFailureLog)
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner] Burn Done Event Callback, failed, error:Aborted by the user..\n"));
     ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(L"Burn Done With Errors, Aborted by the user.", g_received.texts.back());
+    EXPECT_FALSE(g_log.Contains(L"The abort was the program's own")) << "the user aborted";
     EXPECT_FALSE(testsupport::FileExists(m_config.ImagePath(L'E')));
     std::vector<std::wstring> logs = LogFiles();
     ASSERT_EQ(1u, logs.size());
@@ -503,6 +504,11 @@ TEST_F(FoxBurnerTest, ASilentWriterDoesNotHoldTheProgramForEver)
     EXPECT_LT(GetTickCount() - start, 15000u);
     EXPECT_TRUE(g_log.Contains(L"[CFoxBurner]::Burn, no report from the burning engine for 1 s, abort.\n"));
     EXPECT_EQ(1u, LogFiles().size());
+    // The engine reports its abort as the user's; the program says the abort was its own, and why.
+    EXPECT_TRUE(
+        g_log.Contains(L"[CFoxBurner] The abort was the program's own: the writer made no progress for 1 s.\n"));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_EQ(L"Burn Done With Errors, the writer made no progress for 1 s", g_received.texts.back());
 }
 
 TEST_F(FoxBurnerTest, LabelAndFolderSettings)
