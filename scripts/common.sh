@@ -180,6 +180,16 @@ reelmill_copy_prefix() {
   tar -C "$base" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs -cf - . |
     tar -C "$lane" -xf -
   cp -al "$base/drive_c/windows/system32" "$base/drive_c/windows/winsxs" "$lane/drive_c/windows/"
+  reelmill_end_stale_server "$lane"
+}
+
+# A wineserver is found through its prefix folder's device and inode number. A folder made afresh
+# may get the inode of a removed prefix whose server still runs (left by a run that was killed, or
+# still ending): the prefix's programs would then join that server, whose desktop is on a display
+# long gone, and no window could be made. Such a server is ended first.
+reelmill_end_stale_server() {
+  WINEPREFIX="$1" "$WINESERVER" -k >/dev/null 2>&1 || true
+  WINEPREFIX="$1" "$WINESERVER" -w >/dev/null 2>&1 || true
 }
 
 # Starts `$1` lanes: a fresh prefix copied from the base for each, its display and its wineserver.

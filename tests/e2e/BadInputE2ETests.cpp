@@ -95,20 +95,6 @@ struct BadInputFixture : ::testing::Test
         if (tookMs) *tookMs = ::GetTickCount64() - start;
         return answered;
     }
-
-    // The files of the output folder.
-    std::vector<std::wstring> OutputFiles() const
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE find = ::FindFirstFileW((app.outputFolder + L"*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-        return names;
-    }
 };
 
 // A copy of the short test clip whose full path has exactly `chars` characters.
@@ -233,7 +219,7 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
     EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion")) << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
-    EXPECT_TRUE(OutputFiles().empty());
+    EXPECT_TRUE(app.OutputFiles().empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

@@ -372,3 +372,16 @@ size_t ConvertingProgram::CountLogLines(const std::string& text) const
         if (line.text.find(text) != std::string::npos) ++n;
     return n;
 }
+
+std::vector<std::wstring> ConvertingProgram::OutputFiles() const
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((outputFolder + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return names;
+}

@@ -56,6 +56,8 @@ public:
     bool Close(HWND main, DWORD timeoutMs = 30000);
     void ReportProgramWindows(HWND main) const;
     std::string Log() const;
+    // The names of the files (not folders) in the output folder.
+    std::vector<std::wstring> OutputFiles() const;
     // How many lines of "Log\VQLog.txt" hold `text`.
     size_t CountLogLines(const std::string& text) const;
 

@@ -89,19 +89,6 @@ struct PermissionFixture : ::testing::Test
         DismissMessageBox(end, IDOK);
         return end.text;
     }
-
-    std::vector<std::wstring> OutputFiles() const
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE find = ::FindFirstFileW((app.outputFolder + L"*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-        return names;
-    }
 };
 
 bool SizeAbove(const std::wstring& path, DWORD bytes)
@@ -128,7 +115,7 @@ TEST_F(PermissionFixture, AnOutputFolderTheUserMayNotWriteIsRefusedAtStartNaming
     ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
     EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
     EXPECT_EQ(1u, CountLines("is not writable (error 5)")) << LogText();
-    EXPECT_TRUE(OutputFiles().empty()) << "the write test leaves nothing";
+    EXPECT_TRUE(app.OutputFiles().empty()) << "the write test leaves nothing";
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
@@ -168,7 +155,7 @@ TEST_F(PermissionFixture, AnOutputFolderThatStopsTakingFilesFailsTheRestAsNotWri
     EXPECT_EQ(L"Files that could not be converted: 1\nclosing2.avi: output folder not writable", JobEndText())
         << LogText();
     EXPECT_TRUE(SizeAbove(first, 4096)) << "the file that was being written when the folder closed is kept";
-    EXPECT_EQ(std::vector<std::wstring>{L"closing1.mp4"}, OutputFiles());
+    EXPECT_EQ(std::vector<std::wstring>{L"closing1.mp4"}, app.OutputFiles());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
@@ -194,7 +181,7 @@ TEST_F(PermissionFixture, AFullDiskFailsTheFileAsDiskFullAndLeavesNothingOfIt)
     EXPECT_EQ(L"Files that could not be converted: 1\nnoisy.avi: disk full", JobEndText()) << LogText();
     EXPECT_LE(1u, CountLines("No space left on device")) << LogText();
     EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion")) << LogText();
-    EXPECT_TRUE(OutputFiles().empty()) << "the partial output is removed";
+    EXPECT_TRUE(app.OutputFiles().empty()) << "the partial output is removed";
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

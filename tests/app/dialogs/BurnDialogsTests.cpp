@@ -939,7 +939,7 @@ TEST_F(BurnDialogFixture, AnAuthoredFolderChosenThroughBrowseIsBurnedToTheDisc)
         ASSERT_EQ(0, author.AddTitleset());
         ASSERT_EQ(0, author.AddVob(VQWideCharToMultiByte(clip.c_str()), 300, 3, 3, 0));
         author.FinishTitleset();
-        ASSERT_EQ(0, author.Run());
+        ASSERT_EQ(0, author.Run()) << author.GetLastErrorText();
     }
 
     ASSERT_NO_FATAL_FAILURE(StartWriters({kWriterE, kWriterF}));
