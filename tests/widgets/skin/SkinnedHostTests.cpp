@@ -553,18 +553,25 @@ TEST_F(SkinnedHost, MDIButtonsOfAMaximisedChildAreFlatCaptionButtons)
     ASSERT_EQ(&child, mdiFrame.MDIGetActive(&bMaximized));
     ASSERT_TRUE(bMaximized);
     draw();
-    std::vector<int> glyphs;
     for (const CRect& button : buttons)
     {
         // Flat: the face colour to the edge (no raised frame), a glyph on it.
         EXPECT_EQ(Hex(face), Hex(c.Pixel(button.left, button.top)));
         EXPECT_EQ(Hex(face), Hex(c.Pixel(button.right - 1, button.bottom - 1)));
-        glyphs.push_back(c.CountColour(button, ink));
-        EXPECT_GT(glyphs.back(), 5);
+        EXPECT_GT(c.CountColour(button, ink), 5);
     }
     EXPECT_EQ(400 * 24 - 3 * 16 * 16, c.CountColour(CRect(0, 0, 400, 24), RGB(0, 128, 0)));
     // Three different glyphs: minimise, restore, close.
-    EXPECT_NE(glyphs[0], glyphs[2]);
+    auto differ = [&](const CRect& one, const CRect& other)
+    {
+        for (int y = 0; y < one.Height(); ++y)
+            for (int x = 0; x < one.Width(); ++x)
+                if (c.Pixel(one.left + x, one.top + y) != c.Pixel(other.left + x, other.top + y)) return true;
+        return false;
+    };
+    EXPECT_TRUE(differ(buttons[0], buttons[1]));
+    EXPECT_TRUE(differ(buttons[1], buttons[2]));
+    EXPECT_TRUE(differ(buttons[0], buttons[2]));
 
     // Under the cursor the close button is hot.
     CRect bar;
