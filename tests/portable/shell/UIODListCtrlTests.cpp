@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "portable/shell/ShellUtilities.h"
+#include "ShellControlTesting.h"
 #include "support/FileDrop.h"
-#include "support/HostWindow.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
@@ -23,6 +24,7 @@ namespace
 class RecordingList : public CUIODListCtrl
 {
 public:
+    explicit RecordingList(BOOL dragDrop = FALSE) : CUIODListCtrl(dragDrop) {}
     std::vector<UINT> commands;
     std::vector<UINT> keys;
     std::vector<CString> droppedFiles;
@@ -51,27 +53,15 @@ protected:
     }
 };
 
-class ReportList : public ::testing::Test
+class ReportList : public shelltest::ShellHostTest
 {
 protected:
-    void SetUp() override
-    {
-        testsupport::ParkCursor();
-        host = std::make_unique<testsupport::HostWindow>(
-            testsupport::HostOptions().Visible().Topmost().At(40, 40, 420, 320));
-        ASSERT_NE(nullptr, host->m_hWnd);
-    }
-    void Create(DWORD extraStyle = 0)
-    {
-        CRect rc;
-        host->GetClientRect(&rc);
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | extraStyle, rc,
-                                host.get(), 100));
-    }
+    ReportList() : ShellHostTest(CRect(CPoint(40, 40), CSize(420, 320))) {}
+    void Create(DWORD extraStyle = 0) { CreateReportList(list, LVS_REPORT | extraStyle); }
     void TearDown() override
     {
         if (list.m_hWnd != NULL) list.DestroyWindow();
-        host.reset();
+        ShellHostTest::TearDown();
     }
     // The first column is text; `type` is the others'.
     int AddRow(std::initializer_list<const wchar_t*> texts, int type = e_Text)
@@ -91,15 +81,8 @@ protected:
         for (int i = 0; i < list.GetItemCount(); ++i) texts.push_back(static_cast<LPCWSTR>(list.GetItemText(i, col)));
         return texts;
     }
-    CPoint HeaderItemCentre(int col)
-    {
-        CRect rc;
-        list.GetHeaderCtrl()->GetItemRect(col, &rc);
-        list.GetHeaderCtrl()->ClientToScreen(&rc);
-        return rc.CenterPoint();
-    }
+    CPoint HeaderItemCentre(int col) { return ShellHostTest::HeaderItemCentre(list, col); }
 
-    std::unique_ptr<testsupport::HostWindow> host;
     RecordingList list;
 };
 
@@ -454,32 +437,6 @@ TEST_F(ReportList, ShortcutKeysPostTheCommandsAndAreConsumed)
     ASSERT_TRUE(host->BringToFront());
     list.SetFocus();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == list.m_hWnd; }));
-    auto press = [](std::initializer_list<WORD> held, WORD vk)
-    {
-        std::vector<INPUT> inputs;
-        for (WORD h : held)
-        {
-            INPUT in = {};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = h;
-            inputs.push_back(in);
-        }
-        INPUT down = {};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wVk = vk;
-        inputs.push_back(down);
-        down.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(down);
-        for (WORD h : held)
-        {
-            INPUT up = {};
-            up.type = INPUT_KEYBOARD;
-            up.ki.wVk = h;
-            up.ki.dwFlags = KEYEVENTF_KEYUP;
-            inputs.push_back(up);
-        }
-        return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
-    };
     struct Row
     {
         std::initializer_list<WORD> held;
@@ -497,7 +454,7 @@ TEST_F(ReportList, ShortcutKeysPostTheCommandsAndAreConsumed)
     {
         list.commands.clear();
         list.keys.clear();
-        ASSERT_TRUE(press(row.held, row.vk));
+        ASSERT_TRUE(shelltest::PressKey(row.held, row.vk));
         ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !list.commands.empty(); }))
             << std::hex << row.command;
         EXPECT_EQ(std::vector<UINT>({row.command}), list.commands);
@@ -507,7 +464,7 @@ TEST_F(ReportList, ShortcutKeysPostTheCommandsAndAreConsumed)
     EXPECT_EQ(0x8451u, static_cast<UINT>(WM_UI_PROPERTIES));
     // F2 renames in place (the native label editor), Ctrl+Enter is not special.
     list.commands.clear();
-    ASSERT_TRUE(press({}, VK_F2));
+    ASSERT_TRUE(shelltest::PressKey({}, VK_F2));
     ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !list.commands.empty(); }));
     EXPECT_EQ(std::vector<UINT>({static_cast<UINT>(WM_UI_RENAME)}), list.commands);
     ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return list.GetEditControl() != NULL; }));
@@ -516,7 +473,7 @@ TEST_F(ReportList, ShortcutKeysPostTheCommandsAndAreConsumed)
     list.SetFocus();
     list.commands.clear();
     list.keys.clear();
-    ASSERT_TRUE(press({VK_CONTROL}, VK_RETURN));
+    ASSERT_TRUE(shelltest::PressKey({VK_CONTROL}, VK_RETURN));
     ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !list.keys.empty(); }));
     EXPECT_TRUE(list.commands.empty());
 }
@@ -705,6 +662,246 @@ TEST_F(ReportList, RowMenusFontsIconsAndTheAnsiTip)
     list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_NE(nullptr, info.lpszText);
     EXPECT_STREQ("a name far too long for the narrow column here", info.lpszText);
+}
+
+// An image of the suite: a 16 x 16 square of `fill`, or a square of which only `inner` is drawn
+// (the rest is the mask colour magenta).
+int AddImage(CImageList* images, COLORREF fill, RECT inner = RECT{}, COLORREF innerColour = 0)
+{
+    const COLORREF key = RGB(255, 0, 255);
+    const bool masked = inner.right > inner.left;
+    HBITMAP bitmap = testsupport::MakeBitmap(16, 16, masked ? key : fill, inner, innerColour);
+    CBitmap wrapped;
+    wrapped.Attach(bitmap);
+    const int index = images->Add(&wrapped, key);
+    wrapped.DeleteObject();
+    return index;
+}
+
+TEST_F(ReportList, OwnerDrawnRowsShowTheirStateAndOverlayImages)
+{
+    Create(LVS_OWNERDRAWFIXED);
+    list.InitListCtrl(L"Name|Size");
+    CImageList* small = NULL;
+    CImageList* normal = NULL;
+    list.GetImageLists(&small, &normal);
+    ASSERT_NE(nullptr, small);
+    const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    ASSERT_EQ(0, AddImage(small, blue));
+    ASSERT_EQ(1, AddImage(small, RGB(255, 0, 255), {0, 8, 8, 16}, red)); // the lower left quarter only
+    ASSERT_TRUE(small->SetOverlayImage(1, 1));
+    CImageList states;
+    ASSERT_TRUE(states.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1));
+    ASSERT_EQ(0, AddImage(&states, green));
+    list.SetImageList(&states, LVSIL_STATE);
+
+    const int plain = AddRow({L"plain", L"1"});
+    const int marked = AddRow({L"marked", L"2"});
+    list.SetItemState(marked, INDEXTOOVERLAYMASK(1) | INDEXTOSTATEIMAGEMASK(1), LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK);
+    auto draw = [&](int row, testsupport::MemoryCanvas& canvas)
+    {
+        CRect bounds;
+        list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_LISTVIEW;
+        dis.itemID = row;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.hwndItem = list.m_hWnd;
+        dis.hDC = canvas.dc();
+        dis.rcItem = bounds;
+        list.DrawItem(&dis);
+    };
+    CRect client;
+    list.GetClientRect(&client);
+    for (int row : {plain, marked})
+    {
+        CRect bounds, icon;
+        list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+        list.GetItemRect(row, &icon, LVIR_ICON);
+        testsupport::MemoryCanvas canvas(client.Width(), client.Height(), RGB(1, 2, 3));
+        draw(row, canvas);
+        const bool isMarked = row == marked;
+        // The row's own image everywhere its overlay leaves it; the overlay's quarter on it.
+        EXPECT_EQ(blue, canvas.Pixel(icon.left + 12, icon.top + 3)) << row;
+        EXPECT_EQ(isMarked ? red : blue, canvas.Pixel(icon.left + 3, icon.top + 12)) << row;
+        // The state image at the row's top left corner.
+        EXPECT_EQ(isMarked, canvas.Pixel(bounds.left + 2, bounds.top + 2) == green) << row;
+    }
+    list.SetImageList(NULL, LVSIL_STATE);
+}
+
+TEST_F(ReportList, CellFontsAreSelectedForTheirCellAndPutBackAfter)
+{
+    Create();
+    list.InitListCtrl(L"Name|Size");
+    const int row = AddRow({L"first", L"WWW"});
+    CFont big;
+    ASSERT_TRUE(big.CreatePointFont(200, L"Tahoma"));
+    ASSERT_TRUE(list.SetItemFont(row, 1, &big));
+    const CFont* cellFont = list.GetRowData(row)->GetFont(1);
+    ASSERT_NE(nullptr, cellFont);
+    EXPECT_NE(big.m_hObject, cellFont->m_hObject); // the row keeps a copy
+
+    testsupport::MemoryCanvas canvas(50, 50);
+    HGDIOBJ listFont = ::GetStockObject(DEFAULT_GUI_FONT);
+    ::SelectObject(canvas.dc(), listFont);
+    struct Row
+    {
+        int subItem;
+        bool newFont;
+    };
+    const Row rows[] = {{1, true}, {0, false}};
+    for (const Row& r : rows)
+    {
+        NMLVCUSTOMDRAW cd = {};
+        cd.nmcd.hdr.hwndFrom = list.m_hWnd;
+        cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+        cd.nmcd.dwDrawStage = CDDS_SUBITEM | CDDS_ITEMPREPAINT;
+        cd.nmcd.hdc = canvas.dc();
+        cd.nmcd.dwItemSpec = row;
+        cd.nmcd.lItemlParam = reinterpret_cast<LPARAM>(list.GetRowData(row));
+        cd.iSubItem = r.subItem;
+        LRESULT result = 0;
+        list.OnCustomDrawSubItemPrePaint(&cd, &result);
+        EXPECT_EQ(r.newFont, (result & CDRF_NEWFONT) != 0) << r.subItem;
+        EXPECT_NE(0, result & CDRF_NOTIFYPOSTPAINT);
+        EXPECT_EQ(r.newFont ? cellFont->m_hObject : listFont, ::GetCurrentObject(canvas.dc(), OBJ_FONT)) << r.subItem;
+        cd.nmcd.dwDrawStage = CDDS_SUBITEM | CDDS_ITEMPOSTPAINT;
+        list.OnCustomDrawSubItemPostPaint(&cd, &result);
+        EXPECT_EQ(listFont, ::GetCurrentObject(canvas.dc(), OBJ_FONT)) << r.subItem;
+    }
+
+    // On the screen the big font's cell holds more ink than the same text in the list's font.
+    const int other = AddRow({L"second", L"WWW"});
+    list.GetRowData(row)->SetTextColour(RGB(0, 0, 0), 1);
+    list.GetRowData(other)->SetTextColour(RGB(0, 0, 0), 1);
+    list.SetColumnWidth(1, 150);
+    list.Invalidate();
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    CRect client;
+    list.GetClientRect(&client);
+    testsupport::MemoryCanvas screen(client.Width(), client.Height());
+    ASSERT_TRUE(testsupport::CaptureClient(list.m_hWnd, screen));
+    auto ink = [&](int r)
+    {
+        CRect cell;
+        list.GetSubItemRect(r, 1, LVIR_BOUNDS, cell);
+        const COLORREF background = screen.Pixel(cell.right - 2, cell.top + 1);
+        int count = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) count += screen.Pixel(x, y) != background;
+        return count;
+    };
+    EXPECT_GT(ink(row), 2 * ink(other));
+}
+
+TEST_F(ReportList, DatesAreWrittenInTheUsersFormatAndSortAsDates)
+{
+    Create();
+    list.InitListCtrl(L"Name|Modified");
+    const int later = AddRow({L"later"});
+    const int earlier = AddRow({L"earlier"});
+    const COleDateTime laterDate(2024, 1, 2, 15, 4, 5), earlierDate(2023, 12, 31, 9, 0, 0);
+    ASSERT_FALSE(list.SetItemText(later, 1, laterDate)); // replaced an empty text
+    list.SetItemText(earlier, 1, earlierDate);
+    EXPECT_EQ(e_DateTime, list.GetColumnType(1));
+    // The user's short date and long time.
+    auto expected = [](const COleDateTime& when)
+    {
+        SYSTEMTIME st = {};
+        when.GetAsSystemTime(st);
+        wchar_t date[64] = {}, time[64] = {};
+        ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, NULL, date, 64);
+        ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, NULL, time, 64);
+        return std::wstring(date) + L" " + time;
+    };
+    EXPECT_EQ(expected(laterDate), std::wstring(list.GetItemText(later, 1)));
+    EXPECT_EQ(expected(earlierDate), std::wstring(list.GetItemText(earlier, 1)));
+    // As texts "1/2/2024" comes before "12/31/2023"; as dates after it.
+    ASSERT_LT(0, std::wstring(list.GetItemText(earlier, 1)).compare(list.GetItemText(later, 1)));
+    list.SetSortColumn(1, TRUE);
+    list.Sort();
+    EXPECT_EQ(Texts({L"earlier", L"later"}), Column(0));
+}
+
+TEST_F(ReportList, DragOverAsksTheRowUnderThePointThenTheParent)
+{
+    class DropList : public RecordingList
+    {
+    public:
+        DropList() : RecordingList(TRUE) {}
+        BOOL accept = FALSE;
+        std::vector<int> askedRows;
+        BOOL OnDragOver(CDD_OleDropTargetInfo* pInfo) override
+        {
+            askedRows.push_back(pInfo->GetItem());
+            if (accept) pInfo->SetDropEffect(DROPEFFECT_LINK);
+            return accept;
+        }
+    };
+    DropList dropList;
+    CreateReportList(dropList, LVS_REPORT);
+    dropList.InitListCtrl(L"Name");
+    for (const wchar_t* name : {L"first", L"second"}) dropList.SetItemText(dropList.AddStrItem(), 0, name);
+    CRect second;
+    dropList.GetItemRect(1, &second, LVIR_BOUNDS);
+    CRect client;
+    dropList.GetClientRect(&client);
+    struct Row
+    {
+        CPoint at;
+        BOOL accept;
+        int row;
+        DROPEFFECT effect;
+        bool parentAsked;
+    };
+    const Row rows[] = {
+        {second.CenterPoint(), TRUE, 1, DROPEFFECT_LINK, false},
+        {second.CenterPoint(), FALSE, 1, DROPEFFECT_NONE, true},
+        {CPoint(10, client.bottom - 5), TRUE, -1, DROPEFFECT_LINK, false}, // below the rows: the hook decides
+    };
+    for (const Row& r : rows)
+    {
+        dropList.accept = r.accept;
+        dropList.askedRows.clear();
+        host->messages.clear();
+        CDD_OleDropTargetInfo info(dropList.m_hWnd, r.at, NULL);
+        EXPECT_EQ(r.effect, dropList.OnDragOverItem(&info));
+        EXPECT_EQ(r.row, info.GetItem());
+        EXPECT_EQ(std::vector<int>({r.row}), dropList.askedRows);
+        EXPECT_EQ(r.parentAsked, std::find(host->messages.begin(), host->messages.end(),
+                                           static_cast<UINT>(WM_DD_DRAGOVER)) != host->messages.end());
+    }
+    dropList.DestroyWindow();
+
+    // With drag and drop off the list answers for itself: the effect stays, the parent is not asked.
+    Create();
+    list.InitListCtrl(L"Name");
+    host->messages.clear();
+    CDD_OleDropTargetInfo info(list.m_hWnd, CPoint(5, 5), NULL);
+    info.SetDropEffect(DROPEFFECT_COPY);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_COPY), list.OnDragOverItem(&info));
+    EXPECT_TRUE(host->messages.empty());
+}
+
+TEST_F(ReportList, TheParentHearsTheListsNoticesAndWidths)
+{
+    Create();
+    list.InitListCtrl(L"Name|Size");
+    std::vector<std::pair<WPARAM, LPARAM>> notices, widths;
+    host->onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SHELL_FOLDER_NOTIFY) notices.emplace_back(wParam, lParam);
+        if (message == WM_UI_COLUMN_WIDTH_CHANGED) widths.emplace_back(wParam, lParam);
+    };
+    list.NotifyParent(7, 0x1234);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{7, 0x1234}}), notices);
+
+    list.SetColumnWidth(1, 64);
+    list.SendMessage(WM_UI_COLUMN_RESIZED, reinterpret_cast<WPARAM>(list.GetHeaderCtrl()->m_hWnd), 1);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{reinterpret_cast<WPARAM>(list.m_hWnd), 1}}), widths);
+    EXPECT_EQ(64, list.GetColumnWidths()[1]);
+    host->onMessage = nullptr;
 }
 
 } // namespace

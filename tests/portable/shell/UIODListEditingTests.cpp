@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "support/HostWindow.h"
+#include "ShellControlTesting.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 
@@ -72,28 +73,17 @@ public:
     PlainApp() : CWinApp(L"Report List Tests") {}
 };
 
-class ListEditing : public ::testing::Test
+class ListEditing : public shelltest::ShellHostTest
 {
 protected:
-    void SetUp() override
-    {
-        testsupport::ParkCursor();
-        host = std::make_unique<testsupport::HostWindow>(
-            testsupport::HostOptions().Visible().Topmost().At(40, 40, 420, 320));
-        ASSERT_NE(nullptr, host->m_hWnd);
-    }
+    ListEditing() : ShellHostTest(CRect(CPoint(40, 40), CSize(420, 320))) {}
     void TearDown() override
     {
         for (EditingList* l : {&list, &second})
             if (l->m_hWnd != NULL) l->DestroyWindow();
-        host.reset();
+        ShellHostTest::TearDown();
     }
-    void Create(EditingList& l, DWORD style = LVS_REPORT | LVS_EDITLABELS)
-    {
-        CRect rc;
-        host->GetClientRect(&rc);
-        ASSERT_TRUE(l.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_SHOWSELALWAYS | style, rc, host.get(), 100));
-    }
+    void Create(EditingList& l, DWORD style = LVS_REPORT | LVS_EDITLABELS) { CreateReportList(l, style); }
     void Fill(EditingList& l)
     {
         l.InitListCtrl(L"Name|Size|Type");
@@ -105,22 +95,8 @@ protected:
             l.SetItemText(row, 2, L"clip");
         }
     }
-    static bool Type(std::initializer_list<WORD> keys)
-    {
-        std::vector<INPUT> inputs;
-        for (WORD vk : keys)
-        {
-            INPUT in = {};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = vk;
-            inputs.push_back(in);
-            in.ki.dwFlags = KEYEVENTF_KEYUP;
-            inputs.push_back(in);
-        }
-        return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
-    }
+    static bool Type(std::initializer_list<WORD> keys) { return shelltest::TypeKeys(keys); }
 
-    std::unique_ptr<testsupport::HostWindow> host;
     EditingList list, second;
 };
 
@@ -437,6 +413,151 @@ TEST_F(ListEditing, TheDeleteCommandAsksEachRow)
     list.SendMessage(WM_UI_DELETE);
     EXPECT_EQ(2, list.GetItemCount());
     EXPECT_EQ(1u, list.GetSelectedCount()); // the last selected row is selected again
+}
+
+// The in-place editor that is a child of the list now, or null.
+CInPlaceEdit* OpenEditor(CWnd& list)
+{
+    for (HWND child = ::GetWindow(list.m_hWnd, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        if (CInPlaceEdit* edit = dynamic_cast<CInPlaceEdit*>(CWnd::FromHandlePermanent(child))) return edit;
+    }
+    return nullptr;
+}
+
+TEST_F(ListEditing, TheHeaderMenusRenameOpensAnEditorOverTheHeading)
+{
+    Create(list);
+    Fill(list);
+    list.SetColumnWidth(0, 90);
+    list.SendMessage(WM_UI_COLUMN_RESIZED, 0, 0); // the stored width the editor is placed by
+    list.SetColumnWidth(1, 70);
+    ASSERT_TRUE(host->BringToFront());
+    list.m_nHeaderMenuColumn = 1;
+    list.SendMessage(WM_COMMAND, ID_HEADER_EDIT_TEXT);
+    EXPECT_EQ(-1, list.m_nHeaderMenuColumn);
+    CInPlaceEdit* edit = OpenEditor(list);
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ(-1, edit->GetItem());
+    EXPECT_EQ(1, edit->GetSubItem());
+    EXPECT_EQ(L"Size", testsupport::WindowText(edit->m_hWnd));
+    CRect rc;
+    edit->GetWindowRect(&rc);
+    list.ScreenToClient(&rc);
+    EXPECT_EQ(CRect(90, 0, 90 + 70, ::GetSystemMetrics(SM_CXHSCROLL)), rc);
+
+    // Typing replaces the selected heading; Enter ends it and the parent is told first.
+    const HWND hEdit = edit->m_hWnd;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == hEdit; }));
+    host->notifyCodes.clear();
+    ASSERT_TRUE(Type({'L', 'E', 'N', VK_RETURN}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(hEdit); }));
+    EXPECT_NE(host->notifyCodes.end(),
+              std::find(host->notifyCodes.begin(), host->notifyCodes.end(), static_cast<UINT>(LVN_ENDLABELEDITW)));
+    ASSERT_EQ(1u, list.endEdits.size());
+    EXPECT_EQ(-1, list.endEdits[0].item);
+    EXPECT_STREQ(L"len", list.endEdits[0].text);
+    EXPECT_STREQ(L"Name|len|Type", list.GetHeadings());
+    wchar_t shown[32] = {};
+    HDITEM hdi = {};
+    hdi.mask = HDI_TEXT;
+    hdi.pszText = shown;
+    hdi.cchTextMax = 32;
+    list.GetHeaderCtrl()->GetItem(1, &hdi);
+    EXPECT_STREQ(L"len", shown);
+
+    // Without a header-menu column the command opens nothing.
+    list.SendMessage(WM_COMMAND, ID_HEADER_EDIT_TEXT);
+    EXPECT_EQ(nullptr, OpenEditor(list));
+}
+
+TEST_F(ListEditing, EditColumnOpensTheCellUnderTheMenusPointOnTheFocusedRow)
+{
+    Create(list);
+    Fill(list);
+    ASSERT_TRUE(host->BringToFront());
+    auto cellPoint = [&](int row, int col)
+    {
+        CRect cell;
+        list.GetSubItemRect(row, col, LVIR_BOUNDS, cell);
+        CPoint at(cell.left + 5, cell.CenterPoint().y);
+        list.ClientToScreen(&at);
+        return at;
+    };
+    CRect client;
+    list.GetClientRect(&client);
+    CPoint belowRows(client.CenterPoint().x, client.bottom - 5);
+    list.ClientToScreen(&belowRows);
+    struct Row
+    {
+        CPoint at;
+        int focused;
+        bool opens;
+    };
+    const Row rows[] = {
+        {cellPoint(1, 2), 1, true},
+        {cellPoint(1, 0), 1, false}, // the first column is the label's
+        {cellPoint(1, 2), 0, false}, // not the focused row
+        {belowRows, 1, false},
+    };
+    for (const Row& r : rows)
+    {
+        for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_FOCUSED);
+        list.SetItemState(r.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        list.m_PopupPoint = r.at;
+        list.SendMessage(WM_COMMAND, ID_UI_VIEW_EDIT_COLUMN);
+        CInPlaceEdit* edit = OpenEditor(list);
+        EXPECT_EQ(r.opens, edit != nullptr) << r.at.x << "," << r.at.y << " focused " << r.focused;
+        if (edit == nullptr) continue;
+        EXPECT_EQ(1, edit->GetItem());
+        EXPECT_EQ(2, edit->GetSubItem());
+        EXPECT_EQ(L"clip", testsupport::WindowText(edit->m_hWnd));
+        const HWND hEdit = edit->m_hWnd;
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == hEdit; }));
+        ASSERT_TRUE(Type({VK_ESCAPE}));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(hEdit); }));
+    }
+}
+
+TEST_F(ListEditing, ANewSectionTakesTheLayoutFromThereAndTheOldOneKeepsIt)
+{
+    PlainApp app;
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    CString ini;
+    ini.Format(L"%sreelmill-listsection-%lu.ini", temp, ::GetCurrentProcessId());
+    ::DeleteFileW(ini);
+    free(const_cast<wchar_t*>(app.m_pszProfileName));
+    app.m_pszProfileName = _wcsdup(ini);
+    auto stored = [&](LPCWSTR section, LPCWSTR key)
+    {
+        wchar_t text[128] = {};
+        ::GetPrivateProfileStringW(section, key, L"<none>", text, 128, ini);
+        return CString(text);
+    };
+
+    Create(list);
+    list.InitListCtrl(L"Name|Size", L"First");
+    EXPECT_STREQ(L"UIODListControl\\First", list.GetSection());
+    EXPECT_STREQ(L"Name|Size", stored(L"UIODListControl\\First", L"Headings"));
+    list.SetSortColumn(1, TRUE);
+    EXPECT_STREQ(L"0", stored(L"UIODListControl\\First", L"SortColumn"));
+
+    // Moving to another section saves the layout under the one left.
+    list.SetSection(L"Second");
+    EXPECT_STREQ(L"UIODListControl\\Second", list.GetSection());
+    EXPECT_STREQ(L"1", stored(L"UIODListControl\\First", L"SortColumn"));
+    EXPECT_STREQ(L"<none>", stored(L"UIODListControl\\Second", L"Headings"));
+    list.SaveProfile();
+    EXPECT_STREQ(L"Name|Size", stored(L"UIODListControl\\Second", L"Headings"));
+
+    // Without a section nothing is saved or loaded any more.
+    list.SetSection(NULL);
+    EXPECT_STREQ(L"", list.GetSection());
+    list.SetSortColumn(0, TRUE);
+    list.DestroyWindow();
+    EXPECT_STREQ(L"1", stored(L"UIODListControl\\Second", L"SortColumn"));
+    ::DeleteFileW(ini);
 }
 
 } // namespace

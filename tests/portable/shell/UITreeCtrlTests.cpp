@@ -7,12 +7,11 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "portable/shell/ClipboardFormats.h"
+#include "ShellControlTesting.h"
 #include "support/FileDrop.h"
-#include "support/HostWindow.h"
 #include "support/PixelCapture.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
@@ -41,6 +40,18 @@ public:
     DROPEFFECT prepareAnswer = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     bool chooseMoveInMenu = false;
     bool menuShown = false;
+    BOOL dropMenuWanted = TRUE;
+    int dropMenusOffered = 0;
+    int scrollTicks = 0, linesUp = 0, linesDown = 0; // scroll timer ticks and the lines they scrolled
+    UINT closedFolderIcon = 212, openFolderIcon = 0;
+
+    BOOL WantDropMenu(CMenu* pMenu) override
+    {
+        ++dropMenusOffered;
+        return dropMenuWanted && CUITreeCtrl::WantDropMenu(pMenu);
+    }
+    UINT GetClosedFolderIconId() override { return closedFolderIcon; }
+    UINT GetOpenFolderIconId() override { return openFolderIcon; }
 
     LRESULT OnSelChanged(HTREEITEM hItem, DWORD_PTR dwData) override
     {
@@ -72,6 +83,9 @@ protected:
         if ((message >= WM_DD_DRAGENTER && message <= WM_DD_PREPAREDRAG) || message == WM_UI_DELAYED_SELCHANGE ||
             (message >= WM_UI_CONTEXT_MENU && message <= WM_UI_PROPERTIES))
             seen.push_back(message);
+        if (message == WM_TIMER && wParam == kScrollTimerId) ++scrollTicks;
+        if (message == WM_VSCROLL && LOWORD(wParam) == SB_LINEUP) ++linesUp;
+        if (message == WM_VSCROLL && LOWORD(wParam) == SB_LINEDOWN) ++linesDown;
         if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam != VK_SHIFT && wParam != VK_MENU &&
             wParam != VK_CONTROL)
             keys.push_back(static_cast<UINT>(wParam));
@@ -79,14 +93,7 @@ protected:
         {
             menuShown = true;
             if (chooseMoveInMenu)
-            {
-                INPUT inputs[4] = {};
-                for (INPUT& in : inputs) in.type = INPUT_KEYBOARD;
-                inputs[0].ki.wVk = inputs[1].ki.wVk = VK_DOWN;
-                inputs[2].ki.wVk = inputs[3].ki.wVk = VK_RETURN;
-                inputs[1].ki.dwFlags = inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
-                ::SendInput(4, inputs, sizeof(INPUT));
-            }
+                shelltest::TypeKeys({VK_DOWN, VK_RETURN});
             else
                 ::EndMenu();
         }
@@ -94,72 +101,12 @@ protected:
     }
 };
 
-// Real mouse input from a helper thread, so that the controls' own drag-detection loops and OLE's
-// drag loop on the test's thread see it: the cursor goes to `from`, a button goes down, the cursor
-// moves to `to` in steps, and the button comes up once Release() is called (or the harness's
-// patience ends).
-class MouseScript
-{
-public:
-    MouseScript(CPoint from, CPoint to, bool right)
-        : m_release(::CreateEventW(NULL, TRUE, FALSE, NULL)),
-          m_thread([this, from, to, right] { Run(from, to, right); })
-    {
-    }
-    ~MouseScript()
-    {
-        Release();
-        m_thread.join();
-        ::CloseHandle(m_release);
-    }
-    void Release() { ::SetEvent(m_release); }
-    HANDLE ReleaseEvent() const { return m_release; }
+using shelltest::MouseScript;
 
-private:
-    static void Send(DWORD flags, CPoint at = CPoint(-1, -1))
-    {
-        INPUT in = {};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = flags;
-        if (at.x >= 0)
-        {
-            in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-            in.mi.dx = at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
-            in.mi.dy = at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
-        }
-        ::SendInput(1, &in, sizeof(INPUT));
-    }
-    void Run(CPoint from, CPoint to, bool right)
-    {
-        Send(0, from);
-        ::Sleep(30); // pacing of the input, as a hand gives it
-        Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-        for (int step = 1; step <= 8 && ::WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0; ++step)
-        {
-            Send(0, CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8));
-            ::Sleep(30);
-        }
-        // Small moves keep a drag loop that waits for the mouse going until the release.
-        for (DWORD i = 0;
-             ::WaitForSingleObject(m_release, 50) != WAIT_OBJECT_0 && i * 50 < testsupport::kHarnessTimeoutMs; ++i)
-            Send(0, (i % 2) ? to : CPoint(to.x, to.y + 1));
-        Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-    }
-
-    HANDLE m_release;
-    std::thread m_thread;
-};
-
-class TreeBase : public ::testing::Test
+class TreeBase : public shelltest::ShellHostTest
 {
 protected:
-    void SetUp() override
-    {
-        testsupport::ParkCursor();
-        host = std::make_unique<testsupport::HostWindow>(
-            testsupport::HostOptions().Visible().Topmost().At(60, 60, 300, 300));
-        ASSERT_NE(nullptr, host->m_hWnd);
-    }
+    TreeBase() : ShellHostTest(CRect(CPoint(60, 60), CSize(300, 300))) {}
     void Create(TestTree& t, DWORD style = 0)
     {
         CRect rc;
@@ -169,8 +116,7 @@ protected:
     void TearDown() override
     {
         if (tree.m_hWnd != NULL) tree.DestroyWindow();
-        host.reset();
-        testsupport::ParkCursor();
+        ShellHostTest::TearDown();
     }
     // root / A (A1, A2) / B / C
     void Fill(TestTree& t)
@@ -191,7 +137,6 @@ protected:
         t.ClientToScreen(&rc);
         return rc.CenterPoint();
     }
-    std::unique_ptr<testsupport::HostWindow> host;
     TestTree tree;
     HTREEITEM root = NULL, a = NULL, a1 = NULL, a2 = NULL, b = NULL, c = NULL;
 };
@@ -243,26 +188,18 @@ TEST_F(TreeBase, AHeldKeyNotifiesOnceAfterReleaseAndAClickAtOnce)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
     tree.selections.clear();
     tree.seen.clear();
-    auto key = [](WORD vk, bool up)
-    {
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = vk;
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        return ::SendInput(1, &in, sizeof(INPUT)) == 1;
-    };
     // Down held: the first press and two repeats move the selection three times.
     for (int i = 0; i < 3; ++i)
     {
         HTREEITEM before = tree.GetSelectedItem();
-        ASSERT_TRUE(key(VK_DOWN, false));
+        ASSERT_TRUE(shelltest::KeyEvent(VK_DOWN, false));
         ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return tree.GetSelectedItem() != before; }));
     }
     EXPECT_EQ(a2, tree.GetSelectedItem()); // A, A1, A2
     EXPECT_NE(0u, tree.GetSelectionTimer());
     testsupport::PumpFor(400); // held: the timer keeps waiting
     EXPECT_TRUE(tree.selections.empty());
-    ASSERT_TRUE(key(VK_DOWN, true));
+    ASSERT_TRUE(shelltest::KeyEvent(VK_DOWN, true));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.selections.empty(); }));
     testsupport::PumpFor(300);
     EXPECT_EQ(std::vector<HTREEITEM>({a2}), tree.selections);
@@ -424,11 +361,7 @@ TEST_F(TreeBase, ALeftButtonDragDropsAsAMoveOnRelease)
     {
         MouseScript mouse(ItemCentre(tree, b), ItemCentre(tree, a2), false);
         ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging(); }));
-        INPUT esc[2] = {};
-        esc[0].type = esc[1].type = INPUT_KEYBOARD;
-        esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
-        esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        ASSERT_EQ(2u, ::SendInput(2, esc, sizeof(INPUT)));
+        ASSERT_TRUE(shelltest::TypeKeys({VK_ESCAPE}));
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.IsDragging(); }));
         mouse.Release();
     }
@@ -550,32 +483,6 @@ TEST_F(TreeBase, CommandsAndShortcutKeysOnTheSelectedItem)
     ASSERT_TRUE(host->BringToFront());
     tree.SetFocus();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
-    auto press = [](std::initializer_list<WORD> held, WORD vk)
-    {
-        std::vector<INPUT> inputs;
-        for (WORD h : held)
-        {
-            INPUT in = {};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = h;
-            inputs.push_back(in);
-        }
-        INPUT key = {};
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = vk;
-        inputs.push_back(key);
-        key.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(key);
-        for (WORD h : held)
-        {
-            INPUT in = {};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = h;
-            in.ki.dwFlags = KEYEVENTF_KEYUP;
-            inputs.push_back(in);
-        }
-        return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
-    };
     struct Row
     {
         std::initializer_list<WORD> held;
@@ -591,7 +498,7 @@ TEST_F(TreeBase, CommandsAndShortcutKeysOnTheSelectedItem)
         tree.seen.clear();
         tree.keys.clear();
         tree.menuShown = false;
-        ASSERT_TRUE(press(row.held, row.vk));
+        ASSERT_TRUE(shelltest::PressKey(row.held, row.vk));
         ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !tree.seen.empty(); }))
             << std::hex << row.command;
         EXPECT_EQ(std::vector<UINT>({row.command}), tree.seen);
@@ -663,25 +570,15 @@ TEST_F(TreeBase, OpeningExpandingRenamingAndTheDropHooks)
 {
     Create(tree, TVS_EDITLABELS);
     Fill(tree);
-    EXPECT_NE(nullptr, tree.GetImageList(TVSIL_NORMAL)); // no folder icon 212 here: no images in it
-    EXPECT_EQ(0, tree.GetClosedFolderImage());
     // Expanding and collapsing by keyboard reach their hooks; the answers change nothing.
     ASSERT_TRUE(host->BringToFront());
     tree.SelectItem(a);
     tree.SetFocus();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
-    auto press = [](WORD vk)
-    {
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_KEYBOARD;
-        in[0].ki.wVk = in[1].ki.wVk = vk;
-        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        return ::SendInput(2, in, sizeof(INPUT)) == 2;
-    };
-    ASSERT_TRUE(press(VK_LEFT));
+    ASSERT_TRUE(shelltest::TypeKeys({VK_LEFT}));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.collapsing > 0; }));
     EXPECT_FALSE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
-    ASSERT_TRUE(press(VK_RIGHT));
+    ASSERT_TRUE(shelltest::TypeKeys({VK_RIGHT}));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.expanding > 0; }));
     EXPECT_TRUE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
 
@@ -756,6 +653,229 @@ TEST_F(TreeBase, OpeningExpandingRenamingAndTheDropHooks)
     EXPECT_EQ(1, SendDragMessage(&closed, WM_DD_PREPAREDRAG, 0, 0));
     EXPECT_TRUE(host->messages.empty());
     closed.DestroyWindow();
+}
+
+TEST_F(TreeBase, TheFolderIconsOfTheResourcesBecomeTheItemImages)
+{
+    // The suite's resources hold icon 212: the closed folder. A tree that names no icon has none.
+    TestTree plain;
+    plain.closedFolderIcon = 0;
+    Create(plain);
+    Create(tree);
+    TestTree both;
+    both.openFolderIcon = 212;
+    Create(both);
+    struct Row
+    {
+        TestTree* t;
+        int images;
+        int closed, open;
+    };
+    const Row rows[] = {{&plain, 0, 0, 0}, {&tree, 1, 0, 0}, {&both, 2, 0, 1}};
+    for (const Row& r : rows)
+    {
+        CImageList* images = r.t->GetImageList(TVSIL_NORMAL);
+        ASSERT_NE(nullptr, images);
+        EXPECT_EQ(r.images, images->GetImageCount());
+        EXPECT_EQ(CLR_NONE, images->GetBkColor());
+        EXPECT_EQ(r.closed, r.t->GetClosedFolderImage());
+        EXPECT_EQ(r.open, r.t->GetOpenFolderImage());
+        EXPECT_EQ(static_cast<DWORD>(CUITreeCtrl::kExtraStyles), r.t->GetStyle() & CUITreeCtrl::kExtraStyles);
+    }
+    plain.DestroyWindow();
+    both.DestroyWindow();
+
+    // An item added with image 0 shows the closed folder, drawn left of its text.
+    Fill(tree);
+    int image = -1, selected = -1;
+    ASSERT_TRUE(tree.GetItemImage(b, image, selected));
+    EXPECT_EQ(tree.GetClosedFolderImage(), image);
+    ASSERT_TRUE(host->BringToFront());
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    CRect client, label;
+    tree.GetClientRect(&client);
+    tree.GetItemRect(b, &label, TRUE);
+    testsupport::MemoryCanvas canvas(client.Width(), client.Height());
+    ASSERT_TRUE(testsupport::CaptureClient(tree.m_hWnd, canvas));
+    const int cx = ::GetSystemMetrics(SM_CXSMICON);
+    CRect icon(label.left - cx - 1, label.top, label.left - 1, label.bottom);
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    int ink = 0;
+    for (int y = icon.top; y < icon.bottom; ++y)
+        for (int x = icon.left; x < icon.right; ++x) ink += canvas.Pixel(x, y) != window;
+    EXPECT_LT(icon.Width() * icon.Height() / 4, ink);
+}
+
+TEST_F(TreeBase, TheParentHearsEachSelectionWithTheItemsValue)
+{
+    Create(tree);
+    Fill(tree);
+    std::vector<std::pair<HTREEITEM, DWORD_PTR>> heard;
+    host->onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_SHELL_FOLDER_NOTIFY || wParam != 1001) return;
+        const CRefresh* refresh = reinterpret_cast<const CRefresh*>(lParam);
+        heard.emplace_back(refresh->GetItem(), refresh->GetData());
+    };
+    ASSERT_TRUE(host->BringToFront());
+    ASSERT_TRUE(testsupport::ClickAt(ItemCentre(tree, c)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ((std::vector<std::pair<HTREEITEM, DWORD_PTR>>{{c, 6}}), heard);
+    heard.clear();
+    tree.SelectItem(a1);
+    tree.NotifySelection();
+    EXPECT_EQ((std::vector<std::pair<HTREEITEM, DWORD_PTR>>{{a1, 3}, {a1, 3}}), heard); // the change and the call
+    host->onMessage = nullptr;
+}
+
+TEST_F(TreeBase, LeftControlHeldOverAClosedFolderOpensItDuringADrag)
+{
+    Create(tree);
+    Fill(tree);
+    tree.Expand(a, TVE_COLLAPSE);
+    ASSERT_TRUE(host->BringToFront());
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    auto dragOverA = [&]
+    {
+        CRect rc;
+        tree.GetItemRect(a, &rc, TRUE);
+        CDD_OleDropTargetInfo info(tree.m_hWnd, rc.CenterPoint(), NULL); // in-window: the tree accepts
+        info.SetDropEffect(DROPEFFECT_MOVE);
+        return tree.OnDragOverItem(&info);
+    };
+    const auto expanded = [&]
+    {
+        return (tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    };
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), dragOverA());
+    EXPECT_FALSE(expanded());
+
+    ASSERT_TRUE(shelltest::KeyEvent(VK_LCONTROL, false));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return (::GetKeyState(VK_LCONTROL) & 0x8000) != 0; }));
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), dragOverA());
+    const bool opened = expanded();
+    ASSERT_TRUE(shelltest::KeyEvent(VK_LCONTROL, true));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return (::GetKeyState(VK_LCONTROL) & 0x8000) == 0; }));
+    EXPECT_TRUE(opened);
+    tree.SelectDropTarget(NULL);
+}
+
+TEST_F(TreeBase, ATreeThatWantsNoDropMenuMovesOnTheRightButtonsRelease)
+{
+    Create(tree);
+    Fill(tree);
+    tree.prepareAnswer = DROPEFFECT_NONE;
+    tree.dropMenuWanted = FALSE;
+    ASSERT_TRUE(host->BringToFront());
+    {
+        MouseScript mouse(ItemCentre(tree, a), ItemCentre(tree, c), true);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.IsDragging() && tree.GetDropItem() == c; }));
+        mouse.Release();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !tree.drops.empty(); }));
+    }
+    EXPECT_EQ(1, tree.dropMenusOffered);
+    EXPECT_FALSE(tree.menuShown);
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), tree.drops[0].second);
+    HTREEITEM moved = tree.GetChildItem(c);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_STREQ(L"A", tree.GetItemText(moved));
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(TreeBase, NearItsEdgesAnOleDragScrollsEveryTickAndAnInWindowDragEveryThird)
+{
+    Create(tree);
+    Fill(tree);
+    for (int i = 0; i < 40; ++i) tree.AddItem(root, L"more", 100 + i);
+    ASSERT_TRUE(host->BringToFront());
+    CRect client;
+    tree.GetClientRect(&client);
+    tree.ClientToScreen(&client);
+    const int x = client.CenterPoint().x;
+    struct Row
+    {
+        const char* what;
+        BOOL inWindow;
+        int y;
+        int upEvery, downEvery; // a line scrolled every so many ticks (0: none)
+    };
+    const Row rows[] = {
+        {"OLE, near the top", FALSE, client.top + 5, 1, 0},
+        {"OLE, near the bottom", FALSE, client.bottom - 20, 0, 1},
+        {"OLE, in the middle", FALSE, client.CenterPoint().y, 0, 0},
+        {"in-window, just below", TRUE, client.bottom + 1, 0, 3},
+    };
+    for (const Row& r : rows)
+    {
+        tree.EnsureVisible(tree.GetChildItem(root));
+        tree.SendMessage(WM_VSCROLL, SB_LINEDOWN); // room to scroll both ways
+        tree.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+        tree.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+        ASSERT_TRUE(testsupport::MoveCursorTo(CPoint(x, r.y))) << r.what;
+        tree.SetDragState(r.inWindow, b, NULL);
+        tree.scrollTicks = tree.linesUp = tree.linesDown = 0;
+        tree.StartAutoScroll();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.scrollTicks >= 6; })) << r.what;
+        tree.StopAutoScroll();
+        tree.SetDragState(FALSE, NULL, NULL);
+        // A busy queue may see more ticks than waited for: the lines follow the ticks seen.
+        const int ticks = tree.scrollTicks;
+        EXPECT_EQ(r.upEvery != 0 ? ticks / r.upEvery : 0, tree.linesUp) << r.what << ", ticks " << ticks;
+        EXPECT_EQ(r.downEvery != 0 ? ticks / r.downEvery : 0, tree.linesDown) << r.what << ", ticks " << ticks;
+    }
+    tree.SelectDropTarget(NULL);
+}
+
+TEST_F(TreeBase, AnItemsOwnFontIsSelectedForItsTextAndPutBackAfter)
+{
+    Create(tree);
+    Fill(tree);
+    CFont bold;
+    ASSERT_TRUE(bold.CreatePointFont(120, L"Tahoma"));
+    tree.GetItemRowData(b)->SetFont(&bold, -1);
+    tree.GetItemRowData(c)->SetTextColour(RGB(10, 20, 30), -1);
+    tree.GetItemRowData(c)->SetBkColour(RGB(40, 50, 60), -1);
+    testsupport::MemoryCanvas canvas(20, 20);
+    HGDIOBJ treeFont = ::GetStockObject(DEFAULT_GUI_FONT);
+    ::SelectObject(canvas.dc(), treeFont);
+    struct Row
+    {
+        HTREEITEM* item;
+        UINT state;
+        LRESULT result;
+        bool ownFont;
+    };
+    const Row rows[] = {
+        {&b, 0, CDRF_NOTIFYPOSTPAINT | CDRF_NEWFONT, true},
+        {&c, 0, CDRF_NOTIFYPOSTPAINT, false},
+        {&b, CDIS_SELECTED, 0, false}, // a selected item keeps the default colours and font
+    };
+    for (const Row& r : rows)
+    {
+        NMTVCUSTOMDRAW cd = {};
+        cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        cd.nmcd.hdc = canvas.dc();
+        cd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(*r.item);
+        cd.nmcd.uItemState = r.state;
+        cd.nmcd.lItemlParam = reinterpret_cast<LPARAM>(tree.GetItemRowData(*r.item));
+        cd.clrText = cd.clrTextBk = RGB(1, 1, 1);
+        LRESULT result = -1;
+        tree.OnCustomDrawItemPrePaint(&cd, &result);
+        EXPECT_EQ(r.result, result);
+        const HGDIOBJ selected = ::GetCurrentObject(canvas.dc(), OBJ_FONT);
+        const CFont* own = tree.GetItemRowData(*r.item)->GetFont(0);
+        EXPECT_EQ(r.ownFont ? own->m_hObject : treeFont, selected);
+        if (*r.item == c)
+        {
+            EXPECT_EQ(RGB(10, 20, 30), cd.clrText);
+            EXPECT_EQ(RGB(40, 50, 60), cd.clrTextBk);
+        }
+        cd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+        tree.OnCustomDrawItemPostPaint(&cd, &result);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(treeFont, ::GetCurrentObject(canvas.dc(), OBJ_FONT));
+    }
 }
 
 } // namespace

@@ -386,4 +386,36 @@ TEST_F(CaptionButton, PlainHotAndToned)
     EXPECT_EQ(glyph, Count(COXSkinXP::AddToColor(back, 64, 64, 64)));
 }
 
+TEST_F(CaptionButton, PressedWhileTheMouseIsHeldAndLightInvertsOnlyWhenNotHot)
+{
+    COXSkinXP skin;
+    const COLORREF back = RGB(10, 200, 10);
+    const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT), inverted = COXSkinXP::InvertColor(ink);
+    Draw(skin, CPoint(5, 5), FALSE, FALSE, back);
+    const int glyph = Count(ink);
+    ASSERT_GT(glyph, 10);
+
+    // The mouse held on the button (a window of the thread has the capture): pressed fill, the
+    // glyph inverted.
+    host->SetCapture();
+    Draw(skin, CPoint(200 + 12, 200 + 12), FALSE, FALSE, back);
+    EXPECT_EQ(Hex(skin.GetHighlightBorderColor()), Hex(canvas.Pixel(10, 10)));
+    EXPECT_EQ(Hex(skin.GetHighlightBorderColor()), Hex(canvas.Pixel(25, 25)));
+    EXPECT_EQ(Hex(skin.GetPressedItemColor()), Hex(canvas.Pixel(11, 11)));
+    EXPECT_EQ(glyph, Count(inverted));
+    // Captured but the cursor elsewhere: neither hot nor pressed.
+    Draw(skin, CPoint(5, 5), FALSE, FALSE, back);
+    EXPECT_EQ(Hex(back), Hex(canvas.Pixel(10, 10)));
+    EXPECT_EQ(glyph, Count(ink));
+    ::ReleaseCapture();
+
+    // Light: inverted on the background while the mouse is away, plain when it is on the button.
+    Draw(skin, CPoint(5, 5), FALSE, TRUE, back);
+    EXPECT_EQ(Hex(back), Hex(canvas.Pixel(10, 10)));
+    EXPECT_EQ(glyph, Count(inverted));
+    Draw(skin, CPoint(200 + 12, 200 + 12), FALSE, TRUE, back);
+    EXPECT_EQ(Hex(skin.GetHotItemColor()), Hex(canvas.Pixel(11, 11)));
+    EXPECT_EQ(glyph, Count(ink));
+}
+
 } // namespace

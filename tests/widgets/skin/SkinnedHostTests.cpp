@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -435,6 +436,165 @@ TEST_F(SkinnedHost, ThePropertiesWindowIsFramedInEachLooksBorderColour)
     // Without a theme the 2003 border is the XP separator colour, unlike the other two looks.
     EXPECT_EQ(app.GetCurrentSkin()->GetFrameSkin()->GetBorderColor(),
               dynamic_cast<COXSkinXP*>(app.GetCurrentSkin())->GetBorderColor());
+}
+
+// A combo box that paints through the current toolbar skin, as a toolkit combo on a toolbar does.
+class SkinPaintedCombo : public CComboBox
+{
+public:
+    COXToolbarSkin* pSkin = NULL;
+    int paints = 0;
+
+protected:
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMsg == WM_PAINT && pSkin != NULL)
+        {
+            ++paints;
+            pSkin->PaintComboBox(this);
+            return 0;
+        }
+        return CComboBox::WindowProc(nMsg, wParam, lParam);
+    }
+};
+
+TEST_F(SkinnedHost, AComboBoxPaintedThroughTheSkinShowsTheFlatFrameAndIsValidated)
+{
+    frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    ::SetCursorPos(900, 900);
+    for (const wchar_t* name : {L"Office XP", L"Classic"})
+    {
+        ASSERT_TRUE(app.SetCurrentSkin(name));
+        SkinPaintedCombo combo;
+        combo.pSkin = bar.GetToolbarSkin();
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(310, 80, 410, 280), &frame, 9));
+        combo.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        ASSERT_TRUE(testsupport::PumpUntilIdle()); // painting left nothing invalid behind
+        EXPECT_LT(0, combo.paints);
+        CRect client;
+        combo.GetClientRect(client);
+        testsupport::MemoryCanvas c(client.Width(), client.Height(), RGB(0, 128, 0));
+        CaptureWindow(combo, c);
+        const int w = client.Width(), h = client.Height();
+        if (CStringA(name) == "Office XP")
+        {
+            // The toolbar colour around, white in the text area and the arrow's frame.
+            EXPECT_EQ(Hex(Look()->GetToolbarBackgroundColor()), Hex(c.Pixel(0, 0)));
+            EXPECT_EQ(Hex(::GetSysColor(COLOR_WINDOW)), Hex(c.Pixel(3, h / 2)));
+            EXPECT_EQ(Hex(Look()->GetToolbarBackgroundColor()), Hex(c.Pixel(w - 2, h / 2)));
+        }
+        else
+        {
+            // The control's own painting only: its sunken edge, not the toolbar colour.
+            EXPECT_NE(Hex(COXSkinXP().GetToolbarBackgroundColor()), Hex(c.Pixel(0, 0)));
+        }
+        combo.DestroyWindow();
+    }
+}
+
+// A window class of MDI children: their default procedure is the MDI child's.
+ATOM MdiChildClass()
+{
+    static ATOM atom = 0;
+    if (atom == 0)
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ::DefMDIChildProcW;
+        wc.hInstance = ::GetModuleHandleW(NULL);
+        wc.hCursor = ::LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszClassName = L"ReelmillSkinTestMdiChild";
+        atom = ::RegisterClassW(&wc);
+    }
+    return atom;
+}
+
+TEST_F(SkinnedHost, MDIButtonsOfAMaximisedChildAreFlatCaptionButtons)
+{
+    // An MDI frame of the test with one child, and a menu bar that shows the child's buttons.
+    CMDIFrameWnd mdiFrame;
+    ASSERT_TRUE(mdiFrame.Create(NULL, L"mdi host", WS_POPUP | WS_VISIBLE, CRect(0, 300, 420, 560)));
+    CLIENTCREATESTRUCT ccs = {};
+    mdiFrame.m_hWndMDIClient = ::CreateWindowExW(0, L"MDICLIENT", NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 60,
+                                                 420, 200, mdiFrame.m_hWnd, NULL, NULL, &ccs);
+    ASSERT_NE(nullptr, mdiFrame.m_hWndMDIClient);
+    ASSERT_NE(0, MdiChildClass());
+    HWND hChild = ::CreateMDIWindowW(L"ReelmillSkinTestMdiChild", L"child", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                     100, mdiFrame.m_hWndMDIClient, ::GetModuleHandleW(NULL), 0);
+    ASSERT_NE(nullptr, hChild);
+    CMDIChildWnd child;
+    ASSERT_TRUE(child.SubclassWindow(hChild));
+    COXMenuBar menuBar;
+    ASSERT_TRUE(menuBar.Create(&mdiFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28136));
+    menuBar.MoveWindow(0, 0, 400, 24);
+    menuBar.m_pFrameWnd = &mdiFrame;
+    menuBar.m_rectMinimizeBtn = CRect(340, 4, 356, 20);
+    menuBar.m_rectRestoreBtn = CRect(358, 4, 374, 20);
+    menuBar.m_rectCloseBtn = CRect(378, 4, 394, 20);
+    const CRect buttons[] = {menuBar.m_rectMinimizeBtn, menuBar.m_rectRestoreBtn, menuBar.m_rectCloseBtn};
+    ::SetCursorPos(900, 900);
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
+    COXToolbarSkin* pSkin = app.GetCurrentSkin()->GetMenuToolbarSkin();
+    ASSERT_NE(nullptr, pSkin);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE), ink = ::GetSysColor(COLOR_BTNTEXT);
+    testsupport::MemoryCanvas c(400, 24, RGB(0, 128, 0));
+    auto draw = [&]
+    {
+        c.Fill(RGB(0, 128, 0));
+        pSkin->DrawMDIButtons(CDC::FromHandle(c.dc()), &menuBar);
+    };
+
+    // Not maximised: nothing.
+    draw();
+    EXPECT_EQ(400 * 24, c.CountColour(CRect(0, 0, 400, 24), RGB(0, 128, 0)));
+
+    ::SendMessageW(mdiFrame.m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    BOOL bMaximized = FALSE;
+    ASSERT_EQ(&child, mdiFrame.MDIGetActive(&bMaximized));
+    ASSERT_TRUE(bMaximized);
+    draw();
+    for (const CRect& button : buttons)
+    {
+        // Flat: the face colour to the edge (no raised frame), a glyph on it.
+        EXPECT_EQ(Hex(face), Hex(c.Pixel(button.left, button.top)));
+        EXPECT_EQ(Hex(face), Hex(c.Pixel(button.right - 1, button.bottom - 1)));
+        EXPECT_GT(c.CountColour(button, ink), 5);
+    }
+    EXPECT_EQ(400 * 24 - 3 * 16 * 16, c.CountColour(CRect(0, 0, 400, 24), RGB(0, 128, 0)));
+    // Three different glyphs: minimise, restore, close.
+    auto differ = [&](const CRect& one, const CRect& other)
+    {
+        for (int y = 0; y < one.Height(); ++y)
+            for (int x = 0; x < one.Width(); ++x)
+                if (c.Pixel(one.left + x, one.top + y) != c.Pixel(other.left + x, other.top + y)) return true;
+        return false;
+    };
+    EXPECT_TRUE(differ(buttons[0], buttons[1]));
+    EXPECT_TRUE(differ(buttons[1], buttons[2]));
+    EXPECT_TRUE(differ(buttons[0], buttons[2]));
+
+    // Under the cursor the close button is hot.
+    CRect bar;
+    menuBar.GetWindowRect(bar);
+    ::SetCursorPos(bar.left + 386, bar.top + 12);
+    draw();
+    EXPECT_EQ(Hex(Look()->GetHighlightBorderColor()), Hex(c.Pixel(378, 4)));
+    EXPECT_EQ(Hex(Look()->GetHotItemColor()), Hex(c.Pixel(379, 5)));
+    EXPECT_EQ(Hex(face), Hex(c.Pixel(340, 4)));
+    ::SetCursorPos(900, 900);
+
+    // Classic draws the system's raised buttons instead.
+    ASSERT_TRUE(app.SetCurrentSkin(L"Classic"));
+    pSkin = app.GetCurrentSkin()->GetMenuToolbarSkin();
+    draw();
+    EXPECT_EQ(Hex(::GetSysColor(COLOR_3DDKSHADOW)), Hex(c.Pixel(393, 19)));
+
+    menuBar.m_rectCloseBtn.SetRectEmpty(); // no close button: nothing at all
+    draw();
+    EXPECT_EQ(400 * 24, c.CountColour(CRect(0, 0, 400, 24), RGB(0, 128, 0)));
+    menuBar.DestroyWindow();
+    child.UnsubclassWindow();
+    mdiFrame.DestroyWindow();
 }
 
 } // namespace

@@ -201,6 +201,68 @@ TEST_F(SkinnedTabs, TheScrollerShowsWhichWayItCanScroll)
     tabs.GetScroller()->SendMessage(UDM_SETPOS32, 0, 0);
 }
 
+// A window with a client edge whose non-client area a tab skin paints, as the skinned tab control
+// has it paint its own (Wine's tab control keeps no non-client area to paint in).
+class EdgedWindow : public CWnd
+{
+public:
+    COXTabSkin* pSkin = NULL;
+
+protected:
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMsg == WM_NCPAINT && pSkin != NULL)
+        {
+            pSkin->DrawNonClient(this);
+            return 0;
+        }
+        return CWnd::WindowProc(nMsg, wParam, lParam);
+    }
+};
+
+TEST(TabSkins, TheFlatLooksFrameTheClientEdgeInFaceAndDarkShadow)
+{
+    testsupport::HostOptions options;
+    options.Popup().ShownWithoutActivation().Topmost().At(300, 300, 80, 60).Background(COLOR_WINDOW);
+    options.exStyle |= WS_EX_CLIENTEDGE;
+    EdgedWindow window;
+    ASSERT_NE(nullptr, testsupport::CreateHostWindow(window, options));
+    CRect rectWindow, rectClient;
+    window.GetWindowRect(rectWindow);
+    window.GetClientRect(rectClient);
+    ASSERT_EQ(rectWindow.Width() - 4, rectClient.Width()); // two pixels of edge on each side
+    testsupport::MemoryCanvas c(rectWindow.Width(), rectWindow.Height(), RGB(0, 128, 0));
+    auto paint = [&](COXTabSkin* pSkin)
+    {
+        window.pSkin = pSkin;
+        window.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+        testsupport::PumpUntilIdle();
+        HDC hDC = ::GetWindowDC(window.m_hWnd);
+        ::BitBlt(c.dc(), 0, 0, c.width(), c.height(), hDC, 0, 0, SRCCOPY);
+        ::ReleaseDC(window.m_hWnd, hDC);
+        ::GdiFlush();
+    };
+    const int r = rectWindow.Width() - 1, b = rectWindow.Height() - 1;
+    COXSkinXP xp;
+    COXSkin2003 unthemed(L"NoSuchThemeLibrary.dll");
+    for (COXSkin* pLook : std::initializer_list<COXSkin*>{&xp, &unthemed})
+    {
+        paint(pLook->GetTabSkin());
+        const std::string look = CStringA(pLook->GetName()).GetString();
+        for (CPoint outer : {CPoint(0, 0), CPoint(r, b), CPoint(r / 2, 0), CPoint(0, b / 2)})
+            EXPECT_EQ(Hex(::GetSysColor(COLOR_BTNFACE)), Hex(c.Pixel(outer.x, outer.y))) << look;
+        for (CPoint inner : {CPoint(1, 1), CPoint(r - 1, b - 1), CPoint(r / 2, 1), CPoint(1, b / 2)})
+            EXPECT_EQ(Hex(::GetSysColor(COLOR_3DDKSHADOW)), Hex(c.Pixel(inner.x, inner.y))) << look;
+        EXPECT_EQ(Hex(::GetSysColor(COLOR_WINDOW)), Hex(c.Pixel(r / 2, b / 2))) << look; // the client untouched
+    }
+    // Classic leaves the edge to the system: sunken, shadowed at the top left.
+    COXTabSkinClassic classic;
+    paint(&classic);
+    EXPECT_EQ(Hex(::GetSysColor(COLOR_BTNSHADOW)), Hex(c.Pixel(0, 0)));
+    window.pSkin = NULL;
+    window.DestroyWindow();
+}
+
 TEST(TabSkins, DisplayRectangleBorderAndBackgroundOfTheFlatLooks)
 {
     COXSkinXP xp;

@@ -65,6 +65,17 @@ protected:
     }
 
     static std::wstring Text(HWND window) { return testsupport::WindowText(window); }
+    // On the driver's thread, which has no window to pump: looks again until `done` holds or the
+    // harness's patience ends.
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        for (DWORD waited = 0; waited < testsupport::kHarnessTimeoutMs; waited += 10)
+        {
+            if (done()) return true;
+            ::Sleep(10);
+        }
+        return done();
+    }
     static HTREEITEM Next(HWND tree, HTREEITEM item, UINT code)
     {
         return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
@@ -144,10 +155,17 @@ TEST_F(PickerHost, PicksAnotherFolderFromTheTreeAndRemembersIt)
             Command(picker, IDC_OXFOLDERPICKER_OPEN);
             afterMissing = ItemText(tree, Next(tree, NULL, TVGN_CARET));
 
-            // Another folder chosen in the tree: its path in the combo.
+            // Another folder clicked in the tree: its path in the combo.
             const HTREEITEM otherItem =
                 Sibling(tree, Next(tree, Next(tree, selected, TVGN_PARENT), TVGN_CHILD), L"other");
-            ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(otherItem));
+            ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(otherItem));
+            RECT itemRect = {};
+            memcpy(&itemRect, &otherItem, sizeof(otherItem)); // TVM_GETITEMRECT takes the item in the rectangle
+            ::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&itemRect));
+            POINT centre = {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2};
+            ::ClientToScreen(tree, &centre);
+            testsupport::ClickAt(centre);
+            WaitFor([&] { return Text(combo) == std::wstring(otherPath); });
             afterClick = Text(combo);
 
             // Without the "Desktop" item the tree is rebuilt from the desktop's own objects.

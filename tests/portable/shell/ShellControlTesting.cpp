@@ -1,0 +1,141 @@
+#include "ShellControlTesting.h"
+
+#include <vector>
+
+#include "portable/shell/UIODListCtrl.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+
+namespace shelltest
+{
+
+namespace
+{
+
+INPUT KeyInput(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+bool Send(std::vector<INPUT>& inputs)
+{
+    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+} // namespace
+
+bool PressKey(std::initializer_list<WORD> held, WORD vk)
+{
+    std::vector<INPUT> inputs;
+    for (WORD h : held) inputs.push_back(KeyInput(h, false));
+    inputs.push_back(KeyInput(vk, false));
+    inputs.push_back(KeyInput(vk, true));
+    for (auto h = std::rbegin(held); h != std::rend(held); ++h) inputs.push_back(KeyInput(*h, true));
+    return Send(inputs);
+}
+
+bool TypeKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD vk : keys)
+    {
+        inputs.push_back(KeyInput(vk, false));
+        inputs.push_back(KeyInput(vk, true));
+    }
+    return Send(inputs);
+}
+
+bool KeyEvent(WORD vk, bool up)
+{
+    std::vector<INPUT> inputs{KeyInput(vk, up)};
+    return Send(inputs);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// MouseScript
+
+namespace
+{
+
+void SendMouse(DWORD flags, CPoint at = CPoint(-1, -1))
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    if (at.x >= 0)
+    {
+        in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in.mi.dx = at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    ::SendInput(1, &in, sizeof(INPUT));
+}
+
+} // namespace
+
+MouseScript::MouseScript(CPoint from, CPoint to, bool right)
+    : m_release(::CreateEventW(NULL, TRUE, FALSE, NULL)), m_thread([this, from, to, right] { Run(from, to, right); })
+{
+}
+
+MouseScript::~MouseScript()
+{
+    Release();
+    m_thread.join();
+    ::CloseHandle(m_release);
+}
+
+void MouseScript::Run(CPoint from, CPoint to, bool right)
+{
+    SendMouse(0, from);
+    ::Sleep(30); // pacing of the input, as a hand gives it
+    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    for (int step = 1; step <= 8 && ::WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0; ++step)
+    {
+        SendMouse(0, CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8));
+        ::Sleep(30);
+    }
+    // Small moves keep a drag loop that waits for the mouse going until the release.
+    for (DWORD i = 0; ::WaitForSingleObject(m_release, 50) != WAIT_OBJECT_0 && i * 50 < testsupport::kHarnessTimeoutMs;
+         ++i)
+        SendMouse(0, (i % 2) ? to : CPoint(to.x, to.y + 1));
+    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// ShellHostTest
+
+void ShellHostTest::SetUp()
+{
+    testsupport::ParkCursor();
+    host = std::make_unique<testsupport::HostWindow>(testsupport::HostOptions().Visible().Topmost().At(
+        m_hostRect.left, m_hostRect.top, m_hostRect.Width(), m_hostRect.Height()));
+    ASSERT_NE(nullptr, host->m_hWnd);
+}
+
+void ShellHostTest::TearDown()
+{
+    host.reset();
+    testsupport::ParkCursor();
+}
+
+void ShellHostTest::CreateReportList(CUIODListCtrl& list, DWORD style)
+{
+    CRect rc;
+    host->GetClientRect(&rc);
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_SHOWSELALWAYS | style, rc, host.get(), 100));
+}
+
+CPoint ShellHostTest::HeaderItemCentre(CListCtrl& list, int col)
+{
+    CRect rc;
+    list.GetHeaderCtrl()->GetItemRect(col, &rc);
+    list.GetHeaderCtrl()->ClientToScreen(&rc);
+    return rc.CenterPoint();
+}
+
+} // namespace shelltest
