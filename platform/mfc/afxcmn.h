@@ -317,8 +317,8 @@ public:
     CImageList* GetImageList() const { return CImageList::FromHandle((HIMAGELIST)SendMessage(HDM_GETIMAGELIST, 0, 0)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle(
-            (HIMAGELIST)SendMessage(HDM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle((HIMAGELIST)SendMessage(
+            HDM_SETIMAGELIST, 0, (LPARAM)(pImageList != NULL ? pImageList->GetSafeHandle() : NULL)));
     }
     BOOL GetItemRect(int nIndex, LPRECT lpRect) const
     {
@@ -371,8 +371,8 @@ public:
     }
     CImageList* SetImageList(CImageList* pImageList, int nImageListType)
     {
-        return CImageList::FromHandle(
-            (HIMAGELIST)SendMessage(LVM_SETIMAGELIST, nImageListType, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle((HIMAGELIST)SendMessage(
+            LVM_SETIMAGELIST, nImageListType, (LPARAM)(pImageList != NULL ? pImageList->GetSafeHandle() : NULL)));
     }
     int GetItemCount() const { return (int)SendMessage(LVM_GETITEMCOUNT, 0, 0); }
     BOOL GetItem(LVITEM* pItem) const { return (BOOL)SendMessage(LVM_GETITEM, 0, (LPARAM)pItem); }
@@ -519,8 +519,8 @@ public:
     }
     CImageList* SetImageList(CImageList* pImageList, int nImageListType)
     {
-        return CImageList::FromHandle(
-            (HIMAGELIST)SendMessage(TVM_SETIMAGELIST, nImageListType, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle((HIMAGELIST)SendMessage(
+            TVM_SETIMAGELIST, nImageListType, (LPARAM)(pImageList != NULL ? pImageList->GetSafeHandle() : NULL)));
     }
     HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const
     {
@@ -633,8 +633,8 @@ public:
     CImageList* GetImageList() const { return CImageList::FromHandle((HIMAGELIST)SendMessage(TCM_GETIMAGELIST, 0, 0)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle(
-            (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle((HIMAGELIST)SendMessage(
+            TCM_SETIMAGELIST, 0, (LPARAM)(pImageList != NULL ? pImageList->GetSafeHandle() : NULL)));
     }
     int GetItemCount() const { return (int)SendMessage(TCM_GETITEMCOUNT, 0, 0); }
     BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const
