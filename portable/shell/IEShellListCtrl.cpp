@@ -874,8 +874,10 @@ int CIEShellListCtrl::FileOperation(UINT wFunc, const CStringArray& from, const 
     op.pFrom = fromList.data();
     op.pTo = sTo.IsEmpty() ? NULL : toList.data();
     op.fFlags = fFlags;
-    return ::SHFileOperationW(&op);
+    return RunFileOperation(&op);
 }
+
+int CIEShellListCtrl::RunFileOperation(SHFILEOPSTRUCTW* pOperation) { return ::SHFileOperationW(pOperation); }
 
 LRESULT CIEShellListCtrl::OnDeleteFiles(WPARAM, LPARAM)
 {

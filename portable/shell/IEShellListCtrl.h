@@ -137,6 +137,8 @@ public:
     CIEShellDragDrop& GetShellDragDrop() { return *m_pShellDragDrop; }
     // Every shell-execute call of the list goes through here (a test replaces it).
     virtual BOOL RunShellExecute(SHELLEXECUTEINFOW* pInfo);
+    // Every shell file operation of the list goes through here (a test replaces it).
+    virtual int RunFileOperation(SHFILEOPSTRUCTW* pOperation);
 
 protected:
     void PreSubclassWindow() override;

@@ -39,6 +39,27 @@ public:
         return TRUE;
     }
     int changed = 0; // change notices of the watch thread
+    // File operations: recorded, and deletes done here (the shell's own asks in a dialog of its
+    // own and moves the files into a trash folder outside the test's).
+    struct Operation
+    {
+        UINT func;
+        std::vector<std::wstring> from;
+        std::wstring to;
+        FILEOP_FLAGS flags;
+    };
+    std::vector<Operation> operations;
+    int operationAnswer = 0;
+    int RunFileOperation(SHFILEOPSTRUCTW* pOperation) override
+    {
+        Operation op = {pOperation->wFunc, {}, pOperation->pTo != NULL ? pOperation->pTo : L"", pOperation->fFlags};
+        for (LPCWSTR p = pOperation->pFrom; *p != 0; p += wcslen(p) + 1) op.from.push_back(p);
+        operations.push_back(op);
+        if (pOperation->wFunc != FO_DELETE) return CIEShellListCtrl::RunFileOperation(pOperation);
+        if (operationAnswer == 0)
+            for (const std::wstring& path : op.from) ::DeleteFileW(path.c_str());
+        return operationAnswer;
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -357,6 +378,41 @@ TEST_F(ShellList, CommandsOnTheSelectedRows)
         list.OnBackspace(0);
         EXPECT_EQ(L"Needs to be implemented", answer.Text());
     }
+}
+
+TEST_F(ShellList, DeletingTwoRowsRemovesTheFilesAndTheirRowsAtOnce)
+{
+    list.EnableWatching(FALSE);
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    for (const wchar_t* name : {L"a.mp4", L"c.avi"}) list.SetItemState(RowOf(name), LVIS_SELECTED, LVIS_SELECTED);
+    // A delete the shell refuses leaves the rows and turns refreshing on again.
+    list.operationAnswer = ERROR_ACCESS_DENIED;
+    EXPECT_EQ(1, list.SendMessage(WM_UI_DELETE));
+    EXPECT_EQ(3, list.GetItemCount());
+    EXPECT_TRUE(list.IsRefreshEnabled());
+    // One operation for both files, in list order, to the trash (undo allowed) without Shift.
+    list.operationAnswer = 0;
+    EXPECT_EQ(1, list.SendMessage(WM_UI_DELETE));
+    ASSERT_EQ(2u, list.operations.size());
+    const TestShellList::Operation& op = list.operations.back();
+    EXPECT_EQ(static_cast<UINT>(FO_DELETE), op.func);
+    EXPECT_EQ(std::vector<std::wstring>({folder + L"\\a.mp4", folder + L"\\c.avi"}), op.from);
+    EXPECT_EQ(static_cast<FILEOP_FLAGS>(FOF_ALLOWUNDO), op.flags);
+    // A successful delete refreshes the list at once and leaves refreshing on.
+    EXPECT_EQ(std::vector<std::wstring>({L"b.thm"}), Names());
+    EXPECT_TRUE(list.IsRefreshEnabled());
+    // With Shift held the shell deletes for good.
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    BYTE keys[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    const BYTE shift = keys[VK_SHIFT];
+    keys[VK_SHIFT] |= 0x80;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    list.SendMessage(WM_UI_DELETE);
+    keys[VK_SHIFT] = shift;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(static_cast<FILEOP_FLAGS>(0), list.operations.back().flags);
+    EXPECT_EQ(0, list.GetItemCount());
 }
 
 TEST_F(ShellList, RenamingKeepsTheExtensionWhenExtensionsAreHidden)

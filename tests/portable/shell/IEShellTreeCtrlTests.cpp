@@ -403,3 +403,22 @@ TEST_F(ShellTree, DraggingAFolderOffersItsPathAndIdsAndTheRootIsNotDragged)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ShellTree, StatusTextsOfMenusGoToTheParent)
+{
+    ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(250, 0, 490, 380), host.get(), 101));
+    list.EnableWatching(FALSE);
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    host->onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SETMESSAGESTRING) seen.emplace_back(wParam, lParam);
+    };
+    tree.SendMessage(WM_SETMESSAGESTRING, 7, 8);
+    list.SendMessage(WM_SETMESSAGESTRING, 9, 10);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>({{7, 8}, {9, 10}})), seen);
+}
+
+} // namespace
