@@ -45,6 +45,8 @@ public:
     // TRUE when shell32 is loaded.
     BOOL Refresh();
     DWORD GetFlags() const { return m_flags; }
+    // For an owner that knows better than the shell (SHGetSettings answers nothing under Wine).
+    void SetFlags(DWORD flags) { m_flags = flags; }
     BOOL ShowAllObjects() const { return (m_flags & kShowAllObjects) != 0; }
     BOOL ShowExtensions() const { return (m_flags & kShowExtensions) != 0; }
     BOOL ShowSysFiles() const { return (m_flags & kShowSysFiles) != 0; }

@@ -6,6 +6,7 @@ IMPLEMENT_DYNAMIC(CUIDragDropTree, CTreeCtrl)
 
 BEGIN_MESSAGE_MAP(CUIDragDropTree, CTreeCtrl)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_DROPFILES()
     ON_WM_MOUSEMOVE()
     ON_WM_RBUTTONUP()
@@ -29,8 +30,19 @@ CUIDragDropTree::~CUIDragDropTree() { delete m_pDragImage; }
 int CUIDragDropTree::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CTreeCtrl::OnCreate(lpCreateStruct) == -1) return -1;
-    if (m_bDragDrop && m_bDropFiles) DragAcceptFiles(TRUE);
+    if (m_bDragDrop)
+    {
+        m_OleDropTarget.Register(this);
+        if (m_bDropFiles) DragAcceptFiles(TRUE);
+    }
     return 0;
+}
+
+void CUIDragDropTree::OnDestroy()
+{
+    StopAutoScroll();
+    m_OleDropTarget.Revoke();
+    CTreeCtrl::OnDestroy();
 }
 
 BOOL CUIDragDropTree::IsDescendant(HTREEITEM hItem, HTREEITEM hAncestor) const
@@ -275,7 +287,7 @@ void CUIDragDropTree::OnTimer(UINT_PTR nIDEvent)
     CPoint pt(GetCurrentMessage()->pt);
     if (m_bDragging && m_pDragImage != NULL) CImageList::DragMove(pt);
     if (!IsInScrollZone(pt.x, pt.y)) return;
-    // An OLE drag over the tree shows no drag image that scrolling would smear.
+    if (!m_bDragging) m_OleDropTarget.EraseImage();
     int nDirection = GetScrollDirection(pt.x, pt.y);
     bool bScroll = true;
     if (nDirection < 2)

@@ -6,6 +6,7 @@
 #include <afxcmn.h>
 #include <afxole.h>
 
+#include "portable/shell/DropTargets.h"
 #include "portable/shell/ShellMessages.h"
 
 // The drop menu of an in-window drag made with the right button: a deployment supplies menu 208
@@ -57,11 +58,14 @@ public:
     }
     void EnableDropFiles(BOOL bAccept) { m_bDropFiles = bAccept ? 1 : 0; }
     COleDataSource& GetDataSource() { return m_OleDataSource; }
+    CUI_TreeDropTarget& GetDropTarget() { return m_OleDropTarget; }
+    BOOL IsDragDropEnabled() const { return m_bDragDrop; }
 
 protected:
     void DropStep(BOOL bMove);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
@@ -83,6 +87,7 @@ protected:
     int m_nTop;
     int m_nBottom;
     int m_nScrollZone;
+    CUI_TreeDropTarget m_OleDropTarget;
     COleDataSource m_OleDataSource;
     BOOL m_bEndingDrag; // while the drag ends itself, a capture change is not a cancel
     BOOL m_bRightDrag;  // the in-window drag was begun with the right button

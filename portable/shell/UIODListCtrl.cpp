@@ -2,10 +2,12 @@
 // header's triangle, cell tips, hit tests and the dispatch of list notifications to the hooks.
 #include "portable/shell/UIODListCtrl.h"
 
+#include <cstring>
 #include <cwchar>
 #include <cstdlib>
 #include <vector>
 
+#include "portable/shell/ClipboardFormats.h"
 #include "portable/shell/UIListCtrlData.h"
 #include "portable/shell/ShellUtilities.h"
 
@@ -193,7 +195,11 @@ void CUIODListCtrl::AttachHeader()
 int CUIODListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CListCtrl::OnCreate(lpCreateStruct) == -1) return -1;
-    if (m_bDragDrop && m_bDropFiles) DragAcceptFiles(TRUE);
+    if (m_bDragDrop)
+    {
+        m_OleDropTarget.Register(this);
+        if (m_bDropFiles) DragAcceptFiles(TRUE);
+    }
     if (m_bToolTips) EnableToolTips(TRUE);
     return 0;
 }
@@ -201,6 +207,7 @@ int CUIODListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CUIODListCtrl::OnDestroy()
 {
     SaveProfile();
+    m_OleDropTarget.Revoke();
     CListCtrl::OnDestroy();
 }
 
@@ -1338,6 +1345,11 @@ BOOL CUIODListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
             }
             case NM_DBLCLK: return OnDblClick(pNMHDR);
             case NM_RETURN: return OnReturn(pNMHDR);
+            case LVN_BEGINDRAG:
+            case LVN_BEGINRDRAG:
+                BeginDrag(reinterpret_cast<NMLISTVIEW*>(pNMHDR), pNMHDR->code == LVN_BEGINRDRAG);
+                *pResult = 0;
+                return TRUE;
         }
     }
     return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
@@ -1359,6 +1371,79 @@ DROPEFFECT CUIODListCtrl::OnDragOverItem(CDD_OleDropTargetInfo* pInfo)
 }
 
 DROPEFFECT CUIODListCtrl::OnPrepareDrag(const int*, COleDataSource*) { return DROPEFFECT_COPY; }
+
+BOOL CUIODListCtrl::BeginDrag(NMLISTVIEW* pNMListView, BOOL bRight)
+{
+    if (pNMListView == NULL || pNMListView->iItem < 0 || GetSelectedCount() == 0) return FALSE;
+    const UINT nSelected = GetSelectedCount();
+    const SIZE_T cbImage = kDragImageHeaderBytes + kDragImageRecordBytes * nSelected + kDragImageTrailerBytes;
+    HGLOBAL hImage = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, cbImage);
+    if (hImage == NULL) return FALSE;
+    BYTE* pImage = static_cast<BYTE*>(::GlobalLock(hImage));
+    auto put = [](BYTE* p, LONG value)
+    {
+        std::memcpy(p, &value, sizeof(value));
+    };
+    auto putRect = [&](BYTE* p, const CRect& rc)
+    {
+        put(p, rc.left);
+        put(p + 4, rc.top);
+        put(p + 8, rc.right);
+        put(p + 12, rc.bottom);
+    };
+    put(pImage, static_cast<LONG>(GetViewType()));
+    CRect rcDragIcon, rcDragLabel;
+    GetItemRect(pNMListView->iItem, &rcDragIcon, LVIR_ICON);
+    GetItemRect(pNMListView->iItem, &rcDragLabel, LVIR_LABEL);
+
+    std::vector<int> rows;
+    LONG nRecords = 0, nIconBottoms = 0;
+    for (int nItem = GetNextItem(-1, LVNI_SELECTED); nItem != -1 && rows.size() < nSelected;
+         nItem = GetNextItem(nItem, LVNI_SELECTED))
+    {
+        rows.push_back(nItem);
+        CRect rcLabel, rcIcon;
+        GetItemRect(nItem, &rcLabel, LVIR_LABEL);
+        GetItemRect(nItem, &rcIcon, LVIR_ICON);
+        UINT flags = 0;
+        HitTest(rcLabel.TopLeft(), &flags);
+        if (!(flags & (LVHT_ABOVE | LVHT_BELOW)))
+        {
+            BYTE* pRecord = pImage + kDragImageHeaderBytes + kDragImageRecordBytes * nRecords;
+            putRect(pRecord, rcLabel);
+            putRect(pRecord + 16, rcIcon);
+            put(pRecord + 32, pNMListView->ptAction.x);
+            put(pRecord + 36, pNMListView->ptAction.y);
+            nIconBottoms += rcIcon.bottom;
+            ++nRecords;
+        }
+        CCF_String text(GetItemText(nItem, 0));
+        CWDClipboardData::Instance()->CacheObject(&m_OleDataSource, &text, WDCF_TEXT);
+    }
+    rows.push_back(-1);
+    put(pImage + 4, nRecords);
+    BYTE* pTrailer = pImage + kDragImageHeaderBytes + kDragImageRecordBytes * nRecords;
+    put(pTrailer, rcDragIcon.left);
+    put(pTrailer + 4, rcDragLabel.right + rcDragIcon.right);
+    put(pTrailer + 8, rcDragIcon.top);
+    put(pTrailer + 12, nIconBottoms);
+    ::GlobalUnlock(hImage);
+    m_OleDataSource.CacheGlobalData(m_OleDropTarget.GetImageFormat(), hImage);
+    CCF_RightMenu rightMenu;
+    rightMenu.SetRightDrag(bRight);
+    CWDClipboardData::Instance()->CacheObject(&m_OleDataSource, &rightMenu, WDCF_RIGHTMENU);
+
+    const DROPEFFECT effects = static_cast<DROPEFFECT>(SendDragMessage(
+        this, WM_DD_PREPAREDRAG, reinterpret_cast<WPARAM>(rows.data()), reinterpret_cast<LPARAM>(&m_OleDataSource)));
+    if (effects == DROPEFFECT_NONE)
+    {
+        m_OleDataSource.Empty();
+        return FALSE;
+    }
+    m_OleDataSource.DoDragDrop(effects);
+    m_OleDataSource.Empty();
+    return TRUE;
+}
 
 LRESULT CUIODListCtrl::OnDragDrop(WPARAM wParam, LPARAM)
 {

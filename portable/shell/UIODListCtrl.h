@@ -11,6 +11,7 @@
 #include <afxarchive.h>
 #include <afxdisp.h>
 
+#include "portable/shell/DropTargets.h"
 #include "portable/shell/ShellMessages.h"
 #include "portable/shell/UIListCtrlData.h"
 
@@ -162,6 +163,15 @@ public:
     virtual DROPEFFECT OnPrepareDrag(const int* pItems, COleDataSource* pDataSource);
     virtual void DeleteRowData();
 
+    // Starts an OLE drag of the selected rows (begin-drag notifications; bRight for the right
+    // button): the rows' outline description and text go on the data source, the rest is asked
+    // for with WM_DD_PREPAREDRAG. FALSE when no drag was started.
+    BOOL BeginDrag(NMLISTVIEW* pNMListView, BOOL bRight);
+    CListDropTarget& GetDropTarget() { return m_OleDropTarget; }
+    COleDataSource& GetDataSource() { return m_OleDataSource; }
+    int GetDragOverItem() const { return m_nDragOverItem; }
+    BOOL IsDragDropEnabled() const { return m_bDragDrop; }
+
     // ---- rows and columns ----
     BOOL InsertRow(LPCTSTR pszText, CUIListCtrlData* pData, int nImage);
     int AddItem(DWORD_PTR dwData, int nImage = 0);
@@ -300,6 +310,7 @@ protected:
     CString m_strSection;
     CMap<UINT, UINT, int, int> m_mapImageIndex;
     CODHeaderCtrl m_HeaderCtrl;
+    CListDropTarget m_OleDropTarget;
     COleDataSource m_OleDataSource;
     CString m_strToolTipText;
     CString m_strEmptyText;

@@ -19,6 +19,7 @@
 namespace
 {
 
+
 class TestTree : public CUITreeCtrl
 {
 public:
