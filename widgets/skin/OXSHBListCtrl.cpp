@@ -126,6 +126,8 @@ void COXSHBListCtrl::OnDestroy()
     if (m_nScrollTimerID != 0) KillTimer(m_nScrollTimerID);
     if (m_nCheckMouseTimerID != 0) KillTimer(m_nCheckMouseTimerID);
     m_nScrollTimerID = m_nCheckMouseTimerID = 0;
+    // The system keeps a registered target until it is revoked; the window must still exist then.
+    if (m_dropTarget.GetTargetWindow() == m_hWnd) m_dropTarget.Revoke();
     CListCtrl::OnDestroy();
 }
 

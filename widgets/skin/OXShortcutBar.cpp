@@ -877,6 +877,8 @@ COleDropTarget* COXShortcutBar::GetDropTarget()
 void COXShortcutBar::OnDestroy()
 {
     CWnd::OnDestroy();
+    // The system keeps a registered target until it is revoked; the window must still exist then.
+    if (m_dropTarget.GetTargetWindow() == m_hWnd) m_dropTarget.Revoke();
     if (m_nWaitForDragHeaderID != 0) KillTimer(m_nWaitForDragHeaderID);
     if (m_nExpandTimerID != 0) KillTimer(m_nExpandTimerID);
     if (m_nCheckHotTimerID != 0) KillTimer(m_nCheckHotTimerID);
