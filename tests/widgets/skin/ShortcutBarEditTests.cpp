@@ -29,6 +29,8 @@ protected:
     {
         if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_NCLBUTTONDOWN)
             received.push_back(Mouse{message, wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))});
+        // A press on the frame would start the system's sizing loop: noted only.
+        if (message == WM_NCLBUTTONDOWN) return 0;
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -137,6 +139,29 @@ TEST_F(ShortcutBarEdit, AClickOutsideSavesAndReachesTheWindowThere)
             EXPECT_EQ((WPARAM)MK_LBUTTON, m.wParam);
         }
     EXPECT_FALSE(edit.IsWindowVisible());
+}
+
+TEST_F(ShortcutBarEdit, AClickOnAnotherWindowsBorderArrivesAsNonClient)
+{
+    Sibling framed;
+    ASSERT_TRUE(framed.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), L"",
+                                WS_CHILD | WS_VISIBLE | WS_THICKFRAME, CRect(20, 100, 220, 180), &frame, 67));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    SHB_EDITINFO info = Info(L"name");
+    ASSERT_TRUE(edit.StartEdit(&info));
+    CRect window;
+    framed.GetWindowRect(window);
+    const CPoint border(window.left + 1, window.CenterPoint().y);
+    ASSERT_EQ(HTLEFT, ::SendMessage(framed.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(border.x, border.y)));
+    ASSERT_TRUE(testsupport::ClickAt(border));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !framed.received.empty(); }));
+    EXPECT_EQ(std::vector<BOOL>{TRUE}, frame.finishedEdits);
+    // The hit code in wParam, the screen point in lParam.
+    const Sibling::Mouse& first = framed.received.front();
+    EXPECT_EQ((UINT)WM_NCLBUTTONDOWN, first.message);
+    EXPECT_EQ((WPARAM)HTLEFT, first.wParam);
+    EXPECT_EQ(border, first.point);
+    framed.DestroyWindow();
 }
 
 TEST_F(ShortcutBarEdit, AClickInsideKeepsTheCapture)

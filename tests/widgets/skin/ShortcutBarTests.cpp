@@ -1,6 +1,7 @@
 // The shortcut bar on real windows: its groups and records, the layout of headers and the expanded
 // group's window in the stacked and the bottom layout, expansion, and the three looks' pixels.
 #include "ShortcutBarHost.h"
+#include "support/WindowDriver.h"
 
 using shbtest::BarHost;
 using shbtest::Hex;
@@ -338,6 +339,24 @@ TEST_F(ShortcutBarLayout, ACreatedBarInitialisesItself)
     other.DestroyWindow();
 }
 
+TEST_F(ShortcutBarLayout, TheHeaderUnderTheMouseTurnsHot)
+{
+    AddThreeGroups();
+    bar.ExpandGroup(groups[0]);
+    bar.SetBarStyle(SHBS_HOTHEADERS);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    const CRect header = Headers()[2];
+    CPoint point = header.CenterPoint();
+    bar.ClientToScreen(&point);
+    ASSERT_TRUE(testsupport::MoveCursorTo(point));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return bar.GetHotGroup() == groups[2]; }));
+    // Drawn hot: the inner frame's top-left in the header colour.
+    PaintBar();
+    EXPECT_EQ(Hex(::GetSysColor(COLOR_BTNFACE)), Hex(canvas->Pixel(header.left + 5, header.top + 1)));
+    testsupport::ParkCursor();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return bar.GetHotGroup() == nullptr; }));
+}
+
 TEST_F(ShortcutBarLayout, HeaderTooltipsAskTheOwner)
 {
     AddThreeGroups();
@@ -434,6 +453,70 @@ TEST_F(ShortcutBarSkins, OfficeXPFillsWithTheToolbarBackground)
     testsupport::PrintClient(pList->m_hWnd, list);
     EXPECT_EQ(Hex(pLook->GetToolbarBackgroundColor()), Hex(list.Pixel(1, client.bottom - 2)));
     EXPECT_EQ(Hex(::GetSysColor(COLOR_WINDOWTEXT)), Hex(pList->GetTextColor()));
+}
+
+TEST_F(ShortcutBarSkins, OfficeXPFramesHotAndSelectedItems)
+{
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
+    COXSkinXP* pLook = dynamic_cast<COXSkinXP*>(app.GetCurrentSkin());
+    ASSERT_NE(nullptr, pLook);
+    AddThreeGroups();
+    bar.ExpandGroup(groups[0]);
+    bar.SetBarStyle(SHBS_SHOWSELECTION);
+    COXSHBListCtrl* pList = bar.GetGroupListCtrl(groups[0]);
+    pList->SetHotItem(0);
+    pList->SetSelectedItem(1);
+    CRect client;
+    pList->GetClientRect(client);
+    testsupport::MemoryCanvas shot(client.Width(), client.Height(), RGB(0, 128, 0));
+    testsupport::PrintClient(pList->m_hWnd, shot);
+    struct Case
+    {
+        int nItem;
+        COLORREF fill;
+    };
+    for (const Case& c : {Case{0, pLook->GetHotItemColor()}, Case{1, pLook->GetCheckedItemColor()}})
+    {
+        CRect icon(LVIR_ICON, 0, 0, 0);
+        ASSERT_TRUE(pList->SendMessage(LVM_GETITEMRECT, c.nItem, (LPARAM)&icon));
+        // The frame one pixel in from the icon rectangle, filled inside.
+        EXPECT_EQ(Hex(pLook->GetHighlightBorderColor()), Hex(shot.Pixel(icon.left + 1, icon.top + 1))) << c.nItem;
+        EXPECT_EQ(Hex(pLook->GetHighlightBorderColor()), Hex(shot.Pixel(icon.right - 2, icon.bottom - 2))) << c.nItem;
+        EXPECT_EQ(Hex(c.fill), Hex(shot.Pixel(icon.left + 2, icon.top + 2))) << c.nItem;
+    }
+    // The other item has no frame.
+    CRect icon(LVIR_ICON, 0, 0, 0);
+    ASSERT_TRUE(pList->SendMessage(LVM_GETITEMRECT, 2, (LPARAM)&icon));
+    EXPECT_EQ(Hex(pLook->GetToolbarBackgroundColor()), Hex(shot.Pixel(icon.left + 1, icon.top + 1)));
+}
+
+TEST_F(ShortcutBarSkins, Office2003HeadersShowExpandedAndHot)
+{
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office 2003"));
+    COXSkin2003* pLook = dynamic_cast<COXSkin2003*>(app.GetCurrentSkin());
+    ASSERT_NE(nullptr, pLook);
+    AddThreeGroups();
+    bar.ExpandGroup(groups[1]);
+    bar.SetHotGroup(groups[2]);
+    PaintBar();
+    const std::vector<CRect> headers = Headers();
+    const COLORREF light = pLook->GetMenuColumnLightColor(), half = pLook->GetThemedHalfBlendColor();
+    struct Case
+    {
+        int nGroup;
+        COLORREF top, bottom;
+    };
+    for (const Case& c : {Case{0, light, half}, Case{1, light, RGB(238, 149, 21)}, Case{2, light, RGB(247, 192, 91)}})
+    {
+        const CRect header = headers[c.nGroup];
+        testsupport::MemoryCanvas reference(header.Width(), header.Height(), 0);
+        pLook->DrawCornerGradient(CDC::FromHandle(reference.dc()), CRect(0, 0, header.Width(), header.Height()), c.top,
+                                  c.top, c.bottom, c.bottom);
+        for (int y : {1, header.Height() / 2, header.Height() - 2})
+            EXPECT_EQ(Hex(reference.Pixel(2, y)), Hex(canvas->Pixel(header.left + 2, header.top + y)))
+                << c.nGroup << " at " << y;
+    }
+    bar.SetHotGroup(NULL);
 }
 
 TEST_F(ShortcutBarSkins, Office2003CaptionHeadersAndASeamlessGradient)
