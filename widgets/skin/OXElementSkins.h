@@ -1,15 +1,11 @@
 #pragma once
-// The element-skin kinds whose painters come with their own windows (dock bars, the shortcut bar): a look owns them through these bases and deletes them through the
+// The element-skin kinds whose painters come with their own windows (dock bars; the shortcut bar's
+// are in OXShortcutBarSkin.h): a look owns them through these bases and deletes them through the
 // virtual destructor; each kind's operations are declared with its painters.
+#include "widgets/skin/OXShortcutBarSkin.h"
 
 class COXDockbarSkin
 {
 public:
     virtual ~COXDockbarSkin() = default;
-};
-
-class COXShortcutBarSkin
-{
-public:
-    virtual ~COXShortcutBarSkin() = default;
 };

@@ -48,6 +48,7 @@ COXSkinXP::COXSkinXP()
     m_pMenuToolbarSkin = new COXToolbarSkinXP(this);
     m_pTabSkin = new COXTabSkinXP(this);
     m_pFrameSkin = new COXFrameSkinXP(this);
+    m_pShortcutBarSkin = new COXShortcutBarSkinXP(this);
 }
 
 int COXSkinXP::GetSkinType() const { return OXSkinOfficeXP; }
@@ -272,6 +273,7 @@ void COXSkin2003::Construct()
     m_pMenuToolbarSkin = new COXToolbarSkinXP(this);
     m_pTabSkin = new COXTabSkin2003(this);
     m_pFrameSkin = new COXFrameSkin2003(this);
+    m_pShortcutBarSkin = new COXShortcutBarSkin2003(this);
     m_hMsimg32 = ::LoadLibraryW(L"Msimg32.dll");
     if (m_hMsimg32 != NULL)
         m_pfnGradientFill =
@@ -460,6 +462,43 @@ BOOL COXSkin2003::DrawGradient(CDC* pDC, LPCRECT lpRect, COLORREF clrStart, COLO
     GRADIENT_RECT gradient = {0, 1};
     return m_pfnGradientFill(pDC->GetSafeHdc(), vertices, 2, &gradient, 1,
                              bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+}
+
+COLORREF COXSkin2003::GetThemedHalfBlendColor()
+{
+    COLORREF clr;
+    return GetThemeColor(COLOR_HIGHLIGHT, clr) ? Blend2(Sys(COLOR_WINDOW), 0.5f, clr, 0.5f)
+                                               : GetToolbarBackgroundColor();
+}
+
+BOOL COXSkin2003::DrawCornerGradient(CDC* pDC, LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrTopRight,
+                                     COLORREF clrBottomLeft, COLORREF clrBottomRight)
+{
+    const int nWidth = lpRect->right - lpRect->left, nHeight = lpRect->bottom - lpRect->top;
+    if (m_hMsimg32 == NULL || m_pfnGradientFill == NULL)
+        return nWidth < nHeight ? DrawGradientByLines(pDC, lpRect, clrTopLeft, clrTopRight, FALSE)
+                                : DrawGradientByLines(pDC, lpRect, clrTopLeft, clrBottomLeft, TRUE);
+    // Two triangles over the rectangle, each corner in its colour; 16-bit channels with the 8-bit
+    // value in the high byte, as the other gradients of the look.
+    const struct
+    {
+        LONG x, y;
+        COLORREF clr;
+    } corners[6] = {{lpRect->left, lpRect->top, clrTopLeft},       {lpRect->right, lpRect->top, clrTopRight},
+                    {lpRect->left, lpRect->bottom, clrBottomLeft}, {lpRect->right, lpRect->top, clrTopRight},
+                    {lpRect->left, lpRect->bottom, clrBottomLeft}, {lpRect->right, lpRect->bottom, clrBottomRight}};
+    TRIVERTEX vertices[6] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        vertices[i].x = corners[i].x;
+        vertices[i].y = corners[i].y;
+        vertices[i].Red = (COLOR16)(GetRValue(corners[i].clr) << 8);
+        vertices[i].Green = (COLOR16)(GetGValue(corners[i].clr) << 8);
+        vertices[i].Blue = (COLOR16)(GetBValue(corners[i].clr) << 8);
+        vertices[i].Alpha = 0;
+    }
+    GRADIENT_TRIANGLE triangles[2] = {{0, 1, 2}, {3, 4, 5}};
+    return m_pfnGradientFill(pDC->GetSafeHdc(), vertices, 6, triangles, 2, GRADIENT_FILL_TRIANGLE);
 }
 
 BOOL COXSkin2003::DrawGradientByLines(CDC* pDC, LPCRECT lpRect, COLORREF clrStart, COLORREF clrEnd, BOOL bVertical)

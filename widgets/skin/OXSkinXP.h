@@ -115,6 +115,12 @@ public:
     COLORREF GetMenuColumnDarkColor();
     COLORREF GetMenuConnectionColor();
 
+    // The equal blend of WINDOW and the theme's HIGHLIGHT; the toolbar background without a theme.
+    COLORREF GetThemedHalfBlendColor();
+    // Four corner colours blended over the rectangle in two triangles ("GradientFill"); line by line
+    // without it, across when the rectangle is narrower than tall, else down.
+    BOOL DrawCornerGradient(CDC* pDC, LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrTopRight, COLORREF clrBottomLeft,
+                            COLORREF clrBottomRight);
     // Start colour at the top (bVertical) or at the left; "GradientFill" when it is there.
     BOOL DrawGradient(CDC* pDC, LPCRECT lpRect, COLORREF clrStart, COLORREF clrEnd, BOOL bVertical);
     static BOOL DrawGradientByLines(CDC* pDC, LPCRECT lpRect, COLORREF clrStart, COLORREF clrEnd, BOOL bVertical);

@@ -42,6 +42,7 @@ COXSkinClassic::COXSkinClassic()
     m_pMenuToolbarSkin = new COXToolbarSkinClassic;
     m_pTabSkin = new COXTabSkinClassic;
     m_pFrameSkin = new COXFrameSkinClassic;
+    m_pShortcutBarSkin = new COXShortcutBarSkinClassic;
 }
 
 int COXSkinClassic::GetSkinType() const { return OXSkinClassic; }

@@ -59,8 +59,8 @@ protected:
 };
 
 // System colours and 3-D edges. It fills the kinds whose Classic painters exist: toolbars, menus,
-// the menu bar's toolbar, tab controls and frames; the other kinds stay NULL until their painters
-// are written.
+// the menu bar's toolbar, tab controls, frames and the shortcut bar; the other kinds stay NULL
+// until their painters are written.
 class COXSkinClassic : public COXSkin
 {
 public:
