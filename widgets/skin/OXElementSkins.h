@@ -1,12 +1,8 @@
 #pragma once
-// The element-skin kinds whose painters come with their own windows (dock bars, the shortcut bar): a look owns them through these bases and deletes them through the
-// virtual destructor; each kind's operations are declared with its painters.
-
-class COXDockbarSkin
-{
-public:
-    virtual ~COXDockbarSkin() = default;
-};
+// The element-skin kinds whose painters come with their own windows (dock bars, the shortcut bar): a
+// look owns them through these bases and deletes them through the virtual destructor; each kind's
+// operations are declared with its painters.
+#include "widgets/skin/OXDockbarSkin.h"
 
 class COXShortcutBarSkin
 {

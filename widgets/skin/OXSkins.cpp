@@ -42,6 +42,8 @@ COXSkinClassic::COXSkinClassic()
     m_pMenuToolbarSkin = new COXToolbarSkinClassic;
     m_pTabSkin = new COXTabSkinClassic;
     m_pFrameSkin = new COXFrameSkinClassic;
+    m_pDockbarSkin = new COXDockbarSkinClassic;
+    m_pMiniFrameSkin = new COXMiniFrameSkinClassic;
 }
 
 int COXSkinClassic::GetSkinType() const { return OXSkinClassic; }
