@@ -604,9 +604,9 @@ TEST_F(SizeDocking, XPMiniFrameBorderCaptionAndHotCloseButton)
     const CPoint button(caption.right - nSide + 1, caption.top + 1);
     EXPECT_EQ(Hex(pLook->GetCaptionBackgroundColor()), Hex(canvas.Pixel(button.x, button.y)));
 
-    // Over the close button: its hot look, found with the frame's real client offset.
-    ASSERT_TRUE(testsupport::MoveCursorTo(
-        CPoint(window.left + caption.right - nSide / 2, window.top + caption.CenterPoint().y)));
+    // Over the close button's first row: its hot look, found with the frame's real client offset
+    // (one pixel off, the cursor would miss it).
+    ASSERT_TRUE(testsupport::MoveCursorTo(CPoint(window.left + caption.right - nSide / 2, window.top + caption.top)));
     pSkin->DrawCloseButton(pFloat);
     ASSERT_TRUE(testsupport::CaptureScreen(window, canvas));
     EXPECT_EQ(Hex(pLook->GetHotItemColor()), Hex(canvas.Pixel(button.x, button.y + 1)));
