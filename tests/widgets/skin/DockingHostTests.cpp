@@ -405,6 +405,28 @@ TEST_F(SizeDocking, LiveDragStartsAfterFourPixelsAndCtrlFloats)
     EXPECT_FALSE(pBar->IsLiveDragging());
 }
 
+TEST_F(SizeDocking, QuitMetDuringALiveMoveIsPostedAgainAndEndsTheDrag)
+{
+    frame.liveDrag = 1;
+    COXSizeControlBar* pBar = NewBar(L"quit", 0xE828);
+    frame.DockControlBar(pBar, AFX_IDW_DOCKBAR_LEFT);
+    Layout();
+    CRect client;
+    pBar->GetClientRect(client);
+    const CPoint press = client.CenterPoint();
+    Post(pBar, WM_LBUTTONDOWN, press, MK_LBUTTON);
+    Post(pBar, WM_MOUSEMOVE, press + CPoint(10, 0), MK_LBUTTON);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    ASSERT_TRUE(pBar->IsLiveDragging());
+    ::PostQuitMessage(7);
+    pBar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 20, press.y));
+    EXPECT_FALSE(pBar->IsLiveDragging());
+    EXPECT_NE(pBar->m_hWnd, ::GetCapture());
+    MSG msg = {};
+    ASSERT_TRUE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is still there";
+    EXPECT_EQ(7u, msg.wParam);
+}
+
 TEST_F(SizeDocking, FindDockBarAtPointKeepsSizableBarsAndCoolToolBarsApart)
 {
     COXSizeControlBar* pLeft = NewBar(L"left", 0xE825, CBRS_ALIGN_LEFT);
