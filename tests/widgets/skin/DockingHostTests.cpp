@@ -584,6 +584,20 @@ TEST_F(SizeDocking, MiniFrameMenuKindAndFloatSize)
     }
 }
 
+TEST_F(SizeDocking, SelectingALookReachesTheOwnedFloatingFrame)
+{
+    COXSizeControlBar* pBar = NewBar(L"owned", 0xE839);
+    frame.FloatControlBar(pBar, CPoint(300, 300));
+    COXSizableMiniDockFrameWnd* pFloat = DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, pBar->GetParentFrame());
+    ASSERT_NE(nullptr, pFloat);
+    CRect client;
+    pFloat->GetClientRect(client);
+    // A float size the frame does not show yet: the look's new layout of the frame takes it back.
+    pBar->m_sizeFloat = CSize(333, 222);
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
+    EXPECT_EQ(client.Size() + CSize(4, 4), pBar->m_sizeFloat);
+}
+
 TEST_F(SizeDocking, ClosingADestroyOnCloseBarDeletesItOnce)
 {
     COXSizeControlBar* pBar = new COXSizeControlBar(OXSCB_DESTROY_ON_CLOSE);
