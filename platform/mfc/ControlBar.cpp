@@ -15,6 +15,8 @@ constexpr int kGripperRoom = 7;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
     ON_WM_PAINT()
@@ -31,7 +33,58 @@ CControlBar::CControlBar()
 {
 }
 
-CControlBar::~CControlBar() = default;
+CControlBar::~CControlBar()
+{
+    if (m_hWnd != NULL) DestroyWindow();
+    if (m_pDockSite != NULL) m_pDockSite->RemoveControlBar(this);
+    delete m_pDockContext;
+    m_pDockContext = NULL;
+}
+
+int CControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    // A bar whose parent is a frame is one of that frame's bars (its dock site).
+    CWnd* pParent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    if (pParent != NULL && pParent->IsFrameWnd())
+    {
+        m_pDockSite = static_cast<CFrameWnd*>(pParent);
+        m_pDockSite->AddControlBar(this);
+    }
+    return 0;
+}
+
+void CControlBar::OnDestroy()
+{
+    // The dock bar forgets the bar's entry; a dock bar going away itself needs nothing.
+    if (m_pDockBar != NULL && m_pDockBar != this && m_pDockBar->m_hWnd != NULL) m_pDockBar->ForgetBar(this);
+    m_pDockBar = NULL;
+    if (m_pDockSite != NULL)
+    {
+        m_pDockSite->RemoveControlBar(this);
+        m_pDockSite = NULL;
+    }
+    CWnd::OnDestroy();
+}
+
+BOOL CControlBar::DestroyWindow()
+{
+    if (m_hWnd != NULL && IsFloating() && m_pDockBar != NULL && m_pDockBar->m_bFloating)
+    {
+        // The floating frame goes, and the bar with it.
+        CFrameWnd* pFrame = m_pDockBar->GetParentFrame();
+        if (pFrame != NULL && pFrame->m_hWnd != NULL) return pFrame->DestroyWindow();
+    }
+    return CWnd::DestroyWindow();
+}
+
+void CControlBar::EnableDocking(DWORD dwDockStyle)
+{
+    m_dwDockStyle = dwDockStyle;
+    if (m_pDockContext == NULL) m_pDockContext = new CDockContext(this);
+    // The bar's commands and prompts keep going to its frame when it floats in another one.
+    if (m_hWndOwner == NULL) m_hWndOwner = ::GetParent(m_hWnd);
+}
 
 void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom)
 {
@@ -270,10 +323,26 @@ void CControlBar::OnMouseLeave()
     Default();
 }
 
-// Dragging a bar needs a dock context, which the docking framework brings.
-void CControlBar::OnLButtonDown(UINT nFlags, CPoint point) { CWnd::OnLButtonDown(nFlags, point); }
+// A press on the bar but on none of its tools drags it; a double click there docks a floating bar
+// back or floats a docked one.
+void CControlBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_pDockBar != NULL && m_pDockContext != NULL && OnToolHitTest(point, NULL) == -1)
+    {
+        ClientToScreen(&point);
+        m_pDockContext->StartDrag(point);
+    }
+    else
+        CWnd::OnLButtonDown(nFlags, point);
+}
 
-void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point) { CWnd::OnLButtonDblClk(nFlags, point); }
+void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (m_pDockBar != NULL && m_pDockContext != NULL && OnToolHitTest(point, NULL) == -1)
+        m_pDockContext->ToggleDocking();
+    else
+        CWnd::OnLButtonDblClk(nFlags, point);
+}
 
 void CControlBar::PostNcDestroy()
 {

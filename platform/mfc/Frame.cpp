@@ -3,6 +3,8 @@
 // WM_SIZEPARENT, and the pane gets what is left.
 #include "afxwin.h"
 #include "afxext.h"
+#include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
@@ -90,13 +92,37 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
+    ON_WM_NCACTIVATE()
+    ON_WM_ENABLE()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
     ON_MESSAGE(WM_POPMESSAGESTRING, &CFrameWnd::OnPopMessageString)
 END_MESSAGE_MAP()
 
-CFrameWnd::CFrameWnd() : m_rectBorder(0, 0, 0, 0), m_bInRecalcLayout(FALSE), m_nIDLastMessage(0) {}
+CFrameWnd::CFrameWnd()
+    : m_pFloatingFrameClass(NULL), m_nIdleFlags(0), m_rectBorder(0, 0, 0, 0), m_bInRecalcLayout(FALSE),
+      m_nIDLastMessage(0)
+{
+    AfxThreadFrames().push_back(this);
+}
 
-CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd()
+{
+    std::vector<CFrameWnd*>& frames = AfxThreadFrames();
+    frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+    // Bars that outlive their frame forget it.
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos != NULL;)
+    {
+        CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->m_pDockSite == this) pBar->m_pDockSite = NULL;
+    }
+}
+
+std::vector<CFrameWnd*>& AFXAPI AfxThreadFrames()
+{
+    static thread_local std::vector<CFrameWnd*> frames;
+    return frames;
+}
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                        LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
@@ -180,6 +206,12 @@ LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
 CControlBar* CFrameWnd::GetControlBar(UINT nID)
 {
     if (nID == 0) return NULL;
+    // The frame's own bars, also while they float in another frame.
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos != NULL;)
+    {
+        CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->m_hWnd != NULL && (UINT)(WORD)::GetDlgCtrlID(pBar->m_hWnd) == nID) return pBar;
+    }
     CWnd* pWnd = GetDescendantWindow((int)nID, TRUE);
     return DYNAMIC_DOWNCAST(CControlBar, pWnd);
 }
@@ -187,8 +219,28 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID)
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
 {
     if (pBar == NULL || pBar->m_hWnd == NULL) return;
-    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
-    if (!bDelay) RecalcLayout();
+    pBar->SetWindowPos(NULL, 0, 0, 0, 0,
+                       SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE |
+                           (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    // A floating frame shows while it holds a visible bar.
+    if (pBar->IsFloating() && pBar->m_pDockBar != NULL && pBar->m_pDockBar->m_bFloating)
+    {
+        CFrameWnd* pFloat = pBar->m_pDockBar->GetParentFrame();
+        if (pFloat != NULL && pFloat->m_hWnd != NULL)
+        {
+            if (pBar->m_pDockBar->GetDockedVisibleCount() > 0)
+            {
+                pFloat->RecalcLayout(TRUE);
+                pFloat->ShowWindow(SW_SHOWNA);
+            }
+            else
+                pFloat->ShowWindow(SW_HIDE);
+        }
+    }
+    if (bDelay)
+        DelayRecalcLayout();
+    else
+        RecalcLayout();
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -45,6 +45,8 @@ struct FrameworkString
 };
 
 const FrameworkString kFrameworkStrings[] = {
+    {AFX_IDS_IDLEMESSAGE, L"Ready"},
+    {AFX_IDS_HIDE, L"&Hide"},
     {AFX_IDP_NO_ERROR_AVAILABLE, L"No error message is available."},
     {AFX_IDP_INTERNAL_FAILURE, L"Internal application error."},
     {AFX_IDP_COMMAND_FAILURE, L"Command failed."},

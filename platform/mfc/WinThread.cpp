@@ -1,6 +1,7 @@
 // CWinThread: worker and user-interface threads, the message loop and idle processing.
 #include "afxwin.h"
 #include "WndThreadState.h"
+#include <algorithm>
 #include <process.h>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -156,6 +157,20 @@ BOOL CWinThread::OnIdle(LONG lCount)
         {
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0);
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0, TRUE, TRUE);
+        }
+        // Then the other top-level frames (floating frames of bars): each may go while another
+        // is updated, so each is looked up again before its turn.
+        const std::vector<CFrameWnd*> frames = AfxThreadFrames();
+        for (CFrameWnd* pFrame : frames)
+        {
+            const std::vector<CFrameWnd*>& now = AfxThreadFrames();
+            if (std::find(now.begin(), now.end(), pFrame) == now.end()) continue;
+            if (pFrame == pMainWnd || pFrame->m_hWnd == NULL || (pFrame->GetStyle() & WS_CHILD) ||
+                !pFrame->IsWindowVisible())
+                continue;
+            AfxCallWndProc(pFrame, pFrame->m_hWnd, WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0);
+            if (std::find(now.begin(), now.end(), pFrame) != now.end() && pFrame->m_hWnd != NULL)
+                pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0, TRUE, TRUE);
         }
     }
     else

@@ -1,7 +1,7 @@
 // afxext.h - control bars of the MFC-compatible layer: CControlBar (a child window that a frame
 // lays out along one of its edges, with borders, a gripper and command updates on idle) and
 // CToolBar (a common-controls toolbar window inside a control bar, loaded from an RT_TOOLBAR
-// resource). Docking and floating come with the docking framework.
+// resource). Dock bars, dock contexts and floating frames are in afxpriv.h.
 #pragma once
 #include "afxwin.h"
 #include "afxcmn.h"
@@ -101,8 +101,16 @@ public:
     // Paints the non-client area: borders, background and the gripper.
     void EraseNonClient();
 
+    // Lets the bar be dragged to the sides in dwDockStyle (CBRS_ALIGN_ bits, CBRS_FLOAT_MULTI) by
+    // its dock context, created here.
+    void EnableDocking(DWORD dwDockStyle);
+    // Whether the bar is a dock bar (bars are docked into it, not it into others).
+    virtual BOOL IsDockBar() const { return FALSE; }
+
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void PostNcDestroy() override;
+    // A floating bar takes its floating frame with it.
+    BOOL DestroyWindow() override;
 
     int m_cxLeftBorder, m_cxRightBorder;
     int m_cyTopBorder, m_cyBottomBorder;
@@ -121,6 +129,8 @@ protected:
     // top-left corner at 0,0): what non-client painting covers and what it must leave alone.
     void GetNonClientRects(CRect& rectWindow, CRect& rectClient) const;
 
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();
@@ -217,3 +227,4 @@ public:
 HBITMAP AFXAPI AfxLoadSysColorBitmap(HINSTANCE hInst, HRSRC hRsrc, BOOL bMono = FALSE);
 
 #include "afxstatusbar.h"
+#include "afxpriv.h"

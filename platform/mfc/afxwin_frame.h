@@ -3,12 +3,37 @@
 // the toolkit asks them. Included through afxwin.h after the controls.
 #pragma once
 #include "afxwin_wnd.h"
+#include "afxcoll.h"
+#include <vector>
 
 class CControlBar;
+class CDockBar;
+class CMiniDockFrameWnd;
 
 // Framework messages of the bar layout and the status text.
 #define WM_SIZEPARENT 0x0361       // lParam = AFX_SIZEPARENTPARAMS*: a bar takes its side
 #define WM_POPMESSAGESTRING 0x0375 // wParam = string id: back to the idle text
+#define WM_FLOATSTATUS 0x036D      // wParam = FS_ flags: a frame tells its floating windows its state
+
+// What WM_FLOATSTATUS tells a floating window.
+#define FS_SHOW 0x01
+#define FS_HIDE 0x02
+#define FS_ACTIVATE 0x04
+#define FS_DEACTIVATE 0x08
+#define FS_ENABLE 0x10
+#define FS_DISABLE 0x20
+#define FS_SYNCACTIVE 0x40
+
+// Frame styles (low word of the window style).
+#define FWS_SNAPTOBARS 0x4000L
+
+// Mini frame styles (low word of the window style): keep the caption active with the owner, size on
+// the four sides only (no corners), sizable frame, move by any border, no system menu on the caption.
+#define MFS_SYNCACTIVE 0x0100L
+#define MFS_4THICKFRAME 0x0200L
+#define MFS_THICKFRAME 0x0400L
+#define MFS_MOVEFRAME 0x0800L
+#define MFS_BLOCKSYSMENU 0x1000L
 
 // Ids of the frame's own children.
 #define AFX_IDW_CONTROLBAR_FIRST 0xE800
@@ -18,6 +43,13 @@ class CControlBar;
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDW_PANE_LAST 0xE9FF
 #define AFX_IDS_IDLEMESSAGE 0xE001
+#define AFX_IDS_HIDE 0xF011
+// The dock bars a frame creates for docking (EnableDocking) and the one inside a floating frame.
+#define AFX_IDW_DOCKBAR_TOP 0xE81B
+#define AFX_IDW_DOCKBAR_LEFT 0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
 
 // RepositionBars: lay out (reposDefault), only measure what is left (reposQuery), or lay out
 // inside the rectangle given less the borders (reposExtra).
@@ -60,11 +92,46 @@ public:
     // The fly-by text last set through WM_SETMESSAGESTRING (also shown in a status bar child).
     const CString& GetMessageText() const { return m_strMessageText; }
     UINT GetLastMessageId() const { return m_nIDLastMessage; }
-    // Floating and docking of bars come with the docking framework; a frame without it keeps every
-    // bar where it is.
+    // The control bar child (a bar, a dock bar) of that id, also inside dock bars.
     CControlBar* GetControlBar(UINT nID);
+    // Shows or hides a bar (a floating bar's frame with it when it is its last visible bar); the
+    // layout follows at once or, with bDelay, at the next idle time.
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual CFrameWnd* GetActiveFrame() { return this; }
+
+    // Docking: EnableDocking gives the frame a dock bar on each side named in dwDockStyle
+    // (CBRS_ALIGN_ bits); a bar then docks into one of them, floats in a mini dock frame of
+    // m_pFloatingFrameClass, or moves between the two with its dock context.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = NULL);
+    // Docks a bar back where it left its place-holder in the dock bar, else as DockControlBar.
+    void ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = NULL);
+    // Floats a bar in a floating frame whose window's top-left corner is at the screen point.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L /* CBRS_ALIGN_TOP */);
+    // The CBRS_ALIGN_ side of the first dock bar (of the sides in dwDockStyle) that the screen
+    // rectangle touches, 0 for none.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = NULL);
+    // A new floating frame (hidden) of m_pFloatingFrameClass; throws a resource exception on failure.
+    CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+    // The layout runs at the next idle time (WM_IDLEUPDATECMDUI).
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
+    // Sends WM_FLOATSTATUS to the floating frames this frame owns.
+    void NotifyFloatingWindows(DWORD dwFlags);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0) override;
+
+    CPtrList m_listControlBars;           // every control bar of the frame, dock bars included
+    CRuntimeClass* m_pFloatingFrameClass; // what FloatControlBar creates (CMiniDockFrameWnd by default)
+    UINT m_nIdleFlags;                    // idleLayout: a layout waits for the idle time
+    enum
+    {
+        idleMenu = 1,
+        idleTitle = 2,
+        idleNotify = 4,
+        idleLayout = 8
+    };
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -74,7 +141,14 @@ public:
     BOOL m_bInRecalcLayout;
 
 protected:
+    // The dock bar EnableDocking creates for a side; a frame that docks into dock bars of another
+    // class overrides it.
+    virtual CDockBar* CreateDockBar();
+
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnEnable(BOOL bEnable);
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
 
@@ -83,6 +157,35 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// A frame with a small caption (a tool window) for floating windows. MFS_MOVEFRAME makes every
+// border move the window (it then has no sizing frame), MFS_4THICKFRAME sizes on the four sides
+// only, MFS_SYNCACTIVE keeps the caption active while the owner is.
+class CMiniFrameWnd : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMiniFrameWnd)
+public:
+    CMiniFrameWnd();
+    BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd = NULL,
+                UINT nID = 0);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd = NULL, UINT nID = 0);
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+protected:
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
+
+    BOOL m_bSyncActive; // the caption's active look as the owner last told it
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The frame objects of this thread, in construction order: the idle pass updates the floating
+// ones besides the main window.
+std::vector<CFrameWnd*>& AFXAPI AfxThreadFrames();
 
 // The MDI frame: only what the toolkit reads of it (its client window and the active child).
 class CMDIFrameWnd : public CFrameWnd

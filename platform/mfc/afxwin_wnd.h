@@ -747,6 +747,8 @@ public:
     CDC* GetDC();
     CDC* GetWindowDC();
     CDC* GetDCEx(CRgn* prgnClip, DWORD flags);
+    BOOL LockWindowUpdate() { return ::LockWindowUpdate(m_hWnd); }
+    void UnlockWindowUpdate() { ::LockWindowUpdate(NULL); }
     int ReleaseDC(CDC* pDC);
     int SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }
     HICON SetIcon(HICON hIcon, BOOL bBigIcon)
@@ -792,7 +794,13 @@ public:
     // Frames and control bars (Frame.cpp): the nearest frame window above this one, whether this
     // window is a frame, and the layout of the control bars among this window's children.
     CFrameWnd* GetParentFrame() const;
+    // The outermost frame of this window's parents (this window when it is a frame with none).
+    CFrameWnd* GetTopLevelFrame() const;
     virtual BOOL IsFrameWnd() const;
+    // The window rectangle that holds a client rectangle of that size, from the window's styles.
+    virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0);
+    // Brings the top-level parent to the foreground when the user presses a floating window of it.
+    void ActivateTopParent();
     void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = NULL,
                         LPCRECT lpRectClient = NULL, BOOL bStretch = TRUE);
     CWnd* GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }

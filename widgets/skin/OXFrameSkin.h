@@ -71,3 +71,31 @@ public:
     COLORREF GetBackgroundColor() override;
     COLORREF GetBorderColor() override;
 };
+
+// Classic: the framework paints and activates the frame; its own close button stays.
+class COXMiniFrameSkinClassic : public COXMiniFrameSkin
+{
+public:
+    void OnNcPaint(COXSizableMiniDockFrameWnd* pFrame) override;
+    BOOL OnNcActivate(BOOL bActive, COXSizableMiniDockFrameWnd* pFrame) override;
+    void DrawCaption(COXSizableMiniDockFrameWnd* pFrame) override;
+    BOOL DrawCloseButton(COXSizableMiniDockFrameWnd* pFrame) override;
+};
+
+// Office XP (the 2003 look uses it too): a flat border, a caption bar and a close button of its own.
+class COXMiniFrameSkinXP : public COXMiniFrameSkin
+{
+public:
+    explicit COXMiniFrameSkinXP(COXSkinXP* pSkin);
+    ~COXMiniFrameSkinXP() override;
+    void OnNcPaint(COXSizableMiniDockFrameWnd* pFrame) override;
+    BOOL OnNcActivate(BOOL bActive, COXSizableMiniDockFrameWnd* pFrame) override;
+    void DrawCaption(COXSizableMiniDockFrameWnd* pFrame) override;
+    BOOL DrawCloseButton(COXSizableMiniDockFrameWnd* pFrame) override;
+    // The caption bar in window coordinates.
+    CRect GetCaptionRect(COXSizableMiniDockFrameWnd* pFrame);
+
+protected:
+    COXSkinXP* m_pSkin;
+    CFont m_fontCaption;
+};

@@ -3,6 +3,7 @@
 // own blends) without them.
 #include "widgets/skin/OXSkinXP.h"
 #include "widgets/skin/OXElementSkins.h"
+#include "widgets/skin/OXSizeCtrlBar.h"
 #include "widgets/skin/OXFrameSkin.h"
 #include "widgets/skin/OXMenuSkin.h"
 #include "widgets/skin/OXTabSkin.h"
@@ -49,6 +50,8 @@ COXSkinXP::COXSkinXP()
     m_pTabSkin = new COXTabSkinXP(this);
     m_pFrameSkin = new COXFrameSkinXP(this);
     m_pShortcutBarSkin = new COXShortcutBarSkinXP(this);
+    m_pDockbarSkin = new COXDockbarSkinXP(this);
+    m_pMiniFrameSkin = new COXMiniFrameSkinXP(this);
 }
 
 int COXSkinXP::GetSkinType() const { return OXSkinOfficeXP; }
@@ -274,6 +277,8 @@ void COXSkin2003::Construct()
     m_pTabSkin = new COXTabSkin2003(this);
     m_pFrameSkin = new COXFrameSkin2003(this);
     m_pShortcutBarSkin = new COXShortcutBarSkin2003(this);
+    m_pDockbarSkin = new COXDockbarSkin2003(this);
+    m_pMiniFrameSkin = new COXMiniFrameSkinXP(this);
     m_hMsimg32 = ::LoadLibraryW(L"Msimg32.dll");
     if (m_hMsimg32 != NULL)
         m_pfnGradientFill =
@@ -556,6 +561,20 @@ void COXSkin2003::DrawGripperDots(CDC* pDC, LPCRECT lpRect, BOOL bColumn)
 void COXSkin2003::DrawCaptionButtonBackground(CDC* pDC, const CRect& rectButton, COLORREF, CWnd* pWnd,
                                               LPCRECT lpWindowRect)
 {
+    // A sizable bar's button continues its caption's gradient.
+    if (COXSizeControlBar* pBar = DYNAMIC_DOWNCAST(COXSizeControlBar, pWnd))
+    {
+        CRect rectCaption = pBar->m_rectCaption;
+        CRect rectWindow;
+        pBar->GetWindowRect(rectWindow);
+        pBar->ScreenToClient(rectWindow);
+        rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
+        const CPoint ptOld = pDC->SetViewportOrg(-rectButton.left, -rectButton.top);
+        DrawGradient(pDC, rectCaption, GetCaptionGradientStartColor(), GetCaptionGradientEndColor(),
+                     (pBar->GetBarStyle() & CBRS_ORIENT_HORZ) == 0);
+        pDC->SetViewportOrg(ptOld);
+        return;
+    }
     // Anything but a menu bar has no surroundings of its own to continue.
     COXMenuBar* pMenuBar = DYNAMIC_DOWNCAST(COXMenuBar, pWnd);
     if (pMenuBar == NULL) return;

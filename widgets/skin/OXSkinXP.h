@@ -134,6 +134,7 @@ protected:
                                      LPCRECT lpWindowRect) override;
 
 private:
+    friend class COXDockbarSkin2003;
     void Construct();
     // A colour of the "button" theme class, opened and closed for this one reading; FALSE without
     // a theme.

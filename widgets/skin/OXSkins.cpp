@@ -43,6 +43,8 @@ COXSkinClassic::COXSkinClassic()
     m_pTabSkin = new COXTabSkinClassic;
     m_pFrameSkin = new COXFrameSkinClassic;
     m_pShortcutBarSkin = new COXShortcutBarSkinClassic;
+    m_pDockbarSkin = new COXDockbarSkinClassic;
+    m_pMiniFrameSkin = new COXMiniFrameSkinClassic;
 }
 
 int COXSkinClassic::GetSkinType() const { return OXSkinClassic; }

@@ -1,6 +1,7 @@
 // COXCoolToolBar: creation, texts, command updates, non-client painting through the toolbar skin,
 // moving with the mouse and layout updates. The size calculation is in OXCoolToolBarLayout.cpp.
 #include "widgets/toolkit/OXCoolToolBar.h"
+#include "widgets/skin/OXSizeDockBar.h"
 #include "widgets/skin/OXSkins.h"
 #include "widgets/skin/OXToolbarSkin.h"
 #include <shlwapi.h>
@@ -578,20 +579,13 @@ void COXCoolToolBar::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
     if (m_pDockBar != NULL && OnToolHitTest(point, NULL) == -1)
-    {
-        StoreDragOffset(point);
-        m_bMoving = TRUE;
-        SetCapture();
-        ::SetCursor(::LoadCursorW(NULL, IDC_SIZEALL));
-    }
+        BeginMove(point);
     else
         Default();
 }
 
 void COXCoolToolBar::OnMouseMove(UINT nFlags, CPoint point)
 {
-    (void)nFlags;
-    (void)point;
     if (m_bCustomizeMode || !m_bMoving)
     {
         Default();
@@ -611,20 +605,45 @@ void COXCoolToolBar::OnMouseMove(UINT nFlags, CPoint point)
         m_bMoving = FALSE;
         return;
     }
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    CRect rectTarget;
+    GetWindowRect(rectTarget);
+    rectTarget.OffsetRect(ptScreen - rectTarget.TopLeft());
     // The frame repaints under the bar before it moves.
     MSG msg;
     while (::PeekMessageW(&msg, NULL, WM_PAINT, WM_PAINT, PM_NOREMOVE))
     {
-        if (!::GetMessageW(&msg, NULL, WM_PAINT, WM_PAINT))
+        if (msg.message == WM_QUIT || !::GetMessageW(&msg, NULL, WM_PAINT, WM_PAINT))
         {
+            // The quit belongs to the loop outside.
+            AfxPostQuitMessage((int)msg.wParam);
             ::ReleaseCapture();
             m_bMoving = FALSE;
             return;
         }
         ::DispatchMessageW(&msg);
     }
-    // Docking into a dock bar and floating in a mini frame come with the docking framework; until
-    // then a moving bar stays where its dock bar holds it.
+    CPoint ptFloat = ptScreen;
+    if (m_pDockContext != NULL)
+    {
+        COXSizeDockBar* pDockBar = COXSizeDockBar::FindDockBarAtPoint(ptScreen.x, ptScreen.y, this);
+        if (pDockBar != NULL && !(nFlags & MK_CONTROL))
+        {
+            pDockBar->DockControlBar(this, rectTarget);
+            return;
+        }
+        ptFloat = ptScreen - m_ptDragOffset;
+    }
+    pFrame->FloatControlBar(this, ptFloat, CBRS_ALIGN_TOP);
+}
+
+void COXCoolToolBar::BeginMove(CPoint point)
+{
+    StoreDragOffset(point);
+    m_bMoving = TRUE;
+    SetCapture();
+    ::SetCursor(::LoadCursorW(NULL, IDC_SIZEALL));
 }
 
 void COXCoolToolBar::OnLButtonUp(UINT nFlags, CPoint point)

@@ -85,6 +85,9 @@ public:
     // The current look's toolbar skin, else the bar's own Classic one (made on first use).
     COXToolbarSkin* GetToolbarSkin();
     void StoreDragOffset(CPoint point);
+    // Starts moving the bar with the mouse from a client point (the drag offset stored from it).
+    void BeginMove(CPoint point);
+    BOOL IsMoving() const { return m_bMoving; }
     void UpdateLayout(BOOL bRecalcFrame = TRUE, BOOL bRedraw = TRUE);
 
     // Version of comctl32 (major, minor); E_INVALIDARG for an output that cannot be written.

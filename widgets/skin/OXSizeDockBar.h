@@ -1,0 +1,106 @@
+#pragma once
+// COXSizeDockBar: the dock bar of frames that dock sizable control bars and cool toolbars. Sizable
+// bars share a row's length in proportion to their sizes with an 8-pixel gap between two of them;
+// one bar of a row can be expanded while the others collapse to 21 pixels; sizable bars can stack
+// as tabs of a strip along the dock bar's bottom; toolbars and sizable bars keep out of each
+// other's dock bars and a menu bar takes a row of its own.
+#include <afxext.h>
+#include <vector>
+
+class COXSizeControlBar;
+class COXSizeDockBar;
+
+// Metrics of a row's visible bars from a start index to the row's end.
+struct OXDOCKROWMETRICS
+{
+    int nSizableLength; // total length of the sizable bars
+    int nOtherLength;   // total length of the other bars, plus the gaps between sizable bars
+    int nMaxCross;      // largest cross size of all bars
+    int nMaxOtherCross; // largest cross size of the other bars
+    int nSizableCount;  // number of sizable bars
+    int nVisibleCount;  // number of visible bars
+    int nTotalLength;   // total length
+    int nMaxMinTrackHeight;
+    int nMaxMinTrackWidth;
+};
+
+// The tab strip of a dock bar: one tab per stacked sizable bar (its title, the bar as item data).
+class COXDockTabStrip : public CWnd
+{
+    DECLARE_DYNAMIC(COXDockTabStrip)
+public:
+    explicit COXDockTabStrip(COXSizeDockBar* pDockBar = NULL);
+    BOOL Create(COXSizeDockBar* pDockBar);
+
+    int FindTab(CControlBar* pBar) const;
+    // -1 outside the dock bar's bottom 48 pixels, else the tab under the screen point (0 on none).
+    int HitTestTab(CPoint ptScreen, CControlBar* pBar) const;
+    void MoveTab(int nFrom, int nTo, CPoint ptScreen);
+    CControlBar* GetTabBar(int nIndex) const;
+    COXSizeControlBar* ShowSelectedTab();
+    void RemoveTab(CControlBar* pBar);
+    void AddTab(CControlBar* pBar, int nIndex, BOOL bShowSelected);
+    int GetTabCount() const;
+    int GetCurSel() const;
+
+    COXSizeControlBar* m_pLastSelectedBar;
+    COXSizeDockBar* m_pDockBar;
+
+protected:
+    afx_msg BOOL OnSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+};
+
+class COXSizeDockBar : public CDockBar
+{
+    DECLARE_DYNAMIC(COXSizeDockBar)
+public:
+    COXSizeDockBar();
+    ~COXSizeDockBar() override;
+
+    static COXSizeDockBar* FindDockBarAtPoint(int x, int y, CControlBar* pBar);
+    void DockControlBar(CControlBar* pBar, LPCRECT lpRect = NULL);
+    BOOL IsHorizontal() const;
+    static CControlBar* GetBarAt(int nIndex, const CPtrArray& arrBars);
+    CControlBar* GetFirstDockedBar() const;
+    void CalcRowMetrics(int nStart, OXDOCKROWMETRICS& metrics, const CPtrArray& arrBars);
+    BOOL DistributeRow(int nStart, int nExtra, const CPtrArray& arrBars);
+    void RebalanceRow(CControlBar* pBar);
+    int GetLayoutSignature() const;
+    int GetRowEnd(const CRect& rect);
+    int CountOtherBarsInRow(CControlBar* pBar, const CRect& rect);
+    int CountAlignedBars(CControlBar* pBar);
+    void ExpandBar(COXSizeControlBar* pBar, BOOL bExpand);
+    int GetRowLimitX(CControlBar* pBar, int y, int x);
+    int GetRowLimitY(CControlBar* pBar, int x, int y);
+    CPoint AdjustInsertPoint(CControlBar* pBar, const CRect& rect);
+    int CountOtherSizableBars(CControlBar* pBar);
+    COXSizeControlBar* FindOtherSizableBar(CControlBar* pBar);
+    CControlBar* FindOtherCoolToolBar(CControlBar* pBar);
+    int GetTabStripHeight() const;
+    void PositionTabStrip();
+
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+    // Set to 0 by a finished docking drag: the row layout then keeps the drop positions once more.
+    int m_nDragState;
+    COXDockTabStrip m_wndTabStrip;
+
+    static BOOL IsSizable(CControlBar* pBar);
+    static BOOL IsGapped(CControlBar* pBar);
+
+protected:
+    CRect PlaceDroppedBar(CControlBar* pBar, const CRect& rect, int& nPos) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnNcPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+
+    // The splitters between the sizable bars, as the skin paints them.
+    void DrawSplitters(CDC* pDC);
+
+    DECLARE_MESSAGE_MAP()
+};
