@@ -19,7 +19,6 @@
 namespace
 {
 
-
 class TestTree : public CUITreeCtrl
 {
 public:
