@@ -33,6 +33,21 @@ void CLog::UnregisterSink(CLogSink* pSink)
     m_pSink.compare_exchange_strong(expected, NULL);
 }
 
+void CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (pSink == NULL || m_pSink.load() != pSink)
+    {
+        Write(nLevel, lpszText);
+        return;
+    }
+    Keep(nLevel, lpszText);
+    // Up to this line and no further: lines the sink itself logs meanwhile queue behind it.
+    Deliver(m_pending.size());
+    CLogSink* expected = pSink;
+    m_pSink.compare_exchange_strong(expected, NULL);
+}
+
 size_t CLog::PendingCount() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -57,7 +72,7 @@ void CLog::Keep(int nLevel, LPCTSTR lpszText)
 
 // Every line passes through the queue, so a line logged by the sink itself while it writes (the
 // lock is recursive) waits for its turn instead of overwriting the line being written.
-void CLog::Deliver()
+void CLog::Deliver(size_t nLines)
 {
     if (m_bDelivering) return;
     m_bDelivering = true;
@@ -77,7 +92,7 @@ void CLog::Deliver()
         m_nDropped = 0;
         pSink->WriteLogLine(LOG_LEVEL_ERROR, note);
     }
-    while (!m_pending.empty() && (pSink = m_pSink.load()) != NULL)
+    for (; nLines > 0 && !m_pending.empty() && (pSink = m_pSink.load()) != NULL; --nLines)
     {
         PendingLine line = m_pending.front();
         m_pending.pop_front();

@@ -44,6 +44,11 @@ public:
     void RegisterSink(CLogSink* pSink);
     // Removes `pSink` if it is the sink; when this returns, no other thread is inside it.
     void UnregisterSink(CLogSink* pSink);
+    // The sink's closing line: `pSink` receives what is still kept and this line as its last one,
+    // and is removed in the same step, so no line of another thread (nor one the sink logs while
+    // it writes) comes after it; such lines are kept for the next sink. When `pSink` is not the
+    // sink, the line is written as any other.
+    void WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText);
     bool HasSink() const { return m_pSink.load() != NULL; }
 
     // Lines kept for the next sink, and how many older ones were dropped (for tests).
@@ -57,7 +62,8 @@ private:
         CString strText;
     };
     void Keep(int nLevel, LPCTSTR lpszText);
-    void Deliver();
+    // Hands the kept lines to the sink, at most `nLines` of them.
+    void Deliver(size_t nLines = static_cast<size_t>(-1));
 
     const size_t m_nPendingLimit;
     // Read without the lock by HasSink; changed and used for delivery only under the lock.

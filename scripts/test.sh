@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test under Wine in test lanes: each lane is a
 # virtual display, a Wine prefix and a wineserver of its own, and ctest gives every test a lane of
 # its own, so no two tests ever share a desktop, a cursor or an activation. No test is retried.
-# Exit status: non-zero on any failure. The last lines are the lanes used and ctest's summary.
+# Exit status: non-zero on any failure. The last lines are the lanes used, ctest's summary and, when
+# a check failed, a line for each of the first failed checks (where, and what it expected), so that
+# a report that keeps only the end of the output still tells which check failed.
 # Arguments go to ctest (for example `scripts/test.sh -R Settings`). REELMILL_TEST_LANES sets the
 # number of lanes (default: two per processor core).
 set -uo pipefail
@@ -38,5 +40,15 @@ if [ -n "$summary_start" ]; then
 else
   cat "$REELMILL_BUILD_DIR/ctest-summary.log"
   reelmill_lane_summary
+fi
+if [ "$status" -ne 0 ]; then
+  # GoogleTest writes "<file>:<line>: Failure" and then what the check expected, on one or more lines.
+  awk -v root="$(cd "$here/.." && pwd)/" '
+    function flush() { if (where != "") { print "failed check: " where ": " substr(what, 1, 240); shown++ } where = "" }
+    shown >= 8 { exit }
+    /:[0-9]+: Failure$/ { flush(); where = $0; sub(/: Failure$/, "", where); sub(root, "", where); what = ""; taken = 0; next }
+    where != "" && taken < 3 && $0 != "" { what = what (taken ? " | " : "") $0; taken++; next }
+    where != "" { flush() }
+    END { flush() }' "$REELMILL_BUILD_DIR/ctest.log"
 fi
 exit $status

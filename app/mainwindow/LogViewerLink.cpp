@@ -246,12 +246,15 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
     {
         // Only the answer to this line counts (the start-up trace's lines share its level).
         if (m_hLogEndEvent != NULL) ::ResetEvent(m_hLogEndEvent);
-        LogPrintf(nLevel, _T("%s"), lpszClosingLine);
+        // The closing line is the viewer's last: a line another thread logs from here on (a worker
+        // that ends beside the close) stays with the log instead of following it.
+        CLog::Instance().WriteLast(this, nLevel, lpszClosingLine);
         // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
         if (m_pLogViewerWnd != NULL)
             confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess, kLogViewerEndBoundMs);
     }
-    // Lines logged from now on are kept by the log; none reaches this window any more.
+    // Lines logged from now on are kept by the log; none reaches this window any more (also when
+    // no viewer was started, or the closing line went to another sink).
     CLog::Instance().UnregisterSink(this);
     if (confirmed)
     {

@@ -396,6 +396,8 @@ void CreelmillDlg::OnDestroy()
     BeginClose();
     EndUpdateCheck();
     EndAddWorker();
+    // Before the log's closing line, which is its last: the thread's own lines come first.
+    EndBurnerThread();
     OnStopPlay();
     m_previewWnd.ReleaseBackImage();
     m_emptyListWnd.ReleaseBackImage();
@@ -438,6 +440,11 @@ void CreelmillDlg::EndBurnerThread()
 {
     if (m_pBurnerThread == NULL) return;
     ::InterlockedExchange(&m_bClosing, 1);
+    if (m_bBurnerThreadLeft)
+    {
+        if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
+        return;
+    }
     const HANDLE thread = m_pBurnerThread->m_hThread;
     const DWORD threadId = m_pBurnerThread->m_nThreadID;
     // A failed start-up shows its box from the thread: the close answers it (again, in case the
@@ -455,6 +462,10 @@ void CreelmillDlg::EndBurnerThread()
     {
         delete m_pBurnerThread;
         m_pBurnerThread = NULL;
+    }
+    else
+    {
+        m_bBurnerThreadLeft = TRUE;
     }
     if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
 }

@@ -128,6 +128,8 @@ public:
     // The burner start-up thread: waited for (bounded) when the window goes, so that it never
     // hands the burning service a window that no longer exists.
     CWinThread* m_pBurnerThread;
+    // Set when the thread did not end within the close's bound: it is not waited for again.
+    BOOL m_bBurnerThreadLeft = FALSE;
     int m_bDvd9;
 
     // ---- the window's controls and texts ----

@@ -151,6 +151,58 @@ TEST(LogObject, ThreadsLoggingWhileTheSinkArrivesLoseNoLineAndKeepTheirOrder)
     EXPECT_EQ(0u, log.PendingCount());
 }
 
+// The closing line is the sink's last: neither a line the sink logs while writing it, nor one of
+// another thread logging meanwhile, follows it; they wait for the next sink.
+TEST(LogObject, TheClosingLineIsTheSinksLastAndLaterLinesWaitForTheNextSink)
+{
+    CLog log;
+    struct EchoingSink : LogRecorder
+    {
+        CLog& log;
+        explicit EchoingSink(CLog& target) : LogRecorder(target), log(target) {}
+        void WriteLogLine(int nLevel, LPCTSTR lpszText) override
+        {
+            LogRecorder::WriteLogLine(nLevel, lpszText);
+            if (nLevel == LOG_LEVEL_CLOSING) log.Write(LOG_LEVEL_INFO, L"written while closing");
+        }
+    } sink(log);
+    log.Write(LOG_LEVEL_INFO, L"before");
+    log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
+    EXPECT_FALSE(log.HasSink());
+    log.Write(LOG_LEVEL_ERROR, L"after");
+    EXPECT_EQ((std::vector<LoggedLine>{{0, L"before"}, {2, L"Abort Normal"}}), sink.Lines());
+    LogRecorder next(log);
+    EXPECT_EQ((std::vector<LoggedLine>{{0, L"written while closing"}, {1, L"after"}}), next.Lines());
+
+    // A sink that is not the registered one leaves it in place: the line is an ordinary one.
+    LogRecorder other(log);
+    other.Clear();
+    log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort By Unknow Error");
+    EXPECT_TRUE(log.HasSink());
+    EXPECT_EQ((std::vector<LoggedLine>{{2, L"Abort By Unknow Error"}}), other.Lines());
+
+    // Threads that log all along: the closing line still ends the sink's record, and every line
+    // is either before it or kept for the next sink.
+    const int kThreads = 4, kLines = 2000;
+    CLog busy(kThreads * kLines);
+    LogRecorder closing(busy);
+    std::atomic<int> written{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&busy, &written]
+            {
+                for (int i = 0; i < kLines; ++i, ++written) busy.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+            });
+    while (written.load() < kThreads * kLines / 2) std::this_thread::yield();
+    busy.WriteLast(&closing, LOG_LEVEL_CLOSING, L"Abort Normal");
+    for (std::thread& thread : threads) thread.join();
+    const std::vector<LoggedLine> lines = closing.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ((LoggedLine{2, L"Abort Normal"}), lines.back());
+    EXPECT_EQ(static_cast<size_t>(kThreads * kLines), lines.size() - 1 + busy.PendingCount());
+}
+
 TEST(LogObject, LogPrintfFormatsIntoTheProgramsLogAtTheGivenLevel)
 {
     LogRecorder sink;

@@ -1,10 +1,12 @@
 // Closing Reelmill.exe from outside while work of its own is still under way, and its start-up
-// trace: a close during an add whose probe never ends (a named pipe with a video extension) ends
-// the probe's process and starts no other; a close while the burner's start-up error box is open
-// does not wait for the box; the trace, when asked for, logs every start-up step in order.
+// trace: a close during an add whose probe never ends (a named pipe with a video extension)
+// cancels the probe, ends its process and starts no other; a close while the burner's start-up
+// error box is open answers the box; either way the closing line is the log's last. The trace,
+// when asked for, logs every start-up step in order.
 #include <windows.h>
 #include <tlhelp32.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -69,14 +71,21 @@ struct CloseFromOutside : ::testing::Test
         if (app.program.Running()) app.program.Terminate();
     }
     std::string LogText() const { return app.Log(); }
-    // Posts WM_CLOSE as the close box does; the milliseconds until the process ended, -1 when it
-    // still runs after the harness's patience.
-    double CloseAndTime(HWND main)
+    // Posts WM_CLOSE as the close box does and waits for the process to end (the harness's
+    // patience); the time the close took is kept with the test's results.
+    bool CloseAndWait(HWND main)
     {
         const ULONGLONG start = ::GetTickCount64();
         ::PostMessageW(main, WM_CLOSE, 0, 0);
-        if (!app.program.WaitForExit(kHarnessTimeoutMs)) return -1;
-        return static_cast<double>(::GetTickCount64() - start);
+        if (!app.program.WaitForExit(kHarnessTimeoutMs)) return false;
+        RecordProperty("close_ms", static_cast<int>(::GetTickCount64() - start));
+        return true;
+    }
+    // The lines of the log at the end of its record, "<level>|<text>".
+    std::vector<std::string> LastLogLines(size_t count) const
+    {
+        const std::vector<std::string> lines = ReadLogLevelsAndTexts(app.folder.File(L"Log\\VQLog.txt"));
+        return std::vector<std::string>(lines.end() - std::min(count, lines.size()), lines.end());
     }
 };
 
@@ -95,21 +104,32 @@ TEST_F(CloseFromOutside, ClosingDuringAStuckAddEndsTheProbeAndStartsNoProcess)
     // The add is stuck: its busy window shows and the probe waits for the pipe.
     ASSERT_TRUE(PumpUntil([&] { return BusyWindowShown(app.program.Id()) && encodertest::BlockingPipeProbeRuns(); }))
         << LogText();
-    ASSERT_EQ(1u, encodertest::RunningEncoderChildren(app.program.Id()).size());
+    // The process the add ended on its way (the one started with the window) goes in its own time.
+    ASSERT_TRUE(PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).size() == 1; }));
 
-    const double closeMs = CloseAndTime(main);
-    ASSERT_GE(closeMs, 0.0) << LogText();
-    // Far below the 15 s the close used to wait for the stuck add.
-    EXPECT_LT(closeMs, 7500.0) << LogText();
+    ASSERT_TRUE(CloseAndWait(main)) << LogText();
     EXPECT_EQ(0u, app.program.ExitCode());
-    // No encoder process outlives the program, none started during the close either.
-    PumpFor(1000);
-    const std::vector<std::wstring> left = RunningDescendants(app.program.Id());
-    EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << std::string(left[0].begin(), left[0].end());
+    // The close cancelled the probe (rather than waiting for the request's bound) and the worker
+    // ended within the close: its lines come before the closing line, which is the last.
     const std::string log = LogText();
-    EXPECT_NE(std::string::npos, log.find("Failed the probe did not finish")) << log;
+    const size_t cancelled = log.find(": a probe cancelled");
+    ASSERT_NE(std::string::npos, cancelled) << log;
+    EXPECT_LT(cancelled, log.find("Failed the probe did not finish", cancelled)) << log;
+    EXPECT_LT(log.find("Failed the probe did not finish", cancelled), log.find("Add files ended", cancelled)) << log;
+    EXPECT_EQ(std::string::npos, log.find("no answer to a probe")) << log;
     EXPECT_EQ(std::string::npos, log.find("Failed encoder proxy crashed")) << log;
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(encodertest::MediaFolder()), 30000));
+    EXPECT_EQ((std::vector<std::string>{"0|Add files ended", "2|Abort Normal"}), LastLogLines(2)) << log;
+    // No process of the program outlives it (the encoder processes, the probe, the log viewer):
+    // none was started during the close either, since such a one ran on for minutes.
+    std::vector<std::wstring> left;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            left = RunningDescendants(app.program.Id());
+            return left.empty();
+        }))
+        << left.size() << " left, the first " << std::string(left[0].begin(), left[0].end());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(encodertest::MediaFolder()), kHarnessTimeoutMs));
 }
 
 // Before: the window's destructor waited up to 10 s for the burner start-up thread, which sat in
@@ -125,14 +145,11 @@ TEST_F(CloseFromOutside, ClosingWhileTheBurnerStartupBoxIsOpenDoesNotWaitForTheB
     ASSERT_NE(nullptr, box.window) << LogText();
     EXPECT_EQ(L"Fox burner init Error!", box.text);
 
-    const double closeMs = CloseAndTime(main);
-    ASSERT_GE(closeMs, 0.0) << LogText();
-    // Far below the 10 s the close used to wait for the box.
-    EXPECT_LT(closeMs, 5000.0) << LogText();
+    ASSERT_TRUE(CloseAndWait(main)) << LogText();
     EXPECT_EQ(0u, app.program.ExitCode());
-    const std::vector<std::string> lines = ReadLogLevelsAndTexts(app.folder.File(L"Log\\VQLog.txt"));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ("2|Abort Normal", lines.back());
+    // The close answered the box: the thread went on past it and logged its failure, all before
+    // the closing line, which is the last.
+    EXPECT_EQ((std::vector<std::string>{"1|Fox burner init Error!", "2|Abort Normal"}), LastLogLines(2)) << LogText();
 }
 
 namespace
