@@ -385,12 +385,13 @@ void COXDockbarSkinXP::DrawCaption(CDC* pDC, COXSizeControlBar* pBar)
     }
     else
     {
+        // Drawn downwards, so that both ends keep 3 pixels clear as along a horizontal strip.
         const int nStart = bTitle ? nEnd - 3 : rect.bottom - 3;
         if (nStart - (rect.top + 3) > 5)
             for (int k = 0; k < 4; ++k)
             {
-                pDC->MoveTo(rect.left + 3 + 2 * k, nStart);
-                pDC->LineTo(rect.left + 3 + 2 * k, rect.top + 3);
+                pDC->MoveTo(rect.left + 3 + 2 * k, rect.top + 3);
+                pDC->LineTo(rect.left + 3 + 2 * k, nStart);
             }
     }
     pDC->SelectObject(pOld);

@@ -525,6 +525,7 @@ void COXSizeControlBar::SetActive(BOOL bActive, BOOL bDeactivateOthers)
 void COXSizeControlBar::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     (void)pWnd;
+    (void)point;
     if (!(m_nBarStyle & OXSCB_CONTEXT_MENU))
     {
         Default();
@@ -533,7 +534,10 @@ void COXSizeControlBar::OnContextMenu(CWnd* pWnd, CPoint point)
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
     SendMessage(WM_OX_APPENDBARMENU, 0, (LPARAM)menu.m_hMenu);
-    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+    // At the cursor: a menu asked for from the keyboard comes with no point (-1, -1).
+    CPoint ptCursor;
+    ::GetCursorPos(&ptCursor);
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, ptCursor.x, ptCursor.y, this);
 }
 
 LRESULT COXSizeControlBar::OnAppendBarMenu(WPARAM, LPARAM lParam)

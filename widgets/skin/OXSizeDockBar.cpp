@@ -43,9 +43,18 @@ BEGIN_MESSAGE_MAP(COXSizeDockBar, CDockBar)
     ON_WM_ERASEBKGND()
     ON_WM_NCPAINT()
     ON_WM_SIZE()
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-COXSizeDockBar::COXSizeDockBar() : m_nDragState(0), m_wndTabStrip(this) {}
+COXSizeDockBar::COXSizeDockBar()
+    : m_nDragState(0), m_wndTabStrip(this), m_pSplitBefore(NULL), m_pSplitAfter(NULL), m_ptSplitPress(0, 0),
+      m_nSplitBefore(0), m_nSplitAfter(0)
+{
+}
 
 COXSizeDockBar::~COXSizeDockBar() = default;
 
@@ -614,15 +623,9 @@ CSize COXSizeDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return sizeResult;
 }
 
-void COXSizeDockBar::DrawSplitters(CDC* pDC)
+std::vector<COXSizeDockBar::Splitter> COXSizeDockBar::GetSplitters()
 {
-    COXDockbarSkin* pSkin = NULL;
-    COXSkinnedApp* pApp = DYNAMIC_DOWNCAST(COXSkinnedApp, AfxGetApp());
-    if (pApp != NULL && pApp->GetCurrentSkin() != NULL) pSkin = pApp->GetCurrentSkin()->GetDockbarSkin();
-    COXDockbarSkinClassic classic;
-    if (pSkin == NULL) pSkin = &classic;
-    pSkin->DrawDockbarBackground(pDC, this);
-    // The gap between two sizable bars side by side is a splitter.
+    std::vector<Splitter> splitters;
     CControlBar* pPrevious = NULL;
     for (int i = 0; i < m_arrBars.GetSize(); ++i)
     {
@@ -636,27 +639,132 @@ void COXSizeDockBar::DrawSplitters(CDC* pDC)
         if (IsGapped(pBar) && IsGapped(pPrevious))
         {
             const CRect a = WindowRectIn(pPrevious, this), b = WindowRectIn(pBar, this);
-            OXSPLITTERRECT splitter = {};
             if (IsHorizontal())
-            {
-                splitter.left = a.right;
-                splitter.top = b.top;
-                splitter.right = b.left;
-                splitter.bottom = b.bottom;
-                splitter.nOrientation = 1;
-            }
+                splitters.push_back({CRect(a.right, b.top, b.left, b.bottom), 1, pPrevious, pBar});
             else
-            {
-                splitter.left = b.left;
-                splitter.top = a.bottom;
-                splitter.right = b.right;
-                splitter.bottom = b.top;
-                splitter.nOrientation = 2;
-            }
-            pSkin->DrawSplitter(pDC, splitter, this);
+                splitters.push_back({CRect(b.left, a.bottom, b.right, b.top), 2, pPrevious, pBar});
         }
         pPrevious = pBar;
     }
+    return splitters;
+}
+
+int COXSizeDockBar::SplitterAt(CPoint point)
+{
+    const std::vector<Splitter> splitters = GetSplitters();
+    for (size_t i = 0; i < splitters.size(); ++i)
+        if (splitters[i].rect.PtInRect(point)) return (int)i;
+    return -1;
+}
+
+void COXSizeDockBar::DrawSplitters(CDC* pDC)
+{
+    COXDockbarSkin* pSkin = NULL;
+    COXSkinnedApp* pApp = DYNAMIC_DOWNCAST(COXSkinnedApp, AfxGetApp());
+    if (pApp != NULL && pApp->GetCurrentSkin() != NULL) pSkin = pApp->GetCurrentSkin()->GetDockbarSkin();
+    COXDockbarSkinClassic classic;
+    if (pSkin == NULL) pSkin = &classic;
+    pSkin->DrawDockbarBackground(pDC, this);
+    for (const Splitter& splitter : GetSplitters())
+    {
+        const OXSPLITTERRECT rect = {splitter.rect.left, splitter.rect.top, splitter.rect.right, splitter.rect.bottom,
+                                     splitter.nOrientation};
+        pSkin->DrawSplitter(pDC, rect, this);
+    }
+}
+
+int COXSizeDockBar::GetBarLength(CControlBar* pBar) const
+{
+    const COXSizeControlBar* pSizeBar = static_cast<COXSizeControlBar*>(pBar);
+    return IsHorizontal() ? pSizeBar->m_sizeHorz.cx : pSizeBar->m_sizeVert.cy;
+}
+
+void COXSizeDockBar::SetBarLength(CControlBar* pBar, int nLength)
+{
+    COXSizeControlBar* pSizeBar = static_cast<COXSizeControlBar*>(pBar);
+    if (IsHorizontal())
+        pSizeBar->m_sizeHorz.cx = nLength;
+    else
+        pSizeBar->m_sizeVert.cy = nLength;
+}
+
+BOOL COXSizeDockBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (pWnd == this && nHitTest == HTCLIENT)
+    {
+        CPoint point;
+        ::GetCursorPos(&point);
+        ScreenToClient(&point);
+        if (m_pSplitBefore != NULL || SplitterAt(point) != -1)
+        {
+            ::SetCursor(::LoadCursorW(NULL, IsHorizontal() ? IDC_SIZEWE : IDC_SIZENS));
+            return TRUE;
+        }
+    }
+    return CDockBar::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void COXSizeDockBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const int nSplitter = SplitterAt(point);
+    if (nSplitter == -1 || ::GetCapture() != NULL)
+    {
+        CDockBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    const Splitter splitter = GetSplitters()[nSplitter];
+    m_pSplitBefore = splitter.pBefore;
+    m_pSplitAfter = splitter.pAfter;
+    m_ptSplitPress = point;
+    // The lengths the bars show: the remembered sizes may differ until the next layout.
+    const CRect before = WindowRectIn(m_pSplitBefore, this), after = WindowRectIn(m_pSplitAfter, this);
+    m_nSplitBefore = IsHorizontal() ? before.Width() : before.Height();
+    m_nSplitAfter = IsHorizontal() ? after.Width() : after.Height();
+    SetCapture();
+}
+
+void COXSizeDockBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_pSplitBefore == NULL || ::GetCapture() != m_hWnd)
+    {
+        CDockBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    // The two neighbours share their length anew; neither gets shorter than a collapsed bar.
+    int nDelta = IsHorizontal() ? point.x - m_ptSplitPress.x : point.y - m_ptSplitPress.y;
+    nDelta = std::max(nDelta, kCollapsed - m_nSplitBefore);
+    nDelta = std::min(nDelta, m_nSplitAfter - kCollapsed);
+    if (m_nSplitBefore + nDelta == GetBarLength(m_pSplitBefore) &&
+        m_nSplitAfter - nDelta == GetBarLength(m_pSplitAfter))
+        return;
+    SetBarLength(m_pSplitBefore, m_nSplitBefore + nDelta);
+    SetBarLength(m_pSplitAfter, m_nSplitAfter - nDelta);
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame != NULL) pFrame->RecalcLayout(TRUE);
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void COXSizeDockBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_pSplitBefore == NULL)
+    {
+        CDockBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    EndSplitterDrag();
+}
+
+void COXSizeDockBar::OnCaptureChanged(CWnd* pWnd)
+{
+    // The capture taken away (another window, a menu) ends a splitter drag where it is.
+    m_pSplitBefore = m_pSplitAfter = NULL;
+    CDockBar::OnCaptureChanged(pWnd);
+}
+
+void COXSizeDockBar::EndSplitterDrag()
+{
+    m_pSplitBefore = m_pSplitAfter = NULL;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
 
 void COXSizeDockBar::OnPaint()

@@ -99,8 +99,36 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
 
-    // The splitters between the sizable bars, as the skin paints them.
+    // The gaps between two neighbouring sizable bars of a row: splitters the skin paints and the
+    // mouse drags to share the two bars' length anew.
+    struct Splitter
+    {
+        CRect rect; // client coordinates
+        short nOrientation;
+        CControlBar* pBefore;
+        CControlBar* pAfter;
+    };
+    std::vector<Splitter> GetSplitters();
+    // The splitter under a client point, -1 for none.
+    int SplitterAt(CPoint point);
     void DrawSplitters(CDC* pDC);
+    // The length of a sizable bar along the dock bar, and setting it as the bar's remembered size.
+    int GetBarLength(CControlBar* pBar) const;
+    void SetBarLength(CControlBar* pBar, int nLength);
+    void EndSplitterDrag();
+
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+
+    // The splitter being dragged: its two bars, the press point and their lengths at the press.
+    CControlBar* m_pSplitBefore;
+    CControlBar* m_pSplitAfter;
+    CPoint m_ptSplitPress;
+    int m_nSplitBefore;
+    int m_nSplitAfter;
 
     DECLARE_MESSAGE_MAP()
 };

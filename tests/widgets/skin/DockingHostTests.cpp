@@ -3,6 +3,7 @@
 // toolbar and a cool toolbar; it answers WM_OX_QUERYLIVEDRAG as a test asks. Drag loops get the
 // whole gesture posted into their queue before the press is dispatched; layouts are read back
 // through Win32 and the skins' painters draw into memory DCs.
+#include "DockingHost.h"
 #include "widgets/skin/OXDockbarSkin.h"
 #include "widgets/skin/OXDragDockContext.h"
 #include "widgets/skin/OXFrameSkin.h"
@@ -15,114 +16,13 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 
-#include <gtest/gtest.h>
-#include <memory>
-#include <vector>
-
 namespace
 {
 
-std::string Hex(COLORREF clr)
+using namespace dockhost;
+
+class SizeDocking : public DockingHost
 {
-    char text[32];
-    snprintf(text, sizeof(text), "(%d,%d,%d)", GetRValue(clr), GetGValue(clr), GetBValue(clr));
-    return text;
-}
-
-const UINT kButtonIds[] = {28135, 28136};
-
-class DockHostFrame : public CFrameWnd
-{
-public:
-    LRESULT liveDrag = 0;
-    std::vector<WPARAM> prompts;
-    void PostNcDestroy() override {}
-
-protected:
-    CDockBar* CreateDockBar() override { return new COXSizeDockBar; }
-    afx_msg LRESULT OnQueryLiveDrag(WPARAM, LPARAM) { return liveDrag; }
-    afx_msg LRESULT OnPrompt(WPARAM wParam, LPARAM lParam)
-    {
-        prompts.push_back(wParam);
-        return CFrameWnd::OnSetMessageString(wParam, lParam);
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(DockHostFrame, CFrameWnd)
-    ON_MESSAGE(WM_OX_QUERYLIVEDRAG, &DockHostFrame::OnQueryLiveDrag)
-    ON_MESSAGE(WM_SETMESSAGESTRING, &DockHostFrame::OnPrompt)
-END_MESSAGE_MAP()
-
-class SizeDocking : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(&app, AfxGetModuleState()->m_pCurrentWinApp);
-        ASSERT_TRUE(app.SetCurrentSkin(L"Classic"));
-        ASSERT_TRUE(frame.Create(NULL, L"dock host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(30, 30, 730, 530)));
-        app.m_pMainWnd = &frame;
-        frame.EnableDocking(CBRS_ALIGN_ANY);
-        frame.m_pFloatingFrameClass = RUNTIME_CLASS(COXSizableMiniDockFrameWnd);
-    }
-    void TearDown() override
-    {
-        app.m_pMainWnd = NULL;
-        if (frame.m_hWnd != NULL) frame.DestroyWindow();
-        bars.clear();
-    }
-    // A sizable bar docked on a side at a width (or height) and a thickness.
-    COXSizeControlBar* NewBar(const wchar_t* title, UINT nID, DWORD dwDockStyle = CBRS_ALIGN_ANY, int nStyle = 0)
-    {
-        bars.push_back(std::make_unique<COXSizeControlBar>(nStyle));
-        COXSizeControlBar* pBar = bars.back().get();
-        EXPECT_TRUE(pBar->Create(&frame, title, nID, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 200, 100)));
-        pBar->EnableDocking(dwDockStyle);
-        return pBar;
-    }
-    COXSizeDockBar* Dock(UINT nID) { return DYNAMIC_DOWNCAST(COXSizeDockBar, frame.GetControlBar(nID)); }
-    void Layout()
-    {
-        frame.RecalcLayout();
-        ASSERT_TRUE(testsupport::PumpUntilIdle());
-    }
-    static CRect ScreenRect(CWnd* pWnd)
-    {
-        CRect rect;
-        pWnd->GetWindowRect(rect);
-        return rect;
-    }
-    // The client area's insets from the window's edges.
-    static CRect Insets(CWnd* pWnd)
-    {
-        CRect window = ScreenRect(pWnd), client;
-        pWnd->GetClientRect(client);
-        pWnd->ClientToScreen(client);
-        return CRect(client.left - window.left, client.top - window.top, window.right - client.right,
-                     window.bottom - client.bottom);
-    }
-    static CRect InWindow(COXSizeControlBar* pBar, CRect rect)
-    {
-        CRect window = ScreenRect(pBar);
-        pBar->ScreenToClient(window);
-        rect.OffsetRect(-window.left, -window.top);
-        return rect;
-    }
-    static void Post(CWnd* pWnd, UINT message, CPoint pt, WPARAM keys = 0)
-    {
-        pWnd->PostMessage(message, keys, MAKELPARAM(pt.x, pt.y));
-    }
-    int ClientWidth()
-    {
-        CRect client;
-        frame.GetClientRect(client);
-        return client.Width();
-    }
-
-    COXSkinnedApp app;
-    DockHostFrame frame;
-    std::vector<std::unique_ptr<COXSizeControlBar>> bars;
 };
 
 TEST_F(SizeDocking, DefaultRectangleTakesHalfTheWidthAndAQuarterOfTheHeight)
