@@ -31,7 +31,16 @@ protected:
     }
     void TearDown() override
     {
+        // A case that stopped half-way leaves no button or key down for the next one.
         if (::GetKeyState(VK_LBUTTON) < 0) testsupport::ReleaseLeftButton();
+        if (::GetKeyState(VK_CONTROL) < 0)
+        {
+            INPUT key = {};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wVk = VK_CONTROL;
+            key.ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(1, &key, sizeof(INPUT));
+        }
         testsupport::ParkCursor();
         DockingHost::TearDown();
     }
