@@ -7,9 +7,9 @@ class CDriveInfo : public CStatic
 {
     DECLARE_DYNAMIC(CDriveInfo)
 public:
-    static const COLORREF BACKGROUND_COLOUR = 0xF0F2F3;
-    static const COLORREF USED_COLOUR = 0xFF4242;
-    static const COLORREF FREE_COLOUR = 0xFF14FF;
+    static constexpr COLORREF BACKGROUND_COLOUR = 0xF0F2F3;
+    static constexpr COLORREF USED_COLOUR = 0xFF4242;
+    static constexpr COLORREF FREE_COLOUR = 0xFF14FF;
 
     CDriveInfo();
     ~CDriveInfo() override;
