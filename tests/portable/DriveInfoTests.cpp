@@ -97,12 +97,16 @@ TEST_F(DriveInfoPie, EightGigabytesWithTwoFreeIsThreeQuartersUsed)
     EXPECT_EQ(CDriveInfo::USED_COLOUR, PixelAt(canvas, At(135)));
     EXPECT_EQ(CDriveInfo::USED_COLOUR, PixelAt(canvas, At(225)));
     EXPECT_EQ(CDriveInfo::FREE_COLOUR, PixelAt(canvas, At(-45)));
-    // The background fills the client area inset by one pixel.
-    EXPECT_EQ(RGB(255, 255, 255), canvas.Pixel(0, 0));
-    EXPECT_EQ(RGB(255, 255, 255), canvas.Pixel(W - 1, H - 1));
-    EXPECT_EQ(CDriveInfo::BACKGROUND_COLOUR, canvas.Pixel(1, 1));
-    EXPECT_EQ(CDriveInfo::BACKGROUND_COLOUR, canvas.Pixel(W - 2, H - 2));
-    EXPECT_EQ(W - 2, canvas.CountColour(CRect(0, 1, W, 2), CDriveInfo::BACKGROUND_COLOUR));
+    // The background fills the client area inset by one pixel: the outer ring stays as it was,
+    // the ring inside it is background (the pie's box touches the top of the inset area only
+    // between its own left and right edges).
+    EXPECT_EQ(2 * W + 2 * (H - 2), canvas.CountColour(CRect(0, 0, W, H), RGB(255, 255, 255)));
+    EXPECT_EQ(H - 2, canvas.CountColour(CRect(1, 1, 2, H - 1), CDriveInfo::BACKGROUND_COLOUR));
+    EXPECT_EQ(H - 2, canvas.CountColour(CRect(W - 2, 1, W - 1, H - 1), CDriveInfo::BACKGROUND_COLOUR));
+    EXPECT_EQ(W - 2, canvas.CountColour(CRect(1, H - 2, W - 1, H - 1), CDriveInfo::BACKGROUND_COLOUR));
+    EXPECT_EQ(W - 2, canvas.CountColour(CRect(1, 1, W - 1, 2), CDriveInfo::BACKGROUND_COLOUR) +
+                         canvas.CountColour(CRect(1, 1, W - 1, 2), CDriveInfo::USED_COLOUR) +
+                         canvas.CountColour(CRect(1, 1, W - 1, 2), CDriveInfo::FREE_COLOUR));
 }
 
 TEST_F(DriveInfoPie, AFullDriveIsAllUsedAndAnEmptyOneAllFree)

@@ -348,7 +348,10 @@ public:
               })
     {
     }
-    ~FolderBrowserAnswer() { m_thread.join(); }
+    ~FolderBrowserAnswer()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
     bool Answered()
     {
         if (m_thread.joinable()) m_thread.join();
