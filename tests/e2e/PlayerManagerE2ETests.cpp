@@ -69,6 +69,19 @@ bool DefineDrive(wchar_t letter, UINT type, const std::string& unixFolder)
     return done != FALSE;
 }
 
+// P: is neither a drive of this prefix nor a drive setting of Wine's.
+bool DriveGone()
+{
+    if ((::GetLogicalDrives() & (1u << (L'P' - L'A'))) != 0) return false;
+    if (::GetDriveTypeW(L"P:\\") != DRIVE_NO_ROOT_DIR) return false;
+    HKEY drives = NULL;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine\\Drives", 0, KEY_READ, &drives) != ERROR_SUCCESS)
+        return true;
+    const bool setting = ::RegQueryValueExW(drives, L"p:", NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+    ::RegCloseKey(drives);
+    return !setting;
+}
+
 int ThreadCount(DWORD processId)
 {
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -115,9 +128,12 @@ struct PlayerManagerFromOutside : ::testing::Test
         ASSERT_TRUE(WriteFileBytes(driveFolder + L"\\.windows-label", "REELPSP\n"));
         const std::wstring unixFolder = encodertest::LinuxPath(driveFolder);
         ASSERT_FALSE(unixFolder.empty());
+        // The letter must be free: the test removes what it defines, and nothing else.
+        ASSERT_TRUE(DriveGone()) << "P: is in use in this prefix";
         ASSERT_TRUE(DefineDrive(L'P', DRIVE_REMOVABLE, Utf8(unixFolder)));
         driveDefined = true;
         ASSERT_EQ(UINT(DRIVE_REMOVABLE), ::GetDriveTypeW(L"P:\\"));
+        ASSERT_FALSE(DriveGone());
     }
     void TearDown() override
     {
@@ -129,6 +145,8 @@ struct PlayerManagerFromOutside : ::testing::Test
         if (driveDefined)
         {
             EXPECT_TRUE(DefineDrive(L'P', DRIVE_NO_ROOT_DIR, ""));
+            // Nothing of the drive stays in the lane's prefix for the tests that run there next.
+            EXPECT_TRUE(DriveGone());
         }
         DeleteFolder(driveFolder);
     }
