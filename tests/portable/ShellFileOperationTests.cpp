@@ -140,21 +140,42 @@ TEST_F(RecordedShell, ThreeSourcesToOneFolderThenToThreeTargets)
     EXPECT_EQ(Expected({L"Z:\\out", L"Z:\\out\\b.mp4", L"Z:\\out\\c.thm"}), g_calls[1].to);
 }
 
-TEST_F(RecordedShell, TheNextRunOfTheSameObjectDropsTheMultiTargetFlag)
+TEST_F(RecordedShell, TheMultiTargetFlagBelongsToTheRunThatNeedsIt)
 {
+    // A copy that collides goes to its free name, one target per source; once the old file is gone
+    // the next run of the same object copies into the folder again, which the flag would turn into
+    // a target file of the folder's name.
+    const std::wstring out = testsupport::MakeTempFolder(L"multi");
+    ASSERT_FALSE(out.empty());
+    ASSERT_TRUE(testsupport::WriteFileBytes(out + L"\\clip.mp4", "old"));
     ShellFileOperation op;
-    op.SetOperation(FO_MOVE, NULL, FOF_SILENT);
-    op.AddSource(L"Z:\\a");
-    op.AddSource(L"Z:\\b");
-    op.AddDestination(L"Z:\\x");
-    op.AddDestination(L"Z:\\y");
+    op.SetOperation(FO_COPY, NULL, 0x298);
+    op.AddSource(L"Z:\\in\\clip.mp4");
+    op.AddDestination(out.c_str());
     EXPECT_TRUE(op.Run(NULL, NULL, NULL));
-    // A delete of the same object looks at no destination: its flags are the stored ones alone.
-    op.SetOperation(FO_DELETE, NULL, FOF_SILENT);
+    ASSERT_TRUE(::DeleteFileW((out + L"\\clip.mp4").c_str()));
     EXPECT_TRUE(op.Run(NULL, NULL, NULL));
-    ASSERT_EQ(2u, g_calls.size());
-    EXPECT_EQ(FILEOP_FLAGS(FOF_SILENT | FOF_MULTIDESTFILES), g_calls[0].flags);
-    EXPECT_EQ(FILEOP_FLAGS(FOF_SILENT), g_calls[1].flags);
+
+    // Three targets, then a delete of the same object: its flags are the stored ones alone.
+    ShellFileOperation moves;
+    moves.SetOperation(FO_MOVE, NULL, FOF_SILENT);
+    for (const wchar_t* path : {L"Z:\\a", L"Z:\\b", L"Z:\\c"})
+    {
+        moves.AddSource(path);
+        moves.AddDestination(path);
+    }
+    EXPECT_TRUE(moves.Run(NULL, NULL, NULL));
+    moves.SetOperation(FO_DELETE, NULL, FOF_SILENT);
+    EXPECT_TRUE(moves.Run(NULL, NULL, NULL));
+
+    ASSERT_EQ(4u, g_calls.size());
+    EXPECT_EQ(FILEOP_FLAGS(0x298 | FOF_MULTIDESTFILES), g_calls[0].flags);
+    EXPECT_EQ(Expected({(out + L"\\clip - Copy.mp4").c_str()}), g_calls[0].to);
+    EXPECT_EQ(FILEOP_FLAGS(0x298), g_calls[1].flags);
+    EXPECT_EQ(Expected({out.c_str()}), g_calls[1].to);
+    EXPECT_EQ(FILEOP_FLAGS(FOF_SILENT | FOF_MULTIDESTFILES), g_calls[2].flags);
+    EXPECT_EQ(FILEOP_FLAGS(FOF_SILENT), g_calls[3].flags);
+    testsupport::DeleteFolder(out);
 }
 
 TEST_F(RecordedShell, DeleteRunsWithoutDestinationsAndOwnerIsPassed)
