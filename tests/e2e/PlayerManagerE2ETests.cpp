@@ -119,6 +119,7 @@ struct PlayerManagerFromOutside : ::testing::Test
     std::wstring driveFolder;
     bool driveDefined = false;
     HWND main = nullptr;
+    HWND dialog = nullptr; // the file manager, once it shows
 
     void SetUp() override
     {
@@ -140,6 +141,15 @@ struct PlayerManagerFromOutside : ::testing::Test
         if (main != nullptr && ::IsWindow(main))
         {
             for (const MessageBoxInfo& box : FindMessageBoxes(driver.program.Id())) DismissMessageBox(box);
+            // A check that failed with the file manager open leaves it to close first: the main
+            // window's modal loop ends only after the file manager's.
+            if (dialog != nullptr && ::IsWindow(dialog))
+            {
+                for (HWND owned : FindTopWindows(WindowQuery{driver.program.Id(), L"", L"#32770", true}))
+                    if (::GetWindow(owned, GW_OWNER) == dialog) ::PostMessageW(owned, WM_COMMAND, IDCANCEL, 0);
+                ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+                EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(dialog); }));
+            }
             EXPECT_TRUE(driver.Close(main));
         }
         if (driveDefined)
@@ -190,6 +200,7 @@ TEST_F(PlayerManagerFromOutside, CopiesBothWaysKeepEveryFileAndTheBarShowsTheDri
                    reinterpret_cast<LPARAM>(::GetDlgItem(main, kPlayerManagerButton)));
     HWND dlg = driver.WaitForWindow(L"PSP File Manager");
     ASSERT_NE(nullptr, dlg);
+    dialog = dlg;
     EXPECT_TRUE(FindMessageBoxes(driver.program.Id()).empty());
     EXPECT_EQ(L"P:\\VIDEO", WindowText(FindControl(dlg, kDrives)));
     EXPECT_EQ(out, WindowText(FindControl(dlg, kVideoFolderEdit)));
@@ -227,6 +238,32 @@ TEST_F(PlayerManagerFromOutside, CopiesBothWaysKeepEveryFileAndTheBarShowsTheDri
             }))
             << "used " << usedFraction << ": " << std::hex << canvas.Pixel(usedPoint.x, usedPoint.y) << " and "
             << canvas.Pixel(freePoint.x, freePoint.y);
+    }
+
+    // The browse button shows its folder icon: the folder's yellow on the screen.
+    {
+        HWND browse = FindControl(dlg, kBrowse);
+        RECT client = {};
+        ::GetClientRect(browse, &client);
+        POINT origin = {0, 0};
+        ::ClientToScreen(browse, &origin);
+        const RECT screen = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        MemoryCanvas canvas(client.right, client.bottom);
+        int yellow = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                if (!CaptureScreen(screen, canvas)) return false;
+                yellow = 0;
+                for (int y = 0; y < client.bottom; ++y)
+                    for (int x = 0; x < client.right; ++x)
+                    {
+                        const COLORREF pixel = canvas.Pixel(x, y);
+                        yellow += GetRValue(pixel) > 200 && GetGValue(pixel) > 150 && GetBValue(pixel) < 130;
+                    }
+                return yellow >= 40;
+            }))
+            << yellow << " yellow pixels on the browse button";
     }
 
     // Upload of the first computer row, chosen with the mouse; a second upload keeps the first copy.

@@ -271,9 +271,13 @@ TEST_F(FileBrowserDialog, CopyButtonsRefuseWithABeepOrDoNothingWithoutARow)
     EXPECT_EQ(2, dlg->beeps);
     EXPECT_TRUE(g_copies.empty());
     EXPECT_FALSE(testsupport::FileExists(player));
-    // An empty player pane beeps on download.
+    // An empty player pane beeps on download, an empty computer pane on upload.
     Click(IDC_PSP_DOWNLOAD);
     EXPECT_EQ(3, dlg->beeps);
+    dlg->ComputerList().SendMessage(LVM_DELETEALLITEMS);
+    Click(IDC_PSP_UPLOAD);
+    EXPECT_EQ(4, dlg->beeps);
+    EXPECT_TRUE(g_copies.empty());
 }
 
 TEST_F(FileBrowserDialog, UploadCopiesTheSelectedRowsIntoThePlayerFolderMadeFirst)
