@@ -10,6 +10,7 @@
 #include "support/PixelCapture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
     std::vector<BOOL> finishedEdits; // bSave of each SHBEN_FINISHEDIT
     // Codes that come many times while painting and are left out of the record.
     bool recordDrawing = false;
+    // Called for each notification before the table answers; true when it answered itself.
+    std::function<bool(NMSHORTCUTBAR*, LRESULT*)> onNote;
+    // Asked for every command routed to the frame; true when the frame handles it.
+    std::function<bool(UINT nID, int nCode)> onCommand;
 
     // The codes recorded since the last Clear, without the drawing ones.
     std::vector<UINT> Codes() const
@@ -68,11 +73,22 @@ public:
         for (const Note& note : notes) codes.push_back(note.code);
         return codes;
     }
+    size_t Count(UINT code) const
+    {
+        size_t n = 0;
+        for (const Note& note : notes) n += note.code == code ? 1 : 0;
+        return n;
+    }
     void Clear() { notes.clear(); }
 
 protected:
     // A member of the fixture: not deleted with its window.
     void PostNcDestroy() override {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (onCommand && onCommand(nID, nCode)) return TRUE;
+        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         NMHDR* pHeader = (NMHDR*)lParam;
@@ -87,6 +103,7 @@ protected:
             const NMSHORTCUTBAR* pNote = (const NMSHORTCUTBAR*)lParam;
             const bool bDrawing = pHeader->code == SHBN_DRAWHEADER || pHeader->code == SHBN_DRAWITEM;
             if (!bDrawing || recordDrawing) notes.push_back(Note{pHeader->code, pNote->hGroup, pNote->nItem});
+            if (onNote && onNote((NMSHORTCUTBAR*)lParam, pResult)) return TRUE;
             auto answer = answers.find(pHeader->code);
             *pResult = answer == answers.end() ? 0 : answer->second;
             return TRUE;

@@ -1,0 +1,430 @@
+// Item drag and drop between the shortcut bar's icon lists: the drop position and effect, real OLE
+// drags within a list and into a second bar in another window, images as bytes, auto-scrolling
+// and the insertion mark.
+#include "ShortcutBarHost.h"
+#include "widgets/toolkit/OXGlobals.h"
+#include "support/WindowDriver.h"
+
+using shbtest::BarFrame;
+using shbtest::BarHost;
+using shbtest::Hex;
+using shbtest::Note;
+
+namespace
+{
+
+const LPARAM kBigData = (LPARAM)0x123456789LL; // above 4 GB
+
+// The owner's drop source: it moves the cursor along a path, one point per question, and then
+// drops as soon as the target is ready (bounded: about 20 s of tracking).
+class ScriptedDropSource : public COleDropSource
+{
+public:
+    std::vector<POINT> path;
+    std::function<bool()> ready;
+    bool holdControl = false;
+    size_t step = 0;
+    int waits = 0;
+
+    SCODE QueryContinueDrag(BOOL, DWORD) override
+    {
+        if (step < path.size())
+        {
+            if (step == 0 && holdControl) PressControl(true);
+            ::SetCursorPos(path[step].x, path[step].y);
+            ++step;
+            return S_OK;
+        }
+        if (ready && ready())
+        {
+            if (holdControl) PressControl(false);
+            return DRAGDROP_S_DROP;
+        }
+        if (++waits > 400)
+        {
+            if (holdControl) PressControl(false);
+            return DRAGDROP_S_CANCEL;
+        }
+        return S_OK;
+    }
+    SCODE GiveFeedback(DROPEFFECT) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    BOOL OnBeginDrag(CWnd*) override
+    {
+        m_bDragStarted = TRUE;
+        return TRUE;
+    }
+    static void PressControl(bool down)
+    {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_CONTROL;
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        ::SendInput(1, &input, sizeof(input));
+    }
+};
+
+class ShortcutBarDragDrop : public BarHost
+{
+protected:
+    void SetUp() override
+    {
+        // Drop targets register only with OLE running on the thread.
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(NULL)));
+        BarHost::SetUp();
+        testsupport::ParkCursor();
+        smallImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
+        for (COLORREF clr : {RGB(200, 30, 30), RGB(30, 160, 30), RGB(30, 30, 200)})
+        {
+            CBitmap bitmap;
+            bitmap.Attach(testsupport::MakeBitmap(16, 16, RGB(255, 0, 255), RECT{2, 2, 14, 14}, clr));
+            smallImages.Add(&bitmap, RGB(255, 0, 255));
+        }
+        const HSHBGROUP hGroup = AddGroup(L"Five");
+        groups.push_back(hGroup);
+        ASSERT_TRUE(bar.SetGroupView(hGroup, SHB_VIEW_SMALLICON));
+        list = bar.GetGroupListCtrl(hGroup);
+        ASSERT_NE(nullptr, list);
+        list->SetImageList(&images, LVSIL_NORMAL);
+        list->SetImageList(&smallImages, LVSIL_SMALL);
+        for (int i = 0; i < 5; ++i)
+        {
+            list->InsertItem(i, (L"Item " + std::to_wstring(i)).c_str(), i % 3);
+            list->SetItemData(i, i == 3 ? kBigData : (DWORD_PTR)(100 + i));
+        }
+        frame.onNote = [this](NMSHORTCUTBAR* pNote, LRESULT* pResult)
+        {
+            if (pNote->hdr.code == SHBN_GETDROPSOURCE && source)
+            {
+                pNote->lParam = (LPARAM)source.get();
+                *pResult = 1;
+                return true;
+            }
+            if (pNote->hdr.code == SHBN_BEGINDRAGDROP)
+            {
+                COleDataSource* pData = (COleDataSource*)pNote->lParam;
+                FORMATETC text = {CF_UNICODETEXT, NULL, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+                FORMATETC item = {OXShortcutBarItemFormat(), NULL, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+                offersText = pData->GetInterface()->QueryGetData(&text) == S_OK;
+                offersItem = pData->GetInterface()->QueryGetData(&item) == S_OK;
+            }
+            if (pNote->hdr.code == SHBN_DRAGDROPDONE) doneEffects.push_back((DROPEFFECT)pNote->lParam);
+            return false;
+        };
+        testsupport::PumpUntilIdle();
+    }
+    void TearDown() override
+    {
+        if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) testsupport::ReleaseLeftButton();
+        testsupport::ParkCursor();
+        if (::IsWindow(bar2.m_hWnd)) bar2.DestroyWindow();
+        if (::IsWindow(frame2.m_hWnd)) frame2.DestroyWindow();
+        BarHost::TearDown();
+        ::OleUninitialize();
+    }
+    // A second bar in a window of its own to the right, with one empty group of large icons.
+    void MakeSecondBar()
+    {
+        ASSERT_NE(nullptr, testsupport::CreateHostWindow(
+                               frame2, testsupport::HostOptions().Popup().Visible().Topmost().At(300, 40, 520, 340)));
+        ASSERT_TRUE(bar2.Create(&frame2, CRect(10, 10, 10 + kWidth, 10 + kHeight), 0, shbtest::kBarId));
+        SHB_GROUPINFO info;
+        info.nMask = SHBIF_TEXT;
+        info.pszText = const_cast<LPTSTR>(L"Other");
+        info.cchTextMax = 5;
+        const HSHBGROUP hGroup = bar2.InsertGroup(&info);
+        ASSERT_NE(nullptr, hGroup);
+        bar2.ExpandGroup(hGroup);
+        list2 = bar2.GetGroupListCtrl(hGroup);
+        ASSERT_NE(nullptr, list2);
+        testsupport::PumpUntilIdle();
+    }
+    CRect ItemRect(COXSHBListCtrl* pList, int nItem, int nCode)
+    {
+        CRect rect;
+        EXPECT_TRUE(pList->GetItemRect(nItem, rect, nCode));
+        return rect;
+    }
+    POINT Screen(COXSHBListCtrl* pList, CPoint point)
+    {
+        pList->ClientToScreen(&point);
+        return point;
+    }
+    // The gap above an item, in client coordinates.
+    CPoint GapAbove(COXSHBListCtrl* pList, int nItem)
+    {
+        const CRect cell = ItemRect(pList, nItem, SHBLC_ENTIREITEM);
+        return CPoint(cell.CenterPoint().x, cell.top - 3);
+    }
+    // Presses item nItem of the list with the real mouse and moves far enough to drag it; the
+    // drag runs with the scripted source until it drops.
+    void DragItem(int nItem)
+    {
+        const CPoint start = ItemRect(list, nItem, LVIR_ICON).CenterPoint();
+        ASSERT_TRUE(testsupport::MoveCursorTo(Screen(list, start)));
+        testsupport::PumpUntilIdle();
+        ASSERT_TRUE(testsupport::PressLeftButton());
+        testsupport::PumpUntilIdle();
+        ASSERT_TRUE(testsupport::MoveCursorTo(Screen(list, start + CPoint(6, 4))));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !doneEffects.empty(); }));
+        ASSERT_TRUE(testsupport::ReleaseLeftButton());
+        testsupport::PumpUntilIdle();
+    }
+    std::vector<CString> Texts(COXSHBListCtrl* pList)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < pList->GetItemCount(); ++i) texts.push_back(pList->GetItemText(i, 0));
+        return texts;
+    }
+    // The colour at the centre of an item's image, as the list's image list draws it.
+    COLORREF ImageCentre(COXSHBListCtrl* pList, int nItem, int nList)
+    {
+        LVITEM item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = nItem;
+        pList->SendMessage(LVM_GETITEMW, 0, (LPARAM)&item);
+        const HIMAGELIST hImages = (HIMAGELIST)pList->SendMessage(LVM_GETIMAGELIST, nList, 0);
+        if (hImages == NULL || item.iImage < 0) return CLR_NONE;
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(hImages, &cx, &cy);
+        testsupport::MemoryCanvas canvas(cx, cy, RGB(0, 0, 0));
+        ImageList_Draw(hImages, item.iImage, canvas.dc(), 0, 0, ILD_NORMAL);
+        return canvas.Pixel(cx / 2, cy / 2);
+    }
+    // Sends the drag message with a data object that offers the item format or not.
+    LRESULT DragMessage(UINT message, CPoint point, bool bItemFormat, DWORD dwKeys = MK_LBUTTON)
+    {
+        COleDataSource data;
+        HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+        data.CacheGlobalData(bItemFormat ? OXShortcutBarItemFormat() : (CLIPFORMAT)CF_UNICODETEXT, hBlock);
+        COleDataObject object;
+        object.Attach(data.GetInterface(), FALSE);
+        record = {};
+        record.pWnd = list;
+        record.pDataObject = &object;
+        record.dwKeyState = dwKeys;
+        record.x = point.x;
+        record.y = point.y;
+        const LRESULT lResult = list->SendMessage(message, 0, (LPARAM)&record);
+        object.Detach();
+        return lResult;
+    }
+
+    CImageList smallImages;
+    COXSHBListCtrl* list = nullptr;
+    BarFrame frame2;
+    COXShortcutBar bar2;
+    COXSHBListCtrl* list2 = nullptr;
+    std::unique_ptr<ScriptedDropSource> source;
+    std::vector<DROPEFFECT> doneEffects;
+    bool offersText = false, offersItem = false;
+    OXDROPTARGETRECORD record = {};
+};
+
+TEST_F(ShortcutBarDragDrop, DropPositionAndEffect)
+{
+    bar.ExpandGroup(groups[0]);
+    testsupport::PumpUntilIdle();
+    ASSERT_EQ(CPoint(0, 0), list->GetOrigin());
+    const CRect last = ItemRect(list, 4, SHBLC_ENTIREITEM);
+    CRect client;
+    list->GetClientRect(client);
+    ASSERT_LT(last.bottom + 4, client.bottom);
+    struct Case
+    {
+        const char* name;
+        CPoint point;
+        bool format;
+        DWORD keys;
+        int position;
+        DROPEFFECT effect;
+    };
+    const Case cases[] = {
+        {"above all", CPoint(20, 1), true, MK_LBUTTON, 0, DROPEFFECT_MOVE},
+        {"below all", CPoint(20, last.bottom + 2), true, MK_LBUTTON, 5, DROPEFFECT_MOVE},
+        {"gap 0/1", GapAbove(list, 1), true, MK_LBUTTON, 1, DROPEFFECT_MOVE},
+        {"gap 2/3 with Ctrl", GapAbove(list, 3), true, MK_LBUTTON | MK_CONTROL, 3, DROPEFFECT_COPY},
+        {"on an item", ItemRect(list, 2, LVIR_ICON).CenterPoint(), true, MK_LBUTTON, -1, DROPEFFECT_NONE},
+        {"without the format", GapAbove(list, 1), false, MK_LBUTTON, -1, DROPEFFECT_NONE},
+    };
+    ASSERT_EQ(1, DragMessage(WM_OXDRAGENTER, cases[0].point, true));
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(1, DragMessage(WM_OXDRAGOVER, c.point, c.format, c.keys)) << c.name;
+        EXPECT_EQ(c.effect, (DROPEFFECT)record.nResult) << c.name;
+        EXPECT_EQ(c.position, list->GetInsertMark()) << c.name;
+    }
+    // Leaving takes the mark away.
+    DragMessage(WM_OXDRAGOVER, GapAbove(list, 1), true);
+    ASSERT_EQ(1, list->GetInsertMark());
+    EXPECT_EQ(1, list->SendMessage(WM_OXDRAGLEAVE, 0, (LPARAM)&record));
+    EXPECT_EQ(-1, list->GetInsertMark());
+    // A list that takes no drops leaves the drag to the framework.
+    bar.SetBarStyle(SHBS_NODROP);
+    EXPECT_EQ(0, DragMessage(WM_OXDRAGOVER, GapAbove(list, 1), true));
+}
+
+TEST_F(ShortcutBarDragDrop, TheMarkIsWhiteOnANearBlackList)
+{
+    bar.ExpandGroup(groups[0]);
+    const int y = GapAbove(list, 1).y;
+    CRect client;
+    list->GetClientRect(client);
+    testsupport::MemoryCanvas shot(client.Width(), client.Height(), RGB(0, 128, 0));
+    for (const auto& c :
+         {std::make_pair(RGB(20, 20, 20), RGB(255, 255, 255)), std::make_pair(RGB(200, 200, 200), RGB(0, 0, 0))})
+    {
+        ASSERT_TRUE(bar.SetGroupBkColor(groups[0], c.first));
+        list->SetInsertMark(1);
+        testsupport::PrintClient(list->m_hWnd, shot);
+        EXPECT_EQ(Hex(c.second), Hex(shot.Pixel(client.Width() / 2, y))) << Hex(c.first);
+        list->SetInsertMark(-1);
+    }
+}
+
+TEST_F(ShortcutBarDragDrop, MovingWithinTheListKeepsTheItemData)
+{
+    bar.ExpandGroup(groups[0]);
+    testsupport::PumpUntilIdle();
+    source.reset(new ScriptedDropSource);
+    source->path = {Screen(list, GapAbove(list, 2)), Screen(list, GapAbove(list, 1))};
+    source->ready = [&]
+    {
+        return list->GetInsertMark() == 1;
+    };
+    DragItem(3);
+    EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE}), doneEffects);
+    EXPECT_EQ((std::vector<CString>{L"Item 0", L"Item 3", L"Item 1", L"Item 2", L"Item 4"}), Texts(list));
+    EXPECT_EQ(kBigData, (LPARAM)list->GetItemData(1));
+    EXPECT_EQ((DWORD_PTR)104, list->GetItemData(4));
+    EXPECT_EQ(-1, list->GetInsertMark());
+    EXPECT_EQ(-1, list->GetDragItem());
+    EXPECT_TRUE(offersText);
+    EXPECT_TRUE(offersItem);
+    // The new item shows the dragged one's image (item 3 has the first, red).
+    EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list, 1, LVSIL_SMALL)));
+}
+
+TEST_F(ShortcutBarDragDrop, IntoAnotherBarTheDataIsLeftAndTheImagesTravel)
+{
+    bar.ExpandGroup(groups[0]);
+    MakeSecondBar();
+    list2->InsertItem(0, L"Resident", -1);
+    source.reset(new ScriptedDropSource);
+    const CRect cell = ItemRect(list2, 0, SHBLC_ENTIREITEM);
+    const CPoint below(cell.CenterPoint().x, cell.bottom + 8);
+    source->path = {Screen(list2, below)};
+    source->ready = [&]
+    {
+        return list2->GetInsertMark() == 1;
+    };
+    DragItem(3);
+    EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE}), doneEffects);
+    ASSERT_EQ((std::vector<CString>{L"Resident", L"Item 3"}), Texts(list2));
+    EXPECT_EQ((DWORD_PTR)0, list2->GetItemData(1));
+    EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list2, 1, LVSIL_NORMAL)));
+    EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list2, 1, LVSIL_SMALL)));
+    EXPECT_EQ((std::vector<CString>{L"Item 0", L"Item 1", L"Item 2", L"Item 4"}), Texts(list));
+    EXPECT_EQ(-1, list2->GetInsertMark());
+}
+
+TEST_F(ShortcutBarDragDrop, WithControlTheSourceKeepsItsItem)
+{
+    bar.ExpandGroup(groups[0]);
+    MakeSecondBar();
+    source.reset(new ScriptedDropSource);
+    source->holdControl = true;
+    CRect client;
+    list2->GetClientRect(client);
+    source->path = {Screen(list2, CPoint(client.CenterPoint().x, 20)), Screen(list2, client.CenterPoint())};
+    source->ready = [&]
+    {
+        return list2->GetInsertMark() == 0 && (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0 &&
+               source->step == source->path.size() && source->waits > 2;
+    };
+    DragItem(3);
+    EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_COPY}), doneEffects);
+    EXPECT_EQ((std::vector<CString>{L"Item 3"}), Texts(list2));
+    EXPECT_EQ(5, list->GetItemCount());
+}
+
+TEST_F(ShortcutBarDragDrop, ASerializedIconComesBackWithTheSamePixels)
+{
+    DWORD dwSize = 0;
+    BYTE* pBytes = COXSHBListCtrl::SerializeImage(images.m_hImageList, 2, dwSize);
+    ASSERT_NE(nullptr, pBytes);
+    EXPECT_GT(dwSize, 32u * 32u);
+    CImageList target;
+    const int nIndex = COXSHBListCtrl::DeserializeImage(target, pBytes, dwSize);
+    free(pBytes);
+    ASSERT_EQ(0, nIndex);
+    IMAGEINFO info = {};
+    ASSERT_TRUE(target.GetImageInfo(0, &info));
+    EXPECT_EQ(CSize(32, 32), CRect(info.rcImage).Size());
+    testsupport::MemoryCanvas before(32, 32, RGB(1, 2, 3)), after(32, 32, RGB(1, 2, 3));
+    ImageList_Draw(images.m_hImageList, 2, before.dc(), 0, 0, ILD_TRANSPARENT);
+    ImageList_Draw(target.m_hImageList, 0, after.dc(), 0, 0, ILD_TRANSPARENT);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(Hex(before.Pixel(x, y)), Hex(after.Pixel(x, y))) << x << "," << y;
+    // Bytes that are no image list give nothing.
+    const BYTE junk[16] = {1, 2, 3};
+    EXPECT_EQ(-1, COXSHBListCtrl::DeserializeImage(target, junk, sizeof(junk)));
+}
+
+TEST_F(ShortcutBarDragDrop, TheDragImageIsAnImageListTheCallerOwns)
+{
+    bar.ExpandGroup(groups[0]);
+    POINT corner = {-1, -1};
+    const HIMAGELIST hImages = (HIMAGELIST)list->SendMessage(LVM_CREATEDRAGIMAGE, 1, (LPARAM)&corner);
+    ASSERT_NE(nullptr, hImages);
+    EXPECT_EQ(1, ImageList_GetImageCount(hImages));
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(hImages, &cx, &cy));
+    const CRect bounds = ItemRect(list, 1, LVIR_BOUNDS);
+    EXPECT_EQ(bounds.Size(), CSize(cx, cy));
+    EXPECT_EQ(bounds.TopLeft(), CPoint(corner));
+    EXPECT_TRUE(ImageList_Destroy(hImages));
+}
+
+TEST_F(ShortcutBarDragDrop, NearTheTopAScrolledListScrollsUpAtAQuarterOfTheHoverDelay)
+{
+    bar.ExpandGroup(groups[0]);
+    ASSERT_TRUE(bar.SetGroupView(groups[0], SHB_VIEW_LARGEICON));
+    testsupport::PumpUntilIdle();
+    list->StartScrolling(FALSE);
+    list->StartScrolling(FALSE);
+    list->StopScrolling();
+    const int nScrolled = list->GetOrigin().y;
+    ASSERT_GT(nScrolled, 0);
+    ASSERT_FALSE(list->GetUpButtonRect().IsRectEmpty());
+    ASSERT_EQ(1, DragMessage(WM_OXDRAGENTER, CPoint(20, 5), true));
+    EXPECT_TRUE(list->IsScrollingUp());
+    EXPECT_TRUE(list->IsAutoScrolling());
+    // Under a drag the first step waits for the timer.
+    EXPECT_EQ(nScrolled, list->GetOrigin().y);
+    // The timer's step comes before a timer of half the hover delay started now.
+    static bool s_bReference;
+    s_bReference = false;
+    const UINT_PTR nReference = ::SetTimer(NULL, 0, list->GetAutoScrollDelay() / 2,
+                                           [](HWND, UINT, UINT_PTR nID, DWORD)
+                                           {
+                                               s_bReference = true;
+                                               ::KillTimer(NULL, nID);
+                                           });
+    bool bBefore = false;
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            if (list->GetOrigin().y != nScrolled && !s_bReference) bBefore = true;
+            return list->GetOrigin().y != nScrolled;
+        }));
+    ::KillTimer(NULL, nReference);
+    EXPECT_TRUE(bBefore);
+    EXPECT_LT(list->GetOrigin().y, nScrolled);
+    // Back inside the zone the scrolling stops; leaving ends the drag over the list.
+    DragMessage(WM_OXDRAGOVER, CPoint(20, 60), true);
+    EXPECT_FALSE(list->IsScrollingUp());
+    list->SendMessage(WM_OXDRAGLEAVE, 0, (LPARAM)&record);
+    EXPECT_EQ(-1, list->GetInsertMark());
+}
+
+} // namespace
