@@ -158,7 +158,10 @@ TEST_F(ShortcutBarMouse, ADragStartsOnlyBeyondEightPixels)
         {
             for (const Note& note : frame.notes)
             {
-                if (note.code == SHBN_BEGINDRAGITEM) EXPECT_EQ((Note{SHBN_BEGINDRAGITEM, groups[0], 0}), note);
+                if (note.code == SHBN_BEGINDRAGITEM)
+                {
+                    EXPECT_EQ((Note{SHBN_BEGINDRAGITEM, groups[0], 0}), note);
+                }
             }
             EXPECT_EQ(1u, frame.Count(SHBN_BEGINDRAGDROP));
             EXPECT_EQ(0, list->GetDragItem());
