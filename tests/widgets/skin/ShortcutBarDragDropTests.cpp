@@ -53,13 +53,13 @@ public:
         m_bDragStarted = TRUE;
         return TRUE;
     }
+    // Ctrl as the drag loop reads it: this thread's keyboard state (the drag runs on this thread).
     static void PressControl(bool down)
     {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_CONTROL;
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        ::SendInput(1, &input, sizeof(input));
+        BYTE state[256];
+        ::GetKeyboardState(state);
+        state[VK_CONTROL] = down ? 0x80 : 0;
+        ::SetKeyboardState(state);
     }
 };
 
@@ -338,8 +338,8 @@ TEST_F(ShortcutBarDragDrop, WithControlTheSourceKeepsItsItem)
     source->path = {Screen(list2, CPoint(client.CenterPoint().x, 20)), Screen(list2, client.CenterPoint())};
     source->ready = [&]
     {
-        return list2->GetInsertMark() == 0 && (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0 &&
-               source->step == source->path.size() && source->waits > 2;
+        return list2->GetInsertMark() == 0 && ::GetKeyState(VK_CONTROL) < 0 && source->step == source->path.size() &&
+               source->waits > 2;
     };
     DragItem(3);
     EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_COPY}), doneEffects);

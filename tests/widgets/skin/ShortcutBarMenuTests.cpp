@@ -69,6 +69,14 @@ protected:
         bar.ClientToScreen(&point);
         return point;
     }
+    // The host's three groups, the first expanded (adding groups expands none).
+    void AddThreeGroupsFirstExpanded()
+    {
+        AddThreeGroups();
+        bar.ExpandGroup(groups[0]);
+        ASSERT_EQ(groups[0], bar.GetExpandedGroup());
+        testsupport::PumpUntilIdle();
+    }
     CPoint HeaderCentre(HSHBGROUP hGroup)
     {
         CRect rect;
@@ -93,7 +101,7 @@ protected:
 
 TEST_F(ShortcutBarMouseAndMenu, ContextMenusPerPlaceStyleAndView)
 {
-    AddThreeGroups();
+    AddThreeGroupsFirstExpanded();
     ASSERT_EQ(groups[0], bar.GetExpandedGroup());
     ASSERT_TRUE(bar.SetGroupView(groups[1], SHB_VIEW_SMALLICON));
     const CRect child = bar.GetChildRect();
@@ -141,7 +149,7 @@ TEST_F(ShortcutBarMouseAndMenu, ContextMenusPerPlaceStyleAndView)
 
 TEST_F(ShortcutBarMouseAndMenu, ViewCommandsActOnTheGroupOfTheMenu)
 {
-    AddThreeGroups();
+    AddThreeGroupsFirstExpanded();
     ContextMenuAt(HeaderCentre(groups[1]));
     ASSERT_EQ(groups[1], bar.GetContextMenuGroup());
     bar.SendMessage(WM_COMMAND, ID_SHB_SMALLICONS, 0);
@@ -166,7 +174,7 @@ TEST_F(ShortcutBarMouseAndMenu, ViewCommandsActOnTheGroupOfTheMenu)
 
 TEST_F(ShortcutBarMouseAndMenu, ItemEntriesFollowTheBarsOnAnItemWithItemEditing)
 {
-    AddThreeGroups();
+    AddThreeGroupsFirstExpanded();
     COXSHBListCtrl* list = bar.GetGroupListCtrl(groups[0]);
     CRect icon;
     ASSERT_TRUE(list->GetItemRect(1, icon, LVIR_ICON));
@@ -268,7 +276,7 @@ TEST_F(ShortcutBarMouseAndMenu, CommandsGoToTheParentFirst)
 
 TEST_F(ShortcutBarMouseAndMenu, HotHeadersExpandOnReleaseOverTheSameHeader)
 {
-    AddThreeGroups();
+    AddThreeGroupsFirstExpanded();
     bar.SetBarStyle(SHBS_HOTHEADERS | SHBS_NODRAGGROUPS);
     MoveTo(HeaderCentre(groups[1]));
     ASSERT_TRUE(testsupport::PressLeftButton());
@@ -298,7 +306,7 @@ protected:
     void SetUp() override
     {
         ShortcutBarMouseAndMenu::SetUp();
-        AddThreeGroups();
+        AddThreeGroupsFirstExpanded();
         groups.push_back(AddGroup(L"Four"));
         ASSERT_NE(nullptr, groups.back());
     }
@@ -389,7 +397,7 @@ protected:
     void SetUp() override
     {
         ShortcutBarMouseAndMenu::SetUp();
-        AddThreeGroups();
+        AddThreeGroupsFirstExpanded();
         bar.SetAutoExpandDelay(1200);
         s_bReferenceFired = false;
     }

@@ -276,10 +276,14 @@ TEST_F(ShortcutBarMouse, LabelEditingNeedsAWholeLabelAndAsksTheOwner)
 {
     EXPECT_EQ(nullptr, list->EditLabel(0));
     bar.SetBarStyle(SHBS_EDITITEMS);
-    // Half scrolled out of view: refused.
-    ASSERT_TRUE(list->Scroll(CSize(0, 20)));
+    // Half scrolled out of view (the usable area starts 2 pixels below the client top): refused.
+    AddItems(5);
+    const CRect label = ItemRect(0, LVIR_LABEL);
+    const int nHalf = label.top + label.Height() / 2 - 2;
+    ASSERT_TRUE(list->Scroll(CSize(0, nHalf)));
+    ASSERT_EQ(nHalf, list->GetOrigin().y);
     EXPECT_EQ(nullptr, list->EditLabel(0));
-    list->Scroll(CSize(0, -20));
+    list->Scroll(CSize(0, -nHalf));
     ASSERT_EQ(CPoint(0, 0), list->GetOrigin());
     frame.answers[SHBN_BEGINITEMEDIT] = 1;
     EXPECT_EQ(nullptr, list->EditLabel(0));
