@@ -15,27 +15,31 @@ namespace
 
 const LPARAM kBigData = (LPARAM)0x123456789LL; // above 4 GB
 
-// The owner's drop source: it moves the cursor along a path, one point per question, and then
-// drops as soon as the target is ready (bounded: about 20 s of tracking).
+// The owner's drop source: it moves the cursor along a path, one point per question (resting on
+// one point until a condition holds, when asked to), and then drops as soon as the target is ready
+// (bounded: about 20 s of tracking).
 class ScriptedDropSource : public COleDropSource
 {
 public:
     std::vector<POINT> path;
     std::function<bool()> ready;
+    size_t restAt = SIZE_MAX;       // the point of the path where the cursor rests
+    std::function<bool()> restUntil; // until this holds
     bool holdControl = false;
     size_t step = 0;
     int waits = 0;
 
     SCODE QueryContinueDrag(BOOL, DWORD) override
     {
-        if (step < path.size())
+        const bool bResting = step == restAt + 1 && restUntil && !restUntil();
+        if (step < path.size() && !bResting)
         {
             if (step == 0 && holdControl) PressControl(true);
             ::SetCursorPos(path[step].x, path[step].y);
             ++step;
             return S_OK;
         }
-        if (ready && ready())
+        if (!bResting && ready && ready())
         {
             if (holdControl) PressControl(false);
             return DRAGDROP_S_DROP;
@@ -107,10 +111,25 @@ protected:
                 offersText = pData->GetInterface()->QueryGetData(&text) == S_OK;
                 offersItem = pData->GetInterface()->QueryGetData(&item) == S_OK;
             }
+            if (pNote->hdr.code == SHBN_GETDRAGDATA && !extraOut.empty())
+            {
+                SHBDRAGDATA* pData = (SHBDRAGDATA*)pNote->lParam;
+                pData->cbSize = (DWORD)extraOut.size();
+                pData->pData = (LPVOID)extraOut.data();
+            }
             if (pNote->hdr.code == SHBN_DRAGDROPDONE) doneEffects.push_back((DROPEFFECT)pNote->lParam);
-            return false;
+            return TakeExtra(pNote);
         };
         testsupport::PumpUntilIdle();
+    }
+    // The owner's extra bytes arriving with a drop.
+    bool TakeExtra(NMSHORTCUTBAR* pNote)
+    {
+        if (pNote->hdr.code != SHBN_DROPDRAGDATA) return false;
+        const SHBDRAGDATA* pData = (const SHBDRAGDATA*)pNote->lParam;
+        extraIn.assign((const char*)pData->pData, pData->cbSize);
+        extraItem = pNote->nItem;
+        return false;
     }
     void TearDown() override
     {
@@ -136,6 +155,7 @@ protected:
         bar2.ExpandGroup(hGroup);
         list2 = bar2.GetGroupListCtrl(hGroup);
         ASSERT_NE(nullptr, list2);
+        frame2.onNote = [this](NMSHORTCUTBAR* pNote, LRESULT*) { return TakeExtra(pNote); };
         testsupport::PumpUntilIdle();
     }
     CRect ItemRect(COXSHBListCtrl* pList, int nItem, int nCode)
@@ -216,6 +236,8 @@ protected:
     COXSHBListCtrl* list2 = nullptr;
     std::unique_ptr<ScriptedDropSource> source;
     std::vector<DROPEFFECT> doneEffects;
+    std::string extraOut, extraIn; // the owner's extra drag data given and received
+    int extraItem = -2;
     bool offersText = false, offersItem = false;
     OXDROPTARGETRECORD record = {};
 };
@@ -317,14 +339,68 @@ TEST_F(ShortcutBarDragDrop, IntoAnotherBarTheDataIsLeftAndTheImagesTravel)
     {
         return list2->GetInsertMark() == 1;
     };
+    extraOut = std::string("owner\0bytes", 11);
     DragItem(3);
     EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE}), doneEffects);
     ASSERT_EQ((std::vector<CString>{L"Resident", L"Item 3"}), Texts(list2));
+    // The owner's extra bytes reach the receiving list's owner, for the new item.
+    EXPECT_EQ(extraOut, extraIn);
+    EXPECT_EQ(1, extraItem);
     EXPECT_EQ((DWORD_PTR)0, list2->GetItemData(1));
     EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list2, 1, LVSIL_NORMAL)));
     EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list2, 1, LVSIL_SMALL)));
     EXPECT_EQ((std::vector<CString>{L"Item 0", L"Item 1", L"Item 2", L"Item 4"}), Texts(list));
     EXPECT_EQ(-1, list2->GetInsertMark());
+}
+
+// A real drag resting on a collapsed header opens its group, whose list then takes the drop.
+TEST_F(ShortcutBarDragDrop, IntoAnotherGroupWhoseHeaderOpensUnderTheDrag)
+{
+    const HSHBGROUP hSix = AddGroup(L"Six");
+    ASSERT_NE(nullptr, hSix);
+    COXSHBListCtrl* six = bar.GetGroupListCtrl(hSix);
+    ASSERT_NE(nullptr, six);
+    // Where the second group's list lies once open; the header that opens it, with the first open.
+    bar.ExpandGroup(hSix);
+    testsupport::PumpUntilIdle();
+    CRect sixClient;
+    six->GetClientRect(sixClient);
+    ASSERT_FALSE(sixClient.IsRectEmpty());
+    const POINT intoSix = Screen(six, sixClient.CenterPoint());
+    bar.ExpandGroup(groups[0]);
+    testsupport::PumpUntilIdle();
+    CRect header;
+    ASSERT_TRUE(bar.GetGroupHeaderRect(hSix, header));
+    CPoint onHeader = header.CenterPoint();
+    bar.ClientToScreen(&onHeader);
+
+    source.reset(new ScriptedDropSource);
+    source->path = {onHeader, intoSix};
+    source->restAt = 0;
+    source->restUntil = [&]
+    {
+        return bar.GetExpandedGroup() == hSix;
+    };
+    source->ready = [&]
+    {
+        return six->GetInsertMark() == 0;
+    };
+    frame.Clear();
+    DragItem(3);
+    EXPECT_EQ(hSix, bar.GetExpandedGroup());
+    ASSERT_EQ((std::vector<CString>{L"Item 3"}), Texts(six));
+    // Item data belongs to the list it came from; the images travel into the list's own image lists.
+    EXPECT_EQ((DWORD_PTR)0, six->GetItemData(0));
+    EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(six, 0, LVSIL_NORMAL)));
+    EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(six, 0, LVSIL_SMALL)));
+    EXPECT_EQ((std::vector<CString>{L"Item 0", L"Item 1", L"Item 2", L"Item 4"}), Texts(list));
+    EXPECT_EQ(-1, six->GetInsertMark());
+    // Both ends report: the list that took the drop, then the source with its item.
+    std::vector<Note> done;
+    for (const Note& note : frame.notes)
+        if (note.code == SHBN_DRAGDROPDONE) done.push_back(note);
+    EXPECT_EQ((std::vector<Note>{Note{SHBN_DRAGDROPDONE, hSix, -1}, Note{SHBN_DRAGDROPDONE, groups[0], 0}}), done);
+    EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE, DROPEFFECT_MOVE}), doneEffects);
 }
 
 TEST_F(ShortcutBarDragDrop, WithControlTheSourceKeepsItsItem)

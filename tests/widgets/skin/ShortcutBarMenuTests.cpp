@@ -147,6 +147,63 @@ TEST_F(ShortcutBarMouseAndMenu, ContextMenusPerPlaceStyleAndView)
     EXPECT_EQ((std::vector<Entry>{{large, true}, {small, false}}), menu);
 }
 
+// Without an expanded group: off the headers there is no group to offer, and on a header the
+// checks and the view commands are that group's.
+TEST_F(ShortcutBarMouseAndMenu, ContextMenusWithoutAnExpandedGroup)
+{
+    const std::wstring add = L"Add New Group", large = L"Large Icons", small = L"Small Icons";
+    const CPoint inside(kWidth / 2, kHeight / 2);
+    struct Case
+    {
+        DWORD style;
+        std::vector<Entry> entries;
+    };
+    for (const Case& c : {Case{0, {}}, Case{SHBS_EDITGROUPS, {{add, false}}}})
+    {
+        bar.SetBarStyle(c.style);
+        frame.Clear();
+        ContextMenuAt(inside);
+        EXPECT_EQ((std::vector<Note>{Note{SHBN_CONTEXTMENU, NULL, -1}}), frame.notes) << c.style;
+        EXPECT_EQ(c.entries, menu) << c.style;
+    }
+
+    AddThreeGroups();
+    ASSERT_EQ(NULL, bar.GetExpandedGroup());
+    ASSERT_TRUE(bar.SetGroupView(groups[1], SHB_VIEW_SMALLICON));
+    bar.SetBarStyle(0);
+    int nWhere = 0;
+    ASSERT_EQ(NULL, bar.HitTest(CPoint(1, kHeight - 2), &nWhere));
+    ContextMenuAt(CPoint(1, kHeight - 2));
+    EXPECT_EQ(NULL, menuGroup);
+    EXPECT_TRUE(menu.empty());
+    ContextMenuAt(HeaderCentre(groups[1]));
+    EXPECT_EQ((std::vector<Entry>{{large, false}, {small, true}}), menu);
+    ContextMenuAt(HeaderCentre(groups[0]));
+    EXPECT_EQ((std::vector<Entry>{{large, true}, {small, false}}), menu);
+    bar.SendMessage(WM_COMMAND, ID_SHB_SMALLICONS, 0);
+    EXPECT_EQ(SHB_VIEW_SMALLICON, bar.GetGroupView(groups[0]));
+    EXPECT_EQ(NULL, bar.GetExpandedGroup());
+}
+
+// Removing and renaming a group take the group the menu was opened for.
+TEST_F(ShortcutBarMouseAndMenu, GroupCommandsActOnTheGroupOfTheMenu)
+{
+    AddThreeGroupsFirstExpanded();
+    bar.SetBarStyle(SHBS_EDITGROUPS);
+    ContextMenuAt(HeaderCentre(groups[1]));
+    bar.SendMessage(WM_COMMAND, ID_SHB_RENAMEGROUP, 0);
+    EXPECT_EQ(groups[1], bar.GetEditGroup());
+    ASSERT_TRUE(bar.GetEditCtrl()->IsEditing());
+    testsupport::SendKey(bar.GetEditCtrl()->m_hWnd, VK_ESCAPE);
+    EXPECT_EQ(NULL, bar.GetEditGroup());
+    ContextMenuAt(HeaderCentre(groups[2]));
+    bar.SendMessage(WM_COMMAND, ID_SHB_REMOVEGROUP, 0);
+    ASSERT_EQ(2, bar.GetGroupCount());
+    EXPECT_EQ(CString(L"One"), bar.GetGroupText(bar.FindGroupByOrder(0)));
+    EXPECT_EQ(CString(L"Two"), bar.GetGroupText(bar.FindGroupByOrder(1)));
+    EXPECT_EQ(groups[0], bar.GetExpandedGroup());
+}
+
 TEST_F(ShortcutBarMouseAndMenu, ViewCommandsActOnTheGroupOfTheMenu)
 {
     AddThreeGroupsFirstExpanded();
