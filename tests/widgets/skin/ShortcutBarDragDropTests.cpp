@@ -23,7 +23,7 @@ class ScriptedDropSource : public COleDropSource
 public:
     std::vector<POINT> path;
     std::function<bool()> ready;
-    size_t restAt = SIZE_MAX;       // the point of the path where the cursor rests
+    size_t restAt = SIZE_MAX;        // the point of the path where the cursor rests
     std::function<bool()> restUntil; // until this holds
     bool holdControl = false;
     size_t step = 0;
@@ -155,7 +155,10 @@ protected:
         bar2.ExpandGroup(hGroup);
         list2 = bar2.GetGroupListCtrl(hGroup);
         ASSERT_NE(nullptr, list2);
-        frame2.onNote = [this](NMSHORTCUTBAR* pNote, LRESULT*) { return TakeExtra(pNote); };
+        frame2.onNote = [this](NMSHORTCUTBAR* pNote, LRESULT*)
+        {
+            return TakeExtra(pNote);
+        };
         testsupport::PumpUntilIdle();
     }
     CRect ItemRect(COXSHBListCtrl* pList, int nItem, int nCode)
