@@ -481,23 +481,10 @@ TEST_F(ShortcutBarDragDrop, NearTheTopAScrolledListScrollsUpAtAQuarterOfTheHover
     // Under a drag the first step waits for the timer.
     EXPECT_EQ(nScrolled, list->GetOrigin().y);
     // The timer's step comes before a timer of half the hover delay started now.
-    static bool s_bReference;
-    s_bReference = false;
-    const UINT_PTR nReference = ::SetTimer(NULL, 0, list->GetAutoScrollDelay() / 2,
-                                           [](HWND, UINT, UINT_PTR nID, DWORD)
-                                           {
-                                               s_bReference = true;
-                                               ::KillTimer(NULL, nID);
-                                           });
-    bool bBefore = false;
-    EXPECT_TRUE(testsupport::PumpUntil(
-        [&]
-        {
-            if (list->GetOrigin().y != nScrolled && !s_bReference) bBefore = true;
-            return list->GetOrigin().y != nScrolled;
-        }));
-    ::KillTimer(NULL, nReference);
-    EXPECT_TRUE(bBefore);
+    shbtest::ReferenceTimer reference(list->GetAutoScrollDelay() / 2, [&] { return list->GetOrigin().y != nScrolled; });
+    ASSERT_TRUE(reference.Started());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return list->GetOrigin().y != nScrolled; }));
+    EXPECT_TRUE(reference.EventFirst());
     EXPECT_LT(list->GetOrigin().y, nScrolled);
     // Back inside the zone the scrolling stops; leaving ends the drag over the list.
     DragMessage(WM_OXDRAGOVER, CPoint(20, 60), true);

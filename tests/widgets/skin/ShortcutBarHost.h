@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Rectangles and points in failure messages.
@@ -110,6 +111,45 @@ protected:
         }
         return CFrameWnd::OnNotify(wParam, lParam, pResult);
     }
+};
+
+// Tells whether an awaited event came before a timer of a known delay started now: which wait the
+// program ran, however late a loaded machine delivers both. The pump may dispatch both at once
+// when both are due, so the timer notes at its own moment whether the event has come; the system
+// hands out due timers in the order they fell due.
+class ReferenceTimer
+{
+public:
+    ReferenceTimer(UINT nDelay, std::function<bool()> happened) : m_happened(std::move(happened))
+    {
+        s_pActive = this;
+        m_nTimer = ::SetTimer(NULL, 0, nDelay, &ReferenceTimer::OnTimer);
+    }
+    ~ReferenceTimer()
+    {
+        if (m_nTimer != 0) ::KillTimer(NULL, m_nTimer);
+        s_pActive = nullptr;
+    }
+    ReferenceTimer(const ReferenceTimer&) = delete;
+    ReferenceTimer& operator=(const ReferenceTimer&) = delete;
+    bool Started() const { return m_nTimer != 0 || m_bFired; }
+    // Asked once the event has come: whether it came first.
+    bool EventFirst() const { return !m_bFired || m_bEventAtFiring; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        ReferenceTimer* pTimer = s_pActive;
+        if (pTimer == nullptr || pTimer->m_bFired || pTimer->m_nTimer != nID) return;
+        pTimer->m_nTimer = 0;
+        pTimer->m_bFired = true;
+        pTimer->m_bEventAtFiring = pTimer->m_happened();
+    }
+    inline static ReferenceTimer* s_pActive = nullptr;
+    std::function<bool()> m_happened;
+    UINT_PTR m_nTimer = 0;
+    bool m_bFired = false, m_bEventAtFiring = false;
 };
 
 // Opens the bar's protected drag state for the painters' tests.

@@ -456,42 +456,23 @@ protected:
         ShortcutBarMouseAndMenu::SetUp();
         AddThreeGroupsFirstExpanded();
         bar.SetAutoExpandDelay(1200);
-        s_bReferenceFired = false;
     }
-    void TearDown() override
+    void StartReference(HSHBGROUP hGroup)
     {
-        if (m_nReference != 0) ::KillTimer(NULL, m_nReference);
-        ShortcutBarMouseAndMenu::TearDown();
-    }
-    void StartReference()
-    {
-        s_bReferenceFired = false;
-        m_nReference = ::SetTimer(NULL, 0, bar.GetAutoExpandDelay() / 2, &ShortcutBarRestingExpansion::OnReference);
-        ASSERT_NE(0u, m_nReference);
+        reference.reset(new shbtest::ReferenceTimer(bar.GetAutoExpandDelay() / 2,
+                                                    [this, hGroup] { return bar.GetExpandedGroup() == hGroup; }));
+        ASSERT_TRUE(reference->Started());
     }
     // Pumps until the group expands; whether that came before the reference timer.
     bool ExpandsBeforeTheReference(HSHBGROUP hGroup)
     {
-        bool bBefore = false;
-        EXPECT_TRUE(testsupport::PumpUntil(
-            [&]
-            {
-                if (bar.GetExpandedGroup() == hGroup && !s_bReferenceFired) bBefore = true;
-                return bar.GetExpandedGroup() == hGroup;
-            }));
-        ::KillTimer(NULL, m_nReference);
-        m_nReference = 0;
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return bar.GetExpandedGroup() == hGroup; }));
+        const bool bBefore = reference->EventFirst();
+        reference.reset();
         return bBefore;
     }
-    static void CALLBACK OnReference(HWND, UINT, UINT_PTR nID, DWORD)
-    {
-        s_bReferenceFired = true;
-        ::KillTimer(NULL, nID);
-    }
-    static bool s_bReferenceFired;
-    UINT_PTR m_nReference = 0;
+    std::unique_ptr<shbtest::ReferenceTimer> reference;
 };
-bool ShortcutBarRestingExpansion::s_bReferenceFired = false;
 
 TEST_F(ShortcutBarRestingExpansion, AnOleDragExpandsAfterAQuarterOfTheDelay)
 {
@@ -505,7 +486,7 @@ TEST_F(ShortcutBarRestingExpansion, AnOleDragExpandsAfterAQuarterOfTheDelay)
     EXPECT_EQ(1, bar.SendMessage(WM_OXDRAGOVER, 0, (LPARAM)&record));
     EXPECT_EQ(DROPEFFECT_NONE, (DROPEFFECT)record.nResult);
     EXPECT_EQ(groups[2], bar.GetPendingGroup());
-    StartReference();
+    StartReference(groups[2]);
     EXPECT_TRUE(ExpandsBeforeTheReference(groups[2]));
     EXPECT_EQ(groups[2], bar.GetExpandedGroup());
     // Leaving the bar drops a pending expansion.
@@ -524,7 +505,7 @@ TEST_F(ShortcutBarRestingExpansion, TheMouseAloneNeedsTheStyleAndTheWholeDelay)
     MoveTo(HeaderCentre(groups[2]));
     EXPECT_EQ(NULL, bar.GetPendingGroup());
     bar.SetBarStyle(SHBS_HOVEREXPAND);
-    StartReference();
+    StartReference(groups[1]);
     MoveTo(HeaderCentre(groups[1]));
     EXPECT_EQ(groups[1], bar.GetPendingGroup());
     EXPECT_FALSE(ExpandsBeforeTheReference(groups[1]));
