@@ -306,27 +306,38 @@ TEST_F(ShortcutBarDragDrop, TheMarkIsWhiteOnANearBlackList)
     }
 }
 
+// Item 3 of five dropped in the gap between items 0 and 1, with and without the item's drag image.
 TEST_F(ShortcutBarDragDrop, MovingWithinTheListKeepsTheItemData)
 {
-    bar.ExpandGroup(groups[0]);
-    testsupport::PumpUntilIdle();
-    source.reset(new ScriptedDropSource);
-    source->path = {Screen(list, GapAbove(list, 2)), Screen(list, GapAbove(list, 1))};
-    source->ready = [&]
+    for (DWORD dwStyle : {DWORD(0), DWORD(SHBS_ITEMDRAGIMAGE)})
     {
-        return list->GetInsertMark() == 1;
-    };
-    DragItem(3);
-    EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE}), doneEffects);
-    EXPECT_EQ((std::vector<CString>{L"Item 0", L"Item 3", L"Item 1", L"Item 2", L"Item 4"}), Texts(list));
-    EXPECT_EQ(kBigData, (LPARAM)list->GetItemData(1));
-    EXPECT_EQ((DWORD_PTR)104, list->GetItemData(4));
-    EXPECT_EQ(-1, list->GetInsertMark());
-    EXPECT_EQ(-1, list->GetDragItem());
-    EXPECT_TRUE(offersText);
-    EXPECT_TRUE(offersItem);
-    // The new item shows the dragged one's image (item 3 has the first, red).
-    EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list, 1, LVSIL_SMALL)));
+        SCOPED_TRACE(dwStyle);
+        bar.SetBarStyle(dwStyle);
+        bar.ExpandGroup(groups[0]);
+        testsupport::PumpUntilIdle();
+        source.reset(new ScriptedDropSource);
+        source->path = {Screen(list, GapAbove(list, 2)), Screen(list, GapAbove(list, 1))};
+        source->ready = [&]
+        {
+            return list->GetInsertMark() == 1;
+        };
+        doneEffects.clear();
+        DragItem(3);
+        EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE}), doneEffects);
+        EXPECT_EQ((std::vector<CString>{L"Item 0", L"Item 3", L"Item 1", L"Item 2", L"Item 4"}), Texts(list));
+        EXPECT_EQ(kBigData, (LPARAM)list->GetItemData(1));
+        EXPECT_EQ((DWORD_PTR)104, list->GetItemData(4));
+        EXPECT_EQ(-1, list->GetInsertMark());
+        EXPECT_EQ(-1, list->GetDragItem());
+        EXPECT_TRUE(offersText);
+        EXPECT_TRUE(offersItem);
+        // The new item shows the dragged one's image (item 3 has the first, red).
+        EXPECT_EQ(Hex(RGB(200, 30, 30)), Hex(ImageCentre(list, 1, LVSIL_SMALL)));
+        // Back to the starting order for the next round: the moved item goes back to index 3.
+        list->DeleteItem(1);
+        list->InsertItem(3, L"Item 3", 0);
+        list->SetItemData(3, kBigData);
+    }
 }
 
 TEST_F(ShortcutBarDragDrop, IntoAnotherBarTheDataIsLeftAndTheImagesTravel)

@@ -216,6 +216,31 @@ TEST_F(ShortcutBarMouse, HoldingTheDownButtonScrollsItemByItemToTheEnd)
     EXPECT_FALSE(list->IsScrollingDown());
 }
 
+// Resting the mouse on a scroll button scrolls only with the style; leaving the button stops it.
+TEST_F(ShortcutBarMouse, HoverScrollingFollowsTheButtonUnderTheMouse)
+{
+    AddItems(5);
+    const CRect down = list->GetDownButtonRect();
+    ASSERT_FALSE(down.IsRectEmpty());
+    CRect client;
+    list->GetClientRect(client);
+    const CPoint between(client.CenterPoint().x, down.top - 4);
+    ASSERT_FALSE(down.PtInRect(between));
+    MoveTo(down.CenterPoint());
+    EXPECT_FALSE(list->IsScrollingDown());
+    EXPECT_EQ(0, list->GetOrigin().y);
+    MoveTo(between);
+    bar.SetBarStyle(SHBS_HOVERSCROLL);
+    MoveTo(down.CenterPoint());
+    EXPECT_TRUE(list->IsScrollingDown());
+    EXPECT_TRUE(list->IsAutoScrolling());
+    // One item at once.
+    EXPECT_GT(list->GetOrigin().y, 0);
+    MoveTo(between);
+    EXPECT_FALSE(list->IsScrollingDown());
+    EXPECT_FALSE(list->IsAutoScrolling());
+}
+
 TEST_F(ShortcutBarMouse, ScrollingUpStopsAtTheFirstItem)
 {
     AddItems(5);
@@ -317,6 +342,21 @@ TEST_F(ShortcutBarMouse, LabelEditingNeedsAWholeLabelAndAsksTheOwner)
         EXPECT_EQ(CString(c.text), list->GetItemText(0, 0)) << c.vk << " " << c.answer;
         EXPECT_EQ(-1, list->GetEditItem());
     }
+
+    // In small icons the edit is one line, not centred, 2 pixels left of the label.
+    ASSERT_TRUE(bar.SetGroupView(groups[0], SHB_VIEW_SMALLICON));
+    testsupport::PumpUntilIdle();
+    const CRect small = ItemRect(1, LVIR_LABEL);
+    COXSHBEdit* pEdit = list->EditLabel(1);
+    ASSERT_NE(nullptr, pEdit);
+    EXPECT_EQ(0, pEdit->GetStyle() & (ES_CENTER | ES_MULTILINE));
+    EXPECT_EQ(ES_AUTOHSCROLL, pEdit->GetStyle() & ES_AUTOHSCROLL);
+    CRect rect;
+    pEdit->GetWindowRect(rect);
+    list->ScreenToClient(rect);
+    EXPECT_EQ(small.left - 2, rect.left);
+    EXPECT_EQ(small.top, rect.top);
+    testsupport::SendKey(pEdit->m_hWnd, VK_ESCAPE);
 }
 
 TEST_F(ShortcutBarMouse, ItemFramesFollowTheMouseInClassic)
