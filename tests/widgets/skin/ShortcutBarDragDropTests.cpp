@@ -460,6 +460,82 @@ TEST_F(ShortcutBarDragDrop, ASerializedIconComesBackWithTheSamePixels)
     EXPECT_EQ(-1, COXSHBListCtrl::DeserializeImage(target, junk, sizeof(junk)));
 }
 
+// A receiving list reads the block as the table lays it out: image records with another reserved
+// value are skipped, a small image goes to the small image list, the extra bytes go to the owner;
+// an owner answering the drop keeps the list as it is.
+TEST_F(ShortcutBarDragDrop, ADroppedBlockIsReadFieldByField)
+{
+    bar.ExpandGroup(groups[0]);
+    testsupport::PumpUntilIdle();
+    std::vector<BYTE> block;
+    auto put = [&](const void* p, size_t n)
+    {
+        block.insert(block.end(), (const BYTE*)p, (const BYTE*)p + n);
+    };
+    auto putDword = [&](DWORD value)
+    {
+        put(&value, sizeof(value));
+    };
+    // An image record: reserved value, small image list, the image's bytes.
+    auto putImage = [&](DWORD dwReserved, int nImage)
+    {
+        DWORD dwSize = 0;
+        BYTE* pBytes = COXSHBListCtrl::SerializeImage(smallImages.m_hImageList, nImage, dwSize);
+        ASSERT_NE(nullptr, pBytes);
+        putDword(dwReserved);
+        putDword(1);
+        putDword(dwSize);
+        put(pBytes, dwSize);
+        free(pBytes);
+    };
+    put(L"Hand", 5 * sizeof(wchar_t));
+    const INT64 nData = 7;
+    put(&nData, sizeof(nData));
+    putDword(2);
+    // The green image, then the blue one in a record of a kind this list does not know.
+    putImage(0, 1);
+    putImage(5, 2);
+    putDword(3);
+    put("xyz", 3);
+
+    COleDataSource data;
+    const HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
+    ASSERT_NE(nullptr, hBlock);
+    memcpy(::GlobalLock(hBlock), block.data(), block.size());
+    ::GlobalUnlock(hBlock);
+    data.CacheGlobalData(OXShortcutBarItemFormat(), hBlock);
+    COleDataObject object;
+    object.Attach(data.GetInterface(), FALSE);
+    record = {};
+    record.pWnd = list;
+    record.pDataObject = &object;
+    record.dwKeyState = MK_LBUTTON;
+    record.x = GapAbove(list, 1).x;
+    record.y = GapAbove(list, 1).y;
+    ASSERT_EQ(1, list->SendMessage(WM_OXDRAGENTER, 0, (LPARAM)&record));
+    ASSERT_EQ(1, list->GetInsertMark());
+    record.dropEffect = DROPEFFECT_MOVE;
+
+    frame.answers[SHBN_DROP] = 1;
+    EXPECT_EQ(1, list->SendMessage(WM_OXDROP, 0, (LPARAM)&record));
+    EXPECT_EQ(5, list->GetItemCount());
+    frame.answers.erase(SHBN_DROP);
+    frame.Clear();
+    record.nResult = 0;
+    EXPECT_EQ(1, list->SendMessage(WM_OXDROP, 0, (LPARAM)&record));
+    object.Detach();
+    EXPECT_EQ(TRUE, (BOOL)record.nResult);
+    ASSERT_EQ(6, list->GetItemCount());
+    EXPECT_EQ(CString(L"Hand"), list->GetItemText(1, 0));
+    EXPECT_EQ((DWORD_PTR)0, list->GetItemData(1));
+    EXPECT_EQ(Hex(RGB(30, 160, 30)), Hex(ImageCentre(list, 1, LVSIL_SMALL)));
+    EXPECT_EQ(std::string("xyz"), extraIn);
+    EXPECT_EQ(1, extraItem);
+    EXPECT_EQ(-1, list->GetInsertMark());
+    EXPECT_EQ((std::vector<DROPEFFECT>{DROPEFFECT_MOVE}), doneEffects);
+    EXPECT_EQ(1u, frame.Count(SHBN_DROPDRAGDATA));
+}
+
 TEST_F(ShortcutBarDragDrop, TheDragImageIsAnImageListTheCallerOwns)
 {
     bar.ExpandGroup(groups[0]);
