@@ -281,6 +281,11 @@ TEST_F(ShortcutBarDragDrop, DropPositionAndEffect)
     // Leaving takes the mark away.
     DragMessage(WM_OXDRAGOVER, GapAbove(list, 1), true);
     ASSERT_EQ(1, list->GetInsertMark());
+    // An owner answering the leaving keeps the mark; otherwise it goes.
+    frame.answers[SHBN_DRAGLEAVE] = 1;
+    EXPECT_EQ(1, list->SendMessage(WM_OXDRAGLEAVE, 0, (LPARAM)&record));
+    EXPECT_EQ(1, list->GetInsertMark());
+    frame.answers.erase(SHBN_DRAGLEAVE);
     EXPECT_EQ(1, list->SendMessage(WM_OXDRAGLEAVE, 0, (LPARAM)&record));
     EXPECT_EQ(-1, list->GetInsertMark());
     // A list that takes no drops leaves the drag to the framework.

@@ -356,6 +356,23 @@ TEST_F(ShortcutBarMouseAndMenu, HotHeadersExpandOnReleaseOverTheSameHeader)
     EXPECT_EQ(groups[2], bar.GetExpandedGroup());
 }
 
+// The hot header follows the mouse over the headers; once the mouse has left the bar's own window,
+// the bar's periodic check clears it (no message of the bar tells the leaving).
+TEST_F(ShortcutBarMouseAndMenu, TheHotHeaderFollowsTheMouseAndGoesWhenItLeaves)
+{
+    AddThreeGroupsFirstExpanded();
+    bar.SetBarStyle(SHBS_HOTHEADERS);
+    MoveTo(HeaderCentre(groups[1]));
+    EXPECT_EQ(groups[1], bar.GetHotGroup());
+    // Over the group's list, a window of its own, and off the screen's windows: the check clears it.
+    MoveTo(bar.GetChildRect().CenterPoint());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar.GetHotGroup() == NULL; }));
+    MoveTo(HeaderCentre(groups[2]));
+    EXPECT_EQ(groups[2], bar.GetHotGroup());
+    ASSERT_TRUE(testsupport::MoveCursorTo(testsupport::AwayFromEverything()));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar.GetHotGroup() == NULL; }));
+}
+
 // Header dragging: the move that starts it must come after the drag delay.
 class ShortcutBarHeaderDrag : public ShortcutBarMouseAndMenu
 {
