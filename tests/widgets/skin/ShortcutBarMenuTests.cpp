@@ -331,6 +331,60 @@ TEST_F(ShortcutBarMouseAndMenu, CommandsGoToTheParentFirst)
     EXPECT_EQ(1, bar.GetGroupCount());
 }
 
+// A group's own window that handles one command of its own and, if asked, "Add New Group".
+class CommandWindow : public CListBox
+{
+public:
+    std::vector<UINT> seen;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nCode == CN_COMMAND && (nID == kOwnCommand || nID == ID_SHB_ADDNEWGROUP))
+        {
+            seen.push_back(nID);
+            return TRUE;
+        }
+        return CListBox::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    static const UINT kOwnCommand = 40123;
+};
+
+// After the parent and the bar itself, commands go to the expanded group's own window.
+TEST_F(ShortcutBarMouseAndMenu, CommandsReachTheExpandedGroupsOwnWindowAfterTheBar)
+{
+    AddThreeGroupsFirstExpanded();
+    bar.SetBarStyle(SHBS_EDITGROUPS | SHBS_EDITITEMS);
+    CommandWindow child;
+    ASSERT_TRUE(child.Create(WS_CHILD | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 10, 10), &bar, 78));
+    SHB_GROUPINFO info;
+    info.nMask = SHBIF_TEXT | SHBIF_CHILDWND;
+    info.pszText = const_cast<LPTSTR>(L"Own window");
+    info.cchTextMax = 10;
+    info.hwndChild = child.m_hWnd;
+    const HSHBGROUP hOwn = bar.InsertGroup(&info);
+    ASSERT_NE(nullptr, hOwn);
+
+    // Not expanded: nobody takes the group window's command.
+    bar.SendMessage(WM_COMMAND, CommandWindow::kOwnCommand, 0);
+    EXPECT_TRUE(child.seen.empty());
+    bar.ExpandGroup(hOwn);
+    ASSERT_EQ(hOwn, bar.GetExpandedGroup());
+    bar.SendMessage(WM_COMMAND, CommandWindow::kOwnCommand, 0);
+    EXPECT_EQ(std::vector<UINT>{CommandWindow::kOwnCommand}, child.seen);
+    // The bar comes first with its own commands.
+    bar.SendMessage(WM_COMMAND, ID_SHB_ADDNEWGROUP, 0);
+    EXPECT_EQ(std::vector<UINT>{CommandWindow::kOwnCommand}, child.seen);
+    EXPECT_EQ(5, bar.GetGroupCount());
+    if (bar.GetEditCtrl()->IsEditing()) testsupport::SendKey(bar.GetEditCtrl()->m_hWnd, VK_ESCAPE);
+    // The item commands are for lists only.
+    COXSHBListCtrl* pList = bar.GetGroupListCtrl(groups[0]);
+    pList->SetHotItem(1);
+    bar.SendMessage(WM_COMMAND, ID_SHB_REMOVEITEM, 0);
+    EXPECT_EQ(3, pList->GetItemCount());
+    bar.ExpandGroup(groups[0]);
+    bar.SendMessage(WM_COMMAND, ID_SHB_REMOVEITEM, 0);
+    EXPECT_EQ(2, pList->GetItemCount());
+}
+
 TEST_F(ShortcutBarMouseAndMenu, HotHeadersExpandOnReleaseOverTheSameHeader)
 {
     AddThreeGroupsFirstExpanded();
