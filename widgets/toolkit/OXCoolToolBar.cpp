@@ -247,7 +247,7 @@ void COXCoolToolBar::SetButtonTextFromID(UINT nFirstID, UINT nLastID, int nTextT
 }
 
 /////////////////////////////////////////////////////////////////////////////
-// Skin, drop source and target, the operations of customisation and settings
+// Skin, drop source and target
 
 COXToolbarSkin* COXCoolToolBar::GetToolbarSkin()
 {
@@ -264,10 +264,6 @@ COXSHBDropSource* COXCoolToolBar::GetDropSource()
 }
 
 COXSHBDropTarget* COXCoolToolBar::GetDropTarget() { return &m_dropTarget; }
-
-BOOL COXCoolToolBar::SaveSettings(LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
-
-BOOL COXCoolToolBar::LoadSettings(LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
 
 /////////////////////////////////////////////////////////////////////////////
 // Command updates

@@ -2,8 +2,8 @@
 // The toolkit's toolbar: a CToolBar that is flat by default, shows drop-down arrows, takes its
 // button texts from the command strings or the main menu, paints its gripper, borders and
 // background through the look's toolbar element skin, lays its buttons out itself and answers OLE
-// drags through the relay messages. Customisation and saved settings keep their places among the
-// bar's operations; they act once a bar offers customisable commands.
+// drags through the relay messages. Customisation acts once a bar offers customisable commands;
+// the settings go to and come from the application's profile.
 #include <afxext.h>
 #include <afxole.h>
 #include <afxtempl.h>
@@ -184,6 +184,10 @@ public:
 
     // Operations a derived bar may replace, in this order.
     virtual BOOL IsCustomizable(BOOL bAdvanced) const;
+    // The bar's look (section "<profile>_<value>", with bProperties) and, for a customisable bar,
+    // its buttons (section <profile>; the application must keep its profile in the registry)
+    // in the application's profile. LoadSettings answers FALSE, leaving the buttons as they are,
+    // when a stored button value is damaged.
     virtual BOOL SaveSettings(LPCTSTR lpszProfileName, LPCTSTR lpszValueName, BOOL bProperties = TRUE);
     virtual BOOL LoadSettings(LPCTSTR lpszProfileName, LPCTSTR lpszValueName, BOOL bProperties = TRUE);
     virtual void DisplayButtonMenu(int nButtonIndex, int x, int y);

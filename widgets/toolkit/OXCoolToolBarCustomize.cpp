@@ -670,9 +670,11 @@ BOOL COXCoolToolBar::InsertCustomButton(int nIndex, int nRegistered, DWORD dwSty
     separator.iBitmap = -1;
     separator.fsStyle = TBSTYLE_SEP;
     separator.iString = -1;
+    // A caller that suppresses bookkeeping itself keeps it suppressed.
+    const BOOL bWasSuppressed = m_bSuppressBookkeeping;
     m_bSuppressBookkeeping = TRUE;
     const BOOL bInserted = (BOOL)SendMessage(TB_INSERTBUTTONA, nIndex, (LPARAM)&separator);
-    m_bSuppressBookkeeping = FALSE;
+    m_bSuppressBookkeeping = bWasSuppressed;
     if (!bInserted) return FALSE;
 
     const int nID = OXCustomButtonIds()[nRegistered];
@@ -699,7 +701,7 @@ BOOL COXCoolToolBar::InsertCustomButton(int nIndex, int nRegistered, DWORD dwSty
     {
         m_bSuppressBookkeeping = TRUE;
         SendMessage(TB_DELETEBUTTON, nIndex, 0);
-        m_bSuppressBookkeeping = FALSE;
+        m_bSuppressBookkeeping = bWasSuppressed;
         return FALSE;
     }
     m_mapCustomButtons.SetAt(nIndex, descriptor);

@@ -2,7 +2,7 @@
 // mouse and button menu, the bookkeeping of inserts and deletes, custom buttons, the drag data
 // and drops.
 #include "widgets/toolkit/OXBitmapMenuOrganizer.h"
-#include "widgets/toolkit/OXCoolToolBar.h"
+#include "CoolToolBarTestSupport.h"
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
 
@@ -13,82 +13,11 @@
 
 namespace
 {
+using toolkittest::NotifyFrame;
+using toolkittest::TestBar;
+using toolkittest::TestComboButton;
 
 const UINT kCommands[] = {100, 101, 102, 103, 104, 105};
-
-// A combo box over a separator. Clones live in the bar's list of clones and go with the test.
-class TestComboButton : public COXCustomButton
-{
-public:
-    explicit TestComboButton(bool failCreate = false) : m_failCreate(failCreate) {}
-    CWnd* GetButtonWnd() override { return m_combo.m_hWnd != NULL ? &m_combo : NULL; }
-    BOOL Create(UINT nID, COXCoolToolBar* pParentBar, DWORD dwStyle, DWORD, LPCTSTR, LPCTSTR) override
-    {
-        if (m_failCreate) return FALSE;
-        return m_combo.Create(dwStyle | CBS_DROPDOWNLIST, CRect(0, 0, 60, 120), pParentBar, nID);
-    }
-    COXCustomButton* CloneForBar(COXCoolToolBar* pParentBar) override
-    {
-        auto clone = std::make_unique<TestComboButton>();
-        if (!clone->Create((UINT)m_combo.GetDlgCtrlID(), pParentBar, WS_CHILD | WS_VISIBLE, 0, NULL, NULL)) return NULL;
-        clones.push_back(std::move(clone));
-        return clones.back().get();
-    }
-    void OnRemove() override { ++removed; }
-
-    CComboBox m_combo;
-    std::vector<std::unique_ptr<TestComboButton>> clones;
-    int removed = 0;
-
-private:
-    bool m_failCreate;
-};
-
-class TestBar : public COXCoolToolBar
-{
-public:
-    using COXCoolToolBar::m_bDragging;
-    using COXCoolToolBar::m_bSuppressBookkeeping;
-    using COXCoolToolBar::m_nDraggedButton;
-    // The items of the last button menu (text, state), read when it opens and then closed.
-    std::vector<std::pair<CString, UINT>> menuItems;
-    bool menuOpened = false;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_INITMENUPOPUP)
-        {
-            menuOpened = true;
-            menuItems.clear();
-            HMENU hMenu = (HMENU)wParam;
-            for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
-            {
-                WCHAR text[64] = L"";
-                ::GetMenuStringW(hMenu, (UINT)i, text, 64, MF_BYPOSITION);
-                menuItems.emplace_back(text, ::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION));
-            }
-        }
-        if (message == WM_ENTERIDLE) ::EndMenu();
-        return COXCoolToolBar::WindowProc(message, wParam, lParam);
-    }
-};
-
-// A frame that can answer its bars' notifications before the framework reflects them.
-class NotifyFrame : public CFrameWnd
-{
-public:
-    // True when it answered (with the given result).
-    std::function<bool(NMHDR*, LRESULT&)> onNotify;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        LRESULT result = 0;
-        if (message == WM_NOTIFY && onNotify && onNotify((NMHDR*)lParam, result)) return result;
-        return CFrameWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 class CoolToolBarCustomize : public ::testing::Test
 {
@@ -473,6 +402,35 @@ private:
     COleDataSource m_source;
     COleDataObject m_object;
 };
+
+TEST_F(CoolToolBarCustomize, ACustomInsertOrADropBeforeACustomButtonMovesIt)
+{
+    TestComboButton first, second;
+    const int firstPosition = Register(&first, 7005);
+    const int secondPosition = Register(&second, 7006);
+    SetButtons({100, 101, 102});
+    bar.SetCustomizable(TRUE, TRUE);
+    ASSERT_TRUE(bar.InsertCustomButton(1, firstPosition));
+    // Inserted where the first one is: the first moves on and keeps its entry.
+    ASSERT_TRUE(bar.InsertCustomButton(1, secondPosition));
+    EXPECT_EQ((std::vector<int>{100, 7006, 7005, 101, 102}), Ids());
+    EXPECT_EQ(&second.m_combo, bar.GetCustomButtonWnd(1));
+    EXPECT_EQ(&first.m_combo, bar.GetCustomButtonWnd(2));
+
+    // A drop from elsewhere before both.
+    OXTOOLBARBUTTONRECORD button;
+    button.nID = 104;
+    DropData data(button);
+    TBINSERTMARK mark = {0, 0};
+    bar.SendMessage(TB_SETINSERTMARK, 0, (LPARAM)&mark);
+    OXDROPTARGETRECORD drop = data.Record(&bar, CPoint(0, 0));
+    EXPECT_TRUE(bar.OnDrop(&drop));
+    EXPECT_EQ((std::vector<int>{104, 100, 7006, 7005, 101, 102}), Ids());
+    EXPECT_EQ(&second.m_combo, bar.GetCustomButtonWnd(2));
+    EXPECT_EQ(&first.m_combo, bar.GetCustomButtonWnd(3));
+    EXPECT_FALSE(bar.IsCustomButton(1));
+    EXPECT_EQ(3, bar.FindCustomButtonByCtrlID(7005));
+}
 
 TEST_F(CoolToolBarCustomize, DropsFromElsewhereInsertNewCommandsOnly)
 {
