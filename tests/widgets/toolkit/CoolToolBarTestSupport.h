@@ -50,10 +50,12 @@ public:
     // The items of the last button menu (text, state), read when it opens and then closed.
     std::vector<std::pair<CString, UINT>> menuItems;
     bool menuOpened = false;
-    // Real drags: events set at the first drag-over and drag-leave the bar gets (when given),
-    // the drag entries seen, and the presses whose handling (a whole drag) has returned.
+    // Real drags: an event set at the first drag-over with the keys `signalKeys` held once
+    // `signalReady` allows (when given), the drag entries seen, and the presses whose handling (a
+    // whole drag) has returned.
     HANDLE signalOnDragOver = NULL;
-    HANDLE signalOnDragLeave = NULL;
+    DWORD signalKeys = 0;
+    std::function<bool()> signalReady;
     int dragEnters = 0;
     int pressesHandled = 0;
 
@@ -61,8 +63,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_OXDRAGENTER) ++dragEnters;
-        if (message == WM_OXDRAGOVER && signalOnDragOver != NULL) ::SetEvent(signalOnDragOver);
-        if (message == WM_OXDRAGLEAVE && signalOnDragLeave != NULL) ::SetEvent(signalOnDragLeave);
+        if (message == WM_OXDRAGOVER && signalOnDragOver != NULL &&
+            (reinterpret_cast<OXDROPTARGETRECORD*>(lParam)->dwKeyState & signalKeys) == signalKeys &&
+            (!signalReady || signalReady()))
+            ::SetEvent(signalOnDragOver);
         if (message == WM_LBUTTONDOWN)
         {
             const LRESULT result = COXCoolToolBar::WindowProc(message, wParam, lParam);
