@@ -274,6 +274,7 @@ TEST_F(CoolToolBarSettings, DamagedButtonValuesLeaveTheBarAsItWas)
         {"string length of four billion", buttonsEntry,
          Concat({oneRecord, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF}}), -1, nullptr},
         {"negative count", buttonsEntry, {0xFF, 0xFF, 0xFF, 0xFF}, -1, nullptr},
+        {"count of two billion", buttonsEntry, Concat({{0xFF, 0xFF, 0xFF, 0x7F}, oneRecord}), -1, nullptr},
         {"size larger than the value", buttonsEntry, buttons, (int)buttons.size() + 4, nullptr},
         {"text value", buttonsEntry, {}, 10, L"ABCDEFGHIJ"},
         {"positions over-counted", positionsEntry, {2, 0, 0, 0, 1, 0, 0, 0, 0x52, 0x1B, 0, 0}, -1, nullptr},
