@@ -44,8 +44,7 @@ private:
         {
             const std::string unixPath = UnixPathOf(folder);
             ready = !folder.empty() && !unixPath.empty() &&
-                    ::SetEnvironmentVariableW(L"XDG_DATA_HOME",
-                                              std::wstring(unixPath.begin(), unixPath.end()).c_str());
+                    ::SetEnvironmentVariableW(L"XDG_DATA_HOME", std::wstring(unixPath.begin(), unixPath.end()).c_str());
         }
         ~Folder() { DeleteFolder(folder); }
     };
@@ -63,8 +62,7 @@ private:
             WIN32_FIND_DATAW found;
             HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
             if (find == INVALID_HANDLE_VALUE) continue;
-            do
-            {
+            do {
                 const std::wstring name = found.cFileName;
                 if (name == L"." || name == L"..") continue;
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -213,7 +211,7 @@ private:
     std::atomic<bool> m_sawMenu{false};
     bool m_chose = false;
     std::wstring m_confirmation; // the caption of the confirmation answered
-    std::thread m_thread; // last: it starts once the fields it writes exist
+    std::thread m_thread;        // last: it starts once the fields it writes exist
 };
 
 } // namespace testsupport
