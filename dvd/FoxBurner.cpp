@@ -823,12 +823,14 @@ void CFoxBurner::JobDone(BOOL bErase, const wchar_t* pcError)
             bErase ? _T("[CFoxBurner] Erase Done Event Callback, fail, error:%s.\n")
                    : _T("[CFoxBurner] Burn Done Event Callback, failed, error:%s.\n"),
             pcError);
-        text = (bErase ? _T("Erase Done With Errors, ") : _T("Burn Done With Errors, ")) + CString(pcError);
+        // An abort of the program's own names its reason, not the service's word for any abort.
+        CString reason(pcError);
         if (m_bAbortedBySilence)
         {
             Log(LOG_LEVEL_INFO, _T("[CFoxBurner] The abort was the program's own: %s.\n"), (LPCTSTR)m_strFailureReason);
-            text = (bErase ? _T("Erase Done With Errors, ") : _T("Burn Done With Errors, ")) + m_strFailureReason;
+            reason = m_strFailureReason;
         }
+        text = (bErase ? _T("Erase Done With Errors, ") : _T("Burn Done With Errors, ")) + reason;
     }
     ::InterlockedExchange(&m_bJobOk, bOk ? 1 : 0);
     // The final text is queued before the waiting thread wakes.

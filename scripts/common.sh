@@ -226,6 +226,8 @@ REG
   for ((id = 0; id < count; id++)); do
     local lane="$REELMILL_LANES_DIR/$id"
     mkdir -p "$lane"
+    # What an unprivileged run killed from outside left behind (see wine-exec).
+    rm -rf "$lane"/unprivileged.*
     started=$(reelmill_start_xvfb "$lane/display-number") || return 1
     REELMILL_LANE_XVFB_PIDS+=("${started% *}")
     printf 'DISPLAY=:%s\nWINEPREFIX=%s\n' "${started#* }" "$lane/prefix" > "$lane/env"

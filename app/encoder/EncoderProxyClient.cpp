@@ -197,16 +197,20 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
     {
         if (::WaitForSingleObject(hComplete, 50) == WAIT_OBJECT_0 && bAnswered) break;
         if (bAnswered) break;
-        // Before the look at the process: a closing pool ends the process it cancels.
-        if ((pStop != NULL && *pStop) || PoolClosing())
+        // A closing pool ends the process it cancels: the flag is set before the process is
+        // ended, so an end seen before a second look at the flag is the close's, not a crash.
+        const auto cancelled = [&]
         {
+            if (!(pStop != NULL && *pStop) && !PoolClosing()) return false;
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: %s cancelled\n"), m_nEncoderId, lpszWhat);
             m_nLastOutcome = REQUEST_UNFINISHED;
-            return FALSE;
-        }
+            return true;
+        };
+        if (cancelled()) return FALSE;
         if (::WaitForSingleObject(m_hError, 0) == WAIT_OBJECT_0) return FALSE;
         if (!m_processInfo.hProcess || ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_OBJECT_0)
         {
+            if (cancelled()) return FALSE;
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended during %s\n"), m_nEncoderId, lpszWhat);
             return FALSE;
         }

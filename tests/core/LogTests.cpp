@@ -15,6 +15,22 @@ namespace
 
 std::wstring Numbered(int n) { return L"line " + std::to_wstring(n); }
 
+// A sink that logs `echo` itself while it writes the line `trigger`.
+struct EchoingSink : LogRecorder
+{
+    CLog& log;
+    const std::wstring trigger, echo;
+    EchoingSink(CLog& target, const wchar_t* triggerText, const wchar_t* echoText)
+        : LogRecorder(target), log(target), trigger(triggerText), echo(echoText)
+    {
+    }
+    void WriteLogLine(int nLevel, LPCTSTR lpszText) override
+    {
+        LogRecorder::WriteLogLine(nLevel, lpszText);
+        if (trigger == lpszText) log.Write(LOG_LEVEL_INFO, echo.c_str());
+    }
+};
+
 } // namespace
 
 TEST(LogObject, LinesBeforeTheFirstSinkAreKeptAndHandedOverInOrder)
@@ -100,16 +116,7 @@ TEST(LogObject, LinesWaitForTheNextSinkWhileNoneIsRegistered)
 TEST(LogObject, ALineTheSinkLogsWhileWritingFollowsTheLineBeingWritten)
 {
     CLog log;
-    struct EchoingSink : LogRecorder
-    {
-        CLog& log;
-        explicit EchoingSink(CLog& target) : LogRecorder(target), log(target) {}
-        void WriteLogLine(int nLevel, LPCTSTR lpszText) override
-        {
-            LogRecorder::WriteLogLine(nLevel, lpszText);
-            if (std::wstring(lpszText) == L"echo me") log.Write(LOG_LEVEL_INFO, L"echo");
-        }
-    } sink(log);
+    EchoingSink sink(log, L"echo me", L"echo");
     log.Write(LOG_LEVEL_INFO, L"echo me");
     log.Write(LOG_LEVEL_INFO, L"next");
     EXPECT_EQ((std::vector<LoggedLine>{{0, L"echo me"}, {0, L"echo"}, {0, L"next"}}), sink.Lines());
@@ -156,16 +163,7 @@ TEST(LogObject, ThreadsLoggingWhileTheSinkArrivesLoseNoLineAndKeepTheirOrder)
 TEST(LogObject, TheClosingLineIsTheSinksLastAndLaterLinesWaitForTheNextSink)
 {
     CLog log;
-    struct EchoingSink : LogRecorder
-    {
-        CLog& log;
-        explicit EchoingSink(CLog& target) : LogRecorder(target), log(target) {}
-        void WriteLogLine(int nLevel, LPCTSTR lpszText) override
-        {
-            LogRecorder::WriteLogLine(nLevel, lpszText);
-            if (nLevel == LOG_LEVEL_CLOSING) log.Write(LOG_LEVEL_INFO, L"written while closing");
-        }
-    } sink(log);
+    EchoingSink sink(log, L"Abort Normal", L"written while closing");
     log.Write(LOG_LEVEL_INFO, L"before");
     log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
     EXPECT_FALSE(log.HasSink());

@@ -182,7 +182,7 @@ struct AddingFixture : ::testing::Test
     void CloseProgram()
     {
         ::PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(program.WaitForExit(30000));
+        ASSERT_TRUE(program.WaitForExit(kHarnessTimeoutMs));
         EXPECT_EQ(0u, program.ExitCode());
     }
 };

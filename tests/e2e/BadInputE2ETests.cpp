@@ -16,6 +16,7 @@
 #include "support/WindowDriver.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 #include "tests/e2e/ConvertingDriver.h"
+#include "tests/e2e/RefusalChecks.h"
 
 using namespace testsupport;
 
@@ -275,17 +276,7 @@ TEST_F(BadInputFixture, AnOutputFolderThatRefusesWritingIsRefusedAtStart)
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {encodertest::ClipAvi()})) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
-    ASSERT_NE(nullptr, refusal.window) << LogText();
-    EXPECT_EQ(L"The program cannot write into the folder:\n" + refusing +
-                  L"\nPlease choose another output folder, or allow writing into this one, and start again.",
-              refusal.text);
-    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
-    EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
-    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
-    EXPECT_EQ(1u, CountLines("is not writable")) << LogText();
-    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+    e2echeck::ExpectOutputFolderRefusedAtStart(app, main, refusing, "is not writable");
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
@@ -433,18 +424,8 @@ TEST_F(BadInputFixture, SettingsThatCannotBeSavedAreSaidOnceNamingTheFile)
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     const std::string before = ReadFileBytes(ini);
-    ::PostMessageW(main, WM_CLOSE, 0, 0);
-    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
-    ASSERT_NE(nullptr, notice.window) << LogText();
-    EXPECT_EQ(0u, notice.text.find(L"The settings could not be saved to the file:\n" + ini + L"\n"))
-        << WideToUtf8(notice.text);
-    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
-    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
-    EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
-    EXPECT_EQ(0u, app.program.ExitCode());
+    e2echeck::ExpectSettingsNotSavedAtClose(app, main, ini, before);
     ::CloseHandle(holder);
-    EXPECT_EQ(before, ReadFileBytes(ini)) << "the file is left as it was";
-    EXPECT_EQ(1u, CountLines("Settings not saved")) << LogText();
 }
 
 } // namespace

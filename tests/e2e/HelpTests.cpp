@@ -79,7 +79,7 @@ struct HelpFromOutside : ::testing::Test
         if (window != nullptr && ::IsWindow(window))
         {
             ::PostMessageW(window, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program.WaitForExit(30000));
+            EXPECT_TRUE(program.WaitForExit(kHarnessTimeoutMs));
             EXPECT_EQ(0u, program.ExitCode());
         }
         if (program.Running()) program.Terminate();

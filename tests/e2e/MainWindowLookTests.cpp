@@ -35,7 +35,7 @@ struct MainWindowLook : ::testing::Test
         if (window != nullptr && ::IsWindow(window))
         {
             ::PostMessageW(window, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(program.WaitForExit(30000));
+            EXPECT_TRUE(program.WaitForExit(kHarnessTimeoutMs));
         }
         if (program.Running()) program.Terminate();
     }

@@ -182,7 +182,7 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     WindowQuery paletteQuery;
     paletteQuery.processId = app.program.Id();
     paletteQuery.className = L"ColorPalette";
-    HWND palette = WaitForTopWindow(paletteQuery, 10000);
+    HWND palette = WaitForTopWindow(paletteQuery, kHarnessTimeoutMs);
     ASSERT_NE(nullptr, palette);
     ASSERT_TRUE(MoveCursorTo(ScreenPoint(palette, 10 * 6 + 4, 10 * 5 + 4)));
     ASSERT_TRUE(ReleaseLeftButton());

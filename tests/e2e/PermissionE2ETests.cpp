@@ -16,6 +16,7 @@
 #include "support/WindowDriver.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 #include "tests/e2e/ConvertingDriver.h"
+#include "tests/e2e/RefusalChecks.h"
 
 using namespace testsupport;
 
@@ -106,17 +107,8 @@ TEST_F(PermissionFixture, AnOutputFolderTheUserMayNotWriteIsRefusedAtStartNaming
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {encodertest::ClipAvi()})) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
-    ASSERT_NE(nullptr, refusal.window) << LogText();
-    EXPECT_EQ(L"The program cannot write into the folder:\n" + app.outputFolder +
-                  L"\nPlease choose another output folder, or allow writing into this one, and start again.",
-              refusal.text);
-    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
-    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
-    EXPECT_EQ(1u, CountLines("is not writable (error 5)")) << LogText();
+    e2echeck::ExpectOutputFolderRefusedAtStart(app, main, app.outputFolder, "is not writable (error 5)");
     EXPECT_TRUE(app.OutputFiles().empty()) << "the write test leaves nothing";
-    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
@@ -195,17 +187,7 @@ TEST_F(PermissionFixture, SettingsTheUserMayNotWriteAreSaidOnceNamingTheFile)
     ModeGuard readOnly(ini, "444");
     ASSERT_TRUE(readOnly.Set());
     const std::string before = ReadFileBytes(ini);
-    ::PostMessageW(main, WM_CLOSE, 0, 0);
-    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
-    ASSERT_NE(nullptr, notice.window) << LogText();
-    EXPECT_EQ(0u, notice.text.find(L"The settings could not be saved to the file:\n" + ini + L"\n"))
-        << WideToUtf8(notice.text);
-    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
-    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
-    EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
-    EXPECT_EQ(0u, app.program.ExitCode());
-    EXPECT_EQ(before, ReadFileBytes(ini)) << "the file is left as it was";
-    EXPECT_EQ(1u, CountLines("Settings not saved")) << LogText();
+    e2echeck::ExpectSettingsNotSavedAtClose(app, main, ini, before);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ int ShowsPauseLook(HWND button)
 int PlayButtonLookBecomes(HWND button, int wanted)
 {
     int seen = -1;
-    PumpUntil([&] { return (seen = ShowsPauseLook(button)) == wanted; }, 10000);
+    PumpUntil([&] { return (seen = ShowsPauseLook(button)) == wanted; }, kHarnessTimeoutMs);
     return seen;
 }
 

@@ -147,7 +147,7 @@ TEST_F(ProgramFixture, SecondInstanceRestoresTheFirstAndLeaves)
 
     ExternalProcess second;
     ASSERT_TRUE(second.Start(folder.File(L"Reelmill.exe")));
-    ASSERT_TRUE(second.WaitForExit(10000));
+    ASSERT_TRUE(second.WaitForExit(kHarnessTimeoutMs));
     EXPECT_EQ(0u, second.ExitCode());
     EXPECT_TRUE(PumpUntil([&] { return !::IsIconic(mainWindow); })) << "the first instance was not restored";
     EXPECT_TRUE(program.Running());
@@ -171,7 +171,7 @@ TEST_F(ProgramFixture, SecondInstanceBringsTheFirstInstancesPopupToTheFront)
 
     ExternalProcess second;
     ASSERT_TRUE(second.Start(folder.File(L"Reelmill.exe")));
-    ASSERT_TRUE(second.WaitForExit(10000));
+    ASSERT_TRUE(second.WaitForExit(kHarnessTimeoutMs));
     EXPECT_EQ(0u, second.ExitCode());
     WindowQuery query;
     query.processId = second.Id();

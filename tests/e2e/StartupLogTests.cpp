@@ -53,7 +53,7 @@ TEST(StartupLog, BrokenProfileFilesLeaveTheirLinesInTheLogFile)
     query.title = L"Reelmill";
     query.className = L"#32770";
     query.visibleOnly = true;
-    HWND mainWindow = WaitForTopWindow(query, 20000);
+    HWND mainWindow = WaitForTopWindow(query, kHarnessTimeoutMs);
     ASSERT_TRUE(mainWindow) << "message boxes open: " << FindMessageBoxes(program.Id()).size();
     // The lines were logged before the viewer ran; they reach the file once it has been found.
     EXPECT_TRUE(PumpUntil([&] { return IndexOf(ReadLogLevelsAndTexts(logFile), badCategories) < SIZE_MAX; }))
@@ -61,7 +61,7 @@ TEST(StartupLog, BrokenProfileFilesLeaveTheirLinesInTheLogFile)
 
     // Closed as the title bar's close box does.
     ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(program.WaitForExit(30000)) << "log:\n" << ReadFileBytes(logFile);
+    ASSERT_TRUE(program.WaitForExit(kHarnessTimeoutMs)) << "log:\n" << ReadFileBytes(logFile);
     EXPECT_EQ(0u, program.ExitCode());
 
     std::vector<std::string> lines = ReadLogLevelsAndTexts(logFile);

@@ -194,5 +194,5 @@ TEST(StartupOrder, TheRunningProgramHoldsTheRegisteredNumbers)
     EXPECT_EQ(::RegisterWindowMessageW(L"RANGE_CHANGED{2E7439A4-12DB-42a2-BB95-3462B3EC39CF}CMovieEditSlider"),
               numbers[1]);
     ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(program.WaitForExit(30000));
+    EXPECT_TRUE(program.WaitForExit(kHarnessTimeoutMs));
 }

@@ -128,7 +128,7 @@ public:
                   query.processId = ::GetCurrentProcessId();
                   query.className = L"#32770";
                   query.visibleOnly = true;
-                  HWND dialog = testsupport::WaitForTopWindow(query, 20000);
+                  HWND dialog = testsupport::WaitForTopWindow(query, testsupport::kHarnessTimeoutMs);
                   if (dialog == nullptr) return;
                   // The colour as a user types it into the red, green and blue fields.
                   const std::pair<int, BYTE> fields[] = {{COLOR_RED, GetRValue(colour)},

@@ -14,7 +14,8 @@ bool SendButton(DWORD flags)
     if (::SendInput(1, &input, sizeof(INPUT)) != 1) return false;
     const bool down = flags == MOUSEEVENTF_LEFTDOWN;
     // The system has taken the press when its key state says so; then its messages are queued.
-    if (!testsupport::PumpUntil([&] { return ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == down; }, 5000))
+    if (!testsupport::PumpUntil([&] { return ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == down; },
+                                testsupport::kHarnessTimeoutMs))
         return false;
     return testsupport::PumpUntilIdle();
 }

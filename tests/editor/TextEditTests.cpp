@@ -261,7 +261,7 @@ TEST_F(MovieEditorTest, ADoubleClickOnATextOpensTheTextEditor)
             testsupport::WindowQuery query;
             query.processId = ::GetCurrentProcessId();
             query.title = L"Text Editor";
-            HWND dialog = testsupport::WaitForTopWindow(query, 10000);
+            HWND dialog = testsupport::WaitForTopWindow(query, testsupport::kHarnessTimeoutMs);
             if (dialog == nullptr) return;
             seen = true;
             HWND size = ::GetDlgItem(dialog, IDC_TEXT_SIZE);

@@ -50,7 +50,7 @@ bool HostWindow::BringToFront()
 {
     SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ::SetForegroundWindow(m_hWnd);
-    return PumpUntil([&] { return ::GetForegroundWindow() == m_hWnd; }, 2000);
+    return PumpUntil([&] { return ::GetForegroundWindow() == m_hWnd; }, kHarnessTimeoutMs);
 }
 
 LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

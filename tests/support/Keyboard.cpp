@@ -36,7 +36,7 @@ void SendText(HWND window, const wchar_t* text)
 bool SetClipboardText(HWND owner, const wchar_t* text)
 {
     // Another process of a parallel run may hold the clipboard open for a moment.
-    if (!PumpUntil([&] { return ::OpenClipboard(owner) != FALSE; }, 2000)) return false;
+    if (!PumpUntil([&] { return ::OpenClipboard(owner) != FALSE; }, kHarnessTimeoutMs)) return false;
     ::EmptyClipboard();
     const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);

@@ -40,7 +40,7 @@ int wmain(int argc, wchar_t** argv)
     WriteFileBytes(flags + L"\\shown", "");
     PumpUntil([&] { return FileExists(flags + L"\\shot"); }, 60000);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    if (!program.WaitForExit(20000))
+    if (!program.WaitForExit(kHarnessTimeoutMs))
     {
         fwprintf(stderr, L"the program did not end after WM_CLOSE\n");
         return 1;

@@ -766,7 +766,7 @@ TEST_F(BurnDialogFixture, StoppingAStalledBurnAbortsItOnceAndSaysCancelled)
                           query.title = L"Burning Disc...";
                           query.visibleOnly = true;
                           query.skipMessageBoxes = true;
-                          HWND progress = WaitForTopWindow(query, 30000);
+                          HWND progress = WaitForTopWindow(query, kHarnessTimeoutMs);
                           if (progress == nullptr) return;
                           // Pressed once the writer has gone silent.
                           const HWND bar = ::GetDlgItem(progress, 1063);
@@ -1315,7 +1315,7 @@ public:
                   query.title = L"DVD Driver Info";
                   query.visibleOnly = true;
                   query.skipMessageBoxes = true;
-                  HWND info = WaitForTopWindow(query, 30000);
+                  HWND info = WaitForTopWindow(query, kHarnessTimeoutMs);
                   if (info == nullptr) return;
                   m_caption = WindowText(info);
                   const DWORD start = ::GetTickCount();

@@ -325,12 +325,13 @@ TEST_F(EncoderPoolTest, AStuckProbeIsCancelledAndAClosingPoolStartsNoProcess)
         else
             pool.Shutdown();
         // Far below the request bound (two minutes).
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return result != -1; }, 20000));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return result != -1; }, testsupport::kHarnessTimeoutMs));
         worker.join();
         EXPECT_EQ(0, result);
         EXPECT_EQ(EncoderProxyClient::REQUEST_UNFINISHED, pool.GetLastProbeOutcome());
         EXPECT_EQ(0, pool.GetCount());
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return RunningEncoderChildren().empty(); }, 20000));
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return RunningEncoderChildren().empty(); }, testsupport::kHarnessTimeoutMs));
         if (cancel == BY_SHUTDOWN)
         {
             EXPECT_TRUE(pool.IsClosing());
@@ -511,7 +512,8 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
     EXPECT_EQ(1, pool.GetPlayerParam());
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return !owner.playerReports.empty() && owner.playerReports.back().dPosition > 0.5; }, 30000));
+        [&] { return !owner.playerReports.empty() && owner.playerReports.back().dPosition > 0.5; },
+        testsupport::kHarnessTimeoutMs));
     EXPECT_EQ(5, owner.playerReports.back().nTaskId);
     EXPECT_EQ(PLAYER_REPORT_POSITION, owner.playerReports.back().nResult);
     // Real frames are drawn into the window: on the screen its middle is no longer white. Windows of
@@ -565,8 +567,8 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
         },
         20000));
     // Playback runs to its end.
-    ASSERT_TRUE(
-        testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; }, 30000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; },
+                                       testsupport::kHarnessTimeoutMs));
     EXPECT_GE(owner.playerReports.back().dPosition, 29.5);
     EXPECT_EQ(0, owner.playerFailures);
     ::DeleteFileW(snapshot);
@@ -938,7 +940,7 @@ TEST_F(EncoderPoolTest, AFinishedProcessIsReplacedBySpareAtOnceOrInTheBackground
     // Without a spare, the replacement starts in the background and joins when it is up.
     pool.SetSpareCount(0);
     ASSERT_TRUE(PollUntil(
-        pool, [&] { return RunningEncoderChildren().size() == 2; }, 10000));
+        pool, [&] { return RunningEncoderChildren().size() == 2; }, testsupport::kHarnessTimeoutMs));
     ASSERT_TRUE(pool.OnEncoderFinished(1, FALSE));
     EXPECT_EQ((std::vector<int>{2}), ClientIds(pool));
     EXPECT_TRUE(pool.IsStartingEncoder());

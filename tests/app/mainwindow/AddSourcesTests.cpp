@@ -510,7 +510,7 @@ public:
                   query.processId = ::GetCurrentProcessId();
                   query.title = L"Information";
                   query.visibleOnly = true;
-                  HWND notice = WaitForTopWindow(query, 30000);
+                  HWND notice = WaitForTopWindow(query, kHarnessTimeoutMs);
                   if (notice) inspect(notice);
               })
     {

@@ -303,7 +303,7 @@ TEST(CrashReporter, SendEmailWithoutAMailLibraryClosesSilently)
             query.processId = ::GetCurrentProcessId();
             query.title = kDialogCaption;
             query.visibleOnly = true;
-            HWND dialog = WaitForTopWindow(query, 10000);
+            HWND dialog = WaitForTopWindow(query, kHarnessTimeoutMs);
             if (!dialog) return;
             sawDialog = true;
             PressButton(::GetDlgItem(dialog, IDOK));

@@ -137,7 +137,7 @@ std::vector<std::string> ListImage(const std::wstring& imagePath, std::string* v
     if (job.Start(work, "", "sh -c " + foxsdk::ShellQuote("isoinfo -f -i " + image + " && isoinfo -d -i " + image)))
     {
         int exitCode = -1;
-        testsupport::PumpUntil([&] { return job.Finished(&exitCode); }, 20000);
+        testsupport::PumpUntil([&] { return job.Finished(&exitCode); }, testsupport::kHarnessTimeoutMs);
         if (exitCode == 0)
         {
             for (std::string line : Lines(job.ReadOutput()))

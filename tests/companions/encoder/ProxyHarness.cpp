@@ -52,7 +52,7 @@ ProxyHarness::ProxyHarness()
 ProxyHarness::~ProxyHarness()
 {
     m_process.Terminate();
-    m_process.WaitForExit(5000);
+    m_process.WaitForExit(testsupport::kHarnessTimeoutMs);
     if (m_window) ::DestroyWindow(m_window);
     if (m_errorEvent) ::CloseHandle(m_errorEvent);
 }

@@ -420,7 +420,8 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
     const auto moreReports = [&](size_t count)
     {
         const size_t target = harness.RepliesOf(PROXY_PROGRESS).size() + count;
-        return testsupport::PumpUntil([&] { return harness.RepliesOf(PROXY_PROGRESS).size() >= target; }, 10000);
+        return testsupport::PumpUntil([&] { return harness.RepliesOf(PROXY_PROGRESS).size() >= target; },
+                                      testsupport::kHarnessTimeoutMs);
     };
     ASSERT_TRUE(moreReports(2));
     auto paused = harness.RepliesOf(PROXY_PROGRESS);

@@ -124,7 +124,7 @@ TEST_F(ViewerFixture, EndsWhenTheProgramThatStartedItIsGone)
     ExternalProcess shell;
     ASSERT_TRUE(shell.Start(std::wstring(system) + L"\\cmd.exe", L"/c start VQLog.exe", folder.Path()));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, 10000));
-    ASSERT_TRUE(shell.WaitForExit(10000));
+    ASSERT_TRUE(shell.WaitForExit(kHarnessTimeoutMs));
     // Find our viewer: the window titled "VQLogAPP" whose process runs from the temporary folder.
     WindowQuery query;
     query.title = LOG_VIEWER_WINDOW_TEXT;

@@ -28,7 +28,8 @@ public:
 std::wstring ClipboardText(HWND owner)
 {
     std::wstring text;
-    if (!testsupport::PumpUntil([&] { return ::OpenClipboard(owner) != FALSE; }, 2000)) return L"<clipboard busy>";
+    if (!testsupport::PumpUntil([&] { return ::OpenClipboard(owner) != FALSE; }, testsupport::kHarnessTimeoutMs))
+        return L"<clipboard busy>";
     if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
     {
         if (const wchar_t* chars = static_cast<const wchar_t*>(::GlobalLock(data)))
@@ -48,12 +49,13 @@ class PhysicalShift
 public:
     PhysicalShift()
     {
-        held = Send(0) && testsupport::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
+        held = Send(0) &&
+               testsupport::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, testsupport::kHarnessTimeoutMs);
     }
     ~PhysicalShift()
     {
         Send(KEYEVENTF_KEYUP);
-        testsupport::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) >= 0; }, 2000);
+        testsupport::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) >= 0; }, testsupport::kHarnessTimeoutMs);
     }
     bool held = false;
 
@@ -657,7 +659,7 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
 
     edit.answer = folder;
     edit.OnDropButton();
-    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
+    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, testsupport::kHarnessTimeoutMs);
     EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(1, edit.browsed);
     EXPECT_EQ(UINT(0x49), edit.flags);
@@ -668,7 +670,7 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     // A drive root keeps exactly one backslash.
     edit.answer = L"C:\\";
     edit.OnDropButton();
-    testsupport::PumpUntil([&] { return FolderChanges() >= 2; }, 2000);
+    testsupport::PumpUntil([&] { return FolderChanges() >= 2; }, testsupport::kHarnessTimeoutMs);
     EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
 
     // Cancelling changes nothing and tells nobody.
@@ -702,7 +704,7 @@ TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
 
     edit.answer = folder;
     edit.OnDropButton();
-    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
+    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, testsupport::kHarnessTimeoutMs);
     const bool picked = FolderChanges() == 1;
     for (auto it = created.rbegin(); it != created.rend(); ++it) ::RemoveDirectoryW(L"\\\\?\\" + *it);
     ASSERT_TRUE(picked);
@@ -740,7 +742,7 @@ TEST_F(BrowseEditTest, AVeryLongCurrentPathDoesNotOverflow)
     edit.SetPath(longPath);
     edit.answer = L"C:\\";
     edit.OnDropButton();
-    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, 2000);
+    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, testsupport::kHarnessTimeoutMs);
     EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
 }
 

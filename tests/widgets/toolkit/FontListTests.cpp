@@ -212,7 +212,7 @@ struct ComboDialog
     bool DropDown()
     {
         combo.ShowDropDown(TRUE);
-        return PumpUntil([&] { return combo.GetListBoxCtrl()->m_hWnd == DropList(); }, 10000);
+        return PumpUntil([&] { return combo.GetListBoxCtrl()->m_hWnd == DropList(); }, testsupport::kHarnessTimeoutMs);
     }
 
     // Drops the list down and clicks entry `index` of the list with the real mouse.

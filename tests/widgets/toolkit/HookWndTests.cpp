@@ -368,7 +368,7 @@ protected:
         g_received.clear();
         g_watch = CursorWatch();
         POINT cursor = {};
-        if (!testsupport::PumpUntil([&] { return CursorAtRest(cursor); }, 15000)) return false;
+        if (!testsupport::PumpUntil([&] { return CursorAtRest(cursor); }, testsupport::kHarnessTimeoutMs)) return false;
         g_watch.cursor = cursor;
         g_watch.active = true;
         return true;
@@ -451,7 +451,8 @@ TEST_F(HookMouseTest, EntryReportedOnceUntilTrackingReportsLeavingForAnotherWind
             Place(window.hwnd, step.windowUnderCursor);
             ::ShowWindow(child.hwnd, step.childShown ? SW_SHOWNA : SW_HIDE);
             Expect(!step.windowUnderCursor ? nullptr : step.childShown ? child.hwnd : window.hwnd);
-            testsupport::PumpUntil([&] { return Reports(window.hwnd).size() >= step.reports.size(); }, 2000);
+            testsupport::PumpUntil([&] { return Reports(window.hwnd).size() >= step.reports.size(); },
+                                   testsupport::kHarnessTimeoutMs);
             testsupport::PumpFor(250); // a report too many would come within this
             if (!g_watch.disturbed)
             {

@@ -159,7 +159,7 @@ protected:
     bool ShowTipOver(HWND window, POINT client = {10, 10})
     {
         MoveOnto(window, client);
-        return PumpUntil([&] { return TipVisible(); }, 3000);
+        return PumpUntil([&] { return TipVisible(); }, testsupport::kHarnessTimeoutMs);
     }
 
     std::unique_ptr<HostWindow> host;

@@ -177,7 +177,7 @@ public:
                 m_found = dialog != NULL;
                 if (dialog != NULL && FinishedStartUp(dialog)) act(dialog);
                 // Never leave a modal dialog behind: cancel whatever is still open after the bound.
-                testsupport::PumpUntil([&] { return m_done.load(); }, 10000);
+                testsupport::PumpUntil([&] { return m_done.load(); }, testsupport::kHarnessTimeoutMs);
                 if (!m_done)
                 {
                     HWND left = NULL;
