@@ -1,6 +1,7 @@
 // CStatusBar: the panes of a common-controls status window, their widths, texts and styles,
 // command updates, and the fly-by text the frame sets through WM_SETTEXT.
 #include "afxext.h"
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -275,6 +276,13 @@ void CStatusBar::OnSize(UINT nType, int cx, int cy)
     (void)nType;
     (void)cx;
     (void)cy;
+    // The control measures its panes only when their right edges change, so after a new height
+    // they would keep the old one: edges that differ from every real layout make it measure again.
+    if (m_hWnd != NULL && m_nCount > 0)
+    {
+        std::vector<int> rights(m_nCount, -1);
+        ::SendMessageW(m_hWnd, SB_SETPARTS, m_nCount, reinterpret_cast<LPARAM>(rights.data()));
+    }
     UpdateAllPanes(TRUE, FALSE);
 }
 

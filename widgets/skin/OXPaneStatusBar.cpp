@@ -1,10 +1,13 @@
 // COXPaneStatusBar: pane layout, progress controls and bitmap items of the toolkit's status bar.
 #include "OXPaneStatusBar.h"
+#include "widgets/skin/OXSkins.h"
+#include "widgets/skin/OXStatusbarSkin.h"
 
 IMPLEMENT_DYNAMIC(COXPaneStatusBar, CStatusBar)
 
 BEGIN_MESSAGE_MAP(COXPaneStatusBar, CStatusBar)
     ON_WM_SIZE()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 namespace
@@ -13,9 +16,24 @@ const int kPaneTextMargin = 6; // what a pane adds to its text width
 const wchar_t kPercentSample[] = L"999%";
 } // namespace
 
-COXPaneStatusBar::COXPaneStatusBar() = default;
+COXPaneStatusBar::COXPaneStatusBar() : m_pOwnSkin(NULL) {}
 
-COXPaneStatusBar::~COXPaneStatusBar() { ClearItems(); }
+COXPaneStatusBar::~COXPaneStatusBar()
+{
+    ClearItems();
+    delete m_pOwnSkin;
+}
+
+COXStatusbarSkin* COXPaneStatusBar::GetStatusbarSkin()
+{
+    COXSkinnedApp* pApp = DYNAMIC_DOWNCAST(COXSkinnedApp, AfxGetApp());
+    if (pApp != NULL && pApp->GetCurrentSkin() != NULL && pApp->GetCurrentSkin()->GetStatusbarSkin() != NULL)
+        return pApp->GetCurrentSkin()->GetStatusbarSkin();
+    if (m_pOwnSkin == NULL) m_pOwnSkin = new COXStatusbarSkinClassic;
+    return m_pOwnSkin;
+}
+
+void COXPaneStatusBar::OnPaint() { GetStatusbarSkin()->OnPaint(this); }
 
 void COXPaneStatusBar::ClearItems()
 {
@@ -258,9 +276,11 @@ void COXPaneStatusBar::DrawTransparentBitmap(CDC* pDC, const BitmapItem* pItem, 
     dcImage.SetBkColor(clrOldBack);
     dcInverse.BitBlt(0, 0, w, h, &dcMask, 0, 0, NOTSRCCOPY);
 
-    // What lies under the destination, at the bitmap's scale, with the opaque pixels cut out.
+    // What lies under the destination goes into the part of the work image that is copied back
+    // (the whole image, or its cropped top-left part), so a transparent pixel shows what lay at its
+    // own place; then the opaque pixels are cut out of it.
     const CRect dest(lpDest);
-    dcWork.StretchBlt(0, 0, w, h, pDC, dest.left, dest.top, dest.Width(), dest.Height(), SRCCOPY);
+    dcWork.StretchBlt(0, 0, pSrcSize->cx, pSrcSize->cy, pDC, dest.left, dest.top, dest.Width(), dest.Height(), SRCCOPY);
     dcWork.BitBlt(0, 0, w, h, &dcMask, 0, 0, SRCAND);
     dcImage.BitBlt(0, 0, w, h, &dcInverse, 0, 0, SRCAND);
     dcWork.BitBlt(0, 0, w, h, &dcImage, 0, 0, SRCPAINT);

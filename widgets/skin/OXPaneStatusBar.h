@@ -6,6 +6,8 @@
 #include <afxext.h>
 #include <afxcmn.h>
 
+class COXStatusbarSkin;
+
 // Pane style bit of a pane that holds a progress control.
 #define OXSBPS_PROGRESS 0x02000000
 
@@ -72,6 +74,13 @@ public:
     // keep what lies under them.
     void DrawTransparentBitmap(CDC* pDC, const BitmapItem* pItem, LPCRECT lpDest, const SIZE* pSrcSize);
 
+    int GetPaneCount() const { return m_nCount; }
+    // The look's status-bar skin when the application is a skinned one with a current look, else
+    // a Classic skin of the bar's own.
+    COXStatusbarSkin* GetStatusbarSkin();
+    // The control's own painting of the message being handled (the Classic look keeps it).
+    LRESULT PaintAsControl() { return Default(); }
+
 protected:
     // The width of "999%" in the pane's font.
     int PercentWidth(int nIndex);
@@ -80,7 +89,9 @@ protected:
     CArray<BitmapItem*, BitmapItem*> m_arrBitmapItems;
     CArray<ProgressItem*, ProgressItem*> m_arrProgressItems;
     CArray<CFont*, CFont*> m_arrFonts;
+    COXStatusbarSkin* m_pOwnSkin;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 };

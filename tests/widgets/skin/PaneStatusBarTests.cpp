@@ -1,7 +1,10 @@
-// COXPaneStatusBar on a real frame: the stretch panes' shares, the progress pane, and where and
-// how a pane's bitmap is drawn (destination, scaling or cropping, transparent pixels).
+// COXPaneStatusBar on a real frame: the stretch panes' shares, the progress pane, where and how a
+// pane's bitmap is drawn (destination, scaling or cropping, transparent pixels), and the pixels the
+// status-bar skins of the three looks paint against the looks' colours.
 #include <afxext.h>
-#include "skin/OXPaneStatusBar.h"
+#include "widgets/skin/OXPaneStatusBar.h"
+#include "widgets/skin/OXSkinXP.h"
+#include "widgets/skin/OXStatusbarSkin.h"
 #include "support/DialogTemplate.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +340,206 @@ TEST_F(PaneStatusBar, TransparentPixelsKeepTheBackground)
             }
         }
     }
+}
+
+// The lock keys as the thread sees them, set for a test and given back after it.
+class KeyState
+{
+public:
+    KeyState() { ::GetKeyboardState(m_saved); }
+    ~KeyState() { ::SetKeyboardState(m_saved); }
+    void Toggle(int nKey, bool bOn)
+    {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[nKey] = bOn ? 1 : 0;
+        ::SetKeyboardState(keys);
+    }
+
+private:
+    BYTE m_saved[256];
+};
+
+class StatusbarSkins : public PaneStatusBar
+{
+protected:
+    void SetUp() override
+    {
+        PaneStatusBar::SetUp();
+        const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_SEPARATOR};
+        ASSERT_TRUE(bar.SetIndicators(indicators, 3));
+        bar.SetPaneInfo(0, ID_SEPARATOR, SBPS_NORMAL, 100);
+        bar.SetPaneInfo(1, ID_INDICATOR_CAPS, SBPS_NORMAL, 40);
+        bar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 100);
+        bar.SetPaneText(1, L"CAPS");
+        // A sizable frame, and a bar 21 pixels high.
+        frame.ModifyStyle(0, WS_THICKFRAME, SWP_FRAMECHANGED);
+        bar.SetWindowPos(NULL, 0, 0, 400, 21, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_EQ(21, Client().Height());
+    }
+    // The pane's rectangle as the skins take it (the last pane ends after its text width).
+    CRect Pane(int nIndex)
+    {
+        CRect rect;
+        bar.GetItemRect(nIndex, rect);
+        if (nIndex == 2) rect.right = rect.left + 100 + 6;
+        return rect;
+    }
+    int Count(const Canvas& canvas, const CRect& area, COLORREF colour)
+    {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (canvas.At(x, y) == colour) ++n;
+        return n;
+    }
+};
+
+TEST_F(StatusbarSkins, OfficeXPPaintsFaceFramesAndLitKeys)
+{
+    COXSkinXP look;
+    COXStatusbarSkinXP* skin = dynamic_cast<COXStatusbarSkinXP*>(look.GetStatusbarSkin());
+    ASSERT_NE(nullptr, skin);
+    const CRect client = Client();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+    const COLORREF disabled = look.GetDisabledTextColor();
+    ASSERT_NE(text, disabled);
+
+    KeyState keys;
+    for (const bool bCaps : {true, false})
+    {
+        SCOPED_TRACE(bCaps ? "Caps Lock on" : "Caps Lock off");
+        keys.Toggle(VK_CAPITAL, bCaps);
+        Canvas canvas(client.Width(), client.Height());
+        canvas.Fill(kKey);
+        skin->DrawBackground(&canvas.dc, &bar);
+        skin->DrawPaneBorders(&canvas.dc, &bar);
+        EXPECT_EQ(face, canvas.At(Pane(0).left + 5, Pane(0).top + 5));
+        EXPECT_EQ(0, Count(canvas, client, kKey));
+        for (int i = 0; i < 3; ++i)
+        {
+            const CRect pane = Pane(i);
+            EXPECT_EQ(look.GetPaneBorderColor(), canvas.At(pane.left, pane.top + 3)) << i;
+            EXPECT_EQ(look.GetPaneBorderColor(), canvas.At(pane.right - 1, pane.bottom - 1)) << i;
+            EXPECT_EQ(look.GetPaneBorderColor(), canvas.At(pane.left + 3, pane.top)) << i;
+        }
+        CRect caps = Pane(1);
+        caps.DeflateRect(1, 1);
+        EXPECT_GT(Count(canvas, caps, bCaps ? text : disabled), 0);
+        EXPECT_EQ(0, Count(canvas, caps, bCaps ? disabled : text));
+    }
+}
+
+TEST_F(StatusbarSkins, OfficeXPGripIsTwentyPixelsOfDiagonals)
+{
+    COXSkinXP look;
+    COXStatusbarSkin* skin = look.GetStatusbarSkin();
+    const CRect client = Client();
+    const int r = client.right;
+    const int b = client.bottom;
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF white = RGB(255, 255, 255);
+    Canvas canvas(client.Width(), client.Height());
+    canvas.Fill(kKey);
+    skin->DrawGripper(&canvas.dc, &bar);
+    // The 21-pixel bar's grip square is 20 wide.
+    EXPECT_NE(kKey, canvas.At(r - 20, 0));
+    EXPECT_EQ(kKey, canvas.At(r - 21, 0));
+    for (int k = 4; k < 20; k += 4)
+    {
+        SCOPED_TRACE(k);
+        for (int step = 1; step < k; ++step)
+        {
+            EXPECT_EQ(shadow, canvas.At(r - k + step, b - step));
+            EXPECT_EQ(white, canvas.At(r - k - 1 + step, b - step));
+        }
+    }
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), canvas.At(r - 18, 2));
+
+    // No grip in a maximised frame, nor in one of fixed size.
+    for (const bool bMaximized : {true, false})
+    {
+        SCOPED_TRACE(bMaximized ? "maximised" : "fixed size");
+        if (bMaximized)
+            frame.ModifyStyle(0, WS_MAXIMIZE);
+        else
+            frame.ModifyStyle(WS_MAXIMIZE | WS_THICKFRAME, 0);
+        Canvas none(client.Width(), client.Height());
+        none.Fill(kKey);
+        skin->DrawGripper(&none.dc, &bar);
+        EXPECT_EQ(client.Width() * client.Height(), Count(none, client, kKey));
+    }
+}
+
+TEST_F(StatusbarSkins, Office2003PaintsGradientSeparatorsAndDots)
+{
+    COXSkin2003 look;
+    COXStatusbarSkin2003* skin = dynamic_cast<COXStatusbarSkin2003*>(look.GetStatusbarSkin());
+    ASSERT_NE(nullptr, skin);
+    const CRect client = Client();
+    const COLORREF back = look.GetStatusbarBackgroundColor();
+    const COLORREF white = RGB(255, 255, 255);
+    ASSERT_NE(white, back);
+    Canvas canvas(client.Width(), client.Height());
+    canvas.Fill(kKey);
+    skin->DrawBackground(&canvas.dc, &bar);
+    skin->DrawPaneBorders(&canvas.dc, &bar);
+    skin->DrawGripper(&canvas.dc, &bar);
+    const int x = Pane(0).left + 20;
+    EXPECT_EQ(look.GetStatusbarTopEdgeColor(), canvas.At(x, 0));
+    EXPECT_EQ(back, canvas.At(x, 3));
+    EXPECT_EQ(back, canvas.At(x, client.bottom - 6));
+    EXPECT_EQ(back, canvas.At(x, client.bottom - 5));
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const CRect pane = Pane(i);
+        for (int y = pane.top + 2; y < pane.bottom - 2; ++y)
+        {
+            EXPECT_EQ(look.GetSeparatorColor(), canvas.At(pane.right, y));
+            EXPECT_EQ(white, canvas.At(pane.right + 1, y + 1));
+        }
+    }
+    // Dots on the grip where i + j >= 2: WINDOW with the gripper colour up and left of it.
+    const int s = 20;
+    const int left = client.right - s;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            SCOPED_TRACE(testing::Message() << i << "," << j);
+            const int dx = left + 7 + 4 * i;
+            const int dy = client.top + 7 + 4 * j;
+            if (i + j >= 2)
+            {
+                EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.At(dx + 1, dy + 1));
+                EXPECT_EQ(look.GetGripperColor(), canvas.At(dx - 1, dy - 1));
+                EXPECT_EQ(look.GetGripperColor(), canvas.At(dx, dy));
+            }
+            else
+                EXPECT_NE(::GetSysColor(COLOR_WINDOW), canvas.At(dx + 1, dy + 1));
+        }
+}
+
+TEST_F(StatusbarSkins, ClassicKeepsTheControlsPaintingWithTheItemsOnTop)
+{
+    // Without a skinned application the bar paints through a Classic skin of its own.
+    ASSERT_NE(nullptr, dynamic_cast<COXStatusbarSkinClassic*>(bar.GetStatusbarSkin()));
+    CBitmap bitmap;
+    MakeBitmap(bitmap, 16, 16, kRed);
+    bar.SetPaneBitmap(2, &bitmap, COXPaneStatusBar::alignLeft, kKey);
+    bar.SetPaneText(0, L"MMMM");
+    dialog.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const CRect client = Client();
+    Canvas canvas(client.Width(), client.Height());
+    CClientDC dc(&bar);
+    ASSERT_TRUE(canvas.dc.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY));
+    // The control's own text in its first pane, the bitmap on top in the last one.
+    EXPECT_GT(Count(canvas, Pane(0), ::GetSysColor(COLOR_BTNTEXT)), 0);
+    CRect inner;
+    ASSERT_TRUE(bar.GetPaneInnerRect(2, inner, FALSE));
+    EXPECT_EQ(16 * std::min<int>(16, inner.Height()), Count(canvas, inner, kRed));
 }
 
 } // namespace
