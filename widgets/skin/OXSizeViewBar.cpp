@@ -304,6 +304,9 @@ BOOL COXSizeViewBar::UndockChild(BOOL bHideBar)
 
     if (IsOwnerActive())
     {
+        // It becomes an MDI window again: the frame forgets it as its docked child, so that the
+        // MDI client's activations count again (a child that goes is forgotten with its window).
+        if (!m_pOwner->IsDestroying()) pFrame->SetActiveDockedChild(NULL);
         m_pOwner->m_bDocked = FALSE;
         ::SendMessageW(pFrame->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)m_pOwner->m_hWnd, 0);
         BOOL bClientMaximized = FALSE;

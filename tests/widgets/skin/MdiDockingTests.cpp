@@ -192,9 +192,7 @@ TEST_F(MdiDocking, ADockedActiveChildIsTheActiveChildAndNeverMaximised)
     // A docked active child whose window has gone is no active child.
     frame->MDIActivate(first);
     ASSERT_EQ(first, frame->MDIGetActive());
-    CReportDoc* doc = static_cast<CReportDoc*>(first->GetActiveDocument());
-    ASSERT_NE(nullptr, doc);
-    doc->OnCloseDocument();
+    ASSERT_TRUE(first->DestroyWindow());
     bMaximized = TRUE;
     EXPECT_EQ(nullptr, frame->MDIGetActive(&bMaximized));
     EXPECT_FALSE(bMaximized);
@@ -337,6 +335,9 @@ TEST_F(MdiDocking, AMaximisedChildDocksRestoredAndComesBackMaximised)
     CView* view = child->GetActiveView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(child->m_hWnd, ::GetParent(view->m_hWnd));
+    // Undocked, it is an MDI window again: the MDI client's activations count.
+    other->CMDIChildWnd::MDIActivate();
+    EXPECT_EQ(other, frame->MDIGetActive());
 }
 
 TEST_F(MdiDocking, TheSecondWindowIsNumberedOnChildAndBar)
