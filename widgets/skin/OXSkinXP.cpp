@@ -2,6 +2,7 @@
 // the "button" theme's colours when visual styles are on and falls back to the XP recipes (or its
 // own blends) without them.
 #include "widgets/skin/OXSkinXP.h"
+#include "widgets/skin/OXStatusbarSkin.h"
 #include "widgets/skin/OXElementSkins.h"
 #include "widgets/skin/OXSizeCtrlBar.h"
 #include "widgets/skin/OXFrameSkin.h"
@@ -52,6 +53,7 @@ COXSkinXP::COXSkinXP()
     m_pShortcutBarSkin = new COXShortcutBarSkinXP(this);
     m_pDockbarSkin = new COXDockbarSkinXP(this);
     m_pMiniFrameSkin = new COXMiniFrameSkinXP(this);
+    m_pStatusbarSkin = new COXStatusbarSkinXP(this);
 }
 
 int COXSkinXP::GetSkinType() const { return OXSkinOfficeXP; }
@@ -279,6 +281,7 @@ void COXSkin2003::Construct()
     m_pShortcutBarSkin = new COXShortcutBarSkin2003(this);
     m_pDockbarSkin = new COXDockbarSkin2003(this);
     m_pMiniFrameSkin = new COXMiniFrameSkinXP(this);
+    m_pStatusbarSkin = new COXStatusbarSkin2003(this);
     m_hMsimg32 = ::LoadLibraryW(L"Msimg32.dll");
     if (m_hMsimg32 != NULL)
         m_pfnGradientFill =
