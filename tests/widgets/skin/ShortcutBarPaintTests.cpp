@@ -586,6 +586,8 @@ TEST_F(ShortcutBarListPaint, TheInsertionMarkAtTheEndsOfTheList)
 {
     const CRect client = Client();
     const CRect last = ItemRect(list, 2, SHBLC_ENTIREITEM);
+    // Far enough from black for a black pen.
+    const COLORREF kLight = RGB(0, 160, 160);
     // The marker drawn by hand over the list without it: a line along one row and, beside it,
     // rows shorter by one pixel each at both ends.
     auto row = [&](MemoryCanvas& canvas, int y, int nWidth, COLORREF clr)
@@ -602,8 +604,8 @@ TEST_F(ShortcutBarListPaint, TheInsertionMarkAtTheEndsOfTheList)
         int nFullRow;
         int nDir; // from the full row, the rows below (1) or above (-1)
     };
-    for (const Case& c : {Case{"before the first item", kBack, RGB(0, 0, 0), 0, 0, 1},
-                          Case{"after the last item", kBack, RGB(0, 0, 0), 3, last.bottom + 1, -1},
+    for (const Case& c : {Case{"before the first item", kLight, RGB(0, 0, 0), 0, 0, 1},
+                          Case{"after the last item", kLight, RGB(0, 0, 0), 3, last.bottom + 1, -1},
                           Case{"on a dark list", RGB(20, 20, 20), RGB(255, 255, 255), 3, last.bottom + 1, -1}})
     {
         ASSERT_TRUE(bar.SetGroupBkColor(groups[0], c.back));
@@ -620,7 +622,7 @@ TEST_F(ShortcutBarListPaint, TheInsertionMarkAtTheEndsOfTheList)
     }
 
     // Scrolled away from the first cell: its mark is out of sight.
-    ASSERT_TRUE(bar.SetGroupBkColor(groups[0], kBack));
+    ASSERT_TRUE(bar.SetGroupBkColor(groups[0], kLight));
     AddItems(6);
     ASSERT_TRUE(list->SendMessage(LVM_SCROLL, 0, ItemRect(list, 1, SHBLC_ENTIREITEM).top - 2));
     list->SetInsertMark(-1);
