@@ -1131,23 +1131,18 @@ void COXSHBListCtrl::DrawInsertMark(CDC* pDC)
         line(y, mark.left, mark.left + nWidth);
         line(y, mark.right - nWidth, mark.right);
     };
-    if (m_nInsertItem == 0 && nCount > 0)
+    if (m_nInsertItem == 0)
     {
+        // Before the first item, also in an empty list: the triangles hang from the top row.
         line(mark.top, mark.left, mark.right);
         for (int k = 1; k <= 10; ++k) sides(mark.top + k, 10 - k);
     }
-    else if (m_nInsertItem == 0 || m_nInsertItem == nCount)
+    else if (m_nInsertItem == nCount)
     {
-        if (nCount == 0)
-        {
-            line(mark.top, mark.left, mark.right);
-            for (int k = 1; k <= 10; ++k) sides(mark.top + k, 10 - k);
-        }
-        else
-        {
-            line(mark.bottom - 1, mark.left, mark.right);
-            for (int k = 1; k <= 10; ++k) sides(mark.bottom - 1 - k, 10 - k);
-        }
+        // After the last: the triangles stand on the bottom row, their widths counted from the
+        // marker's lower edge.
+        line(mark.bottom - 1, mark.left, mark.right);
+        for (int k = 1; k <= 10; ++k) sides(mark.bottom - k, 10 - k);
     }
     else
     {
