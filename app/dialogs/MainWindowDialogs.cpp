@@ -8,6 +8,7 @@
 #include "app/dialogs/VQAbout.h"
 #include "core/Language.h"
 #include "core/SkinMessageBox.h"
+#include "portable/FileBrowserDlg.h"
 
 namespace
 {
@@ -55,6 +56,11 @@ MainWindowDialogs MakeDefaults()
     dialogs.showBurnDvdFolder = [](int burnEngine, int writerIndex)
     {
         ShowBurnDvdFolderDialog(burnEngine, writerIndex, AfxGetMainWnd());
+    };
+    dialogs.showPlayerManager = [](const CString& startFolder, CWnd* parent)
+    {
+        CFileBrowserDlg dialog(startFolder, parent);
+        dialog.DoModal();
     };
     dialogs.showAbout = ShowAboutDialog;
     dialogs.showGeneralSettings = ShowGeneralSettingDialog;

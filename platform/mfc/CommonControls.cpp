@@ -769,3 +769,48 @@ BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (ReflectDrawItem(this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// CToolBarCtrl
+
+IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)
+
+CToolBarCtrl::~CToolBarCtrl() { DestroyWindow(); }
+
+BOOL CToolBarCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, dwStyle, rect, pParentWnd, nID);
+}
+
+BOOL CToolBarCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (!CreateCommonControl(this, ICC_BAR_CLASSES, TOOLBARCLASSNAME, dwExStyle, dwStyle, rect, pParentWnd, nID))
+        return FALSE;
+    // The control must know the record size before any button goes in.
+    SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    return TRUE;
+}
+
+int CToolBarCtrl::AddBitmap(int nNumButtons, UINT nBitmapID)
+{
+    TBADDBITMAP bitmap = {AfxGetResourceHandle(), nBitmapID};
+    return (int)SendMessage(TB_ADDBITMAP, nNumButtons, (LPARAM)&bitmap);
+}
+
+int CToolBarCtrl::AddBitmap(int nNumButtons, CBitmap* pBitmap)
+{
+    TBADDBITMAP bitmap = {NULL, (UINT_PTR)pBitmap->GetSafeHandle()};
+    return (int)SendMessage(TB_ADDBITMAP, nNumButtons, (LPARAM)&bitmap);
+}
+
+void CToolBarCtrl::SaveState(HKEY hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName)
+{
+    TBSAVEPARAMSW params = {hKeyRoot, lpszSubKey, lpszValueName};
+    SendMessage(TB_SAVERESTOREW, TRUE, (LPARAM)&params);
+}
+
+void CToolBarCtrl::RestoreState(HKEY hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName)
+{
+    TBSAVEPARAMSW params = {hKeyRoot, lpszSubKey, lpszValueName};
+    SendMessage(TB_SAVERESTOREW, FALSE, (LPARAM)&params);
+}

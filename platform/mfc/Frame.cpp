@@ -1,4 +1,4 @@
-// CFrameWnd and the MDI frame classes, and the bar layout every window can run
+// CFrameWnd, and the bar layout every window can run
 // (CWnd::RepositionBars): each control bar child takes its side of the free rectangle in answer to
 // WM_SIZEPARENT, and the pane gets what is left.
 #include "afxwin.h"
@@ -7,8 +7,6 @@
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
-IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
@@ -91,6 +89,20 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
 // CFrameWnd
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_SETFOCUS()
+    ON_WM_ACTIVATE()
+    ON_WM_MENUSELECT()
+    ON_MESSAGE(WM_COMMANDHELP, &CFrameWnd::OnCommandHelp)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, &CFrameWnd::OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_KANA, &CFrameWnd::OnUpdateKeyIndicator)
     ON_WM_SIZE()
     ON_WM_NCACTIVATE()
     ON_WM_ENABLE()
@@ -100,8 +112,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
-    : m_pFloatingFrameClass(NULL), m_nIdleFlags(0), m_rectBorder(0, 0, 0, 0), m_bInRecalcLayout(FALSE),
-      m_nIDLastMessage(0)
+    : m_lpfnCloseProc(NULL), m_nWindow(-1), m_hMenuDefault(NULL), m_hAccelTable(NULL), m_pViewActive(NULL),
+      m_pFloatingFrameClass(NULL), m_nIdleFlags(0), m_rectBorder(0, 0, 0, 0), m_bInRecalcLayout(FALSE),
+      m_nIDLastMessage(0), m_nIDTracking(0)
 {
     AfxThreadFrames().push_back(this);
 }
@@ -245,6 +258,9 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // The active view first (it passes on to its document), then the frame.
+    CView* pView = GetActiveView();
+    if (pView != NULL && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     // Then the application, as the last target of every command.
     CWinApp* pApp = AfxGetApp();
@@ -256,24 +272,323 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 void CFrameWnd::PostNcDestroy() { delete this; }
 
 /////////////////////////////////////////////////////////////////////////////
-// MDI frames
+// CFrameWnd: views, documents, titles, menus, accelerators and closing
 
-CMDIFrameWnd::CMDIFrameWnd() : m_hWndMDIClient(NULL) {}
-
-CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
 {
-    BOOL bMaximized = FALSE;
-    HWND hWnd =
-        m_hWndMDIClient != NULL ? (HWND)::SendMessageW(m_hWndMDIClient, WM_MDIGETACTIVE, 0, (LPARAM)&bMaximized) : NULL;
-    CMDIChildWnd* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(hWnd));
-    if (pbMaximized != NULL) *pbMaximized = pChild != NULL && bMaximized;
-    return pChild;
+    return OnCreateHelper(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams));
 }
 
-CMDIChildWnd::CMDIChildWnd() = default;
-
-CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
+int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 {
-    HWND hClient = ::GetParent(m_hWnd);
-    return hClient != NULL ? DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandlePermanent(::GetParent(hClient))) : NULL;
+    if (CWnd::OnCreate(lpcs) == -1) return -1;
+    if (!OnCreateClient(lpcs, pContext)) return -1;
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (pContext != NULL && pContext->m_pNewViewClass != NULL) return CreateView(pContext, AFX_IDW_PANE_FIRST) != NULL;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
+{
+    ENSURE_ARG(pContext != NULL && pContext->m_pNewViewClass != NULL);
+    CObject* pObject = pContext->m_pNewViewClass->CreateObject();
+    CWnd* pView = DYNAMIC_DOWNCAST(CWnd, pObject);
+    if (pView == NULL)
+    {
+        delete pObject;
+        return NULL;
+    }
+    // A failed Create has deleted the view already (PostNcDestroy).
+    if (!pView->Create(NULL, NULL, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext)) return NULL;
+    // The view's sunken edge replaces the frame's own.
+    if (pView->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    return pView;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    // The title is the resource string's first field.
+    CString text;
+    if (text.LoadString(nIDResource))
+    {
+        const int nNewLine = text.Find(L'\n');
+        m_strTitle = nNewLine >= 0 ? text.Left(nNewLine) : text;
+    }
+    LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1),
+                                            ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
+    HMENU hMenu = ::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    if (!CreateEx(0, lpszClass, m_strTitle, dwDefaultStyle, rectDefault.left, rectDefault.top, rectDefault.right,
+                  rectDefault.bottom, pParentWnd->GetSafeHwnd(), hMenu, pContext))
+    {
+        if (hMenu != NULL && !::IsMenu(hMenu)) hMenu = NULL;
+        if (hMenu != NULL) ::DestroyMenu(hMenu);
+        return FALSE;
+    }
+    m_hMenuDefault = hMenu;
+    m_hAccelTable = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    if (pContext == NULL) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    return TRUE;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
+{
+    CView* pViewOld = m_pViewActive;
+    if (pViewNew == pViewOld) return;
+    // The old view is told while nothing is active, so it cannot make itself active again.
+    m_pViewActive = NULL;
+    if (bNotify && pViewOld != NULL) pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
+    m_pViewActive = pViewNew;
+    if (bNotify && pViewNew != NULL) pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    CView* pView = GetActiveView();
+    return pView != NULL ? pView->GetDocument() : NULL;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CView* pView = NULL;
+    if (GetActiveView() == NULL)
+    {
+        pView = DYNAMIC_DOWNCAST(CView, GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        if (pView != NULL) SetActiveView(pView, FALSE);
+    }
+    if (bMakeVisible)
+    {
+        SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        if (pView != NULL) pView->OnActivateFrame(WA_INACTIVE, this);
+        ActivateFrame(-1);
+        if (pView != NULL) pView->OnActivateView(TRUE, pView, pView);
+    }
+    if (pDoc != NULL) pDoc->UpdateFrameCounts();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1)
+    {
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
+    }
+    if (nCmdShow != -1) ShowWindow(nCmdShow);
+    if (nCmdShow != SW_HIDE && !(GetStyle() & WS_CHILD)) ::BringWindowToTop(m_hWnd);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0) return;
+    CDocument* pDocument = GetActiveDocument();
+    UpdateFrameTitleForDocument(bAddToTitle && pDocument != NULL ? pDocument->GetTitle().GetString() : NULL);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
+{
+    CString text;
+    if (GetStyle() & FWS_PREFIXTITLE)
+    {
+        if (lpszDocName != NULL)
+        {
+            text = lpszDocName;
+            if (m_nWindow > 0) text.AppendFormat(L":%d", m_nWindow);
+            text += L" - ";
+        }
+        text += m_strTitle;
+    }
+    else
+    {
+        text = m_strTitle;
+        if (lpszDocName != NULL)
+        {
+            text += L" - ";
+            text += lpszDocName;
+            if (m_nWindow > 0) text.AppendFormat(L":%d", m_nWindow);
+        }
+    }
+    AfxSetWindowText(m_hWnd, text);
+}
+
+void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
+{
+    if (hMenuAlt == NULL)
+    {
+        CDocument* pDoc = GetActiveDocument();
+        if (pDoc != NULL) hMenuAlt = pDoc->GetDefaultMenu();
+        if (hMenuAlt == NULL) hMenuAlt = m_hMenuDefault;
+    }
+    if (hMenuAlt != NULL && ::GetMenu(m_hWnd) != hMenuAlt) ::SetMenu(m_hWnd, hMenuAlt);
+}
+
+HACCEL CFrameWnd::GetDefaultAccelerator()
+{
+    CDocument* pDoc = GetActiveDocument();
+    HACCEL hAccel = pDoc != NULL ? pDoc->GetDefaultAccelerator() : NULL;
+    return hAccel != NULL ? hAccel : m_hAccelTable;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_NCLBUTTONDOWN) AfxCancelModes(pMsg->hwnd);
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+    {
+        HACCEL hAccel = GetDefaultAccelerator();
+        return hAccel != NULL && ::TranslateAcceleratorW(m_hWnd, hAccel, pMsg);
+    }
+    return FALSE;
+}
+
+void CFrameWnd::OnClose()
+{
+    if (m_lpfnCloseProc != NULL && !(*m_lpfnCloseProc)(this)) return;
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument != NULL && !pDocument->CanCloseFrame(this)) return;
+
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL && pApp->m_pMainWnd == this)
+    {
+        // The main window closes the application: its documents first, asked all at once.
+        if (pDocument == NULL && !pApp->SaveAllModified()) return;
+        pApp->HideApplication();
+        pApp->CloseAllDocuments(FALSE);
+        if (!AfxOleCanExitApp())
+        {
+            // Objects are still served: the application stays, hidden, under OLE's control.
+            AfxOleSetUserCtrl(FALSE);
+            return;
+        }
+        // Closing the last document closed the window already.
+        if (pApp->m_pMainWnd == NULL)
+        {
+            AfxPostQuitMessage(0);
+            return;
+        }
+    }
+
+    if (pDocument != NULL && pDocument->m_bAutoDelete)
+    {
+        // The document goes with its last frame.
+        BOOL bOtherFrame = FALSE;
+        for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;)
+        {
+            CView* pView = pDocument->GetNextView(pos);
+            if (pView->GetParentFrame() != this)
+            {
+                bOtherFrame = TRUE;
+                break;
+            }
+        }
+        if (!bOtherFrame)
+        {
+            pDocument->OnCloseDocument();
+            return;
+        }
+        pDocument->PreCloseFrame(this);
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    CWnd::OnSetFocus(pOldWnd);
+    if (m_pViewActive != NULL && m_pViewActive->m_hWnd != NULL) m_pViewActive->SetFocus();
+}
+
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    CView* pActiveView = GetActiveView();
+    if (pActiveView == NULL)
+    {
+        CFrameWnd* pActiveFrame = GetActiveFrame();
+        if (pActiveFrame != NULL) pActiveView = pActiveFrame->GetActiveView();
+    }
+    if (pActiveView == NULL) return;
+    if (nState != WA_INACTIVE && !bMinimized) pActiveView->OnActivateView(TRUE, pActiveView, pActiveView);
+    pActiveView->OnActivateFrame(nState, this);
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID)
+{
+    CControlBar* pBar = GetControlBar(nID);
+    if (pBar == NULL) return FALSE;
+    ShowControlBar(pBar, (pBar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    CControlBar* pBar = GetControlBar(pCmdUI->m_nID);
+    if (pBar == NULL)
+    {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->SetCheck((pBar->GetStyle() & WS_VISIBLE) != 0);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    UINT nVK;
+    switch (pCmdUI->m_nID)
+    {
+        case ID_INDICATOR_CAPS: nVK = VK_CAPITAL; break;
+        case ID_INDICATOR_NUM: nVK = VK_NUMLOCK; break;
+        case ID_INDICATOR_SCRL: nVK = VK_SCROLL; break;
+        case ID_INDICATOR_KANA: nVK = VK_KANA; break;
+        default: pCmdUI->ContinueRouting(); return;
+    }
+    // A lock key's low bit is its toggle state.
+    pCmdUI->Enable((::GetKeyState((int)nVK) & 1) != 0);
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    if (nFlags == 0xFFFF && hSysMenu == NULL)
+        m_nIDTracking = 0; // the menu closed
+    else if (nFlags & (MF_SEPARATOR | MF_POPUP))
+        m_nIDTracking = 0;
+    else
+        m_nIDTracking = nItemID;
+    Default();
+}
+
+LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
+{
+    if (lParam == 0 && IsTracking()) lParam = HID_BASE_COMMAND + m_nIDTracking;
+    if (lParam == 0) return FALSE;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL) pApp->WinHelp((DWORD_PTR)lParam, HELP_CONTEXT);
+    return TRUE;
+}
+
+void AFXAPI AfxCancelModes(HWND hWndRcvr)
+{
+    HWND hWndCancel = ::GetFocus();
+    if (hWndCancel == NULL || hWndCancel == hWndRcvr) return;
+    wchar_t szClass[16] = {};
+    ::GetClassNameW(hWndCancel, szClass, 16);
+    // The edit of a combo box stands for its combo box.
+    if (::lstrcmpiW(szClass, L"Edit") == 0)
+    {
+        HWND hWndParent = ::GetParent(hWndCancel);
+        if (hWndParent == NULL || hWndParent == hWndRcvr) return;
+        ::GetClassNameW(hWndParent, szClass, 16);
+        if (::lstrcmpiW(szClass, L"ComboBox") != 0) return;
+        hWndCancel = hWndParent;
+    }
+    ::GetClassNameW(hWndCancel, szClass, 16);
+    if (::lstrcmpiW(szClass, L"ComboBox") == 0)
+        ::SendMessageW(hWndCancel, CB_SHOWDROPDOWN, FALSE, 0);
+    else
+        ::SendMessageW(hWndCancel, WM_CANCELMODE, 0, 0);
 }

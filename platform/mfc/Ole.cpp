@@ -251,3 +251,26 @@ HRESULT STDMETHODCALLTYPE COleDropTarget::DropTarget::Drop(IDataObject* data, DW
     o->m_dataObject.Release();
     return S_OK;
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// The application as an OLE server: no class factories are registered, so the lock count only
+// moves through AfxOleLockApp/AfxOleUnlockApp.
+
+namespace
+{
+LONG g_nOleObjectCount = 0;
+BOOL g_bOleUserCtrl = TRUE;
+} // namespace
+
+void AFXAPI AfxOleLockApp() { ::InterlockedIncrement(&g_nOleObjectCount); }
+
+void AFXAPI AfxOleUnlockApp()
+{
+    if (::InterlockedDecrement(&g_nOleObjectCount) < 0) ::InterlockedExchange(&g_nOleObjectCount, 0);
+}
+
+BOOL AFXAPI AfxOleCanExitApp() { return g_nOleObjectCount == 0; }
+
+void AFXAPI AfxOleSetUserCtrl(BOOL bUserCtrl) { g_bOleUserCtrl = bUserCtrl; }
+
+BOOL AFXAPI AfxOleGetUserCtrl() { return g_bOleUserCtrl; }

@@ -1,6 +1,7 @@
 // CStatusBar: the panes of a common-controls status window, their widths, texts and styles,
 // command updates, and the fly-by text the frame sets through WM_SETTEXT.
 #include "afxext.h"
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -78,9 +79,11 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         pSBP->nID = lpIDArray[i];
         pSBP->nStyle = SBPS_NORMAL;
         pSBP->cxText = 0;
+        pSBP->nFlags = 0;
         if (pSBP->nID != ID_SEPARATOR)
         {
-            if (!pSBP->strText.LoadString(pSBP->nID)) bResult = FALSE;
+            pSBP->strText = AfxLoadFrameworkString(pSBP->nID);
+            if (pSBP->strText.IsEmpty()) bResult = FALSE;
             pSBP->cxText = TextWidth(pSBP->strText);
         }
         else if (i == 0)
@@ -118,10 +121,28 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate)
 {
     AFX_STATUSPANE* pSBP = GetPanePtr(nIndex);
     CString text = lpszNewText != NULL ? lpszNewText : L"";
-    if (pSBP->strText == text) return TRUE;
+    if (!(pSBP->nFlags & SBPF_UPDATE) && pSBP->strText == text) return TRUE;
     pSBP->strText = text;
-    if (bUpdate) UpdateAllPanes(FALSE, TRUE);
+    if (!bUpdate)
+    {
+        pSBP->nFlags |= SBPF_UPDATE;
+        return TRUE;
+    }
+    UpdatePaneText(nIndex);
     return TRUE;
+}
+
+void CStatusBar::UpdatePaneText(int nIndex)
+{
+    AFX_STATUSPANE& pane = *GetPanePtr(nIndex);
+    pane.nFlags &= ~SBPF_UPDATE;
+    if (m_hWnd == NULL) return;
+    WPARAM flags = nIndex | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW));
+    // A disabled pane shows no text; an owner-drawn one gets its index as its data.
+    LPARAM text = (pane.nStyle & SBPS_OWNERDRAW)
+                      ? static_cast<LPARAM>(nIndex)
+                      : reinterpret_cast<LPARAM>((pane.nStyle & SBPS_DISABLED) ? L"" : pane.strText.GetString());
+    ::SendMessageW(m_hWnd, SB_SETTEXTW, flags, text);
 }
 
 void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const
@@ -199,17 +220,7 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
     }
     if (bUpdateText)
     {
-        for (int i = 0; i < m_nCount; ++i)
-        {
-            const AFX_STATUSPANE& pane = m_pData[i];
-            WPARAM flags = i | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW));
-            // A disabled pane shows no text; an owner-drawn one gets its index as its data.
-            LPARAM text =
-                (pane.nStyle & SBPS_OWNERDRAW)
-                    ? static_cast<LPARAM>(i)
-                    : reinterpret_cast<LPARAM>((pane.nStyle & SBPS_DISABLED) ? L"" : pane.strText.GetString());
-            ::SendMessageW(m_hWnd, SB_SETTEXTW, flags, text);
-        }
+        for (int i = 0; i < m_nCount; ++i) UpdatePaneText(i);
     }
 }
 
@@ -265,6 +276,13 @@ void CStatusBar::OnSize(UINT nType, int cx, int cy)
     (void)nType;
     (void)cx;
     (void)cy;
+    // The control measures its panes only when their right edges change, so after a new height
+    // they would keep the old one: edges that differ from every real layout make it measure again.
+    if (m_hWnd != NULL && m_nCount > 0)
+    {
+        std::vector<int> rights(m_nCount, -1);
+        ::SendMessageW(m_hWnd, SB_SETPARTS, m_nCount, reinterpret_cast<LPARAM>(rights.data()));
+    }
     UpdateAllPanes(TRUE, FALSE);
 }
 

@@ -59,6 +59,18 @@ const FrameworkString kFrameworkStrings[] = {
     {AFX_IDP_PARSE_RADIO_BUTTON, L"Please select a button."},
     {AFX_IDP_PARSE_BYTE, L"Please enter an integer between 0 and 255."},
     {AFX_IDP_PARSE_UINT, L"Please enter a positive integer."},
+    {AFX_IDS_UNTITLED, L"Untitled"},
+    {AFX_IDP_FAILED_TO_OPEN_DOC, L"Failed to open document."},
+    {AFX_IDP_FAILED_TO_CREATE_DOC, L"Failed to create empty document."},
+    {AFX_IDP_ASK_TO_SAVE, L"Save changes to %1?"},
+    {AFX_IDP_FAILED_TO_SAVE_DOC, L"Failed to save document %1."},
+    {ID_INDICATOR_EXT, L"EXT"},
+    {ID_INDICATOR_CAPS, L"CAP"},
+    {ID_INDICATOR_NUM, L"NUM"},
+    {ID_INDICATOR_SCRL, L"SCRL"},
+    {ID_INDICATOR_OVR, L"OVR"},
+    {ID_INDICATOR_REC, L"REC"},
+    {ID_INDICATOR_KANA, L"KANA"},
 };
 
 int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
@@ -91,7 +103,7 @@ int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_pszAppName(lpszAppName != NULL ? _wcsdup(lpszAppName) : NULL), m_hInstance(::GetModuleHandleW(NULL)),
       m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL), m_pszExeName(NULL), m_pszHelpFilePath(NULL), m_pszProfileName(NULL),
-      m_pszRegistryKey(NULL), m_bOleInitialized(FALSE)
+      m_pszRegistryKey(NULL), m_bOleInitialized(FALSE), m_pTemplateList(NULL)
 {
     // One application object per process, running on the thread that constructs it.
     g_moduleState.m_pCurrentWinApp = this;
@@ -103,6 +115,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    AfxDeleteDocTemplates(m_pTemplateList);
     free((void*)m_pszAppName);
     free((void*)m_pszExeName);
     free((void*)m_pszHelpFilePath);

@@ -702,6 +702,135 @@ protected:
 };
 
 /////////////////////////////////////////////////////////////////////////////
+// CToolBarCtrl: the toolbar common control. CToolBar::GetToolBarCtrl gives a bar's control as one
+// of these, so the class adds no data of its own.
+
+class CToolBarCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CToolBarCtrl)
+public:
+    CToolBarCtrl() {}
+    virtual ~CToolBarCtrl();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    // Attributes
+    int GetButtonCount() const { return (int)SendMessage(TB_BUTTONCOUNT, 0, 0); }
+    BOOL GetButton(int nIndex, LPTBBUTTON lpButton) const
+    {
+        return (BOOL)SendMessage(TB_GETBUTTON, nIndex, (LPARAM)lpButton);
+    }
+    BOOL GetItemRect(int nIndex, LPRECT lpRect) const
+    {
+        return (BOOL)SendMessage(TB_GETITEMRECT, nIndex, (LPARAM)lpRect);
+    }
+    BOOL GetRect(int nID, LPRECT lpRect) const { return (BOOL)SendMessage(TB_GETRECT, nID, (LPARAM)lpRect); }
+    UINT CommandToIndex(UINT nID) const { return (UINT)SendMessage(TB_COMMANDTOINDEX, nID, 0); }
+    // State and button information by command id (or by index with TBIF_BYINDEX).
+    int GetState(int nID) const { return (int)SendMessage(TB_GETSTATE, nID, 0); }
+    BOOL SetState(int nID, UINT nState) { return (BOOL)SendMessage(TB_SETSTATE, nID, MAKELPARAM(nState, 0)); }
+    int GetButtonInfo(int nID, TBBUTTONINFOW* ptbbi) const
+    {
+        return (int)SendMessage(TB_GETBUTTONINFOW, nID, (LPARAM)ptbbi);
+    }
+    BOOL SetButtonInfo(int nID, TBBUTTONINFOW* ptbbi)
+    {
+        return (BOOL)SendMessage(TB_SETBUTTONINFOW, nID, (LPARAM)ptbbi);
+    }
+    BOOL IsButtonEnabled(int nID) const { return (GetState(nID) & TBSTATE_ENABLED) != 0; }
+    BOOL IsButtonChecked(int nID) const { return (GetState(nID) & TBSTATE_CHECKED) != 0; }
+    BOOL IsButtonPressed(int nID) const { return (GetState(nID) & TBSTATE_PRESSED) != 0; }
+    BOOL IsButtonHidden(int nID) const { return (GetState(nID) & TBSTATE_HIDDEN) != 0; }
+    BOOL IsButtonIndeterminate(int nID) const { return (GetState(nID) & TBSTATE_INDETERMINATE) != 0; }
+    BOOL EnableButton(int nID, BOOL bEnable = TRUE)
+    {
+        return (BOOL)SendMessage(TB_ENABLEBUTTON, nID, MAKELPARAM(bEnable, 0));
+    }
+    BOOL CheckButton(int nID, BOOL bCheck = TRUE)
+    {
+        return (BOOL)SendMessage(TB_CHECKBUTTON, nID, MAKELPARAM(bCheck, 0));
+    }
+    BOOL PressButton(int nID, BOOL bPress = TRUE)
+    {
+        return (BOOL)SendMessage(TB_PRESSBUTTON, nID, MAKELPARAM(bPress, 0));
+    }
+    BOOL HideButton(int nID, BOOL bHide = TRUE) { return (BOOL)SendMessage(TB_HIDEBUTTON, nID, MAKELPARAM(bHide, 0)); }
+    BOOL Indeterminate(int nID, BOOL bIndeterminate = TRUE)
+    {
+        return (BOOL)SendMessage(TB_INDETERMINATE, nID, MAKELPARAM(bIndeterminate, 0));
+    }
+    DWORD GetStyle() const { return (DWORD)SendMessage(TB_GETSTYLE, 0, 0); }
+    void SetStyle(DWORD dwStyle) { SendMessage(TB_SETSTYLE, 0, dwStyle); }
+    DWORD GetExtendedStyle() const { return (DWORD)SendMessage(TB_GETEXTENDEDSTYLE, 0, 0); }
+    DWORD SetExtendedStyle(DWORD dwExStyle) { return (DWORD)SendMessage(TB_SETEXTENDEDSTYLE, 0, dwExStyle); }
+    BOOL SetButtonSize(CSize size) { return (BOOL)SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy)); }
+    CSize GetButtonSize() const
+    {
+        const DWORD dwSize = (DWORD)SendMessage(TB_GETBUTTONSIZE, 0, 0);
+        return CSize(LOWORD(dwSize), HIWORD(dwSize));
+    }
+    BOOL SetBitmapSize(CSize size) { return (BOOL)SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy)); }
+    BOOL SetButtonWidth(int cxMin, int cxMax)
+    {
+        return (BOOL)SendMessage(TB_SETBUTTONWIDTH, 0, MAKELPARAM(cxMin, cxMax));
+    }
+    BOOL SetIndent(int iIndent) { return (BOOL)SendMessage(TB_SETINDENT, iIndent, 0); }
+    BOOL SetMaxTextRows(int iMaxRows) { return (BOOL)SendMessage(TB_SETMAXTEXTROWS, iMaxRows, 0); }
+    int GetTextRows() const { return (int)SendMessage(TB_GETTEXTROWS, 0, 0); }
+    int GetRows() const { return (int)SendMessage(TB_GETROWS, 0, 0); }
+    void SetRows(int nRows, BOOL bLarger, LPRECT lpRect)
+    {
+        SendMessage(TB_SETROWS, MAKEWPARAM(nRows, bLarger), (LPARAM)lpRect);
+    }
+    int GetHotItem() const { return (int)SendMessage(TB_GETHOTITEM, 0, 0); }
+    int SetHotItem(int nHot) { return (int)SendMessage(TB_SETHOTITEM, nHot, 0); }
+    void GetInsertMark(TBINSERTMARK* ptbim) const { SendMessage(TB_GETINSERTMARK, 0, (LPARAM)ptbim); }
+    void SetInsertMark(TBINSERTMARK* ptbim) { SendMessage(TB_SETINSERTMARK, 0, (LPARAM)ptbim); }
+    COLORREF GetInsertMarkColor() const { return (COLORREF)SendMessage(TB_GETINSERTMARKCOLOR, 0, 0); }
+    COLORREF SetInsertMarkColor(COLORREF clrNew)
+    {
+        return (COLORREF)SendMessage(TB_SETINSERTMARKCOLOR, 0, (LPARAM)clrNew);
+    }
+    CImageList* GetImageList() const { return CImageList::FromHandle((HIMAGELIST)SendMessage(TB_GETIMAGELIST, 0, 0)); }
+    CImageList* SetImageList(CImageList* pImageList)
+    {
+        return CImageList::FromHandle((HIMAGELIST)SendMessage(
+            TB_SETIMAGELIST, 0, (LPARAM)(pImageList != NULL ? pImageList->GetSafeHandle() : NULL)));
+    }
+    CToolTipCtrl* GetToolTips() const
+    {
+        return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TB_GETTOOLTIPS, 0, 0));
+    }
+    void SetOwner(CWnd* pWnd) { SendMessage(TB_SETPARENT, (WPARAM)pWnd->GetSafeHwnd(), 0); }
+
+    // Operations
+    BOOL AddButtons(int nNumButtons, LPTBBUTTON lpButtons)
+    {
+        return (BOOL)SendMessage(TB_ADDBUTTONSW, nNumButtons, (LPARAM)lpButtons);
+    }
+    BOOL InsertButton(int nIndex, LPTBBUTTON lpButton)
+    {
+        return (BOOL)SendMessage(TB_INSERTBUTTONW, nIndex, (LPARAM)lpButton);
+    }
+    BOOL DeleteButton(int nIndex) { return (BOOL)SendMessage(TB_DELETEBUTTON, nIndex, 0); }
+    BOOL MoveButton(UINT nOldPos, UINT nNewPos) { return (BOOL)SendMessage(TB_MOVEBUTTON, nOldPos, nNewPos); }
+    // One string, or several each ended by a 0 with a second 0 after the last.
+    int AddString(UINT nStringID) { return (int)SendMessage(TB_ADDSTRINGW, (WPARAM)AfxGetResourceHandle(), nStringID); }
+    int AddStrings(LPCTSTR lpszStrings) { return (int)SendMessage(TB_ADDSTRINGW, 0, (LPARAM)lpszStrings); }
+    int AddBitmap(int nNumButtons, UINT nBitmapID);
+    int AddBitmap(int nNumButtons, CBitmap* pBitmap);
+    void AutoSize() { SendMessage(TB_AUTOSIZE, 0, 0); }
+    // The index hit, or the complement of the nearest separator's index (negative) when none.
+    int HitTest(LPPOINT ppt) const { return (int)SendMessage(TB_HITTEST, 0, (LPARAM)ppt); }
+    // The user's customise dialog (CCS_ADJUSTABLE controls).
+    void Customize() { SendMessage(TB_CUSTOMIZE, 0, 0); }
+    // The buttons in a registry value (hKeyRoot\lpszSubKey, value lpszValueName) and back;
+    // the control asks its parent about every button it restores.
+    void SaveState(HKEY hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName);
+    void RestoreState(HKEY hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName);
+};
+
+/////////////////////////////////////////////////////////////////////////////
 // CComboBoxEx: the extended combo box (items with images and indents). Its items go in through
 // InsertItem; the selection and the list messages are the CComboBox ones, which the control passes
 // to the combo box inside it.

@@ -8,6 +8,7 @@
 
 class CDockBar;
 class CDockContext;
+class CToolBarCtrl;
 
 // Bar styles (CControlBar::m_dwStyle).
 #define CBRS_ALIGN_LEFT 0x1000L
@@ -157,6 +158,8 @@ public:
 
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
     void SetHeight(int cyHeight);
+    // The bar's window as its toolbar control (the same window, seen through the control's class).
+    CToolBarCtrl& GetToolBarCtrl() const { return *reinterpret_cast<CToolBarCtrl*>(const_cast<CToolBar*>(this)); }
     // From an RT_TOOLBAR resource: the sizes, the buttons and the bitmap of the same id.
     BOOL LoadToolBar(LPCTSTR lpszResourceName);
     BOOL LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCEW(nIDResource)); }

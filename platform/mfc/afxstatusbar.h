@@ -12,12 +12,16 @@
 #define SBPS_DISABLED 0x04000000
 #define SBPS_STRETCH 0x08000000
 
+// Pane flags: the text changed without reaching the control yet (SetPaneText without update).
+#define SBPF_UPDATE 0x0001
+
 // What the bar keeps of one pane.
 struct AFX_STATUSPANE
 {
     UINT nID;    // the indicator id (ID_SEPARATOR for a text pane of the program's own)
     UINT nStyle; // SBPS_ bits
     int cxText;  // the width of the pane's text area
+    UINT nFlags; // SBPF_ bits
     CString strText;
 };
 
@@ -32,8 +36,9 @@ public:
                         UINT nID = AFX_IDW_STATUS_BAR);
     virtual BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                           UINT nID = AFX_IDW_STATUS_BAR);
-    // One pane per id: an id's text is its string resource and its width that text's; a first
-    // ID_SEPARATOR pane stretches and has no border. FALSE when a string is missing.
+    // One pane per id: an id's text is its string resource (the framework's for the lock-key
+    // indicators) and its width that text's; a first ID_SEPARATOR pane stretches and has no
+    // border. FALSE when a string is missing.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
     int GetCount() const { return m_nCount; }
@@ -42,6 +47,8 @@ public:
     void GetItemRect(int nIndex, LPRECT lpRect) const;
     CString GetPaneText(int nIndex) const;
     void GetPaneText(int nIndex, CString& rString) const;
+    // Without bUpdate the text is only stored and the pane flagged SBPF_UPDATE; the next
+    // UpdateAllPanes with bUpdateText shows it.
     BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
     void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
     void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
@@ -65,6 +72,8 @@ protected:
     // The space between panes and the border widths of the control.
     void GetControlBorders(int& cxBorder, int& cyBorder, int& cxGap) const;
     int TextWidth(const CString& text) const;
+    // Gives the control one pane's text and drawing flags.
+    void UpdatePaneText(int nIndex);
 
     AFX_STATUSPANE* m_pData;
     int m_nCount;

@@ -6,3 +6,4 @@
 #include "afxwin_wnd.h"   // CCmdTarget, CWnd, message maps, CWinThread, CWinApp, CDialog, DDX, CCmdUI
 #include "afxwin_ctrl.h"  // CButton, CStatic, CEdit, CComboBox, CListBox, CScrollBar
 #include "afxwin_frame.h" // CFrameWnd and the MDI frame classes, bar layout messages
+#include "afxwin_doc.h"   // documents, views and document templates

@@ -1,6 +1,6 @@
-// afxwin_frame.h - frame windows of the MFC-compatible layer: CFrameWnd (here used as a child
-// window that lays out its control bars and its pane), and the two MDI frame classes as far as
-// the toolkit asks them. Included through afxwin.h after the controls.
+// afxwin_frame.h - frame windows of the MFC-compatible layer: CFrameWnd (a main window or a child
+// window that lays out its control bars and its pane or view), and the MDI frame and child.
+// Included through afxwin.h after the controls.
 #pragma once
 #include "afxwin_wnd.h"
 #include "afxcoll.h"
@@ -8,6 +8,8 @@
 
 class CControlBar;
 class CDockBar;
+class CView;
+class CDocument;
 class CMiniDockFrameWnd;
 
 // Framework messages of the bar layout and the status text.
@@ -24,8 +26,34 @@ class CMiniDockFrameWnd;
 #define FS_DISABLE 0x20
 #define FS_SYNCACTIVE 0x40
 
-// Frame styles (low word of the window style).
-#define FWS_SNAPTOBARS 0x4000L
+// Frame styles (low word of the window style): the document title in the frame's caption, before
+// the frame title instead of after it, and a floating frame sized to its bars.
+#define FWS_ADDTOTITLE 0x8000L
+#define FWS_PREFIXTITLE 0x4000L
+#define FWS_SNAPTOBARS 0x2000L
+
+// Help on a command: wParam 0, lParam the help context (0: the frame finds one).
+#define WM_COMMANDHELP 0x0365
+#define HID_BASE_COMMAND 0x00010000UL
+
+// Framework commands of frames and their menus.
+#define ID_VIEW_TOOLBAR 0xE800
+#define ID_VIEW_STATUS_BAR 0xE801
+#define ID_WINDOW_NEW 0xE130
+#define ID_WINDOW_ARRANGE 0xE131
+#define ID_WINDOW_CASCADE 0xE132
+#define ID_WINDOW_TILE_HORZ 0xE133
+#define ID_WINDOW_TILE_VERT 0xE134
+// The lock-key indicators of a status bar, kept up to date by the frame.
+#define ID_INDICATOR_EXT 0xE700
+#define ID_INDICATOR_CAPS 0xE701
+#define ID_INDICATOR_NUM 0xE702
+#define ID_INDICATOR_SCRL 0xE703
+#define ID_INDICATOR_OVR 0xE704
+#define ID_INDICATOR_REC 0xE705
+#define ID_INDICATOR_KANA 0xE706
+// The MDI client numbers the Window menu's child items from here.
+#define AFX_IDM_FIRST_MDICHILD 0xFF00
 
 // Mini frame styles (low word of the window style): keep the caption active with the owner, size on
 // the four sides only (no corners), sizable frame, move by any border, no system menu on the caption.
@@ -99,6 +127,35 @@ public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual CFrameWnd* GetActiveFrame() { return this; }
 
+    // Documents and views: the frame's active view receives commands first; the caption shows the
+    // frame title with the active document's title (and the window number) when FWS_ADDTOTITLE.
+    // LoadFrame takes menu, accelerators and title from one resource id and makes the view named
+    // by the create context.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    virtual void ActivateFrame(int nCmdShow = -1);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
+    virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+    virtual HACCEL GetDefaultAccelerator();
+    CString GetTitle() const { return m_strTitle; }
+    void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The command a tracked menu has selected (0 when none).
+    BOOL IsTracking() const { return m_nIDTracking != 0; }
+
+    // Set while the print preview runs: called before the frame closes, which it may refuse.
+    BOOL(CALLBACK* m_lpfnCloseProc)(CFrameWnd* pFrameWnd);
+    int m_nWindow;        // the window number on its document (0: the only window)
+    HMENU m_hMenuDefault; // the menu when no document's menu applies
+    HACCEL m_hAccelTable; // translated for the frame's keyboard messages
+    CView* m_pViewActive;
+
     // Docking: EnableDocking gives the frame a dock bar on each side named in dwDockStyle
     // (CBRS_ALIGN_ bits); a bar then docks into one of them, floats in a mini dock frame of
     // m_pFloatingFrameClass, or moves between the two with its dock context.
@@ -145,6 +202,19 @@ protected:
     // class overrides it.
     virtual CDockBar* CreateDockBar();
 
+    // The client: the view of the create context.
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnClose();
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg BOOL OnBarCheck(UINT nID);
+    afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnEnable(BOOL bEnable);
@@ -154,6 +224,8 @@ protected:
 
     CString m_strMessageText;
     UINT m_nIDLastMessage;
+    CString m_strTitle; // the frame's part of the caption
+    UINT m_nIDTracking; // the command of the menu item under selection
 
     DECLARE_MESSAGE_MAP()
 };
@@ -187,21 +259,89 @@ protected:
 // ones besides the main window.
 std::vector<CFrameWnd*>& AFXAPI AfxThreadFrames();
 
-// The MDI frame: only what the toolkit reads of it (its client window and the active child).
+class CMDIChildWnd;
+
+// The MDI frame: an MDI client window (AFX_IDW_PANE_FIRST) for the child frames, whose active
+// child sees the frame's commands and keys first and gives the frame its menu and title.
 class CMDIFrameWnd : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMDIFrameWnd)
 public:
     CMDIFrameWnd();
+
     // The active MDI child; pbMaximized receives whether it is maximised.
-    class CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
+    void MDIActivate(CWnd* pWndActivate);
+    void MDINext() { ::SendMessageW(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+    void MDIMaximize(CWnd* pWnd) { ::SendMessageW(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->m_hWnd, 0); }
+    void MDIRestore(CWnd* pWnd) { ::SendMessageW(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->m_hWnd, 0); }
+    void MDICascade() { ::SendMessageW(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+    void MDITile(int nType) { ::SendMessageW(m_hWndMDIClient, WM_MDITILE, nType, 0); }
+    void MDIIconArrange() { ::SendMessageW(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
+    CMenu* MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu);
+    // The popup of the menu that holds the Window commands (where the MDI client lists children).
+    virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
+    virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
+
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CFrameWnd* GetActiveFrame() override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+
     HWND m_hWndMDIClient;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    afx_msg void OnDestroy();
+    afx_msg void OnWindowNew();
+    afx_msg BOOL OnMDIWindowCmd(UINT nID);
+    afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
 };
 
+// An MDI child frame: made through WM_MDICREATE, activated, maximised and destroyed through its
+// MDI client; its menu and accelerators come from its document template.
 class CMDIChildWnd : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMDIChildWnd)
 public:
     CMDIChildWnd();
+
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+                        CMDIFrameWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
+    BOOL LoadFrame(UINT nIDResource,
+                   DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL) override;
     CMDIFrameWnd* GetMDIFrame() const;
+    void MDIDestroy() { ::SendMessageW(GetParent()->m_hWnd, WM_MDIDESTROY, (WPARAM)m_hWnd, 0); }
+    void MDIActivate() { ::SendMessageW(GetParent()->m_hWnd, WM_MDIACTIVATE, (WPARAM)m_hWnd, 0); }
+    void MDIMaximize() { ::SendMessageW(GetParent()->m_hWnd, WM_MDIMAXIMIZE, (WPARAM)m_hWnd, 0); }
+    void MDIRestore() { ::SendMessageW(GetParent()->m_hWnd, WM_MDIRESTORE, (WPARAM)m_hWnd, 0); }
+
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    HACCEL GetDefaultAccelerator() override;
+    virtual void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt);
+    using CFrameWnd::OnUpdateFrameMenu;
+
+    HMENU m_hMenuShared; // the frame's menu while this child is active
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg LRESULT OnMDIActivateMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    DECLARE_MESSAGE_MAP()
 };
+
+// Ends a combo box's dropped list or another window's mode before a click goes elsewhere.
+void AFXAPI AfxCancelModes(HWND hWndRcvr);

@@ -22,6 +22,8 @@ class CWinThread;
 class CWinApp;
 class CDataExchange;
 class CFrameWnd;
+class CDocTemplate;
+class CPtrList;
 struct CCreateContext;
 
 // winuser.h makes GetNextWindow a two-argument macro, which would break CWnd::GetNextWindow.
@@ -69,9 +71,9 @@ inline HWND GetNextWindow(HWND hWnd, UINT wCmd) { return ::GetWindow(hWnd, wCmd)
 // do not define them.
 #define AFX_IDS_APP_TITLE 0xE000
 #define AFX_IDP_NO_ERROR_AVAILABLE 0xF020
-#define AFX_IDP_INTERNAL_FAILURE 0xF004
-#define AFX_IDP_COMMAND_FAILURE 0xF005
-#define AFX_IDP_FAILED_MEMORY_ALLOC 0xF006
+#define AFX_IDP_INTERNAL_FAILURE 0xF108
+#define AFX_IDP_COMMAND_FAILURE 0xF109
+#define AFX_IDP_FAILED_MEMORY_ALLOC 0xF10A
 #define AFX_IDP_PARSE_INT 0xF110
 #define AFX_IDP_PARSE_REAL 0xF111
 #define AFX_IDP_PARSE_INT_RANGE 0xF112
@@ -1320,6 +1322,18 @@ public:
     // happens without a help file.
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
+    // Documents: the application owns its document templates (deleted with it). SaveAllModified
+    // asks every modified document and stops at the first refusal; CloseAllDocuments closes them
+    // all; HideApplication hides the main window and its popups before that.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    void HideApplication();
+    // A new document of the only template (nothing without one).
+    afx_msg void OnFileNew();
+
     // Profile: HKCU\Software\<registry key>\<profile name>\<section> after SetRegistryKey,
     // otherwise the ini file m_pszProfileName (a bare name lives in the Windows folder).
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
@@ -1353,6 +1367,7 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     BOOL m_bOleInitialized;
+    CPtrList* m_pTemplateList; // the document templates, made on the first one
     friend BOOL AFXAPI AfxOleInit();
     friend void AFXAPI AfxWinTerm();
 };
@@ -1373,6 +1388,13 @@ void AFXAPI AfxWinTerm();
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 void AFXAPI AfxEnableControlContainer();
 BOOL AFXAPI AfxOleInit();
+// The OLE server state the exit checks read: the objects served lock the application, and while
+// any is locked (or the user has not taken control) the main window's close only hides it.
+void AFXAPI AfxOleLockApp();
+void AFXAPI AfxOleUnlockApp();
+BOOL AFXAPI AfxOleCanExitApp();
+void AFXAPI AfxOleSetUserCtrl(BOOL bUserCtrl);
+BOOL AFXAPI AfxOleGetUserCtrl();
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 // %1 and %2 of a prompt replaced.

@@ -1,7 +1,9 @@
 // Frame skins. Classic: BTNFACE and BTNSHADOW, and the frame keeps its own border. The flat looks
 // draw a 1-pixel border of their own; Office 2003 takes its colours from the look.
 #include "widgets/skin/OXFrameSkin.h"
+#include "widgets/skin/OXMDIChildWndSizeDock.h"
 #include "widgets/skin/OXSizableMiniDockFrameWnd.h"
+#include "widgets/skin/OXSizeDockBar.h"
 #include "widgets/skin/OXSkinXP.h"
 
 void COXFrameSkinClassic::DrawBorder(CWnd*) {}
@@ -39,6 +41,16 @@ void COXMiniFrameSkinClassic::OnNcPaint(COXSizableMiniDockFrameWnd* pFrame) { pF
 
 BOOL COXMiniFrameSkinClassic::OnNcActivate(BOOL bActive, COXSizableMiniDockFrameWnd* pFrame)
 {
+    // A floating view bar's caption looks active only while its MDI child is the active one.
+    const CPtrArray& arrBars = pFrame->m_wndDockBar.m_arrBars;
+    COXSizeViewBar* pViewBar =
+        arrBars.GetSize() >= 2 ? DYNAMIC_DOWNCAST(COXSizeViewBar, COXSizeDockBar::GetBarAt(1, arrBars)) : NULL;
+    COXMDIChildWndSizeDock* pChild = pViewBar != NULL ? pViewBar->GetOwnerChild() : NULL;
+    if (pChild != NULL && ::IsWindow(pChild->m_hWnd))
+    {
+        if (bActive && pChild->GetActiveChild() != pChild) return FALSE;
+        return (BOOL)pFrame->FrameworkDefault();
+    }
     return pFrame->FrameworkNcActivate(bActive);
 }
 

@@ -238,30 +238,25 @@ LRESULT COXSHBListCtrl::Notify(UINT nCode, int nItem, LPARAM lParam)
     return SendSHBNotification(&nm);
 }
 
+// The setters ask the owner first; a refusal or an unchanged value leaves the current one, which is
+// then the answer.
 int COXSHBListCtrl::SetPressedItem(int nItem)
 {
     const int nOld = m_nPressedItem;
-    if (nItem == nOld) return nOld;
-    if (Notify(SHBN_PRESSITEM, nItem) != 0) return -1;
+    if (nItem == nOld || Notify(SHBN_PRESSITEM, nItem) != 0) return nOld;
     m_nPressedItem = nItem;
-    if (m_hWnd != NULL)
-    {
-        if (nOld != -1) UpdateItem(nOld);
-        if (nItem != -1) UpdateItem(nItem);
-    }
     return nOld;
 }
 
 int COXSHBListCtrl::SetSelectedItem(int nItem)
 {
     const int nOld = m_nSelectedItem;
-    if (nItem == nOld) return nOld;
-    if (Notify(SHBN_SELECTITEM, nItem) != 0) return -1;
+    if (nItem == nOld || Notify(SHBN_SELECTITEM, nItem) != 0) return nOld;
     m_nSelectedItem = nItem;
     if (m_hWnd != NULL)
     {
-        if (nOld != -1) UpdateItem(nOld);
-        if (nItem != -1) UpdateItem(nItem);
+        UpdateItem(nOld);
+        UpdateItem(nItem);
     }
     return nOld;
 }
@@ -269,15 +264,9 @@ int COXSHBListCtrl::SetSelectedItem(int nItem)
 int COXSHBListCtrl::SetHotItem(int nItem)
 {
     const int nOld = m_nHotItem;
-    if (nItem == nOld) return nOld;
-    if (Notify(SHBN_HOTITEM, nItem) != 0) return -1;
+    if (nItem == nOld || Notify(SHBN_HOTITEM, nItem) != 0) return nOld;
     m_nLastHotItem = nOld;
     m_nHotItem = nItem;
-    if (m_hWnd != NULL)
-    {
-        if (nOld != -1) UpdateItem(nOld);
-        if (nItem != -1) UpdateItem(nItem);
-    }
     return nOld;
 }
 
@@ -330,8 +319,43 @@ LRESULT COXSHBListCtrl::OnSHBInfoChanged(WPARAM, LPARAM lParam)
 LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const BOOL bAttached = m_pShortcutBar != NULL;
+    LRESULT lHandled = 0;
+    if (OnMouseMessage(message, wParam, lParam, lHandled)) return lHandled;
     switch (message)
     {
+        case WM_TIMER:
+            if (wParam == SHBLC_IDTSCROLL || wParam == SHBLC_IDTCHECKMOUSE)
+            {
+                OnListTimer(wParam);
+                return 0;
+            }
+            break;
+        case SHBM_CHECKMOUSE: CheckMouse(); return 0;
+        case WM_NOTIFY:
+            if (OnListNotify((NMHDR*)lParam, lHandled)) return lHandled;
+            break;
+        case SHBM_POPULATECONTEXTMENU: return OnPopulateContextMenu((SHBCONTEXTMENU*)lParam);
+        case LVM_EDITLABELW: return (LRESULT)EditLabel((int)wParam);
+        case LVM_CREATEDRAGIMAGE:
+        {
+            // The caller owns the image list: its handle leaves the wrapper, which goes.
+            CImageList* pImages = CreateDragImage((int)wParam);
+            if (pImages == NULL) return 0;
+            if (lParam != 0)
+            {
+                CRect bounds;
+                GetItemRect((int)wParam, bounds, LVIR_BOUNDS);
+                *(LPPOINT)lParam = bounds.TopLeft();
+            }
+            const HIMAGELIST hImages = pImages->Detach();
+            delete pImages;
+            return (LRESULT)hImages;
+        }
+        case SHBM_DODRAGDROP: return OnDoDragDrop((int)wParam, (COleDataSource*)lParam);
+        case WM_OXDRAGENTER: return OnDragEnter((OXDROPTARGETRECORD*)lParam);
+        case WM_OXDRAGOVER: return OnDragOver((OXDROPTARGETRECORD*)lParam);
+        case WM_OXDRAGLEAVE: return OnDragLeave(lParam);
+        case WM_OXDROP: return OnDrop((OXDROPTARGETRECORD*)lParam);
         case LVM_GETBKCOLOR:
             if (bAttached) return GetBkColor();
             break;
@@ -1107,23 +1131,18 @@ void COXSHBListCtrl::DrawInsertMark(CDC* pDC)
         line(y, mark.left, mark.left + nWidth);
         line(y, mark.right - nWidth, mark.right);
     };
-    if (m_nInsertItem == 0 && nCount > 0)
+    if (m_nInsertItem == 0)
     {
+        // Before the first item, also in an empty list: the triangles hang from the top row.
         line(mark.top, mark.left, mark.right);
         for (int k = 1; k <= 10; ++k) sides(mark.top + k, 10 - k);
     }
-    else if (m_nInsertItem == 0 || m_nInsertItem == nCount)
+    else if (m_nInsertItem == nCount)
     {
-        if (nCount == 0)
-        {
-            line(mark.top, mark.left, mark.right);
-            for (int k = 1; k <= 10; ++k) sides(mark.top + k, 10 - k);
-        }
-        else
-        {
-            line(mark.bottom - 1, mark.left, mark.right);
-            for (int k = 1; k <= 10; ++k) sides(mark.bottom - 1 - k, 10 - k);
-        }
+        // After the last: the triangles stand on the bottom row, their widths counted from the
+        // marker's lower edge.
+        line(mark.bottom - 1, mark.left, mark.right);
+        for (int k = 1; k <= 10; ++k) sides(mark.bottom - k, 10 - k);
     }
     else
     {

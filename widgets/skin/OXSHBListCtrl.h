@@ -61,6 +61,8 @@ public:
     // answer is the former item, or -1 when refused.
     int SetSelectedItem(int nItem);
     int SetHotItem(int nItem);
+    int GetLastHotItem() const { return m_nLastHotItem; }
+    int GetDragItem() const { return m_nDragItem; }
     void SetInsertMark(int nItem);
     CPoint GetOrigin() const { return m_ptOrigin; }
     CRect GetUpButtonRect() const { return m_rectTopButton; }
@@ -82,6 +84,32 @@ public:
 
     LRESULT SendSHBNotification(LPNMSHORTCUTBAR pNMSHB);
 
+    // Mouse and scrolling: whether the mouse is inside (starts or stops the mouse watch), the hot
+    // item under the cursor, and the scroll buttons' repeat.
+    BOOL CheckMouse();
+    void UpdateHotItem();
+    void StartScrolling(BOOL bUp);
+    void StopScrolling();
+    BOOL IsScrollingUp() const { return m_bScrollingUp; }
+    BOOL IsScrollingDown() const { return m_bScrollingDown; }
+    BOOL IsAutoScrolling() const { return m_bAutoScrolling; }
+
+    // The in-place editor over an item's label; NULL when the item cannot be edited now.
+    COXSHBEdit* EditLabel(int nItem);
+    COXSHBEdit* GetEditControl() { return &m_edit; }
+
+    // Item drag and drop.
+    int BeginDragItem(int nItem);
+    CImageList* CreateDragImage(int nItem);
+    // The image as the bytes ImageList_Write gives for a one-image list (malloc'd, the caller
+    // frees them); NULL on failure.
+    static BYTE* SerializeImage(HIMAGELIST hImages, int nImage, DWORD& dwSize);
+    // Appends the first image of serialized bytes to the image list (created at the image's size
+    // when it has none); the new index, -1 on failure.
+    static int DeserializeImage(CImageList& target, const BYTE* pData, DWORD dwSize);
+
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+
     // Added virtual operations, in slot order.
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     virtual int SetPressedItem(int nItem);
@@ -92,6 +120,11 @@ public:
     virtual void CalcScrollButtons();
     virtual COleDropSource* GetDropSource();
     virtual COleDropTarget* GetDropTarget();
+    virtual LRESULT OnDoDragDrop(int nItem, COleDataSource* pDataSource);
+    virtual LRESULT OnDragEnter(OXDROPTARGETRECORD* pRecord);
+    virtual LRESULT OnDragOver(OXDROPTARGETRECORD* pRecord);
+    virtual LRESULT OnDragLeave(LPARAM lParam);
+    virtual LRESULT OnDrop(OXDROPTARGETRECORD* pRecord);
 
     // The process-wide comctl32 version, major << 16 | minor (4.0 when it cannot be read).
     static DWORD GetComCtlVersion() { return s_dwComCtlVersion; }
@@ -110,6 +143,17 @@ protected:
     // The index of a cell after an item is inserted or deleted at nIndex.
     static int ShiftUp(int nItem, int nIndex) { return nItem >= nIndex ? nItem + 1 : nItem; }
     static int ShiftDown(int nItem, int nIndex) { return nItem == nIndex ? -1 : (nItem > nIndex ? nItem - 1 : nItem); }
+
+    // The mouse messages; TRUE when the message is done with.
+    BOOL OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    void OnListTimer(UINT_PTR nIDEvent);
+    BOOL OnListNotify(NMHDR* pNMHDR, LRESULT& lResult);
+    LRESULT OnPopulateContextMenu(SHBCONTEXTMENU* pMenu);
+    // One item up or down, as the buttons scroll.
+    void ScrollOneItem(BOOL bUp);
+    void PaintMarkChange(int nOld, int nNew);
+    BOOL GetMarkRect(int nMark, CRect& rect);
+    BOOL IsDragOverFromHere() const { return m_bDragOver && m_bDragSource; }
 
     afx_msg void OnPaint();
     afx_msg void OnDestroy();

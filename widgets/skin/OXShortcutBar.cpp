@@ -3,6 +3,7 @@
 #include "widgets/skin/OXShortcutBar.h"
 #include "widgets/skin/OXSHBListCtrl.h"
 #include "widgets/skin/OXShortcutBarSkin.h"
+#include "widgets/skin/OXShortcutBarRes.h"
 #include "widgets/skin/OXSkins.h"
 
 #include <algorithm>
@@ -35,6 +36,22 @@ BEGIN_MESSAGE_MAP(COXShortcutBar, CWnd)
     ON_WM_TIMER()
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &COXShortcutBar::OnHeaderToolTipText)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, &COXShortcutBar::OnHeaderToolTipText)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND(ID_SHB_LARGEICONS, &COXShortcutBar::OnLargeIcons)
+    ON_COMMAND(ID_SHB_SMALLICONS, &COXShortcutBar::OnSmallIcons)
+    ON_COMMAND(ID_SHB_ADDNEWGROUP, &COXShortcutBar::OnAddNewGroup)
+    ON_COMMAND(ID_SHB_REMOVEGROUP, &COXShortcutBar::OnRemoveGroup)
+    ON_COMMAND(ID_SHB_RENAMEGROUP, &COXShortcutBar::OnRenameGroup)
+    ON_COMMAND(ID_SHB_REMOVEITEM, &COXShortcutBar::OnRemoveItem)
+    ON_COMMAND(ID_SHB_RENAMEITEM, &COXShortcutBar::OnRenameItem)
+    ON_UPDATE_COMMAND_UI(ID_SHB_LARGEICONS, &COXShortcutBar::OnUpdateLargeIcons)
+    ON_UPDATE_COMMAND_UI(ID_SHB_SMALLICONS, &COXShortcutBar::OnUpdateSmallIcons)
+    ON_NOTIFY(SHBEN_FINISHEDIT, SHB_IDCEDIT, &COXShortcutBar::OnHeaderEditFinished)
+    ON_MESSAGE(WM_OXDRAGOVER, &COXShortcutBar::OnDragOverHeader)
+    ON_MESSAGE(WM_OXDRAGLEAVE, &COXShortcutBar::OnDragLeaveBar)
 END_MESSAGE_MAP()
 
 COXShortcutBar::COXShortcutBar()
@@ -571,7 +588,19 @@ BOOL COXShortcutBar::DeleteGroup(HSHBGROUP hGroup)
         delete pList;
         m_mapHandleToList.RemoveKey(hGroup);
     }
+    // No state of the mouse or the menu may keep the group that is gone.
     if (hGroup == m_hHotGroup) m_hHotGroup = NULL;
+    if (hGroup == m_hPressedGroup) m_hPressedGroup = NULL;
+    if (hGroup == m_hDragCandidate) m_hDragCandidate = NULL;
+    if (hGroup == m_hContextMenuGroup) m_hContextMenuGroup = NULL;
+    if (hGroup == m_hDropHilightGroup) m_hDropHilightGroup = NULL;
+    if (hGroup == m_hEditGroup) m_hEditGroup = NULL;
+    if (hGroup == m_hPendingGroup)
+    {
+        if (m_nExpandTimerID != 0) KillTimer(m_nExpandTimerID);
+        m_nExpandTimerID = 0;
+        m_hPendingGroup = NULL;
+    }
     return TRUE;
 }
 
@@ -899,6 +928,28 @@ void COXShortcutBar::OnSize(UINT nType, int cx, int cy)
 
 void COXShortcutBar::OnTimer(UINT_PTR nIDEvent)
 {
+    ClearPressedGroup();
+    if (nIDEvent == SHB_IDTDRAGDELAY)
+    {
+        KillTimer(nIDEvent);
+        m_nWaitForDragHeaderID = 0;
+        return;
+    }
+    if (nIDEvent == SHB_IDTEXPAND)
+    {
+        KillTimer(nIDEvent);
+        m_nExpandTimerID = 0;
+        CPoint point;
+        ::GetCursorPos(&point);
+        ScreenToClient(&point);
+        int nWhere = SHB_NOWHERE;
+        const HSHBGROUP hGroup = HitTest(point, &nWhere);
+        if (m_hPendingGroup != NULL && nWhere == SHB_ONHEADER && hGroup == m_hPendingGroup)
+            ExpandGroup(m_hPendingGroup);
+        else
+            m_hPendingGroup = NULL;
+        return;
+    }
     if (nIDEvent != SHB_IDTCHECKHOT)
     {
         CWnd::OnTimer(nIDEvent);

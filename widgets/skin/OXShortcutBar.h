@@ -206,6 +206,9 @@ typedef struct _tagSHBCONTEXTMENU
     POINT ptScreen;
 } SHBCONTEXTMENU, *LPSHBCONTEXTMENU;
 
+// A context-menu text from the string table, or the English text when the program does not link it.
+CString ShortcutBarMenuText(UINT nStringID, LPCTSTR lpszDefault);
+
 typedef int(CALLBACK* PFNSHBCOMPARE)(HSHBGROUP hGroup1, HSHBGROUP hGroup2, LPARAM lParamSort);
 
 class COXShortcutBar : public CWnd
@@ -308,6 +311,19 @@ public:
     void SetHotGroup(HSHBGROUP hGroup);
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
+    // Editing in place: a header's text, or an item's label in a group's list.
+    COXSHBEdit* EditGroupHeader(HSHBGROUP hGroup);
+    COXSHBEdit* EditGroupItem(HSHBGROUP hGroup, int nItem);
+    // Header dragging: each answers the former group.
+    HSHBGROUP SetDraggedGroup(HSHBGROUP hGroup);
+    HSHBGROUP SetDropTargetGroup(HSHBGROUP hGroup);
+    HSHBGROUP GetContextMenuGroup() const { return m_hContextMenuGroup; }
+    HSHBGROUP GetPendingGroup() const { return m_hPendingGroup; }
+    // A pressed header may be dragged only once this wait is over.
+    BOOL IsHeaderDragDelayRunning() const { return m_nWaitForDragHeaderID != 0; }
+    // Commands go to the parent, the bar, the expanded group's window, then the application.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     // Colours and fonts shared with the skins and the lists.
     static COLORREF UpdateColor(COLORREF clr, int nOffset);
     static COLORREF InvertColor(COLORREF clr);
@@ -324,6 +340,9 @@ public:
     virtual HSHBGROUP GenerateGroupHandle();
     virtual BOOL CompareGroupInfo(const SHB_GROUPINFO* pTemplate, const SHB_GROUPINFO* pRecord) const;
     virtual COleDropTarget* GetDropTarget();
+    virtual CImageList* CreateGroupDragImage(HSHBGROUP hGroup);
+    virtual LRESULT OnDragOverHeader(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnDragLeaveBar(WPARAM wParam, LPARAM lParam);
 
 protected:
     void PreSubclassWindow() override;
@@ -356,6 +375,27 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg BOOL OnHeaderToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnLargeIcons();
+    afx_msg void OnSmallIcons();
+    afx_msg void OnAddNewGroup();
+    afx_msg void OnRemoveGroup();
+    afx_msg void OnRenameGroup();
+    afx_msg void OnRemoveItem();
+    afx_msg void OnRenameItem();
+    afx_msg void OnUpdateLargeIcons(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSmallIcons(CCmdUI* pCmdUI);
+    afx_msg void OnHeaderEditFinished(NMHDR* pNMHDR, LRESULT* pResult);
+    // The group the icon-view commands act on: the one the menu was opened for while it exists,
+    // else the expanded one.
+    HSHBGROUP GetViewCommandGroup() const;
+    void ClearPressedGroup();
+    void DragHeaderTo(CPoint point, HSHBGROUP hUnder);
+    void DropHeader();
+    void OnItemCommand(BOOL bRemove);
     DECLARE_MESSAGE_MAP()
 
 protected:

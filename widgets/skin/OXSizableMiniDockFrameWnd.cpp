@@ -1,6 +1,7 @@
 // COXSizableMiniDockFrameWnd: the floating frame of sizable bars and of toolbars among them.
 #include "widgets/skin/OXSizableMiniDockFrameWnd.h"
 #include "widgets/skin/OXFrameSkin.h"
+#include "widgets/skin/OXMDIChildWndSizeDock.h"
 #include "widgets/skin/OXSizeCtrlBar.h"
 #include "widgets/skin/OXSizeDockBar.h"
 #include "widgets/skin/OXSkins.h"
@@ -222,6 +223,22 @@ void COXSizableMiniDockFrameWnd::OnClose()
             if (!bAutoDelete) delete pBar;
             return;
         }
+        COXSizeViewBar* pViewBar = DYNAMIC_DOWNCAST(COXSizeViewBar, pBar);
+        if (pViewBar != NULL && !pViewBar->IsDestroying())
+        {
+            // Closing a floating view bar closes its MDI child, when the document allows it.
+            if (!pViewBar->CanClose())
+            {
+                m_bClosing = FALSE;
+                return;
+            }
+            CFrameWnd* pDockSite = pViewBar->m_pDockSite != NULL ? pViewBar->m_pDockSite : GetTopLevelFrame();
+            if (pDockSite != NULL) pDockSite->ShowControlBar(pViewBar, FALSE, FALSE);
+            if (pViewBar->m_pDockContext != NULL) pViewBar->m_pDockContext->ToggleDocking();
+            COXMDIChildWndSizeDock* pChild = pViewBar->GetOwnerChild();
+            if (pChild != NULL && ::IsWindow(pChild->m_hWnd)) pChild->SendMessage(WM_CLOSE);
+            return;
+        }
     }
     CMiniDockFrameWnd::OnClose();
     m_bClosing = FALSE;
@@ -240,18 +257,33 @@ void COXSizableMiniDockFrameWnd::OnParentNotify(UINT message, LPARAM lParam)
 
 void COXSizableMiniDockFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 {
-    (void)pPopupMenu;
     (void)nIndex;
-    (void)bSysMenu;
     // A menu opening ends tooltips and drags of the frame.
     CWnd::CancelToolTips(TRUE);
     if (::GetCapture() != NULL && (::GetCapture() == m_hWnd || ::IsChild(m_hWnd, ::GetCapture()))) ::ReleaseCapture();
     Default();
+    // A floating view bar offers its MDI child's dock item in the system menu.
+    COXMDIChildWndSizeDock* pChild = bSysMenu ? GetViewBarChild() : NULL;
+    if (pChild != NULL && pPopupMenu != NULL && pPopupMenu->GetMenuState(OXDockCommandId(), MF_BYCOMMAND) == (UINT)-1)
+    {
+        pPopupMenu->AppendMenu(MF_SEPARATOR);
+        pPopupMenu->AppendMenu(MF_STRING | (pChild->IsDocked() ? MF_CHECKED : 0), OXDockCommandId(),
+                               pChild->GetDockItemText());
+    }
+}
+
+COXMDIChildWndSizeDock* COXSizableMiniDockFrameWnd::GetViewBarChild() const
+{
+    COXSizeViewBar* pViewBar = DYNAMIC_DOWNCAST(COXSizeViewBar, GetHostedBar());
+    COXMDIChildWndSizeDock* pChild = pViewBar != NULL ? pViewBar->GetOwnerChild() : NULL;
+    return pChild != NULL && ::IsWindow(pChild->m_hWnd) ? pChild : NULL;
 }
 
 void COXSizableMiniDockFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CMiniDockFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    COXSizeViewBar* pViewBar = DYNAMIC_DOWNCAST(COXSizeViewBar, GetHostedBar());
+    if (pViewBar != NULL) pViewBar->SendMessage(WM_OX_BARACTIVATE, nState != WA_INACTIVE, 3);
 }
 
 BOOL COXSizableMiniDockFrameWnd::OnSetCursor(CWnd*, UINT nHitTest, UINT)
@@ -383,6 +415,8 @@ void COXSizableMiniDockFrameWnd::OnNcPaint() { GetMiniFrameSkin()->OnNcPaint(thi
 
 int COXSizableMiniDockFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
+    COXSizeViewBar* pViewBar = DYNAMIC_DOWNCAST(COXSizeViewBar, GetHostedBar());
+    if (pViewBar != NULL) pViewBar->SendMessage(WM_OX_BARACTIVATE, 1, 3);
     InitFrameKind();
     if (m_nFrameKind == 2 && IsSizingHit(nHitTest)) return (int)Default();
     return CMiniDockFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
@@ -391,6 +425,12 @@ int COXSizableMiniDockFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest
 void COXSizableMiniDockFrameWnd::OnSysCommand(UINT nID, LPARAM lParam)
 {
     GetMiniFrameSkin()->DrawCaption(this);
+    COXMDIChildWndSizeDock* pChild = GetViewBarChild();
+    if (pChild != NULL && nID == OXDockCommandId())
+    {
+        pChild->ToggleDocking();
+        return;
+    }
     CMiniDockFrameWnd::OnSysCommand(nID, lParam);
 }
 

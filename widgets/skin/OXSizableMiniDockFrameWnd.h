@@ -6,6 +6,7 @@
 #include <afxext.h>
 
 class COXMiniFrameSkin;
+class COXMDIChildWndSizeDock;
 
 class COXSizableMiniDockFrameWnd : public CMiniDockFrameWnd
 {
@@ -25,8 +26,12 @@ public:
     // The framework's handling that the Classic skin keeps.
     BOOL FrameworkNcActivate(BOOL bActive);
     LRESULT FrameworkNcPaint();
+    // The default processing of the message being handled.
+    LRESULT FrameworkDefault() { return Default(); }
     // The bar the frame hosts (the first of its dock bar), NULL when none.
     CControlBar* GetHostedBar() const;
+    // The MDI child of a hosted view bar, NULL when the frame hosts none or its window is gone.
+    COXMDIChildWndSizeDock* GetViewBarChild() const;
 
 protected:
     BOOL m_bClosing;

@@ -3,6 +3,7 @@
 #include "widgets/skin/OXSizeCtrlBar.h"
 #include "widgets/skin/OXDockbarSkin.h"
 #include "widgets/skin/OXDragDockContext.h"
+#include "widgets/skin/OXMDIFrameWndSizeDock.h"
 #include "widgets/skin/OXSizableMiniDockFrameWnd.h"
 #include "widgets/skin/OXSizeDockBar.h"
 #include "widgets/skin/OXSkins.h"
@@ -209,6 +210,12 @@ void COXSizeControlBar::OnDestroy()
 
 LRESULT COXSizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY)
+    {
+        // The MDI docking frame forgets a bar that goes while it is the active one.
+        COXMDIFrameWndSizeDock* pFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, GetBarFrame());
+        if (pFrame != NULL && pFrame->m_pActiveBar == this) pFrame->m_pActiveBar = NULL;
+    }
     if (message == WM_COMMAND && OnCommand(wParam, lParam)) return 1;
     return CControlBar::WindowProc(message, wParam, lParam);
 }
@@ -519,6 +526,8 @@ void COXSizeControlBar::SetActive(BOOL bActive, BOOL bDeactivateOthers)
                 pOther->SetActive(FALSE, FALSE);
         }
     }
+    COXMDIFrameWndSizeDock* pMDIFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pFrame);
+    if (bActive && pMDIFrame != NULL) pMDIFrame->m_pActiveBar = this;
     if (m_hWnd != NULL) RedrawWindow(m_rectCaption, NULL, RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
 }
 
@@ -544,7 +553,7 @@ LRESULT COXSizeControlBar::OnAppendBarMenu(WPARAM, LPARAM lParam)
 {
     HMENU hMenu = (HMENU)lParam;
     CFrameWnd* pFloat = IsFloating() ? GetParentFrame() : NULL;
-    const BOOL bInMDIFloat = pFloat != NULL && OXIsKindOfName(pFloat, "COXMDIFloatWnd");
+    const BOOL bInMDIFloat = pFloat != NULL && pFloat->IsKindOf(RUNTIME_CLASS(COXMDIFloatWnd));
     CString text;
     if ((m_nBarStyle & OXSCB_MDI_FLOAT_ITEM) && m_pDockContext != NULL)
     {
@@ -577,7 +586,7 @@ void COXSizeControlBar::OnAllowDocking()
 void COXSizeControlBar::OnHideBar()
 {
     CFrameWnd* pFloat = IsFloating() ? GetParentFrame() : NULL;
-    if (pFloat != NULL && OXIsKindOfName(pFloat, "COXMDIFloatWnd"))
+    if (pFloat != NULL && pFloat->IsKindOf(RUNTIME_CLASS(COXMDIFloatWnd)))
     {
         CFrameWnd* pTop = GetTopLevelFrame();
         if (pTop != NULL)
@@ -594,10 +603,15 @@ void COXSizeControlBar::OnHideBar()
 
 void COXSizeControlBar::OnMDIFloat()
 {
-    // Floating as an MDI window needs the MDI docking frame, which answers this command itself.
     CWnd* pMain = AfxGetThread() != NULL ? AfxGetThread()->GetMainWnd() : NULL;
-    if (pMain != NULL && OXIsKindOfName(pMain, "COXMDIFrameWndSizeDock"))
-        pMain->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OX_MDI_FLOAT, 0), (LPARAM)m_hWnd);
+    COXMDIFrameWndSizeDock* pFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pMain);
+    if (pFrame == NULL || m_pDockContext == NULL) return;
+    const CPoint point = m_pDockContext->m_ptMRUFloatPos;
+    CFrameWnd* pFloat = IsFloating() ? GetParentFrame() : NULL;
+    if (pFloat != NULL && pFloat->IsKindOf(RUNTIME_CLASS(COXMDIFloatWnd)))
+        pFrame->FloatBarInMiniFrame(this, point, CBRS_ALIGN_TOP);
+    else
+        pFrame->FloatBarAsMDIWindow(this, point, CBRS_ALIGN_TOP, TRUE);
 }
 
 void COXSizeControlBar::OnSysCommand(UINT, LPARAM) { Default(); }

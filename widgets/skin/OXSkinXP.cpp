@@ -2,6 +2,7 @@
 // the "button" theme's colours when visual styles are on and falls back to the XP recipes (or its
 // own blends) without them.
 #include "widgets/skin/OXSkinXP.h"
+#include "widgets/skin/OXStatusbarSkin.h"
 #include "widgets/skin/OXElementSkins.h"
 #include "widgets/skin/OXSizeCtrlBar.h"
 #include "widgets/skin/OXFrameSkin.h"
@@ -52,6 +53,7 @@ COXSkinXP::COXSkinXP()
     m_pShortcutBarSkin = new COXShortcutBarSkinXP(this);
     m_pDockbarSkin = new COXDockbarSkinXP(this);
     m_pMiniFrameSkin = new COXMiniFrameSkinXP(this);
+    m_pStatusbarSkin = new COXStatusbarSkinXP(this);
 }
 
 int COXSkinXP::GetSkinType() const { return OXSkinOfficeXP; }
@@ -259,16 +261,22 @@ void COXSkinXP::DrawCaptionButton(CDC* pDC, LPCRECT lpRect, UINT nGlyph, BOOL bT
 
 COXSkin2003::COXSkin2003() : COXSkinXP(NoElements()), m_theme(), m_hMsimg32(NULL), m_pfnGradientFill(NULL)
 {
-    Construct();
+    Construct(L"Msimg32.dll");
 }
 
 COXSkin2003::COXSkin2003(LPCWSTR lpszThemeLibrary)
     : COXSkinXP(NoElements()), m_theme(lpszThemeLibrary), m_hMsimg32(NULL), m_pfnGradientFill(NULL)
 {
-    Construct();
+    Construct(L"Msimg32.dll");
 }
 
-void COXSkin2003::Construct()
+COXSkin2003::COXSkin2003(LPCWSTR lpszThemeLibrary, LPCWSTR lpszGradientLibrary)
+    : COXSkinXP(NoElements()), m_theme(lpszThemeLibrary), m_hMsimg32(NULL), m_pfnGradientFill(NULL)
+{
+    Construct(lpszGradientLibrary);
+}
+
+void COXSkin2003::Construct(LPCWSTR lpszGradientLibrary)
 {
     m_strName = L"Office 2003";
     m_pToolbarSkin = new COXToolbarSkin2003(this);
@@ -279,7 +287,8 @@ void COXSkin2003::Construct()
     m_pShortcutBarSkin = new COXShortcutBarSkin2003(this);
     m_pDockbarSkin = new COXDockbarSkin2003(this);
     m_pMiniFrameSkin = new COXMiniFrameSkinXP(this);
-    m_hMsimg32 = ::LoadLibraryW(L"Msimg32.dll");
+    m_pStatusbarSkin = new COXStatusbarSkin2003(this);
+    m_hMsimg32 = ::LoadLibraryW(lpszGradientLibrary);
     if (m_hMsimg32 != NULL)
         m_pfnGradientFill =
             reinterpret_cast<PFNGRADIENTFILL>(reinterpret_cast<void*>(::GetProcAddress(m_hMsimg32, "GradientFill")));

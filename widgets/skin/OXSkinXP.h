@@ -74,6 +74,9 @@ public:
     // Binds the colours to another visual-styles library of the same exports (a missing library
     // gives every colour its unthemed value).
     explicit COXSkin2003(LPCWSTR lpszThemeLibrary);
+    // The same, with the gradients taken from another library of "GradientFill"'s export (a
+    // missing library makes every gradient fall back to lines).
+    COXSkin2003(LPCWSTR lpszThemeLibrary, LPCWSTR lpszGradientLibrary);
     ~COXSkin2003() override;
 
     COLORREF GetHotItemColor() override;
@@ -135,7 +138,7 @@ protected:
 
 private:
     friend class COXDockbarSkin2003;
-    void Construct();
+    void Construct(LPCWSTR lpszGradientLibrary);
     // A colour of the "button" theme class, opened and closed for this one reading; FALSE without
     // a theme.
     BOOL GetThemeColor(int nColorId, COLORREF& clr);

@@ -4,6 +4,7 @@
 #include "widgets/skin/OXFrameSkin.h"
 #include "widgets/skin/OXMenuSkin.h"
 #include "widgets/skin/OXSkinXP.h"
+#include "widgets/skin/OXStatusbarSkin.h"
 #include "widgets/skin/OXTabSkin.h"
 #include "widgets/skin/OXToolbarSkin.h"
 #include <shlwapi.h>
@@ -45,6 +46,7 @@ COXSkinClassic::COXSkinClassic()
     m_pShortcutBarSkin = new COXShortcutBarSkinClassic;
     m_pDockbarSkin = new COXDockbarSkinClassic;
     m_pMiniFrameSkin = new COXMiniFrameSkinClassic;
+    m_pStatusbarSkin = new COXStatusbarSkinClassic;
 }
 
 int COXSkinClassic::GetSkinType() const { return OXSkinClassic; }

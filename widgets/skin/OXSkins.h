@@ -58,9 +58,7 @@ protected:
     COXFrameSkin* m_pFrameSkin;
 };
 
-// System colours and 3-D edges. It fills the kinds whose Classic painters exist: toolbars, menus,
-// the menu bar's toolbar, tab controls, frames and the shortcut bar; the other kinds stay NULL
-// until their painters are written.
+// System colours and 3-D edges: a Classic painter for every kind of window.
 class COXSkinClassic : public COXSkin
 {
 public:

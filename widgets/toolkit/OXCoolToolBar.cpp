@@ -26,7 +26,15 @@ BEGIN_MESSAGE_MAP(COXCoolToolBar, CMFCToolBar)
     ON_WM_RBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDBLCLK()
-    ON_MESSAGE(TB_INSERTBUTTON, &COXCoolToolBar::OnInsertButton)
+    ON_MESSAGE(TB_INSERTBUTTONA, &COXCoolToolBar::OnInsertButton)
+    ON_MESSAGE(TB_INSERTBUTTONW, &COXCoolToolBar::OnInsertButton)
+    ON_COMMAND_RANGE(ID_OXCTB_DELETE, ID_OXCTB_SEPARATOR_AFTER, &COXCoolToolBar::OnButtonMenuCommand)
+    ON_NOTIFY_REFLECT(TBN_BEGINDRAG, &COXCoolToolBar::OnTbnBeginDrag)
+    ON_NOTIFY_REFLECT(TBN_GETBUTTONINFOW, &COXCoolToolBar::OnTbnGetButtonInfo)
+    ON_NOTIFY_REFLECT(TBN_QUERYINSERT, &COXCoolToolBar::OnTbnQueryInsertOrDelete)
+    ON_NOTIFY_REFLECT(TBN_QUERYDELETE, &COXCoolToolBar::OnTbnQueryInsertOrDelete)
+    ON_NOTIFY_REFLECT_EX(TBN_TOOLBARCHANGE, &COXCoolToolBar::OnTbnToolBarChange)
+    ON_NOTIFY_REFLECT_EX(TBN_ENDDRAG, &COXCoolToolBar::OnTbnPassToParent)
     ON_MESSAGE(TB_DELETEBUTTON, &COXCoolToolBar::OnDeleteButton)
     ON_MESSAGE(TB_MOVEBUTTON, &COXCoolToolBar::OnMoveButton)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &COXCoolToolBar::OnIdleUpdateCmdUI)
@@ -239,7 +247,7 @@ void COXCoolToolBar::SetButtonTextFromID(UINT nFirstID, UINT nLastID, int nTextT
 }
 
 /////////////////////////////////////////////////////////////////////////////
-// Skin, drop source and target, the operations of customisation and settings
+// Skin, drop source and target
 
 COXToolbarSkin* COXCoolToolBar::GetToolbarSkin()
 {
@@ -256,73 +264,6 @@ COXSHBDropSource* COXCoolToolBar::GetDropSource()
 }
 
 COXSHBDropTarget* COXCoolToolBar::GetDropTarget() { return &m_dropTarget; }
-
-// A bar offers customisation only with commands to offer; this program gives none, so the
-// customisation operations find nothing to do.
-BOOL COXCoolToolBar::IsCustomizable(BOOL bAdvanced) const
-{
-    return m_pCustomizableCommands != NULL && m_nCustomizableCommands > 0 &&
-           (bAdvanced ? m_bAdvancedCustomization : !m_bAdvancedCustomization);
-}
-
-BOOL COXCoolToolBar::SaveSettings(LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
-
-BOOL COXCoolToolBar::LoadSettings(LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
-
-void COXCoolToolBar::DisplayButtonMenu(int, int, int) {}
-
-LRESULT COXCoolToolBar::OnDragEnter(OXDROPTARGETRECORD*) { return 0; }
-
-LRESULT COXCoolToolBar::OnDragOver(OXDROPTARGETRECORD*) { return 0; }
-
-LRESULT COXCoolToolBar::OnDragLeave(OXDROPTARGETRECORD*) { return 0; }
-
-LRESULT COXCoolToolBar::OnDrop(OXDROPTARGETRECORD*) { return 0; }
-
-LRESULT COXCoolToolBar::OnRelayDragEnter(WPARAM, LPARAM lParam) { return OnDragEnter((OXDROPTARGETRECORD*)lParam); }
-
-LRESULT COXCoolToolBar::OnRelayDragOver(WPARAM, LPARAM lParam) { return OnDragOver((OXDROPTARGETRECORD*)lParam); }
-
-LRESULT COXCoolToolBar::OnRelayDragLeave(WPARAM, LPARAM lParam) { return OnDragLeave((OXDROPTARGETRECORD*)lParam); }
-
-LRESULT COXCoolToolBar::OnRelayDrop(WPARAM, LPARAM lParam) { return OnDrop((OXDROPTARGETRECORD*)lParam); }
-
-BOOL COXCoolToolBar::DeleteButton(int nIndex) { return (BOOL)SendMessage(TB_DELETEBUTTON, nIndex, 0); }
-
-BOOL COXCoolToolBar::IsCustomButton(int nIndex) const
-{
-    OXCUSTOMBUTTONDESCRIPTOR descriptor;
-    return const_cast<COXCoolToolBar*>(this)->m_mapCustomButtons.Lookup(nIndex, descriptor);
-}
-
-// The bar's own button bookkeeping (current button, custom buttons) follows every insertion,
-// deletion and move the control makes.
-LRESULT COXCoolToolBar::OnInsertButton(WPARAM wParam, LPARAM)
-{
-    const LRESULT lResult = Default();
-    if (lResult && !m_bSuppressBookkeeping && m_nCurrentButton >= (int)wParam) ++m_nCurrentButton;
-    return lResult;
-}
-
-LRESULT COXCoolToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
-{
-    const LRESULT lResult = Default();
-    if (lResult && !m_bSuppressBookkeeping)
-    {
-        if (m_nCurrentButton == (int)wParam)
-            m_nCurrentButton = -1;
-        else if (m_nCurrentButton > (int)wParam)
-            --m_nCurrentButton;
-    }
-    return lResult;
-}
-
-LRESULT COXCoolToolBar::OnMoveButton(WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT lResult = Default();
-    if (lResult && !m_bSuppressBookkeeping && m_nCurrentButton == (int)wParam) m_nCurrentButton = (int)lParam;
-    return lResult;
-}
 
 /////////////////////////////////////////////////////////////////////////////
 // Command updates
@@ -563,6 +504,20 @@ void COXCoolToolBar::StoreDragOffset(CPoint point)
 
 void COXCoolToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (m_bCustomizeMode && m_bAdvancedCustomization)
+    {
+        const int nHit = SelectAtPoint(point);
+        Default();
+        // A button chosen in customise mode is not pushed.
+        if (nHit != -1 && ::IsWindow(m_hWnd))
+        {
+            const UINT nID = GetItemID(nHit);
+            const LRESULT lState = SendMessage(TB_GETSTATE, nID, 0);
+            if (lState != -1 && (lState & TBSTATE_PRESSED))
+                SendMessage(TB_SETSTATE, nID, MAKELONG(lState & ~TBSTATE_PRESSED, 0));
+        }
+        return;
+    }
     if (m_bCustomizeMode)
     {
         Default();
@@ -664,14 +619,26 @@ void COXCoolToolBar::OnLButtonUp(UINT nFlags, CPoint point)
 void COXCoolToolBar::OnOtherButtonDown(UINT nFlags, CPoint point)
 {
     (void)nFlags;
-    (void)point;
+    if (m_bCustomizeMode && m_bAdvancedCustomization)
+    {
+        SelectAtPoint(point);
+        return;
+    }
     Default();
 }
 
 void COXCoolToolBar::OnRButtonUp(UINT nFlags, CPoint point)
 {
     (void)nFlags;
-    (void)point;
+    if (m_bCustomizeMode && m_bAdvancedCustomization)
+    {
+        if (m_nCurrentButton != -1)
+        {
+            ClientToScreen(&point);
+            DisplayButtonMenu(m_nCurrentButton, point.x, point.y);
+        }
+        return;
+    }
     Default();
 }
 

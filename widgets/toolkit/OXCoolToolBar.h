@@ -2,16 +2,17 @@
 // The toolkit's toolbar: a CToolBar that is flat by default, shows drop-down arrows, takes its
 // button texts from the command strings or the main menu, paints its gripper, borders and
 // background through the look's toolbar element skin, lays its buttons out itself and answers OLE
-// drags through the relay messages. Customisation and saved settings keep their places among the
-// bar's operations; they act once a bar offers customisable commands.
+// drags through the relay messages. Customisation acts once a bar offers customisable commands;
+// the settings go to and come from the application's profile.
 #include <afxext.h>
 #include <afxole.h>
 #include <afxtempl.h>
 #include "widgets/toolkit/MFCToolBar.h"
 #include "widgets/toolkit/OXDragDropRelays.h"
+#include "widgets/toolkit/OXGlobals.h"
+#include "widgets/toolkit/OXCustomButton.h"
 
 class COXToolbarSkin;
-class COXCustomTBButtonTemplate;
 
 // Sent to the application's main window before the bar follows the mouse itself; non-zero lets it.
 #define WM_OX_QUERYLIVEDRAG 0x045C
@@ -54,17 +55,50 @@ enum
 #define OXCBD_SHOWFLOAT 0x4
 #define OXCBD_SHOWANY (OXCBD_SHOWVERT | OXCBD_SHOWHORZ | OXCBD_SHOWFLOAT)
 
-// One custom button: a child window placed over a separator of the bar.
-struct _tagOXCUSTOMBUTTONDESCRIPTOR
-{
-    COXCustomTBButtonTemplate* m_pCBTemplate = NULL;
-    int m_nID = 0;
-    int m_nWidth = -1;
-    int m_nHeight = -1;
-    int m_nFlags = OXCBD_SHOWANY;
-    int m_nImageIndex = -1; // image of the plain button that stands in where the window is not shown
-};
 typedef _tagOXCUSTOMBUTTONDESCRIPTOR OXCUSTOMBUTTONDESCRIPTOR;
+
+// Customisation events, sent to the notification window (else the parent) as WM_NOTIFY; a
+// non-zero reply means the receiver handled the event and the bar does nothing more.
+#define OXCTBN_CUSTOMIZE 0x8083
+// Sub-codes of OXCTBN_CUSTOMIZE; 0x807D to 0x8082 are also the button menu's commands.
+#define ID_OXCTB_CURRENT_CHANGED 0x807C
+#define ID_OXCTB_DELETE 0x807D
+#define ID_OXCTB_APPEARANCE 0x807E
+#define ID_OXCTB_IMAGE_ONLY 0x807F
+#define ID_OXCTB_IMAGE_AND_TEXT 0x8080
+#define ID_OXCTB_SEPARATOR_BEFORE 0x8081
+#define ID_OXCTB_SEPARATOR_AFTER 0x8082
+
+// Strings of the button menu.
+#define IDS_OXCTB_DELETE 26585
+#define IDS_OXCTB_APPEARANCE 26586
+#define IDS_OXCTB_IMAGE_ONLY 26587
+#define IDS_OXCTB_IMAGE_AND_TEXT 26588
+#define IDS_OXCTB_SEPARATOR_BEFORE 26589
+#define IDS_OXCTB_SEPARATOR_AFTER 26590
+
+struct _tagNMCTBCUSTOMIZE
+{
+    NMHDR nmhdr;
+    UINT nCustomizeEventID;
+    LPARAM lParam; // 0 here; 32 bits in the record
+};
+
+// One record of dragged buttons ("UTB_Command_Button"): command id, text with its terminator,
+// image, style byte, continuation code (0 last, 1 next menu item, 2 a menu follows / its end).
+struct OXTOOLBARBUTTONRECORD
+{
+    int nID = 0;
+    CString sText;
+    int nImage = -1;
+    BYTE nStyle = 0;
+    int nContinuation = 0;
+};
+// A block of one button: 2 x text length + 15 bytes (GMEM_ZEROINIT); NULL when it cannot be made.
+HGLOBAL OXWriteToolbarButtonRecords(const OXTOOLBARBUTTONRECORD* pRecords, int nCount);
+// Reads the first record of a block of nSize bytes and checks every continuation; FALSE when any
+// record would reach past the block (no text terminator, a cut field, a continuation at the end).
+BOOL OXReadToolbarButtonRecord(const BYTE* pData, SIZE_T nSize, OXTOOLBARBUTTONRECORD& record);
 
 class COXCoolToolBar : public CMFCToolBar
 {
@@ -106,6 +140,31 @@ public:
     int GetCurrentButton() const { return m_nCurrentButton; }
     BOOL IsCustomButton(int nIndex) const;
     BOOL IsCustomizeMode() const { return m_bCustomizeMode; }
+
+    // Customisation. The commands a user may add (the array stays the caller's).
+    void SetCustomizableCommands(const UINT* pCommands, int nCount);
+    void SetCustomizable(BOOL bCustomizable, BOOL bAdvanced);
+    // In customise mode clicks select buttons and the right button opens the button menu.
+    void SetCustomizeMode(BOOL bCustomizeMode);
+    // Window that gets OXCTBN_CUSTOMIZE (NULL: the parent).
+    void SetNotifyWnd(HWND hWndNotify) { m_hWndNotify = hWndNotify; }
+    int SetCurrentButton(int nIndex);
+    void RedrawButton(int nIndex);
+    void UpdateCustomButton(int nIndex);
+    void UpdateCustomButtons(int nFirst = 0, int nLast = -1);
+    // nRegistered: position in the catalogue (OXRegisterCustomButton).
+    BOOL InsertCustomButton(int nIndex, int nRegistered, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExStyle = 0,
+                            LPCTSTR lpszClassName = NULL, LPCTSTR lpszWindowName = _T(""));
+    BOOL MoveButton(int nFrom, int nTo);
+    CWnd* GetCustomButtonWnd(int nIndex) const;
+    int FindCustomButtonByCtrlID(int nCtrlID) const;
+    BOOL HasCustomButtonWithCtrlID(int nCtrlID) const { return FindCustomButtonByCtrlID(nCtrlID) != -1; }
+    BOOL GetCustomButton(int nIndex, OXCUSTOMBUTTONDESCRIPTOR& descriptor) const;
+    int GetDraggedButton() const { return m_nDraggedButton; }
+    // The hidden text of a command switched to image only.
+    BOOL GetHiddenText(UINT nID, CString& text) const;
+    // Sends OXCTBN_CUSTOMIZE with a sub-code; the reply.
+    LRESULT SendCustomizeNotify(UINT nEvent);
     HICON GetIcon() const { return m_hIcon; }
     CDockContext* GetDockContext() const { return m_pDockContext; }
     CDockBar* GetDockBar() const { return m_pDockBar; }
@@ -125,6 +184,10 @@ public:
 
     // Operations a derived bar may replace, in this order.
     virtual BOOL IsCustomizable(BOOL bAdvanced) const;
+    // The bar's look (section "<profile>_<value>", with bProperties) and, for a customisable bar,
+    // its buttons (section <profile>; the application must keep its profile in the registry)
+    // in the application's profile. LoadSettings answers FALSE, leaving the buttons as they are,
+    // when a stored button value is damaged.
     virtual BOOL SaveSettings(LPCTSTR lpszProfileName, LPCTSTR lpszValueName, BOOL bProperties = TRUE);
     virtual BOOL LoadSettings(LPCTSTR lpszProfileName, LPCTSTR lpszValueName, BOOL bProperties = TRUE);
     virtual void DisplayButtonMenu(int nButtonIndex, int x, int y);
@@ -174,6 +237,20 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg LRESULT OnInsertButton(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnButtonMenuCommand(UINT nID);
+    afx_msg void OnTbnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTbnGetButtonInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTbnQueryInsertOrDelete(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnTbnToolBarChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnTbnPassToParent(NMHDR* pNMHDR, LRESULT* pResult);
+    // Selection of a button by a click in customise mode; the index selected.
+    int SelectAtPoint(CPoint point);
+    // The record of the drag data, when the data object carries one that reads whole.
+    BOOL ReadDragData(COleDataObject* pDataObject, OXTOOLBARBUTTONRECORD& record);
+    BOOL IsPlainSeparator(int nIndex);
+    // Index bookkeeping after an insert at or a delete of nIndex (always, even when suppressed).
+    void ShiftIndicesForInsert(int nIndex);
+    void ShiftIndicesForDelete(int nIndex);
     afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMoveButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
@@ -203,11 +280,11 @@ protected:
     HWND m_hWndNotify;
     COXSHBDropSource m_dropSource;
     COXSHBDropTarget m_dropTarget;
-    BOOL m_bDragging;
-    BOOL m_bDragInside;
+    BOOL m_bDragging;   // the bar drags one of its own buttons
+    BOOL m_bDragInside; // a drop is pending (the drag is over this bar)
     int m_nDraggedButton;
     BOOL m_bMoving;
-    UINT* m_pCustomizableCommands;
+    const UINT* m_pCustomizableCommands;
     int m_nCustomizableCommands;
     CMap<LPWSTR, LPWSTR, HBITMAP, HBITMAP> m_mapBitmaps;
     CMap<LPWSTR, LPWSTR, void*, void*> m_mapImageLists;

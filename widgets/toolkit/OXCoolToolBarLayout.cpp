@@ -233,7 +233,7 @@ CSize COXCoolToolBar::CalcLayout(DWORD dwMode, int nLength)
             kept[(size_t)i] = buttons[(size_t)i];
             replaced[(size_t)i] = true;
             buttons[(size_t)i].fsStyle &= ~TBSTYLE_SEP;
-            buttons[(size_t)i].iBitmap = descriptor.m_nImageIndex;
+            buttons[(size_t)i].iBitmap = descriptor.m_nImage;
         }
     }
     TBBUTTON* pData = buttons.empty() ? NULL : buttons.data();

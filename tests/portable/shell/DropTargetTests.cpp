@@ -325,6 +325,75 @@ TEST_F(ListDrags, WhatTheListAnswersWithZeroGoesToItsParent)
     EXPECT_EQ(1, parentRows[1]);
 }
 
+TEST_F(ListDrags, TheOutlineFollowsTheDragOnTheWindowAndLeavesNothingBehind)
+{
+    ASSERT_TRUE(host->BringToFront());
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    // One icon-view row whose icon and label lie right of the hot spot (100, 200) the first record
+    // gives: drawn at a point, the icon's top-left corner lands 2 right of it.
+    const std::vector<RECT> rects = {{110, 200, 190, 216}, {102, 200, 118, 216}};
+    const std::vector<BYTE> block = Description(LVS_ICON, 1, rects, 1);
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
+    ASSERT_NE(nullptr, hBlock);
+    std::memcpy(::GlobalLock(hBlock), block.data(), block.size());
+    ::GlobalUnlock(hBlock);
+    CUI_ImageDropTarget dropTarget;
+    COleDataSource dataSource;
+    dataSource.CacheGlobalData(dropTarget.GetImageFormat(), hBlock);
+    COleDataObject data;
+    data.Attach(dataSource.GetInterface(), FALSE);
+
+    CRect client;
+    target.GetClientRect(&client);
+    testsupport::MemoryCanvas before(client.Width(), client.Height()), now(client.Width(), client.Height());
+    // The window's pixels as they are now, what is drawn on it outside its painting included (a
+    // capture of the screen may still miss what Wine has not flushed to the display).
+    auto capture = [&](testsupport::MemoryCanvas& into)
+    {
+        HDC window = ::GetDC(target.m_hWnd);
+        const BOOL ok = ::BitBlt(into.dc(), 0, 0, client.Width(), client.Height(), window, 0, 0, SRCCOPY);
+        ::ReleaseDC(target.m_hWnd, window);
+        return ok != FALSE;
+    };
+    ASSERT_TRUE(capture(before));
+    auto inverted = [&](int x, int y)
+    {
+        return now.Pixel(x, y) == (before.Pixel(x, y) ^ 0x00FFFFFF);
+    };
+    auto changedPixels = [&]
+    {
+        int changed = 0;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x) changed += now.Pixel(x, y) != before.Pixel(x, y);
+        return changed;
+    };
+
+    // Entering draws nothing yet: the outline shows at the first move.
+    dropTarget.OnDragEnter(&target, &data, MK_LBUTTON, CPoint(30, 40));
+    ASSERT_NE(nullptr, dropTarget.GetImage());
+    ASSERT_TRUE(capture(now));
+    EXPECT_EQ(0, changedPixels());
+
+    dropTarget.OnDragOver(&target, &data, MK_LBUTTON, CPoint(60, 50));
+    ASSERT_TRUE(capture(now));
+    EXPECT_TRUE(inverted(62, 50));
+    EXPECT_GT(changedPixels(), 0);
+    EXPECT_FALSE(inverted(122, 90));
+
+    // A move takes the outline from where it was: only the new place shows it.
+    dropTarget.OnDragOver(&target, &data, MK_LBUTTON, CPoint(120, 90));
+    ASSERT_TRUE(capture(now));
+    EXPECT_EQ(before.Pixel(62, 50), now.Pixel(62, 50));
+    EXPECT_TRUE(inverted(122, 90));
+
+    // Leaving takes it off the screen: every pixel as before the drag.
+    dropTarget.OnDragLeave(&target);
+    ASSERT_TRUE(capture(now));
+    EXPECT_EQ(0, changedPixels());
+    EXPECT_EQ(nullptr, dropTarget.GetImage());
+    data.Detach();
+}
+
 TEST_F(ListDrags, ADisabledListKeepsItsParentSilent)
 {
     RecordingList closed(FALSE);

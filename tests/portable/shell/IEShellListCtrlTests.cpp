@@ -20,6 +20,7 @@
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
+#include "ShellCommandTesting.h"
 #include "ShellTestFolder.h"
 
 namespace
@@ -50,12 +51,13 @@ public:
     };
     std::vector<Operation> operations;
     int operationAnswer = 0;
+    bool shellDeletes = false; // deletes go to the shell as well (into a trash of the test's own)
     int RunFileOperation(SHFILEOPSTRUCTW* pOperation) override
     {
         Operation op = {pOperation->wFunc, {}, pOperation->pTo != NULL ? pOperation->pTo : L"", pOperation->fFlags};
         for (LPCWSTR p = pOperation->pFrom; *p != 0; p += wcslen(p) + 1) op.from.push_back(p);
         operations.push_back(op);
-        if (pOperation->wFunc != FO_DELETE) return CIEShellListCtrl::RunFileOperation(pOperation);
+        if (pOperation->wFunc != FO_DELETE || shellDeletes) return CIEShellListCtrl::RunFileOperation(pOperation);
         if (operationAnswer == 0)
             for (const std::wstring& path : op.from) ::DeleteFileW(path.c_str());
         return operationAnswer;
@@ -413,6 +415,67 @@ TEST_F(ShellList, DeletingTwoRowsRemovesTheFilesAndTheirRowsAtOnce)
     ::SetKeyboardState(keys);
     EXPECT_EQ(static_cast<FILEOP_FLAGS>(0), list.operations.back().flags);
     EXPECT_EQ(0, list.GetItemCount());
+}
+
+TEST_F(ShellList, TheShellDeletesTheRowsIntoTheTrashOnceItsConfirmationIsAnswered)
+{
+    testsupport::TestTrash trash;
+    ASSERT_TRUE(trash.Ready());
+    list.EnableWatching(FALSE);
+    list.shellDeletes = true;
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    for (const wchar_t* name : {L"a.mp4", L"c.avi"}) list.SetItemState(RowOf(name), LVIS_SELECTED, LVIS_SELECTED);
+    std::wstring confirmation;
+    std::thread user([&] { confirmation = testsupport::ConfirmShellDelete(); });
+    EXPECT_EQ(1, list.SendMessage(WM_UI_DELETE));
+    user.join();
+    EXPECT_EQ(L"Confirm file deletion", confirmation);
+    // Both files in one operation, to the trash: gone from the folder, kept in the trash, their
+    // rows gone at once.
+    EXPECT_EQ(1u, list.operations.size());
+    for (const wchar_t* name : {L"a.mp4", L"c.avi"})
+    {
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\" + name).c_str())) << name;
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(trash.PathOf(name).c_str())) << name;
+    }
+    EXPECT_EQ(std::vector<std::wstring>({L"b.thm"}), Names());
+}
+
+TEST_F(ShellList, TheShellsMenuOfTheSelectedRowsShowsAtThePointAndActsOnEveryRow)
+{
+    testsupport::TestTrash trash;
+    ASSERT_TRUE(trash.Ready());
+    list.EnableWatching(FALSE);
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(RowOf(L"a.mp4"), &row, LVIR_LABEL));
+    CPoint point = row.CenterPoint();
+    list.ClientToScreen(&point);
+
+    for (const wchar_t* name : {L"a.mp4", L"c.avi"}) list.SetItemState(RowOf(name), LVIS_SELECTED, LVIS_SELECTED);
+    {
+        // First the menu alone, closed without a choice: it shows at the point and nothing changes.
+        testsupport::ShellMenuUser user;
+        list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(point.x, point.y));
+        ASSERT_TRUE(user.Wait());
+        EXPECT_EQ(point.x, user.MenuRect().left);
+        EXPECT_EQ(point.y, user.MenuRect().top);
+        const std::vector<std::wstring>& items = user.Items();
+        EXPECT_NE(items.end(), std::find(items.begin(), items.end(), L"Delete")) << items.size() << " items";
+        EXPECT_FALSE(user.Chose());
+    }
+    for (const wchar_t* name : {L"a.mp4", L"b.thm", L"c.avi"})
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\" + name).c_str())) << name;
+
+    // Delete from the shell's menu moves every selected row's file, and no other, into the trash.
+    testsupport::ShellMenuUser user(L"Delete", true);
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(point.x, point.y));
+    ASSERT_TRUE(user.Wait());
+    EXPECT_TRUE(user.Chose());
+    for (const wchar_t* name : {L"a.mp4", L"c.avi"})
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(trash.PathOf(name).c_str())) << name;
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\b.thm").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(trash.PathOf(L"b.thm").c_str()));
 }
 
 TEST_F(ShellList, RenamingKeepsTheExtensionWhenExtensionsAreHidden)

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "portable/shell/ClipboardFormats.h"
@@ -15,6 +18,7 @@
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
+#include "ShellCommandTesting.h"
 #include "ShellTestFolder.h"
 
 namespace
@@ -360,6 +364,53 @@ TEST_F(ShellTree, RenameMoveAndExecuteGoThroughTheShell)
     EXPECT_EQ(tree.m_hWnd, tree.lastExecute.hwnd);
     EXPECT_EQ(tree.GetItemIDList(a), tree.lastExecute.lpIDList);
     EXPECT_EQ(SW_SHOW, tree.lastExecute.nShow);
+}
+
+TEST_F(ShellTree, TheShellDeletesFoldersAndItsMenuActsOnTheSelectedItem)
+{
+    testsupport::TestTrash trash;
+    ASSERT_TRUE(trash.Ready());
+    ASSERT_TRUE(tree.LoadFolder(folder.c_str()));
+    HTREEITEM root = tree.GetRootItem();
+    testsupport::PumpUntilIdle(); // the load's own selection of the root
+    HTREEITEM a = Child(root, L"A"), b = Child(root, L"B");
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+
+    // The shell's delete, confirmed, moves the folder into the trash.
+    std::wstring confirmation;
+    std::thread user([&] { confirmation = testsupport::ConfirmShellDelete(); });
+    EXPECT_TRUE(tree.DeleteFolder(b));
+    user.join();
+    EXPECT_EQ(L"Confirm folder deletion", confirmation);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\B").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(trash.PathOf(L"B").c_str()));
+
+    // The selected item's menu is the shell's, shown at the item's centre.
+    tree.SelectItem(a);
+    CRect itemRect;
+    ASSERT_TRUE(tree.GetItemRect(a, &itemRect, FALSE));
+    CPoint centre = itemRect.CenterPoint();
+    tree.ClientToScreen(&centre);
+    {
+        testsupport::ShellMenuUser menuUser;
+        tree.SendMessage(WM_UI_CONTEXT_MENU);
+        ASSERT_TRUE(menuUser.Wait());
+        EXPECT_EQ(centre.x, menuUser.MenuRect().left);
+        EXPECT_EQ(centre.y, menuUser.MenuRect().top);
+        const std::vector<std::wstring>& items = menuUser.Items();
+        EXPECT_NE(items.end(), std::find(items.begin(), items.end(), L"Delete")) << items.size() << " items";
+    }
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\A").c_str()));
+
+    // Delete chosen from it moves that folder, with what it holds, into the trash.
+    testsupport::ShellMenuUser menuUser(L"Delete", true);
+    tree.SendMessage(WM_UI_CONTEXT_MENU);
+    ASSERT_TRUE(menuUser.Wait());
+    EXPECT_TRUE(menuUser.Chose());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\A").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(trash.PathOf(L"A\\inside.mp4").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((folder + L"\\top.mp4").c_str()));
 }
 
 TEST_F(ShellTree, DraggingAFolderOffersItsPathAndIdsAndTheRootIsNotDragged)

@@ -10,9 +10,11 @@
 #include "support/PixelCapture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Rectangles and points in failure messages.
@@ -60,6 +62,10 @@ public:
     std::vector<BOOL> finishedEdits; // bSave of each SHBEN_FINISHEDIT
     // Codes that come many times while painting and are left out of the record.
     bool recordDrawing = false;
+    // Called for each notification before the table answers; true when it answered itself.
+    std::function<bool(NMSHORTCUTBAR*, LRESULT*)> onNote;
+    // Asked for every command routed to the frame; true when the frame handles it.
+    std::function<bool(UINT nID, int nCode)> onCommand;
 
     // The codes recorded since the last Clear, without the drawing ones.
     std::vector<UINT> Codes() const
@@ -68,11 +74,22 @@ public:
         for (const Note& note : notes) codes.push_back(note.code);
         return codes;
     }
+    size_t Count(UINT code) const
+    {
+        size_t n = 0;
+        for (const Note& note : notes) n += note.code == code ? 1 : 0;
+        return n;
+    }
     void Clear() { notes.clear(); }
 
 protected:
     // A member of the fixture: not deleted with its window.
     void PostNcDestroy() override {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (onCommand && onCommand(nID, nCode)) return TRUE;
+        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         NMHDR* pHeader = (NMHDR*)lParam;
@@ -87,12 +104,52 @@ protected:
             const NMSHORTCUTBAR* pNote = (const NMSHORTCUTBAR*)lParam;
             const bool bDrawing = pHeader->code == SHBN_DRAWHEADER || pHeader->code == SHBN_DRAWITEM;
             if (!bDrawing || recordDrawing) notes.push_back(Note{pHeader->code, pNote->hGroup, pNote->nItem});
+            if (onNote && onNote((NMSHORTCUTBAR*)lParam, pResult)) return TRUE;
             auto answer = answers.find(pHeader->code);
             *pResult = answer == answers.end() ? 0 : answer->second;
             return TRUE;
         }
         return CFrameWnd::OnNotify(wParam, lParam, pResult);
     }
+};
+
+// Tells whether an awaited event came before a timer of a known delay started now: which wait the
+// program ran, however late a loaded machine delivers both. The pump may dispatch both at once
+// when both are due, so the timer notes at its own moment whether the event has come; the system
+// hands out due timers in the order they fell due.
+class ReferenceTimer
+{
+public:
+    ReferenceTimer(UINT nDelay, std::function<bool()> happened) : m_happened(std::move(happened))
+    {
+        s_pActive = this;
+        m_nTimer = ::SetTimer(NULL, 0, nDelay, &ReferenceTimer::OnTimer);
+    }
+    ~ReferenceTimer()
+    {
+        if (m_nTimer != 0) ::KillTimer(NULL, m_nTimer);
+        s_pActive = nullptr;
+    }
+    ReferenceTimer(const ReferenceTimer&) = delete;
+    ReferenceTimer& operator=(const ReferenceTimer&) = delete;
+    bool Started() const { return m_nTimer != 0 || m_bFired; }
+    // Asked once the event has come: whether it came first.
+    bool EventFirst() const { return !m_bFired || m_bEventAtFiring; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        ReferenceTimer* pTimer = s_pActive;
+        if (pTimer == nullptr || pTimer->m_bFired || pTimer->m_nTimer != nID) return;
+        pTimer->m_nTimer = 0;
+        pTimer->m_bFired = true;
+        pTimer->m_bEventAtFiring = pTimer->m_happened();
+    }
+    inline static ReferenceTimer* s_pActive = nullptr;
+    std::function<bool()> m_happened;
+    UINT_PTR m_nTimer = 0;
+    bool m_bFired = false, m_bEventAtFiring = false;
 };
 
 // Opens the bar's protected drag state for the painters' tests.

@@ -244,6 +244,7 @@ protected:
     // ---- the engine's passes ----
     SIZE DrawOrMeasure(RECT rect);
     SIZE LayoutSegment(const std::wstring& segment, const RECT& rect);
+    SIZE LayoutSegmentText(const std::wstring& segment, const RECT& rect);
     int StartLine(int x);
     void EndLine(POINT& point, int count, LONG& resultWidth);
     // Takes the head of run[start..] that fits spaceLeft (see the layout); start moves past it.
@@ -371,6 +372,22 @@ protected:
     size_t m_nextRuleMemo = 0;
     // The text of the segment being laid out, kept for the next segment's.
     std::wstring m_segmentText;
+    // The last short segment of plain text the measuring pass laid out, with what it made: the
+    // same text laid out again under the same style, font, width and line state (a table's cells
+    // repeating a word) makes the same lines, so they are copied rather than laid out again.
+    struct SegmentMemo
+    {
+        bool valid = false;
+        std::wstring segment;
+        HtmlStyle style;
+        LOGFONTW font = {};
+        int available = 0;
+        int wrapped = 0;
+        SIZE result = {0, 0};
+        std::vector<HtmlLineInfo> lines;
+        HtmlLineInfo line; // the open line it left
+    };
+    SegmentMemo m_segmentMemo;
     // What the pass last set on the device context, so that unchanged settings are not set again.
     int m_nDCBkMode = -1;
     COLORREF m_crDCText = CLR_INVALID;

@@ -170,6 +170,7 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
     m_poppedStyles.clear();
     m_ruleMemos.clear();
     m_nextRuleMemo = 0;
+    m_segmentMemo.valid = false; // the next pass may measure on another device context
     m_line = HtmlLineInfo();
 
     SetDefaultTextStyle();
@@ -504,6 +505,42 @@ std::wstring CPPHtmlDrawer::BreakRun(const std::wstring& run, size_t& start, con
 // A stretch of HTML without tables
 // ---------------------------------------------------------------------------------------------
 SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
+{
+    // Only text without tags, short enough to compare cheaply: it leaves the style as it found it
+    // and touches nothing but the lines, and its lines do not depend on where the rectangle lies.
+    constexpr size_t kLongestMemoSegment = 64;
+    if (!Measuring() || segment.size() > kLongestMemoSegment || segment.find(L'<') != std::wstring::npos)
+        return LayoutSegmentText(segment, rect);
+    SegmentMemo& memo = m_segmentMemo;
+    const int available = rect.right - rect.left;
+    if (memo.valid && memo.available == available && memo.wrapped == m_line.wrapped && memo.segment == segment &&
+        std::memcmp(&memo.font, &m_fontKey, sizeof(m_fontKey)) == 0 && memo.style == m_style)
+    {
+        m_rect = rect;
+        for (const HtmlLineInfo& line : memo.lines)
+        {
+            if (m_lineIndex >= m_lines.size()) m_lines.resize(m_lineIndex + 1);
+            m_lines[m_lineIndex++] = line;
+        }
+        m_line = memo.line;
+        return memo.result;
+    }
+    memo.valid = false;
+    memo.segment = segment;
+    memo.style = m_style;
+    memo.font = m_fontKey;
+    memo.available = available;
+    memo.wrapped = m_line.wrapped;
+    const size_t firstLine = m_lineIndex;
+    memo.result = LayoutSegmentText(segment, rect);
+    memo.lines.assign(m_lines.begin() + static_cast<std::ptrdiff_t>(std::min(firstLine, m_lines.size())),
+                      m_lines.begin() + static_cast<std::ptrdiff_t>(std::min(m_lineIndex, m_lines.size())));
+    memo.line = m_line;
+    memo.valid = memo.style == m_style; // it left the style as it found it
+    return memo.result;
+}
+
+SIZE CPPHtmlDrawer::LayoutSegmentText(const std::wstring& segment, const RECT& rect)
 {
     SIZE result = {0, 0};
     // A lone "<" ending the segment stays a character although the closing tag follows it.

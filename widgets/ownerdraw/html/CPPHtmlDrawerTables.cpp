@@ -300,7 +300,7 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
             // Cells pushed past the counted grid are skipped, and so are all after them.
             if (column >= columns) break;
             row.cells.emplace_back();
-            row.cells.back().column = column;
+            row.cells.back().column = static_cast<uint16_t>(column);
         }
         else if (cellIndex >= row.cells.size())
             break; // the measuring pass placed no more cells in this row
@@ -314,8 +314,8 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
         {
             const std::vector<int64_t>& columnSums = grid.columnSums;
             const std::vector<int64_t>& rowSums = grid.rowSums;
-            const int lastColumn = std::min(column + std::max(cell.colspan, 1), columns);
-            const int lastRow = std::min(rowIndex + std::max(cell.rowspan, 1), rows);
+            const int lastColumn = std::min(column + std::max<int>(cell.colspan, 1), columns);
+            const int lastRow = std::min(rowIndex + std::max<int>(cell.rowspan, 1), rows);
             const int64_t step = spacing + 1;
             cellRect.left = SaturateInt(inner.left + spacing + columnSums[column] + column * step);
             cellRect.right = SaturateInt(static_cast<int64_t>(cellRect.left) + columnSums[lastColumn] -
@@ -325,12 +325,12 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
                                           (lastRow - rowIndex - 1) * step);
         }
         LayoutTableCell(text.substr(cellPos, cellEnd - cellPos), cellRect, cell);
-        const int colspan = std::max(cell.colspan, 1);
+        const int colspan = std::max<int>(cell.colspan, 1);
         if (Measuring())
         {
             // The cell covers its columns down to the last row it spans.
-            const int until =
-                static_cast<int>(std::min<int64_t>(static_cast<int64_t>(rowIndex) + std::max(cell.rowspan, 1), rows));
+            const int until = static_cast<int>(
+                std::min<int64_t>(static_cast<int64_t>(rowIndex) + std::max<int>(cell.rowspan, 1), rows));
             for (int c = column; c < std::min(column + colspan, columns); ++c)
                 grid.coveredUntil[c] = std::max(grid.coveredUntil[c], until);
             row.reach = std::max(row.reach, until - rowIndex);
@@ -342,7 +342,8 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
 
 void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo)
 {
-    if (Measuring()) cellInfo.contentWidth = cellInfo.contentHeight = 0;
+    if (Measuring()) cellInfo.contentHeight = 0;
+    int contentWidth = 0; // measuring: the widest piece
     const HtmlCellSpan span = OpenElement(L"td", cell, 0, true);
     const int padding = std::clamp(m_style.margin, 0, kMaxExtent);
     const int borderWidth = std::clamp(m_style.borderWidth, 0, kMaxExtent);
@@ -351,9 +352,9 @@ void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, 
     RECT textRect = rect;
     if (Measuring())
     {
-        cellInfo.colspan = span.colspan;
-        cellInfo.rowspan = span.rowspan;
-        cellInfo.contentWidth = widthAttribute;
+        cellInfo.colspan = static_cast<uint16_t>(span.colspan);
+        cellInfo.rowspan = static_cast<uint16_t>(span.rowspan);
+        contentWidth = widthAttribute;
         cellInfo.contentHeight = 0;
         cellInfo.fixed = widthAttribute > 0;
         textRect.right = textRect.left + widthAttribute;
@@ -382,7 +383,7 @@ void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, 
         textRect.top = SaturateInt(static_cast<int64_t>(textRect.top) + piece.cy);
         if (Measuring())
         {
-            cellInfo.contentWidth = std::max<int>(cellInfo.contentWidth, piece.cx);
+            contentWidth = std::max<int>(contentWidth, piece.cx);
             cellInfo.contentHeight = SaturateInt(static_cast<int64_t>(cellInfo.contentHeight) + piece.cy);
         }
     };
@@ -403,7 +404,7 @@ void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, 
     if (Measuring())
     {
         const int frame = 2 * (borderWidth + padding);
-        cellInfo.outerWidth = std::max(cellInfo.contentWidth, widthAttribute) + frame;
+        cellInfo.outerWidth = std::max(contentWidth, widthAttribute) + frame;
         cellInfo.outerHeight = std::max(cellInfo.contentHeight, heightAttribute) + frame;
     }
     CloseElement(L"td");

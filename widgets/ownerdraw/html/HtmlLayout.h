@@ -1,19 +1,20 @@
 // The records of the HTML drawer's layout: what the measuring pass leaves for the drawing pass to
 // replay (lines, tables, animated strips) and what the drawing pass leaves for hit tests (links).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // One output line, in output order.
 struct HtmlLineInfo
 {
-    int width = 0;   // from the rectangle's left edge to the end of the content, indent included
-    int height = 0;  // largest ascent while open; ascent plus descent once closed
-    int descent = 0; // largest part of a run below the font ascent
-    int percent = 0; // sum of the percentage widths of the rules on the line
-    int align = 0;   // 0 left, 1 centre, 2 right, 3 justify
-    int breaks = 0;  // spaces on the line (justification spreads over them)
-    int wrapped = 0; // ended by wrapping: only such lines are justified
+    int width = 0;      // from the rectangle's left edge to the end of the content, indent included
+    int height = 0;     // largest ascent while open; ascent plus descent once closed
+    int descent = 0;    // largest part of a run below the font ascent
+    int percent = 0;    // sum of the percentage widths of the rules on the line
+    int breaks = 0;     // spaces on the line (justification spreads over them)
+    int8_t align = 0;   // 0 left, 1 centre, 2 right, 3 justify
+    int8_t wrapped = 0; // ended by wrapping: only such lines are justified
 };
 
 // The extents of a text run's prefixes, measured once, so that breaking a long run into lines
@@ -49,16 +50,17 @@ struct HtmlLinkArea
 };
 
 // One cell of a table, at its grid column; the positions it spans hold no record of their own.
+// A table may have a million cells: the record keeps only what the passes read back, spans and
+// columns in the few bits their caps need.
 struct HtmlCellInfo
 {
-    int colspan = 0;
-    int rowspan = 0;
-    int contentWidth = 0;
     int contentHeight = 0;
     int outerWidth = 0;
     int outerHeight = 0;
-    int fixed = 0;
-    int column = 0;
+    uint16_t colspan = 0; // at most the span cap
+    uint16_t rowspan = 0;
+    uint16_t column = 0; // below the column cap
+    uint8_t fixed = 0;   // a width attribute fixes its columns
 };
 
 // One row of a table: its cells in column order, and what laying it out took of the drawer's

@@ -176,3 +176,67 @@ TEST_F(StatusBarOnFrame, TheFrameLaysTheBarOutAtTheBottom)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(StatusBarOnFrame, TextWithoutUpdateWaitsForTheNextUpdateOfAllPanes)
+{
+    bar.SetPaneText(2, L"later", FALSE);
+    EXPECT_STREQ(L"later", bar.GetPaneText(2));
+    EXPECT_STREQ(L"NUM", ControlText(2));
+    // The same text again is not "unchanged" while it still waits.
+    bar.SetPaneText(2, L"later", FALSE);
+    bar.UpdateAllPanes(FALSE, TRUE);
+    EXPECT_STREQ(L"later", ControlText(2));
+    bar.SetPaneText(1, L"now");
+    EXPECT_STREQ(L"now", ControlText(1));
+}
+
+class KeyFrame : public CFrameWnd
+{
+public:
+    void PostNcDestroy() override {}
+};
+
+// The lock-key panes take the framework's texts and are enabled while their key is toggled on.
+TEST(StatusBarLockKeys, IndicatorsFollowTheToggleStateOfTheirKeys)
+{
+    testsupport::DialogTemplate dialogTemplate(WS_POPUP | WS_CAPTION, 0, 0, 240, 180, L"keys host");
+    dialogTemplate.Font(8, L"Tahoma");
+    CDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(dialogTemplate.Get()));
+    KeyFrame frame;
+    ASSERT_TRUE(frame.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &dialog));
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 4));
+    EXPECT_STREQ(L"CAP", bar.GetPaneText(1));
+    EXPECT_STREQ(L"NUM", bar.GetPaneText(2));
+    EXPECT_STREQ(L"SCRL", bar.GetPaneText(3));
+
+    BYTE saved[256];
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    BYTE keys[256];
+    memcpy(keys, saved, sizeof(keys));
+    const struct
+    {
+        BYTE caps, num, scroll;
+    } cases[] = {{1, 0, 0}, {0, 1, 1}, {0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        keys[VK_CAPITAL] = c.caps;
+        keys[VK_NUMLOCK] = c.num;
+        keys[VK_SCROLL] = c.scroll;
+        ASSERT_TRUE(::SetKeyboardState(keys));
+        frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        EXPECT_EQ(c.caps == 0, (bar.GetPaneStyle(1) & SBPS_DISABLED) != 0);
+        EXPECT_EQ(c.num == 0, (bar.GetPaneStyle(2) & SBPS_DISABLED) != 0);
+        EXPECT_EQ(c.scroll == 0, (bar.GetPaneStyle(3) & SBPS_DISABLED) != 0);
+    }
+    ::SetKeyboardState(saved);
+    dialog.DestroyWindow();
+}
+
+} // namespace

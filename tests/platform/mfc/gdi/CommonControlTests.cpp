@@ -465,3 +465,87 @@ TEST(CommonControls, TrackingToolTipShowsWhereTold)
 }
 
 } // namespace
+
+// A toolbar control's buttons and states, its insert mark, and its state saved in a registry value
+// of this test and restored (the parent describing the buttons the control may bring back).
+TEST(CommonControls, ToolBarCtrlButtonsStatesAndSavedState)
+{
+    ParentWindow parent;
+    CToolBarCtrl bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_ADJUSTABLE,
+                           CRect(0, 0, 300, 30), &parent, 2040));
+    EXPECT_EQ(0u, (DWORD)bar.GetStyle() & TBSTYLE_LIST);
+    bar.SetStyle(bar.GetStyle() | TBSTYLE_LIST);
+    EXPECT_NE(0u, (DWORD)bar.SendMessage(TB_GETSTYLE, 0, 0) & TBSTYLE_LIST);
+    const int firstString = bar.AddStrings(_T("Open\0Save\0"));
+    EXPECT_EQ(0, firstString);
+    TBBUTTON buttons[3] = {{0, 100, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
+                           {0, 0, 0, BTNS_SEP, {}, 0, -1},
+                           {1, 101, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 1}};
+    ASSERT_TRUE(bar.AddButtons(3, buttons));
+    ASSERT_EQ(3, bar.GetButtonCount());
+    EXPECT_EQ(2u, bar.CommandToIndex(101));
+    TBBUTTON read = {};
+    ASSERT_TRUE(bar.GetButton(2, &read));
+    EXPECT_EQ(101, read.idCommand);
+    EXPECT_EQ(1, read.iBitmap);
+
+    EXPECT_TRUE(bar.CheckButton(100));
+    EXPECT_TRUE(bar.IsButtonChecked(100));
+    EXPECT_TRUE(bar.EnableButton(101, FALSE));
+    EXPECT_FALSE(bar.IsButtonEnabled(101));
+    EXPECT_TRUE(bar.PressButton(100));
+    EXPECT_TRUE(bar.IsButtonPressed(100));
+    EXPECT_TRUE(bar.SetState(100, TBSTATE_ENABLED));
+    EXPECT_EQ(TBSTATE_ENABLED, bar.GetState(100));
+    TBBUTTONINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_IMAGE;
+    info.iImage = 5;
+    EXPECT_TRUE(bar.SetButtonInfo(100, &info));
+    info.iImage = 0;
+    EXPECT_EQ(0, bar.GetButtonInfo(100, &info));
+    EXPECT_EQ(5, info.iImage);
+
+    CRect rect0, rect2;
+    ASSERT_TRUE(bar.GetItemRect(0, rect0));
+    ASSERT_TRUE(bar.GetItemRect(2, rect2));
+    CPoint centre = rect2.CenterPoint();
+    EXPECT_EQ(2, bar.HitTest(&centre));
+    TBINSERTMARK mark = {1, TBIMHT_AFTER};
+    bar.SetInsertMark(&mark);
+    TBINSERTMARK markRead = {-1, 0};
+    bar.GetInsertMark(&markRead);
+    EXPECT_EQ(1, markRead.iButton);
+    EXPECT_EQ((DWORD)TBIMHT_AFTER, markRead.dwFlags);
+
+    EXPECT_TRUE(bar.MoveButton(0, 2));
+    EXPECT_EQ(2u, bar.CommandToIndex(100));
+
+    // The parent describes the two commands; Wine's restore brings back only described buttons.
+    parent.onNotify = [](NMHDR* header) -> LRESULT
+    {
+        if (header->code != TBN_GETBUTTONINFOW) return 0;
+        NMTOOLBARW* toolbar = reinterpret_cast<NMTOOLBARW*>(header);
+        if (toolbar->iItem < 0 || toolbar->iItem > 1) return FALSE;
+        toolbar->tbButton = {toolbar->iItem, 100 + toolbar->iItem, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, -1};
+        return TRUE;
+    };
+    CString company;
+    company.Format(L"Software\\ReelmillToolBarCtrlTest-%lu", ::GetCurrentProcessId());
+    bar.SaveState(HKEY_CURRENT_USER, company + L"\\Bars", L"Main");
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(ERROR_SUCCESS,
+              ::RegGetValueW(HKEY_CURRENT_USER, company + L"\\Bars", L"Main", RRF_RT_ANY, &type, NULL, &size));
+    EXPECT_EQ((DWORD)REG_BINARY, type);
+    EXPECT_GT(size, 0u);
+    EXPECT_TRUE(bar.DeleteButton(2));
+    EXPECT_TRUE(bar.MoveButton(1, 0));
+    bar.RestoreState(HKEY_CURRENT_USER, company + L"\\Bars", L"Main");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, company);
+    // Saved order: separator, 101, 100 (the separator Wine drops, the described buttons come back).
+    ASSERT_GE(bar.GetButtonCount(), 2);
+    ASSERT_NE(-1, (int)bar.CommandToIndex(100));
+    ASSERT_NE(-1, (int)bar.CommandToIndex(101));
+    EXPECT_LT(bar.CommandToIndex(101), bar.CommandToIndex(100));
+}

@@ -375,6 +375,62 @@ TEST(HtmlTables, ABlockSpanPushesTheNextRowsFirstCell)
     EXPECT_EQ(2, table.rows[0].reach);
 }
 
+// Cells repeating one text are laid out alike only where their style, width and font agree: a
+// narrow cell wraps the text, and an unclosed tag's bold reaches the cells after it.
+TEST(HtmlTables, RepeatedCellTextsFollowTheirOwnWidthAndStyle)
+{
+    MemoryCanvas canvas(400, 200);
+    const SIZE plain = BodyFont(canvas.dc()).Extent(L"ab cd");
+    const SIZE head = BodyFont(canvas.dc()).Extent(L"ab");
+    const SIZE tail = BodyFont(canvas.dc()).Extent(L"cd");
+    const SIZE bold = BodyFont(canvas.dc(), 800).Extent(L"ab cd"); // "b" doubles the weight
+    ASSERT_GT(bold.cx, plain.cx);
+    const int narrow = plain.cx - 1;
+    TestDrawer drawer;
+    drawer.SetWrapWidth(400);
+    const std::wstring text = L"ab cd";
+    Measure(drawer, canvas.dc(),
+            L"<table><tr><td>" + text + L"</td><td width=" + std::to_wstring(narrow) + L">" + text + L"</td><td>" +
+                text + L"</td><td><b>q</td><td>" + text + L"</td></tr><tr><td>" + text + L"</td></tr></table>");
+    ASSERT_EQ(1u, drawer.Tables().size());
+    const HtmlTableInfo& table = drawer.Tables()[0];
+    ASSERT_EQ(2u, table.rows.size());
+    ASSERT_EQ(5u, table.rows[0].cells.size());
+    ASSERT_EQ(1u, table.rows[1].cells.size());
+    struct Expected
+    {
+        int outerWidth;
+        int contentHeight;
+    };
+    // Cell padding 2 on each side; -1 for the cell of the bold "q", which is not compared.
+    const Expected expected[] = {
+        {plain.cx + 4, plain.cy}, {std::max<int>(narrow, std::max(head.cx, tail.cx)) + 4, 2 * plain.cy},
+        {plain.cx + 4, plain.cy}, {-1, -1},
+        {bold.cx + 4, bold.cy},
+    };
+    for (size_t c = 0; c < 5; ++c)
+    {
+        const HtmlCellInfo& cell = table.rows[0].cells[c];
+        EXPECT_EQ(static_cast<int>(c), cell.column) << c;
+        EXPECT_EQ(1, cell.colspan) << c;
+        EXPECT_EQ(1, cell.rowspan) << c;
+        if (expected[c].outerWidth < 0) continue;
+        EXPECT_EQ(expected[c].outerWidth, cell.outerWidth) << c;
+        EXPECT_EQ(expected[c].contentHeight, cell.contentHeight) << c;
+    }
+    // The bold stays open into the next row.
+    EXPECT_EQ(bold.cx + 4, table.rows[1].cells[0].outerWidth);
+    EXPECT_EQ(2 * plain.cy + 4, table.rowHeights[0]);
+    EXPECT_EQ(6, table.rows[0].lines);
+    ASSERT_EQ(7u, drawer.Lines().size());
+    const int widths[] = {plain.cx, head.cx, tail.cx, plain.cx, -1, bold.cx, bold.cx};
+    for (size_t i = 0; i < 7; ++i)
+    {
+        if (widths[i] < 0) continue; // the bold "q"
+        EXPECT_EQ(widths[i], drawer.Lines()[i].width) << i;
+    }
+}
+
 TEST(HtmlTables, NestedTablesAdvanceTheCellAndStopAtAFixedDepth)
 {
     MemoryCanvas canvas(300, 300);

@@ -1,0 +1,607 @@
+// The MDI docking host on real windows: the application object is a COXSkinnedApp whose main window
+// is an MDI docking frame with sizable dock bars, a "Report" document template whose children can
+// dock, a sizable bar that can float as an MDI window, and a pane status bar. Layouts, styles,
+// menus and captions are read back through Win32.
+#include "widgets/skin/OXMDIFrameWndSizeDock.h"
+#include "widgets/skin/OXPaneStatusBar.h"
+#include "widgets/skin/OXSizableMiniDockFrameWnd.h"
+#include "widgets/skin/OXSizeDockBar.h"
+#include "widgets/skin/OXSkinXP.h"
+#include "widgets/skin/OXSkins.h"
+#include "widgets/skin/OXStatusbarSkin.h"
+#include "MdiDockingResources.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// What a document saw of its views when it closed: whether each view was back in its child and the
+// child undocked.
+struct ClosingView
+{
+    bool inChild;
+    bool childDocked;
+};
+std::vector<ClosingView> g_closingViews;
+
+class CReportDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CReportDoc)
+public:
+    bool refuse = false;
+    BOOL CanCloseFrame(CFrameWnd* pFrame) override { return refuse ? FALSE : CDocument::CanCloseFrame(pFrame); }
+    BOOL SaveModified() override { return refuse ? FALSE : CDocument::SaveModified(); }
+    void OnCloseDocument() override
+    {
+        for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
+        {
+            CView* pView = GetNextView(pos);
+            COXMDIChildWndSizeDock* pChild =
+                DYNAMIC_DOWNCAST(COXMDIChildWndSizeDock, CWnd::FromHandlePermanent(::GetParent(pView->m_hWnd)));
+            g_closingViews.push_back({pChild != NULL, pChild != NULL && pChild->IsDocked()});
+        }
+        CDocument::OnCloseDocument();
+    }
+};
+IMPLEMENT_DYNCREATE(CReportDoc, CDocument)
+
+class CReportView : public CView
+{
+    DECLARE_DYNCREATE(CReportView)
+public:
+    void OnDraw(CDC* pDC) override
+    {
+        CRect rect;
+        GetClientRect(rect);
+        pDC->FillSolidRect(rect, RGB(255, 255, 255));
+    }
+};
+IMPLEMENT_DYNCREATE(CReportView, CView)
+
+class CHostApp : public COXSkinnedApp
+{
+public:
+    std::vector<UINT> promptIds;
+    int DoMessageBox(LPCTSTR, UINT, UINT nIDPrompt) override
+    {
+        promptIds.push_back(nIDPrompt);
+        return IDNO;
+    }
+};
+
+class CHostFrame : public COXMDIFrameWndSizeDock
+{
+protected:
+    CDockBar* CreateDockBar() override { return new COXSizeDockBar; }
+};
+
+CString Caption(HWND hWnd)
+{
+    wchar_t text[256] = {};
+    ::GetWindowTextW(hWnd, text, 256);
+    return text;
+}
+
+CString MenuText(HMENU hMenu, int nPos)
+{
+    wchar_t text[128] = {};
+    ::GetMenuStringW(hMenu, (UINT)nPos, text, 128, MF_BYPOSITION);
+    return text;
+}
+
+class MdiDocking : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_closingViews.clear();
+        app = new CHostApp;
+        ASSERT_TRUE(app->SetCurrentSkin(L"Classic"));
+        frame = new CHostFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_DOCK_HOST));
+        app->m_pMainWnd = frame;
+        frame->EnableDocking(CBRS_ALIGN_ANY);
+        frame->m_pFloatingFrameClass = RUNTIME_CLASS(COXSizableMiniDockFrameWnd);
+        frame->MoveWindow(20, 20, 760, 560);
+        frame->ShowWindow(SW_SHOWNORMAL);
+
+        ASSERT_TRUE(statusBar.Create(frame));
+        const UINT indicators[] = {ID_SEPARATOR,      ID_SEPARATOR,     ID_SEPARATOR,     ID_SEPARATOR,
+                                   ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        ASSERT_TRUE(statusBar.SetIndicators(indicators, 7));
+
+        tools = std::make_unique<COXSizeControlBar>(OXSCB_CONTEXT_MENU | OXSCB_MDI_FLOAT_ITEM);
+        ASSERT_TRUE(tools->Create(frame, L"Tools", 0xE810, WS_CHILD | WS_VISIBLE | CBRS_LEFT, CRect(0, 0, 160, 120)));
+        tools->EnableDocking(CBRS_ALIGN_ANY);
+        frame->DockControlBar(tools.get(), AFX_IDW_DOCKBAR_LEFT);
+        frame->RecalcLayout();
+
+        reports = new CMultiDocTemplate(IDR_DOCK_REPORT, RUNTIME_CLASS(CReportDoc),
+                                        RUNTIME_CLASS(COXMDIChildWndSizeDock), RUNTIME_CLASS(CReportView));
+        app->AddDocTemplate(reports);
+    }
+    void TearDown() override
+    {
+        for (POSITION pos = reports->GetFirstDocPosition(); pos != NULL;)
+            static_cast<CReportDoc*>(reports->GetNextDoc(pos))->refuse = false;
+        if (::IsWindow(frame->m_hWnd)) frame->SendMessage(WM_CLOSE);
+        MSG msg;
+        ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+        tools.reset();
+        delete app;
+    }
+    // A new "Report" document; its child is the active one.
+    COXMDIChildWndSizeDock* OpenReport(CReportDoc** ppDoc = nullptr)
+    {
+        CReportDoc* doc = static_cast<CReportDoc*>(reports->OpenDocumentFile(NULL));
+        EXPECT_NE(nullptr, doc);
+        if (ppDoc != nullptr) *ppDoc = doc;
+        return DYNAMIC_DOWNCAST(COXMDIChildWndSizeDock, frame->MDIGetActive());
+    }
+    CRect ClientOfMDIClient()
+    {
+        CRect rect;
+        ::GetClientRect(frame->m_hWndMDIClient, rect);
+        return rect;
+    }
+    // A window's rectangle in the MDI client's client coordinates.
+    CRect InMDIClient(CWnd* pWnd)
+    {
+        CRect rect;
+        pWnd->GetWindowRect(rect);
+        ::MapWindowPoints(NULL, frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    UINT DockBarId(CControlBar* pBar) { return pBar->m_pDockBar != NULL ? pBar->m_pDockBar->GetDlgCtrlID() : 0; }
+
+    CHostApp* app = nullptr;
+    CHostFrame* frame = nullptr;
+    COXPaneStatusBar statusBar;
+    std::unique_ptr<COXSizeControlBar> tools;
+    CMultiDocTemplate* reports = nullptr;
+};
+
+TEST_F(MdiDocking, ADockedActiveChildIsTheActiveChildAndNeverMaximised)
+{
+    COXMDIChildWndSizeDock* first = OpenReport();
+    COXMDIChildWndSizeDock* second = OpenReport();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(first->SetDocked(TRUE));
+    EXPECT_FALSE(first->IsWindowVisible());
+    frame->MDIActivate(first);
+    second->CMDIChildWnd::MDIMaximize();
+    BOOL bClientMaximized = FALSE;
+    ASSERT_EQ(second, frame->CMDIFrameWnd::MDIGetActive(&bClientMaximized));
+    ASSERT_TRUE(bClientMaximized);
+
+    BOOL bMaximized = TRUE;
+    EXPECT_EQ(first, frame->MDIGetActive(&bMaximized));
+    EXPECT_FALSE(bMaximized);
+    EXPECT_EQ(first, frame->GetActiveFrame());
+    EXPECT_EQ(first, first->GetActiveChild());
+
+    // An undocked child activated through the frame takes over from the docked one.
+    frame->MDIActivate(second);
+    EXPECT_EQ(second, frame->MDIGetActive());
+
+    // A docked active child whose window has gone is no active child.
+    frame->MDIActivate(first);
+    ASSERT_EQ(first, frame->MDIGetActive());
+    ASSERT_TRUE(first->DestroyWindow());
+    bMaximized = TRUE;
+    EXPECT_EQ(nullptr, frame->MDIGetActive(&bMaximized));
+    EXPECT_FALSE(bMaximized);
+}
+
+TEST_F(MdiDocking, AClickActivationLeavesTheActiveBarAlone)
+{
+    tools->SetActive(TRUE, TRUE);
+    ASSERT_EQ(tools.get(), frame->m_pActiveBar);
+    tools->SetActive(FALSE, FALSE);
+    ASSERT_EQ(tools.get(), frame->m_pActiveBar);
+
+    frame->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 0), 0);
+    EXPECT_FALSE(tools->IsActive());
+    frame->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    EXPECT_TRUE(tools->IsActive());
+    frame->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    EXPECT_FALSE(tools->IsActive());
+
+    // A bar that goes is forgotten.
+    tools->DestroyWindow();
+    EXPECT_EQ(nullptr, frame->m_pActiveBar);
+}
+
+TEST_F(MdiDocking, DockingNeedsTheDockingFrame)
+{
+    CMDIFrameWnd* plain = new CMDIFrameWnd;
+    ASSERT_TRUE(plain->LoadFrame(IDR_DOCK_HOST, WS_OVERLAPPEDWINDOW));
+    COXMDIChildWndSizeDock* child = new COXMDIChildWndSizeDock;
+    ASSERT_TRUE(child->Create(NULL, L"plain child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                              plain));
+    EXPECT_FALSE(child->IsInSizeDockFrame());
+    EXPECT_FALSE(child->SetDocked(TRUE));
+    EXPECT_FALSE(child->IsDocked());
+    EXPECT_EQ(NULL, child->m_wndViewBar.m_hWnd);
+    EXPECT_TRUE(child->GetStyle() & WS_VISIBLE);
+    plain->DestroyWindow();
+}
+
+TEST_F(MdiDocking, AChildDocksOnTheFirstSideItsStyleAllows)
+{
+    const struct
+    {
+        DWORD dwDockStyle;
+        UINT nDockBar;
+    } cases[] = {
+        {CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP},
+        {CBRS_ALIGN_BOTTOM | CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_BOTTOM},
+        {CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_LEFT},
+        {CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.dwDockStyle);
+        COXMDIChildWndSizeDock* child = OpenReport();
+        ASSERT_NE(nullptr, child);
+        child->m_dwDockStyle = c.dwDockStyle;
+        ASSERT_TRUE(child->SetDocked(TRUE, CBRS_ALIGN_TOP));
+        EXPECT_TRUE(child->IsDocked());
+        EXPECT_EQ(c.nDockBar, DockBarId(&child->m_wndViewBar));
+        EXPECT_EQ(c.dwDockStyle, child->m_wndViewBar.m_dwDockStyle);
+        // The view lives in the bar (in its wrapper while docked).
+        CView* view = child->GetActiveView();
+        ASSERT_NE(nullptr, view);
+        EXPECT_TRUE(::IsChild(child->m_wndViewBar.m_hWnd, view->m_hWnd));
+        EXPECT_FALSE(::IsChild(child->m_hWnd, view->m_hWnd));
+        // Asking again changes nothing.
+        EXPECT_TRUE(child->SetDocked(TRUE));
+    }
+}
+
+TEST_F(MdiDocking, TheDockItemIsInTheSystemMenuAndTheContextMenus)
+{
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, child);
+    HMENU hSys = child->GetSystemMenu(FALSE)->GetSafeHmenu();
+    ASSERT_NE(nullptr, hSys);
+    const int nCount = ::GetMenuItemCount(hSys);
+    ASSERT_GE(nCount, 2);
+    EXPECT_EQ(0u, ::GetMenuItemID(hSys, nCount - 2));
+    EXPECT_TRUE(::GetMenuState(hSys, (UINT)(nCount - 2), MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(OXDockCommandId(), ::GetMenuItemID(hSys, nCount - 1));
+    EXPECT_STREQ(L"Dock window", MenuText(hSys, nCount - 1));
+    EXPECT_FALSE(::GetMenuState(hSys, (UINT)(nCount - 1), MF_BYPOSITION) & MF_CHECKED);
+
+    // The dock command from the system menu docks; the menus built while docked show it checked.
+    child->SendMessage(WM_SYSCOMMAND, OXDockCommandId(), 0);
+    ASSERT_TRUE(child->IsDocked());
+    CMenu context;
+    ASSERT_TRUE(context.CreatePopupMenu());
+    child->m_wndViewBar.SendMessage(WM_OX_APPENDBARMENU, 0, (LPARAM)context.m_hMenu);
+    ASSERT_EQ(1, ::GetMenuItemCount(context.m_hMenu));
+    EXPECT_EQ(OXDockCommandId(), ::GetMenuItemID(context.m_hMenu, 0));
+    EXPECT_TRUE(::GetMenuState(context.m_hMenu, 0, MF_BYPOSITION) & MF_CHECKED);
+    // The system menu is not updated later.
+    EXPECT_FALSE(::GetMenuState(hSys, (UINT)(nCount - 1), MF_BYPOSITION) & MF_CHECKED);
+
+    // The dock command from the bar's menu undocks.
+    child->m_wndViewBar.SendMessage(WM_COMMAND, MAKEWPARAM(OXDockCommandId(), 0), 0);
+    EXPECT_FALSE(child->IsDocked());
+    EXPECT_TRUE(child->IsWindowVisible());
+}
+
+TEST_F(MdiDocking, ADockedChildStaysHidden)
+{
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    child->ModifyStyle(0, WS_VISIBLE);
+    EXPECT_FALSE(child->GetStyle() & WS_VISIBLE);
+    ASSERT_TRUE(child->SetDocked(FALSE));
+    child->ModifyStyle(WS_VISIBLE, 0);
+    child->ModifyStyle(0, WS_VISIBLE);
+    EXPECT_TRUE(child->GetStyle() & WS_VISIBLE);
+}
+
+TEST_F(MdiDocking, AMaximisedChildDocksRestoredAndComesBackMaximised)
+{
+    COXMDIChildWndSizeDock* other = OpenReport();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, child);
+    child->MDIMaximize();
+    ASSERT_TRUE(child->GetStyle() & WS_MAXIMIZE);
+
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    EXPECT_FALSE(child->GetStyle() & WS_MAXIMIZE);
+    EXPECT_FALSE(child->IsWindowVisible());
+    BOOL bMaximized = TRUE;
+    EXPECT_EQ(child, frame->MDIGetActive(&bMaximized));
+    EXPECT_FALSE(bMaximized);
+    // While docked it neither maximises nor restores.
+    child->MDIMaximize();
+    EXPECT_FALSE(child->GetStyle() & WS_MAXIMIZE);
+
+    ASSERT_TRUE(child->SetDocked(FALSE));
+    EXPECT_TRUE(child->IsWindowVisible());
+    EXPECT_TRUE(child->GetStyle() & WS_MAXIMIZE);
+    EXPECT_EQ(child, frame->MDIGetActive());
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(child->m_hWnd, ::GetParent(view->m_hWnd));
+    // Undocked, it is an MDI window again: the MDI client's activations count.
+    other->CMDIChildWnd::MDIActivate();
+    EXPECT_EQ(other, frame->MDIGetActive());
+}
+
+TEST_F(MdiDocking, TheSecondWindowIsNumberedOnChildAndBar)
+{
+    CReportDoc* doc = nullptr;
+    COXMDIChildWndSizeDock* first = OpenReport(&doc);
+    ASSERT_NE(nullptr, first);
+    doc->SetTitle(L"Report");
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    COXMDIChildWndSizeDock* second = DYNAMIC_DOWNCAST(COXMDIChildWndSizeDock, frame->MDIGetActive());
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(first, second);
+    EXPECT_STREQ(L"Report:2", Caption(second->m_hWnd));
+    EXPECT_STREQ(L"Report:1", Caption(first->m_hWnd));
+
+    ASSERT_TRUE(second->SetDocked(TRUE));
+    EXPECT_STREQ(L"Report:2", Caption(second->m_wndViewBar.m_hWnd));
+    second->OnUpdateFrameTitle(TRUE);
+    EXPECT_STREQ(L"Report:2", Caption(second->m_wndViewBar.m_hWnd));
+    // The frame's caption names the document of the docked active child, undecorated.
+    frame->MDIActivate(second);
+    EXPECT_STREQ(L"Dock Host - Report", Caption(frame->m_hWnd));
+}
+
+TEST_F(MdiDocking, WindowNewWithoutADocumentReportsTheCommandFailure)
+{
+    COXMDIChildWndSizeDock* child = new COXMDIChildWndSizeDock;
+    ASSERT_TRUE(child->Create(NULL, L"no document"));
+    ASSERT_EQ(child, frame->MDIGetActive());
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    ASSERT_EQ(1u, app->promptIds.size());
+    EXPECT_EQ(61705u, app->promptIds[0]);
+}
+
+TEST_F(MdiDocking, ClosingTheFrameUndocksEveryChildFirst)
+{
+    COXMDIChildWndSizeDock* first = OpenReport();
+    COXMDIChildWndSizeDock* second = OpenReport();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(first->SetDocked(TRUE));
+    ASSERT_TRUE(second->SetDocked(TRUE, CBRS_ALIGN_BOTTOM));
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindow(frame->m_hWnd) && frame->IsWindowVisible());
+    ASSERT_EQ(2u, g_closingViews.size());
+    for (const ClosingView& view : g_closingViews) EXPECT_TRUE(view.inChild);
+}
+
+TEST_F(MdiDocking, ADocumentThatRefusesToCloseKeepsChildAndBar)
+{
+    CReportDoc* doc = nullptr;
+    COXMDIChildWndSizeDock* child = OpenReport(&doc);
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    doc->refuse = true;
+
+    child->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(child->m_hWnd));
+    EXPECT_TRUE(::IsWindow(child->m_wndViewBar.m_hWnd));
+    EXPECT_FALSE(child->IsDestroying());
+    EXPECT_TRUE(child->IsDocked());
+
+    // Floating, the bar's frame asks the document too.
+    frame->FloatControlBar(&child->m_wndViewBar, CPoint(300, 300));
+    CFrameWnd* floating = child->m_wndViewBar.GetParentFrame();
+    ASSERT_TRUE(floating != nullptr && floating->IsKindOf(RUNTIME_CLASS(COXSizableMiniDockFrameWnd)));
+    floating->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(child->m_hWnd));
+    EXPECT_TRUE(child->m_wndViewBar.IsFloating());
+
+    // The frame's close asks the documents first and stays open.
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+    EXPECT_FALSE(frame->m_bClosing);
+
+    // Allowed, the floating frame's close closes the child with its bar.
+    doc->refuse = false;
+    const HWND hChild = child->m_hWnd;
+    floating->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindow(hChild));
+}
+
+TEST_F(MdiDocking, AFloatingViewBarOffersTheDockItemAndActivatesWithItsChild)
+{
+    COXMDIChildWndSizeDock* other = OpenReport();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    frame->FloatControlBar(&child->m_wndViewBar, CPoint(320, 260));
+    COXSizableMiniDockFrameWnd* floating =
+        DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, child->m_wndViewBar.GetParentFrame());
+    ASSERT_NE(nullptr, floating);
+
+    // The Classic skin keeps a view bar's caption inactive while its child is not the active one.
+    frame->MDIActivate(other);
+    EXPECT_FALSE(floating->SendMessage(WM_NCACTIVATE, TRUE, 0));
+    frame->MDIActivate(child);
+    EXPECT_TRUE(floating->SendMessage(WM_NCACTIVATE, TRUE, 0));
+
+    CMenu* pSys = floating->GetSystemMenu(FALSE);
+    ASSERT_NE(nullptr, pSys);
+    floating->SendMessage(WM_INITMENUPOPUP, (WPARAM)pSys->m_hMenu, MAKELPARAM(0, TRUE));
+    const int nCount = pSys->GetMenuItemCount();
+    ASSERT_GE(nCount, 2);
+    EXPECT_EQ(OXDockCommandId(), pSys->GetMenuItemID(nCount - 1));
+    EXPECT_TRUE(pSys->GetMenuState(nCount - 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_EQ(0u, pSys->GetMenuItemID(nCount - 2));
+    // Once is enough.
+    floating->SendMessage(WM_INITMENUPOPUP, (WPARAM)pSys->m_hMenu, MAKELPARAM(0, TRUE));
+    EXPECT_EQ(nCount, pSys->GetMenuItemCount());
+
+    floating->SendMessage(WM_SYSCOMMAND, OXDockCommandId(), 0);
+    EXPECT_FALSE(child->IsDocked());
+    EXPECT_TRUE(child->IsWindowVisible());
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(child->m_hWnd, ::GetParent(view->m_hWnd));
+}
+
+TEST_F(MdiDocking, ABarFloatsAsAnMDIWindowInsideTheClient)
+{
+    // Floating first, the bar is smaller than the client both ways.
+    frame->FloatControlBar(tools.get(), CPoint(200, 200));
+    ASSERT_TRUE(tools->IsFloating());
+    CRect barClient;
+    tools->GetClientRect(barClient);
+    const CRect client = ClientOfMDIClient();
+    CPoint right(client.right + 80, 10);
+    ::ClientToScreen(frame->m_hWndMDIClient, &right);
+    frame->FloatBarAsMDIWindow(tools.get(), right, CBRS_ALIGN_TOP, TRUE);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, tools->GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    EXPECT_TRUE(tools->IsFloating());
+    EXPECT_TRUE(floatWnd->IsWindowVisible());
+    EXPECT_EQ(CPoint(client.right - barClient.Width(), 10), InMDIClient(floatWnd).TopLeft());
+    EXPECT_FALSE(floatWnd->GetExStyle() & WS_EX_CLIENTEDGE);
+
+    // The same bar asked again only moves; left of the client it goes to the left edge.
+    CPoint left(-300, 20);
+    ::ClientToScreen(frame->m_hWndMDIClient, &left);
+    frame->FloatBarAsMDIWindow(tools.get(), left, CBRS_ALIGN_TOP, TRUE);
+    EXPECT_EQ(floatWnd, tools->GetParentFrame());
+    EXPECT_EQ(CPoint(0, 20), InMDIClient(floatWnd).TopLeft());
+}
+
+TEST_F(MdiDocking, AFloatWindowAlignsItsDockBarLeftOrTop)
+{
+    const struct
+    {
+        DWORD dwBarStyle;
+        DWORD dwAlign;
+    } cases[] = {
+        {CBRS_ALIGN_RIGHT, CBRS_ALIGN_LEFT},
+        {CBRS_ALIGN_LEFT, CBRS_ALIGN_LEFT},
+        {CBRS_ALIGN_BOTTOM, CBRS_ALIGN_TOP},
+        {CBRS_ALIGN_TOP | CBRS_FLOAT_MULTI, CBRS_ALIGN_TOP | CBRS_FLOAT_MULTI},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.dwBarStyle);
+        COXMDIFloatWnd* floatWnd = new COXMDIFloatWnd;
+        ASSERT_TRUE(floatWnd->Create(frame, c.dwBarStyle));
+        EXPECT_EQ(c.dwAlign, floatWnd->m_wndDockBar.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI));
+        EXPECT_EQ(floatWnd->m_hWnd, ::GetParent(floatWnd->m_wndDockBar.m_hWnd));
+        EXPECT_EQ(AFX_IDW_DOCKBAR_FLOAT, floatWnd->m_wndDockBar.GetDlgCtrlID());
+        EXPECT_FALSE(floatWnd->GetStyle() & WS_VISIBLE);
+        // A float window offers no dock item.
+        HMENU hSys = floatWnd->GetSystemMenu(FALSE)->GetSafeHmenu();
+        for (int i = 0; hSys != NULL && i < ::GetMenuItemCount(hSys); ++i)
+            EXPECT_NE(OXDockCommandId(), ::GetMenuItemID(hSys, i));
+        floatWnd->DestroyWindow();
+    }
+}
+
+TEST_F(MdiDocking, AFloatWindowKeepsItsBarsFloatSize)
+{
+    frame->FloatBarAsMDIWindow(tools.get(), CPoint(100, 100), CBRS_ALIGN_TOP, TRUE);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, tools->GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    const CSize before = tools->m_sizeFloat;
+    floatWnd->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 0));
+    EXPECT_EQ(before, tools->m_sizeFloat);
+    const DWORD dwStyle = tools->GetBarStyle();
+    const CSize extra(((dwStyle & CBRS_BORDER_LEFT) ? 2 : 0) + ((dwStyle & CBRS_BORDER_RIGHT) ? 2 : 0),
+                      ((dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((dwStyle & CBRS_BORDER_BOTTOM) ? 2 : 0));
+    floatWnd->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100));
+    EXPECT_EQ(CSize(200, 100) + extra, tools->m_sizeFloat);
+    // Sized for real, the window's client area and the bar's borders make the float size.
+    floatWnd->SetWindowPos(NULL, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect client;
+    floatWnd->GetClientRect(client);
+    EXPECT_EQ(client.Size() + extra, tools->m_sizeFloat);
+
+    // Moving the window is where the bar floats next.
+    floatWnd->SetWindowPos(NULL, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect window;
+    floatWnd->GetWindowRect(window);
+    EXPECT_EQ(window.TopLeft(), tools->m_pDockContext->m_ptMRUFloatPos);
+}
+
+TEST_F(MdiDocking, TheFloatCommandTogglesBetweenMDIWindowAndMiniFrame)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    tools->SendMessage(WM_OX_APPENDBARMENU, 0, (LPARAM)menu.m_hMenu);
+    ASSERT_EQ(ID_OX_MDI_FLOAT, (int)::GetMenuItemID(menu.m_hMenu, 0));
+    EXPECT_FALSE(::GetMenuState(menu.m_hMenu, 0, MF_BYPOSITION) & MF_CHECKED);
+
+    tools->m_pDockContext->m_ptMRUFloatPos = CPoint(200, 150);
+    tools->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OX_MDI_FLOAT, 0), 0);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, tools->GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    EXPECT_TRUE(floatWnd->IsWindowVisible());
+
+    // In the float window: the item checked, no "Allow docking"; a double click's toggle does
+    // nothing.
+    CMenu floating;
+    ASSERT_TRUE(floating.CreatePopupMenu());
+    tools->SendMessage(WM_OX_APPENDBARMENU, 0, (LPARAM)floating.m_hMenu);
+    ASSERT_EQ(2, ::GetMenuItemCount(floating.m_hMenu));
+    EXPECT_TRUE(::GetMenuState(floating.m_hMenu, 0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_EQ(ID_OX_HIDE_BAR, (int)::GetMenuItemID(floating.m_hMenu, 1));
+    tools->m_pDockContext->ToggleDocking();
+    EXPECT_EQ(floatWnd, tools->GetParentFrame());
+
+    CRect rectFloat;
+    floatWnd->GetWindowRect(rectFloat);
+    tools->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OX_MDI_FLOAT, 0), 0);
+    COXSizableMiniDockFrameWnd* mini = DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, tools->GetParentFrame());
+    ASSERT_NE(nullptr, mini);
+    CRect rectMini;
+    mini->GetWindowRect(rectMini);
+    EXPECT_EQ(rectFloat.TopLeft(), rectMini.TopLeft());
+    EXPECT_TRUE(mini->IsWindowVisible());
+}
+
+TEST_F(MdiDocking, HideInAFloatWindowHidesTheBar)
+{
+    frame->FloatBarAsMDIWindow(tools.get(), CPoint(100, 100), CBRS_ALIGN_TOP, TRUE);
+    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(COXMDIFloatWnd, tools->GetParentFrame()));
+    tools->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OX_HIDE_BAR, 0), 0);
+    EXPECT_FALSE(tools->IsWindowVisible());
+}
+
+TEST_F(MdiDocking, ThePaneStatusBarPaintsThroughTheCurrentLook)
+{
+    for (const wchar_t* name : {L"Classic", L"Office XP", L"Office 2003"})
+    {
+        ASSERT_TRUE(app->SetCurrentSkin(name));
+        EXPECT_EQ(app->GetCurrentSkin()->GetStatusbarSkin(), statusBar.GetStatusbarSkin())
+            << CStringA(name).GetString();
+    }
+    // On screen in the Office XP look: the pane frames in the look's colour.
+    ASSERT_TRUE(app->SetCurrentSkin(L"Office XP"));
+    COXSkinXP* look = dynamic_cast<COXSkinXP*>(app->GetCurrentSkin());
+    ASSERT_NE(nullptr, look);
+    frame->RecalcLayout();
+    statusBar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CRect pane;
+    statusBar.GetItemRect(0, pane);
+    CClientDC dc(&statusBar);
+    EXPECT_EQ(look->GetPaneBorderColor(), dc.GetPixel(pane.left, pane.top + pane.Height() / 2));
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), dc.GetPixel(pane.left + 3, pane.top + 3));
+}
+
+} // namespace

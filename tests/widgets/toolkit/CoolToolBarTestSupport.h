@@ -1,0 +1,109 @@
+#pragma once
+// What the cool toolbar's customisation and settings tests share: a combo box custom button, a
+// bar that reads its button menu, and a frame that can answer its bars' notifications.
+#include "widgets/toolkit/OXCoolToolBar.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace toolkittest
+{
+
+// A combo box over a separator. Clones live in the bar's list of clones and go with the test.
+class TestComboButton : public COXCustomButton
+{
+public:
+    explicit TestComboButton(bool failCreate = false) : m_failCreate(failCreate) {}
+    CWnd* GetButtonWnd() override { return m_combo.m_hWnd != NULL ? &m_combo : NULL; }
+    BOOL Create(UINT nID, COXCoolToolBar* pParentBar, DWORD dwStyle, DWORD, LPCTSTR, LPCTSTR) override
+    {
+        if (m_failCreate) return FALSE;
+        return m_combo.Create(dwStyle | CBS_DROPDOWNLIST, CRect(0, 0, 60, 120), pParentBar, nID);
+    }
+    COXCustomButton* CloneForBar(COXCoolToolBar* pParentBar) override
+    {
+        auto clone = std::make_unique<TestComboButton>();
+        if (!clone->Create((UINT)m_combo.GetDlgCtrlID(), pParentBar, WS_CHILD | WS_VISIBLE, 0, NULL, NULL)) return NULL;
+        clones.push_back(std::move(clone));
+        return clones.back().get();
+    }
+    void OnRemove() override { ++removed; }
+
+    CComboBox m_combo;
+    std::vector<std::unique_ptr<TestComboButton>> clones;
+    int removed = 0;
+
+private:
+    bool m_failCreate;
+};
+
+class TestBar : public COXCoolToolBar
+{
+public:
+    using COXCoolToolBar::m_bDragging;
+    using COXCoolToolBar::m_bSuppressBookkeeping;
+    using COXCoolToolBar::m_nDraggedButton;
+    int MinButtonWidth() const { return m_nMinButtonWidth; }
+    int MaxButtonWidth() const { return m_nMaxButtonWidth; }
+    // The items of the last button menu (text, state), read when it opens and then closed.
+    std::vector<std::pair<CString, UINT>> menuItems;
+    bool menuOpened = false;
+    // Real drags: an event set at the first drag-over with the keys `signalKeys` held once
+    // `signalReady` allows (when given), the drag entries seen, and the presses whose handling (a
+    // whole drag) has returned.
+    HANDLE signalOnDragOver = NULL;
+    DWORD signalKeys = 0;
+    std::function<bool()> signalReady;
+    int dragEnters = 0;
+    int pressesHandled = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_OXDRAGENTER) ++dragEnters;
+        if (message == WM_OXDRAGOVER && signalOnDragOver != NULL &&
+            (reinterpret_cast<OXDROPTARGETRECORD*>(lParam)->dwKeyState & signalKeys) == signalKeys &&
+            (!signalReady || signalReady()))
+            ::SetEvent(signalOnDragOver);
+        if (message == WM_LBUTTONDOWN)
+        {
+            const LRESULT result = COXCoolToolBar::WindowProc(message, wParam, lParam);
+            ++pressesHandled;
+            return result;
+        }
+        if (message == WM_INITMENUPOPUP)
+        {
+            menuOpened = true;
+            menuItems.clear();
+            HMENU hMenu = (HMENU)wParam;
+            for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+            {
+                WCHAR text[64] = L"";
+                ::GetMenuStringW(hMenu, (UINT)i, text, 64, MF_BYPOSITION);
+                menuItems.emplace_back(text, ::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION));
+            }
+        }
+        if (message == WM_ENTERIDLE) ::EndMenu();
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A frame that can answer its bars' notifications before the framework reflects them.
+class NotifyFrame : public CFrameWnd
+{
+public:
+    // True when it answered (with the given result).
+    std::function<bool(NMHDR*, LRESULT&)> onNotify;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = 0;
+        if (message == WM_NOTIFY && onNotify && onNotify((NMHDR*)lParam, result)) return result;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace toolkittest

@@ -1,0 +1,324 @@
+// COXMDIChildWndSizeDock: the dockable MDI child.
+#include "widgets/skin/OXMDIChildWndSizeDock.h"
+#include "widgets/skin/OXMDIFrameWndSizeDock.h"
+#include "widgets/toolkit/OXGlobals.h"
+
+UINT OXDockCommandId() { return OXDockMdiChildMessage(); }
+
+IMPLEMENT_DYNCREATE(COXMDIChildWndSizeDock, CMDIChildWnd)
+
+// The dock command's id is known only at run time: its entry gets it on the first call.
+AFX_MSGMAP_WARNINGS_OFF
+const AFX_MSGMAP* COXMDIChildWndSizeDock::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* PASCAL COXMDIChildWndSizeDock::GetThisMessageMap()
+{
+    typedef COXMDIChildWndSizeDock ThisClass;
+    typedef CMDIChildWnd TheBaseClass;
+    // clang-format off
+    static AFX_MSGMAP_ENTRY _messageEntries[] = {
+        ON_WM_CLOSE()
+        ON_WM_CONTEXTMENU()
+        ON_WM_PARENTNOTIFY()
+        ON_WM_SYSCOMMAND()
+        ON_WM_NCRBUTTONDOWN()
+        ON_WM_STYLECHANGING()
+        ON_MESSAGE(WM_SETTEXT, &ThisClass::OnSetText)
+        ON_COMMAND(0, &ThisClass::ToggleDocking)
+        {0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0}
+    };
+    // clang-format on
+    static const bool filled = []
+    {
+        const UINT nID = LOWORD(OXDockCommandId());
+        AFX_MSGMAP_ENTRY& entry = _messageEntries[sizeof(_messageEntries) / sizeof(_messageEntries[0]) - 2];
+        entry.nID = nID;
+        entry.nLastID = nID;
+        return true;
+    }();
+    (void)filled;
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};
+    return &messageMap;
+}
+AFX_MSGMAP_WARNINGS_ON
+
+COXMDIChildWndSizeDock::COXMDIChildWndSizeDock() : m_bDocked(FALSE), m_dwDockStyle(CBRS_ALIGN_ANY), m_bDestroying(FALSE)
+{
+    if (!m_strDockItem.LoadString(IDS_OX_DOCK_WINDOW)) m_strDockItem.Empty();
+}
+
+BOOL COXMDIChildWndSizeDock::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL COXMDIChildWndSizeDock::IsInSizeDockFrame() const
+{
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    return pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(COXMDIFrameWndSizeDock));
+}
+
+CMDIChildWnd* COXMDIChildWndSizeDock::GetActiveChild(BOOL* pbMaximized) const
+{
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    CMDIChildWnd* pChild = NULL;
+    if (pbMaximized != NULL) *pbMaximized = FALSE;
+    if (pFrame == NULL) return NULL;
+    if (COXMDIFrameWndSizeDock* pDockFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pFrame))
+        pChild = pDockFrame->MDIGetActive(pbMaximized);
+    else
+        pChild = pFrame->MDIGetActive(pbMaximized);
+    if (pChild != NULL && !::IsWindow(pChild->m_hWnd)) pChild = NULL;
+    return pChild;
+}
+
+BOOL COXMDIChildWndSizeDock::SetDocked(BOOL bDock, DWORD dwSide, BOOL bUseLastPos)
+{
+    if (!IsInSizeDockFrame()) return FALSE;
+    if ((m_bDocked != FALSE) == (bDock != FALSE)) return TRUE;
+    const BOOL bResult = bDock ? m_wndViewBar.DockChild(this, dwSide, bUseLastPos) : m_wndViewBar.UndockChild(TRUE);
+    RecalcLayout(TRUE);
+    m_bDocked = bDock;
+    return bResult;
+}
+
+void COXMDIChildWndSizeDock::ToggleDocking() { SetDocked(!m_bDocked, CBRS_ALIGN_TOP, FALSE); }
+
+void COXMDIChildWndSizeDock::MDIMaximize()
+{
+    if (!m_bDocked) CMDIChildWnd::MDIMaximize();
+}
+
+void COXMDIChildWndSizeDock::MDIRestore()
+{
+    if (!m_bDocked) CMDIChildWnd::MDIRestore();
+}
+
+void COXMDIChildWndSizeDock::AppendContextMenuItems(HMENU hMenu)
+{
+    ::AppendMenuW(hMenu, MF_STRING | (m_bDocked ? MF_CHECKED : 0), OXDockCommandId(), m_strDockItem);
+}
+
+void COXMDIChildWndSizeDock::AppendSystemMenuItems(CMenu* pMenu)
+{
+    pMenu->AppendMenu(MF_SEPARATOR);
+    AppendContextMenuItems(pMenu->GetSafeHmenu());
+}
+
+BOOL COXMDIChildWndSizeDock::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                                    CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (pParentWnd == NULL)
+    {
+        CWinThread* pThread = AfxGetThread();
+        pParentWnd = pThread != NULL ? DYNAMIC_DOWNCAST(CMDIFrameWnd, pThread->m_pMainWnd) : NULL;
+    }
+    if (pParentWnd == NULL || pParentWnd->m_hWndMDIClient == NULL) return FALSE;
+    pParentWnd->RecalcLayout();
+
+    CREATESTRUCT cs;
+    cs.style = (LONG)(dwStyle | WS_CHILD);
+    cs.dwExStyle = 0;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hwndParent = pParentWnd->m_hWnd;
+    cs.hMenu = NULL;
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.lpCreateParams = (LPVOID)pContext;
+    if (!PreCreateWindow(cs))
+    {
+        PostNcDestroy();
+        return FALSE;
+    }
+
+    MDICREATESTRUCTW mcs;
+    mcs.szClass = cs.lpszClass;
+    mcs.szTitle = cs.lpszName;
+    mcs.hOwner = cs.hInstance;
+    mcs.x = cs.x;
+    mcs.y = cs.y;
+    mcs.cx = cs.cx;
+    mcs.cy = cs.cy;
+    mcs.style = (DWORD)cs.style & ~(WS_MAXIMIZE | WS_VISIBLE);
+    mcs.lParam = (LPARAM)cs.lpCreateParams;
+    AfxHookWindowCreate(this);
+    HWND hWnd = (HWND)::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    if (!AfxUnhookWindowCreate()) PostNcDestroy();
+    if (hWnd == NULL) return FALSE;
+
+    if (cs.style & WS_VISIBLE)
+    {
+        ::BringWindowToTop(hWnd);
+        if (cs.style & WS_MINIMIZE)
+            ShowWindow(SW_SHOWMINIMIZED);
+        else if (cs.style & WS_MAXIMIZE)
+            ShowWindow(SW_SHOWMAXIMIZED);
+        else
+            ShowWindow(SW_SHOWNORMAL);
+        if (COXMDIFrameWndSizeDock* pDockFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pParentWnd))
+            pDockFrame->MDIActivate(this);
+        else
+            ::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)hWnd, 0);
+        ::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+    }
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (pSysMenu != NULL) AppendSystemMenuItems(pSysMenu);
+    return TRUE;
+}
+
+void COXMDIChildWndSizeDock::ActivateFrame(int nCmdShow)
+{
+    const BOOL bVisibleThen = (GetStyle() & WS_VISIBLE) != 0;
+    CMDIFrameWnd* pFrameWnd = GetMDIFrame();
+    if (nCmdShow == -1 && pFrameWnd != NULL)
+    {
+        // A new child follows a maximised active one.
+        BOOL bMaximized = FALSE;
+        GetActiveChild(&bMaximized);
+        const DWORD dwStyle = GetStyle();
+        if (bMaximized || (dwStyle & WS_MAXIMIZE))
+            nCmdShow = SW_SHOWMAXIMIZED;
+        else if (dwStyle & WS_MINIMIZE)
+            nCmdShow = SW_SHOWMINIMIZED;
+    }
+    CFrameWnd::ActivateFrame(nCmdShow);
+    if (pFrameWnd == NULL) return;
+    if (nCmdShow != SW_HIDE && (!bVisibleThen || GetActiveChild() != this))
+    {
+        if (COXMDIFrameWndSizeDock* pDockFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pFrameWnd))
+            pDockFrame->MDIActivate(this);
+        else
+            pFrameWnd->MDIActivate(this);
+    }
+    ::SendMessageW(pFrameWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+}
+
+BOOL COXMDIChildWndSizeDock::DestroyWindow()
+{
+    if (m_hWnd == NULL) return FALSE;
+    m_bDestroying = TRUE;
+    if (m_wndViewBar.m_hWnd != NULL && ::IsWindow(m_wndViewBar.m_hWnd) && !m_wndViewBar.IsDestroying())
+        m_wndViewBar.DestroyWindow();
+    CMDIFrameWnd* pFrameWnd = GetMDIFrame();
+    HWND hWndFrame = pFrameWnd != NULL ? pFrameWnd->m_hWnd : NULL;
+    if (hWndFrame == NULL) return CWnd::DestroyWindow();
+    // The frame's caption stays as it is while the child goes, and is brought up to date after.
+    const LONG lStyle = ::GetWindowLongW(hWndFrame, GWL_STYLE);
+    ::SetWindowLongW(hWndFrame, GWL_STYLE, lStyle & ~FWS_ADDTOTITLE);
+    pFrameWnd->SetActiveView(NULL, TRUE);
+    MDIDestroy();
+    if (::IsWindow(hWndFrame))
+    {
+        ::SetWindowLongW(hWndFrame, GWL_STYLE, lStyle);
+        pFrameWnd->OnUpdateFrameTitle(TRUE);
+    }
+    return TRUE;
+}
+
+BOOL COXMDIChildWndSizeDock::PreTranslateMessage(MSG* pMsg) { return CMDIChildWnd::PreTranslateMessage(pMsg); }
+
+void COXMDIChildWndSizeDock::OnClose()
+{
+    if (m_lpfnCloseProc != NULL && !(*m_lpfnCloseProc)(this)) return;
+    if (m_bDestroying) return;
+    m_bDestroying = TRUE;
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument != NULL && !pDocument->CanCloseFrame(this))
+    {
+        m_bDestroying = FALSE;
+        return;
+    }
+    if (pDocument != NULL && pDocument->m_bAutoDelete)
+    {
+        // The document goes with its last frame.
+        BOOL bOtherFrame = FALSE;
+        for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;)
+        {
+            CView* pView = pDocument->GetNextView(pos);
+            // A docked child's view lies in its bar, outside the child, and still counts as its own.
+            if (pView != GetActiveView() && pView->GetParentFrame() != this)
+            {
+                bOtherFrame = TRUE;
+                break;
+            }
+        }
+        if (!bOtherFrame)
+        {
+            pDocument->OnCloseDocument();
+            return;
+        }
+        pDocument->PreCloseFrame(this);
+    }
+    DestroyWindow();
+}
+
+void COXMDIChildWndSizeDock::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    if (pFrame != NULL) pFrame->OnUpdateFrameTitle(bAddToTitle);
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0 || !bAddToTitle) return;
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument == NULL) return;
+    wchar_t szText[516];
+    if (m_nWindow > 0)
+        ::_snwprintf(szText, 516, L"%s:%d", pDocument->GetTitle().GetString(), m_nWindow);
+    else
+        ::_snwprintf(szText, 516, L"%s", pDocument->GetTitle().GetString());
+    szText[515] = L'\0';
+    AfxSetWindowText(m_hWnd, szText);
+    if (m_bDocked && m_wndViewBar.m_hWnd != NULL) AfxSetWindowText(m_wndViewBar.m_hWnd, szText);
+}
+
+LRESULT COXMDIChildWndSizeDock::OnSetText(WPARAM wParam, LPARAM lParam)
+{
+    if (m_bDocked && m_wndViewBar.m_hWnd != NULL && ::IsWindow(m_wndViewBar.m_hWnd))
+        m_wndViewBar.SendMessage(WM_SETTEXT, wParam, lParam);
+    return Default();
+}
+
+void COXMDIChildWndSizeDock::OnStyleChanging(int nStyleType, LPSTYLESTRUCT lpStyleStruct)
+{
+    // A docked child stays hidden: its view lives in the bar.
+    if (nStyleType == GWL_STYLE && m_bDocked) lpStyleStruct->styleNew &= ~WS_VISIBLE;
+    Default();
+}
+
+void COXMDIChildWndSizeDock::OnParentNotify(UINT message, LPARAM lParam)
+{
+    if (LOWORD(message) != WM_DESTROY) return;
+    // A view that goes is no longer the active view of the child or of its frame.
+    CWnd* pWnd = CWnd::FromHandlePermanent((HWND)lParam);
+    if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CView)) && !pWnd->IsKindOf(RUNTIME_CLASS(CPreviewView)))
+    {
+        SetActiveView(NULL, TRUE);
+        CMDIFrameWnd* pFrame = GetMDIFrame();
+        if (pFrame != NULL) pFrame->SetActiveView(NULL, TRUE);
+    }
+}
+
+void COXMDIChildWndSizeDock::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if (nID == OXDockCommandId())
+    {
+        ToggleDocking();
+        return;
+    }
+    CMDIChildWnd::OnSysCommand(nID, lParam);
+}
+
+void COXMDIChildWndSizeDock::OnNcRButtonDown(UINT nHitTest, CPoint point)
+{
+    Default();
+    if (nHitTest == HTCAPTION && !(GetStyle() & WS_SYSMENU)) OnContextMenu(this, point);
+}
+
+void COXMDIChildWndSizeDock::OnContextMenu(CWnd*, CPoint point)
+{
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    AppendContextMenuItems(menu.m_hMenu);
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+}
