@@ -542,12 +542,19 @@ void COXDockbarSkin2003::DrawCaption(CDC* pDC, COXSizeControlBar* pBar)
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     if (bVerticalStrip)
     {
-        int nTop = strip.top;
+        // Turned, but placed as an upright text at the bottom of its rectangle: it starts a text
+        // height above that bottom, clear of the gripper; its length is bounded by the width,
+        // which is the strip's height.
+        CRect rect(6, 0, strip.Height(), strip.bottom + 2);
         if (!Hides(pBar, OXSCB_NO_CLOSE_BUTTON))
-            nTop = std::max(nTop, (int)ToWindow(pBar->m_rectCloseBtn, pBar).bottom + 1);
+            rect.top = std::max((int)rect.top, (int)ToWindow(pBar->m_rectCloseBtn, pBar).bottom + 1);
         if (!Hides(pBar, OXSCB_NO_EXPAND_BUTTON))
-            nTop = std::max(nTop, (int)ToWindow(pBar->m_rectExpandBtn, pBar).bottom + 1);
-        DrawUpwardText(pDC, m_fontCaption, text, strip.left + 6, strip.bottom - 2, strip.bottom - 2 - nTop);
+            rect.top = std::max((int)rect.top, (int)ToWindow(pBar->m_rectExpandBtn, pBar).bottom + 1);
+        CFont rotated;
+        CreateRotatedFont(m_fontCaption, rotated);
+        CFont* pOld = pDC->SelectObject(&rotated);
+        pDC->DrawText(text, rect, DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM);
+        pDC->SelectObject(pOld);
     }
     else
     {

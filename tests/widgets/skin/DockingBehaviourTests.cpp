@@ -254,6 +254,12 @@ protected:
         pA = NewBar(L"Alpha", 0xE850);
         pB = NewBar(L"Beta", 0xE851);
         pC = NewBar(L"Gamma", 0xE852);
+        // Wide enough for all three tabs side by side: none is scrolled out of the strip.
+        for (COXSizeControlBar* pBar : {pA, pB, pC})
+        {
+            pBar->m_sizeVert = CSize(300, 200);
+            pBar->m_sizeFloat = CSize(300, 100);
+        }
         frame.DockControlBar(pA, AFX_IDW_DOCKBAR_LEFT);
         frame.DockControlBar(pB, AFX_IDW_DOCKBAR_TOP);
         frame.DockControlBar(pC, AFX_IDW_DOCKBAR_TOP);
@@ -271,6 +277,10 @@ protected:
             Layout();
         }
         ASSERT_EQ(3, Strip().GetTabCount());
+        CRect last, strip;
+        Strip().SendMessage(TCM_GETITEMRECT, 2, (LPARAM)&last);
+        Strip().GetClientRect(strip);
+        ASSERT_LE(last.right, strip.right) << "every tab shows";
     }
     COXDockTabStrip& Strip() { return pLeft->m_wndTabStrip; }
     std::vector<CControlBar*> Order()
@@ -484,6 +494,78 @@ CRect PixelsOf(const testsupport::MemoryCanvas& canvas, COLORREF clr)
     return box.left == INT_MAX ? CRect(0, 0, 0, 0) : box;
 }
 
+// A rectangle as a failure message shows it.
+std::string Str(const CRect& rect)
+{
+    return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom) + ")";
+}
+
+TEST_F(DockingBehaviour, ClassicCaptionGripLinesFillTheStripAfterTheTitle)
+{
+    const COLORREF clrLight = ::GetSysColor(COLOR_BTNHIGHLIGHT), clrDark = ::GetSysColor(COLOR_BTNSHADOW);
+    CFont arial;
+    ASSERT_TRUE(arial.CreatePointFont(100, L"Arial"));
+    struct Case
+    {
+        DWORD dwAlign;
+        const wchar_t* title;
+    };
+    const Case cases[] = {
+        {CBRS_ALIGN_TOP, L"Grip"},
+        {CBRS_ALIGN_TOP, L""},
+        {CBRS_ALIGN_LEFT, L"Grip"},
+        {CBRS_ALIGN_LEFT, L""},
+        {CBRS_ALIGN_TOP, L"A title much longer than the caption strip of the bar"},
+    };
+    for (const Case& c : cases)
+    {
+        const BOOL bVerticalStrip = c.dwAlign == CBRS_ALIGN_TOP;
+        const std::string what = std::string(CStringA(c.title)) + (bVerticalStrip ? " top" : " left");
+        COXSizeControlBar bar(0);
+        ASSERT_TRUE(bar.Create(&frame, c.title, 0xE863, WS_CHILD | WS_VISIBLE | c.dwAlign, CRect(0, 0, 200, 100)));
+        bar.RecalcButtonRects();
+        CRect strip = InWindow(&bar, bar.m_rectCaption);
+        strip.DeflateRect(2, 2);
+        testsupport::MemoryCanvas canvas(200, 100, RGB(1, 2, 3));
+        bar.GetDockbarSkin()->DrawCaption(CDC::FromHandle(canvas.dc()), &bar);
+        const CRect light = PixelsOf(canvas, clrLight), dark = PixelsOf(canvas, clrDark);
+        // The title starts 6 pixels into the strip and is cut at the strip's end.
+        CSize extent(0, 0);
+        if (wcslen(c.title) > 0)
+        {
+            testsupport::MemoryCanvas measure(8, 8);
+            HGDIOBJ old = ::SelectObject(measure.dc(), arial.GetSafeHandle());
+            ::GetTextExtentPoint32W(measure.dc(), c.title, (int)wcslen(c.title), &extent);
+            ::SelectObject(measure.dc(), old);
+        }
+        if (bVerticalStrip)
+        {
+            // Upwards: the lines run from 3 pixels above the title's end to the strip's top.
+            const int nTitleEnd = strip.bottom - 6 - std::min((int)extent.cx, (int)strip.Height() - 6);
+            const int nEnd = extent.cx > 0 ? nTitleEnd - 3 : strip.bottom;
+            if (nEnd - strip.top <= 5)
+            {
+                EXPECT_TRUE(dark.IsRectEmpty()) << what << ": no room left";
+                EXPECT_TRUE(light.IsRectEmpty()) << what << ": no room left";
+            }
+            else
+            {
+                // Two raised lines 3 pixels thick, the second 4 pixels to the right of the first.
+                EXPECT_EQ(Str(CRect(strip.left, strip.top, strip.left + 7, nEnd)), Str(dark)) << what;
+                EXPECT_EQ(Str(CRect(strip.left, strip.top, strip.left + 6, nEnd - 1)), Str(light)) << what;
+            }
+        }
+        else
+        {
+            const int nStart = extent.cx > 0 ? strip.left + 6 + (int)extent.cx + 3 : strip.left;
+            EXPECT_EQ(Str(CRect(nStart, strip.top, strip.right, strip.top + 7)), Str(dark)) << what;
+            EXPECT_EQ(Str(CRect(nStart, strip.top, strip.right - 1, strip.top + 6)), Str(light)) << what;
+        }
+        bar.DestroyWindow();
+    }
+}
+
 TEST_F(DockingBehaviour, XPCaptionGripLinesFollowTheTitle)
 {
     ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
@@ -580,28 +662,80 @@ TEST_F(DockingBehaviour, Office2003CaptionButtonsContinueTheCaptionGradient)
         pSkin->DrawCaption(pDC, &bar);
         pSkin->DrawCloseButton(pDC, &bar);
         pSkin->DrawExpandButton(pDC, &bar);
-        // The buttons' corners (no glyph there) show the caption's gradient, not a plain fill.
-        int nTelling = 0;
+        // Around the glyph (2 pixels on every side of the button, corners included) the button shows
+        // the caption's gradient pixel for pixel, not a plain fill: the colours change along it.
         for (const CRect& button : {bar.m_rectCloseBtn, bar.m_rectExpandBtn})
         {
             CRect rect = InWindow(&bar, button);
             rect.InflateRect(1, 1, 2, 2);
-            for (CPoint pt : {rect.TopLeft(), CPoint(rect.right - 1, rect.top), CPoint(rect.left, rect.bottom - 1),
-                              CPoint(rect.right - 1, rect.bottom - 1)})
-            {
-                if (reference.Pixel(pt.x, pt.y) != ::GetSysColor(COLOR_BTNFACE)) ++nTelling;
-                EXPECT_EQ(Hex(reference.Pixel(pt.x, pt.y)), Hex(canvas.Pixel(pt.x, pt.y)))
-                    << (dwAlign == CBRS_ALIGN_LEFT ? "left " : "top ") << pt.x << "," << pt.y;
-            }
+            CRect glyph = rect;
+            glyph.DeflateRect(2, 2);
+            std::vector<COLORREF> seen;
+            int nDiffering = 0;
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x)
+                {
+                    if (glyph.PtInRect(CPoint(x, y))) continue;
+                    const COLORREF clr = reference.Pixel(x, y);
+                    if (std::find(seen.begin(), seen.end(), clr) == seen.end()) seen.push_back(clr);
+                    if (clr != canvas.Pixel(x, y) && nDiffering++ < 4)
+                        ADD_FAILURE() << (dwAlign == CBRS_ALIGN_LEFT ? "left " : "top ") << x << "," << y << ": "
+                                      << Hex(canvas.Pixel(x, y)) << " for " << Hex(clr);
+                }
+            EXPECT_EQ(0, nDiffering);
+            EXPECT_GT(seen.size(), 2u) << "the gradient changes across the button";
         }
-        EXPECT_GT(nTelling, 0) << "some corner tells the gradient from a plain button face";
         bar.DestroyWindow();
     }
+}
+
+// The height of a title's text cell in a font: its extent across a vertical strip.
+int CellHeight(CFont& font, const wchar_t* title)
+{
+    testsupport::MemoryCanvas canvas(8, 8);
+    HGDIOBJ old = ::SelectObject(canvas.dc(), font.GetSafeHandle());
+    RECT rect = {0, 0, 0, 0};
+    ::DrawTextW(canvas.dc(), title, -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(canvas.dc(), old);
+    return rect.bottom - rect.top;
+}
+
+// Where a title drawn upwards in a font turned by 90 degrees shows its pixels of `clr`, when its
+// text cell starts at x (its side towards the strip's left) and at yStart (the end it reads from).
+CRect UpwardTitleInk(CFont& font, const wchar_t* title, int x, int yStart, COLORREF clr, CSize size)
+{
+    LOGFONTW lf = {};
+    font.GetLogFont(&lf);
+    lf.lfEscapement = lf.lfOrientation = 900;
+    CFont turned;
+    turned.CreateFontIndirect(&lf);
+    testsupport::MemoryCanvas canvas(size.cx, size.cy, RGB(1, 2, 3));
+    HGDIOBJ old = ::SelectObject(canvas.dc(), turned.GetSafeHandle());
+    ::SetBkMode(canvas.dc(), TRANSPARENT);
+    ::SetTextColor(canvas.dc(), clr);
+    ::SetTextAlign(canvas.dc(), TA_LEFT | TA_TOP);
+    ::TextOutW(canvas.dc(), x, yStart, title, (int)wcslen(title));
+    ::SelectObject(canvas.dc(), old);
+    return PixelsOf(canvas, clr);
 }
 
 TEST_F(DockingBehaviour, TitlesRunUpwardsAlongAVerticalStrip)
 {
     const COLORREF clrMarker = RGB(250, 0, 250);
+    const wchar_t* const title = L"Title";
+    // The caption fonts of the looks: Arial 10 and 8 points (Classic, the smaller one with a solid
+    // caption), Tahoma bold 8.5 points (XP and 2003).
+    CFont arial, arialSmall, tahomaBold;
+    ASSERT_TRUE(arial.CreatePointFont(100, L"Arial"));
+    ASSERT_TRUE(arialSmall.CreatePointFont(80, L"Arial"));
+    LOGFONTW lf = {};
+    HDC hScreen = ::GetDC(NULL);
+    lf.lfHeight = -::MulDiv(85, ::GetDeviceCaps(hScreen, LOGPIXELSY), 720);
+    ::ReleaseDC(NULL, hScreen);
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    ASSERT_TRUE(tahomaBold.CreateFontIndirect(&lf));
     struct Case
     {
         const wchar_t* look;
@@ -620,17 +754,18 @@ TEST_F(DockingBehaviour, TitlesRunUpwardsAlongAVerticalStrip)
                                  (c.nStyle != 0 ? " solid" : "");
         ASSERT_TRUE(app.SetCurrentSkin(c.look));
         COXSizeControlBar bar(c.nStyle);
-        ASSERT_TRUE(bar.Create(&frame, L"Title", 0xE862, WS_CHILD | WS_VISIBLE | c.dwAlign, CRect(0, 0, 200, 100)));
+        ASSERT_TRUE(bar.Create(&frame, title, 0xE862, WS_CHILD | WS_VISIBLE | c.dwAlign, CRect(0, 0, 200, 100)));
         bar.m_bActive = TRUE;
         bar.RecalcButtonRects();
         const CRect caption = InWindow(&bar, bar.m_rectCaption);
         const CRect expand = InWindow(&bar, bar.m_rectExpandBtn);
         // The title's colour per look; the 2003 title takes the DC's.
         const BOOL bClassic = wcscmp(c.look, L"Classic") == 0, b2003 = wcscmp(c.look, L"Office 2003") == 0;
-        const COLORREF clrText = b2003                              ? clrMarker
-                                 : !bClassic                        ? ::GetSysColor(COLOR_WINDOWTEXT)
-                                 : (c.nStyle & OXSCB_SOLID_CAPTION) ? ::GetSysColor(COLOR_CAPTIONTEXT)
-                                                                    : ::GetSysColor(COLOR_ACTIVECAPTION);
+        const BOOL bSolid = (c.nStyle & OXSCB_SOLID_CAPTION) != 0;
+        const COLORREF clrText = b2003       ? clrMarker
+                                 : !bClassic ? ::GetSysColor(COLOR_WINDOWTEXT)
+                                 : bSolid    ? ::GetSysColor(COLOR_CAPTIONTEXT)
+                                             : ::GetSysColor(COLOR_ACTIVECAPTION);
         testsupport::MemoryCanvas canvas(200, 100, RGB(1, 2, 3));
         ::SetTextColor(canvas.dc(), clrMarker);
         bar.GetDockbarSkin()->DrawCaption(CDC::FromHandle(canvas.dc()), &bar);
@@ -639,22 +774,36 @@ TEST_F(DockingBehaviour, TitlesRunUpwardsAlongAVerticalStrip)
         if (c.dwAlign == CBRS_ALIGN_LEFT)
         {
             EXPECT_GT(text.Width(), text.Height()) << what << ": upright";
+            bar.DestroyWindow();
             continue;
         }
         EXPECT_GT(text.Height(), text.Width() * 3 / 2) << what << ": turned";
-        CRect strip = caption;
-        strip.InflateRect(bClassic ? 0 : 3, bClassic ? 0 : 3);
-        // Centred across the strip (a font taller than the strip is wide reaches past both sides).
-        EXPECT_NEAR(strip.CenterPoint().x, text.CenterPoint().x, 4) << what;
         EXPECT_GT(text.top, expand.bottom) << what << ": below the buttons";
-        // It starts at the strip's far end: 6 pixels in (Classic), at the end (XP, no solid caption).
-        if (bClassic)
+        // Where the text cell lies. Classic and XP: centred across the strip, starting 6 pixels in
+        // (Classic), 4 with a solid caption (XP) or at the strip's end. 2003: 6 pixels from the
+        // window's left, put at the bottom of a rectangle ending 2 pixels below the strip, as an
+        // upright text would be, so that it starts one cell above that and clear of the gripper.
+        CFont& font = bClassic ? (bSolid ? arialSmall : arial) : tahomaBold;
+        const int nCell = CellHeight(font, title);
+        CPoint cell;
+        if (b2003)
+            cell = CPoint(6, caption.bottom + 2 - nCell);
+        else
         {
-            EXPECT_NEAR(caption.bottom - 2 - 6, text.bottom, 3) << what;
+            CRect strip = caption;
+            if (bClassic && !bSolid) strip.DeflateRect(2, 2);
+            if (!bClassic) strip.InflateRect(1, 3);
+            const int nIndent = bClassic ? 6 : bSolid ? 4 : 0;
+            // What is left over across the strip is shared with the odd pixel on the far side, also
+            // when the text is wider than the strip.
+            cell = CPoint(strip.left + (strip.Width() - nCell) / 2, strip.bottom - nIndent);
         }
-        else if (!b2003)
+        EXPECT_EQ(Str(UpwardTitleInk(font, title, cell.x, cell.y, clrText, CSize(200, 100))), Str(text))
+            << what << ": the text cell at " << cell.x << "," << cell.y << ", " << nCell << " high";
+        if (b2003)
         {
-            EXPECT_NEAR(strip.bottom, text.bottom, 3) << what;
+            // The gripper's dots lie in the two rows 5 pixels above the strip's bottom.
+            EXPECT_LE(text.bottom, caption.bottom - 7) << what << ": clear of the gripper";
         }
         bar.DestroyWindow();
     }

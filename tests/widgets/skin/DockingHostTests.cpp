@@ -484,7 +484,22 @@ TEST_F(SizeDocking, MiniFrameMenuKindAndFloatSize)
     }
 }
 
-TEST_F(SizeDocking, SelectingALookReachesTheOwnedFloatingFrame)
+// A floating mini frame of another class that counts the sizes it is told.
+class CountingMiniFrame : public CMiniFrameWnd
+{
+public:
+    int nSizes = 0;
+    void PostNcDestroy() override {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZE) ++nSizes;
+        return CMiniFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(SizeDocking, SelectingALookReachesTheOwnedFloatingFrameOnly)
 {
     COXSizeControlBar* pBar = NewBar(L"owned", 0xE839);
     frame.FloatControlBar(pBar, CPoint(300, 300));
@@ -492,10 +507,39 @@ TEST_F(SizeDocking, SelectingALookReachesTheOwnedFloatingFrame)
     ASSERT_NE(nullptr, pFloat);
     CRect client;
     pFloat->GetClientRect(client);
-    // A float size the frame does not show yet: the look's new layout of the frame takes it back.
+
+    // The floating frame of another frame's bar, owned by that frame and not by the main window.
+    DockHostFrame other;
+    ASSERT_TRUE(other.Create(NULL, L"other host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 500, 400)));
+    other.EnableDocking(CBRS_ALIGN_ANY);
+    other.m_pFloatingFrameClass = RUNTIME_CLASS(COXSizableMiniDockFrameWnd);
+    COXSizeControlBar foreign(0);
+    ASSERT_TRUE(foreign.Create(&other, L"foreign", 0xE83A, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 200, 100)));
+    foreign.EnableDocking(CBRS_ALIGN_ANY);
+    other.FloatControlBar(&foreign, CPoint(400, 300));
+    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, foreign.GetParentFrame()));
+    ASSERT_NE(frame.m_hWnd, ::GetParent(foreign.GetParentFrame()->m_hWnd));
+
+    // A mini frame of another class that the main window owns.
+    CountingMiniFrame plain;
+    ASSERT_TRUE(
+        plain.CreateEx(0, NULL, L"plain", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(100, 350, 250, 450), &frame));
+    ASSERT_EQ(frame.m_hWnd, ::GetParent(plain.m_hWnd));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    plain.nSizes = 0;
+
+    // Float sizes the frames do not show yet: a new layout of the frame takes them back.
     pBar->m_sizeFloat = CSize(333, 222);
+    foreign.m_sizeFloat = CSize(333, 222);
     ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
     EXPECT_EQ(client.Size() + CSize(4, 4), pBar->m_sizeFloat);
+    EXPECT_EQ(CSize(333, 222), foreign.m_sizeFloat) << "not owned by the main window";
+    EXPECT_EQ(0, plain.nSizes) << "not a sizable mini dock frame";
+
+    // The other frame takes its floating frame and the bar in it along.
+    plain.DestroyWindow();
+    other.DestroyWindow();
+    EXPECT_EQ(nullptr, foreign.m_hWnd);
 }
 
 TEST_F(SizeDocking, ClosingADestroyOnCloseBarDeletesItOnce)
