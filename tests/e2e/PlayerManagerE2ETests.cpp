@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
-#include <winioctl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "support/PixelCapture.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
+#include "support/WineDrives.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 
 using namespace testsupport;
@@ -30,44 +30,6 @@ const int kPlayerManagerButton = 1120;
 const int kUpload = 1109, kDriveInfo = 1111, kVideoFolderEdit = 1112, kPlayerList = 1113, kComputerList = 1114;
 const int kDownload = 1118, kDrives = 1119, kBrowse = 1029;
 const COLORREF kUsedColour = 0xFF4242, kFreeColour = 0xFF14FF;
-
-// Wine's request to its mount manager that defines or removes a drive letter (as its drive
-// configuration makes it): the letter, its kind, and the Unix folder it shows.
-const DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-struct UnixDriveRequest
-{
-    ULONG size;
-    ULONG type;
-    ULONG fsType;
-    DWORD serial;
-    ULONGLONG unixDevice;
-    WCHAR letter;
-    USHORT mountPointOffset;
-    USHORT deviceOffset;
-    USHORT labelOffset;
-};
-
-bool DefineDrive(wchar_t letter, UINT type, const std::string& unixFolder)
-{
-    std::vector<char> buffer(sizeof(UnixDriveRequest) + unixFolder.size() + 1, 0);
-    UnixDriveRequest* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
-    request->size = static_cast<ULONG>(buffer.size());
-    request->type = type;
-    request->letter = letter;
-    if (!unixFolder.empty())
-    {
-        request->mountPointOffset = sizeof(UnixDriveRequest);
-        memcpy(buffer.data() + sizeof(UnixDriveRequest), unixFolder.c_str(), unixFolder.size());
-    }
-    HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (manager == INVALID_HANDLE_VALUE) return false;
-    DWORD returned = 0;
-    const BOOL done = ::DeviceIoControl(manager, kDefineUnixDrive, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                        NULL, 0, &returned, NULL);
-    ::CloseHandle(manager);
-    return done != FALSE;
-}
 
 // P: is neither a drive of this prefix nor a drive setting of Wine's.
 bool DriveGone()
@@ -95,15 +57,6 @@ int ThreadCount(DWORD processId)
     return count;
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    std::string bytes(text.size() * 4, '\0');
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0],
-                                             static_cast<int>(bytes.size()), NULL, NULL);
-    bytes.resize(length > 0 ? length : 0);
-    return bytes;
-}
-
 int Rows(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 bool MakeClip(const std::wstring& path, const wchar_t* colour)
@@ -127,11 +80,11 @@ struct PlayerManagerFromOutside : ::testing::Test
         ASSERT_FALSE(driveFolder.empty());
         ASSERT_TRUE(::CreateDirectoryW((driveFolder + L"\\VIDEO").c_str(), NULL));
         ASSERT_TRUE(WriteFileBytes(driveFolder + L"\\.windows-label", "REELPSP\n"));
-        const std::wstring unixFolder = encodertest::LinuxPath(driveFolder);
+        const std::string unixFolder = UnixPathOf(driveFolder);
         ASSERT_FALSE(unixFolder.empty());
         // The letter must be free: the test removes what it defines, and nothing else.
         ASSERT_TRUE(DriveGone()) << "P: is in use in this prefix";
-        ASSERT_TRUE(DefineDrive(L'P', DRIVE_REMOVABLE, Utf8(unixFolder)));
+        ASSERT_TRUE(DefineUnixDrive(L'P', DRIVE_REMOVABLE, unixFolder));
         driveDefined = true;
         ASSERT_EQ(UINT(DRIVE_REMOVABLE), ::GetDriveTypeW(L"P:\\"));
         ASSERT_FALSE(DriveGone());
@@ -154,7 +107,7 @@ struct PlayerManagerFromOutside : ::testing::Test
         }
         if (driveDefined)
         {
-            EXPECT_TRUE(DefineDrive(L'P', DRIVE_NO_ROOT_DIR, ""));
+            EXPECT_TRUE(RemoveUnixDrive(L'P'));
             // Nothing of the drive stays in the lane's prefix for the tests that run there next.
             EXPECT_TRUE(DriveGone());
         }

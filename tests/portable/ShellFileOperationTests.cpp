@@ -223,6 +223,12 @@ protected:
         op.AddDestination(m_out.c_str());
         return op.Run(NULL, NULL, NULL) != FALSE;
     }
+    // Each file of the out folder, by name, holds its text.
+    void ExpectOut(std::initializer_list<std::pair<const wchar_t*, const char*>> files)
+    {
+        for (const auto& file : files)
+            EXPECT_EQ(file.second, testsupport::ReadFileBytes(m_out + L"\\" + file.first)) << file.first;
+    }
 
     std::wstring m_root, m_in, m_out;
 };
@@ -234,14 +240,10 @@ TEST_F(RealCopy, ACollidingCopyTakesTheNextFreeNameAndReplacesNothing)
     ASSERT_TRUE(testsupport::WriteFileBytes(m_out + L"\\clip.mp4", "old clip"));
 
     ASSERT_TRUE(Copy({m_in + L"\\clip.mp4", m_in + L"\\clip.thm"}));
-    EXPECT_EQ("old clip", testsupport::ReadFileBytes(m_out + L"\\clip.mp4"));
-    EXPECT_EQ("new clip", testsupport::ReadFileBytes(m_out + L"\\clip - Copy.mp4"));
-    EXPECT_EQ("new thumb", testsupport::ReadFileBytes(m_out + L"\\clip.thm"));
+    ExpectOut({{L"clip.mp4", "old clip"}, {L"clip - Copy.mp4", "new clip"}, {L"clip.thm", "new thumb"}});
 
     ASSERT_TRUE(Copy({m_in + L"\\clip.mp4"}));
-    EXPECT_EQ("old clip", testsupport::ReadFileBytes(m_out + L"\\clip.mp4"));
-    EXPECT_EQ("new clip", testsupport::ReadFileBytes(m_out + L"\\clip - Copy.mp4"));
-    EXPECT_EQ("new clip", testsupport::ReadFileBytes(m_out + L"\\clip - Copy (2).mp4"));
+    ExpectOut({{L"clip.mp4", "old clip"}, {L"clip - Copy.mp4", "new clip"}, {L"clip - Copy (2).mp4", "new clip"}});
     EXPECT_FALSE(testsupport::FileExists(m_out + L"\\clip - Copy (3).mp4"));
 }
 
@@ -255,10 +257,10 @@ TEST_F(RealCopy, TwoSourcesOfOneNameInOneRunBothArrive)
     ASSERT_TRUE(testsupport::WriteFileBytes(m_out + L"\\clip.mp4", "old"));
 
     ASSERT_TRUE(Copy({m_in + L"\\clip.mp4", second + L"\\clip.mp4"}));
-    EXPECT_EQ("old", testsupport::ReadFileBytes(m_out + L"\\clip.mp4"));
-    EXPECT_EQ("older copy", testsupport::ReadFileBytes(m_out + L"\\clip - Copy.mp4"));
-    EXPECT_EQ("first", testsupport::ReadFileBytes(m_out + L"\\clip - Copy (2).mp4"));
-    EXPECT_EQ("second", testsupport::ReadFileBytes(m_out + L"\\clip - Copy (3).mp4"));
+    ExpectOut({{L"clip.mp4", "old"},
+               {L"clip - Copy.mp4", "older copy"},
+               {L"clip - Copy (2).mp4", "first"},
+               {L"clip - Copy (3).mp4", "second"}});
 }
 
 TEST(ShellFileOperationNames, FreeNamesFollowTheShellsPattern)

@@ -1,5 +1,5 @@
 // The test support library checked on real windows: pumping, recording, pixels, program folders,
-// message boxes, the host window, dialog templates and the log reader.
+// message boxes, the host window, dialog templates, the log reader and drive letters of a test's own.
 #include <afxwin.h>
 #include <gtest/gtest.h>
 #include "support/MessagePump.h"
@@ -10,6 +10,7 @@
 #include "support/HostWindow.h"
 #include "support/LogFile.h"
 #include "support/WindowDriver.h"
+#include "support/WineDrives.h"
 #include <algorithm>
 #include <thread>
 
@@ -420,4 +421,57 @@ TEST(ProgramFolder, TemporaryCopyHoldsTheProgramAndGoesAway)
         EXPECT_NE(BuildProgramFolder(), path);
     }
     EXPECT_FALSE(FileExists(path));
+}
+
+namespace
+{
+// A letter leaves nothing in the prefix: no drive, no type, and no drive setting of Wine's.
+bool LetterGone(wchar_t letter)
+{
+    if ((::GetLogicalDrives() & (1u << (letter - L'A'))) != 0) return false;
+    if (::GetDriveTypeW((std::wstring(1, letter) + L":\\").c_str()) != DRIVE_NO_ROOT_DIR) return false;
+    HKEY drives = NULL;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine\\Drives", 0, KEY_READ, &drives) != ERROR_SUCCESS)
+        return true;
+    const std::wstring name = std::wstring(1, static_cast<wchar_t>(letter - L'A' + L'a')) + L":";
+    const bool setting = ::RegQueryValueExW(drives, name.c_str(), NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+    ::RegCloseKey(drives);
+    return !setting;
+}
+} // namespace
+
+TEST(WineDrives, EachTypeShowsTheFolderAndGoesWithoutTrace)
+{
+    const std::wstring folder = MakeTempFolder(L"winedrive");
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(WriteFileBytes(folder + L"\\marker.txt", "on the drive"));
+    const std::string unixFolder = UnixPathOf(folder);
+    ASSERT_FALSE(unixFolder.empty());
+    wchar_t letter = 0;
+    for (wchar_t candidate = L'Y'; candidate >= L'M' && letter == 0; --candidate)
+        if (LetterGone(candidate)) letter = candidate;
+    ASSERT_NE(0, letter);
+    const std::wstring root = std::wstring(1, letter) + L":\\";
+    // What a failed check leaves defined goes all the same.
+    struct Removal
+    {
+        wchar_t letter;
+        ~Removal() { RemoveUnixDrive(letter); }
+    } removal{letter};
+
+    for (UINT type : {DRIVE_FIXED, DRIVE_REMOVABLE, DRIVE_CDROM})
+    {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(DefineUnixDrive(letter, type, unixFolder));
+        EXPECT_EQ(type, ::GetDriveTypeW(root.c_str()));
+        EXPECT_EQ("on the drive", ReadFileBytes(root + L"marker.txt"));
+        EXPECT_FALSE(LetterGone(letter));
+        EXPECT_TRUE(RemoveUnixDrive(letter));
+        EXPECT_TRUE(LetterGone(letter));
+    }
+    // Other kinds and a missing folder are refused before Wine is asked.
+    EXPECT_FALSE(DefineUnixDrive(letter, DRIVE_REMOTE, unixFolder));
+    EXPECT_FALSE(DefineUnixDrive(letter, DRIVE_FIXED, std::string()));
+    EXPECT_TRUE(LetterGone(letter));
+    DeleteFolder(folder);
 }

@@ -972,21 +972,26 @@ void COXSHBListCtrl::PaintList(CDC* pDC, const CRect& rectUpdate)
         }
         else
             dcMem.FillSolidRect(local, GetBkColor());
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.CtlID = GetDlgCtrlID();
-        dis.itemID = i;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ODS_DEFAULT;
-        dis.hwndItem = m_hWnd;
-        dis.hDC = dcMem.GetSafeHdc();
-        dis.rcItem = local;
-        DrawItem(&dis);
+        DrawItemAt(&dcMem, i, cell.Size());
         pDC->BitBlt(cell.left, cell.top, cell.Width(), cell.Height(), &dcMem, 0, 0, SRCCOPY);
         dcMem.SelectObject(pOldBitmap);
     }
     DrawInsertMark(pDC);
     pDC->RestoreDC(nSaved);
+}
+
+void COXSHBListCtrl::DrawItemAt(CDC* pDC, int nItem, const CSize& size)
+{
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = GetDlgCtrlID();
+    dis.itemID = (UINT)nItem;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ODS_DEFAULT;
+    dis.hwndItem = m_hWnd;
+    dis.hDC = pDC->GetSafeHdc();
+    dis.rcItem = CRect(CPoint(0, 0), size);
+    DrawItem(&dis);
 }
 
 void COXSHBListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

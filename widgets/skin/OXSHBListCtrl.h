@@ -137,6 +137,8 @@ protected:
     // Client to view coordinates and back.
     CPoint ToView(CPoint point) const { return point + m_ptOrigin; }
     void PaintList(CDC* pDC, const CRect& rectUpdate);
+    // Draws an item's cell into pDC at the origin, size large, as the owner-draw pass does.
+    void DrawItemAt(CDC* pDC, int nItem, const CSize& size);
     void Repaint();
     LRESULT Notify(UINT nCode, int nItem, LPARAM lParam = 0);
     BOOL LookupCell(int nItem, CRect& cell) const;

@@ -256,16 +256,7 @@ CImageList* COXSHBListCtrl::CreateDragImage(int nItem)
         const COLORREF clrMask = GetBkColor();
         CBitmap* pOldCell = dcCell.SelectObject(&bmpCell);
         dcCell.FillSolidRect(0, 0, cell.Width(), cell.Height(), clrMask);
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.CtlID = GetDlgCtrlID();
-        dis.itemID = nItem;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ODS_DEFAULT;
-        dis.hwndItem = m_hWnd;
-        dis.hDC = dcCell.GetSafeHdc();
-        dis.rcItem = CRect(0, 0, cell.Width(), cell.Height());
-        DrawItem(&dis);
+        DrawItemAt(&dcCell, nItem, cell.Size());
         CBitmap* pOldBounds = dcBounds.SelectObject(&bmpBounds);
         dcBounds.BitBlt(0, 0, bounds.Width(), bounds.Height(), &dcCell, bounds.left - cell.left, bounds.top - cell.top,
                         SRCCOPY);

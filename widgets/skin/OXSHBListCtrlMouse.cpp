@@ -338,23 +338,7 @@ BOOL COXSHBListCtrl::OnListNotify(NMHDR* pNMHDR, LRESULT& lResult)
     SHBINFOTIP tip;
     ZeroMemory(&tip, sizeof(tip));
     lResult = Notify(SHBN_GETITEMINFOTIP, (int)pNMHDR->idFrom - 1, (LPARAM)&tip);
-    if (pNMHDR->code == TTN_NEEDTEXTA)
-    {
-        NMTTDISPINFOA* pInfo = (NMTTDISPINFOA*)pNMHDR;
-        // An owner's own text is wide; the ANSI record can only take it through its buffer.
-        ::WideCharToMultiByte(CP_ACP, 0, tip.pszText != NULL ? tip.pszText : tip.szText, -1, pInfo->szText,
-                              (int)sizeof(pInfo->szText), NULL, NULL);
-        pInfo->szText[sizeof(pInfo->szText) - 1] = '\0';
-        pInfo->lpszText = pInfo->szText;
-        pInfo->hinst = tip.hinst;
-    }
-    else
-    {
-        NMTTDISPINFOW* pInfo = (NMTTDISPINFOW*)pNMHDR;
-        lstrcpyn(pInfo->szText, tip.szText, 80);
-        pInfo->lpszText = tip.pszText != NULL ? tip.pszText : pInfo->szText;
-        pInfo->hinst = tip.hinst;
-    }
+    ShortcutBarInfoTipToToolTip(tip, pNMHDR);
     return TRUE;
 }
 

@@ -1213,21 +1213,25 @@ void COXShortcutBar::PaintBar(CDC* pDC, const CRect& rectUpdate)
         if (!dcMem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, header.Width(), header.Height()))
             break;
         CBitmap* pOldBitmap = dcMem.SelectObject(&bitmap);
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = 0;
-        dis.CtlID = GetDlgCtrlID();
-        dis.itemID = (UINT)(UINT_PTR)hGroup;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ODS_DEFAULT;
-        dis.hwndItem = m_hWnd;
-        dis.hDC = dcMem.GetSafeHdc();
-        dis.rcItem = CRect(0, 0, header.Width(), header.Height());
-        dis.itemData = (ULONG_PTR)hGroup;
-        DrawGroupHeader(&dis);
+        DrawGroupHeaderAt(&dcMem, hGroup, header.Size());
         pDC->BitBlt(header.left, header.top, header.Width(), header.Height(), &dcMem, 0, 0, SRCCOPY);
         dcMem.SelectObject(pOldBitmap);
     }
     pDC->RestoreDC(nSaved);
+}
+
+void COXShortcutBar::DrawGroupHeaderAt(CDC* pDC, HSHBGROUP hGroup, const CSize& size)
+{
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlID = GetDlgCtrlID();
+    dis.itemID = (UINT)(UINT_PTR)hGroup;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ODS_DEFAULT;
+    dis.hwndItem = m_hWnd;
+    dis.hDC = pDC->GetSafeHdc();
+    dis.rcItem = CRect(CPoint(0, 0), size);
+    dis.itemData = (ULONG_PTR)hGroup;
+    DrawGroupHeader(&dis);
 }
 
 void COXShortcutBar::DrawBackground(CDC* pDC)
@@ -1287,17 +1291,19 @@ BOOL COXShortcutBar::OnHeaderToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
     SHBINFOTIP tip;
     ZeroMemory(&tip, sizeof(tip));
     *pResult = Notify(SHBN_GETHEADERINFOTIP, (HSHBGROUP)pNMHDR->idFrom, -1, (LPARAM)&tip);
+    ShortcutBarInfoTipToToolTip(tip, pNMHDR);
+    return TRUE;
+}
+
+void ShortcutBarInfoTipToToolTip(const SHBINFOTIP& tip, NMHDR* pNMHDR)
+{
     if (pNMHDR->code == TTN_NEEDTEXTA)
     {
         NMTTDISPINFOA* pInfo = (NMTTDISPINFOA*)pNMHDR;
-        ::WideCharToMultiByte(CP_ACP, 0, tip.szText, -1, pInfo->szText, (int)sizeof(pInfo->szText), NULL, NULL);
-        pInfo->szText[sizeof(pInfo->szText) - 1] = '\0';
         // An owner's own text is wide; the ANSI record can only take it through its buffer.
-        if (tip.pszText != NULL)
-        {
-            ::WideCharToMultiByte(CP_ACP, 0, tip.pszText, -1, pInfo->szText, (int)sizeof(pInfo->szText), NULL, NULL);
-            pInfo->szText[sizeof(pInfo->szText) - 1] = '\0';
-        }
+        ::WideCharToMultiByte(CP_ACP, 0, tip.pszText != NULL ? tip.pszText : tip.szText, -1, pInfo->szText,
+                              (int)sizeof(pInfo->szText), NULL, NULL);
+        pInfo->szText[sizeof(pInfo->szText) - 1] = '\0';
         pInfo->lpszText = pInfo->szText;
         pInfo->hinst = tip.hinst;
     }
@@ -1308,5 +1314,4 @@ BOOL COXShortcutBar::OnHeaderToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
         pInfo->lpszText = tip.pszText != NULL ? tip.pszText : pInfo->szText;
         pInfo->hinst = tip.hinst;
     }
-    return TRUE;
 }

@@ -192,6 +192,9 @@ typedef struct _tagSHBINFOTIP
     HINSTANCE hinst;
 } SHBINFOTIP, *LPSHBINFOTIP;
 
+// Answers a tooltip's TTN_NEEDTEXTA or TTN_NEEDTEXTW with an owner's info tip.
+void ShortcutBarInfoTipToToolTip(const SHBINFOTIP& tip, NMHDR* pNMHDR);
+
 typedef struct _tagSHBDRAGDATA
 {
     DWORD cbSize;
@@ -365,6 +368,8 @@ protected:
     SHB_GROUPINFO* Lookup(HSHBGROUP hGroup) const;
     LRESULT Notify(UINT nCode, HSHBGROUP hGroup, int nItem = -1, LPARAM lParam = 0);
     void PaintBar(CDC* pDC, const CRect& rectUpdate);
+    // Draws a group's header into pDC at the origin, size large, as the owner-draw pass does.
+    void DrawGroupHeaderAt(CDC* pDC, HSHBGROUP hGroup, const CSize& size);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();

@@ -247,16 +247,7 @@ CImageList* COXShortcutBar::CreateGroupDragImage(HSHBGROUP hGroup)
         bitmap.CreateCompatibleBitmap(&dcScreen, header.Width(), header.Height()))
     {
         CBitmap* pOld = dcMem.SelectObject(&bitmap);
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlID = GetDlgCtrlID();
-        dis.itemID = (UINT)(UINT_PTR)hGroup;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ODS_DEFAULT;
-        dis.hwndItem = m_hWnd;
-        dis.hDC = dcMem.GetSafeHdc();
-        dis.rcItem = CRect(0, 0, header.Width(), header.Height());
-        dis.itemData = (ULONG_PTR)hGroup;
-        DrawGroupHeader(&dis);
+        DrawGroupHeaderAt(&dcMem, hGroup, header.Size());
         dcMem.SelectObject(pOld);
         bDone = ImageList_Add(pImages->m_hImageList, (HBITMAP)bitmap.GetSafeHandle(), NULL) != -1;
     }

@@ -7,6 +7,7 @@
 #include <afxext.h>
 #include <afxole.h>
 #include <afxtempl.h>
+#include <functional>
 #include "widgets/toolkit/MFCToolBar.h"
 #include "widgets/toolkit/OXDragDropRelays.h"
 #include "widgets/toolkit/OXGlobals.h"
@@ -248,9 +249,14 @@ protected:
     // The record of the drag data, when the data object carries one that reads whole.
     BOOL ReadDragData(COleDataObject* pDataObject, OXTOOLBARBUTTONRECORD& record);
     BOOL IsPlainSeparator(int nIndex);
+    // A plain separator as TB_INSERTBUTTON takes it.
+    static TBBUTTON SeparatorButton();
     // Index bookkeeping after an insert at or a delete of nIndex (always, even when suppressed).
     void ShiftIndicesForInsert(int nIndex);
     void ShiftIndicesForDelete(int nIndex);
+    // Moves the custom buttons and the current and dragged button to the indices newIndex gives
+    // their old ones (-1: the button is gone).
+    void RemapButtonIndices(const std::function<int(int)>& newIndex);
     afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMoveButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

@@ -121,6 +121,28 @@ BOOL COXCoolToolBar::ReadDragData(COleDataObject* pDataObject, OXTOOLBARBUTTONRE
     return bRead;
 }
 
+TBBUTTON COXCoolToolBar::SeparatorButton()
+{
+    TBBUTTON separator = {};
+    separator.iBitmap = -1;
+    separator.fsStyle = TBSTYLE_SEP;
+    separator.iString = -1;
+    return separator;
+}
+
+namespace
+{
+// A command's button text: what its string resource holds after the first line feed (all of it
+// without one), lpszDefault when there is no string.
+CString CommandButtonText(UINT nID, LPCWSTR lpszDefault)
+{
+    CString resource;
+    if (!resource.LoadString(nID)) return lpszDefault;
+    const int nNewLine = resource.Find(L'\n');
+    return nNewLine >= 0 ? resource.Mid(nNewLine + 1) : resource;
+}
+} // namespace
+
 /////////////////////////////////////////////////////////////////////////////
 // Customisable state, current button, button menu
 
@@ -281,15 +303,7 @@ void COXCoolToolBar::OnButtonMenuCommand(UINT nID)
             if (!GetButtonText(nCurrent).IsEmpty()) break;
             const UINT nCommand = GetItemID(nCurrent);
             CString text;
-            if (!m_mapHiddenTexts.Lookup(nCommand, text))
-            {
-                CString resource;
-                if (resource.LoadString(nCommand))
-                {
-                    const int nNewLine = resource.Find(L'\n');
-                    text = nNewLine >= 0 ? resource.Mid(nNewLine + 1) : resource;
-                }
-            }
+            if (!m_mapHiddenTexts.Lookup(nCommand, text)) text = CommandButtonText(nCommand, L"");
             if (!text.IsEmpty())
             {
                 SetButtonText(nCurrent, text);
@@ -300,10 +314,7 @@ void COXCoolToolBar::OnButtonMenuCommand(UINT nID)
         case ID_OXCTB_SEPARATOR_BEFORE:
         case ID_OXCTB_SEPARATOR_AFTER:
         {
-            TBBUTTON separator = {};
-            separator.iBitmap = -1;
-            separator.fsStyle = TBSTYLE_SEP;
-            separator.iString = -1;
+            const TBBUTTON separator = SeparatorButton();
             SendMessage(TB_INSERTBUTTONA, nID == ID_OXCTB_SEPARATOR_BEFORE ? nCurrent : nCurrent + 1,
                         (LPARAM)&separator);
             break;
@@ -497,10 +508,7 @@ LRESULT COXCoolToolBar::OnDrop(OXDROPTARGETRECORD* pRecord)
     if (m_bDragging && pRecord->dropEffect == DROPEFFECT_MOVE)
     {
         const int d = m_nDraggedButton;
-        TBBUTTON separator = {};
-        separator.iBitmap = -1;
-        separator.fsStyle = TBSTYLE_SEP;
-        separator.iString = -1;
+        const TBBUTTON separator = SeparatorButton();
         if (d < nCount - 1 && m != -1 && ((m == d && !bAfter) || (m == d - 1 && bAfter)))
         {
             if (!IsPlainSeparator(d + 1)) SendMessage(TB_INSERTBUTTONA, d + 1, (LPARAM)&separator);
@@ -599,14 +607,7 @@ void COXCoolToolBar::OnTbnGetButtonInfo(NMHDR* pNMHDR, LRESULT* pResult)
     pToolBar->tbButton.iString = -1;
     if (pToolBar->pszText != NULL && pToolBar->cchText > 0)
     {
-        CString text = L"???";
-        CString resource;
-        if (resource.LoadString(nID))
-        {
-            const int nNewLine = resource.Find(L'\n');
-            text = nNewLine >= 0 ? resource.Mid(nNewLine + 1) : resource;
-        }
-        lstrcpynW(pToolBar->pszText, text, pToolBar->cchText);
+        lstrcpynW(pToolBar->pszText, CommandButtonText(nID, L"???"), pToolBar->cchText);
     }
     *pResult = TRUE;
 }
@@ -666,10 +667,7 @@ BOOL COXCoolToolBar::InsertCustomButton(int nIndex, int nRegistered, DWORD dwSty
 {
     if (nIndex < 0 || nIndex > GetCount()) return FALSE;
     if (nRegistered < 0 || nRegistered >= (int)OXCustomButtonIds().GetSize()) return FALSE;
-    TBBUTTON separator = {};
-    separator.iBitmap = -1;
-    separator.fsStyle = TBSTYLE_SEP;
-    separator.iString = -1;
+    const TBBUTTON separator = SeparatorButton();
     // A caller that suppresses bookkeeping itself keeps it suppressed.
     const BOOL bWasSuppressed = m_bSuppressBookkeeping;
     m_bSuppressBookkeeping = TRUE;
@@ -788,10 +786,8 @@ BOOL COXCoolToolBar::MoveButton(int nFrom, int nTo)
 // Bookkeeping. Indices always follow the control; suppression only defers the layout update and
 // the clean-up of separators left at either end.
 
-void COXCoolToolBar::ShiftIndicesForInsert(int nIndex)
+void COXCoolToolBar::RemapButtonIndices(const std::function<int(int)>& newIndex)
 {
-    if (m_nCurrentButton >= nIndex) ++m_nCurrentButton;
-    if (m_nDraggedButton >= nIndex) ++m_nDraggedButton;
     CMap<int, int, OXCUSTOMBUTTONDESCRIPTOR, OXCUSTOMBUTTONDESCRIPTOR&> moved;
     POSITION pos = m_mapCustomButtons.GetStartPosition();
     while (pos != NULL)
@@ -799,7 +795,8 @@ void COXCoolToolBar::ShiftIndicesForInsert(int nIndex)
         int nKey = 0;
         OXCUSTOMBUTTONDESCRIPTOR descriptor;
         m_mapCustomButtons.GetNextAssoc(pos, nKey, descriptor);
-        moved.SetAt(nKey >= nIndex ? nKey + 1 : nKey, descriptor);
+        const int nNewKey = newIndex(nKey);
+        if (nNewKey != -1) moved.SetAt(nNewKey, descriptor);
     }
     m_mapCustomButtons.RemoveAll();
     pos = moved.GetStartPosition();
@@ -810,42 +807,20 @@ void COXCoolToolBar::ShiftIndicesForInsert(int nIndex)
         moved.GetNextAssoc(pos, nKey, descriptor);
         m_mapCustomButtons.SetAt(nKey, descriptor);
     }
+    if (m_nCurrentButton != -1) m_nCurrentButton = newIndex(m_nCurrentButton);
+    if (m_nDraggedButton != -1) m_nDraggedButton = newIndex(m_nDraggedButton);
+}
+
+void COXCoolToolBar::ShiftIndicesForInsert(int nIndex)
+{
+    RemapButtonIndices([nIndex](int nOld) { return nOld >= nIndex ? nOld + 1 : nOld; });
 }
 
 void COXCoolToolBar::ShiftIndicesForDelete(int nIndex)
 {
     OXCUSTOMBUTTONDESCRIPTOR removed;
-    if (m_mapCustomButtons.Lookup(nIndex, removed))
-    {
-        if (removed.m_pObject != NULL) removed.m_pObject->OnRemove();
-        m_mapCustomButtons.RemoveKey(nIndex);
-    }
-    CMap<int, int, OXCUSTOMBUTTONDESCRIPTOR, OXCUSTOMBUTTONDESCRIPTOR&> moved;
-    POSITION pos = m_mapCustomButtons.GetStartPosition();
-    while (pos != NULL)
-    {
-        int nKey = 0;
-        OXCUSTOMBUTTONDESCRIPTOR descriptor;
-        m_mapCustomButtons.GetNextAssoc(pos, nKey, descriptor);
-        moved.SetAt(nKey > nIndex ? nKey - 1 : nKey, descriptor);
-    }
-    m_mapCustomButtons.RemoveAll();
-    pos = moved.GetStartPosition();
-    while (pos != NULL)
-    {
-        int nKey = 0;
-        OXCUSTOMBUTTONDESCRIPTOR descriptor;
-        moved.GetNextAssoc(pos, nKey, descriptor);
-        m_mapCustomButtons.SetAt(nKey, descriptor);
-    }
-    if (m_nCurrentButton == nIndex)
-        m_nCurrentButton = -1;
-    else if (m_nCurrentButton > nIndex)
-        --m_nCurrentButton;
-    if (m_nDraggedButton == nIndex)
-        m_nDraggedButton = -1;
-    else if (m_nDraggedButton > nIndex)
-        --m_nDraggedButton;
+    if (m_mapCustomButtons.Lookup(nIndex, removed) && removed.m_pObject != NULL) removed.m_pObject->OnRemove();
+    RemapButtonIndices([nIndex](int nOld) { return nOld == nIndex ? -1 : nOld > nIndex ? nOld - 1 : nOld; });
 }
 
 LRESULT COXCoolToolBar::OnInsertButton(WPARAM wParam, LPARAM)
@@ -899,26 +874,7 @@ LRESULT COXCoolToolBar::OnMoveButton(WPARAM wParam, LPARAM lParam)
         if (nFrom > nTo && nIndex >= nTo && nIndex < nFrom) return nIndex + 1;
         return nIndex;
     };
-    CMap<int, int, OXCUSTOMBUTTONDESCRIPTOR, OXCUSTOMBUTTONDESCRIPTOR&> moved;
-    POSITION pos = m_mapCustomButtons.GetStartPosition();
-    while (pos != NULL)
-    {
-        int nKey = 0;
-        OXCUSTOMBUTTONDESCRIPTOR descriptor;
-        m_mapCustomButtons.GetNextAssoc(pos, nKey, descriptor);
-        moved.SetAt(moveIndex(nKey), descriptor);
-    }
-    m_mapCustomButtons.RemoveAll();
-    pos = moved.GetStartPosition();
-    while (pos != NULL)
-    {
-        int nKey = 0;
-        OXCUSTOMBUTTONDESCRIPTOR descriptor;
-        moved.GetNextAssoc(pos, nKey, descriptor);
-        m_mapCustomButtons.SetAt(nKey, descriptor);
-    }
-    if (m_nCurrentButton != -1) m_nCurrentButton = moveIndex(m_nCurrentButton);
-    if (m_nDraggedButton != -1) m_nDraggedButton = moveIndex(m_nDraggedButton);
+    RemapButtonIndices(moveIndex);
     UpdateCustomButtons(std::min(nFrom, nTo), std::max(nFrom, nTo));
     return lResult;
 }

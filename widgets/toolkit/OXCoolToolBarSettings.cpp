@@ -499,10 +499,7 @@ BOOL COXCoolToolBar::LoadSettings(LPCTSTR lpszProfileName, LPCTSTR lpszValueName
                 OXCustomButtonCatalogue().Lookup(saved.nCtrlID, descriptor))
             {
                 if (saved.nIndex < 0 || saved.nIndex > GetCount()) continue;
-                TBBUTTON separator = {};
-                separator.iBitmap = -1;
-                separator.fsStyle = TBSTYLE_SEP;
-                separator.iString = -1;
+                const TBBUTTON separator = SeparatorButton();
                 if (!SendMessage(TB_INSERTBUTTONA, saved.nIndex, (LPARAM)&separator)) continue;
                 // The catalogue's description with this bar's own object.
                 descriptor.m_pObject = pObject;

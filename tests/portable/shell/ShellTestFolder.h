@@ -4,13 +4,12 @@
 // SFGAO_HASSUBFOLDER and no display attributes) and, on request, it offers no column details.
 #include <windows.h>
 #include <shlobj.h>
-#include <winioctl.h>
-
-#include <cstring>
 
 #include <atomic>
 #include <map>
 #include <string>
+
+#include "support/WineDrives.h"
 
 namespace testsupport
 {
@@ -150,20 +149,6 @@ inline IShellFolder* BindPath(const std::wstring& path)
     return folder;
 }
 
-// The Unix path Wine gives a Windows path (empty when there is none).
-inline std::string UnixPathOf(const std::wstring& path)
-{
-    typedef char*(CDECL * UnixName)(LPCWSTR);
-    auto toUnix = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr) return std::string();
-    char* unix = toUnix(path.c_str());
-    if (unix == nullptr) return std::string();
-    std::string result(unix);
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return result;
-}
-
 // A fixed drive of the test's own: a free letter that Wine's mount manager maps to a folder, for
 // as long as the object lives.
 class UnixDrive
@@ -174,11 +159,11 @@ public:
         const std::string unixPath = UnixPathOf(folder);
         const DWORD used = ::GetLogicalDrives();
         for (wchar_t letter = L'Y'; letter >= L'M' && m_letter == 0; --letter)
-            if (!(used & (1u << (letter - L'A'))) && Define(letter, unixPath.c_str())) m_letter = letter;
+            if (!(used & (1u << (letter - L'A'))) && DefineUnixDrive(letter, DRIVE_FIXED, unixPath)) m_letter = letter;
     }
     ~UnixDrive()
     {
-        if (m_letter != 0) Define(m_letter, nullptr);
+        if (m_letter != 0) RemoveUnixDrive(m_letter);
     }
     UnixDrive(const UnixDrive&) = delete;
     UnixDrive& operator=(const UnixDrive&) = delete;
@@ -186,45 +171,6 @@ public:
     std::wstring Root() const { return std::wstring(1, m_letter) + L":\\"; }
 
 private:
-    // The request of Wine's mount manager (its layout in Wine 8), followed by the mount point.
-    struct Request
-    {
-        ULONG size;
-        ULONG type;
-        ULONG fsType;
-        DWORD serial;
-        ULONGLONG unixDevice;
-        WCHAR letter;
-        USHORT mountPointOffset;
-        USHORT deviceOffset;
-        USHORT labelOffset;
-    };
-    // No mount point: the letter goes.
-    static bool Define(wchar_t letter, const char* unixPath)
-    {
-        HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-        if (manager == INVALID_HANDLE_VALUE) return false;
-        std::string buffer(sizeof(Request), '\0');
-        Request request = {};
-        request.type = DRIVE_FIXED;
-        request.letter = letter;
-        if (unixPath != nullptr)
-        {
-            request.mountPointOffset = static_cast<USHORT>(buffer.size());
-            buffer.append(unixPath);
-            buffer.push_back('\0');
-        }
-        request.size = static_cast<ULONG>(buffer.size());
-        std::memcpy(&buffer[0], &request, sizeof(request));
-        DWORD returned = 0;
-        const DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-        const BOOL ok = ::DeviceIoControl(manager, kDefineUnixDrive, &buffer[0], static_cast<DWORD>(buffer.size()),
-                                          NULL, 0, &returned, NULL);
-        ::CloseHandle(manager);
-        return ok != FALSE;
-    }
-
     wchar_t m_letter = 0;
 };
 

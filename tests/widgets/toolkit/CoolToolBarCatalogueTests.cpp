@@ -75,6 +75,13 @@ protected:
         EXPECT_TRUE(OXCustomButtonCatalogue().Lookup(id, descriptor));
         return descriptor;
     }
+    // The catalogue's width of an entry and the state of its object.
+    static void ExpectEntry(int id, int width, const StateButton& object, int state)
+    {
+        EXPECT_EQ(width, Registered(id).m_nWidth) << id;
+        EXPECT_EQ(state, object.m_state) << id;
+    }
+    BOOL Load() { return bar.LoadSettings(L"First", L"Bar", FALSE); }
     static void Store(CWinApp& app, LPCWSTR section, Bytes bytes)
     {
         app.WriteProfileBinary(section, L"Toolbars_CustomButtonsSettings", bytes.data(), (UINT)bytes.size());
@@ -113,7 +120,7 @@ TEST_F(CoolToolBarCatalogue, IsReadByTheFirstLoadOnly)
 {
     TestProfileApp app;
     Store(app, L"First", Concat({Int(1), Entry(7002, 120, 20, 2, 4, Int(99))}));
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
+    ASSERT_TRUE(Load());
     const _tagOXCUSTOMBUTTONDESCRIPTOR descriptor = Registered(7002);
     EXPECT_EQ(120, descriptor.m_nWidth);
     EXPECT_EQ(20, descriptor.m_nHeight);
@@ -122,19 +129,17 @@ TEST_F(CoolToolBarCatalogue, IsReadByTheFirstLoadOnly)
     EXPECT_EQ(&second, descriptor.m_pObject);
     EXPECT_EQ(99, second.m_state);
     Store(app, L"First", Concat({Int(1), Entry(7002, 130, 20, 2, 4, Int(98))}));
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
-    EXPECT_EQ(120, Registered(7002).m_nWidth);
-    EXPECT_EQ(99, second.m_state);
+    ASSERT_TRUE(Load());
+    ExpectEntry(7002, 120, second, 99);
 }
 
 TEST_F(CoolToolBarCatalogue, AnAbsentCatalogueCountsAsRead)
 {
     TestProfileApp app;
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
+    ASSERT_TRUE(Load());
     Store(app, L"First", Concat({Int(1), Entry(7001, 120, 20, 2, 4, Int(99))}));
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
-    EXPECT_EQ(80, Registered(7001).m_nWidth);
-    EXPECT_EQ(11, first.m_state);
+    ASSERT_TRUE(Load());
+    ExpectEntry(7001, 80, first, 11);
 }
 
 TEST_F(CoolToolBarCatalogue, AnUnregisteredIdEndsTheReadKeepingWhatWasRead)
@@ -143,11 +148,9 @@ TEST_F(CoolToolBarCatalogue, AnUnregisteredIdEndsTheReadKeepingWhatWasRead)
     Store(app, L"First",
           Concat({Int(3), Entry(7001, 121, 20, 2, 4, Int(31)), Entry(7999, 1, 1, 1, 1, Int(0)),
                   Entry(7002, 122, 20, 2, 4, Int(32))}));
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
-    EXPECT_EQ(121, Registered(7001).m_nWidth);
-    EXPECT_EQ(31, first.m_state);
-    EXPECT_EQ(90, Registered(7002).m_nWidth);
-    EXPECT_EQ(22, second.m_state);
+    ASSERT_TRUE(Load());
+    ExpectEntry(7001, 121, first, 31);
+    ExpectEntry(7002, 90, second, 22);
 }
 
 TEST_F(CoolToolBarCatalogue, AnObjectStateCutShortEndsTheReadWithoutAnException)
@@ -156,9 +159,8 @@ TEST_F(CoolToolBarCatalogue, AnObjectStateCutShortEndsTheReadWithoutAnException)
     Bytes cut = Concat({Int(2), Entry(7001, 121, 20, 2, 4, Int(31)), Entry(7002, 122, 20, 2, 4, Int(32))});
     cut.resize(cut.size() - 2);
     Store(app, L"First", cut);
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
-    EXPECT_EQ(121, Registered(7001).m_nWidth);
-    EXPECT_EQ(31, first.m_state);
+    ASSERT_TRUE(Load());
+    ExpectEntry(7001, 121, first, 31);
     EXPECT_EQ(90, Registered(7002).m_nWidth);
 }
 
@@ -166,9 +168,8 @@ TEST_F(CoolToolBarCatalogue, ACountBeyondTheBytesReadsNothing)
 {
     TestProfileApp app;
     Store(app, L"First", Concat({Int(1000), Entry(7001, 121, 20, 2, 4, Int(31))}));
-    ASSERT_TRUE(bar.LoadSettings(L"First", L"Bar", FALSE));
-    EXPECT_EQ(80, Registered(7001).m_nWidth);
-    EXPECT_EQ(11, first.m_state);
+    ASSERT_TRUE(Load());
+    ExpectEntry(7001, 80, first, 11);
 }
 
 } // namespace

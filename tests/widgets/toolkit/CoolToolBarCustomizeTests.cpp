@@ -30,15 +30,6 @@ protected:
         ASSERT_TRUE(bar.LoadToolBar(28134));
         bar.SetCustomizableCommands(kCommands, 6);
     }
-    void TearDown() override
-    {
-        for (int id : registered)
-        {
-            OXCustomButtonCatalogue().RemoveKey(id);
-            const int position = OXFindRegisteredCustomButton(id);
-            if (position != -1) OXCustomButtonIds().RemoveAt(position);
-        }
-    }
     // Buttons 100.. with images 0.., ID_SEPARATOR (0) for separators.
     void SetButtons(std::vector<UINT> ids) { ASSERT_TRUE(bar.SetButtons(ids.data(), (int)ids.size())); }
     std::vector<int> Ids()
@@ -49,20 +40,13 @@ protected:
     }
     int Register(COXCustomButton* object, int id, int flags = OXCBD_SHOWANY, int image = -1)
     {
-        _tagOXCUSTOMBUTTONDESCRIPTOR descriptor;
-        descriptor.m_pObject = object;
-        descriptor.m_nID = id;
-        descriptor.m_nWidth = 80;
-        descriptor.m_nFlags = flags;
-        descriptor.m_nImage = image;
-        registered.push_back(id);
-        return OXRegisterCustomButton(descriptor);
+        return catalogue.Register(object, id, flags, image);
     }
 
     testsupport::HostWindow host;
     NotifyFrame frame;
     TestBar bar;
-    std::vector<int> registered;
+    toolkittest::CatalogueEntries catalogue;
 };
 
 TEST_F(CoolToolBarCustomize, CustomizableStateFollowsTheCommandsAndTheAdvancedFlag)

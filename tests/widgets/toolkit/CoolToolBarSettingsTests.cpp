@@ -71,15 +71,6 @@ protected:
         ASSERT_TRUE(frame.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 200), &host));
         MakeBar(bar, 4000);
     }
-    void TearDown() override
-    {
-        for (int id : registered)
-        {
-            OXCustomButtonCatalogue().RemoveKey(id);
-            const int position = OXFindRegisteredCustomButton(id);
-            if (position != -1) OXCustomButtonIds().RemoveAt(position);
-        }
-    }
     void MakeBar(TestBar& target, UINT id)
     {
         ASSERT_TRUE(target.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, id));
@@ -98,20 +89,12 @@ protected:
         for (int i = 0; i < target.GetCount(); ++i) ids.push_back((int)target.GetItemID(i));
         return ids;
     }
-    int Register(COXCustomButton* object, int id)
-    {
-        _tagOXCUSTOMBUTTONDESCRIPTOR descriptor;
-        descriptor.m_pObject = object;
-        descriptor.m_nID = id;
-        descriptor.m_nWidth = 80;
-        registered.push_back(id);
-        return OXRegisterCustomButton(descriptor);
-    }
+    int Register(COXCustomButton* object, int id) { return catalogue.Register(object, id); }
 
     testsupport::HostWindow host;
     NotifyFrame frame;
     TestBar bar;
-    std::vector<int> registered;
+    toolkittest::CatalogueEntries catalogue;
 };
 
 TEST_F(CoolToolBarSettings, OneButtonIsStoredInTheFrameworksArchiveFormat)

@@ -90,6 +90,39 @@ protected:
     }
 };
 
+// Custom buttons a test puts into the process-wide catalogue, taken out again when the object goes.
+class CatalogueEntries
+{
+public:
+    CatalogueEntries() = default;
+    CatalogueEntries(const CatalogueEntries&) = delete;
+    CatalogueEntries& operator=(const CatalogueEntries&) = delete;
+    ~CatalogueEntries()
+    {
+        for (int id : m_ids)
+        {
+            OXCustomButtonCatalogue().RemoveKey(id);
+            const int position = OXFindRegisteredCustomButton(id);
+            if (position != -1) OXCustomButtonIds().RemoveAt(position);
+        }
+    }
+    // Registers the object 80 pixels wide; its position in the catalogue.
+    int Register(COXCustomButton* object, int id, int flags = OXCBD_SHOWANY, int image = -1)
+    {
+        _tagOXCUSTOMBUTTONDESCRIPTOR descriptor;
+        descriptor.m_pObject = object;
+        descriptor.m_nID = id;
+        descriptor.m_nWidth = 80;
+        descriptor.m_nFlags = flags;
+        descriptor.m_nImage = image;
+        m_ids.push_back(id);
+        return OXRegisterCustomButton(descriptor);
+    }
+
+private:
+    std::vector<int> m_ids;
+};
+
 // A frame that can answer its bars' notifications before the framework reflects them.
 class NotifyFrame : public CFrameWnd
 {
