@@ -3,6 +3,7 @@
 // WM_SIZEPARENT, and the pane gets what is left.
 #include "afxwin.h"
 #include "afxext.h"
+#include "afxdocframe.h"
 #include <algorithm>
 #include <vector>
 
@@ -481,7 +482,7 @@ void CFrameWnd::OnClose()
         for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;)
         {
             CView* pView = pDocument->GetNextView(pos);
-            if (pView->GetParentFrame() != this)
+            if (AfxGetViewDocumentFrame(pView) != this)
             {
                 bOtherFrame = TRUE;
                 break;

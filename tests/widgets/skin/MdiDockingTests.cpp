@@ -103,6 +103,7 @@ protected:
         ASSERT_TRUE(app->SetCurrentSkin(L"Classic"));
         frame = new CHostFrame;
         ASSERT_TRUE(frame->LoadFrame(IDR_DOCK_HOST));
+        hFrame = frame->m_hWnd;
         app->m_pMainWnd = frame;
         frame->EnableDocking(CBRS_ALIGN_ANY);
         frame->m_pFloatingFrameClass = RUNTIME_CLASS(COXSizableMiniDockFrameWnd);
@@ -128,7 +129,8 @@ protected:
     {
         for (POSITION pos = reports->GetFirstDocPosition(); pos != NULL;)
             static_cast<CReportDoc*>(reports->GetNextDoc(pos))->refuse = false;
-        if (::IsWindow(frame->m_hWnd)) frame->SendMessage(WM_CLOSE);
+        // The frame object goes with its window.
+        if (::IsWindow(hFrame)) frame->SendMessage(WM_CLOSE);
         MSG msg;
         ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
         tools.reset();
@@ -158,8 +160,16 @@ protected:
     }
     UINT DockBarId(CControlBar* pBar) { return pBar->m_pDockBar != NULL ? pBar->m_pDockBar->GetDlgCtrlID() : 0; }
 
+    int DocumentCount()
+    {
+        int n = 0;
+        for (POSITION pos = reports->GetFirstDocPosition(); pos != NULL; reports->GetNextDoc(pos)) ++n;
+        return n;
+    }
+
     CHostApp* app = nullptr;
     CHostFrame* frame = nullptr;
+    HWND hFrame = NULL;
     COXPaneStatusBar statusBar;
     std::unique_ptr<COXSizeControlBar> tools;
     CMultiDocTemplate* reports = nullptr;
@@ -384,6 +394,66 @@ TEST_F(MdiDocking, ClosingTheFrameUndocksEveryChildFirst)
     EXPECT_FALSE(::IsWindow(frame->m_hWnd) && frame->IsWindowVisible());
     ASSERT_EQ(2u, g_closingViews.size());
     for (const ClosingView& view : g_closingViews) EXPECT_TRUE(view.inChild);
+}
+
+TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)
+{
+    enum How
+    {
+        CloseDocument, // the document closed by the program
+        CloseChild     // the child's own close
+    };
+    const struct
+    {
+        How how;
+        bool floating;
+        bool asksToSave;
+    } cases[] = {
+        {CloseDocument, false, false},
+        {CloseDocument, true, false},
+        {CloseChild, false, true},
+        {CloseChild, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "how " << c.how << (c.floating ? ", floating" : ", docked"));
+        COXMDIChildWndSizeDock* otherChild = OpenReport();
+        CReportDoc* doc = nullptr;
+        COXMDIChildWndSizeDock* child = OpenReport(&doc);
+        ASSERT_NE(nullptr, otherChild);
+        ASSERT_NE(nullptr, child);
+        ASSERT_TRUE(child->SetDocked(TRUE));
+        if (c.floating) frame->FloatControlBar(&child->m_wndViewBar, CPoint(300, 300));
+        ASSERT_EQ(c.floating, child->m_wndViewBar.IsFloating() != FALSE);
+        frame->MDIActivate(child);
+        ASSERT_EQ(child, frame->MDIGetActive());
+        doc->SetModifiedFlag();
+        const HWND hChild = child->m_hWnd;
+        const HWND hBar = child->m_wndViewBar.m_hWnd;
+        app->promptIds.clear();
+
+        if (c.how == CloseDocument)
+            doc->OnCloseDocument();
+        else
+            child->SendMessage(WM_CLOSE);
+
+        // The main frame and the other document live on; the docked child goes with its bar.
+        ASSERT_TRUE(::IsWindow(hFrame));
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_TRUE(::IsWindow(otherChild->m_hWnd));
+        EXPECT_FALSE(::IsWindow(hChild));
+        EXPECT_FALSE(::IsWindow(hBar));
+        ASSERT_EQ(1, DocumentCount());
+        // A modified document asks before its last frame closes, wherever that frame's view is.
+        ASSERT_EQ(c.asksToSave ? 1u : 0u, app->promptIds.size());
+        if (c.asksToSave)
+        {
+            EXPECT_EQ((UINT)AFX_IDP_ASK_TO_SAVE, app->promptIds[0]);
+        }
+
+        otherChild->SendMessage(WM_CLOSE);
+        ASSERT_EQ(0, DocumentCount());
+    }
 }
 
 TEST_F(MdiDocking, ADocumentThatRefusesToCloseKeepsChildAndBar)
