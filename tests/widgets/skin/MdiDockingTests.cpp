@@ -609,6 +609,46 @@ TEST_F(MdiDocking, AFloatWindowKeepsItsBarsFloatSize)
     EXPECT_EQ(window.TopLeft(), tools->m_pDockContext->m_ptMRUFloatPos);
 }
 
+TEST_F(MdiDocking, AFloatWindowIsSizedToItsBarAndKeepsThatSize)
+{
+    const CSize sizeFloat = tools->m_sizeFloat;
+    ASSERT_GT(sizeFloat.cx, 0);
+    ASSERT_GT(sizeFloat.cy, 0);
+    frame->FloatBarAsMDIWindow(tools.get(), CPoint(100, 100), CBRS_ALIGN_TOP, TRUE);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, tools->GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    const DWORD dwStyle = tools->GetBarStyle();
+    const CSize borders(((dwStyle & CBRS_BORDER_LEFT) ? 2 : 0) + ((dwStyle & CBRS_BORDER_RIGHT) ? 2 : 0),
+                        ((dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((dwStyle & CBRS_BORDER_BOTTOM) ? 2 : 0));
+    // The client area shows the bar at its floating size, the bar's borders outside it.
+    CRect client;
+    floatWnd->GetClientRect(client);
+    EXPECT_EQ(sizeFloat - borders, client.Size());
+    EXPECT_EQ(sizeFloat, tools->m_sizeFloat);
+    CRect bar;
+    tools->GetWindowRect(bar);
+    EXPECT_EQ(sizeFloat, bar.Size());
+
+    // Laid out and resized again and again, window and bar keep their sizes.
+    CRect window;
+    floatWnd->GetWindowRect(window);
+    for (int i = 0; i < 6; ++i)
+    {
+        floatWnd->RecalcLayout();
+        const int grow = i % 2 == 0 ? 30 : 0;
+        floatWnd->SetWindowPos(NULL, 0, 0, window.Width() + grow, window.Height() + grow,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    floatWnd->SetWindowPos(NULL, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    floatWnd->RecalcLayout();
+    CRect clientAfter;
+    floatWnd->GetClientRect(clientAfter);
+    EXPECT_EQ(client.Size(), clientAfter.Size());
+    EXPECT_EQ(sizeFloat, tools->m_sizeFloat);
+    tools->GetWindowRect(bar);
+    EXPECT_EQ(sizeFloat, bar.Size());
+}
+
 TEST_F(MdiDocking, TheFloatCommandTogglesBetweenMDIWindowAndMiniFrame)
 {
     CMenu menu;
