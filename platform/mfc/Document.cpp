@@ -3,6 +3,7 @@
 // application keeps the templates to save and close every document at the end.
 #include "afxwin.h"
 #include "afxdlgs.h"
+#include "afxdocframe.h"
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -10,6 +11,29 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNCREATE(CPreviewView, CView)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+
+/////////////////////////////////////////////////////////////////////////////
+// A view's frame for its document
+
+UINT AFXAPI AfxGetViewFrameMessage()
+{
+    static const UINT s_nMessage = ::RegisterWindowMessageW(L"AfxQueryViewFrame");
+    return s_nMessage;
+}
+
+CFrameWnd* AFXAPI AfxGetViewDocumentFrame(const CView* pView)
+{
+    if (pView == NULL || pView->m_hWnd == NULL) return NULL;
+    for (HWND hWnd = ::GetParent(pView->m_hWnd); hWnd != NULL; hWnd = ::GetParent(hWnd))
+    {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        if (pWnd != NULL && pWnd->IsFrameWnd()) return static_cast<CFrameWnd*>(pWnd);
+        const HWND hWndFrame = (HWND)::SendMessageW(hWnd, AfxGetViewFrameMessage(), 0, 0);
+        CWnd* pFrame = hWndFrame != NULL ? CWnd::FromHandlePermanent(hWndFrame) : NULL;
+        if (pFrame != NULL && pFrame->IsFrameWnd()) return static_cast<CFrameWnd*>(pFrame);
+    }
+    return NULL;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // CDocument
@@ -82,20 +106,20 @@ void CDocument::UpdateFrameCounts()
     for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
     {
         CView* pView = GetNextView(pos);
-        CFrameWnd* pFrame = pView->IsWindowVisible() ? pView->GetParentFrame() : NULL;
+        CFrameWnd* pFrame = pView->IsWindowVisible() ? AfxGetViewDocumentFrame(pView) : NULL;
         if (pFrame != NULL) pFrame->m_nWindow = -1;
     }
     for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
     {
         CView* pView = GetNextView(pos);
-        CFrameWnd* pFrame = pView->IsWindowVisible() ? pView->GetParentFrame() : NULL;
+        CFrameWnd* pFrame = pView->IsWindowVisible() ? AfxGetViewDocumentFrame(pView) : NULL;
         if (pFrame != NULL && pFrame->m_nWindow == -1) pFrame->m_nWindow = ++nFrames;
     }
     int iFrame = 1;
     for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
     {
         CView* pView = GetNextView(pos);
-        CFrameWnd* pFrame = pView->IsWindowVisible() ? pView->GetParentFrame() : NULL;
+        CFrameWnd* pFrame = pView->IsWindowVisible() ? AfxGetViewDocumentFrame(pView) : NULL;
         if (pFrame != NULL && pFrame->m_nWindow == iFrame)
         {
             if (nFrames == 1) pFrame->m_nWindow = 0;
@@ -152,7 +176,7 @@ void CDocument::OnCloseDocument()
     while (!m_viewList.IsEmpty())
     {
         CView* pView = static_cast<CView*>(m_viewList.GetHead());
-        CFrameWnd* pFrame = pView->GetParentFrame();
+        CFrameWnd* pFrame = AfxGetViewDocumentFrame(pView);
         if (pFrame == NULL)
         {
             RemoveView(pView);
@@ -172,7 +196,7 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg)
 {
     for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
     {
-        CFrameWnd* pFrame = GetNextView(pos)->GetParentFrame();
+        CFrameWnd* pFrame = AfxGetViewDocumentFrame(GetNextView(pos));
         if (pFrame != NULL && pFrame != pFrameArg) return TRUE; // the document stays open elsewhere
     }
     return SaveModified();

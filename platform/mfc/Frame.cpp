@@ -3,6 +3,7 @@
 // WM_SIZEPARENT, and the pane gets what is left.
 #include "afxwin.h"
 #include "afxext.h"
+#include "afxdocframe.h"
 #include <algorithm>
 #include <vector>
 
@@ -225,8 +226,10 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID)
         CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
         if (pBar->m_hWnd != NULL && (UINT)(WORD)::GetDlgCtrlID(pBar->m_hWnd) == nID) return pBar;
     }
-    CWnd* pWnd = GetDescendantWindow((int)nID, TRUE);
-    return DYNAMIC_DOWNCAST(CControlBar, pWnd);
+    // A bar that another frame docks (one floating in a child frame of that frame) is that
+    // frame's, though it lies among this frame's windows.
+    CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, GetDescendantWindow((int)nID, TRUE));
+    return pBar != NULL && (pBar->m_pDockSite == NULL || pBar->m_pDockSite == this) ? pBar : NULL;
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
@@ -481,7 +484,7 @@ void CFrameWnd::OnClose()
         for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;)
         {
             CView* pView = pDocument->GetNextView(pos);
-            if (pView->GetParentFrame() != this)
+            if (AfxGetViewDocumentFrame(pView) != this)
             {
                 bOtherFrame = TRUE;
                 break;

@@ -1,5 +1,6 @@
 // COXMDIChildWndSizeDock: the dockable MDI child.
 #include "widgets/skin/OXMDIChildWndSizeDock.h"
+#include "afxdocframe.h"
 #include "widgets/skin/OXMDIFrameWndSizeDock.h"
 #include "widgets/toolkit/OXGlobals.h"
 
@@ -238,8 +239,7 @@ void COXMDIChildWndSizeDock::OnClose()
         for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;)
         {
             CView* pView = pDocument->GetNextView(pos);
-            // A docked child's view lies in its bar, outside the child, and still counts as its own.
-            if (pView != GetActiveView() && pView->GetParentFrame() != this)
+            if (AfxGetViewDocumentFrame(pView) != this)
             {
                 bOtherFrame = TRUE;
                 break;

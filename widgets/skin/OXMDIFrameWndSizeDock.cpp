@@ -14,6 +14,16 @@ CSize BarClientSize(CControlBar* pBar)
     pBar->GetClientRect(rect);
     return rect.Size();
 }
+
+// What a float window's client area lacks of its bar's floating size: 2 pixels on each side that
+// the bar has a border on. The bar's borders lie outside the window's client area, where the
+// window's own frame stands in for them.
+CSize FloatBorders(const CControlBar* pBar)
+{
+    const DWORD dwStyle = pBar->GetBarStyle();
+    return CSize(((dwStyle & CBRS_BORDER_LEFT) ? 2 : 0) + ((dwStyle & CBRS_BORDER_RIGHT) ? 2 : 0),
+                 ((dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((dwStyle & CBRS_BORDER_BOTTOM) ? 2 : 0));
+}
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -347,7 +357,15 @@ void COXMDIFrameWndSizeDock::FloatBarAsMDIWindow(COXSizeControlBar* pBar, CPoint
 
     COXMDIFloatWnd* pFloat = static_cast<COXMDIFloatWnd*>(RUNTIME_CLASS(COXMDIFloatWnd)->CreateObject());
     if (pFloat == NULL || !pFloat->Create(this, dwStyle)) AfxThrowResourceException();
-    pFloat->SetWindowPos(NULL, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Its client area is the bar's floating size without the bar's borders: the size whose
+    // WM_SIZE gives the bar the same floating size back, so later sizes follow the user alone.
+    UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    CRect rectWindow(CPoint(0, 0), pBar->m_sizeFloat - FloatBorders(pBar));
+    if (rectWindow.Width() > 0 && rectWindow.Height() > 0)
+        pFloat->CalcWindowRect(rectWindow);
+    else
+        nFlags |= SWP_NOSIZE;
+    pFloat->SetWindowPos(NULL, point.x, point.y, rectWindow.Width(), rectWindow.Height(), nFlags);
     if (pFloat->m_hWndOwner == NULL) pFloat->m_hWndOwner = pBar->m_hWnd;
     CDockBar* pFloatDock = DYNAMIC_DOWNCAST(CDockBar, pFloat->GetDlgItem(AFX_IDW_DOCKBAR_FLOAT));
     if (pFloatDock != NULL) pFloatDock->DockControlBar(pBar, NULL);
@@ -446,16 +464,7 @@ void COXMDIFloatWnd::OnSize(UINT nType, int cx, int cy)
     if (!(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI))
     {
         COXSizeControlBar* pBar = DYNAMIC_DOWNCAST(COXSizeControlBar, GetHostedBar());
-        if (pBar != NULL && pBar->IsVisible())
-        {
-            const DWORD dwStyle = pBar->GetBarStyle();
-            CRect rect(0, 0, cx, cy);
-            if (dwStyle & CBRS_BORDER_LEFT) rect.left -= 2;
-            if (dwStyle & CBRS_BORDER_TOP) rect.top -= 2;
-            if (dwStyle & CBRS_BORDER_RIGHT) rect.right += 2;
-            if (dwStyle & CBRS_BORDER_BOTTOM) rect.bottom += 2;
-            pBar->m_sizeFloat = rect.Size();
-        }
+        if (pBar != NULL && pBar->IsVisible()) pBar->m_sizeFloat = CSize(cx, cy) + FloatBorders(pBar);
     }
     CMDIChildWnd::OnSize(nType, cx, cy);
 }

@@ -3,6 +3,7 @@
 #include "widgets/skin/OXMDIChildWndSizeDock.h"
 #include "widgets/skin/OXMDIFrameWndSizeDock.h"
 #include "widgets/skin/OXSizableMiniDockFrameWnd.h"
+#include "afxdocframe.h"
 
 namespace
 {
@@ -170,6 +171,12 @@ COXSizeViewBar::COXSizeViewBar()
 }
 
 BOOL COXSizeViewBar::IsOwnerDocked() const { return IsLiveWindow(m_pOwner) && m_pOwner->IsDocked(); }
+
+LRESULT COXSizeViewBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == AfxGetViewFrameMessage()) return (LRESULT)(IsOwnerDocked() ? m_pOwner->m_hWnd : NULL);
+    return COXSizeControlBar::WindowProc(message, wParam, lParam);
+}
 
 BOOL COXSizeViewBar::IsOwnerActive()
 {

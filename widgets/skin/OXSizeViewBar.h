@@ -54,6 +54,10 @@ public:
     // The bar's menu commands (the dock item) that the bar does not handle go to its MDI child.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnLayoutChanged(int cx, int cy, BOOL bUndocked, int nChanged) override;
+    // While its child is docked the bar holds the child's view: asked for the view's frame
+    // (AfxGetViewFrameMessage), it names the child, so that the view's document closes the child
+    // (and the bar with it), never the frame the bar lies in.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     COXMDIChildWndSizeDock* GetOwnerChild() const { return m_pOwner; }
     CWnd* GetView() const { return m_pView; }

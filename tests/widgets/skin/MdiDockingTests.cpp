@@ -11,6 +11,7 @@
 #include "widgets/skin/OXStatusbarSkin.h"
 #include "MdiDockingResources.h"
 #include "support/MessagePump.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,23 +54,46 @@ class CReportView : public CView
 {
     DECLARE_DYNCREATE(CReportView)
 public:
+    int refreshes = 0;
     void OnDraw(CDC* pDC) override
     {
         CRect rect;
         GetClientRect(rect);
         pDC->FillSolidRect(rect, RGB(255, 255, 255));
     }
+
+protected:
+    afx_msg void OnRefresh() { ++refreshes; }
+    DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CReportView, CView)
+BEGIN_MESSAGE_MAP(CReportView, CView)
+    ON_COMMAND(ID_DOCK_REPORT_REFRESH, &CReportView::OnRefresh)
+END_MESSAGE_MAP()
+
+// A sizable bar that counts its own end.
+class CCountedBar : public COXSizeControlBar
+{
+public:
+    static int s_deleted;
+    explicit CCountedBar(int nStyle) : COXSizeControlBar(nStyle) {}
+    ~CCountedBar() override { ++s_deleted; }
+};
+int CCountedBar::s_deleted = 0;
 
 class CHostApp : public COXSkinnedApp
 {
 public:
     std::vector<UINT> promptIds;
+    std::vector<DWORD_PTR> helpIds;
     int DoMessageBox(LPCTSTR, UINT, UINT nIDPrompt) override
     {
         promptIds.push_back(nIDPrompt);
         return IDNO;
+    }
+    void WinHelp(DWORD_PTR dwData, UINT nCmd) override
+    {
+        if (nCmd == HELP_CONTEXT) helpIds.push_back(dwData);
     }
 };
 
@@ -103,6 +127,7 @@ protected:
         ASSERT_TRUE(app->SetCurrentSkin(L"Classic"));
         frame = new CHostFrame;
         ASSERT_TRUE(frame->LoadFrame(IDR_DOCK_HOST));
+        hFrame = frame->m_hWnd;
         app->m_pMainWnd = frame;
         frame->EnableDocking(CBRS_ALIGN_ANY);
         frame->m_pFloatingFrameClass = RUNTIME_CLASS(COXSizableMiniDockFrameWnd);
@@ -128,7 +153,8 @@ protected:
     {
         for (POSITION pos = reports->GetFirstDocPosition(); pos != NULL;)
             static_cast<CReportDoc*>(reports->GetNextDoc(pos))->refuse = false;
-        if (::IsWindow(frame->m_hWnd)) frame->SendMessage(WM_CLOSE);
+        // The frame object goes with its window.
+        if (::IsWindow(hFrame)) frame->SendMessage(WM_CLOSE);
         MSG msg;
         ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
         tools.reset();
@@ -158,8 +184,16 @@ protected:
     }
     UINT DockBarId(CControlBar* pBar) { return pBar->m_pDockBar != NULL ? pBar->m_pDockBar->GetDlgCtrlID() : 0; }
 
+    int DocumentCount()
+    {
+        int n = 0;
+        for (POSITION pos = reports->GetFirstDocPosition(); pos != NULL; reports->GetNextDoc(pos)) ++n;
+        return n;
+    }
+
     CHostApp* app = nullptr;
     CHostFrame* frame = nullptr;
+    HWND hFrame = NULL;
     COXPaneStatusBar statusBar;
     std::unique_ptr<COXSizeControlBar> tools;
     CMultiDocTemplate* reports = nullptr;
@@ -386,6 +420,66 @@ TEST_F(MdiDocking, ClosingTheFrameUndocksEveryChildFirst)
     for (const ClosingView& view : g_closingViews) EXPECT_TRUE(view.inChild);
 }
 
+TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)
+{
+    enum How
+    {
+        CloseDocument, // the document closed by the program
+        CloseChild     // the child's own close
+    };
+    const struct
+    {
+        How how;
+        bool floating;
+        bool asksToSave;
+    } cases[] = {
+        {CloseDocument, false, false},
+        {CloseDocument, true, false},
+        {CloseChild, false, true},
+        {CloseChild, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "how " << c.how << (c.floating ? ", floating" : ", docked"));
+        COXMDIChildWndSizeDock* otherChild = OpenReport();
+        CReportDoc* doc = nullptr;
+        COXMDIChildWndSizeDock* child = OpenReport(&doc);
+        ASSERT_NE(nullptr, otherChild);
+        ASSERT_NE(nullptr, child);
+        ASSERT_TRUE(child->SetDocked(TRUE));
+        if (c.floating) frame->FloatControlBar(&child->m_wndViewBar, CPoint(300, 300));
+        ASSERT_EQ(c.floating, child->m_wndViewBar.IsFloating() != FALSE);
+        frame->MDIActivate(child);
+        ASSERT_EQ(child, frame->MDIGetActive());
+        doc->SetModifiedFlag();
+        const HWND hChild = child->m_hWnd;
+        const HWND hBar = child->m_wndViewBar.m_hWnd;
+        app->promptIds.clear();
+
+        if (c.how == CloseDocument)
+            doc->OnCloseDocument();
+        else
+            child->SendMessage(WM_CLOSE);
+
+        // The main frame and the other document live on; the docked child goes with its bar.
+        ASSERT_TRUE(::IsWindow(hFrame));
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_TRUE(::IsWindow(otherChild->m_hWnd));
+        EXPECT_FALSE(::IsWindow(hChild));
+        EXPECT_FALSE(::IsWindow(hBar));
+        ASSERT_EQ(1, DocumentCount());
+        // A modified document asks before its last frame closes, wherever that frame's view is.
+        ASSERT_EQ(c.asksToSave ? 1u : 0u, app->promptIds.size());
+        if (c.asksToSave)
+        {
+            EXPECT_EQ((UINT)AFX_IDP_ASK_TO_SAVE, app->promptIds[0]);
+        }
+
+        otherChild->SendMessage(WM_CLOSE);
+        ASSERT_EQ(0, DocumentCount());
+    }
+}
+
 TEST_F(MdiDocking, ADocumentThatRefusesToCloseKeepsChildAndBar)
 {
     CReportDoc* doc = nullptr;
@@ -539,6 +633,46 @@ TEST_F(MdiDocking, AFloatWindowKeepsItsBarsFloatSize)
     EXPECT_EQ(window.TopLeft(), tools->m_pDockContext->m_ptMRUFloatPos);
 }
 
+TEST_F(MdiDocking, AFloatWindowIsSizedToItsBarAndKeepsThatSize)
+{
+    const CSize sizeFloat = tools->m_sizeFloat;
+    ASSERT_GT(sizeFloat.cx, 0);
+    ASSERT_GT(sizeFloat.cy, 0);
+    frame->FloatBarAsMDIWindow(tools.get(), CPoint(100, 100), CBRS_ALIGN_TOP, TRUE);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, tools->GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    const DWORD dwStyle = tools->GetBarStyle();
+    const CSize borders(((dwStyle & CBRS_BORDER_LEFT) ? 2 : 0) + ((dwStyle & CBRS_BORDER_RIGHT) ? 2 : 0),
+                        ((dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((dwStyle & CBRS_BORDER_BOTTOM) ? 2 : 0));
+    // The client area shows the bar at its floating size, the bar's borders outside it.
+    CRect client;
+    floatWnd->GetClientRect(client);
+    EXPECT_EQ(sizeFloat - borders, client.Size());
+    EXPECT_EQ(sizeFloat, tools->m_sizeFloat);
+    CRect bar;
+    tools->GetWindowRect(bar);
+    EXPECT_EQ(sizeFloat, bar.Size());
+
+    // Laid out and resized again and again, window and bar keep their sizes.
+    CRect window;
+    floatWnd->GetWindowRect(window);
+    for (int i = 0; i < 6; ++i)
+    {
+        floatWnd->RecalcLayout();
+        const int grow = i % 2 == 0 ? 30 : 0;
+        floatWnd->SetWindowPos(NULL, 0, 0, window.Width() + grow, window.Height() + grow,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    floatWnd->SetWindowPos(NULL, 0, 0, window.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    floatWnd->RecalcLayout();
+    CRect clientAfter;
+    floatWnd->GetClientRect(clientAfter);
+    EXPECT_EQ(client.Size(), clientAfter.Size());
+    EXPECT_EQ(sizeFloat, tools->m_sizeFloat);
+    tools->GetWindowRect(bar);
+    EXPECT_EQ(sizeFloat, bar.Size());
+}
+
 TEST_F(MdiDocking, TheFloatCommandTogglesBetweenMDIWindowAndMiniFrame)
 {
     CMenu menu;
@@ -602,6 +736,236 @@ TEST_F(MdiDocking, ThePaneStatusBarPaintsThroughTheCurrentLook)
     CClientDC dc(&statusBar);
     EXPECT_EQ(look->GetPaneBorderColor(), dc.GetPixel(pane.left, pane.top + pane.Height() / 2));
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), dc.GetPixel(pane.left + 3, pane.top + 3));
+}
+
+TEST_F(MdiDocking, TheStatusBarCommandTogglesTheBarAndMovesOnFromAHiddenFloatWindow)
+{
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(statusBar.IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(statusBar.IsWindowVisible());
+
+    // A sizable bar under that command, floating as the active MDI window: hidden, it leaves the
+    // activation to the next child.
+    statusBar.DestroyWindow();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, child);
+    COXSizeControlBar bar(OXSCB_CONTEXT_MENU);
+    ASSERT_TRUE(
+        bar.Create(frame, L"Status", ID_VIEW_STATUS_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, CRect(0, 0, 120, 90)));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->FloatBarAsMDIWindow(&bar, CPoint(150, 150), CBRS_ALIGN_TOP, TRUE);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, bar.GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    frame->MDIActivate(floatWnd);
+    ASSERT_EQ(floatWnd, frame->MDIGetActive());
+
+    frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_EQ(child, frame->MDIGetActive());
+    bar.DestroyWindow();
+}
+
+TEST_F(MdiDocking, HelpShowsTheContextOrTheMenuItemUnderSelection)
+{
+    COXMDIChildWndSizeDock* other = OpenReport();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    frame->MDIActivate(child);
+
+    EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0x1234));
+    ASSERT_EQ(1u, app->helpIds.size());
+    EXPECT_EQ(0x1234u, app->helpIds[0]);
+
+    // No context, no menu item under selection: nothing to show.
+    EXPECT_FALSE(frame->SendMessage(WM_COMMANDHELP, 0, 0));
+    EXPECT_EQ(1u, app->helpIds.size());
+    // The menu item under selection gives the context.
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_WINDOW_NEW, MF_STRING), (LPARAM)::GetMenu(frame->m_hWnd));
+    EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0));
+    ASSERT_EQ(2u, app->helpIds.size());
+    EXPECT_EQ((DWORD_PTR)HID_BASE_COMMAND + ID_WINDOW_NEW, app->helpIds[1]);
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+}
+
+TEST_F(MdiDocking, KeysReachTheDockedActiveChildAndTheMDIKeysOnlyWithoutAnActiveView)
+{
+    COXMDIChildWndSizeDock* other = OpenReport();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, child);
+    CReportView* otherView = DYNAMIC_DOWNCAST(CReportView, other->GetActiveView());
+    CReportView* view = DYNAMIC_DOWNCAST(CReportView, child->GetActiveView());
+    ASSERT_NE(nullptr, otherView);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    // The MDI client's active window is the other child, the frame's the docked one.
+    other->CMDIChildWnd::MDIActivate();
+    frame->MDIActivate(child);
+    ASSERT_EQ(other, frame->CMDIFrameWnd::MDIGetActive());
+    ASSERT_EQ(child, frame->MDIGetActive());
+    EXPECT_EQ(view, frame->GetActiveView());
+
+    // The template's key, pressed in the docked view, works on that view.
+    MSG f5 = {view->m_hWnd, WM_KEYDOWN, VK_F5, 0x003F0001, 0, {0, 0}};
+    EXPECT_TRUE(frame->PreTranslateMessage(&f5));
+    EXPECT_EQ(1, view->refreshes);
+    EXPECT_EQ(0, otherView->refreshes);
+
+    // Ctrl+F6 goes to the MDI client only while the frame has no active view of its own.
+    BYTE keys[256];
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    BYTE withControl[256];
+    memcpy(withControl, keys, sizeof(keys));
+    withControl[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(withControl));
+    MSG ctrlF6 = {view->m_hWnd, WM_KEYDOWN, VK_F6, 0x00400001, 0, {0, 0}};
+    const BOOL bWithView = frame->PreTranslateMessage(&ctrlF6);
+    frame->SetActiveView(NULL, TRUE);
+    MSG ctrlF6Again = {frame->m_hWnd, WM_KEYDOWN, VK_F6, 0x00400001, 0, {0, 0}};
+    const BOOL bWithoutView = frame->PreTranslateMessage(&ctrlF6Again);
+    ::SetKeyboardState(keys);
+    EXPECT_FALSE(bWithView);
+    EXPECT_TRUE(bWithoutView);
+}
+
+TEST_F(MdiDocking, AnUnhandledCommandClearsTheActiveViewOutsidePrintPreview)
+{
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    const UINT nUnhandled = 0x7F00;
+
+    // In print preview the routing is the plain one: the view stays.
+    frame->SetActiveView(view, FALSE);
+    frame->m_lpfnCloseProc = [](CFrameWnd*) -> BOOL
+    {
+        return TRUE;
+    };
+    EXPECT_FALSE(frame->OnCmdMsg(nUnhandled, CN_COMMAND, NULL, NULL));
+    EXPECT_EQ(view, frame->GetActiveView());
+    frame->m_lpfnCloseProc = NULL;
+
+    // A handled command keeps it; one that nobody handles clears it.
+    EXPECT_TRUE(frame->OnCmdMsg(ID_DOCK_REPORT_REFRESH, CN_COMMAND, NULL, NULL));
+    EXPECT_EQ(view, frame->GetActiveView());
+    EXPECT_FALSE(frame->OnCmdMsg(nUnhandled, CN_COMMAND, NULL, NULL));
+    EXPECT_EQ(nullptr, frame->GetActiveView());
+}
+
+TEST_F(MdiDocking, TheWrapperPassesHitTestsClicksAndActivationToItsBar)
+{
+    COXMDIChildWndSizeDock* other = OpenReport();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXSizeViewBar& bar = child->m_wndViewBar;
+    COXSizeBarWrapper* wrapper = bar.GetWrapper();
+    // The wrapper takes the view in once the docked bar has its place.
+    frame->RecalcLayout();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindow(wrapper->m_hWnd) != FALSE; }));
+    ASSERT_TRUE(wrapper->IsWindowVisible());
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(wrapper->m_hWnd, ::GetParent(view->m_hWnd));
+    // A press on the bar starts no drag loop here: the frame drags live.
+    frame->m_bLiveDrag = TRUE;
+    bar.SetActive(FALSE, FALSE);
+    other->SetFocus();
+
+    CRect rect;
+    wrapper->GetClientRect(rect);
+    const CPoint client = rect.CenterPoint();
+    CPoint screen = client;
+    wrapper->ClientToScreen(&screen);
+    testsupport::MessageRecorder recorder(bar.m_hWnd);
+    recorder.RecordOnly({WM_NCHITTEST, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_OX_BARACTIVATE});
+    EXPECT_EQ(HTCLIENT, wrapper->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
+    wrapper->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    wrapper->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    const LRESULT nActivate =
+        wrapper->SendMessage(WM_MOUSEACTIVATE, (WPARAM)frame->m_hWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_NE(MA_NOACTIVATE, nActivate);
+    using namespace testsupport;
+    EXPECT_MESSAGES(recorder,
+                    {{WM_NCHITTEST, kSent | kLParam, 0, MAKELPARAM(screen.x, screen.y)},
+                     {WM_LBUTTONDOWN, kSent | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(client.x, client.y)},
+                     {WM_LBUTTONDBLCLK, kSent | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(client.x, client.y)},
+                     {WM_OX_BARACTIVATE, kSent | kWParam | kLParam, 1, 2}});
+    // The bar activated: it is the frame's active bar and its view has the focus.
+    EXPECT_TRUE(bar.IsActive());
+    EXPECT_EQ(&bar, frame->m_pActiveBar);
+    EXPECT_EQ(view->m_hWnd, ::GetFocus());
+}
+
+TEST_F(MdiDocking, TheViewBarActivatesFromEachOfItsThreeSources)
+{
+    COXMDIChildWndSizeDock* other = OpenReport();
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXSizeViewBar& bar = child->m_wndViewBar;
+    frame->RecalcLayout();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindow(bar.GetWrapper()->m_hWnd) != FALSE; }));
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+
+    // Source 1 (the frame's own activation) tells the wrapper, the focus stays.
+    for (const BOOL bActive : {TRUE, FALSE})
+    {
+        other->SetFocus();
+        testsupport::MessageRecorder told(bar.GetWrapper()->m_hWnd);
+        told.RecordOnly({WM_NCACTIVATE});
+        EXPECT_EQ(1, bar.SendMessage(WM_OX_BARACTIVATE, bActive, 1));
+        EXPECT_MESSAGES(told, {{WM_NCACTIVATE, testsupport::kSent | testsupport::kWParam, (WPARAM)bActive}});
+        EXPECT_EQ(bActive, bar.IsActive());
+        EXPECT_NE(view->m_hWnd, ::GetFocus());
+    }
+    // Sources 2 (the wrapper) and 3 (a floating frame) give the view the focus when active.
+    for (const LPARAM source : {2, 3})
+    {
+        other->SetFocus();
+        EXPECT_EQ(1, bar.SendMessage(WM_OX_BARACTIVATE, FALSE, source));
+        EXPECT_FALSE(bar.IsActive());
+        EXPECT_NE(view->m_hWnd, ::GetFocus());
+        EXPECT_EQ(1, bar.SendMessage(WM_OX_BARACTIVATE, TRUE, source));
+        EXPECT_TRUE(bar.IsActive());
+        EXPECT_EQ(view->m_hWnd, ::GetFocus());
+    }
+}
+
+TEST_F(MdiDocking, AFloatWindowComesToTheTopAndClosesWithABarThatGoesOnClose)
+{
+    CCountedBar::s_deleted = 0;
+    CCountedBar* bar = new CCountedBar(OXSCB_DESTROY_ON_CLOSE);
+    ASSERT_TRUE(bar->Create(frame, L"Going", 0xE811, WS_CHILD | WS_VISIBLE | CBRS_LEFT, CRect(0, 0, 120, 90)));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->FloatBarAsMDIWindow(bar, CPoint(150, 150), CBRS_ALIGN_TOP, FALSE);
+    COXMDIFloatWnd* floatWnd = DYNAMIC_DOWNCAST(COXMDIFloatWnd, bar->GetParentFrame());
+    ASSERT_NE(nullptr, floatWnd);
+    const HWND hFloat = floatWnd->m_hWnd;
+    const HWND hBar = bar->m_hWnd;
+    EXPECT_FALSE(::IsWindowVisible(hFloat));
+
+    // Shown behind a child opened later, it comes to the top of the MDI windows.
+    ASSERT_NE(nullptr, OpenReport());
+    ASSERT_NE(hFloat, ::GetWindow(frame->m_hWndMDIClient, GW_CHILD));
+    floatWnd->ShowWindow(SW_SHOWNA);
+    EXPECT_EQ(hFloat, ::GetWindow(frame->m_hWndMDIClient, GW_CHILD));
+
+    // Closed, it goes as an MDI window and its bar goes with it.
+    floatWnd->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindow(hFloat));
+    EXPECT_FALSE(::IsWindow(hBar));
+    EXPECT_EQ(1, CCountedBar::s_deleted);
 }
 
 } // namespace
