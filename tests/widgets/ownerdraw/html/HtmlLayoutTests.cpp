@@ -444,7 +444,7 @@ TEST(HtmlTables, RepeatedCellsLayOutAndDrawLikeCellsWrittenApart)
     const std::wstring narrow = L"<td width=" + std::to_wstring(ab.cx) + L">ab ab ab</td>"; // a word a line
     const std::vector<std::wstring> rows = {
         L"<tr><td>ab</td><td bgcolor=#ff0000>ab</td><td>ab</td></tr>",
-        L"<tr bgcolor=#0000ff><td>ab</td><td>ab</td><td>ab</td></tr>",
+        L"<tr bgcolor=#0000ff align=right><td>ab</td><td>ab</td><td>ab</td></tr>",
         L"<tr><td>ab</td>" + narrow + narrow + L"</tr>",
         L"<tr><td>ab</td><td><b>ab</td><td>ab</td></tr>",
         L"<tr><td colspan=2>ab</td><td>ab</td></tr>",
@@ -494,6 +494,9 @@ TEST(HtmlTables, RepeatedCellsLayOutAndDrawLikeCellsWrittenApart)
     ASSERT_EQ(3u, a.table.rows[0].cells.size());
     EXPECT_EQ(ab.cx + 6, a.table.rows[0].cells[0].outerWidth); // padding 2 and a one-pixel border each side
     EXPECT_EQ(ab.cx + 6, a.table.rows[1].cells[2].outerWidth);
+    ASSERT_GE(a.lines.size(), 6u);
+    EXPECT_EQ(0, a.lines[2].align);
+    EXPECT_EQ(2, a.lines[3].align); // the row's alignment reaches its cells' lines
     EXPECT_EQ(1 + 3 + 3, a.table.rows[2].lines);
     EXPECT_EQ(3 * ab.cy, a.table.rows[2].cells[2].contentHeight);
     EXPECT_GT(a.table.rows[3].cells[2].outerWidth, a.table.rows[3].cells[0].outerWidth);
