@@ -570,9 +570,10 @@ void CPPHtmlDrawer::ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit)
     }
 }
 
-SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText, size_t begin, size_t end) const
+SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText, size_t begin, size_t end, size_t* cells) const
 {
     int rows = 0, columns = 0;
+    size_t cellCount = 0;
     const size_t length = std::min(end, tableText.size());
     size_t pos = std::min(begin, length);
     TagScanner scan(tableText, length);
@@ -588,19 +589,26 @@ SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText, size_t begin
             size_t closing = cursor, cell = cursor;
             scan.Find(closing, L"/tr");
             if (!scan.Find(cell, L"td") || cell >= closing) break;
+            ++cellCount;
             size_t bodyPos = cell;
             std::wstring body;
             NextTextRun(tableText, bodyPos, body);
             if (bodyPos > length) body.clear(); // its ">" lies past the table: no attributes
             const std::wstring attributes = SplitTagName(body);
-            HtmlStyle scratch;
-            sum = std::min(sum + ParseCellAttributes(attributes, scratch, 0).colspan, kMaxSpan * kMaxSpan);
+            int colspan = 1;
+            if (!attributes.empty())
+            {
+                HtmlStyle scratch;
+                colspan = ParseCellAttributes(attributes, scratch, 0).colspan;
+            }
+            sum = std::min(sum + colspan, kMaxSpan * kMaxSpan);
             ScanCellEnd(scan, cell, length);
             cursor = cell;
         }
         columns = std::max(columns, sum);
         pos = rowEnd;
     }
+    if (cells != nullptr) *cells = cellCount;
     return SIZE{columns, rows};
 }
 

@@ -192,7 +192,8 @@ public:
     {
         return MeasureTableGrid(tableText, 0, tableText.size());
     }
-    SIZE MeasureTableGrid(const std::wstring& text, size_t begin, size_t end) const;
+    // `cells` (when given) receives the number of cell tags counted.
+    SIZE MeasureTableGrid(const std::wstring& text, size_t begin, size_t end, size_t* cells = nullptr) const;
     void DrawBackgroundImage(HDC hdc, int x, int y, int cx, int cy, const std::wstring& source);
 
     // ---- image loaders (each answers a new handle or nothing) ----
@@ -247,6 +248,10 @@ protected:
     SIZE LayoutSegmentText(const std::wstring& segment, const RECT& rect);
     int StartLine(int x);
     void EndLine(POINT& point, int count, LONG& resultWidth);
+    // Measuring: stores a closed line at the line index.
+    void RecordLine(const HtmlLineInfo& line);
+    // Measuring: makes room for that many more line records.
+    void ReserveLines(size_t more);
     // Takes the head of run[start..] that fits spaceLeft (see the layout); start moves past it.
     std::wstring BreakRun(const std::wstring& run, size_t& start, const HtmlRunWidths& widths, int& spaceLeft,
                           bool lineEmpty) const;
@@ -388,6 +393,25 @@ protected:
         HtmlLineInfo line; // the open line it left
     };
     SegmentMemo m_segmentMemo;
+    // The last cell of plain text (no tag after its own) the measuring pass laid out, with what
+    // it made: a cell of the same text opened under the same style, font and line state (a
+    // table repeating a cell down its rows) sizes and lines alike, so its record and lines are
+    // copied rather than laid out again. Such a cell leaves the style and the stack as it found
+    // them and touches no counter.
+    struct CellMemo
+    {
+        bool valid = false;
+        std::wstring cell;
+        HtmlStyle style;
+        LOGFONTW font = {};
+        HtmlLineInfo line; // the open line it met
+        HtmlCellInfo info;
+        std::vector<HtmlLineInfo> lines;
+        HtmlLineInfo lineAfter;
+        RECT rectAfter = {};
+    };
+    CellMemo m_cellMemo;
+    bool ReplayCellMemo(const std::wstring& cell, HtmlCellInfo& cellInfo);
     // What the pass last set on the device context, so that unchanged settings are not set again.
     int m_nDCBkMode = -1;
     COLORREF m_crDCText = CLR_INVALID;

@@ -171,6 +171,7 @@ SIZE CPPHtmlDrawer::DrawOrMeasure(RECT rect)
     m_ruleMemos.clear();
     m_nextRuleMemo = 0;
     m_segmentMemo.valid = false; // the next pass may measure on another device context
+    m_cellMemo.valid = false;
     m_line = HtmlLineInfo();
 
     SetDefaultTextStyle();
@@ -376,12 +377,32 @@ void CPPHtmlDrawer::EndLine(POINT& point, int count, LONG& resultWidth)
         resultWidth = std::max<LONG>(resultWidth, point.x - m_rect.left);
         m_line.height += m_line.descent;
         m_line.width = point.x - m_rect.left;
-        if (m_lineIndex >= m_lines.size()) m_lines.resize(m_lineIndex + 1);
-        m_lines[m_lineIndex] = m_line;
+        RecordLine(m_line);
     }
     ++m_lineIndex;
     point.y = SaturateInt(static_cast<int64_t>(point.y) + static_cast<int64_t>(m_line.height) * count);
     point.x = StartLine(m_rect.left);
+}
+
+void CPPHtmlDrawer::RecordLine(const HtmlLineInfo& line)
+{
+    // The measuring pass records lines in order: the record at the index is the next one.
+    if (m_lineIndex < m_lines.size())
+        m_lines[m_lineIndex] = line;
+    else
+    {
+        m_lines.resize(m_lineIndex);
+        m_lines.push_back(line);
+    }
+}
+
+void CPPHtmlDrawer::ReserveLines(size_t more)
+{
+    // A table's cells mostly make a line each: room for them at once spares the copies and fresh
+    // pages of growing a vector of a million records step by step. Growth stays geometric, so
+    // many small tables do not reallocate for each.
+    const size_t needed = m_lines.size() + more;
+    if (needed > m_lines.capacity()) m_lines.reserve(std::max(needed, 2 * m_lines.capacity()));
 }
 
 int CPPHtmlDrawer::AlignTextInLine(int y, int textHeight)
@@ -519,8 +540,8 @@ SIZE CPPHtmlDrawer::LayoutSegment(const std::wstring& segment, const RECT& rect)
         m_rect = rect;
         for (const HtmlLineInfo& line : memo.lines)
         {
-            if (m_lineIndex >= m_lines.size()) m_lines.resize(m_lineIndex + 1);
-            m_lines[m_lineIndex++] = line;
+            RecordLine(line);
+            ++m_lineIndex;
         }
         m_line = memo.line;
         return memo.result;

@@ -5,6 +5,7 @@
 #include "HtmlText.h"
 #include <afx.h>
 #include <algorithm>
+#include <cstring>
 
 using namespace htmltext;
 
@@ -54,6 +55,12 @@ std::vector<int64_t> PrefixSums(const std::vector<int>& values)
     return sums;
 }
 
+bool SameLine(const HtmlLineInfo& a, const HtmlLineInfo& b)
+{
+    return a.width == b.width && a.height == b.height && a.descent == b.descent && a.percent == b.percent &&
+           a.breaks == b.breaks && a.align == b.align && a.wrapped == b.wrapped;
+}
+
 } // namespace
 
 SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& text, size_t begin, size_t end, const RECT& rect)
@@ -65,7 +72,9 @@ SIZE CPPHtmlDrawer::LayoutTable(const std::wstring& text, size_t begin, size_t e
     begin = std::min(begin, end);
     if (Measuring())
     {
-        const SIZE grid = MeasureTableGrid(text, begin, end);
+        size_t cells = 0;
+        const SIZE grid = MeasureTableGrid(text, begin, end, &cells);
+        ReserveLines(cells);
         const size_t columns = static_cast<size_t>(std::clamp<LONG>(grid.cx, 0, kMaxSpan));
         const size_t rows = static_cast<size_t>(std::max<LONG>(grid.cy, 0));
         HtmlTableInfo info;
@@ -299,6 +308,8 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
             while (column < columns && grid.coveredUntil[column] > rowIndex) ++column;
             // Cells pushed past the counted grid are skipped, and so are all after them.
             if (column >= columns) break;
+            // Rows mostly hold as many cells as the one before.
+            if (row.cells.empty() && rowIndex > 0) row.cells.reserve(info.rows[rowIndex - 1].cells.size());
             row.cells.emplace_back();
             row.cells.back().column = static_cast<uint16_t>(column);
         }
@@ -340,8 +351,42 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
     CloseElement(L"tr");
 }
 
+bool CPPHtmlDrawer::ReplayCellMemo(const std::wstring& cell, HtmlCellInfo& cellInfo)
+{
+    const CellMemo& memo = m_cellMemo;
+    if (!memo.valid || memo.cell != cell || std::memcmp(&memo.font, &m_fontKey, sizeof(m_fontKey)) != 0 ||
+        !SameLine(memo.line, m_line) || memo.style != m_style)
+        return false;
+    const uint16_t column = cellInfo.column;
+    cellInfo = memo.info;
+    cellInfo.column = column;
+    for (const HtmlLineInfo& line : memo.lines)
+    {
+        RecordLine(line);
+        ++m_lineIndex;
+    }
+    m_line = memo.lineAfter;
+    m_rect = memo.rectAfter;
+    return true;
+}
+
 void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo)
 {
+    // Only short cells whose one tag is their own: they are compared cheaply and change nothing
+    // but their record and the lines.
+    constexpr size_t kLongestMemoCell = 64;
+    const bool memoable = Measuring() && cell.size() <= kLongestMemoCell && cell.find(L'<', 1) == std::wstring::npos;
+    if (memoable && ReplayCellMemo(cell, cellInfo)) return;
+    CellMemo& memo = m_cellMemo;
+    const size_t firstLine = m_lineIndex, depth = m_styleStack.size();
+    if (memoable)
+    {
+        memo.valid = false;
+        memo.cell = cell;
+        memo.style = m_style;
+        memo.font = m_fontKey;
+        memo.line = m_line;
+    }
     if (Measuring()) cellInfo.contentHeight = 0;
     int contentWidth = 0; // measuring: the widest piece
     const HtmlCellSpan span = OpenElement(L"td", cell, 0, true);
@@ -408,4 +453,14 @@ void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, 
         cellInfo.outerHeight = std::max(cellInfo.contentHeight, heightAttribute) + frame;
     }
     CloseElement(L"td");
+    if (memoable)
+    {
+        memo.info = cellInfo;
+        memo.lines.assign(m_lines.begin() + static_cast<std::ptrdiff_t>(std::min(firstLine, m_lines.size())),
+                          m_lines.begin() + static_cast<std::ptrdiff_t>(std::min(m_lineIndex, m_lines.size())));
+        memo.lineAfter = m_line;
+        memo.rectAfter = m_rect;
+        memo.valid = m_styleStack.size() == depth && memo.style == m_style &&
+                     std::memcmp(&memo.font, &m_fontKey, sizeof(m_fontKey)) == 0;
+    }
 }

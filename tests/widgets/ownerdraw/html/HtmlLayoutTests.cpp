@@ -6,7 +6,9 @@
 #include "support/PixelCapture.h"
 #include "widgets/ownerdraw/html/CPPHtmlDrawer.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using testsupport::MemoryCanvas;
 
@@ -429,6 +431,120 @@ TEST(HtmlTables, RepeatedCellTextsFollowTheirOwnWidthAndStyle)
         if (widths[i] < 0) continue; // the bold "q"
         EXPECT_EQ(widths[i], drawer.Lines()[i].width) << i;
     }
+}
+
+// A table repeating one cell text under changing rows, fonts and widths lays out and draws the
+// same as the table whose every other cell tag is written differently (so that no two cells in a
+// row read alike): a repeated cell is sized, lined, placed and coloured by its own state, not by
+// the cell before it.
+TEST(HtmlTables, RepeatedCellsLayOutAndDrawLikeCellsWrittenApart)
+{
+    MemoryCanvas probe(10, 10);
+    const SIZE ab = BodyFont(probe.dc()).Extent(L"ab");
+    const std::wstring narrow = L"<td width=" + std::to_wstring(ab.cx) + L">ab ab ab</td>"; // a word a line
+    const std::vector<std::wstring> rows = {
+        L"<tr><td>ab</td><td bgcolor=#ff0000>ab</td><td>ab</td></tr>",
+        L"<tr bgcolor=#0000ff align=right><td>ab</td><td>ab</td><td>ab</td></tr>",
+        L"<tr><td>ab</td>" + narrow + narrow + L"</tr>",
+        L"<tr><td>ab</td><td><b>ab</td><td>ab</td></tr>",
+        L"<tr><td colspan=2>ab</td><td>ab</td></tr>",
+        L"<tr><td></td><td></td><td>ab</td></tr>",
+    };
+    auto markup = [&rows](bool apart)
+    {
+        std::wstring text = L"<table cellspacing=1 border=1>";
+        bool odd = false;
+        for (const std::wstring& row : rows)
+        {
+            std::wstring written = row;
+            for (size_t at = written.find(L"<td"); at != std::wstring::npos; at = written.find(L"<td", at + 3))
+                if (apart && (odd = !odd)) written.insert(at + 3, L" ");
+            text += written;
+        }
+        return text + L"</table>";
+    };
+    struct Result
+    {
+        SIZE size;
+        std::vector<HtmlLineInfo> lines;
+        HtmlTableInfo table;
+        std::vector<COLORREF> pixels;
+    };
+    auto run = [](const std::wstring& text)
+    {
+        MemoryCanvas canvas(320, 400);
+        TestDrawer drawer;
+        drawer.SetWrapWidth(400);
+        Result result;
+        result.size = Measure(drawer, canvas.dc(), text);
+        result.lines = drawer.Lines();
+        drawer.DrawMeasuredHtml(canvas.dc(), RECT{0, 0, canvas.width(), canvas.height()});
+        if (drawer.Tables().size() == 1) result.table = drawer.Tables()[0];
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) result.pixels.push_back(canvas.Pixel(x, y));
+        return result;
+    };
+    const std::wstring together = markup(false), apart = markup(true);
+    ASSERT_NE(together, apart);
+    const Result a = run(together), b = run(apart);
+
+    // The repeated table against values of its own: six rows, the red and blue cells drawn, the
+    // unclosed bold reaching the cells after it, the narrow cells wrapped into three lines each.
+    ASSERT_EQ(6u, a.table.rows.size());
+    ASSERT_EQ(3u, a.table.rows[0].cells.size());
+    EXPECT_EQ(ab.cx + 6, a.table.rows[0].cells[0].outerWidth); // padding 2 and a one-pixel border each side
+    EXPECT_EQ(ab.cx + 6, a.table.rows[1].cells[2].outerWidth);
+    ASSERT_GE(a.lines.size(), 6u);
+    EXPECT_EQ(0, a.lines[2].align);
+    EXPECT_EQ(2, a.lines[3].align); // the row's alignment reaches its cells' lines
+    EXPECT_EQ(1 + 3 + 3, a.table.rows[2].lines);
+    EXPECT_EQ(3 * ab.cy, a.table.rows[2].cells[2].contentHeight);
+    EXPECT_GT(a.table.rows[3].cells[2].outerWidth, a.table.rows[3].cells[0].outerWidth);
+    EXPECT_EQ(a.table.rows[3].cells[2].outerWidth, a.table.rows[4].cells[1].outerWidth);
+    EXPECT_EQ(2, a.table.rows[4].cells[0].colspan);
+    EXPECT_EQ(2, a.table.rows[4].cells[1].column);
+    auto count = [](const Result& result, COLORREF colour)
+    {
+        return std::count(result.pixels.begin(), result.pixels.end(), colour);
+    };
+    EXPECT_GT(count(a, RGB(255, 0, 0)), ab.cx * ab.cy / 2);
+    EXPECT_GT(count(a, RGB(0, 0, 255)), 3 * ab.cx * ab.cy / 2);
+
+    // And against the table written apart, record by record and pixel by pixel.
+    EXPECT_EQ(b.size.cx, a.size.cx);
+    EXPECT_EQ(b.size.cy, a.size.cy);
+    ASSERT_EQ(b.lines.size(), a.lines.size());
+    for (size_t i = 0; i < a.lines.size(); ++i)
+    {
+        EXPECT_EQ(b.lines[i].width, a.lines[i].width) << i;
+        EXPECT_EQ(b.lines[i].height, a.lines[i].height) << i;
+        EXPECT_EQ(b.lines[i].descent, a.lines[i].descent) << i;
+        EXPECT_EQ(b.lines[i].breaks, a.lines[i].breaks) << i;
+        EXPECT_EQ(b.lines[i].align, a.lines[i].align) << i;
+        EXPECT_EQ(b.lines[i].wrapped, a.lines[i].wrapped) << i;
+    }
+    EXPECT_EQ(b.table.columnWidths, a.table.columnWidths);
+    EXPECT_EQ(b.table.rowHeights, a.table.rowHeights);
+    ASSERT_EQ(b.table.rows.size(), a.table.rows.size());
+    for (size_t r = 0; r < a.table.rows.size(); ++r)
+    {
+        const HtmlRowInfo &ra = a.table.rows[r], &rb = b.table.rows[r];
+        EXPECT_EQ(rb.lines, ra.lines) << r;
+        EXPECT_EQ(rb.reach, ra.reach) << r;
+        ASSERT_EQ(rb.cells.size(), ra.cells.size()) << r;
+        for (size_t c = 0; c < ra.cells.size(); ++c)
+        {
+            const HtmlCellInfo &ca = ra.cells[c], &cb = rb.cells[c];
+            EXPECT_EQ(cb.column, ca.column) << r << "," << c;
+            EXPECT_EQ(cb.colspan, ca.colspan) << r << "," << c;
+            EXPECT_EQ(cb.rowspan, ca.rowspan) << r << "," << c;
+            EXPECT_EQ(cb.contentHeight, ca.contentHeight) << r << "," << c;
+            EXPECT_EQ(cb.outerWidth, ca.outerWidth) << r << "," << c;
+            EXPECT_EQ(cb.outerHeight, ca.outerHeight) << r << "," << c;
+            EXPECT_EQ(cb.fixed, ca.fixed) << r << "," << c;
+        }
+    }
+    EXPECT_TRUE(a.pixels == b.pixels);
 }
 
 TEST(HtmlTables, NestedTablesAdvanceTheCellAndStopAtAFixedDepth)
