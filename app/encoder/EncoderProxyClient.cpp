@@ -49,7 +49,7 @@ EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
       m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64()), m_pPoolClosing(NULL),
-      m_nLastOutcome(REQUEST_ANSWERED)
+      m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
@@ -303,6 +303,7 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             break;
         case PROXY_PROGRESS:
             pClient->m_nState = pRecord->progress.nState;
+            if (pRecord->progress.nState == ENCODER_STOPPED) pClient->m_bStopConfirmed = true;
             if (pRecord->progress.nItem == -1 || pRecord->progress.nItem == -2)
             {
                 progress.nRow = pClient->m_nTaskId;
@@ -321,7 +322,10 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             ::SendMessageW(hOwner, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&progress), 0);
             break;
         case PROXY_FINISHED:
-            if (pClient->m_nState != ENCODER_STOPPED) pClient->m_nState = ENCODER_FINISHED;
+            if (pClient->m_nState != ENCODER_STOPPED)
+                pClient->m_nState = ENCODER_FINISHED;
+            else
+                pClient->m_bStopConfirmed = true;
             progress.nRow = pClient->m_nTaskId;
             progress.nEncoderId = pClient->m_nEncoderId;
             progress.nState = pClient->m_nState;

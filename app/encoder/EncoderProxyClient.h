@@ -54,6 +54,8 @@ public:
     // What the process said about a failure (its relayed log lines that tell why), newest last.
     const CString& GetFailureText() const { return m_strFailureText; }
     int GetLastOutcome() const { return m_nLastOutcome; }
+    // Whether the process has reported the end of a conversion it was told to stop.
+    bool IsStopConfirmed() const { return m_bStopConfirmed; }
 
     // Time bounds of the waits on the process, in milliseconds (tests shorten them).
     static DWORD s_nStartupTimeoutMs;
@@ -116,6 +118,7 @@ private:
     // The owning pool's closing flag (set by the pool when it adds the client).
     const volatile LONG* m_pPoolClosing;
     std::atomic<int> m_nLastOutcome;
+    std::atomic<bool> m_bStopConfirmed;
 };
 
 // Sends PROXY_ATTACH with the owner's process id and the client's encoder id.

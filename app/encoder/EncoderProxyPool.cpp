@@ -576,11 +576,24 @@ void CEncoderProxyPool::StopAllEncoders()
         int nState = pClient->GetState();
         if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
         pClient->SetState(ENCODER_STOPPED);
+        pClient->m_bStopConfirmed = false;
         struCProxyRecord& record = pClient->GetRecord();
         memset(&record, 0, sizeof(record));
         record.hdr.nType = PROXY_STOP;
         pClient->SendRecord();
     }
+}
+
+std::vector<std::pair<int, int>> CEncoderProxyPool::TakeUnconfirmedStops()
+{
+    std::vector<std::pair<int, int>> unconfirmed;
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        if (pClient->GetState() != ENCODER_STOPPED || pClient->m_bStopConfirmed.exchange(true)) continue;
+        unconfirmed.push_back(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()));
+    }
+    return unconfirmed;
 }
 
 std::vector<std::pair<int, int>> CEncoderProxyPool::EndSilentEncoders(ULONGLONG nSilenceMs)

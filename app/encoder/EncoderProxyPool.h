@@ -87,6 +87,9 @@ public:
     BOOL CaptureScreenShot(CString& strPath);
     BOOL PauseAllEncoders();
     void StopAllEncoders();
+    // Clients told to stop whose process has not yet reported the end of its conversion, as
+    // (task id, encoder id); each is taken as confirmed from now on, so it is returned once.
+    std::vector<std::pair<int, int>> TakeUnconfirmedStops();
     // Converting (or paused) clients whose process has sent nothing for `nSilenceMs` are taken as
     // dead: each is marked crashed and its process terminated (without waiting for its end).
     // Returns (task id, encoder id) of each.

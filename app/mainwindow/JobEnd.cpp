@@ -115,7 +115,23 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         m_nRefreshTimer = 0;
     }
     OnRefreshSources(0, 0);
-    // 2.
+    // 2. A process told to stop may not have reported it yet (a loaded machine: the tool it ends
+    // first takes its time); ending it loses the report, so its row is given the stopped state
+    // here, as the report would have given it, instead of keeping its last progress.
+    if (stopped)
+    {
+        for (const std::pair<int, int>& stop : m_encoderPool.TakeUnconfirmedStops())
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d had not reported its stop, row %d marked stopped\n"),
+                      stop.second, stop.first);
+            struCProgressInfo info;
+            memset(&info, 0, sizeof(info));
+            info.nRow = stop.first;
+            info.nEncoderId = stop.second;
+            info.nState = ENCODER_STOPPED;
+            OnEncoderProgress(reinterpret_cast<WPARAM>(&info), 0);
+        }
+    }
     m_encoderPool.RemoveAllEncoders();
     // A failed file's tool may have written on after its report until its encoder's end.
     for (int row : m_failedRows)

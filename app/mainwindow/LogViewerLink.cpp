@@ -135,6 +135,12 @@ UINT LogViewerStartThreadProc(LPVOID pParam)
     return 0;
 }
 
+UINT LogBacklogThreadProc(LPVOID)
+{
+    CLog::Instance().Flush();
+    return 0;
+}
+
 LRESULT CreelmillDlg::OnLogViewerReady(WPARAM, LPARAM)
 {
     EndLogViewerWait();
@@ -221,8 +227,11 @@ void CreelmillDlg::FinishLogViewerStart(BOOL bSignalled)
         EndViewerProcess(m_logViewerProcess);
         return;
     }
-    // The lines kept since start-up (settings, profiles) go to the viewer first.
-    CLog::Instance().RegisterSink(this);
+    // The lines kept since start-up (settings, profiles, the start-up trace) go to the viewer
+    // first, each a cross-process send; a worker hands them over, so that the window answers
+    // meanwhile. Lines logged in the meantime, by this thread too, queue behind them.
+    CLog::Instance().RegisterSink(this, CLog::DeliverOnFlush);
+    if (AfxBeginThread(LogBacklogThreadProc, NULL) == NULL) CLog::Instance().Flush();
 }
 
 void CreelmillDlg::StartLogViewer()

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cwctype>
+#include <thread>
 
 namespace
 {
@@ -161,23 +162,50 @@ void CConvertJob::Run()
                   static_cast<int>(inputs.size()), task.szOutputPath, task.szFormat, task.szVideoCodec,
                   task.szAudioCodec);
 
-    // Probe every input: lengths for the progress, streams for the mapping.
+    // Probe every input: lengths for the progress, streams for the mapping. A probe takes
+    // seconds on a busy machine, and the system takes an encoder that says nothing for a while as
+    // dead: the seeking report goes on while the inputs are probed. It ends before any other
+    // report, so that nothing of it comes after the conversion's end.
     std::vector<ProbeResult> probes;
-    for (const std::wstring& input : inputs)
+    std::wstring probeFailure;
+    bool probeStopped = false;
     {
-        if (m_stopRequested) return finishStopped(0.0f, 0);
-        ProbeResult probe;
-        std::wstring error;
-        if (!ProbeMedia(settings, input, probe, error, &m_stopRequested))
+        HANDLE probed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread seekingReports(
+            [this, probed, combined]
+            {
+                while (WaitForSingleObject(probed, kProgressIntervalMs) == WAIT_TIMEOUT)
+                    SendProgress(combined ? 0 : -1, ENCODER_CONVERTING, CONVERT_SEEKING, 0.0f, 0);
+            });
+        for (const std::wstring& input : inputs)
         {
-            if (m_stopRequested) return finishStopped(0.0f, 0);
-            return fail(L"cannot probe " + input + L": " + error);
+            if (m_stopRequested)
+            {
+                probeStopped = true;
+                break;
+            }
+            ProbeResult probe;
+            std::wstring error;
+            if (!ProbeMedia(settings, input, probe, error, &m_stopRequested))
+            {
+                probeStopped = m_stopRequested != 0;
+                probeFailure = L"cannot probe " + input + L": " + error;
+                break;
+            }
+            // The probe's own words say why (a permission refused, a file gone, no media in it).
+            if (!probe.readable)
+            {
+                probeFailure = L"input " + input + L" cannot be read" + (error.empty() ? L"" : L" (" + error + L")");
+                break;
+            }
+            probes.push_back(probe);
         }
-        // The probe's own words say why (a permission refused, a file gone, no media in it).
-        if (!probe.readable)
-            return fail(L"input " + input + L" cannot be read" + (error.empty() ? L"" : L" (" + error + L")"));
-        probes.push_back(probe);
+        SetEvent(probed);
+        seekingReports.join();
+        CloseHandle(probed);
     }
+    if (probeStopped) return finishStopped(0.0f, 0);
+    if (!probeFailure.empty()) return fail(probeFailure);
 
     ConvertPlan plan;
     std::wstring error;

@@ -917,6 +917,49 @@ TEST_F(RunFixture, StopEndsTheJobAndTheRowsNotStartedKeepTheirStatus)
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
 }
 
+// The window never sees the encoders' reports that a stop took effect, as when the job ends
+// before a slow process sends them; everything else passes.
+WNDPROC g_windowProcBeforeSwallowing = NULL;
+LRESULT CALLBACK SwallowStopReports(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA)
+    {
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data != NULL && data->cbData >= sizeof(struCProxyRecord))
+        {
+            const struCProxyRecord* record = static_cast<const struCProxyRecord*>(data->lpData);
+            if (record->hdr.nType == PROXY_FINISHED ||
+                (record->hdr.nType == PROXY_PROGRESS && record->progress.nState == ENCODER_STOPPED))
+                return TRUE;
+        }
+    }
+    return ::CallWindowProcW(g_windowProcBeforeSwallowing, hWnd, message, wParam, lParam);
+}
+
+// A process told to stop that has not reported it when the job ends is ended with the job: its
+// row is stopped all the same, not left with its last progress.
+TEST_F(RunFixture, ARowWhoseEncoderHadNotReportedTheStopIsStoppedWhenTheJobEnds)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 1;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    AddProbedSource(encodertest::ShortClip(), L"short.mp4");
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    g_windowProcBeforeSwallowing = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowStopReports)));
+    dlg->OnStartStop();
+    const bool ended = PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000);
+    ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProcBeforeSwallowing));
+    ASSERT_TRUE(ended) << Joined(*log);
+    EXPECT_EQ(L"Stopped", Status(0));
+    EXPECT_EQ(L"Ready", Status(1));
+    EXPECT_EQ(1u, CountLines(*log, L"had not reported its stop, row 0 marked stopped")) << Joined(*log);
+    EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
 TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
 {
     g_profileManager.SelectProfileByID(0);

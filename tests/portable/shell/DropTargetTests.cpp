@@ -17,6 +17,7 @@
 #include "portable/shell/UITreeCtrl.h"
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
+#include "support/MessageRecorder.h"
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "ShellControlTesting.h"
@@ -245,10 +246,30 @@ protected:
         {
             MouseScript mouse(RowCentre(source, from), to, false);
             overSeen = mouse.ReleaseEvent();
-            ASSERT_TRUE(testsupport::PumpUntil(dropped));
+            ASSERT_TRUE(testsupport::PumpUntil(dropped)) << DescribeDrag();
         }
         overSeen = NULL;
         testsupport::PumpUntilIdle();
+    }
+
+    // What each side saw, for a drag that did not end in a drop.
+    std::string DescribeDrag() const
+    {
+        std::string text = "rows prepared:";
+        for (int row : source.preparedRows) text += " " + std::to_string(row);
+        for (const RecordingList* list : {&source, &target})
+        {
+            text += list == &source ? "; source saw:" : "; target saw:";
+            for (const RecordingList::Event& e : list->events)
+                text += " " + testsupport::MessageName(e.message) + "@" + std::to_string(e.row);
+        }
+        text += "; parent saw:";
+        for (UINT message : parentSeen) text += " " + testsupport::MessageName(message);
+        POINT cursor = {};
+        ::GetCursorPos(&cursor);
+        text += "; cursor " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + ", capture " +
+                testsupport::DescribeWindow(::GetCapture());
+        return text;
     }
 
     std::unique_ptr<testsupport::HostWindow> host;

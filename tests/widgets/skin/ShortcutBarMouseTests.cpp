@@ -3,6 +3,7 @@
 #include "ShortcutBarHost.h"
 #include "support/Keyboard.h"
 #include "support/WindowDriver.h"
+#include <functional>
 
 using shbtest::BarHost;
 using shbtest::Note;
@@ -196,12 +197,31 @@ TEST_F(ShortcutBarMouse, HoldingTheDownButtonScrollsItemByItemToTheEnd)
     EXPECT_EQ(allowed[0], list->GetOrigin().y);
     EXPECT_TRUE(list->IsScrollingDown());
     std::vector<int> origins{list->GetOrigin().y};
+    // Each tick is one step. On a loaded machine two ticks can be handled between two looks of
+    // the pump, so the origin is also read each time a message is taken from the queue: a tick's
+    // step shows before the next message is handled.
+    static std::function<void()> s_lookAtOrigin;
+    s_lookAtOrigin = [&]
+    {
+        if (list->GetOrigin().y != origins.back()) origins.push_back(list->GetOrigin().y);
+    };
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_GETMESSAGE,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT
+        {
+            if (code == HC_ACTION && s_lookAtOrigin) s_lookAtOrigin();
+            return ::CallNextHookEx(NULL, code, wParam, lParam);
+        },
+        NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
     EXPECT_TRUE(testsupport::PumpUntil(
         [&]
         {
-            if (list->GetOrigin().y != origins.back()) origins.push_back(list->GetOrigin().y);
+            s_lookAtOrigin();
             return !list->IsScrollingDown();
         }));
+    ::UnhookWindowsHookEx(hook);
+    s_lookAtOrigin = nullptr;
     Release();
     // Then one item per tick, until the last item's bottom shows and the button goes.
     ASSERT_GT(origins.size(), 2u);
