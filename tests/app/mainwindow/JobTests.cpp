@@ -944,6 +944,7 @@ TEST_F(RunFixture, ARowWhoseEncoderHadNotReportedTheStopIsStoppedWhenTheJobEnds)
     g_appSetting.m_nMultiTask = 1;
     AddProbedSource(LastingClip(), L"lasting.mp4");
     AddProbedSource(encodertest::ShortClip(), L"short.mp4");
+    dlg->m_nSessionState = 7; // locked: the job's end shows no box
     dlg->OnStartStop();
     ASSERT_TRUE(g_appSetting.m_bConverting);
     ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
