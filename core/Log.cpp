@@ -2,8 +2,7 @@
 #include <cstdarg>
 
 CLog::CLog(size_t nPendingLimit)
-    : m_nPendingLimit(nPendingLimit > 0 ? nPendingLimit : 1), m_pSink(NULL), m_nDropped(0), m_bDeferred(false),
-      m_bDelivering(false)
+    : m_nPendingLimit(nPendingLimit > 0 ? nPendingLimit : 1), m_pSink(NULL), m_nDropped(0), m_bDelivering(false)
 {
 }
 
@@ -15,79 +14,49 @@ CLog& CLog::Instance()
 
 void CLog::Write(int nLevel, LPCTSTR lpszText)
 {
-    {
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        Keep(nLevel, lpszText);
-        if (m_bDeferred || m_pSink.load() == NULL) return;
-    }
-    DeliverUnlessBusy();
-}
-
-void CLog::RegisterSink(CLogSink* pSink, Delivery delivery)
-{
-    std::lock_guard<std::recursive_mutex> delivering(m_deliveryLock);
-    {
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        m_pSink.store(pSink);
-        m_bDeferred = pSink != NULL && delivery == DeliverOnFlush;
-    }
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    Keep(nLevel, lpszText);
     Deliver();
 }
 
-void CLog::Flush()
+void CLog::RegisterSink(CLogSink* pSink)
 {
-    std::lock_guard<std::recursive_mutex> delivering(m_deliveryLock);
-    {
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        m_bDeferred = false;
-    }
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_pSink.store(pSink);
     Deliver();
 }
 
 void CLog::UnregisterSink(CLogSink* pSink)
 {
-    std::lock_guard<std::recursive_mutex> delivering(m_deliveryLock);
-    std::lock_guard<std::mutex> queue(m_queueLock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     CLogSink* expected = pSink;
-    if (m_pSink.compare_exchange_strong(expected, NULL)) m_bDeferred = false;
+    m_pSink.compare_exchange_strong(expected, NULL);
 }
 
 void CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
 {
-    std::lock_guard<std::recursive_mutex> delivering(m_deliveryLock);
-    size_t nLines = 0;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (pSink == NULL || m_pSink.load() != pSink)
     {
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        Keep(nLevel, lpszText);
-        if (pSink == NULL || m_pSink.load() != pSink)
-        {
-            // Not the sink's own close: an ordinary line.
-            if (m_bDeferred) return;
-            nLines = static_cast<size_t>(-1);
-        }
-        else
-        {
-            m_bDeferred = false;
-            nLines = m_pending.size();
-        }
+        Write(nLevel, lpszText);
+        return;
     }
+    Keep(nLevel, lpszText);
     // Up to this line and no further: lines the sink itself logs meanwhile queue behind it.
-    Deliver(nLines);
-    if (nLines == static_cast<size_t>(-1)) return;
-    std::lock_guard<std::mutex> queue(m_queueLock);
+    Deliver(m_pending.size());
     CLogSink* expected = pSink;
     m_pSink.compare_exchange_strong(expected, NULL);
 }
 
 size_t CLog::PendingCount() const
 {
-    std::lock_guard<std::mutex> queue(m_queueLock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_pending.size();
 }
 
 size_t CLog::DroppedCount() const
 {
-    std::lock_guard<std::mutex> queue(m_queueLock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_nDropped;
 }
 
@@ -101,24 +70,8 @@ void CLog::Keep(int nLevel, LPCTSTR lpszText)
     m_pending.push_back(PendingLine{nLevel, CString(lpszText != NULL ? lpszText : _T(""))});
 }
 
-void CLog::DeliverUnlessBusy()
-{
-    for (;;)
-    {
-        std::unique_lock<std::recursive_mutex> delivering(m_deliveryLock, std::try_to_lock);
-        if (!delivering.owns_lock()) return; // the thread that holds it looks at the queue again before it lets go
-        if (m_bDelivering) return;           // this thread is inside the sink: the line waits its turn
-        Deliver();
-        delivering.unlock();
-        // A line kept after the last look and before the unlock found the lock taken: look again,
-        // so that it is not left waiting for the next writer.
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        if (m_pending.empty() || m_bDeferred || m_pSink.load() == NULL) return;
-    }
-}
-
 // Every line passes through the queue, so a line logged by the sink itself while it writes (the
-// delivery lock is recursive) waits for its turn instead of overwriting the line being written.
+// lock is recursive) waits for its turn instead of overwriting the line being written.
 void CLog::Deliver(size_t nLines)
 {
     if (m_bDelivering) return;
@@ -129,31 +82,20 @@ void CLog::Deliver(size_t nLines)
         ~Reset() { flag = false; }
     } reset{m_bDelivering};
 
-    for (;;)
+    CLogSink* pSink = m_pSink.load();
+    if (pSink != NULL && m_nDropped > 0)
     {
-        CLogSink* pSink = NULL;
-        PendingLine line{0, CString()};
-        {
-            std::lock_guard<std::mutex> queue(m_queueLock);
-            pSink = m_pSink.load();
-            if (pSink == NULL || m_bDeferred) return;
-            if (m_nDropped > 0)
-            {
-                line.nLevel = LOG_LEVEL_ERROR;
-                line.strText.Format(
-                    _T("[Log] %u older lines were dropped: only the last %u lines logged before the log viewer ")
+        CString note;
+        note.Format(_T("[Log] %u older lines were dropped: only the last %u lines logged before the log viewer ")
                     _T("was found are kept.\n"),
                     static_cast<unsigned>(m_nDropped), static_cast<unsigned>(m_nPendingLimit));
-                m_nDropped = 0;
-            }
-            else
-            {
-                if (nLines == 0 || m_pending.empty()) return;
-                line = m_pending.front();
-                m_pending.pop_front();
-                --nLines;
-            }
-        }
+        m_nDropped = 0;
+        pSink->WriteLogLine(LOG_LEVEL_ERROR, note);
+    }
+    for (; nLines > 0 && !m_pending.empty() && (pSink = m_pSink.load()) != NULL; --nLines)
+    {
+        PendingLine line = m_pending.front();
+        m_pending.pop_front();
         pSink->WriteLogLine(line.nLevel, line.strText);
     }
 }

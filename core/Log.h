@@ -10,9 +10,9 @@
 #include <mutex>
 #include "protocol/LogRecord.h"
 
-// Receives the log's lines. Calls are serialised under the log's delivery lock (never two at once,
-// in the order the lines were logged), so a sink needs no lock of its own for its buffers. A line
-// the sink itself logs while writing is kept and written after the current one.
+// Receives the log's lines. Calls are serialised under the log's lock (never two at once, in the
+// order the lines were logged), so a sink needs no lock of its own for its buffers. A line the
+// sink itself logs while writing is kept and written after the current one.
 class CLogSink
 {
 public:
@@ -37,23 +37,11 @@ public:
     static CLog& Instance();
 
     // Hands the line to the sink, or keeps it while there is none (dropping the oldest kept line
-    // when the limit is reached). Thread-safe. A writer never waits for the sink of another
-    // thread's line: while one thread hands lines to the sink, the lines of the others join the
-    // queue and that thread hands them over too, in order, before it lets the sink go.
+    // when the limit is reached). Thread-safe.
     void Write(int nLevel, LPCTSTR lpszText);
 
     // Makes `pSink` the sink and hands it the kept lines first. Replaces an earlier sink.
-    // Deferred, the kept lines and every line written meanwhile wait for Flush (or the closing
-    // line), so that the thread that calls Flush, not the first thread to log, pays for handing
-    // over the backlog.
-    enum Delivery
-    {
-        DeliverNow,
-        DeliverOnFlush
-    };
-    void RegisterSink(CLogSink* pSink, Delivery delivery = DeliverNow);
-    // Ends a deferral and hands the sink what is kept.
-    void Flush();
+    void RegisterSink(CLogSink* pSink);
     // Removes `pSink` if it is the sink; when this returns, no other thread is inside it.
     void UnregisterSink(CLogSink* pSink);
     // The sink's closing line: `pSink` receives what is still kept and this line as its last one,
@@ -73,25 +61,18 @@ private:
         int nLevel;
         CString strText;
     };
-    // Under m_queueLock.
     void Keep(int nLevel, LPCTSTR lpszText);
-    // Hands over what is kept, unless another thread is doing so (it takes these lines too) or
-    // this thread is inside the sink already (the line waits for the one being written).
-    void DeliverUnlessBusy();
-    // Under m_deliveryLock: hands the kept lines to the sink, at most `nLines` of them.
+    // Hands the kept lines to the sink, at most `nLines` of them.
     void Deliver(size_t nLines = static_cast<size_t>(-1));
 
     const size_t m_nPendingLimit;
-    // Read without a lock by HasSink; changed only under both locks.
+    // Read without the lock by HasSink; changed and used for delivery only under the lock.
     std::atomic<CLogSink*> m_pSink;
-    // Held while lines go to the sink. Recursive: a sink (or what it calls) may log while it writes.
-    mutable std::recursive_mutex m_deliveryLock;
-    // Guards the kept lines, the dropped count and the deferral; never held while the sink writes.
-    mutable std::mutex m_queueLock;
+    // Recursive: a sink (or what it calls) may log while it writes.
+    mutable std::recursive_mutex m_lock;
     std::deque<PendingLine> m_pending;
     size_t m_nDropped;
-    bool m_bDeferred;
-    bool m_bDelivering; // under m_deliveryLock
+    bool m_bDelivering;
 };
 
 // printf-style (Microsoft conventions: %s is a wide string, %I64d a 64-bit number) into

@@ -135,12 +135,6 @@ UINT LogViewerStartThreadProc(LPVOID pParam)
     return 0;
 }
 
-UINT LogBacklogThreadProc(LPVOID)
-{
-    CLog::Instance().Flush();
-    return 0;
-}
-
 LRESULT CreelmillDlg::OnLogViewerReady(WPARAM, LPARAM)
 {
     EndLogViewerWait();
@@ -227,11 +221,8 @@ void CreelmillDlg::FinishLogViewerStart(BOOL bSignalled)
         EndViewerProcess(m_logViewerProcess);
         return;
     }
-    // The lines kept since start-up (settings, profiles, the start-up trace) go to the viewer
-    // first, each a cross-process send; a worker hands them over, so that the window answers
-    // meanwhile. Lines logged in the meantime, by this thread too, queue behind them.
-    CLog::Instance().RegisterSink(this, CLog::DeliverOnFlush);
-    if (AfxBeginThread(LogBacklogThreadProc, NULL) == NULL) CLog::Instance().Flush();
+    // The lines kept since start-up (settings, profiles) go to the viewer first.
+    CLog::Instance().RegisterSink(this);
 }
 
 void CreelmillDlg::StartLogViewer()

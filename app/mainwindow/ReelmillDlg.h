@@ -369,8 +369,6 @@ BOOL CALLBACK FindLogWindowProc(HWND hWnd, LPARAM lParam);
 // Creates the log viewer's process and waits for its start-up signal, then posts
 // WM_LOG_VIEWER_READY to the main window.
 UINT LogViewerStartThreadProc(LPVOID pParam);
-// Hands the log lines kept since start-up to the viewer, off the window's thread.
-UINT LogBacklogThreadProc(LPVOID pParam);
 // Started by OnInitDialog with the main window: sets up the burning service and searches writers.
 UINT BurnerInitThreadProc(LPVOID pParam);
 

@@ -2,8 +2,6 @@
 // lines with its note, sinks that come and go, many threads, a sink that logs, and LogPrintf.
 #include <gtest/gtest.h>
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <thread>
 #include <vector>
 #include "core/Log.h"
@@ -32,26 +30,6 @@ struct EchoingSink : LogRecorder
         if (trigger == lpszText) log.Write(LOG_LEVEL_INFO, echo.c_str());
     }
 };
-
-// A sink that holds the line `gate` until released, as a viewer that answers late does.
-struct GatedSink : LogRecorder
-{
-    const std::wstring gate;
-    std::promise<void> entered, release;
-    std::shared_future<void> released{release.get_future().share()};
-    GatedSink(CLog& target, const wchar_t* gateText) : LogRecorder(target), gate(gateText) {}
-    void WriteLogLine(int nLevel, LPCTSTR lpszText) override
-    {
-        if (gate == lpszText)
-        {
-            entered.set_value();
-            released.wait();
-        }
-        LogRecorder::WriteLogLine(nLevel, lpszText);
-    }
-};
-
-const auto kPatience = std::chrono::seconds(20);
 
 } // namespace
 
@@ -242,79 +220,4 @@ TEST(LogObject, LogPrintfFormatsIntoTheProgramsLogAtTheGivenLevel)
         {0, longText}, // whole: cutting to the record's size is the viewer link's business
     };
     EXPECT_EQ(expected, sink.Lines());
-}
-
-// A thread that logs while another thread's line is in the sink does not wait for the sink: its
-// line joins the queue and the thread already in the sink hands it over next.
-TEST(LogObject, AWriterDoesNotWaitWhileAnotherThreadsLineIsInTheSink)
-{
-    CLog log;
-    GatedSink sink(log, L"slow");
-    std::thread slowWriter([&log] { log.Write(LOG_LEVEL_INFO, L"slow"); });
-    ASSERT_EQ(std::future_status::ready, sink.entered.get_future().wait_for(kPatience));
-
-    std::future<void> quick = std::async(std::launch::async,
-                                         [&log]
-                                         {
-                                             log.Write(LOG_LEVEL_ERROR, L"quick");
-                                             log.Write(LOG_LEVEL_INFO, L"quicker");
-                                         });
-    const bool returnedWhileHeld = quick.wait_for(kPatience) == std::future_status::ready;
-    EXPECT_TRUE(sink.Lines().empty()) << "nothing overtakes the line in the sink";
-    sink.release.set_value();
-    slowWriter.join();
-    quick.wait();
-    EXPECT_TRUE(returnedWhileHeld);
-    EXPECT_EQ((std::vector<LoggedLine>{{0, L"slow"}, {1, L"quick"}, {0, L"quicker"}}), sink.Lines());
-    EXPECT_EQ(0u, log.PendingCount());
-}
-
-// Registered to deliver on flush, the sink gets nothing until a thread flushes: that thread, not
-// the next to log, hands over the kept lines with those logged meanwhile. The closing line ends a
-// deferral too.
-TEST(LogObject, ADeferredSinkReceivesTheBacklogFromTheThreadThatFlushes)
-{
-    CLog log;
-    log.Write(LOG_LEVEL_INFO, L"kept 1");
-    log.Write(LOG_LEVEL_INFO, L"kept 2");
-    struct ThreadRecorder : LogRecorder
-    {
-        using LogRecorder::LogRecorder;
-        std::vector<std::thread::id> writers;
-        void WriteLogLine(int nLevel, LPCTSTR lpszText) override
-        {
-            writers.push_back(std::this_thread::get_id());
-            LogRecorder::WriteLogLine(nLevel, lpszText);
-        }
-    } sink(log);
-    sink.Clear();
-    sink.writers.clear();
-    log.UnregisterSink(&sink);
-    log.Write(LOG_LEVEL_INFO, L"kept 3");
-
-    log.RegisterSink(&sink, CLog::DeliverOnFlush);
-    log.Write(LOG_LEVEL_ERROR, L"written meanwhile");
-    EXPECT_TRUE(sink.Lines().empty());
-    EXPECT_EQ(2u, log.PendingCount());
-    std::thread::id flusher;
-    std::thread flushing(
-        [&log, &flusher]
-        {
-            flusher = std::this_thread::get_id();
-            log.Flush();
-        });
-    flushing.join();
-    EXPECT_EQ((std::vector<LoggedLine>{{0, L"kept 3"}, {1, L"written meanwhile"}}), sink.Lines());
-    EXPECT_EQ((std::vector<std::thread::id>{flusher, flusher}), sink.writers);
-    log.Write(LOG_LEVEL_INFO, L"after the flush");
-    EXPECT_EQ(3u, sink.Lines().size()) << "no longer deferred";
-
-    log.RegisterSink(&sink, CLog::DeliverOnFlush);
-    log.Write(LOG_LEVEL_INFO, L"before the close");
-    log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
-    const std::vector<LoggedLine> lines = sink.Lines();
-    ASSERT_EQ(5u, lines.size());
-    EXPECT_EQ((LoggedLine{0, L"before the close"}), lines[3]);
-    EXPECT_EQ((LoggedLine{2, L"Abort Normal"}), lines[4]);
-    EXPECT_FALSE(log.HasSink());
 }
