@@ -164,12 +164,14 @@ BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
     data.cbData = static_cast<DWORD>(sizeof(struCProxyRecord));
     data.lpData = &m_record;
     // The process only copies the record in its handler; the bound keeps a hung process from
-    // holding this thread.
+    // holding this thread. Not SMTO_ABORTIFHUNG: the system calls a thread hung when it has not
+    // asked for a message for five seconds, and a process just started on a busy machine can have
+    // made its window before its thread first asks. The attach sent at once would then fail at
+    // once, and the process would never be told whose it is.
     m_tLastReport = ::GetTickCount64();
     DWORD_PTR dwResult = 0;
     return ::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
-                                 reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG, 10000,
-                                 &dwResult) != 0;
+                                 reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 10000, &dwResult) != 0;
 }
 
 BOOL EncoderProxyClient::SendRecord() { return SendCommand(FALSE); }
@@ -185,7 +187,8 @@ void SendProxyAttach(EncoderProxyClient* pClient)
     pClient->m_record.hdr.nType = PROXY_ATTACH;
     pClient->m_record.attach.nOwnerProcessId = static_cast<int>(dwOwnerProcess);
     pClient->m_record.attach.nEncoderId = pClient->m_nEncoderId;
-    pClient->SendCommand(TRUE);
+    if (!pClient->SendCommand(TRUE))
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the attach\n"), pClient->m_nEncoderId);
 }
 
 BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat,

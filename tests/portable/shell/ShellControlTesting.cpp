@@ -61,11 +61,29 @@ bool KeyEvent(WORD vk, bool up)
 namespace
 {
 
+// Input the script gives carries this mark. Wine moves the display's pointer for each move given,
+// and the display reports each of those moves back to the thread owning the window under it as
+// pointer motion of its own, unmarked. That thread reads the display only when its message queue
+// runs dry or after many messages, so on a busy machine the reports can come long after the moves:
+// the pointer then jumps back along the path (out of the target, into the source), and a release
+// given at that moment lands there. The script's thread therefore drops unmarked mouse input while
+// the script runs, and gives the release at the point it last moved to.
+constexpr ULONG_PTR kScriptInputMark = 0x5245454C; // "REEL"
+
+thread_local HHOOK t_unmarkedInputFilter = NULL;
+
+LRESULT CALLBACK DropUnmarkedMouseInput(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code >= 0 && reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam)->dwExtraInfo != kScriptInputMark) return 1;
+    return ::CallNextHookEx(t_unmarkedInputFilter, code, wParam, lParam);
+}
+
 void SendMouse(DWORD flags, CPoint at = CPoint(-1, -1))
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
+    in.mi.dwExtraInfo = kScriptInputMark;
     if (at.x >= 0)
     {
         in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
@@ -78,8 +96,11 @@ void SendMouse(DWORD flags, CPoint at = CPoint(-1, -1))
 } // namespace
 
 MouseScript::MouseScript(CPoint from, CPoint to, bool right)
-    : m_release(::CreateEventW(NULL, TRUE, FALSE, NULL)), m_thread([this, from, to, right] { Run(from, to, right); })
+    : m_filter(::SetWindowsHookExW(WH_MOUSE, DropUnmarkedMouseInput, NULL, ::GetCurrentThreadId())),
+      m_release(::CreateEventW(NULL, TRUE, FALSE, NULL))
 {
+    t_unmarkedInputFilter = m_filter;
+    m_thread = std::thread([this, from, to, right] { Run(from, to, right); });
 }
 
 MouseScript::~MouseScript()
@@ -87,6 +108,8 @@ MouseScript::~MouseScript()
     Release();
     m_thread.join();
     ::CloseHandle(m_release);
+    if (m_filter != NULL) ::UnhookWindowsHookEx(m_filter);
+    t_unmarkedInputFilter = NULL;
 }
 
 void MouseScript::Run(CPoint from, CPoint to, bool right)
@@ -94,16 +117,21 @@ void MouseScript::Run(CPoint from, CPoint to, bool right)
     SendMouse(0, from);
     ::Sleep(30); // pacing of the input, as a hand gives it
     SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    CPoint last = from;
     for (int step = 1; step <= 8 && ::WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0; ++step)
     {
-        SendMouse(0, CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8));
+        last = CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
+        SendMouse(0, last);
         ::Sleep(30);
     }
     // Small moves keep a drag loop that waits for the mouse going until the release.
     for (DWORD i = 0; ::WaitForSingleObject(m_release, 50) != WAIT_OBJECT_0 && i * 50 < testsupport::kHarnessTimeoutMs;
          ++i)
-        SendMouse(0, (i % 2) ? to : CPoint(to.x, to.y + 1));
-    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    {
+        last = (i % 2) ? to : CPoint(to.x, to.y + 1);
+        SendMouse(0, last);
+    }
+    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, last);
 }
 
 /////////////////////////////////////////////////////////////////////////////

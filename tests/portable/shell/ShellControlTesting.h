@@ -28,7 +28,7 @@ bool KeyEvent(WORD vk, bool up);
 // Real mouse input from a helper thread, so that the controls' own drag-detection loops and OLE's
 // drag loop on the test's thread see it: the cursor goes to `from`, a button goes down, the cursor
 // moves to `to` in steps, and the button comes up once Release() is called (or the harness's
-// patience ends).
+// patience ends). While it runs, the constructing thread sees only the script's mouse input.
 class MouseScript
 {
 public:
@@ -43,6 +43,7 @@ public:
 private:
     void Run(CPoint from, CPoint to, bool right);
 
+    HHOOK m_filter;
     HANDLE m_release;
     std::thread m_thread;
 };
