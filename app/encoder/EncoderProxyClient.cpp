@@ -305,6 +305,10 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             ::SetEvent(pClient->m_hCheckMediaComplete);
             break;
         case PROXY_PROGRESS:
+            // A report the process sent before it took the stop can arrive after it: the stop
+            // stands, or the job would wait for a conversion that has ended and the row would
+            // show it running again.
+            if (pClient->m_nState == ENCODER_STOPPED && pRecord->progress.nState != ENCODER_STOPPED) break;
             pClient->m_nState = pRecord->progress.nState;
             if (pRecord->progress.nState == ENCODER_STOPPED) pClient->m_bStopConfirmed = true;
             if (pRecord->progress.nItem == -1 || pRecord->progress.nItem == -2)

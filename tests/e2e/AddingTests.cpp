@@ -115,6 +115,7 @@ struct AddingFixture : ::testing::Test
     }
 
     std::vector<LogLine> Log() { return ReadLog(folder.File(L"Log\\VQLog.txt")); }
+    int addsEnded = 0; // the adds WaitForAddEnd has seen end
     int CountLog(const std::string& prefix)
     {
         int n = 0;
@@ -170,12 +171,16 @@ struct AddingFixture : ::testing::Test
                     PressButton(::GetDlgItem(notice, kNoticeOk));
                     return false;
                 }
+                // The worker hides the busy window and ends its encoders before it takes the next
+                // add; its last log line says it has.
                 DWORD_PTR result = 0;
                 return !BusyWindowShown() && EncodersOf(program.Id()).empty() && ::IsWindowEnabled(main) &&
-                       ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+                       ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) &&
+                       CountLog("Add files ended") > addsEnded;
             },
             120000);
         EXPECT_TRUE(ended) << "the add did not end; encoders: " << EncodersOf(program.Id()).size();
+        addsEnded = CountLog("Add files ended");
         return notices;
     }
 

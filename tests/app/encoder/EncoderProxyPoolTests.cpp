@@ -710,8 +710,22 @@ TEST_F(EncoderPoolTest, RepliesAreRoutedAndTurnedIntoReports)
     EXPECT_EQ(ENCODER_ITEM_DONE, owner.progress[0].nState);
     EXPECT_EQ(ENCODER_CONVERTING, first->GetState());
 
-    // A finish after a stop stays "stopped".
+    // A report of progress sent before the stop was taken, arriving after it: the stop stands
+    // and the row hears nothing of it; the process's own stop report passes.
     first->SetState(ENCODER_STOPPED);
+    reset(PROXY_PROGRESS, first->GetEncoderId());
+    record->progress.nItem = -1;
+    record->progress.nState = ENCODER_CONVERTING;
+    owner.progress.clear();
+    pool.DispatchProxyReply(record.get());
+    EXPECT_TRUE(owner.progress.empty());
+    EXPECT_EQ(ENCODER_STOPPED, first->GetState());
+    record->progress.nState = ENCODER_STOPPED;
+    pool.DispatchProxyReply(record.get());
+    ASSERT_EQ(1u, owner.progress.size());
+    EXPECT_EQ(ENCODER_STOPPED, owner.progress[0].nState);
+
+    // A finish after a stop stays "stopped".
     reset(PROXY_FINISHED, first->GetEncoderId());
     owner.progress.clear();
     pool.DispatchProxyReply(record.get());
