@@ -38,6 +38,12 @@ CFrameWnd* AFXAPI AfxGetViewDocumentFrame(const CView* pView)
 /////////////////////////////////////////////////////////////////////////////
 // CDocument
 
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
+END_MESSAGE_MAP()
+
 CDocument::CDocument() : m_bAutoDelete(TRUE), m_bEmbedded(FALSE), m_pDocTemplate(NULL), m_bModified(FALSE) {}
 
 CDocument::~CDocument()
@@ -218,6 +224,16 @@ BOOL CDocument::SaveModified()
         default: return TRUE; // the changes are dropped
     }
 }
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified()) return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave(NULL); }
 
 BOOL CDocument::DoFileSave() { return DoSave(m_strPathName.IsEmpty() ? NULL : m_strPathName.GetString()); }
 

@@ -313,7 +313,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
     return pView;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+LPCTSTR CFrameWnd::LoadFrameTitleAndClass(UINT nIDResource)
 {
     // The title is the resource string's first field.
     CString text;
@@ -322,8 +322,13 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         const int nNewLine = text.Find(L'\n');
         m_strTitle = nNewLine >= 0 ? text.Left(nNewLine) : text;
     }
-    LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1),
-                                            ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
+    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1),
+                               ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    LPCTSTR lpszClass = LoadFrameTitleAndClass(nIDResource);
     HMENU hMenu = ::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
     if (!CreateEx(0, lpszClass, m_strTitle, dwDefaultStyle, rectDefault.left, rectDefault.top, rectDefault.right,
                   rectDefault.bottom, pParentWnd->GetSafeHwnd(), hMenu, pContext))
@@ -477,6 +482,11 @@ void CFrameWnd::OnClose()
         }
     }
 
+    CloseFrameOfDocument(pDocument);
+}
+
+void CFrameWnd::CloseFrameOfDocument(CDocument* pDocument)
+{
     if (pDocument != NULL && pDocument->m_bAutoDelete)
     {
         // The document goes with its last frame.

@@ -293,14 +293,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
-    CString text;
-    if (text.LoadString(nIDResource))
-    {
-        const int nNewLine = text.Find(L'\n');
-        m_strTitle = nNewLine >= 0 ? text.Left(nNewLine) : text;
-    }
-    LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1),
-                                            ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
+    LPCTSTR lpszClass = LoadFrameTitleAndClass(nIDResource);
     if (!Create(lpszClass, m_strTitle, dwDefaultStyle, rectDefault, DYNAMIC_DOWNCAST(CMDIFrameWnd, pParentWnd),
                 pContext))
         return FALSE;

@@ -34,6 +34,11 @@ struct CCreateContext
 #define AFX_IDP_ASK_TO_SAVE 0xF10D
 #define AFX_IDP_FAILED_TO_SAVE_DOC 0xF10E
 
+// The File commands a document answers itself.
+#define ID_FILE_CLOSE 0xE102
+#define ID_FILE_SAVE 0xE103
+#define ID_FILE_SAVE_AS 0xE104
+
 class CDocument : public CCmdTarget
 {
     DECLARE_DYNAMIC(CDocument)
@@ -88,6 +93,13 @@ protected:
     CDocTemplate* m_pDocTemplate;
     CPtrList m_viewList;
     BOOL m_bModified;
+
+    // Close asks to save a modified document first and closes it with all its frames; Save saves
+    // under the document's name (asking for one when it has none), Save As always asks.
+    afx_msg void OnFileClose();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    DECLARE_MESSAGE_MAP()
 
     friend class CDocTemplate;
     friend class CMultiDocTemplate;

@@ -205,6 +205,13 @@ protected:
     // The client: the view of the create context.
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // What LoadFrame takes from its resource id: the title (the string's first field) and a window
+    // class with the resource's icon, an arrow and the window colour, which it returns.
+    LPCTSTR LoadFrameTitleAndClass(UINT nIDResource);
+    // The end of closing a frame that shows the document: an auto-deleting document whose views all
+    // lie in this frame closes with it, otherwise the document hears of the close; then the window
+    // goes.
+    void CloseFrameOfDocument(CDocument* pDocument);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnClose();
@@ -269,9 +276,11 @@ class CMDIFrameWnd : public CFrameWnd
 public:
     CMDIFrameWnd();
 
-    // The active MDI child; pbMaximized receives whether it is maximised.
-    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
-    void MDIActivate(CWnd* pWndActivate);
+    // The active MDI child; pbMaximized receives whether it is maximised. Both are virtual here,
+    // unlike MFC: a frame that keeps an active child outside the MDI client (a docked one) answers
+    // everything that asks, the frame's own routing and the children's activation included.
+    virtual CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
+    virtual void MDIActivate(CWnd* pWndActivate);
     void MDINext() { ::SendMessageW(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
     void MDIMaximize(CWnd* pWnd) { ::SendMessageW(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->m_hWnd, 0); }
     void MDIRestore(CWnd* pWnd) { ::SendMessageW(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->m_hWnd, 0); }

@@ -108,93 +108,11 @@ void COXMDIChildWndSizeDock::AppendSystemMenuItems(CMenu* pMenu)
 BOOL COXMDIChildWndSizeDock::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                                     CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
 {
-    if (pParentWnd == NULL)
-    {
-        CWinThread* pThread = AfxGetThread();
-        pParentWnd = pThread != NULL ? DYNAMIC_DOWNCAST(CMDIFrameWnd, pThread->m_pMainWnd) : NULL;
-    }
-    if (pParentWnd == NULL || pParentWnd->m_hWndMDIClient == NULL) return FALSE;
-    pParentWnd->RecalcLayout();
-
-    CREATESTRUCT cs;
-    cs.style = (LONG)(dwStyle | WS_CHILD);
-    cs.dwExStyle = 0;
-    cs.lpszClass = lpszClassName;
-    cs.lpszName = lpszWindowName;
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
-    cs.hwndParent = pParentWnd->m_hWnd;
-    cs.hMenu = NULL;
-    cs.hInstance = AfxGetInstanceHandle();
-    cs.lpCreateParams = (LPVOID)pContext;
-    if (!PreCreateWindow(cs))
-    {
-        PostNcDestroy();
-        return FALSE;
-    }
-
-    MDICREATESTRUCTW mcs;
-    mcs.szClass = cs.lpszClass;
-    mcs.szTitle = cs.lpszName;
-    mcs.hOwner = cs.hInstance;
-    mcs.x = cs.x;
-    mcs.y = cs.y;
-    mcs.cx = cs.cx;
-    mcs.cy = cs.cy;
-    mcs.style = (DWORD)cs.style & ~(WS_MAXIMIZE | WS_VISIBLE);
-    mcs.lParam = (LPARAM)cs.lpCreateParams;
-    AfxHookWindowCreate(this);
-    HWND hWnd = (HWND)::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, (LPARAM)&mcs);
-    if (!AfxUnhookWindowCreate()) PostNcDestroy();
-    if (hWnd == NULL) return FALSE;
-
-    if (cs.style & WS_VISIBLE)
-    {
-        ::BringWindowToTop(hWnd);
-        if (cs.style & WS_MINIMIZE)
-            ShowWindow(SW_SHOWMINIMIZED);
-        else if (cs.style & WS_MAXIMIZE)
-            ShowWindow(SW_SHOWMAXIMIZED);
-        else
-            ShowWindow(SW_SHOWNORMAL);
-        if (COXMDIFrameWndSizeDock* pDockFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pParentWnd))
-            pDockFrame->MDIActivate(this);
-        else
-            ::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)hWnd, 0);
-        ::SendMessageW(pParentWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
-    }
+    // A new child in a docking frame is activated through that frame's MDIActivate.
+    if (!CMDIChildWnd::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, pContext)) return FALSE;
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (pSysMenu != NULL) AppendSystemMenuItems(pSysMenu);
     return TRUE;
-}
-
-void COXMDIChildWndSizeDock::ActivateFrame(int nCmdShow)
-{
-    const BOOL bVisibleThen = (GetStyle() & WS_VISIBLE) != 0;
-    CMDIFrameWnd* pFrameWnd = GetMDIFrame();
-    if (nCmdShow == -1 && pFrameWnd != NULL)
-    {
-        // A new child follows a maximised active one.
-        BOOL bMaximized = FALSE;
-        GetActiveChild(&bMaximized);
-        const DWORD dwStyle = GetStyle();
-        if (bMaximized || (dwStyle & WS_MAXIMIZE))
-            nCmdShow = SW_SHOWMAXIMIZED;
-        else if (dwStyle & WS_MINIMIZE)
-            nCmdShow = SW_SHOWMINIMIZED;
-    }
-    CFrameWnd::ActivateFrame(nCmdShow);
-    if (pFrameWnd == NULL) return;
-    if (nCmdShow != SW_HIDE && (!bVisibleThen || GetActiveChild() != this))
-    {
-        if (COXMDIFrameWndSizeDock* pDockFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pFrameWnd))
-            pDockFrame->MDIActivate(this);
-        else
-            pFrameWnd->MDIActivate(this);
-    }
-    ::SendMessageW(pFrameWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 BOOL COXMDIChildWndSizeDock::DestroyWindow()
@@ -219,8 +137,6 @@ BOOL COXMDIChildWndSizeDock::DestroyWindow()
     return TRUE;
 }
 
-BOOL COXMDIChildWndSizeDock::PreTranslateMessage(MSG* pMsg) { return CMDIChildWnd::PreTranslateMessage(pMsg); }
-
 void COXMDIChildWndSizeDock::OnClose()
 {
     if (m_lpfnCloseProc != NULL && !(*m_lpfnCloseProc)(this)) return;
@@ -232,27 +148,7 @@ void COXMDIChildWndSizeDock::OnClose()
         m_bDestroying = FALSE;
         return;
     }
-    if (pDocument != NULL && pDocument->m_bAutoDelete)
-    {
-        // The document goes with its last frame.
-        BOOL bOtherFrame = FALSE;
-        for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;)
-        {
-            CView* pView = pDocument->GetNextView(pos);
-            if (AfxGetViewDocumentFrame(pView) != this)
-            {
-                bOtherFrame = TRUE;
-                break;
-            }
-        }
-        if (!bOtherFrame)
-        {
-            pDocument->OnCloseDocument();
-            return;
-        }
-        pDocument->PreCloseFrame(this);
-    }
-    DestroyWindow();
+    CloseFrameOfDocument(pDocument);
 }
 
 void COXMDIChildWndSizeDock::OnUpdateFrameTitle(BOOL bAddToTitle)

@@ -146,36 +146,6 @@ void COXMDIFrameWndSizeDock::UndockAllChildren()
     }
 }
 
-BOOL COXMDIFrameWndSizeDock::PreTranslateMessage(MSG* pMsg)
-{
-    if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_NCLBUTTONDOWN) AfxCancelModes(pMsg->hwnd);
-    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
-    CMDIChildWnd* pActiveChild = MDIGetActive();
-    if (pActiveChild != NULL && pActiveChild->PreTranslateMessage(pMsg)) return TRUE;
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
-    {
-        if (m_hAccelTable != NULL && ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
-        if (GetActiveView() == NULL && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) &&
-            ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
-            return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL COXMDIFrameWndSizeDock::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    CMDIChildWnd* pActiveChild = MDIGetActive();
-    if (pActiveChild != NULL && AfxCallWndProc(pActiveChild, pActiveChild->m_hWnd, WM_COMMAND, wParam, lParam) != 0)
-        return TRUE;
-    if (CFrameWnd::OnCommand(wParam, lParam)) return TRUE;
-    if (lParam == 0 && (wParam & 0xF000) == 0xF000)
-    {
-        DefWindowProc(WM_COMMAND, wParam, lParam);
-        return TRUE;
-    }
-    return FALSE;
-}
-
 LRESULT COXMDIFrameWndSizeDock::OnCommandHelp(WPARAM wParam, LPARAM lParam)
 {
     if (lParam == 0 && IsTracking()) lParam = HID_BASE_COMMAND + m_nIDTracking;
@@ -190,21 +160,6 @@ LRESULT COXMDIFrameWndSizeDock::OnCommandHelp(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return FALSE;
-}
-
-void COXMDIFrameWndSizeDock::OnUpdateFrameMenu(HMENU hMenuAlt)
-{
-    CMDIChildWnd* pActiveChild = MDIGetActive();
-    if (pActiveChild != NULL)
-        pActiveChild->OnUpdateFrameMenu(TRUE, pActiveChild, hMenuAlt);
-    else
-        ::SendMessageW(m_hWndMDIClient, WM_MDISETMENU, (WPARAM)(hMenuAlt != NULL ? hMenuAlt : m_hMenuDefault), 0);
-}
-
-CFrameWnd* COXMDIFrameWndSizeDock::GetActiveFrame()
-{
-    CMDIChildWnd* pActiveChild = MDIGetActive();
-    return pActiveChild != NULL ? static_cast<CFrameWnd*>(pActiveChild) : this;
 }
 
 void COXMDIFrameWndSizeDock::OnUpdateFrameTitle(BOOL bAddToTitle)

@@ -15,17 +15,14 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL DestroyWindow() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    CFrameWnd* GetActiveFrame() override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
 
     // The active docked child when there is one (never maximised), else the MDI client's; NULL
-    // when that window no longer exists.
-    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
-    void MDIActivate(CWnd* pWnd);
+    // when that window no longer exists. The MDI frame's routing of commands, keys and menus and
+    // its active frame go through it.
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const override;
+    void MDIActivate(CWnd* pWnd) override;
     BOOL IsDockedChild(CWnd* pWnd) const;
     void SetActiveDockedChild(CWnd* pWnd);
     BOOL IsActiveMaximized() const;

@@ -168,6 +168,19 @@ protected:
         if (ppDoc != nullptr) *ppDoc = doc;
         return DYNAMIC_DOWNCAST(COXMDIChildWndSizeDock, frame->MDIGetActive());
     }
+    // Two reports, the second (the active one) docked; false, with the failure reported, when a
+    // step fails.
+    bool OpenReportsSecondDocked(COXMDIChildWndSizeDock*& other, COXMDIChildWndSizeDock*& child)
+    {
+        other = OpenReport();
+        child = OpenReport();
+        EXPECT_NE(nullptr, other);
+        EXPECT_NE(nullptr, child);
+        if (other == nullptr || child == nullptr) return false;
+        const bool docked = child->SetDocked(TRUE) != FALSE;
+        EXPECT_TRUE(docked);
+        return docked;
+    }
     CRect ClientOfMDIClient()
     {
         CRect rect;
@@ -425,7 +438,8 @@ TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)
     enum How
     {
         CloseDocument, // the document closed by the program
-        CloseChild     // the child's own close
+        CloseChild,    // the child's own close
+        CloseCommand   // the File menu's Close, given to the main frame
     };
     const struct
     {
@@ -433,10 +447,8 @@ TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)
         bool floating;
         bool asksToSave;
     } cases[] = {
-        {CloseDocument, false, false},
-        {CloseDocument, true, false},
-        {CloseChild, false, true},
-        {CloseChild, true, true},
+        {CloseDocument, false, false}, {CloseDocument, true, false}, {CloseChild, false, true},
+        {CloseChild, true, true},      {CloseCommand, false, true},  {CloseCommand, true, true},
     };
     for (const auto& c : cases)
     {
@@ -458,8 +470,10 @@ TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)
 
         if (c.how == CloseDocument)
             doc->OnCloseDocument();
-        else
+        else if (c.how == CloseChild)
             child->SendMessage(WM_CLOSE);
+        else
+            frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
 
         // The main frame and the other document live on; the docked child goes with its bar.
         ASSERT_TRUE(::IsWindow(hFrame));
@@ -516,11 +530,8 @@ TEST_F(MdiDocking, ADocumentThatRefusesToCloseKeepsChildAndBar)
 
 TEST_F(MdiDocking, AFloatingViewBarOffersTheDockItemAndActivatesWithItsChild)
 {
-    COXMDIChildWndSizeDock* other = OpenReport();
-    COXMDIChildWndSizeDock* child = OpenReport();
-    ASSERT_NE(nullptr, other);
-    ASSERT_NE(nullptr, child);
-    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXMDIChildWndSizeDock *other = nullptr, *child = nullptr;
+    ASSERT_TRUE(OpenReportsSecondDocked(other, child));
     frame->FloatControlBar(&child->m_wndViewBar, CPoint(320, 260));
     COXSizableMiniDockFrameWnd* floating =
         DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, child->m_wndViewBar.GetParentFrame());
@@ -769,11 +780,8 @@ TEST_F(MdiDocking, TheStatusBarCommandTogglesTheBarAndMovesOnFromAHiddenFloatWin
 
 TEST_F(MdiDocking, HelpShowsTheContextOrTheMenuItemUnderSelection)
 {
-    COXMDIChildWndSizeDock* other = OpenReport();
-    COXMDIChildWndSizeDock* child = OpenReport();
-    ASSERT_NE(nullptr, other);
-    ASSERT_NE(nullptr, child);
-    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXMDIChildWndSizeDock *other = nullptr, *child = nullptr;
+    ASSERT_TRUE(OpenReportsSecondDocked(other, child));
     frame->MDIActivate(child);
 
     EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0x1234));
@@ -860,11 +868,8 @@ TEST_F(MdiDocking, AnUnhandledCommandClearsTheActiveViewOutsidePrintPreview)
 
 TEST_F(MdiDocking, TheWrapperPassesHitTestsClicksAndActivationToItsBar)
 {
-    COXMDIChildWndSizeDock* other = OpenReport();
-    COXMDIChildWndSizeDock* child = OpenReport();
-    ASSERT_NE(nullptr, other);
-    ASSERT_NE(nullptr, child);
-    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXMDIChildWndSizeDock *other = nullptr, *child = nullptr;
+    ASSERT_TRUE(OpenReportsSecondDocked(other, child));
     COXSizeViewBar& bar = child->m_wndViewBar;
     COXSizeBarWrapper* wrapper = bar.GetWrapper();
     // The wrapper takes the view in once the docked bar has its place.
@@ -906,11 +911,8 @@ TEST_F(MdiDocking, TheWrapperPassesHitTestsClicksAndActivationToItsBar)
 
 TEST_F(MdiDocking, TheViewBarActivatesFromEachOfItsThreeSources)
 {
-    COXMDIChildWndSizeDock* other = OpenReport();
-    COXMDIChildWndSizeDock* child = OpenReport();
-    ASSERT_NE(nullptr, other);
-    ASSERT_NE(nullptr, child);
-    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXMDIChildWndSizeDock *other = nullptr, *child = nullptr;
+    ASSERT_TRUE(OpenReportsSecondDocked(other, child));
     COXSizeViewBar& bar = child->m_wndViewBar;
     frame->RecalcLayout();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindow(bar.GetWrapper()->m_hWnd) != FALSE; }));
@@ -939,6 +941,85 @@ TEST_F(MdiDocking, TheViewBarActivatesFromEachOfItsThreeSources)
         EXPECT_TRUE(bar.IsActive());
         EXPECT_EQ(view->m_hWnd, ::GetFocus());
     }
+}
+
+TEST_F(MdiDocking, AFloatingViewBarTellsItsFrameOfTheFramesActivationAndLeavesTheFocus)
+{
+    COXMDIChildWndSizeDock *other = nullptr, *child = nullptr;
+    ASSERT_TRUE(OpenReportsSecondDocked(other, child));
+    COXSizeViewBar& bar = child->m_wndViewBar;
+    frame->FloatControlBar(&bar, CPoint(320, 260));
+    COXSizableMiniDockFrameWnd* floating = DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, bar.GetParentFrame());
+    ASSERT_NE(nullptr, floating);
+
+    for (const BOOL bActive : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(bActive ? "active" : "inactive");
+        other->SetFocus();
+        const HWND hFocus = ::GetFocus();
+        testsupport::MessageRecorder told(floating->m_hWnd);
+        told.RecordOnly({WM_NCACTIVATE, WM_FLOATSTATUS});
+        EXPECT_EQ(1, bar.SendMessage(WM_OX_BARACTIVATE, bActive, 1));
+        const auto& seen = told.Recorded();
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ((UINT)WM_NCACTIVATE, seen[0].message);
+        EXPECT_EQ((WPARAM)FALSE, seen[0].wParam);
+        EXPECT_EQ((UINT)WM_FLOATSTATUS, seen[1].message);
+        EXPECT_EQ((WPARAM)(bActive ? FS_ACTIVATE : FS_DEACTIVATE), seen[1].wParam);
+        EXPECT_EQ(bActive, bar.IsActive());
+        if (bActive)
+        {
+            // An active bar takes the focus into itself: the floating frame becomes the active
+            // window, so the main frame tells its floating windows it is no longer active and the
+            // floating frame's caption turns active. Nothing else is said to it.
+            EXPECT_TRUE(::GetFocus() == bar.m_hWnd || ::IsChild(bar.m_hWnd, ::GetFocus()));
+            EXPECT_EQ(floating->m_hWnd, ::GetActiveWindow());
+            ASSERT_EQ(4u, seen.size());
+            EXPECT_EQ((UINT)WM_FLOATSTATUS, seen[2].message);
+            EXPECT_EQ((WPARAM)FS_DEACTIVATE, seen[2].wParam);
+            EXPECT_EQ((UINT)WM_NCACTIVATE, seen[3].message);
+            EXPECT_EQ((WPARAM)TRUE, seen[3].wParam);
+        }
+        else
+        {
+            // Told inactive, the bar leaves the focus where it is.
+            EXPECT_EQ(hFocus, ::GetFocus());
+            EXPECT_EQ(2u, seen.size());
+        }
+    }
+}
+
+TEST_F(MdiDocking, ADoubleClickOnTheCaptionFloatsTheViewBarButNotOneOnTheWrapper)
+{
+    COXMDIChildWndSizeDock* child = OpenReport();
+    ASSERT_NE(nullptr, child);
+    ASSERT_TRUE(child->SetDocked(TRUE));
+    COXSizeViewBar& bar = child->m_wndViewBar;
+    COXSizeBarWrapper* wrapper = bar.GetWrapper();
+    frame->RecalcLayout();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::IsWindow(wrapper->m_hWnd) != FALSE; }));
+    ASSERT_FALSE(bar.IsFloating());
+    // The wrapper passes the double click on, where it hits the wrapper: a child window of the bar
+    // is a tool of the bar, and a double click on a tool leaves the docking alone.
+    CRect rect;
+    wrapper->GetClientRect(rect);
+    const CPoint client = rect.CenterPoint();
+    testsupport::MessageRecorder passed(bar.m_hWnd);
+    passed.RecordOnly({WM_LBUTTONDBLCLK});
+    wrapper->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    EXPECT_EQ(1u, passed.Recorded().size());
+    EXPECT_FALSE(bar.IsFloating());
+
+    // On the caption (outside the client area, which a docked bar's hit test also calls its
+    // client) the same double click floats the bar.
+    CRect window, inside;
+    bar.GetWindowRect(window);
+    bar.ScreenToClient(window);
+    bar.GetClientRect(inside);
+    const CPoint caption(window.left + 3, window.top + 3);
+    ASSERT_FALSE(inside.PtInRect(caption));
+    bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(caption.x, caption.y));
+    EXPECT_TRUE(bar.IsFloating());
 }
 
 TEST_F(MdiDocking, AFloatWindowComesToTheTopAndClosesWithABarThatGoesOnClose)

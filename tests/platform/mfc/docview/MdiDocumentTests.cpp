@@ -241,6 +241,59 @@ TEST_F(MdiDocuments, AModifiedDocumentAsksBeforeItsLastFrameCloses)
     EXPECT_EQ(0, CReportDoc::s_live);
 }
 
+TEST_F(MdiDocuments, TheCloseCommandClosesTheActiveDocumentWithAllItsFramesOnceAsked)
+{
+    CDocument* other = reports->OpenDocumentFile(NULL);
+    CDocument* doc = reports->OpenDocumentFile(NULL);
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(nullptr, doc);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    ASSERT_EQ(3, ChildCount());
+    doc->SetModifiedFlag();
+
+    // The command reaches the active child's document through the frame; refused, all stays.
+    app->answer = IDCANCEL;
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    ASSERT_EQ(1u, app->prompts.size());
+    EXPECT_STREQ(L"Save changes to Report2?", app->prompts[0]);
+    EXPECT_EQ(3, ChildCount());
+    EXPECT_EQ(2, CReportDoc::s_live);
+
+    // Answered once, both frames of the document go and the other document stays.
+    app->answer = IDNO;
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_EQ(2u, app->prompts.size());
+    EXPECT_EQ(1, ChildCount());
+    EXPECT_EQ(1, CReportDoc::s_live);
+    CMDIChildWnd* left = frame->MDIGetActive();
+    ASSERT_NE(nullptr, left);
+    EXPECT_EQ(other, left->GetActiveDocument());
+
+    // An unmodified document closes without a question.
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_EQ(2u, app->prompts.size());
+    EXPECT_EQ(0, ChildCount());
+    EXPECT_EQ(0, CReportDoc::s_live);
+}
+
+TEST_F(MdiDocuments, TheSaveCommandWritesTheDocumentUnderItsName)
+{
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetTempPathW(MAX_PATH, folder));
+    const CString path = CString(folder) + L"reelmill-report-save.rpt";
+    ::DeleteFileW(path);
+    CDocument* doc = reports->OpenDocumentFile(NULL);
+    ASSERT_NE(nullptr, doc);
+    doc->SetPathName(path);
+    doc->SetModifiedFlag();
+
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(path));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(app->prompts.empty());
+    ::DeleteFileW(path);
+}
+
 TEST_F(MdiDocuments, TheMainFrameClosesItsDocumentsFirst)
 {
     CDocument* modified = reports->OpenDocumentFile(NULL);
