@@ -64,10 +64,8 @@ CMDIChildWnd* COXMDIChildWndSizeDock::GetActiveChild(BOOL* pbMaximized) const
     CMDIChildWnd* pChild = NULL;
     if (pbMaximized != NULL) *pbMaximized = FALSE;
     if (pFrame == NULL) return NULL;
-    if (COXMDIFrameWndSizeDock* pDockFrame = DYNAMIC_DOWNCAST(COXMDIFrameWndSizeDock, pFrame))
-        pChild = pDockFrame->MDIGetActive(pbMaximized);
-    else
-        pChild = pFrame->MDIGetActive(pbMaximized);
+    // A docking frame answers with its own active child (the call is virtual).
+    pChild = pFrame->MDIGetActive(pbMaximized);
     if (pChild != NULL && !::IsWindow(pChild->m_hWnd)) pChild = NULL;
     return pChild;
 }

@@ -231,10 +231,7 @@ BOOL COXSizeViewBar::DockChild(COXMDIChildWndSizeDock* pOwner, DWORD dwSide, BOO
         }
         const BOOL bDocked = pOwner->m_bDocked;
         pOwner->m_bDocked = TRUE;
-        if (pDockFrame != NULL)
-            pDockFrame->MDIActivate(pOwner);
-        else
-            ::SendMessageW(pFrame->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pOwner->m_hWnd, 0);
+        pFrame->MDIActivate(pOwner); // a docking frame's own, the call being virtual
         pOwner->m_bDocked = bDocked;
     }
     pOwner->ShowWindow(SW_HIDE);

@@ -21,6 +21,13 @@ namespace
 
 using namespace dockhost;
 
+// A bar side and title the caption drawing tests go through.
+struct CaptionCase
+{
+    DWORD dwAlign;
+    const wchar_t* title;
+};
+
 class DockingBehaviour : public DockingHost
 {
 protected:
@@ -506,19 +513,14 @@ TEST_F(DockingBehaviour, ClassicCaptionGripLinesFillTheStripAfterTheTitle)
     const COLORREF clrLight = ::GetSysColor(COLOR_BTNHIGHLIGHT), clrDark = ::GetSysColor(COLOR_BTNSHADOW);
     CFont arial;
     ASSERT_TRUE(arial.CreatePointFont(100, L"Arial"));
-    struct Case
-    {
-        DWORD dwAlign;
-        const wchar_t* title;
-    };
-    const Case cases[] = {
+    const CaptionCase cases[] = {
         {CBRS_ALIGN_TOP, L"Grip"},
         {CBRS_ALIGN_TOP, L""},
         {CBRS_ALIGN_LEFT, L"Grip"},
         {CBRS_ALIGN_LEFT, L""},
         {CBRS_ALIGN_TOP, L"A title much longer than the caption strip of the bar"},
     };
-    for (const Case& c : cases)
+    for (const CaptionCase& c : cases)
     {
         const BOOL bVerticalStrip = c.dwAlign == CBRS_ALIGN_TOP;
         const std::string what = std::string(CStringA(c.title)) + (bVerticalStrip ? " top" : " left");
@@ -574,19 +576,14 @@ TEST_F(DockingBehaviour, XPCaptionGripLinesFollowTheTitle)
     COXDockbarSkin* pSkin = pLook->GetDockbarSkin();
     const COLORREF clrGrip = pLook->GetGripperColor(), clrText = ::GetSysColor(COLOR_WINDOWTEXT);
     ASSERT_NE(clrGrip, clrText);
-    struct Case
-    {
-        DWORD dwAlign;
-        const wchar_t* title;
-    };
-    const Case cases[] = {
+    const CaptionCase cases[] = {
         {CBRS_ALIGN_LEFT, L"Grip"},
         {CBRS_ALIGN_LEFT, L""},
         {CBRS_ALIGN_TOP, L"Grip"},
         {CBRS_ALIGN_TOP, L""},
         {CBRS_ALIGN_LEFT, L"A title much longer than the caption strip of the bar"},
     };
-    for (const Case& c : cases)
+    for (const CaptionCase& c : cases)
     {
         const std::string what = std::string(CStringA(c.title)) + (c.dwAlign == CBRS_ALIGN_TOP ? " top" : " left");
         COXSizeControlBar bar(0);
