@@ -1,9 +1,24 @@
 #include "core/Log.h"
+#include <chrono>
 #include <cstdarg>
 
-CLog::CLog(size_t nPendingLimit)
-    : m_nPendingLimit(nPendingLimit > 0 ? nPendingLimit : 1), m_pSink(NULL), m_nDropped(0), m_bDelivering(false)
+CLog::CLog(size_t nPendingLimit, DWORD nSinkStallBoundMs)
+    : m_nPendingLimit(nPendingLimit > 0 ? nPendingLimit : 1), m_nSinkStallBoundMs(nSinkStallBoundMs), m_pSink(NULL),
+      m_bSinkOnLogThread(false), m_nLastNumber(0), m_nDropped(0), m_nDroppedNoRoom(0), m_bDelivering(false),
+      m_pWriting(NULL), m_nWrittenCount(0), m_nClosingNumber(0), m_bStopping(false)
 {
+}
+
+CLog::~CLog()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_bStopping = true;
+    }
+    m_wake.notify_all();
+    // The thread ends at its next look at the queue: at once, or after the line it writes, which
+    // a sink finishes within its bound.
+    if (m_deliveryThread.joinable()) m_deliveryThread.join();
 }
 
 CLog& CLog::Instance()
@@ -14,38 +29,88 @@ CLog& CLog::Instance()
 
 void CLog::Write(int nLevel, LPCTSTR lpszText)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_lock);
+    WaitForRoom(lock);
     Keep(nLevel, lpszText);
-    Deliver();
+    if (m_pSink.load() != NULL && m_bSinkOnLogThread)
+        m_wake.notify_one();
+    else
+        Deliver();
 }
 
-void CLog::RegisterSink(CLogSink* pSink)
+void CLog::WaitForRoom(std::unique_lock<std::recursive_mutex>& lock)
+{
+    // A line the sink logs while it writes never waits: the thread that would make room is its own.
+    if (m_pSink.load() == NULL || !m_bSinkOnLogThread || IsLogThread() || m_pending.size() < m_nPendingLimit)
+        return;
+    m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
+                    [this] { return m_pending.size() < m_nPendingLimit || m_pSink.load() == NULL || !m_bSinkOnLogThread; });
+}
+
+void CLog::RegisterSink(CLogSink* pSink, SinkThread thread)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_pSink.store(pSink);
-    Deliver();
+    m_bSinkOnLogThread = pSink != NULL && thread == SINK_ON_LOG_THREAD;
+    m_nClosingNumber = 0;
+    if (!m_bSinkOnLogThread)
+    {
+        Deliver();
+        return;
+    }
+    // Started under the lock, so the thread's identity is known before it first looks at the queue.
+    if (!m_deliveryThread.joinable()) m_deliveryThread = std::thread(&CLog::RunDeliveryThread, this);
+    m_wake.notify_one();
 }
 
 void CLog::UnregisterSink(CLogSink* pSink)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_lock);
     CLogSink* expected = pSink;
     m_pSink.compare_exchange_strong(expected, NULL);
+    if (pSink != NULL && !IsLogThread())
+    {
+        m_done.wait_for(lock, std::chrono::milliseconds(kSinkWriteBoundMs),
+                        [this, pSink] { return m_pWriting != pSink; });
+    }
 }
 
 void CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_lock);
+    WaitForRoom(lock);
     if (pSink == NULL || m_pSink.load() != pSink)
     {
         Write(nLevel, lpszText);
         return;
     }
     Keep(nLevel, lpszText);
-    // Up to this line and no further: lines the sink itself logs meanwhile queue behind it.
-    Deliver(m_pending.size());
-    CLogSink* expected = pSink;
-    m_pSink.compare_exchange_strong(expected, NULL);
+    if (!m_bSinkOnLogThread)
+    {
+        // Up to this line and no further: lines the sink itself logs meanwhile queue behind it.
+        Deliver(m_pending.size());
+        CLogSink* expected = pSink;
+        m_pSink.compare_exchange_strong(expected, NULL);
+        return;
+    }
+    // The log's thread removes the sink once it has written this line.
+    m_nClosingNumber = m_nLastNumber;
+    m_wake.notify_one();
+    if (IsLogThread()) return; // the sink closes itself: its line follows the one it is writing
+    // Waits as long as the sink keeps taking lines (each within its bound), so that a long queue
+    // is written out, but not for a sink that has stopped.
+    for (;;)
+    {
+        const uint64_t written = m_nWrittenCount;
+        const bool progressed = m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
+                                                [this, pSink, written]
+                                                { return m_pSink.load() != pSink || m_nWrittenCount != written; });
+        if (m_pSink.load() != pSink) return;
+        if (!progressed) break;
+    }
+    // The sink took nothing in that time: the lines stay kept, and it is let go.
+    m_pSink.store(NULL);
+    m_nClosingNumber = 0;
 }
 
 size_t CLog::PendingCount() const
@@ -57,7 +122,7 @@ size_t CLog::PendingCount() const
 size_t CLog::DroppedCount() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return m_nDropped;
+    return m_nDropped + m_nDroppedNoRoom;
 }
 
 void CLog::Keep(int nLevel, LPCTSTR lpszText)
@@ -65,9 +130,33 @@ void CLog::Keep(int nLevel, LPCTSTR lpszText)
     if (m_pending.size() >= m_nPendingLimit)
     {
         m_pending.pop_front();
-        ++m_nDropped;
+        if (m_pSink.load() != NULL && m_bSinkOnLogThread)
+            ++m_nDroppedNoRoom;
+        else
+            ++m_nDropped;
     }
-    m_pending.push_back(PendingLine{nLevel, CString(lpszText != NULL ? lpszText : _T(""))});
+    m_pending.push_back(PendingLine{nLevel, CString(lpszText != NULL ? lpszText : _T("")), ++m_nLastNumber});
+}
+
+CString CLog::TakeDroppedNote()
+{
+    CString note;
+    if (m_nDropped > 0)
+    {
+        note.Format(_T("[Log] %u older lines were dropped: only the last %u lines logged before the log viewer ")
+                    _T("was found are kept.\n"),
+                    static_cast<unsigned>(m_nDropped), static_cast<unsigned>(m_nPendingLimit));
+        m_nDropped = 0;
+    }
+    else if (m_nDroppedNoRoom > 0)
+    {
+        note.Format(_T("[Log] %u lines were dropped: the log viewer took no line for %u ms while %u lines ")
+                    _T("waited for it.\n"),
+                    static_cast<unsigned>(m_nDroppedNoRoom), static_cast<unsigned>(m_nSinkStallBoundMs),
+                    static_cast<unsigned>(m_nPendingLimit));
+        m_nDroppedNoRoom = 0;
+    }
+    return note;
 }
 
 // Every line passes through the queue, so a line logged by the sink itself while it writes (the
@@ -83,20 +172,56 @@ void CLog::Deliver(size_t nLines)
     } reset{m_bDelivering};
 
     CLogSink* pSink = m_pSink.load();
-    if (pSink != NULL && m_nDropped > 0)
-    {
-        CString note;
-        note.Format(_T("[Log] %u older lines were dropped: only the last %u lines logged before the log viewer ")
-                    _T("was found are kept.\n"),
-                    static_cast<unsigned>(m_nDropped), static_cast<unsigned>(m_nPendingLimit));
-        m_nDropped = 0;
+    if (pSink == NULL) return;
+    for (CString note = TakeDroppedNote(); !note.IsEmpty(); note = TakeDroppedNote())
         pSink->WriteLogLine(LOG_LEVEL_ERROR, note);
-    }
     for (; nLines > 0 && !m_pending.empty() && (pSink = m_pSink.load()) != NULL; --nLines)
     {
         PendingLine line = m_pending.front();
         m_pending.pop_front();
         pSink->WriteLogLine(line.nLevel, line.strText);
+    }
+}
+
+bool CLog::HasLineForLogThread() const
+{
+    if (m_pSink.load() == NULL || !m_bSinkOnLogThread) return false;
+    if (m_nDropped > 0 || m_nDroppedNoRoom > 0) return true;
+    return !m_pending.empty() && (m_nClosingNumber == 0 || m_pending.front().nNumber <= m_nClosingNumber);
+}
+
+// Writes one line at a time outside the lock, so that threads logging meanwhile only queue.
+void CLog::RunDeliveryThread()
+{
+    std::unique_lock<std::recursive_mutex> lock(m_lock);
+    for (;;)
+    {
+        m_wake.wait(lock, [this] { return m_bStopping || HasLineForLogThread(); });
+        if (m_bStopping) return;
+        CLogSink* pSink = m_pSink.load();
+        int level = LOG_LEVEL_ERROR;
+        CString text = TakeDroppedNote();
+        uint64_t number = 0;
+        if (text.IsEmpty())
+        {
+            level = m_pending.front().nLevel;
+            text = m_pending.front().strText;
+            number = m_pending.front().nNumber;
+            m_pending.pop_front();
+        }
+        m_pWriting = pSink;
+        lock.unlock();
+        pSink->WriteLogLine(level, text);
+        lock.lock();
+        m_pWriting = NULL;
+        ++m_nWrittenCount;
+        if (m_nClosingNumber != 0 && number >= m_nClosingNumber)
+        {
+            CLogSink* expected = pSink;
+            m_pSink.compare_exchange_strong(expected, NULL);
+            m_nClosingNumber = 0;
+        }
+        m_done.notify_all();
     }
 }
 

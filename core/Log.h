@@ -4,15 +4,24 @@
 // log viewer's window (and unregisters before it lets the viewer go); a test registers its own.
 // Until a sink is registered the lines are kept, the latest CLog::kPendingLines of them, and the
 // sink receives them first, in order, with a note of how many older ones were dropped.
+//
+// A sink is written either by the thread that logs (the default: the line has reached the sink
+// when Write returns) or by the log's own delivery thread (SINK_ON_LOG_THREAD: Write only queues
+// the line, so a thread that logs never waits for a slow sink, such as another process's window,
+// unless CLog::kPendingLines lines already wait for it).
 #include <afx.h>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include "protocol/LogRecord.h"
 
-// Receives the log's lines. Calls are serialised under the log's lock (never two at once, in the
-// order the lines were logged), so a sink needs no lock of its own for its buffers. A line the
-// sink itself logs while writing is kept and written after the current one.
+// Receives the log's lines. Calls are serialised (never two at once, in the order the lines were
+// logged), so a sink needs no lock of its own for its buffers. A line the sink itself logs while
+// writing is kept and written after the current one. A sink written by the log's thread must
+// return from each call within CLog::kSinkWriteBoundMs.
 class CLogSink
 {
 public:
@@ -25,10 +34,25 @@ protected:
 class CLog
 {
 public:
-    // How many lines are kept while no sink is registered.
+    // How many lines are kept while no sink is registered, and how many may wait for a sink
+    // written by the log's thread before a thread that logs waits for room.
     static const size_t kPendingLines = 256;
+    // A sink on the log's thread that takes no line for this long is not waited for: a thread
+    // that finds no room drops the oldest waiting line instead, and the closing line's wait gives
+    // up on the sink. Far more than the main window's sink takes for a line.
+    static const DWORD kSinkStallBoundMs = 20000;
+    // The longest a sink written by the log's thread may take for one line; unregistering such a
+    // sink waits at most this long for the line it is writing.
+    static const DWORD kSinkWriteBoundMs = 30000;
 
-    explicit CLog(size_t nPendingLimit = kPendingLines);
+    enum SinkThread
+    {
+        SINK_ON_CALLER,     // written by the thread that logs, before Write returns
+        SINK_ON_LOG_THREAD, // written by the log's delivery thread
+    };
+
+    explicit CLog(size_t nPendingLimit = kPendingLines, DWORD nSinkStallBoundMs = kSinkStallBoundMs);
+    ~CLog();
     CLog(const CLog&) = delete;
     CLog& operator=(const CLog&) = delete;
 
@@ -40,18 +64,20 @@ public:
     // when the limit is reached). Thread-safe.
     void Write(int nLevel, LPCTSTR lpszText);
 
-    // Makes `pSink` the sink and hands it the kept lines first. Replaces an earlier sink.
-    void RegisterSink(CLogSink* pSink);
+    // Makes `pSink` the sink and hands it the kept lines first (on the log's thread when asked
+    // for, after this returns). Replaces an earlier sink.
+    void RegisterSink(CLogSink* pSink, SinkThread thread = SINK_ON_CALLER);
     // Removes `pSink` if it is the sink; when this returns, no other thread is inside it.
     void UnregisterSink(CLogSink* pSink);
     // The sink's closing line: `pSink` receives what is still kept and this line as its last one,
     // and is removed in the same step, so no line of another thread (nor one the sink logs while
-    // it writes) comes after it; such lines are kept for the next sink. When `pSink` is not the
-    // sink, the line is written as any other.
+    // it writes) comes after it; such lines are kept for the next sink. Returns once the line is
+    // written. When `pSink` is not the sink, the line is written as any other.
     void WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText);
     bool HasSink() const { return m_pSink.load() != NULL; }
 
-    // Lines kept for the next sink, and how many older ones were dropped (for tests).
+    // Lines kept for the next sink or waiting for the log's thread, and how many older ones were
+    // dropped (for tests).
     size_t PendingCount() const;
     size_t DroppedCount() const;
 
@@ -60,19 +86,40 @@ private:
     {
         int nLevel;
         CString strText;
+        uint64_t nNumber; // in the order logged, from 1
     };
+    // Holds a thread that logs while the queue of a sink on the log's thread is full (bounded).
+    void WaitForRoom(std::unique_lock<std::recursive_mutex>& lock);
     void Keep(int nLevel, LPCTSTR lpszText);
-    // Hands the kept lines to the sink, at most `nLines` of them.
+    // The note for dropped lines, or an empty string when none were dropped; resets the counts.
+    CString TakeDroppedNote();
+    // Hands the kept lines to the sink on this thread, at most `nLines` of them.
     void Deliver(size_t nLines = static_cast<size_t>(-1));
+    bool IsLogThread() const { return std::this_thread::get_id() == m_deliveryThread.get_id(); }
+    bool HasLineForLogThread() const;
+    void RunDeliveryThread();
 
     const size_t m_nPendingLimit;
+    const DWORD m_nSinkStallBoundMs;
     // Read without the lock by HasSink; changed and used for delivery only under the lock.
     std::atomic<CLogSink*> m_pSink;
-    // Recursive: a sink (or what it calls) may log while it writes.
+    bool m_bSinkOnLogThread;
+    // Recursive: a sink written on the caller's thread (or what it calls) may log while it writes.
     mutable std::recursive_mutex m_lock;
     std::deque<PendingLine> m_pending;
-    size_t m_nDropped;
+    uint64_t m_nLastNumber;
+    size_t m_nDropped;        // kept lines dropped while no sink was registered
+    size_t m_nDroppedNoRoom;  // waiting lines dropped when a sink on the log's thread took none in time
     bool m_bDelivering;
+
+    // The log's delivery thread, started with the first sink that asks for it.
+    std::thread m_deliveryThread;
+    std::condition_variable_any m_wake; // lines for the log's thread, or the end
+    std::condition_variable_any m_done; // a line written there: room, a sink left, a closing line written
+    CLogSink* m_pWriting;               // the sink the log's thread is inside, outside the lock
+    uint64_t m_nWrittenCount;           // lines the log's thread has written
+    uint64_t m_nClosingNumber;          // the registered sink's last line, once WriteLast names it
+    bool m_bStopping;
 };
 
 // printf-style (Microsoft conventions: %s is a wide string, %I64d a 64-bit number) into

@@ -52,7 +52,8 @@ void EndViewerProcess(PROCESS_INFORMATION& process)
 
 } // namespace
 
-// Called by the log under its lock: one line at a time, so the one record needs no lock of its own.
+// Called by the log's own thread, one line at a time, so the one record needs no lock of its own;
+// a send that waits for the viewer holds up no thread that logs.
 void CreelmillDlg::WriteLogLine(int nLevel, LPCTSTR lpszText)
 {
     m_logRecord.m_nLevel = nLevel;
@@ -82,8 +83,8 @@ void CreelmillDlg::SendLogRecord()
     // and ending the log for the rest of the run for one line would lose far more than that line:
     // the viewer is kept. One whose window is gone, or which lets the next line go late as well,
     // has stopped answering: each further line would wait as long again, so none is sent any more
-    // and the close does not wait for it. Every send runs under the log's lock, so no other line
-    // is on its way to the window now.
+    // and the close does not wait for it. The log sends one line at a time, so no other line is
+    // on its way to the window now.
     if (!m_bLogViewerLate && ::IsWindow(hViewer))
     {
         m_bLogViewerLate = TRUE;
@@ -221,8 +222,10 @@ void CreelmillDlg::FinishLogViewerStart(BOOL bSignalled)
         EndViewerProcess(m_logViewerProcess);
         return;
     }
-    // The lines kept since start-up (settings, profiles) go to the viewer first.
-    CLog::Instance().RegisterSink(this);
+    // The lines kept since start-up (settings, profiles) go to the viewer first. The log's own
+    // thread sends them and every later line, so that this window answers while the viewer takes
+    // them (on a loaded machine a line can take tens of milliseconds).
+    CLog::Instance().RegisterSink(this, CLog::SINK_ON_LOG_THREAD);
 }
 
 void CreelmillDlg::StartLogViewer()

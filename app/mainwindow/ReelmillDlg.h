@@ -5,6 +5,7 @@
 // of its controls and their texts; FileList.cpp the operations on the rows of the file list.
 #include <afxwin.h>
 #include <afxcmn.h>
+#include <atomic>
 #include <memory>
 #include <vector>
 #include <afxtempl.h>
@@ -87,7 +88,8 @@ public:
     volatile LONG m_nLogViewerStart = LOG_VIEWER_IDLE;
     // The crash path's close: "Abort By Unknow Error" at level 2, then the same wait as at shutdown.
     void CloseLogViewer();
-    // The sink: one line (already formatted) into m_logRecord, sent to the viewer.
+    // The sink, written by the log's own thread: one line (already formatted) into m_logRecord,
+    // sent to the viewer.
     void WriteLogLine(int nLevel, LPCTSTR lpszText) override;
     BOOL HasLogViewerWindow() const { return m_pLogViewerWnd != NULL; }
 
@@ -118,8 +120,10 @@ public:
     HANDLE m_hLogInitEvent;
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;
-    CWnd* m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
-    BOOL m_bLogViewerLate; // the last line sent was not taken in time
+    // Written by the log's thread as it sends (it gives up on a viewer that stops answering), read
+    // by this window's.
+    std::atomic<CWnd*> m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
+    std::atomic<BOOL> m_bLogViewerLate; // the last line sent was not taken in time
     CWnd m_logViewerWnd;
     struCLogRecord m_logRecord;
     CString m_strPauseBitmap;

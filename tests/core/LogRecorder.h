@@ -20,8 +20,13 @@ struct LoggedLine
 class LogRecorder : public CLogSink
 {
 public:
-    explicit LogRecorder(CLog& log = CLog::Instance()) : m_log(log) { m_log.RegisterSink(this); }
-    ~LogRecorder() { m_log.UnregisterSink(this); }
+    explicit LogRecorder(CLog& log = CLog::Instance(), CLog::SinkThread thread = CLog::SINK_ON_CALLER) : m_log(log)
+    {
+        m_log.RegisterSink(this, thread);
+    }
+    ~LogRecorder() { Unregister(); }
+    // A sink derived from this one unregisters in its own destructor, before its part is gone.
+    void Unregister() { m_log.UnregisterSink(this); }
     LogRecorder(const LogRecorder&) = delete;
     LogRecorder& operator=(const LogRecorder&) = delete;
 

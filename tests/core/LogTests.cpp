@@ -2,13 +2,17 @@
 // lines with its note, sinks that come and go, many threads, a sink that logs, and LogPrintf.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 #include "core/Log.h"
+#include "support/MessagePump.h"
 #include "tests/core/LogRecorder.h"
 
 using testsupport::LoggedLine;
 using testsupport::LogRecorder;
+using testsupport::kHarnessTimeoutMs;
+using testsupport::PumpUntil;
 
 namespace
 {
@@ -20,8 +24,9 @@ struct EchoingSink : LogRecorder
 {
     CLog& log;
     const std::wstring trigger, echo;
-    EchoingSink(CLog& target, const wchar_t* triggerText, const wchar_t* echoText)
-        : LogRecorder(target), log(target), trigger(triggerText), echo(echoText)
+    EchoingSink(CLog& target, const wchar_t* triggerText, const wchar_t* echoText,
+                CLog::SinkThread thread = CLog::SINK_ON_CALLER)
+        : LogRecorder(target, thread), log(target), trigger(triggerText), echo(echoText)
     {
     }
     void WriteLogLine(int nLevel, LPCTSTR lpszText) override
@@ -122,83 +127,230 @@ TEST(LogObject, ALineTheSinkLogsWhileWritingFollowsTheLineBeingWritten)
     EXPECT_EQ((std::vector<LoggedLine>{{0, L"echo me"}, {0, L"echo"}, {0, L"next"}}), sink.Lines());
 }
 
+// Both ways of writing the sink: on the caller's thread, and on the log's own thread (where the
+// closing line is what waits until everything before it is written).
+const CLog::SinkThread kSinkThreads[] = {CLog::SINK_ON_CALLER, CLog::SINK_ON_LOG_THREAD};
+
 TEST(LogObject, ThreadsLoggingWhileTheSinkArrivesLoseNoLineAndKeepTheirOrder)
 {
-    const int kThreads = 8, kLines = 300;
-    CLog log(kThreads * kLines);
-    std::atomic<int> written{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
+    for (CLog::SinkThread sinkThread : kSinkThreads)
     {
-        threads.emplace_back(
-            [&log, &written, t]
-            {
-                for (int i = 0; i < kLines; ++i)
+        SCOPED_TRACE(sinkThread);
+        const int kThreads = 8, kLines = 300;
+        CLog log(kThreads * kLines);
+        std::atomic<int> written{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back(
+                [&log, &written, t]
                 {
-                    log.Write(LOG_LEVEL_INFO, (std::to_wstring(t) + L" " + std::to_wstring(i)).c_str());
-                    ++written;
-                }
-            });
-    }
-    // Register while the threads are under way (some lines before, some after).
-    while (written.load() < kThreads * kLines / 4) std::this_thread::yield();
-    LogRecorder sink(log);
-    for (std::thread& thread : threads) thread.join();
+                    for (int i = 0; i < kLines; ++i)
+                    {
+                        log.Write(LOG_LEVEL_INFO, (std::to_wstring(t) + L" " + std::to_wstring(i)).c_str());
+                        ++written;
+                    }
+                });
+        }
+        // Register while the threads are under way (some lines before, some after).
+        while (written.load() < kThreads * kLines / 4) std::this_thread::yield();
+        LogRecorder sink(log, sinkThread);
+        for (std::thread& thread : threads) thread.join();
+        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
 
-    std::vector<LoggedLine> lines = sink.Lines();
-    ASSERT_EQ(static_cast<size_t>(kThreads * kLines), lines.size());
-    std::vector<int> next(kThreads, 0);
-    for (const LoggedLine& line : lines)
-    {
-        int thread = -1, number = -1;
-        ASSERT_EQ(2, swscanf(line.text.c_str(), L"%d %d", &thread, &number)) << line.text;
-        ASSERT_TRUE(thread >= 0 && thread < kThreads);
-        EXPECT_EQ(next[thread]++, number) << "lines of one thread keep their order";
+        std::vector<LoggedLine> lines = sink.Lines();
+        ASSERT_EQ(static_cast<size_t>(kThreads * kLines + 1), lines.size());
+        EXPECT_EQ((LoggedLine{LOG_LEVEL_CLOSING, L"Abort Normal"}), lines.back());
+        lines.pop_back();
+        std::vector<int> next(kThreads, 0);
+        for (const LoggedLine& line : lines)
+        {
+            int thread = -1, number = -1;
+            ASSERT_EQ(2, swscanf(line.text.c_str(), L"%d %d", &thread, &number)) << line.text;
+            ASSERT_TRUE(thread >= 0 && thread < kThreads);
+            EXPECT_EQ(next[thread]++, number) << "lines of one thread keep their order";
+        }
+        EXPECT_EQ(0u, log.PendingCount());
     }
-    EXPECT_EQ(0u, log.PendingCount());
 }
 
 // The closing line is the sink's last: neither a line the sink logs while writing it, nor one of
 // another thread logging meanwhile, follows it; they wait for the next sink.
 TEST(LogObject, TheClosingLineIsTheSinksLastAndLaterLinesWaitForTheNextSink)
 {
-    CLog log;
-    EchoingSink sink(log, L"Abort Normal", L"written while closing");
-    log.Write(LOG_LEVEL_INFO, L"before");
-    log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
-    EXPECT_FALSE(log.HasSink());
-    log.Write(LOG_LEVEL_ERROR, L"after");
-    EXPECT_EQ((std::vector<LoggedLine>{{0, L"before"}, {2, L"Abort Normal"}}), sink.Lines());
-    LogRecorder next(log);
-    EXPECT_EQ((std::vector<LoggedLine>{{0, L"written while closing"}, {1, L"after"}}), next.Lines());
+    for (CLog::SinkThread sinkThread : kSinkThreads)
+    {
+        SCOPED_TRACE(sinkThread);
+        CLog log;
+        EchoingSink sink(log, L"Abort Normal", L"written while closing", sinkThread);
+        log.Write(LOG_LEVEL_INFO, L"before");
+        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
+        EXPECT_FALSE(log.HasSink());
+        log.Write(LOG_LEVEL_ERROR, L"after");
+        EXPECT_EQ((std::vector<LoggedLine>{{0, L"before"}, {2, L"Abort Normal"}}), sink.Lines());
+        LogRecorder next(log);
+        EXPECT_EQ((std::vector<LoggedLine>{{0, L"written while closing"}, {1, L"after"}}), next.Lines());
 
-    // A sink that is not the registered one leaves it in place: the line is an ordinary one.
-    LogRecorder other(log);
-    other.Clear();
-    log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort By Unknow Error");
-    EXPECT_TRUE(log.HasSink());
-    EXPECT_EQ((std::vector<LoggedLine>{{2, L"Abort By Unknow Error"}}), other.Lines());
+        // A sink that is not the registered one leaves it in place: the line is an ordinary one.
+        LogRecorder other(log);
+        other.Clear();
+        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort By Unknow Error");
+        EXPECT_TRUE(log.HasSink());
+        EXPECT_EQ((std::vector<LoggedLine>{{2, L"Abort By Unknow Error"}}), other.Lines());
 
-    // Threads that log all along: the closing line still ends the sink's record, and every line
-    // is either before it or kept for the next sink.
-    const int kThreads = 4, kLines = 2000;
-    CLog busy(kThreads * kLines);
-    LogRecorder closing(busy);
-    std::atomic<int> written{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(
-            [&busy, &written]
+        // Threads that log all along: the closing line still ends the sink's record, and every line
+        // is either before it or kept for the next sink.
+        const int kThreads = 4, kLines = 2000;
+        CLog busy(kThreads * kLines);
+        LogRecorder closing(busy, sinkThread);
+        std::atomic<int> written{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&busy, &written]
+                {
+                    for (int i = 0; i < kLines; ++i, ++written) busy.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+                });
+        while (written.load() < kThreads * kLines / 2) std::this_thread::yield();
+        busy.WriteLast(&closing, LOG_LEVEL_CLOSING, L"Abort Normal");
+        for (std::thread& thread : threads) thread.join();
+        const std::vector<LoggedLine> lines = closing.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ((LoggedLine{2, L"Abort Normal"}), lines.back());
+        EXPECT_EQ(static_cast<size_t>(kThreads * kLines), lines.size() - 1 + busy.PendingCount());
+    }
+}
+
+namespace
+{
+
+// A sink on the log's thread that holds the line it is given until the test lets it go, and
+// tells when it has one. Each wait is the harness's patience: a wait that ends there fails.
+struct HoldingSink : LogRecorder
+{
+    HANDLE holding = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::function<void(const std::wstring&)> onLine;
+    std::atomic<bool> inside{false};
+    std::atomic<int> timedOut{0};
+
+    explicit HoldingSink(CLog& log) : LogRecorder(log, CLog::SINK_ON_LOG_THREAD) {}
+    ~HoldingSink()
+    {
+        Release();
+        Unregister();
+        ::CloseHandle(holding);
+        ::CloseHandle(release);
+    }
+    void WriteLogLine(int nLevel, LPCTSTR lpszText) override
+    {
+        inside = true;
+        if (onLine) onLine(lpszText);
+        ::SetEvent(holding);
+        if (::WaitForSingleObject(release, kHarnessTimeoutMs) != WAIT_OBJECT_0) ++timedOut;
+        LogRecorder::WriteLogLine(nLevel, lpszText);
+        inside = false;
+    }
+    bool WaitUntilHolding() { return ::WaitForSingleObject(holding, kHarnessTimeoutMs) == WAIT_OBJECT_0; }
+    void Release() { ::SetEvent(release); }
+};
+
+} // namespace
+
+// On the log's thread, a thread that logs does not wait for the sink while there is room: it
+// writes a whole queue's worth while the sink holds a line. When the queue is full it waits for
+// room, so that no line is lost: when the sink has written n lines, the writer has finished at
+// most n + 1 + the queue's size.
+TEST(LogObject, OnTheLogsThreadWritersQueueWithoutWaitingAndWaitForRoomWhenTheQueueIsFull)
+{
+    const size_t kQueue = 8;
+    const int kLines = 200;
+    CLog log(kQueue);
+    std::atomic<int> finished{0};
+    std::atomic<int> delivered{0};
+    std::atomic<int> overtaken{0};
+    HoldingSink sink(log);
+    sink.Release(); // only the first line is held, until the writer has filled the queue
+    HANDLE queueFull = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    sink.onLine = [&](const std::wstring&)
+    {
+        if (delivered == 0) ::WaitForSingleObject(queueFull, kHarnessTimeoutMs);
+        if (finished.load() > delivered.load() + 1 + static_cast<int>(kQueue)) ++overtaken;
+        ++delivered;
+    };
+    std::thread writer(
+        [&]
+        {
+            for (int i = 0; i < kLines; ++i)
             {
-                for (int i = 0; i < kLines; ++i, ++written) busy.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+                log.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+                if (++finished == static_cast<int>(kQueue)) ::SetEvent(queueFull);
+            }
+        });
+    writer.join();
+    log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
+    ::CloseHandle(queueFull);
+
+    std::vector<LoggedLine> expected;
+    for (int i = 0; i < kLines; ++i) expected.push_back({LOG_LEVEL_INFO, Numbered(i)});
+    expected.push_back({LOG_LEVEL_CLOSING, L"Abort Normal"});
+    EXPECT_EQ(expected, sink.Lines());
+    EXPECT_EQ(0, overtaken.load()) << "a writer ran more than a queue ahead of the sink";
+    EXPECT_EQ(0u, log.DroppedCount());
+    EXPECT_EQ(0, sink.timedOut.load());
+}
+
+// A sink on the log's thread that takes no line for the stall bound is not waited for: writers
+// that find no room drop the oldest waiting lines (the sink is told how many once it takes lines
+// again), and a closing line gives up on it and stays kept for the next sink. Unregistering waits
+// until the sink has left the line it holds.
+TEST(LogObject, OnTheLogsThreadASinkThatTakesNothingIsNotWaitedForPastTheBound)
+{
+    const DWORD kStallMs = 50;
+    {
+        CLog log(2, kStallMs);
+        HoldingSink sink(log);
+        log.Write(LOG_LEVEL_INFO, L"held");
+        ASSERT_TRUE(sink.WaitUntilHolding());
+        for (int i = 1; i <= 5; ++i) log.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+        EXPECT_EQ(3u, log.DroppedCount());
+        sink.Release();
+        // All of it written before the closing line comes, which would otherwise find no room.
+        ASSERT_TRUE(PumpUntil([&] { return sink.Lines().size() == 4; }));
+        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
+        const std::vector<LoggedLine> expected = {
+            {LOG_LEVEL_INFO, L"held"},
+            {LOG_LEVEL_ERROR, L"[Log] 3 lines were dropped: the log viewer took no line for 50 ms while 2 lines "
+                              L"waited for it.\n"},
+            {LOG_LEVEL_INFO, Numbered(4)},
+            {LOG_LEVEL_INFO, Numbered(5)},
+            {LOG_LEVEL_CLOSING, L"Abort Normal"},
+        };
+        EXPECT_EQ(expected, sink.Lines());
+    }
+    {
+        CLog log(4, kStallMs);
+        HoldingSink sink(log);
+        log.Write(LOG_LEVEL_INFO, L"held");
+        ASSERT_TRUE(sink.WaitUntilHolding());
+        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
+        EXPECT_FALSE(log.HasSink());
+        EXPECT_EQ(1u, log.PendingCount());
+
+        std::atomic<bool> insideWhenUnregistered{true};
+        std::thread unregister(
+            [&]
+            {
+                log.UnregisterSink(&sink);
+                insideWhenUnregistered = sink.inside.load();
             });
-    while (written.load() < kThreads * kLines / 2) std::this_thread::yield();
-    busy.WriteLast(&closing, LOG_LEVEL_CLOSING, L"Abort Normal");
-    for (std::thread& thread : threads) thread.join();
-    const std::vector<LoggedLine> lines = closing.Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ((LoggedLine{2, L"Abort Normal"}), lines.back());
-    EXPECT_EQ(static_cast<size_t>(kThreads * kLines), lines.size() - 1 + busy.PendingCount());
+        sink.Release();
+        unregister.join();
+        EXPECT_FALSE(insideWhenUnregistered.load());
+        EXPECT_EQ((std::vector<LoggedLine>{{LOG_LEVEL_INFO, L"held"}}), sink.Lines());
+        LogRecorder next(log);
+        EXPECT_EQ((std::vector<LoggedLine>{{LOG_LEVEL_CLOSING, L"Abort Normal"}}), next.Lines());
+    }
 }
 
 TEST(LogObject, LogPrintfFormatsIntoTheProgramsLogAtTheGivenLevel)

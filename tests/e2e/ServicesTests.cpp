@@ -1,6 +1,7 @@
 // Reelmill.exe's application services from outside: a crash report after a fault from another
 // process, and the daily update check against a server of the test's own on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <ctime>
 #include <string>
 #include <vector>
 #include "LocalHttpServer.h"
@@ -157,11 +158,25 @@ TEST_F(ServicesFixture, NewerVersionShowsThePopUpAndStoresTheFile)
     CloseAndWait(mainWindow);
 }
 
+namespace
+{
+
+// The local calendar day of a time in seconds since 1970, as the program reckons "today".
+int LocalDay(__int64 seconds)
+{
+    tm local = {};
+    if (_localtime64_s(&local, &seconds) != 0) return -1;
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+} // namespace
+
 TEST_F(ServicesFixture, EqualVersionShowsNothingAndTheSecondStartOfTheDaySendsNoRequest)
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.Start(LocalHttpServer::Answer::Serve, 200, "[UpdateInfo]\r\nVersion=1.0.1\r\n"));
     PointUpdateCheckAt(server);
+    const __int64 firstStart = _time64(nullptr);
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
     ASSERT_TRUE(PumpUntil([&] { return server.Answered() == 1; }, kStartTimeoutMs));
@@ -169,12 +184,26 @@ TEST_F(ServicesFixture, EqualVersionShowsNothingAndTheSecondStartOfTheDaySendsNo
     PumpFor(1500);
     EXPECT_EQ(nullptr, VisiblePopUp());
     CloseAndWait(mainWindow);
+    // The check is stored as made when the program started it.
+    wchar_t stored[32] = {};
+    ::GetPrivateProfileStringW(L"General Setting", L"Auto Update Last Check Date", L"", stored, 32,
+                               folder.File(L"Settings.ini").c_str());
+    const __int64 checked = _wtoi64(stored);
+    EXPECT_GE(checked, firstStart);
+    EXPECT_LE(checked, _time64(nullptr));
 
+    const __int64 secondStart = _time64(nullptr);
     mainWindow = Start();
     ASSERT_TRUE(mainWindow);
     // The check would start 2.5 s after start-up.
     PumpFor(5000);
-    EXPECT_EQ(1, server.Requests());
+    const __int64 secondChecked = _time64(nullptr);
+    // "Today" is the day the check was made; a run that crossed midnight since then starts a new
+    // day's check, which is right, so only a second start wholly within that day is held to none.
+    if (LocalDay(secondStart) == LocalDay(checked) && LocalDay(secondChecked) == LocalDay(checked))
+        EXPECT_EQ(1, server.Requests());
+    else
+        EXPECT_LE(server.Requests(), 2) << "the day changed after the first check";
     CloseAndWait(mainWindow);
 }
 

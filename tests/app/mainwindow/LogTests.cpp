@@ -160,10 +160,12 @@ TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
     ASSERT_TRUE(hung);
     dlg->m_logViewerWnd.Attach(hung);
     dlg->m_pLogViewerWnd = &dlg->m_logViewerWnd;
-    CLog::Instance().RegisterSink(dlg);
+    CLog::Instance().RegisterSink(dlg, CLog::SINK_ON_LOG_THREAD);
 
+    // The line waits on the log's thread; unregistering waits for that send to end.
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"nobody takes this\n");
+    CLog::Instance().UnregisterSink(dlg);
     double seconds = SecondsSince(start);
     EXPECT_LT(seconds, kSendBound + kSchedulingSlack);
 
@@ -327,8 +329,10 @@ TEST_F(LogFixture, ViewerLateWithOneLineKeepsTakingTheNext)
     dlg->StartLogViewer();
     ASSERT_TRUE(dlg->HasLogViewerWindow());
 
+    // The log's thread sends the line and gives up on it after the send bound.
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"the viewer takes this line late\n");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_bLogViewerLate.load() != FALSE; }));
     double first = SecondsSince(start);
     EXPECT_GE(first, kSendBound - kBoundEarly);
     EXPECT_LT(first, kSendBound + kSchedulingSlack);
@@ -359,6 +363,7 @@ TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
 
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"the viewer hangs on this line\n");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_bLogViewerLate.load() != FALSE; }));
     double first = SecondsSince(start);
     EXPECT_GE(first, kSendBound - kBoundEarly);
     EXPECT_LT(first, kSendBound + kSchedulingSlack);
@@ -366,6 +371,7 @@ TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
 
     start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"and does not take this one either\n");
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->HasLogViewerWindow(); }));
     double second = SecondsSince(start);
     EXPECT_GE(second, kSendBound - kBoundEarly);
     EXPECT_LT(second, kSendBound + kSchedulingSlack);
