@@ -41,10 +41,10 @@ void CLog::Write(int nLevel, LPCTSTR lpszText)
 void CLog::WaitForRoom(std::unique_lock<std::recursive_mutex>& lock)
 {
     // A line the sink logs while it writes never waits: the thread that would make room is its own.
-    if (m_pSink.load() == NULL || !m_bSinkOnLogThread || IsLogThread() || m_pending.size() < m_nPendingLimit)
-        return;
+    if (m_pSink.load() == NULL || !m_bSinkOnLogThread || IsLogThread() || m_pending.size() < m_nPendingLimit) return;
     m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
-                    [this] { return m_pending.size() < m_nPendingLimit || m_pSink.load() == NULL || !m_bSinkOnLogThread; });
+                    [this]
+                    { return m_pending.size() < m_nPendingLimit || m_pSink.load() == NULL || !m_bSinkOnLogThread; });
 }
 
 void CLog::RegisterSink(CLogSink* pSink, SinkThread thread)
@@ -102,9 +102,9 @@ void CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
     for (;;)
     {
         const uint64_t written = m_nWrittenCount;
-        const bool progressed = m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
-                                                [this, pSink, written]
-                                                { return m_pSink.load() != pSink || m_nWrittenCount != written; });
+        const bool progressed =
+            m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
+                            [this, pSink, written] { return m_pSink.load() != pSink || m_nWrittenCount != written; });
         if (m_pSink.load() != pSink) return;
         if (!progressed) break;
     }

@@ -108,8 +108,8 @@ private:
     mutable std::recursive_mutex m_lock;
     std::deque<PendingLine> m_pending;
     uint64_t m_nLastNumber;
-    size_t m_nDropped;        // kept lines dropped while no sink was registered
-    size_t m_nDroppedNoRoom;  // waiting lines dropped when a sink on the log's thread took none in time
+    size_t m_nDropped;       // kept lines dropped while no sink was registered
+    size_t m_nDroppedNoRoom; // waiting lines dropped when a sink on the log's thread took none in time
     bool m_bDelivering;
 
     // The log's delivery thread, started with the first sink that asks for it.

@@ -9,9 +9,9 @@
 #include "support/MessagePump.h"
 #include "tests/core/LogRecorder.h"
 
+using testsupport::kHarnessTimeoutMs;
 using testsupport::LoggedLine;
 using testsupport::LogRecorder;
-using testsupport::kHarnessTimeoutMs;
 using testsupport::PumpUntil;
 
 namespace
