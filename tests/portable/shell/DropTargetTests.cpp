@@ -5,6 +5,7 @@
 #include "portable/shell/DropTargets.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstring>
 #include <functional>
@@ -339,11 +340,28 @@ TEST_F(ListDrags, WhatTheListAnswersWithZeroGoesToItsParent)
     ASSERT_TRUE(host->BringToFront());
     target.answers = {{WM_DD_DRAGENTER, FALSE}, {WM_DD_DROP, FALSE}};
     Drag(2);
-    EXPECT_FALSE(target.events.empty());
-    EXPECT_EQ(std::vector<UINT>({WM_DD_DRAGENTER, WM_DD_DROP}), parentSeen);
-    ASSERT_EQ(2u, parentRows.size());
-    EXPECT_EQ(-1, parentRows[0]); // an enter has no row yet
-    EXPECT_EQ(1, parentRows[1]);
+    ASSERT_FALSE(target.events.empty());
+    // The parent hears exactly what the list answered 0, in the list's order and with its rows.
+    // That is an enter and the drop, and another enter for each time the drag came back: the
+    // system's drag loop reads the pointer's position itself, and under Wine a display busy with
+    // other windows can report one of the script's earlier points late, moving the pointer back
+    // out of the list for a moment.
+    std::vector<UINT> answeredZero;
+    std::vector<int> answeredZeroRows;
+    for (const RecordingList::Event& event : target.events)
+        if (event.message == WM_DD_DRAGENTER || event.message == WM_DD_DROP)
+        {
+            answeredZero.push_back(event.message);
+            answeredZeroRows.push_back(event.row);
+        }
+    EXPECT_EQ(answeredZero, parentSeen);
+    EXPECT_EQ(answeredZeroRows, parentRows);
+    ASSERT_GE(parentSeen.size(), 2u);
+    EXPECT_EQ(static_cast<UINT>(WM_DD_DRAGENTER), parentSeen.front());
+    EXPECT_EQ(-1, parentRows.front()); // an enter has no row yet
+    EXPECT_EQ(1, std::count(parentSeen.begin(), parentSeen.end(), static_cast<UINT>(WM_DD_DROP)));
+    EXPECT_EQ(static_cast<UINT>(WM_DD_DROP), parentSeen.back());
+    EXPECT_EQ(1, parentRows.back());
 }
 
 TEST_F(ListDrags, TheOutlineFollowsTheDragOnTheWindowAndLeavesNothingBehind)
