@@ -1,4 +1,5 @@
 #include "ShellControlTesting.h"
+#include <cstdlib>
 
 #include <vector>
 
@@ -116,7 +117,9 @@ void MouseScript::Run(CPoint from, CPoint to, bool right)
 {
     SendMouse(0, from);
     ::Sleep(30); // pacing of the input, as a hand gives it
-    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    // The press names its point too: a late report of an earlier move (the cursor parked before
+    // the test) must not decide where it lands.
+    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, from);
     CPoint last = from;
     for (int step = 1; step <= 8 && ::WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0; ++step)
     {
@@ -130,6 +133,19 @@ void MouseScript::Run(CPoint from, CPoint to, bool right)
     {
         last = (i % 2) ? to : CPoint(to.x, to.y + 1);
         SendMouse(0, last);
+    }
+    // The system's drag loop reads the pointer's position itself, and a late report of a point of
+    // the path moves that position back for a moment: the release waits until the pointer has
+    // stayed at the target through ten moves in a row, so that the reports of the path are over.
+    for (int settled = 0, i = 0; settled < 10 && i * 50 < static_cast<int>(testsupport::kHarnessTimeoutMs); ++i)
+    {
+        last = (i % 2) ? to : CPoint(to.x, to.y + 1);
+        SendMouse(0, last);
+        ::Sleep(50);
+        POINT now = {};
+        ::GetCursorPos(&now);
+        // Within a pixel: the absolute coordinates of the input are rounded.
+        settled = (std::abs(now.x - to.x) <= 1 && now.y >= to.y - 1 && now.y <= to.y + 2) ? settled + 1 : 0;
     }
     SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, last);
 }
