@@ -412,23 +412,24 @@ int CPPHtmlDrawer::ParseEffectName(const std::wstring& value, int old) const
 // ---------------------------------------------------------------------------------------------
 // Tag scans
 // ---------------------------------------------------------------------------------------------
-int CPPHtmlDrawer::FindTag(const std::wstring& text, size_t& pos, const std::wstring& name)
+int CPPHtmlDrawer::FindTag(const std::wstring& text, size_t& pos, const wchar_t* name)
 {
-    const std::wstring pattern = L"<" + name;
-    size_t from = std::min(pos, text.size());
-    for (;;)
+    // Every "<" is a candidate: its name follows it directly. Searching for the "<" alone and
+    // comparing the name in place spares building the pattern for each of a table's many searches.
+    const size_t nameLength = std::wcslen(name);
+    const wchar_t* const data = text.data();
+    const size_t size = text.size();
+    for (size_t at = std::min(pos, size); at < size; ++at)
     {
-        const size_t found = text.find(pattern, from);
-        if (found == std::wstring::npos) break;
-        if (found > 0 && text[found - 1] == L'<')
-        {
-            from = found + 1; // the escaped form "<<name" is text
-            continue;
-        }
-        pos = found;
+        const wchar_t* open = std::wmemchr(data + at, L'<', size - at);
+        if (open == nullptr) break;
+        at = static_cast<size_t>(open - data);
+        if (size - at - 1 < nameLength || std::wmemcmp(open + 1, name, nameLength) != 0) continue;
+        if (at > 0 && data[at - 1] == L'<') continue; // the escaped form "<<name" is text
+        pos = at;
         return 1;
     }
-    pos = text.size();
+    pos = size;
     return 0;
 }
 
@@ -436,9 +437,21 @@ int CPPHtmlDrawer::TagScanner::Find(size_t& pos, const wchar_t* name, size_t lim
 {
     limit = std::min(limit, m_end);
     const size_t from = std::min(pos, m_end);
+    // Callers name tags by literals, so the same pointer mostly finds the memo without comparing.
     Memo* memo = nullptr;
     for (Memo& m : m_memos)
-        if (std::wcscmp(m.name, name) == 0) memo = &m;
+        if (m.name == name)
+        {
+            memo = &m;
+            break;
+        }
+    if (memo == nullptr)
+        for (Memo& m : m_memos)
+            if (std::wcscmp(m.name, name) == 0)
+            {
+                memo = &m;
+                break;
+            }
     if (memo == nullptr)
     {
         m_memos.push_back(Memo{name, 0, 0});

@@ -180,7 +180,7 @@ public:
         size_t m_end;
         std::vector<Memo> m_memos;
     };
-    static int FindTag(const std::wstring& text, size_t& pos, const std::wstring& name);
+    static int FindTag(const std::wstring& text, size_t& pos, const wchar_t* name);
     static void FindTableEnd(const std::wstring& text, size_t& pos);
     static void FindRowEnd(const std::wstring& text, size_t& pos);
     static void FindCellEnd(const std::wstring& text, size_t& pos);

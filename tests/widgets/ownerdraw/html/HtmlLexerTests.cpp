@@ -324,6 +324,33 @@ TEST(HtmlTableScans, FindTagSkipsTheEscapedForm)
     EXPECT_EQ(text.size(), pos);
 }
 
+TEST(HtmlTableScans, FindTagAtTheEdgesOfTheText)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        size_t from;
+        int found;
+        size_t pos; // npos: the text's size
+    };
+    const Case cases[] = {
+        {L"ab<", 0, 0, std::wstring::npos},      // a "<" as the last character
+        {L"ab<tab", 0, 0, std::wstring::npos},   // the name cut short by the end
+        {L"<table", 0, 1, 0},                    // the name ends the text
+        {L"<<<table", 0, 0, std::wstring::npos}, // still the escaped form after another "<"
+        {L"<table<table", 1, 1, 6},              // a search from inside a tag
+        {L"<table", 99, 0, std::wstring::npos},  // a start past the end
+        {L"", 0, 0, std::wstring::npos},
+    };
+    for (const Case& c : cases)
+    {
+        const std::wstring text = c.text;
+        size_t pos = c.from;
+        EXPECT_EQ(c.found, CPPHtmlDrawer::FindTag(text, pos, L"table")) << c.text;
+        EXPECT_EQ(c.pos == std::wstring::npos ? text.size() : c.pos, pos) << c.text;
+    }
+}
+
 TEST(HtmlTableScans, NestedTableInACell)
 {
     CPPHtmlDrawer drawer;
