@@ -83,7 +83,7 @@ public:
     CMenu* GetSendToMenu() const { return m_pSendToMenu; }
     UINT GetLastSendToID() const { return m_nLastSendToID; }
 
-    // The SendTo folder and the system small image list of the process (start-up objects).
+    // The SendTo folder and the system small image list of the process (taken on first use).
     static IShellFolder* GetSendToFolder();
     // Replaces the SendTo folder (one reference taken); the shell's CSIDL_SENDTO by default.
     static void SetSendToFolder(IShellFolder* psf);

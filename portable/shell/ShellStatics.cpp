@@ -50,29 +50,54 @@ struct PidlGlobals
     IMalloc* malloc = NULL;
 } g_pidlGlobals;
 
-// 4. The Send To menu's folders and the system's small image list.
+// 4. The Send To menu's folders and the system's small image list. They hold their place in this
+// order, but are taken on first use: binding the SendTo folder and taking the system image list
+// build the shell's folder and icon caches, about a tenth of a second of every start-up that only
+// a shell control's context menu needs. User-interface thread only, as the menu code is.
 struct SendToGlobals
 {
-    SendToGlobals()
+    IShellFolder* SendTo()
     {
-        if (FAILED(::SHGetDesktopFolder(&desktop))) desktop = NULL;
-        LPITEMIDLIST pidl = NULL;
-        if (desktop != NULL && SUCCEEDED(::SHGetSpecialFolderLocation(NULL, CSIDL_SENDTO, &pidl)) && pidl != NULL)
+        if (!folderTaken)
         {
-            if (FAILED(desktop->BindToObject(pidl, NULL, IID_IShellFolder, reinterpret_cast<void**>(&sendTo))))
-                sendTo = NULL;
-            ::CoTaskMemFree(pidl);
+            folderTaken = true;
+            if (FAILED(::SHGetDesktopFolder(&desktop))) desktop = NULL;
+            LPITEMIDLIST pidl = NULL;
+            if (desktop != NULL && SUCCEEDED(::SHGetSpecialFolderLocation(NULL, CSIDL_SENDTO, &pidl)) && pidl != NULL)
+            {
+                if (FAILED(desktop->BindToObject(pidl, NULL, IID_IShellFolder, reinterpret_cast<void**>(&sendTo))))
+                    sendTo = NULL;
+                ::CoTaskMemFree(pidl);
+            }
         }
-        SHFILEINFOW sfi;
-        ZeroMemory(&sfi, sizeof(sfi));
-        smallImages = reinterpret_cast<HIMAGELIST>(
-            ::SHGetFileInfoW(L"C:\\", 0, &sfi, sizeof(sfi), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+        return sendTo;
+    }
+    void ReplaceSendTo(IShellFolder* psf)
+    {
+        folderTaken = true; // a replacement made before the first use is not bound over
+        if (psf != NULL) psf->AddRef();
+        if (sendTo != NULL) sendTo->Release();
+        sendTo = psf;
+    }
+    HIMAGELIST SmallImages()
+    {
+        if (!imagesTaken)
+        {
+            imagesTaken = true;
+            SHFILEINFOW sfi;
+            ZeroMemory(&sfi, sizeof(sfi));
+            smallImages = reinterpret_cast<HIMAGELIST>(
+                ::SHGetFileInfoW(L"C:\\", 0, &sfi, sizeof(sfi), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+        }
+        return smallImages;
     }
     ~SendToGlobals()
     {
         if (sendTo != NULL) sendTo->Release();
         if (desktop != NULL) desktop->Release();
     }
+    bool folderTaken = false;
+    bool imagesTaken = false;
     IShellFolder* desktop = NULL;
     IShellFolder* sendTo = NULL;
     HIMAGELIST smallImages = NULL;
@@ -125,14 +150,9 @@ IMPLEMENT_SERIAL(CStatusBarPane, CObject, 0)
 
 IMalloc* ShellStatics::Malloc() { return g_pidlGlobals.malloc; }
 IShellFolder* ShellStatics::DesktopFolder() { return g_pidlGlobals.desktop; }
-IShellFolder* ShellStatics::SendToFolder() { return g_sendToGlobals.sendTo; }
-void ShellStatics::SetSendToFolder(IShellFolder* psf)
-{
-    if (psf != NULL) psf->AddRef();
-    if (g_sendToGlobals.sendTo != NULL) g_sendToGlobals.sendTo->Release();
-    g_sendToGlobals.sendTo = psf;
-}
-HIMAGELIST ShellStatics::SmallImageList() { return g_sendToGlobals.smallImages; }
+IShellFolder* ShellStatics::SendToFolder() { return g_sendToGlobals.SendTo(); }
+void ShellStatics::SetSendToFolder(IShellFolder* psf) { g_sendToGlobals.ReplaceSendTo(psf); }
+HIMAGELIST ShellStatics::SmallImageList() { return g_sendToGlobals.SmallImages(); }
 CLIPFORMAT ShellStatics::ShellIDListFormat() { return g_cfShellIDList; }
 CLIPFORMAT ShellStatics::URLFormat() { return g_cfURL; }
 int ShellStatics::CommonControlsVersion() { return g_controlsRecord.commonControlsVersion; }

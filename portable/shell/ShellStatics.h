@@ -11,10 +11,11 @@ namespace ShellStatics
 
 IMalloc* Malloc();
 IShellFolder* DesktopFolder();
-// The user's SendTo folder bound at start-up (NULL when that failed).
+// The user's SendTo folder, bound on first use (NULL when that failed).
 IShellFolder* SendToFolder();
 // Replaces it (one reference taken; NULL leaves none).
 void SetSendToFolder(IShellFolder* psf);
+// The system's small-icon image list, taken on first use.
 HIMAGELIST SmallImageList();
 CLIPFORMAT ShellIDListFormat();
 CLIPFORMAT URLFormat();

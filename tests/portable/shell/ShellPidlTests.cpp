@@ -352,6 +352,19 @@ TEST(ShellStartUp, ObjectsOfTheFamily)
     ::FreeLibrary(comctl);
     EXPECT_EQ(0u, ShellStatics::MouseWheelMessage()); // only for Windows 95 and NT 3
 
+    // The Send To objects, taken on first use: the user's SendTo folder and the system image list.
+    IShellFolder* sendTo = ShellStatics::SendToFolder();
+    ASSERT_NE(nullptr, sendTo);
+    EXPECT_EQ(sendTo, ShellStatics::SendToFolder());
+    IEnumIDList* items = NULL;
+    EXPECT_EQ(S_OK, sendTo->EnumObjects(NULL, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items));
+    if (items != NULL) items->Release();
+    SHFILEINFOW sfi = {};
+    const HIMAGELIST system = reinterpret_cast<HIMAGELIST>(
+        ::SHGetFileInfoW(L"C:\\", 0, &sfi, sizeof(sfi), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(system, ShellStatics::SmallImageList());
+
     // The classes the family registers, found and made by name.
     for (const char* name :
          {"CCF_String", "CCF_HDROP", "CCF_ShellIDList", "CUIObjList", "CUIODListCtrl", "CStatusBarPane"})
