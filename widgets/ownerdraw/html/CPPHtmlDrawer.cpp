@@ -414,17 +414,18 @@ int CPPHtmlDrawer::ParseEffectName(const std::wstring& value, int old) const
 // ---------------------------------------------------------------------------------------------
 int CPPHtmlDrawer::FindTag(const std::wstring& text, size_t& pos, const wchar_t* name)
 {
-    // Every "<" is a candidate: its name follows it directly. Searching for the "<" alone and
-    // comparing the name in place spares building the pattern for each of a table's many searches.
+    // Every "<" is a candidate: its name follows it directly. Comparing the name in place spares
+    // building the pattern, and a call for each character, in each of a table's many searches.
     const size_t nameLength = std::wcslen(name);
     const wchar_t* const data = text.data();
     const size_t size = text.size();
     for (size_t at = std::min(pos, size); at < size; ++at)
     {
-        const wchar_t* open = std::wmemchr(data + at, L'<', size - at);
-        if (open == nullptr) break;
-        at = static_cast<size_t>(open - data);
-        if (size - at - 1 < nameLength || std::wmemcmp(open + 1, name, nameLength) != 0) continue;
+        if (data[at] != L'<') continue;
+        if (size - at - 1 < nameLength) break; // no room left for the name
+        size_t matched = 0;
+        while (matched < nameLength && data[at + 1 + matched] == name[matched]) ++matched;
+        if (matched < nameLength) continue;
         if (at > 0 && data[at - 1] == L'<') continue; // the escaped form "<<name" is text
         pos = at;
         return 1;
@@ -583,6 +584,19 @@ void CPPHtmlDrawer::ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit)
     }
 }
 
+std::wstring CPPHtmlDrawer::CellTagAttributes(const std::wstring& text, size_t open, size_t limit)
+{
+    // What ReadTagBody and SplitTagName give for the tag at `open`, read in place: the grid is
+    // counted for every cell, and most cells have no attributes to copy.
+    const size_t close = text.find(L'>', open);
+    if (close == std::wstring::npos || close <= open + 1 || close + 1 > limit) return std::wstring();
+    size_t cut = open + 1;
+    while (cut < close && text[cut] != L' ' && text[cut] != L'=') ++cut;
+    if (cut == close) return std::wstring();
+    while (cut < close && text[cut] == L' ') ++cut;
+    return text.substr(cut, close - cut);
+}
+
 SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText, size_t begin, size_t end, size_t* cells) const
 {
     int rows = 0, columns = 0;
@@ -603,12 +617,8 @@ SIZE CPPHtmlDrawer::MeasureTableGrid(const std::wstring& tableText, size_t begin
             scan.Find(closing, L"/tr");
             if (!scan.Find(cell, L"td") || cell >= closing) break;
             ++cellCount;
-            size_t bodyPos = cell;
-            std::wstring body;
-            NextTextRun(tableText, bodyPos, body);
-            if (bodyPos > length) body.clear(); // its ">" lies past the table: no attributes
-            const std::wstring attributes = SplitTagName(body);
             int colspan = 1;
+            const std::wstring attributes = CellTagAttributes(tableText, cell, length);
             if (!attributes.empty())
             {
                 HtmlStyle scratch;

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -187,6 +188,9 @@ public:
     static void ScanTableEnd(TagScanner& scan, size_t& pos, size_t limit);
     static void ScanRowEnd(TagScanner& scan, size_t& pos, size_t limit);
     static void ScanCellEnd(TagScanner& scan, size_t& pos, size_t limit);
+    // The attributes of the tag whose "<" is at text[open] (empty when it has none, or when its
+    // ">" lies past `limit`), as SplitTagName leaves them after ReadTagBody.
+    static std::wstring CellTagAttributes(const std::wstring& text, size_t open, size_t limit);
     // {columns, rows} of a table's text, or of the table at text[begin, end).
     SIZE MeasureTableGrid(const std::wstring& tableText) const
     {
@@ -296,7 +300,9 @@ protected:
     // The row is text[begin, end) of the table's text.
     void LayoutTableRow(TagScanner& scan, size_t begin, size_t end, const RECT& inner, HtmlTableInfo& info,
                         int rowIndex, TableGrid& grid);
-    void LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo);
+    // Lays out one cell; a memoable cell (see IsMemoableCell) whose memo did not replay becomes
+    // the memo. Measuring only for the memo.
+    void LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo, bool memoable);
     // Opens an element like a style tag: pushes the style, applies its rule and the attributes.
     HtmlCellSpan OpenElement(const std::wstring& name, const std::wstring& elementText, int isTable, bool clearSize);
     void CloseElement(const std::wstring& name);
@@ -411,7 +417,8 @@ protected:
         RECT rectAfter = {};
     };
     CellMemo m_cellMemo;
-    bool ReplayCellMemo(const std::wstring& cell, HtmlCellInfo& cellInfo);
+    static bool IsMemoableCell(std::wstring_view cell);
+    bool ReplayCellMemo(std::wstring_view cell, HtmlCellInfo& cellInfo);
     // What the pass last set on the device context, so that unchanged settings are not set again.
     int m_nDCBkMode = -1;
     COLORREF m_crDCText = CLR_INVALID;

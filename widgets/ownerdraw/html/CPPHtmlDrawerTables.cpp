@@ -335,7 +335,11 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
             cellRect.bottom = SaturateInt(static_cast<int64_t>(cellRect.top) + rowSums[lastRow] - rowSums[rowIndex] +
                                           (lastRow - rowIndex - 1) * step);
         }
-        LayoutTableCell(text.substr(cellPos, cellEnd - cellPos), cellRect, cell);
+        // A short cell repeating the one before is replayed from the memo without copying its text.
+        const std::wstring_view cellText(text.data() + cellPos, cellEnd - cellPos);
+        const bool memoable = Measuring() && IsMemoableCell(cellText);
+        if (!memoable || !ReplayCellMemo(cellText, cell))
+            LayoutTableCell(std::wstring(cellText), cellRect, cell, memoable);
         const int colspan = std::max<int>(cell.colspan, 1);
         if (Measuring())
         {
@@ -351,7 +355,15 @@ void CPPHtmlDrawer::LayoutTableRow(TagScanner& scan, size_t begin, size_t end, c
     CloseElement(L"tr");
 }
 
-bool CPPHtmlDrawer::ReplayCellMemo(const std::wstring& cell, HtmlCellInfo& cellInfo)
+bool CPPHtmlDrawer::IsMemoableCell(std::wstring_view cell)
+{
+    // Only short cells whose one tag is their own: they are compared cheaply and change nothing
+    // but their record and the lines.
+    constexpr size_t kLongestMemoCell = 64;
+    return cell.size() <= kLongestMemoCell && cell.find(L'<', 1) == std::wstring_view::npos;
+}
+
+bool CPPHtmlDrawer::ReplayCellMemo(std::wstring_view cell, HtmlCellInfo& cellInfo)
 {
     const CellMemo& memo = m_cellMemo;
     if (!memo.valid || memo.cell != cell || std::memcmp(&memo.font, &m_fontKey, sizeof(m_fontKey)) != 0 ||
@@ -370,13 +382,8 @@ bool CPPHtmlDrawer::ReplayCellMemo(const std::wstring& cell, HtmlCellInfo& cellI
     return true;
 }
 
-void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo)
+void CPPHtmlDrawer::LayoutTableCell(const std::wstring& cell, const RECT& rect, HtmlCellInfo& cellInfo, bool memoable)
 {
-    // Only short cells whose one tag is their own: they are compared cheaply and change nothing
-    // but their record and the lines.
-    constexpr size_t kLongestMemoCell = 64;
-    const bool memoable = Measuring() && cell.size() <= kLongestMemoCell && cell.find(L'<', 1) == std::wstring::npos;
-    if (memoable && ReplayCellMemo(cell, cellInfo)) return;
     CellMemo& memo = m_cellMemo;
     const size_t firstLine = m_lineIndex, depth = m_styleStack.size();
     if (memoable)

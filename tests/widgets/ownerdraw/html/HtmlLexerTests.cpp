@@ -351,6 +351,39 @@ TEST(HtmlTableScans, FindTagAtTheEdgesOfTheText)
     }
 }
 
+TEST(HtmlTableScans, CellAttributesReadInPlaceAreWhatTheLexerGives)
+{
+    // The grid count reads a cell tag's attributes in place; the lexer's body and split must
+    // agree with it, including a ">" past the table's end.
+    struct Case
+    {
+        const wchar_t* text;
+        size_t limit; // npos: the text's size
+        const wchar_t* attributes;
+    };
+    const Case cases[] = {
+        {L"<td>x", std::wstring::npos, L""},
+        {L"<td colspan=2>x", std::wstring::npos, L"colspan=2"},
+        {L"<td   colspan=2 width=9>", std::wstring::npos, L"colspan=2 width=9"},
+        {L"<td=3>", std::wstring::npos, L"=3"},
+        {L"<td colspan=2", std::wstring::npos, L""}, // no ">": no body
+        {L"<>", std::wstring::npos, L""},
+        {L"<td colspan=2>", 13, L""}, // the ">" lies past the limit
+        {L"<td colspan=2>", 14, L"colspan=2"},
+        {L"<td >", std::wstring::npos, L""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::wstring text = c.text;
+        const size_t limit = c.limit == std::wstring::npos ? text.size() : c.limit;
+        size_t pos = 0;
+        std::wstring body = CPPHtmlDrawer::ReadTagBody(text, pos);
+        if (pos > limit) body.clear();
+        EXPECT_EQ(std::wstring(c.attributes), CPPHtmlDrawer::SplitTagName(body)) << c.text;
+        EXPECT_EQ(std::wstring(c.attributes), CPPHtmlDrawer::CellTagAttributes(text, 0, limit)) << c.text;
+    }
+}
+
 TEST(HtmlTableScans, NestedTableInACell)
 {
     CPPHtmlDrawer drawer;
