@@ -41,6 +41,18 @@ void ProfileManager::RemoveAll()
     m_categories.RemoveAll();
 }
 
+void ProfileManager::TakeProfilesFrom(ProfileManager& loaded)
+{
+    if (&loaded == this) return;
+    RemoveAll();
+    m_profiles.Copy(loaded.m_profiles);
+    loaded.m_profiles.RemoveAll();
+    m_categories.Copy(loaded.m_categories);
+    loaded.m_categories.RemoveAll();
+    m_nCurrent = loaded.m_nCurrent;
+    loaded.m_nCurrent = 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Current profile
 // ---------------------------------------------------------------------------------------------

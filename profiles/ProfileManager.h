@@ -70,6 +70,9 @@ public:
     void SortProfilesByID();
     // Deletes every profile and category; the recent list stays.
     void RemoveAll();
+    // Replaces this manager's profiles, categories and current position with those of another
+    // (loaded elsewhere, on a worker), which is left without any; the recent list stays.
+    void TakeProfilesFrom(ProfileManager& loaded);
 
     int m_recent[PROFILE_RECENT_COUNT];
     AVOutputProfileTypeArray m_categories;

@@ -106,6 +106,13 @@ LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
         StartLogViewer();
         return 0;
     }
+    // The viewer's process is made once the window has shown and painted (its first deferred
+    // step): creating a process beside the first paint slows the paint.
+    if (!m_bShown)
+    {
+        m_bLogViewerPending = TRUE;
+        return 0;
+    }
     ResetLogViewerLink();
     if (m_hLogViewerCancel == NULL) m_hLogViewerCancel = ::CreateEventW(NULL, TRUE, FALSE, NULL);
     ::ResetEvent(m_hLogViewerCancel);

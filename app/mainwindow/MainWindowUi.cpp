@@ -191,13 +191,37 @@ void CreelmillDlg::SetupBackgrounds()
     m_fileGrid.ShowWindow(SW_HIDE);
 
     CStartupTrace::Instance().Step(_T("quick settings and output folder"));
-    m_previewWnd.SetImage(GetAppFolder() + _T("ScreenBackground.bmp"));
-    m_emptyListWnd.SetImage(GetAppFolder() + _T("ScreenGuid.bmp"));
-    CStartupTrace::Instance().Step(_T("pictures"));
+    StartPictures();
+    CStartupTrace::Instance().Step(_T("pictures handed to a worker"));
 
     m_timeEdit.SetMask(_T("##:##:##//##:##:##"));
     m_timeEdit.SetPromptSymbol(_T('0'));
     // The taskbar pop-up's look (skin bitmap IDB_NOTIFIER_SKIN) is set here once the pop-up is built.
+}
+
+DWORD WINAPI CreelmillDlg::SetPicturesThreadProc(LPVOID dialog)
+{
+    CreelmillDlg* pDlg = static_cast<CreelmillDlg*>(dialog);
+    // The picture windows take their images under their canvas locks and only invalidate.
+    pDlg->m_previewWnd.SetImage(GetAppFolder() + _T("ScreenBackground.bmp"));
+    pDlg->m_emptyListWnd.SetImage(GetAppFolder() + _T("ScreenGuid.bmp"));
+    return 0;
+}
+
+void CreelmillDlg::StartPictures()
+{
+    if (m_hPicturesThread != NULL) return;
+    m_hPicturesThread = ::CreateThread(NULL, 0, &CreelmillDlg::SetPicturesThreadProc, this, 0, NULL);
+    if (m_hPicturesThread == NULL) SetPicturesThreadProc(this); // no thread to be had: here, then
+}
+
+BOOL CreelmillDlg::JoinPictures(DWORD timeoutMs)
+{
+    if (m_hPicturesThread == NULL) return TRUE;
+    if (::WaitForSingleObject(m_hPicturesThread, timeoutMs) != WAIT_OBJECT_0) return FALSE;
+    ::CloseHandle(m_hPicturesThread);
+    m_hPicturesThread = NULL;
+    return TRUE;
 }
 
 void CreelmillDlg::FillLanguageList()

@@ -2,6 +2,7 @@
 #include <afxcoll.h>
 #include <wtsapi32.h>
 #include "app/services/DisableScreenSave.h"
+#include "app/services/GdiplusInitializer.h"
 #include "app/services/InstanceChecker.h"
 #include "app/services/StartupTrace.h"
 #include "app/dialogs/LoadingDlg.h"
@@ -17,6 +18,13 @@
 #include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "dvd/FoxBurner.h"
+
+namespace
+{
+// The bound of each wait for a worker of the start before the window shows (the pictures, GDI+'s
+// warm-up); each takes a few hundredths of a second on an idle machine.
+const DWORD kStartWorkerWaitMs = 10000;
+} // namespace
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
@@ -35,6 +43,9 @@ CreelmillDlg::CreelmillDlg(CWnd* pParent)
 
 CreelmillDlg::~CreelmillDlg()
 {
+    // A pictures worker that outlived the start's wait still draws into the picture windows.
+    if (!JoinPictures(kStartWorkerWaitMs))
+        LogPrintf(LOG_LEVEL_ERROR, _T("Pictures worker left running at the close\n"));
     // Whatever OnDestroy did not release (after a normal close nothing is left).
     m_previewWnd.ReleaseBackImage();
     m_emptyListWnd.ReleaseBackImage();
@@ -209,15 +220,16 @@ BOOL CreelmillDlg::OnInitDialog()
 
     ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     SetForegroundWindow();
+    // The burner's thread and the update check start once the window has shown and painted.
+    m_bServicesPending = TRUE;
+    trace.Step(_T("session notices and foreground"));
 
-    m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
-    if (m_pBurnerThread != NULL)
-    {
-        m_pBurnerThread->m_bAutoDelete = FALSE;
-        m_pBurnerThread->ResumeThread();
-    }
-    StartUpdateCheck();
-    trace.Step(_T("session notices and threads started"));
+    // The window paints its pictures and GDI+ text once it shows: both are ready by then.
+    if (!JoinPictures(kStartWorkerWaitMs))
+        LogPrintf(LOG_LEVEL_ERROR, _T("Pictures still loading after %lu ms\n"), kStartWorkerWaitMs);
+    if (!TheGdiplusInitializer().WaitForWarmUp(kStartWorkerWaitMs))
+        LogPrintf(LOG_LEVEL_ERROR, _T("GDI+ warm-up still running after %lu ms\n"), kStartWorkerWaitMs);
+    trace.Step(_T("pictures and GDI+ warm-up joined"));
     return TRUE;
 }
 
@@ -230,9 +242,31 @@ LRESULT CreelmillDlg::OnKickIdle(WPARAM, LPARAM)
 
 LRESULT CreelmillDlg::OnStartupDeferred(WPARAM, LPARAM)
 {
+    StartDeferredServices();
     // One step a message, so that the window answers between them.
     if (SetNextTooltip()) PostMessage(WM_STARTUP_DEFERRED, 0, 0);
     return 0;
+}
+
+void CreelmillDlg::StartDeferredServices()
+{
+    // In the order the window asked for them: the threads in its start, the viewer after it.
+    if (m_bServicesPending)
+    {
+        m_bServicesPending = FALSE;
+        m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        if (m_pBurnerThread != NULL)
+        {
+            m_pBurnerThread->m_bAutoDelete = FALSE;
+            m_pBurnerThread->ResumeThread();
+        }
+        StartUpdateCheck();
+    }
+    if (m_bLogViewerPending)
+    {
+        m_bLogViewerPending = FALSE;
+        OnStartLogViewer(0, 0);
+    }
 }
 
 UINT BurnerInitThreadProc(LPVOID pParam)
@@ -406,6 +440,14 @@ void CreelmillDlg::OnDestroy()
     ReleaseLoadingWindow();
     ReleaseScreenSaveGuard();
     ReleaseProgressWindow();
+    // Closed before its first deferred step: the viewer still gets every line. The threads that
+    // were not started are not needed any more.
+    m_bServicesPending = FALSE;
+    if (m_bLogViewerPending)
+    {
+        m_bLogViewerPending = FALSE;
+        StartLogViewer();
+    }
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
     CDialog::OnDestroy();

@@ -135,10 +135,17 @@ public:
     // Set when the thread did not end within the close's bound: it is not waited for again.
     BOOL m_bBurnerThreadLeft = FALSE;
     int m_bDvd9;
+    HANDLE m_hPicturesThread = NULL;
 
     // ---- the window's controls and texts ----
     void SetupButtons();
     void SetupBackgrounds();
+    // The two pictures are loaded, scaled and drawn on their canvases on a worker while the rest
+    // of the window's start runs (nothing shows them before the window does); the window waits
+    // for it, bounded, before it shows. FALSE when the worker had not ended in time.
+    void StartPictures();
+    BOOL JoinPictures(DWORD timeoutMs);
+    static DWORD WINAPI SetPicturesThreadProc(LPVOID dialog);
     void FillLanguageList();
     void ApplyLanguage();
     void FillQuickSettingCombo();
@@ -329,6 +336,13 @@ protected:
     afx_msg LRESULT OnStartupDeferred(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
     BOOL m_bShown = FALSE; // the window has been shown
+    // The starts the first paint does not wait for: the burner's start-up thread, the update
+    // check and the log viewer's process. They are made at the first deferred step, after the
+    // window has shown and painted (a viewer asked for before is remembered); a close before that
+    // starts only the viewer, so that the log keeps every line.
+    void StartDeferredServices();
+    BOOL m_bServicesPending = FALSE;
+    BOOL m_bLogViewerPending = FALSE;
     // Makes the tooltip of the next button that has none yet; FALSE when none is left.
     BOOL SetNextTooltip();
     // The next button (index of the looks table) whose tooltip is still to be made; -1 when all are.

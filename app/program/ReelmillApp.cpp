@@ -3,9 +3,11 @@
 #include <objbase.h>
 #include "app/services/GdiplusInitializer.h"
 #include "app/services/InstanceChecker.h"
+#include "app/services/ProfilePreload.h"
 #include "app/services/StartupTrace.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "core/Utilities.h"
+#include "profiles/ProfileManager.h"
 #include "companions/skin/SkinMagic.h"
 
 BEGIN_MESSAGE_MAP(CreelmillApp, CWinApp)
@@ -42,7 +44,15 @@ BOOL CreelmillApp::InitInstance()
     trace.Step(_T("instance check and framework"));
 
     TheGdiplusInitializer().Initialize();
+    // The main window's first paint draws GDI+ text: the fonts are read on a worker while the
+    // window is made.
+    TheGdiplusInitializer().WarmUpInBackground();
     trace.Step(_T("GDI+ started"));
+
+    // The main window's settings need the output profiles: they are read while it is made.
+    const CString programFolder = GetAppFolder();
+    TheProfilePreload().Start([programFolder](ProfileManager& profiles) { profiles.LoadAllProfiles(programFolder); });
+    trace.Step(_T("profile reading started"));
 
     SkinInitialize(AfxGetInstanceHandle());
     CStringA skinPath = VQWideCharToMultiByte(GetAppFolder() + _T("discforge.smf"));

@@ -4,7 +4,7 @@
 int CGDIpInitializer::s_nUseCount = 0;
 
 CGDIpInitializer::CGDIpInitializer(BOOL bAutoStart)
-    : m_hMapping(NULL), m_bStarted(FALSE), m_bAutoStart(bAutoStart ? TRUE : FALSE), m_token(0)
+    : m_hMapping(NULL), m_hWarmUpThread(NULL), m_bStarted(FALSE), m_bAutoStart(bAutoStart ? TRUE : FALSE), m_token(0)
 {
     // Version 1, no debug callback, background thread and external codecs not suppressed.
     m_input.GdiplusVersion = 1;
@@ -50,11 +50,36 @@ void CGDIpInitializer::Deinitialize()
     --s_nUseCount;
     if (m_bStarted && s_nUseCount == 0)
     {
-        Gdiplus::GdiplusShutdown(m_token);
+        // A worker still inside GDI+ after this long is stuck there: GDI+ is left running for the
+        // process's end rather than shut down under it.
+        if (WaitForWarmUp(5000)) Gdiplus::GdiplusShutdown(m_token);
         ::CloseHandle(m_hMapping);
         m_hMapping = NULL;
         m_bStarted = FALSE;
     }
+}
+
+DWORD WINAPI CGDIpInitializer::WarmUp(LPVOID)
+{
+    // Any family makes GDI+ read the installed fonts; Arial is the one the program draws.
+    Gdiplus::FontFamily family(L"Arial");
+    return family.GetLastStatus() == Gdiplus::Ok ? 0 : 1;
+}
+
+void CGDIpInitializer::WarmUpInBackground()
+{
+    if (!m_bStarted || m_hWarmUpThread != NULL) return;
+    // Without the worker (no thread to be had) the first family is made where it is needed.
+    m_hWarmUpThread = ::CreateThread(NULL, 0, &CGDIpInitializer::WarmUp, NULL, 0, NULL);
+}
+
+bool CGDIpInitializer::WaitForWarmUp(DWORD timeoutMs)
+{
+    if (m_hWarmUpThread == NULL) return true;
+    if (::WaitForSingleObject(m_hWarmUpThread, timeoutMs) != WAIT_OBJECT_0) return false;
+    ::CloseHandle(m_hWarmUpThread);
+    m_hWarmUpThread = NULL;
+    return true;
 }
 
 CGDIpInitializer& TheGdiplusInitializer()

@@ -1,6 +1,7 @@
 #pragma once
 // Starts and ends GDI+ once per process, however many holders ask: the first Initialize of a
 // process (marked by a named mapping "GDIPlusInitID=<pid>") starts it, the last Deinitialize ends it.
+// The holder that started GDI+ can also warm it up on a worker (below).
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -11,13 +12,29 @@ public:
     ~CGDIpInitializer();
 
     void Initialize();
+    // Ends GDI+ when this is the last holder; a warm-up still running is waited for first.
     void Deinitialize();
+
+    // A process pays tens of milliseconds for its first GDI+ font family: GDI+ reads the data of
+    // every installed font. The warm-up makes that family on a worker of its own, so that the
+    // window's thread finds the fonts read. Only the holder that started GDI+ starts one, and one at
+    // a time.
+    // (The first decoded image costs as much, but decoding one on the worker slowed the creation
+    // of the window by as much: that work does not run beside the window's.)
+    void WarmUpInBackground();
+    // Waits at most timeoutMs for the warm-up; true when it has ended (or none runs). GDI+ fonts
+    // are used on another thread only after this returned true (their first use and the
+    // worker's must not meet).
+    bool WaitForWarmUp(DWORD timeoutMs);
 
     BOOL IsStarted() const { return m_bStarted; }
     static int UseCount() { return s_nUseCount; }
 
 private:
+    static DWORD WINAPI WarmUp(LPVOID);
+
     HANDLE m_hMapping;
+    HANDLE m_hWarmUpThread;
     BYTE m_bStarted;
     BYTE m_bAutoStart;
     ULONG_PTR m_token;

@@ -1,5 +1,6 @@
 #include "app/services/SettingsFile.h"
 #include <ctime>
+#include "app/services/ProfilePreload.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"
@@ -121,6 +122,9 @@ void TellSettingsNotSaved(const CString& strPath, DWORD dwError)
     SkinlessMessageBox(NULL, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
+// The bound of the wait for the profiles read on a worker; past it they are read again here.
+const DWORD kProfilePreloadWaitMs = 30000;
+
 const wchar_t kGeneral[] = L"General Setting";
 const wchar_t kOutput[] = L"Output Setting";
 const wchar_t kId3[] = L"ID3";
@@ -134,7 +138,9 @@ void LoadSettings()
     SettingsFile ini;
     struCAppSetting& s = g_appSetting;
 
-    g_profileManager.LoadAllProfiles(GetAppFolder());
+    // Read on a worker while the window was made, when the program started one.
+    if (!TheProfilePreload().TakeInto(g_profileManager, kProfilePreloadWaitMs))
+        g_profileManager.LoadAllProfiles(GetAppFolder());
     // Without profiles no output format can be chosen and no job can start: said once, here.
     const bool noProfiles = g_profileManager.m_profiles.GetSize() == 0;
     if (noProfiles)

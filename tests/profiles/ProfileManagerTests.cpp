@@ -395,3 +395,37 @@ TEST_F(Selections, RowsOutsideThrowAndChangeNothing)
 }
 
 } // namespace
+
+// Profiles read into another manager (the start-up reads them on a worker) move over whole: the
+// taker's old profiles and categories go, its recent list stays, the giver is left empty.
+TEST(ProfileManagerTake, ProfilesCategoriesAndPositionMoveTheRecentListStays)
+{
+    ProfileManager loaded;
+    AddCategories(loaded, {0, 1});
+    loaded.m_profiles.Add(MakeProfile(4, 1));
+    loaded.m_profiles.Add(MakeProfile(7, 1));
+    loaded.SelectProfileByID(7);
+    loaded.AddRecentProfile(4);
+    AVOutputProfile* seven = loaded.m_profiles[1];
+    AVOutputProfileTypeData* firstCategory = loaded.m_categories[0];
+
+    ProfileManager taker;
+    AddCategories(taker, {0});
+    taker.m_profiles.Add(MakeProfile(9, 0));
+    taker.AddRecentProfile(9);
+    taker.TakeProfilesFrom(loaded);
+
+    EXPECT_EQ((std::vector<int>{4, 7}), Ids(taker.m_profiles));
+    ASSERT_EQ(PROFILE_STANDARD_CATEGORY_COUNT, taker.m_categories.GetSize());
+    EXPECT_EQ(firstCategory, taker.m_categories[0]);
+    EXPECT_EQ(seven, taker.GetCurrentProfile());
+    EXPECT_EQ(9, taker.m_recent[0]) << "the taker's recent list is its own";
+    EXPECT_EQ(-1, taker.m_recent[1]);
+    EXPECT_EQ(0, loaded.m_profiles.GetSize());
+    EXPECT_EQ(0, loaded.m_categories.GetSize());
+    EXPECT_EQ(0, loaded.GetCurSel());
+    EXPECT_EQ(4, loaded.m_recent[0]) << "the giver keeps its recent list";
+
+    taker.TakeProfilesFrom(taker);
+    EXPECT_EQ((std::vector<int>{4, 7}), Ids(taker.m_profiles)) << "taking from itself changes nothing";
+}

@@ -20,8 +20,9 @@ CXTipComboBox::~CXTipComboBox()
 
 void CXTipComboBox::PreSubclassWindow()
 {
+    // The tip's window (a pop-up) is made when the pointer first comes over the text: a window
+    // that opens many of these boxes pays for none before it shows.
     CComboBox::PreSubclassWindow();
-    m_tip.Create(*this, false);
 }
 
 HBRUSH CXTipComboBox::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
@@ -49,10 +50,11 @@ void CXTipComboBox::OnMouseMove(UINT nFlags, CPoint point)
     CRect area = TextArea();
     if (!area.PtInRect(point))
     {
-        m_tip.Hide();
+        if (m_tip.Window()) m_tip.Hide();
     }
     else
     {
+        if (!m_tip.Window()) m_tip.Create(*this, false);
         ClientToScreen(&area);
         CString text;
         GetWindowText(text);

@@ -10,6 +10,7 @@ public:
     CXTipComboBox();
     ~CXTipComboBox() override;
 
+    // NULL until the pointer first comes over the text.
     HWND ToolTipWindow() const { return m_tip.Window(); }
     CXTipListBox& DropDownList() { return m_list; }
     // The edit part: the client area without the drop-down button.

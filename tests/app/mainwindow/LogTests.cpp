@@ -1,6 +1,7 @@
 // LogPrintf through the main window to the real log viewer: lines kept until the viewer is found,
 // cut lines, whole lines from many threads, a missing, dying or hung viewer.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -414,4 +415,53 @@ TEST_F(LogFixture, ViewerThatNeverConfirmsTheCloseIsEndedAfterTheBound)
     EXPECT_LT(seconds, kEndBound + kSchedulingSlack);
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     EXPECT_TRUE(viewer.RanAndEnded());
+}
+
+namespace
+{
+HWND g_closedEarly = nullptr;
+int g_visibleAtClose = -1;
+
+// Closes the main window as soon as it takes its own request for the viewer, before it has shown.
+LRESULT CALLBACK CloseAtTheViewerRequest(int code, WPARAM removed, LPARAM message)
+{
+    MSG* msg = reinterpret_cast<MSG*>(message);
+    if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_START_LOG_VIEWER && g_closedEarly == nullptr)
+    {
+        g_closedEarly = msg->hwnd;
+        LogPrintf(LOG_LEVEL_INFO, L"closed before showing\n");
+        ::PostMessageW(msg->hwnd, WM_CLOSE, 0, 0);
+    }
+    if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_CLOSE && msg->hwnd == g_closedEarly)
+        g_visibleAtClose = ::IsWindowVisible(msg->hwnd) ? 1 : 0;
+    return ::CallNextHookEx(nullptr, code, removed, message);
+}
+} // namespace
+
+// Run modally, the window makes the viewer's process only after it has shown and painted. Closed
+// before that, it still starts the viewer at its close, so that every line reaches the file.
+TEST(LogViewerStart, AModalWindowClosedBeforeItShowsStillHandsTheViewerEveryLine)
+{
+    ProgramFolderScope scope;
+    TestApp();
+    g_closedEarly = nullptr;
+    g_visibleAtClose = -1;
+    HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, CloseAtTheViewerRequest, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(hook != nullptr);
+    {
+        testsupport::LogRecorder discard; // what this process logged before
+    }
+    CreelmillDlg* dlg = new CreelmillDlg(nullptr);
+    TestApp().m_pMainWnd = dlg;
+    dlg->DoModal();
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(g_closedEarly != nullptr);
+    EXPECT_EQ(0, g_visibleAtClose) << "the close came before the window showed";
+    delete dlg;
+    TestApp().m_pMainWnd = nullptr;
+
+    const std::vector<std::string> lines = ReadLogLevelsAndTexts(scope.File(L"Log\\VQLog.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "0|closed before showing"));
+    EXPECT_EQ("2|Abort Normal", lines.back());
 }

@@ -8,7 +8,9 @@
 #include "core/PrivateMessages.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "app/mainwindow/ReelmillDlg.h"
+#include "editor/GDIPlusImage.h"
 #include "support/Keyboard.h"
+#include "support/PixelCapture.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
@@ -118,6 +120,56 @@ TEST_F(MainWindowFixture, BurnProgressShowsTheTextAsPostedEvenWhenTheSenderRewri
     g_pProgressWnd->Finish();
     delete g_pProgressWnd;
     g_pProgressWnd = nullptr;
+}
+
+// The two pictures are loaded on a worker while the window starts; they are on their canvases by
+// the time the window's creation returns, before any message is pumped: each picture window
+// erases with its file scaled to its client area.
+TEST(MainWindowPictures, BothPicturesAreDrawnWhenTheWindowHasBeenCreated)
+{
+    ProgramFolderScope scope;
+    TestApp();
+    CreelmillDlg* dlg = new CreelmillDlg(nullptr);
+    TestApp().m_pMainWnd = dlg;
+    ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
+    const struct
+    {
+        int id;
+        const wchar_t* file;
+    } pictures[] = {{IDC_PREVIEW_PICTURE, L"ScreenBackground.bmp"}, {IDC_EMPTY_LIST_PICTURE, L"ScreenGuid.bmp"}};
+    for (const auto& picture : pictures)
+    {
+        HWND window = ::GetDlgItem(dlg->GetSafeHwnd(), picture.id);
+        ASSERT_TRUE(window != nullptr);
+        RECT client = {};
+        ::GetClientRect(window, &client);
+        ASSERT_GT(client.right, 8);
+        ASSERT_GT(client.bottom, 8);
+        CGDIPlusImage expected;
+        ASSERT_TRUE(expected.LoadFromFile(scope.File(picture.file).c_str()));
+        expected.Resize(client.right, client.bottom);
+        ASSERT_TRUE(expected.IsLoaded());
+        MemoryCanvas canvas(client.right, client.bottom, RGB(255, 0, 255));
+        ::SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+        int different = 0, samples = 0;
+        for (int y = 1; y < client.bottom; y += client.bottom / 7)
+        {
+            for (int x = 1; x < client.right; x += client.right / 7)
+            {
+                Gdiplus::Color colour;
+                expected.m_pBitmap->GetPixel(x, y, &colour);
+                const COLORREF drawn = canvas.Pixel(x, y);
+                ++samples;
+                if (abs(GetRValue(drawn) - colour.GetR()) > 2 || abs(GetGValue(drawn) - colour.GetG()) > 2 ||
+                    abs(GetBValue(drawn) - colour.GetB()) > 2)
+                    ++different;
+            }
+        }
+        EXPECT_EQ(0, different) << "of " << samples << " points of " << picture.file;
+    }
+    dlg->DestroyWindow();
+    delete dlg;
+    TestApp().m_pMainWnd = nullptr;
 }
 
 TEST(ScreenSaveGuard, TimeoutsAreZeroWhileTheMainWindowLivesAndRestoredAfter)

@@ -45,10 +45,15 @@ struct ComboFixture : ::testing::Test
 
 TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
 {
-    ASSERT_TRUE(combo.ToolTipWindow() != NULL);
+    EXPECT_TRUE(combo.ToolTipWindow() == NULL) << "the tip's window is made when the pointer first comes over";
     combo.SetCurSel(1);
     CRect area = combo.TextArea();
+    CRect client;
+    combo.GetClientRect(&client);
+    MoveOver(CPoint(client.right - 3, client.CenterPoint().y));
+    EXPECT_TRUE(combo.ToolTipWindow() == NULL) << "not over the drop-down button";
     MoveOver(CPoint(area.left + 10, area.CenterPoint().y));
+    ASSERT_TRUE(combo.ToolTipWindow() != NULL);
     ASSERT_TRUE(PumpUntil([&] { return TipShown(); }));
     CRect tip;
     ::GetWindowRect(combo.ToolTipWindow(), &tip);
@@ -78,8 +83,6 @@ TEST_F(ComboFixture, LongSelectionShowsTrackingTipOverTheEditPart)
     }
 
     // Onto the drop-down button: the tip goes.
-    CRect client;
-    combo.GetClientRect(&client);
     MoveOver(CPoint(client.right - 3, client.CenterPoint().y));
     EXPECT_TRUE(PumpUntil([&] { return !TipShown(); }));
 }
