@@ -150,3 +150,12 @@ CStringA VQWideCharToMultiByte(CString strText)
     delete[] buffer;
     return result;
 }
+
+BOOL JoinThread(HANDLE& hThread, DWORD timeoutMs)
+{
+    if (hThread == NULL) return TRUE;
+    if (::WaitForSingleObject(hThread, timeoutMs) != WAIT_OBJECT_0) return FALSE;
+    ::CloseHandle(hThread);
+    hThread = NULL;
+    return TRUE;
+}

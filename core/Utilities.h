@@ -16,6 +16,10 @@ void SetAppFolderForTesting(LPCTSTR lpszFolder);
 // is left for the loop that owns it (posted again), so a waiting loop never swallows it.
 int PumpMessages();
 
+// Waits at most timeoutMs for a thread to end; once it has, closes the handle, sets it to NULL and
+// returns TRUE (also for a NULL handle). A thread still running keeps its handle.
+BOOL JoinThread(HANDLE& hThread, DWORD timeoutMs);
+
 // "hhmmss" of a number of seconds, in a static buffer the next call overwrites.
 LPCTSTR FormatHMS(int nSeconds);
 // "hhmmss//hhmmss" of two numbers of seconds, in a second static buffer.

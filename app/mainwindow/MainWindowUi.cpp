@@ -215,14 +215,7 @@ void CreelmillDlg::StartPictures()
     if (m_hPicturesThread == NULL) SetPicturesThreadProc(this); // no thread to be had: here, then
 }
 
-BOOL CreelmillDlg::JoinPictures(DWORD timeoutMs)
-{
-    if (m_hPicturesThread == NULL) return TRUE;
-    if (::WaitForSingleObject(m_hPicturesThread, timeoutMs) != WAIT_OBJECT_0) return FALSE;
-    ::CloseHandle(m_hPicturesThread);
-    m_hPicturesThread = NULL;
-    return TRUE;
-}
+BOOL CreelmillDlg::JoinPictures(DWORD timeoutMs) { return JoinThread(m_hPicturesThread, timeoutMs); }
 
 void CreelmillDlg::FillLanguageList()
 {

@@ -1,4 +1,5 @@
 #include "app/services/GdiplusInitializer.h"
+#include "core/Utilities.h"
 #include <cwchar>
 
 int CGDIpInitializer::s_nUseCount = 0;
@@ -73,14 +74,7 @@ void CGDIpInitializer::WarmUpInBackground()
     m_hWarmUpThread = ::CreateThread(NULL, 0, &CGDIpInitializer::WarmUp, NULL, 0, NULL);
 }
 
-bool CGDIpInitializer::WaitForWarmUp(DWORD timeoutMs)
-{
-    if (m_hWarmUpThread == NULL) return true;
-    if (::WaitForSingleObject(m_hWarmUpThread, timeoutMs) != WAIT_OBJECT_0) return false;
-    ::CloseHandle(m_hWarmUpThread);
-    m_hWarmUpThread = NULL;
-    return true;
-}
+bool CGDIpInitializer::WaitForWarmUp(DWORD timeoutMs) { return JoinThread(m_hWarmUpThread, timeoutMs) != FALSE; }
 
 CGDIpInitializer& TheGdiplusInitializer()
 {

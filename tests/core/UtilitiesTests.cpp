@@ -148,3 +148,25 @@ TEST(Utilities, PumpMessagesHandlesWhatWaitsAndLeavesTheQuitRequest)
     ::DestroyWindow(target);
     ::UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
+
+// A bounded join: a NULL handle counts as ended; a thread still running keeps its handle; an ended
+// one has its handle closed and cleared.
+TEST(JoinThreadTest, ClosesTheHandleOnlyOnceTheThreadHasEnded)
+{
+    HANDLE none = NULL;
+    EXPECT_TRUE(JoinThread(none, 0));
+
+    HANDLE release = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    ASSERT_TRUE(release != NULL);
+    HANDLE thread = ::CreateThread(
+        NULL, 0, [](LPVOID event) -> DWORD { return ::WaitForSingleObject(static_cast<HANDLE>(event), 60000); },
+        release, 0, NULL);
+    ASSERT_TRUE(thread != NULL);
+    const HANDLE original = thread;
+    EXPECT_FALSE(JoinThread(thread, 0));
+    EXPECT_EQ(original, thread) << "a running thread keeps its handle";
+    ::SetEvent(release);
+    EXPECT_TRUE(JoinThread(thread, 60000));
+    EXPECT_EQ(NULL, thread);
+    ::CloseHandle(release);
+}
