@@ -245,6 +245,25 @@ struct BoxThread
 };
 } // namespace
 
+TEST(WindowDriver, ThePointerWarpHelperMovesTheDisplaysPointerForThisProcess)
+{
+    // The helper is what moves the pointer for a process whose own moves the display refuses; here
+    // it moves it for a process whose moves are taken, and the display must report each target
+    // (Wine asks the display once 100 ms have passed since the last move).
+    const POINT away = AwayFromEverything();
+    for (POINT target : {POINT{200, 150}, POINT{away.x - 40, away.y - 30}})
+    {
+        ASSERT_TRUE(WarpPointerFromHelper(target));
+        ::Sleep(150);
+        POINT now = {};
+        ASSERT_TRUE(::GetCursorPos(&now));
+        EXPECT_EQ(target.x, now.x);
+        EXPECT_EQ(target.y, now.y);
+    }
+    // A move of this process's own to the same place still counts as made.
+    EXPECT_TRUE(MoveCursorTo(POINT{away.x - 40, away.y - 30}));
+}
+
 TEST(WindowDriver, DismissMessageBoxReturnsOnlyOnceTheBoxIsGone)
 {
     for (int button : {IDOK, IDCANCEL})

@@ -1,4 +1,5 @@
 #include "support/WindowDriver.h"
+#include <atomic>
 #include <initializer_list>
 #include "support/MessagePump.h"
 #include <cstdio>
@@ -233,6 +234,35 @@ bool MessageBoxAnswer::Wait()
     return m_answered;
 }
 
+bool WarpPointerFromHelper(POINT screen)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return false;
+    std::wstring helper(path, length);
+    helper.erase(helper.find_last_of(L'\\') + 1);
+    helper += L"PointerWarp.exe";
+    std::wstring commandLine = L"\"" + helper + L"\" " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(helper.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
+    {
+        fprintf(stderr, "Window driver: %ls could not be started (error %lu)\n", helper.c_str(), ::GetLastError());
+        fflush(stderr);
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    DWORD exitCode = 1;
+    if (::WaitForSingleObject(process.hProcess, kHarnessTimeoutMs) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+    else
+        ::TerminateProcess(process.hProcess, 1);
+    ::CloseHandle(process.hProcess);
+    return exitCode == 0;
+}
+
 // Wine keeps the cursor position in its server and warps the display's pointer only when that
 // position changes; GetCursorPos answers from the server for 100 ms after a change and asks the
 // display after that. A warp the display did not take (seen on busy lanes, mostly at a process's
@@ -240,6 +270,7 @@ bool MessageBoxAnswer::Wait()
 // a moment later the system reports the old position again, and a program that compares the two
 // (the tooltip's show timer does) sees the pointer somewhere else. So the pointer counts as moved
 // only once the display itself reports it there, and a warp that did not take is made again.
+// A process whose own warps the display keeps refusing has them made by PointerWarp.exe.
 static bool WarpPointerTo(POINT screen)
 {
     const DWORD kServerAnswersMs = 100;
@@ -258,21 +289,54 @@ static bool WarpPointerTo(POINT screen)
         s_confirmed = screen;
         return true;
     };
+    // Once the display has refused this process's own moves, every later move goes through the
+    // helper at once.
+    static std::atomic<bool> s_ownMovesRefused(false);
+    const int kOwnTriesBeforeHelper = 4;
+    int ownTries = 0;
     const ULONGLONG deadline = ::GetTickCount64() + kHarnessTimeoutMs;
     for (;;)
     {
         POINT now;
-        if (::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y)
+        const bool serverThere = ::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+        if (serverThere && s_confirmed.x == screen.x && s_confirmed.y == screen.y) return true;
+        if (s_ownMovesRefused || ownTries >= kOwnTriesBeforeHelper)
         {
-            if (s_confirmed.x == screen.x && s_confirmed.y == screen.y) return true;
-            if (displayReports()) return confirmed();
-            // The server keeps the target while the display's pointer is elsewhere: change the
-            // server's position first, or Wine would not warp.
-            ::SetCursorPos(screen.x == 0 ? 1 : screen.x - 1, screen.y);
+            const bool helped = WarpPointerFromHelper(screen);
+            if (helped && displayReports())
+            {
+                if (!s_ownMovesRefused)
+                {
+                    fprintf(stderr,
+                            "Window driver: the display took none of this process's pointer moves to %ld,%ld; "
+                            "PointerWarp moves it from now on\n",
+                            screen.x, screen.y);
+                    fflush(stderr);
+                }
+                s_ownMovesRefused = true;
+                return confirmed();
+            }
         }
-        ::SetCursorPos(screen.x, screen.y);
-        if (displayReports()) return confirmed();
-        if (::GetTickCount64() >= deadline) return false;
+        else
+        {
+            ++ownTries;
+            if (serverThere)
+            {
+                if (displayReports()) return confirmed();
+                // The server keeps the target while the display's pointer is elsewhere: change the
+                // server's position first, or Wine would not warp.
+                ::SetCursorPos(screen.x == 0 ? 1 : screen.x - 1, screen.y);
+            }
+            ::SetCursorPos(screen.x, screen.y);
+            if (displayReports()) return confirmed();
+        }
+        if (::GetTickCount64() >= deadline)
+        {
+            fprintf(stderr, "Window driver: the pointer could not be moved to %ld,%ld in %lu ms\n", screen.x, screen.y,
+                    kHarnessTimeoutMs);
+            fflush(stderr);
+            return false;
+        }
     }
 }
 

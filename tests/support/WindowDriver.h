@@ -28,6 +28,10 @@ HWND FindControl(HWND dialog, int controlId);
 // Moves the cursor to a screen point and waits until the display reports it there, then
 // dispatches what is queued (the input the move made).
 bool MoveCursorTo(POINT screen);
+// Has the helper program PointerWarp.exe (beside the test program) move the display's pointer, and
+// waits (bounded) for it to end: true once it has seen the pointer there. MoveCursorTo and
+// ParkCursor fall back on it when the display takes none of the test process's own moves.
+bool WarpPointerFromHelper(POINT screen);
 // Moves the cursor to AwayFromEverything() without dispatching anything (every test case starts so).
 void ParkCursor();
 // A screen point near the work area's bottom-right corner, where no test puts a window: where the
