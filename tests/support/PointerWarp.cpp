@@ -1,9 +1,9 @@
 // Moves the display's pointer for a test process whose own moves Wine no longer carries out.
 // Usage: PointerWarp <x> <y>. Exit status 0 once the display reports the pointer there, 1 when it
 // does not within a second, 2 on bad arguments.
-// Wine's display driver refuses every pointer warp of a process that believes the keyboard is
-// grabbed, and that belief can outlive the grab: once in a few hundred runs, every move of one
-// test process stayed refused for minutes while a move made by another process took at once.
+// Once in a few hundred loaded runs, every move of one test process stayed refused for minutes
+// while a move made by another process took at once (likely Wine's display driver, which refuses
+// every warp of a process that believes the keyboard grabbed).
 // This program is that other process; the harness starts it only when its own move did not take.
 #include <windows.h>
 #include <cstdlib>

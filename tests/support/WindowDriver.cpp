@@ -2,6 +2,7 @@
 #include <atomic>
 #include <initializer_list>
 #include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
 #include <cstdio>
 
 namespace testsupport
@@ -236,12 +237,7 @@ bool MessageBoxAnswer::Wait()
 
 bool WarpPointerFromHelper(POINT screen)
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return false;
-    std::wstring helper(path, length);
-    helper.erase(helper.find_last_of(L'\\') + 1);
-    helper += L"PointerWarp.exe";
+    const std::wstring helper = ThisExecutableFolder() + L"\\PointerWarp.exe";
     std::wstring commandLine = L"\"" + helper + L"\" " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
