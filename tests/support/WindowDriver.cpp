@@ -1,6 +1,7 @@
 #include "support/WindowDriver.h"
 #include <atomic>
 #include <initializer_list>
+#include "support/ExternalProcess.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include <cstdio>
@@ -238,25 +239,15 @@ bool MessageBoxAnswer::Wait()
 bool WarpPointerFromHelper(POINT screen)
 {
     const std::wstring helper = ThisExecutableFolder() + L"\\PointerWarp.exe";
-    std::wstring commandLine = L"\"" + helper + L"\" " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(helper.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
+    ExternalProcess process;
+    if (!process.Start(helper, std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y)))
     {
         fprintf(stderr, "Window driver: %ls could not be started (error %lu)\n", helper.c_str(), ::GetLastError());
         fflush(stderr);
         return false;
     }
-    ::CloseHandle(process.hThread);
-    DWORD exitCode = 1;
-    if (::WaitForSingleObject(process.hProcess, kHarnessTimeoutMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process.hProcess, &exitCode);
-    else
-        ::TerminateProcess(process.hProcess, 1);
-    ::CloseHandle(process.hProcess);
-    return exitCode == 0;
+    // The helper gives up on its own after a second; the process's end is the bound.
+    return process.WaitForExit(kHarnessTimeoutMs) && process.ExitCode() == 0;
 }
 
 // Wine keeps the cursor position in its server and warps the display's pointer only when that
@@ -298,8 +289,13 @@ static bool WarpPointerTo(POINT screen)
         if (serverThere && s_confirmed.x == screen.x && s_confirmed.y == screen.y) return true;
         if (s_ownMovesRefused || ownTries >= kOwnTriesBeforeHelper)
         {
-            const bool helped = WarpPointerFromHelper(screen);
-            if (helped && displayReports())
+            if (!WarpPointerFromHelper(screen))
+            {
+                // No helper to be had (or it gave up): the own moves go on, as before it existed.
+                ownTries = 0;
+                s_ownMovesRefused = false;
+            }
+            else if (displayReports())
             {
                 if (!s_ownMovesRefused)
                 {

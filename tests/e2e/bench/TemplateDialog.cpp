@@ -35,7 +35,7 @@ public:
     {
         HMODULE program = LoadProgramResources();
         if (program == nullptr) return FALSE;
-        HRSRC found = ::FindResourceW(program, MAKEINTRESOURCEW(IDD_REELMILL_DIALOG), MAKEINTRESOURCEW(5));
+        HRSRC found = ::FindResourceW(program, MAKEINTRESOURCEW(IDD_REELMILL_DIALOG), RT_DIALOG);
         HGLOBAL loaded = found != nullptr ? ::LoadResource(program, found) : nullptr;
         const void* dialogTemplate = loaded != nullptr ? ::LockResource(loaded) : nullptr;
         if (dialogTemplate != nullptr)
