@@ -148,6 +148,11 @@ TEST_F(PlayerManagerFromOutside, CopiesBothWaysKeepEveryFileAndTheBarShowsTheDri
 
     main = driver.Start();
     ASSERT_NE(nullptr, main);
+    // The window starts its services (the burner's and the update check's threads, then the log
+    // viewer) once it has shown and painted: count after them, or a service thread started after
+    // the count would pass for a watch thread the file manager left. The log has lines once the
+    // viewer runs.
+    ASSERT_TRUE(PumpUntil([&] { return !driver.Log().empty(); }));
     const int threadsBefore = ThreadCount(driver.program.Id());
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kPlayerManagerButton, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(main, kPlayerManagerButton)));
