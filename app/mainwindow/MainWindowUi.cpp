@@ -196,7 +196,6 @@ void CreelmillDlg::SetupBackgrounds()
 
     m_timeEdit.SetMask(_T("##:##:##//##:##:##"));
     m_timeEdit.SetPromptSymbol(_T('0'));
-    // The taskbar pop-up's look (skin bitmap IDB_NOTIFIER_SKIN) is set here once the pop-up is built.
 }
 
 DWORD WINAPI CreelmillDlg::SetPicturesThreadProc(LPVOID dialog)

@@ -46,15 +46,24 @@ COXComboBoxVQ::~COXComboBoxVQ()
 void COXComboBoxVQ::SetProfileText(CString strText, int nCategory)
 {
     m_nCategoryIcon = IsCategoryIcon(nCategory) ? nCategory : 0;
+    LoadCategoryIcon(m_nCategoryIcon);
     SetWindowText(strText);
 }
 
 void COXComboBoxVQ::PreSubclassWindow()
 {
-    // A missing icon is simply not drawn.
-    for (int i = 0; i < PROFILE_CATEGORY_ICON_COUNT; ++i)
-        m_categoryIcons[i].LoadFromResource(IDB_CATEGORY_ICON_FIRST + i, _T("PNG"));
+    // The face shows one category's icon at a time: each is decoded when the face first needs it
+    // (the one of the category it starts with now), not all eighteen while the window is made.
+    LoadCategoryIcon(m_nCategoryIcon);
     COXBitmapButton::PreSubclassWindow();
+}
+
+void COXComboBoxVQ::LoadCategoryIcon(int nCategory)
+{
+    // Tried once: a missing icon is simply not drawn.
+    if (m_bIconTried[nCategory]) return;
+    m_bIconTried[nCategory] = TRUE;
+    m_categoryIcons[nCategory].LoadFromResource(IDB_CATEGORY_ICON_FIRST + nCategory, _T("PNG"));
 }
 
 int COXComboBoxVQ::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) { return Default() == -1 ? -1 : 0; }

@@ -51,6 +51,9 @@ protected:
     // blue face.
     BOOL m_bMenuShown;
     CGDIPlusImage m_categoryIcons[PROFILE_CATEGORY_ICON_COUNT];
+    // Decodes the category's icon the first time the face needs it.
+    void LoadCategoryIcon(int nCategory);
+    BOOL m_bIconTried[PROFILE_CATEGORY_ICON_COUNT] = {};
     int m_nCategoryIcon;
     CCarvan m_canvas;
 };

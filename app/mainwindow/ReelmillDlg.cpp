@@ -209,8 +209,7 @@ BOOL CreelmillDlg::OnInitDialog()
     trace.Step(_T("button looks"));
     SetupBackgrounds();
     trace.Step(_T("time edit"));
-    SetupTaskbarNotifier();
-    trace.Step(_T("taskbar pop-up"));
+    // The taskbar pop-up (a hidden top-level window) is made at the first deferred step.
     FillLanguageList();
     trace.Step(_T("language list"));
     CheckWmfRuntime();
@@ -220,8 +219,10 @@ BOOL CreelmillDlg::OnInitDialog()
 
     ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     SetForegroundWindow();
-    // The burner's thread and the update check start once the window has shown and painted.
+    // The taskbar pop-up, the burner's thread and the update check follow once the window has
+    // shown and painted.
     m_bServicesPending = TRUE;
+    m_nNextService = 0;
     trace.Step(_T("session notices and foreground"));
 
     // The window paints its pictures and GDI+ text once it shows: both are ready by then.
@@ -242,31 +243,42 @@ LRESULT CreelmillDlg::OnKickIdle(WPARAM, LPARAM)
 
 LRESULT CreelmillDlg::OnStartupDeferred(WPARAM, LPARAM)
 {
-    StartDeferredServices();
-    // One step a message, so that the window answers between them.
-    if (SetNextTooltip()) PostMessage(WM_STARTUP_DEFERRED, 0, 0);
+    // One start or one tooltip a message, so that the window answers between them.
+    if (StartNextDeferredService() || SetNextTooltip()) PostMessage(WM_STARTUP_DEFERRED, 0, 0);
     return 0;
 }
 
-void CreelmillDlg::StartDeferredServices()
+BOOL CreelmillDlg::StartNextDeferredService()
 {
-    // In the order the window asked for them: the threads in its start, the viewer after it.
+    // In the order the window asked for them: the pop-up and the threads in its start, the
+    // viewer after it. The update check tells the pop-up its news, so the pop-up comes first.
     if (m_bServicesPending)
     {
-        m_bServicesPending = FALSE;
-        m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
-        if (m_pBurnerThread != NULL)
+        switch (m_nNextService++)
         {
-            m_pBurnerThread->m_bAutoDelete = FALSE;
-            m_pBurnerThread->ResumeThread();
+            case 0: SetupTaskbarNotifier(); return TRUE;
+            case 1: StartBurnerThread(); return TRUE;
+            default:
+                m_bServicesPending = FALSE;
+                StartUpdateCheck();
+                return TRUE;
         }
-        StartUpdateCheck();
     }
     if (m_bLogViewerPending)
     {
         m_bLogViewerPending = FALSE;
         OnStartLogViewer(0, 0);
+        return TRUE;
     }
+    return FALSE;
+}
+
+void CreelmillDlg::StartBurnerThread()
+{
+    m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_pBurnerThread == NULL) return;
+    m_pBurnerThread->m_bAutoDelete = FALSE;
+    m_pBurnerThread->ResumeThread();
 }
 
 UINT BurnerInitThreadProc(LPVOID pParam)

@@ -173,7 +173,6 @@ const char* const kTraceSteps[] = {
     "quick settings and output folder",
     "pictures handed to a worker",
     "time edit",
-    "taskbar pop-up",
     "language list",
     "Windows Media test",
     "language texts",

@@ -476,6 +476,30 @@ TEST_F(ProfileButtonTest, FaceFillOutlineAndIcon)
     button.m_bMenuShown = FALSE;
 }
 
+// Each category's icon is decoded the first time the face shows it: every one of the eighteen is
+// drawn, each its own, and going back to one shown before draws it the same way.
+TEST_F(ProfileButtonTest, EachCategoryDrawsItsOwnIcon)
+{
+    const RECT icon = {4, 3, 20, 19};
+    auto drawIcon = [&](int category)
+    {
+        button.SetProfileText(_T(""), category);
+        MemoryCanvas canvas(kButtonWidth, kButtonHeight, RGB(255, 0, 255));
+        DrawFace(canvas);
+        EXPECT_LT(canvas.CountColour(icon, kFaceColour), 16 * 16) << "category " << category << " draws an icon";
+        std::vector<COLORREF> pixels;
+        for (int y = icon.top; y < icon.bottom; ++y)
+            for (int x = icon.left; x < icon.right; ++x) pixels.push_back(canvas.Pixel(x, y));
+        return pixels;
+    };
+    std::vector<std::vector<COLORREF>> icons;
+    for (int category = 17; category >= 0; --category) icons.push_back(drawIcon(category));
+    for (size_t a = 0; a < icons.size(); ++a)
+        for (size_t b = a + 1; b < icons.size(); ++b)
+            EXPECT_NE(icons[a], icons[b]) << "categories " << 17 - a << " and " << 17 - b;
+    EXPECT_EQ(icons.front(), drawIcon(17)) << "shown again";
+}
+
 TEST_F(ProfileButtonTest, FaceBlueFromOpeningUntilTheCloseMessage)
 {
     OpenMenu();
