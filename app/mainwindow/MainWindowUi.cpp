@@ -184,8 +184,15 @@ void CreelmillDlg::SetupBackgrounds()
     FillQuickSettingCombo();
 
     m_outputFolderEdit.SetWindowText(g_appSetting.m_szOutputFolder);
+
+    m_previewWnd.ModifyStyle(0, WS_CLIPCHILDREN);
+    m_emptyListWnd.ModifyStyle(0, WS_CLIPCHILDREN);
+    m_emptyListWnd.MoveWindow(FILE_LIST_X, FILE_LIST_Y, FILE_LIST_CX, FILE_LIST_CY, TRUE);
     m_fileGrid.ShowWindow(SW_HIDE);
+
     CStartupTrace::Instance().Step(_T("quick settings and output folder"));
+    StartPictures();
+    CStartupTrace::Instance().Step(_T("pictures handed to a worker"));
 
     m_timeEdit.SetMask(_T("##:##:##//##:##:##"));
     m_timeEdit.SetPromptSymbol(_T('0'));
@@ -203,10 +210,6 @@ DWORD WINAPI CreelmillDlg::SetPicturesThreadProc(LPVOID dialog)
 void CreelmillDlg::StartPictures()
 {
     if (m_hPicturesThread != NULL) return;
-    // The empty-list picture takes the file list's place first: the worker scales to its size.
-    m_previewWnd.ModifyStyle(0, WS_CLIPCHILDREN);
-    m_emptyListWnd.ModifyStyle(0, WS_CLIPCHILDREN);
-    m_emptyListWnd.MoveWindow(FILE_LIST_X, FILE_LIST_Y, FILE_LIST_CX, FILE_LIST_CY, TRUE);
     m_hPicturesThread = ::CreateThread(NULL, 0, &CreelmillDlg::SetPicturesThreadProc, this, 0, NULL);
     if (m_hPicturesThread == NULL) SetPicturesThreadProc(this); // no thread to be had: here, then
 }

@@ -172,9 +172,6 @@ BOOL CreelmillDlg::OnInitDialog()
     trace.Step(_T("dialog created"));
     CDialog::OnInitDialog();
     trace.Step(_T("controls bound"));
-    // The pictures are decoded and scaled on a worker while the rest of the window is set up.
-    StartPictures();
-    trace.Step(_T("pictures handed to a worker"));
 
     if (!g_instanceChecker.IsOtherInstanceRunning()) g_instanceChecker.RegisterMainWindow();
     trace.Step(_T("single instance registered"));

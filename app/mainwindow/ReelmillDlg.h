@@ -140,10 +140,9 @@ public:
     // ---- the window's controls and texts ----
     void SetupButtons();
     void SetupBackgrounds();
-    // The two pictures are loaded, scaled and drawn on their canvases on a worker started as soon
-    // as the controls are bound, while the rest of the window's start runs (nothing shows them
-    // before the window does); the window waits for it, bounded, before it shows. FALSE when the
-    // worker had not ended in time.
+    // The two pictures are loaded, scaled and drawn on their canvases on a worker while the rest
+    // of the window's start runs (nothing shows them before the window does); the window waits
+    // for it, bounded, before it shows. FALSE when the worker had not ended in time.
     void StartPictures();
     BOOL JoinPictures(DWORD timeoutMs);
     static DWORD WINAPI SetPicturesThreadProc(LPVOID dialog);
