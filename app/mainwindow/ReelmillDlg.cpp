@@ -219,7 +219,7 @@ BOOL CreelmillDlg::OnInitDialog()
 
     ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_ALL_SESSIONS);
     SetForegroundWindow();
-    // The taskbar pop-up, the burner's thread and the update check follow once the window has
+    // The burner's thread, the taskbar pop-up and the update check follow once the window has
     // shown and painted.
     m_bServicesPending = TRUE;
     m_nNextService = 0;
@@ -250,14 +250,16 @@ LRESULT CreelmillDlg::OnStartupDeferred(WPARAM, LPARAM)
 
 BOOL CreelmillDlg::StartNextDeferredService()
 {
-    // In the order the window asked for them: the pop-up and the threads in its start, the
-    // viewer after it. The update check tells the pop-up its news, so the pop-up comes first.
+    // The threads in the order the window's start asks for them, the viewer after them. The
+    // burner's thread starts first, as it takes the least time: the first answer after the paint
+    // waits for the first step. The update check tells the pop-up its news: the pop-up comes
+    // before it.
     if (m_bServicesPending)
     {
         switch (m_nNextService++)
         {
-            case 0: SetupTaskbarNotifier(); return TRUE;
-            case 1: StartBurnerThread(); return TRUE;
+            case 0: StartBurnerThread(); return TRUE;
+            case 1: SetupTaskbarNotifier(); return TRUE;
             default:
                 m_bServicesPending = FALSE;
                 StartUpdateCheck();

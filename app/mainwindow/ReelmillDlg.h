@@ -337,15 +337,15 @@ protected:
     afx_msg LRESULT OnStartupDeferred(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
     BOOL m_bShown = FALSE; // the window has been shown
-    // The starts the first paint does not wait for: the taskbar pop-up, the burner's start-up
-    // thread, the update check and the log viewer's process. They are made at the first deferred
+    // The starts the first paint does not wait for: the burner's start-up thread, the taskbar
+    // pop-up, the update check and the log viewer's process. They are made at the first deferred
     // steps, one a step, after the window has shown and painted (a viewer asked for before is
     // remembered); a close before then starts only the viewer, so that the log keeps every line.
     // StartNextDeferredService makes the next one; FALSE when none is left.
     BOOL StartNextDeferredService();
     void StartBurnerThread();
     BOOL m_bServicesPending = FALSE;
-    int m_nNextService = 0; // 0 the pop-up, 1 the burner's thread, 2 the update check
+    int m_nNextService = 0; // 0 the burner's thread, 1 the pop-up, 2 the update check
     BOOL m_bLogViewerPending = FALSE;
     // Makes the tooltip of the next button that has none yet; FALSE when none is left.
     BOOL SetNextTooltip();
