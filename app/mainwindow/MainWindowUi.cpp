@@ -198,23 +198,37 @@ void CreelmillDlg::SetupBackgrounds()
     m_timeEdit.SetPromptSymbol(_T('0'));
 }
 
-DWORD WINAPI CreelmillDlg::SetPicturesThreadProc(LPVOID dialog)
+DWORD WINAPI CreelmillDlg::SetPreviewPictureThreadProc(LPVOID dialog)
 {
-    CreelmillDlg* pDlg = static_cast<CreelmillDlg*>(dialog);
     // The picture windows take their images under their canvas locks and only invalidate.
-    pDlg->m_previewWnd.SetImage(GetAppFolder() + _T("ScreenBackground.bmp"));
-    pDlg->m_emptyListWnd.SetImage(GetAppFolder() + _T("ScreenGuid.bmp"));
+    static_cast<CreelmillDlg*>(dialog)->m_previewWnd.SetImage(GetAppFolder() + _T("ScreenBackground.bmp"));
+    return 0;
+}
+
+DWORD WINAPI CreelmillDlg::SetEmptyListPictureThreadProc(LPVOID dialog)
+{
+    static_cast<CreelmillDlg*>(dialog)->m_emptyListWnd.SetImage(GetAppFolder() + _T("ScreenGuid.bmp"));
     return 0;
 }
 
 void CreelmillDlg::StartPictures()
 {
-    if (m_hPicturesThread != NULL) return;
-    m_hPicturesThread = ::CreateThread(NULL, 0, &CreelmillDlg::SetPicturesThreadProc, this, 0, NULL);
-    if (m_hPicturesThread == NULL) SetPicturesThreadProc(this); // no thread to be had: here, then
+    // A worker each: the two are independent, and each takes a few hundredths of a second.
+    LPTHREAD_START_ROUTINE procs[2] = {&CreelmillDlg::SetPreviewPictureThreadProc,
+                                       &CreelmillDlg::SetEmptyListPictureThreadProc};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (m_hPicturesThreads[i] != NULL) continue;
+        m_hPicturesThreads[i] = ::CreateThread(NULL, 0, procs[i], this, 0, NULL);
+        if (m_hPicturesThreads[i] == NULL) procs[i](this); // no thread to be had: here, then
+    }
 }
 
-BOOL CreelmillDlg::JoinPictures(DWORD timeoutMs) { return JoinThread(m_hPicturesThread, timeoutMs); }
+BOOL CreelmillDlg::JoinPictures(DWORD timeoutMs)
+{
+    const BOOL previewJoined = JoinThread(m_hPicturesThreads[0], timeoutMs);
+    return JoinThread(m_hPicturesThreads[1], timeoutMs) && previewJoined;
+}
 
 void CreelmillDlg::FillLanguageList()
 {

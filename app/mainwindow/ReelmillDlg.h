@@ -135,17 +135,18 @@ public:
     // Set when the thread did not end within the close's bound: it is not waited for again.
     BOOL m_bBurnerThreadLeft = FALSE;
     int m_bDvd9;
-    HANDLE m_hPicturesThread = NULL;
+    HANDLE m_hPicturesThreads[2] = {NULL, NULL}; // the preview's and the empty list's
 
     // ---- the window's controls and texts ----
     void SetupButtons();
     void SetupBackgrounds();
-    // The two pictures are loaded, scaled and drawn on their canvases on a worker while the rest
-    // of the window's start runs (nothing shows them before the window does); the window waits
-    // for it, bounded, before it shows. FALSE when the worker had not ended in time.
+    // The two pictures are loaded, scaled and drawn on their canvases on a worker each while the
+    // rest of the window's start runs (nothing shows them before the window does); the window
+    // waits for both, bounded, before it shows. FALSE when a worker had not ended in time.
     void StartPictures();
     BOOL JoinPictures(DWORD timeoutMs);
-    static DWORD WINAPI SetPicturesThreadProc(LPVOID dialog);
+    static DWORD WINAPI SetPreviewPictureThreadProc(LPVOID dialog);
+    static DWORD WINAPI SetEmptyListPictureThreadProc(LPVOID dialog);
     void FillLanguageList();
     void ApplyLanguage();
     void FillQuickSettingCombo();
