@@ -209,7 +209,7 @@ BOOL CreelmillDlg::OnInitDialog()
     trace.Step(_T("button looks"));
     SetupBackgrounds();
     trace.Step(_T("time edit"));
-    // The taskbar pop-up (a hidden top-level window) is made at the first deferred step.
+    // The taskbar pop-up (a hidden top-level window) is made at a deferred step once the window shows.
     FillLanguageList();
     trace.Step(_T("language list"));
     CheckWmfRuntime();

@@ -182,8 +182,8 @@ public:
     void ShowFileListOrPicture();
 
     // ---- application services ----
-    // The taskbar pop-up (created and skinned by SetupTaskbarNotifier at the first deferred step
-    // once the window shows, before the update check) and the daily update check's worker
+    // The taskbar pop-up (created and skinned by SetupTaskbarNotifier at a deferred step once the
+    // window shows, before the update check) and the daily update check's worker
     // (ApplicationServices.cpp).
     CTaskbarNotifier m_taskbarNotifier;
     CWinThread* m_pUpdateThread = NULL;
