@@ -1,5 +1,6 @@
 #include "app/services/GdiplusInitializer.h"
 #include "core/Utilities.h"
+#include <shlwapi.h>
 #include <cwchar>
 
 int CGDIpInitializer::s_nUseCount = 0;
@@ -60,11 +61,36 @@ void CGDIpInitializer::Deinitialize()
     }
 }
 
+namespace
+{
+// One red pixel: the least image that has GDI+ find and load its PNG decoder.
+const BYTE kOnePixelPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                             0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                             0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+                             0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x56, 0xc7,
+                             0x2f, 0x0d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+bool DecodeOnePixel()
+{
+    IStream* stream = ::SHCreateMemStream(kOnePixelPng, sizeof(kOnePixelPng));
+    if (stream == NULL) return false;
+    Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream);
+    const bool decoded = bitmap != NULL && bitmap->GetLastStatus() == Gdiplus::Ok && bitmap->GetWidth() == 1;
+    delete bitmap;
+    stream->Release();
+    return decoded;
+}
+} // namespace
+
 DWORD WINAPI CGDIpInitializer::WarmUp(LPVOID)
 {
     // Any family makes GDI+ read the installed fonts; Arial is the one the program draws.
     Gdiplus::FontFamily family(L"Arial");
-    return family.GetLastStatus() == Gdiplus::Ok ? 0 : 1;
+    const bool fontsRead = family.GetLastStatus() == Gdiplus::Ok;
+    // Then a first image, while the window's controls are still being made: the profile button
+    // decodes its category's icon when it is bound, and the process's first decode loads the codecs.
+    const bool codecsLoaded = DecodeOnePixel();
+    return fontsRead && codecsLoaded ? 0 : 1;
 }
 
 void CGDIpInitializer::WarmUpInBackground()

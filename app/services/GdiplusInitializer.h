@@ -17,10 +17,9 @@ public:
 
     // A process pays tens of milliseconds for its first GDI+ font family: GDI+ reads the data of
     // every installed font. The warm-up makes that family on a worker of its own, so that the
-    // window's thread finds the fonts read. Only the holder that started GDI+ starts one, and one at
-    // a time.
-    // (The first decoded image costs as much, but decoding one on the worker slowed the creation
-    // of the window by as much: that work does not run beside the window's.)
+    // window's thread finds the fonts read; then it decodes a one-pixel image, so that the first
+    // image the window decodes finds the codecs loaded (under Wine their library, some 15 ms).
+    // Only the holder that started GDI+ starts one, and one at a time.
     void WarmUpInBackground();
     // Waits at most timeoutMs for the warm-up; true when it has ended (or none runs). GDI+ fonts
     // are used on another thread only after this returned true (their first use and the

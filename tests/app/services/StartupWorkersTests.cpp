@@ -98,7 +98,8 @@ TEST(ProfilePreload, ALateWorkerIsLeftToEndAndFreeItsProfiles)
 }
 
 // The warm-up is started only by the holder that started GDI+, and only once; after its wait the
-// fonts serve this thread, and the last holder's end waits for it before GDI+ ends.
+// fonts serve this thread and the image codecs are loaded, and the last holder's end waits for it
+// before GDI+ ends.
 TEST(GdiplusWarmUp, OnlyTheStartingHolderWarmsUpAndTheEndWaitsForIt)
 {
     CGDIpInitializer idle(FALSE);
@@ -114,9 +115,13 @@ TEST(GdiplusWarmUp, OnlyTheStartingHolderWarmsUpAndTheEndWaitsForIt)
     second.WarmUpInBackground();
     EXPECT_TRUE(second.WaitForWarmUp(0));
 
+    // Under Wine GDI+ decodes through the imaging component's library, loaded by the first decode.
+    const bool codecsLoadedBefore = ::GetModuleHandleW(L"windowscodecs.dll") != NULL;
     starter.WarmUpInBackground();
     starter.WarmUpInBackground();
     ASSERT_TRUE(starter.WaitForWarmUp(testsupport::kHarnessTimeoutMs));
+    EXPECT_FALSE(codecsLoadedBefore) << "nothing in this test decoded an image before the warm-up";
+    EXPECT_NE(nullptr, ::GetModuleHandleW(L"windowscodecs.dll")) << "the warm-up decoded an image";
     {
         Gdiplus::FontFamily family(L"Arial");
         EXPECT_EQ(Gdiplus::Ok, family.GetLastStatus());
