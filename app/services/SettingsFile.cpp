@@ -1,7 +1,10 @@
 #include "app/services/SettingsFile.h"
 #include <ctime>
+#include <map>
+#include <string>
 #include "app/services/ProfilePreload.h"
 #include "core/AppSetting.h"
+#include "core/IniSection.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"
@@ -21,11 +24,14 @@ public:
     SettingsFile() { m_path = GetAppFolder() + _T("Settings.ini"); }
     const CString& Path() const { return m_path; }
 
-    // A key counts as present only when its value is not empty.
+    // A key counts as present only when its value is not empty. Each section is read from the
+    // file once, at its first key.
     bool Read(LPCWSTR section, LPCWSTR key, wchar_t* value) const
     {
-        value[0] = 0;
-        ::GetPrivateProfileStringW(section, key, L"", value, APP_SETTING_TEXT_CHARS, m_path);
+        auto read = m_sections.find(section);
+        if (read == m_sections.end()) read = m_sections.emplace(section, CIniSection(section, m_path)).first;
+        const std::wstring text = read->second.Get(key, L"", APP_SETTING_TEXT_CHARS);
+        lstrcpynW(value, text.c_str(), APP_SETTING_TEXT_CHARS);
         return value[0] != 0;
     }
     bool ReadNumber(LPCWSTR section, LPCWSTR key, int& number) const
@@ -89,6 +95,7 @@ public:
 
 private:
     CString m_path;
+    mutable std::map<std::wstring, CIniSection> m_sections;
     int m_failures = 0;
     DWORD m_firstError = 0;
 };
