@@ -22,6 +22,16 @@ bool IsUsable(Bitmap* bitmap)
 Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
 {
     if (width <= 0 || height <= 0) return nullptr;
+    // An opaque bitmap drawn at its own size over any background is itself: its pixels are
+    // converted rather than drawn, which under Wine saves several milliseconds a picture.
+    const PixelFormat format = source->GetPixelFormat();
+    if (source->GetType() == ImageTypeBitmap && (int)source->GetWidth() == width &&
+        (int)source->GetHeight() == height && !IsAlphaPixelFormat(format) && !IsIndexedPixelFormat(format))
+    {
+        std::unique_ptr<Bitmap> converted(
+            static_cast<Bitmap*>(source)->Clone(Rect(0, 0, width, height), PixelFormat32bppARGB));
+        if (converted != nullptr && converted->GetLastStatus() == Ok) return converted.release();
+    }
     std::unique_ptr<Bitmap> copy(new Bitmap(width, height, PixelFormat32bppARGB));
     if (copy->GetLastStatus() != Ok) return nullptr;
     Graphics graphics(copy.get());

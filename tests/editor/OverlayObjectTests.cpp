@@ -8,6 +8,8 @@
 #include "editor/CommonTextData.h"
 #include "editor/GDIPlusImage.h"
 #include "editor/GDIText.h"
+#include "support/ProgramFolder.h"
+#include <cstring>
 
 using namespace Gdiplus;
 using editortest::GdiplusTest;
@@ -140,6 +142,61 @@ TEST_F(OverlayObjects, ResizeMakesTransparentPixelsOpaqueBlack)
     Color pixel;
     image.m_pBitmap->GetPixel(7, 7, &pixel);
     EXPECT_EQ(0xFF000000u, pixel.GetValue());
+}
+
+// An opaque picture loaded and resized at its own size keeps every pixel, made opaque ARGB, as the
+// main window's pictures are (the two are taken by conversion rather than drawn).
+TEST_F(OverlayObjects, OpaquePictureAtItsOwnSizeKeepsEveryPixel)
+{
+    const int width = 7, height = 5; // rows of 21 bytes, padded to 24
+    const int stride = (width * 3 + 3) & ~3;
+    std::string bytes(54 + stride * height, '\0');
+    auto put32 = [&bytes](size_t at, uint32_t value)
+    {
+        memcpy(&bytes[at], &value, 4);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, (uint32_t)bytes.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    auto colour = [](int x, int y)
+    {
+        return (ARGB)(0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 | (y * 53) << 8 | (x * y * 29 & 0xFF));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const ARGB c = colour(x, y);
+            char* pixel = &bytes[54 + (height - 1 - y) * stride + x * 3]; // bottom-up, blue first
+            pixel[0] = (char)(c & 0xFF);
+            pixel[1] = (char)(c >> 8 & 0xFF);
+            pixel[2] = (char)(c >> 16 & 0xFF);
+        }
+    const std::wstring file = m_folder.Path() + L"opaque.bmp";
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, bytes));
+
+    CGDIPlusImage image;
+    ASSERT_TRUE(image.LoadFromFile(file.c_str()));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "loaded" : "resized to its own size");
+        ASSERT_EQ(width, image.GetWidth());
+        ASSERT_EQ(height, image.GetHeight());
+        EXPECT_EQ(PixelFormat32bppARGB, image.m_pBitmap->GetPixelFormat());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                Color pixel;
+                image.m_pBitmap->GetPixel(x, y, &pixel);
+                EXPECT_EQ(colour(x, y), pixel.GetValue()) << x << "," << y;
+            }
+        image.Resize(width, height);
+    }
 }
 
 TEST_F(OverlayObjects, LoadFromFileScalesByTheZoom)
