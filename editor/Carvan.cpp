@@ -41,9 +41,36 @@ void CCarvan::Clear(ARGB color)
     if (m_pGraphics != nullptr) m_pGraphics->Clear(Color(color));
 }
 
+BOOL CCarvan::DrawOpaquePixels(HDC hdc)
+{
+    // A canvas without alpha is laid out in memory as a top-down device-independent bitmap of its
+    // own format: its pixels go to the device as they are, with no bitmap made for each copy.
+    if (m_pBitmap->GetPixelFormat() != PixelFormat24bppRGB) return FALSE;
+    const int width = (int)m_pBitmap->GetWidth(), height = (int)m_pBitmap->GetHeight();
+    Rect whole(0, 0, width, height);
+    BitmapData pixels = {};
+    if (m_pBitmap->LockBits(&whole, ImageLockModeRead, PixelFormat24bppRGB, &pixels) != Ok) return FALSE;
+    BOOL drawn = FALSE;
+    if (pixels.Stride == ((width * 3 + 3) & ~3))
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        drawn = ::SetDIBitsToDevice(hdc, 0, 0, width, height, 0, 0, 0, height, pixels.Scan0, &info, DIB_RGB_COLORS) ==
+                height;
+    }
+    m_pBitmap->UnlockBits(&pixels);
+    return drawn;
+}
+
 void CCarvan::Draw(CDC* pDC)
 {
     if (pDC == nullptr || m_pBitmap == nullptr) return;
+    if (DrawOpaquePixels(pDC->GetSafeHdc())) return;
     HBITMAP gdiBitmap = NULL;
     if (m_pBitmap->GetHBITMAP(Color(0xFF000000), &gdiBitmap) != Ok || gdiBitmap == NULL) return;
     HDC memory = ::CreateCompatibleDC(pDC->GetSafeHdc());

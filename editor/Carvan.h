@@ -24,4 +24,6 @@ public:
 
 private:
     void Release();
+    // Copies a canvas without alpha straight from its pixels; FALSE when it has another format.
+    BOOL DrawOpaquePixels(HDC hdc);
 };

@@ -308,6 +308,42 @@ TEST_F(OverlayObjects, CanvasDrawsItsBitmapIntoADeviceContext)
     DeleteDC(memory);
 }
 
+// Every pixel lands in its place, rows padded or not, top row first.
+TEST_F(OverlayObjects, CanvasDrawsEveryPixelInPlace)
+{
+    auto colour = [](int x, int y)
+    {
+        return RGB(x * 31 & 0xFF, y * 47 & 0xFF, (x + y) * 13 & 0xFF);
+    };
+    for (const SIZE size : {SIZE{7, 5}, SIZE{8, 3}, SIZE{1, 1}})
+    {
+        SCOPED_TRACE(size.cx);
+        CCarvan canvas;
+        ASSERT_TRUE(canvas.Create(size));
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x)
+            {
+                const COLORREF c = colour(x, y);
+                canvas.m_pBitmap->SetPixel(x, y, Color(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP target = CreateCompatibleBitmap(screen, 10, 10);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ previous = SelectObject(memory, target);
+        CDC* dc = CDC::FromHandle(memory);
+        dc->FillSolidRect(0, 0, 10, 10, RGB(255, 255, 255));
+        canvas.Draw(dc);
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x) EXPECT_EQ(colour(x, y), GetPixel(memory, x, y)) << x << "," << y;
+        EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, size.cx, 0));
+        EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, 0, size.cy));
+        SelectObject(memory, previous);
+        DeleteObject(target);
+        DeleteDC(memory);
+    }
+}
+
 namespace
 {
 // Runs `act` on a worker thread, as a modal message box would block the caller; returns the
