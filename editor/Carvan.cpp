@@ -53,13 +53,7 @@ BOOL CCarvan::DrawOpaquePixels(HDC hdc)
     BOOL drawn = FALSE;
     if (pixels.Stride == ((width * 3 + 3) & ~3))
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}};
         drawn = ::SetDIBitsToDevice(hdc, 0, 0, width, height, 0, 0, 0, height, pixels.Scan0, &info, DIB_RGB_COLORS) ==
                 height;
     }

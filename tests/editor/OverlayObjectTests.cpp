@@ -287,25 +287,43 @@ TEST_F(OverlayObjects, TextMovesColoursAndVerticalPositionReachTheRecord)
     EXPECT_EQ(48, record.m_nFontSize);
 }
 
+namespace
+{
+// A white screen-compatible bitmap in a memory DC, for a canvas to draw into.
+struct WhiteTarget
+{
+    explicit WhiteTarget(int size)
+    {
+        HDC screen = GetDC(nullptr);
+        memory = CreateCompatibleDC(screen);
+        target = CreateCompatibleBitmap(screen, size, size);
+        ReleaseDC(nullptr, screen);
+        previous = SelectObject(memory, target);
+        Dc()->FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
+    }
+    ~WhiteTarget()
+    {
+        SelectObject(memory, previous);
+        DeleteObject(target);
+        DeleteDC(memory);
+    }
+    CDC* Dc() const { return CDC::FromHandle(memory); }
+    HDC memory;
+    HBITMAP target;
+    HGDIOBJ previous;
+};
+} // namespace
+
 TEST_F(OverlayObjects, CanvasDrawsItsBitmapIntoADeviceContext)
 {
     CCarvan canvas;
     ASSERT_TRUE(canvas.Create(CSize(20, 10)));
     EXPECT_TRUE(canvas.IsValid());
     canvas.Clear(0xFF102030);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP target = CreateCompatibleBitmap(screen, 30, 30);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ previous = SelectObject(memory, target);
-    CDC* dc = CDC::FromHandle(memory);
-    dc->FillSolidRect(0, 0, 30, 30, RGB(255, 255, 255));
-    canvas.Draw(dc);
-    EXPECT_EQ(RGB(0x10, 0x20, 0x30), GetPixel(memory, 19, 9));
-    EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, 20, 9));
-    SelectObject(memory, previous);
-    DeleteObject(target);
-    DeleteDC(memory);
+    WhiteTarget target(30);
+    canvas.Draw(target.Dc());
+    EXPECT_EQ(RGB(0x10, 0x20, 0x30), GetPixel(target.memory, 19, 9));
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(target.memory, 20, 9));
 }
 
 // Every pixel lands in its place, rows padded or not, top row first.
@@ -326,21 +344,12 @@ TEST_F(OverlayObjects, CanvasDrawsEveryPixelInPlace)
                 const COLORREF c = colour(x, y);
                 canvas.m_pBitmap->SetPixel(x, y, Color(GetRValue(c), GetGValue(c), GetBValue(c)));
             }
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP target = CreateCompatibleBitmap(screen, 10, 10);
-        ReleaseDC(nullptr, screen);
-        HGDIOBJ previous = SelectObject(memory, target);
-        CDC* dc = CDC::FromHandle(memory);
-        dc->FillSolidRect(0, 0, 10, 10, RGB(255, 255, 255));
-        canvas.Draw(dc);
+        WhiteTarget target(10);
+        canvas.Draw(target.Dc());
         for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < size.cx; ++x) EXPECT_EQ(colour(x, y), GetPixel(memory, x, y)) << x << "," << y;
-        EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, size.cx, 0));
-        EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, 0, size.cy));
-        SelectObject(memory, previous);
-        DeleteObject(target);
-        DeleteDC(memory);
+            for (int x = 0; x < size.cx; ++x) EXPECT_EQ(colour(x, y), GetPixel(target.memory, x, y)) << x << "," << y;
+        EXPECT_EQ(RGB(255, 255, 255), GetPixel(target.memory, size.cx, 0));
+        EXPECT_EQ(RGB(255, 255, 255), GetPixel(target.memory, 0, size.cy));
     }
 }
 
