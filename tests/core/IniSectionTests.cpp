@@ -2,6 +2,7 @@
 // file's encoding: quotes, blanks, case, repeated keys, keys without a value, comments, defaults.
 // (A key beginning with ";" is not asked: the profile functions find a comment line by it.)
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include "core/IniSection.h"
 #include "support/ProgramFolder.h"
@@ -11,28 +12,28 @@ using namespace testsupport;
 namespace
 {
 
-const char kFile[] = "; a comment before any section\r\n"
-                     "[Other]\r\n"
-                     "Name=other section\r\n"
-                     "[Main]\r\n"
-                     "Plain=value\r\n"
-                     "  Blanks  =   around both   \r\n"
-                     "Double=\"in double quotes\"\r\n"
-                     "Single='in single quotes'\r\n"
-                     "Unmatched=\"open only\r\n"
-                     "Lone=\"\r\n"
-                     "Inner=a \"quoted\" word\r\n"
-                     "Empty=\r\n"
-                     "NoValue\r\n"
-                     "; Commented=out\r\n"
-                     "Repeated=first\r\n"
-                     "repeated=second\r\n"
-                     "Number=  42  \r\n"
-                     "Long=0123456789\r\n"
-                     "Semicolon=a ; b\r\n"
-                     "Equals=a=b\r\n"
-                     "[Main]\r\n"
-                     "Later=in a second section of the same name\r\n";
+const wchar_t kFile[] = L"; a comment before any section\r\n"
+                        L"[Other]\r\n"
+                        L"Name=other section\r\n"
+                        L"[Main]\r\n"
+                        L"Plain=value\r\n"
+                        L"  Blanks  =   around both   \r\n"
+                        L"Double=\"in double quotes\"\r\n"
+                        L"Single='in single quotes'\r\n"
+                        L"Unmatched=\"open only\r\n"
+                        L"Lone=\"\r\n"
+                        L"Inner=a \"quoted\" word\r\n"
+                        L"Empty=\r\n"
+                        L"NoValue\r\n"
+                        L"; Commented=out\r\n"
+                        L"Repeated=first\r\n"
+                        L"repeated=second\r\n"
+                        L"Number=  42  \r\n"
+                        L"Long=0123456789\r\n"
+                        L"Semicolon=a ; b\r\n"
+                        L"Equals=a=b\r\n"
+                        L"[Main]\r\n"
+                        L"Later=in a second section of the same name\r\n";
 
 const wchar_t* const kKeys[] = {L"Plain",     L"Blanks",  L"Double",    L"Single",   L"Unmatched", L"Lone",   L"Inner",
                                 L"Empty",     L"NoValue", L"Commented", L"Repeated", L"REPEATED",  L"Number", L"Long",
@@ -46,17 +47,6 @@ std::wstring Expected(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, DWORD char
     return buffer;
 }
 
-std::string Utf16File(const char* text)
-{
-    std::string bytes("\xFF\xFE", 2);
-    for (const char* c = text; *c; ++c)
-    {
-        bytes.push_back(*c);
-        bytes.push_back('\0');
-    }
-    return bytes;
-}
-
 } // namespace
 
 TEST(IniSection, AnswersAsTheProfileFunctionsDo)
@@ -67,7 +57,8 @@ TEST(IniSection, AnswersAsTheProfileFunctionsDo)
     {
         const wchar_t* name;
         std::string bytes;
-    } files[] = {{L"ansi.ini", kFile}, {L"utf16.ini", Utf16File(kFile)}};
+    } files[] = {{L"ansi.ini", std::string(std::begin(kFile), std::end(kFile) - 1)}, // ASCII: a byte a character
+                 {L"utf16.ini", Utf16FileBytes(kFile)}};
     const struct
     {
         const wchar_t* fallback;

@@ -41,7 +41,10 @@ protected:
         }
         ASSERT_TRUE(testsupport::WriteFileBytes(m_root + L"\\" + relative, bytes));
     }
-    void WriteConfig() { Write(L"profile\\ProfileConfig.xml", Utf16Bytes(ConfigXml(StandardCategories(kStarts)))); }
+    void WriteConfig()
+    {
+        Write(L"profile\\ProfileConfig.xml", testsupport::Utf16FileBytes(ConfigXml(StandardCategories(kStarts))));
+    }
     std::wstring Path(const std::wstring& relative) const { return m_root + L"\\" + relative; }
     CString Folder() const { return CString((m_root + L"\\").c_str()); }
 
@@ -114,14 +117,14 @@ TEST_F(ProfileFolder, FixtureTreeLoadsExactlyTheExpectedProfiles)
     WriteConfig();
     ProfileText loose;
     loose.listIndex = 50;
-    Write(L"profile\\Loose.xml", Utf16Bytes(loose.Build()));
+    Write(L"profile\\Loose.xml", testsupport::Utf16FileBytes(loose.Build()));
 
     ProfileText upper;
     upper.listIndex = 3;
-    Write(L"profile\\Alpha\\one.XML", Utf16Bytes(upper.Build()));
+    Write(L"profile\\Alpha\\one.XML", testsupport::Utf16FileBytes(upper.Build()));
     ProfileText backup;
     backup.listIndex = 4;
-    Write(L"profile\\Alpha\\two.xml.bak", Utf16Bytes(backup.Build()));
+    Write(L"profile\\Alpha\\two.xml.bak", testsupport::Utf16FileBytes(backup.Build()));
 
     ProfileText both;
     both.listIndex = 5;
@@ -129,9 +132,10 @@ TEST_F(ProfileFolder, FixtureTreeLoadsExactlyTheExpectedProfiles)
     // Accented letters when the ANSI code page holds them.
     both.descShort = AnsiHolds(L"Caf\u00e9 \u00c9t\u00e9") ? L"Caf\u00e9 \u00c9t\u00e9" : L"Cafe Ete";
     both.descLong = L"Ampersand &amp; quote &quot; less &lt;";
-    Write(L"profile\\Alpha\\unicode.xml", Utf16Bytes(both.Build()));
+    Write(L"profile\\Alpha\\unicode.xml", testsupport::Utf16FileBytes(both.Build()));
     Write(L"profile\\Beta\\ansi.xml", AnsiBytes(both.Build()));
-    Write(L"profile\\Beta\\bad.xml", Utf16Bytes(L"<output_profile><format list_index=\"9\"/></output_profile"));
+    Write(L"profile\\Beta\\bad.xml",
+          testsupport::Utf16FileBytes(L"<output_profile><format list_index=\"9\"/></output_profile"));
     ProfileText later;
     later.listIndex = 1;
     later.type = L"HD Video";
@@ -139,7 +143,7 @@ TEST_F(ProfileFolder, FixtureTreeLoadsExactlyTheExpectedProfiles)
     ProfileText caseDiffers;
     caseDiffers.listIndex = 7;
     caseDiffers.type = L"common video";
-    Write(L"profile\\Gamma\\nocategory.xml", Utf16Bytes(caseDiffers.Build()));
+    Write(L"profile\\Gamma\\nocategory.xml", testsupport::Utf16FileBytes(caseDiffers.Build()));
     ::CreateDirectoryW(Path(L"profile\\Gamma\\folder.xml").c_str(), NULL);
 
     ProfileManager manager;
@@ -177,7 +181,7 @@ TEST_F(ProfileFolder, GoodTreeLoadsWithResultTrue)
     ProfileText a, b;
     a.listIndex = 2;
     b.listIndex = 1;
-    Write(L"profile\\A\\a.xml", Utf16Bytes(a.Build()));
+    Write(L"profile\\A\\a.xml", testsupport::Utf16FileBytes(a.Build()));
     Write(L"profile\\B\\b.xml", AnsiBytes(b.Build()));
     ProfileManager manager;
     EXPECT_TRUE(manager.LoadAllProfiles(Folder()));
@@ -201,10 +205,10 @@ TEST_F(ProfileFolder, BadFileSkippedAndLaterFilesStillLoad)
     ProfileText a2 = a1;
     a2.listIndex = 2;
     a2.video = Param(L"codec", L"h264", 0, -1, 5, {L"h264"}); // negative count: a bad file
-    Write(L"profile\\a\\1.xml", Utf16Bytes(a1.Build()));
-    Write(L"profile\\a\\2.xml", Utf16Bytes(a2.Build()));
-    Write(L"profile\\b\\1.xml", Utf16Bytes(b1.Build()));
-    Write(L"profile\\b\\2.xml", Utf16Bytes(b2.Build()));
+    Write(L"profile\\a\\1.xml", testsupport::Utf16FileBytes(a1.Build()));
+    Write(L"profile\\a\\2.xml", testsupport::Utf16FileBytes(a2.Build()));
+    Write(L"profile\\b\\1.xml", testsupport::Utf16FileBytes(b1.Build()));
+    Write(L"profile\\b\\2.xml", testsupport::Utf16FileBytes(b2.Build()));
     ProfileManager manager;
     EXPECT_FALSE(manager.LoadAllProfiles(Folder()));
     EXPECT_EQ((std::vector<int>{1, 3, 4}), Ids(manager));
@@ -217,8 +221,8 @@ TEST_F(ProfileFolder, FileThatCannotBeOpenedIsLoggedAndSkipped)
     ProfileText a, b;
     a.listIndex = 1;
     b.listIndex = 2;
-    Write(L"profile\\a\\1.xml", Utf16Bytes(a.Build()));
-    Write(L"profile\\a\\2.xml", Utf16Bytes(b.Build()));
+    Write(L"profile\\a\\1.xml", testsupport::Utf16FileBytes(a.Build()));
+    Write(L"profile\\a\\2.xml", testsupport::Utf16FileBytes(b.Build()));
     const std::wstring locked = Path(L"profile\\a\\1.xml");
     HANDLE hLock = ::CreateFileW(locked.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, hLock);
@@ -261,7 +265,7 @@ TEST_P(BrokenConfig, FallsBackToTheStandardCategories)
     ProfileText audio;
     audio.listIndex = 2;
     audio.type = L"Common Audio";
-    Write(L"profile\\Audio\\mp3.xml", Utf16Bytes(audio.Build()));
+    Write(L"profile\\Audio\\mp3.xml", testsupport::Utf16FileBytes(audio.Build()));
 
     ProfileManager manager;
     EXPECT_FALSE(manager.LoadAllProfiles(Folder()));
@@ -290,9 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BrokenConfig,
     ::testing::Values(BrokenConfigCase{"Missing", false, ""}, BrokenConfigCase{"Empty", true, ""},
                       BrokenConfigCase{"NotParsable", true,
-                                       Utf16Bytes(L"<profile_config><profile_item></profile_config>")},
-                      BrokenConfigCase{"WrongRoot", true, Utf16Bytes(L"<config><profile_item id=\"0\"/></config>")},
-                      BrokenConfigCase{"NoItems", true, Utf16Bytes(L"<profile_config/>")},
+                                       testsupport::Utf16FileBytes(L"<profile_config><profile_item></profile_config>")},
+                      BrokenConfigCase{"WrongRoot", true,
+                                       testsupport::Utf16FileBytes(L"<config><profile_item id=\"0\"/></config>")},
+                      BrokenConfigCase{"NoItems", true, testsupport::Utf16FileBytes(L"<profile_config/>")},
                       BrokenConfigCase{"SeventeenItems", true, AnsiBytes(ConfigXml(FirstCategories(17)))}),
     [](const ::testing::TestParamInfo<BrokenConfigCase>& info) { return std::string(info.param.name); });
 
@@ -304,14 +309,14 @@ TEST_F(ProfileFolder, CategoryValuesAreClampedAndIdsCompleted)
     categories[4].icon = 18;
     categories[5].icon = -1;
     categories.push_back({18, L"Extra", 500, 3});
-    Write(L"profile\\ProfileConfig.xml", Utf16Bytes(ConfigXml(categories)));
+    Write(L"profile\\ProfileConfig.xml", testsupport::Utf16FileBytes(ConfigXml(categories)));
     ProfileText video;
     video.listIndex = 3;
-    Write(L"profile\\V\\v.xml", Utf16Bytes(video.Build()));
+    Write(L"profile\\V\\v.xml", testsupport::Utf16FileBytes(video.Build()));
     ProfileText apple;
     apple.listIndex = 4;
     apple.type = L"Apple TV";
-    Write(L"profile\\V\\w.xml", Utf16Bytes(apple.Build()));
+    Write(L"profile\\V\\w.xml", testsupport::Utf16FileBytes(apple.Build()));
 
     ProfileManager manager;
     EXPECT_TRUE(manager.LoadAllProfiles(Folder()));
@@ -333,10 +338,10 @@ TEST_F(ProfileFolder, TwoCategoriesOfOneNameAddBothStarts)
 {
     std::vector<CategoryText> categories = StandardCategories(kStarts);
     categories[16] = {16, L"Common Video", 200, 16};
-    Write(L"profile\\ProfileConfig.xml", Utf16Bytes(ConfigXml(categories)));
+    Write(L"profile\\ProfileConfig.xml", testsupport::Utf16FileBytes(ConfigXml(categories)));
     ProfileText video;
     video.listIndex = 3;
-    Write(L"profile\\V\\v.xml", Utf16Bytes(video.Build()));
+    Write(L"profile\\V\\v.xml", testsupport::Utf16FileBytes(video.Build()));
     ProfileManager manager;
     EXPECT_TRUE(manager.LoadAllProfiles(Folder()));
     ASSERT_EQ(1, manager.m_profiles.GetSize());
@@ -372,7 +377,7 @@ TEST_F(ProfileFile, FieldsOfAStandardFile)
     ProfileText text;
     text.listIndex = 6;
     text.icon = 12;
-    AVOutputProfile* p = Load(Utf16Bytes(text.Build()));
+    AVOutputProfile* p = Load(testsupport::Utf16FileBytes(text.Build()));
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(CString(L"mp4"), p->m_strFormat);
     EXPECT_EQ(CString(L"mp4"), p->m_strExt);
@@ -412,7 +417,7 @@ TEST_F(ProfileFile, DeclaredRowAndRowNumbers)
     ProfileText text;
     text.video = Param(L"codec", L"declared", 7, 2, 1, {L"first", L"second"}) +
                  StandardVideo().substr(StandardVideo().find(L"<size"));
-    AVOutputProfile* p = Load(Utf16Bytes(text.Build()));
+    AVOutputProfile* p = Load(testsupport::Utf16FileBytes(text.Build()));
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(CString(L"declared"), p->m_videoCodec.m_current.m_strValue);
     EXPECT_EQ(7, p->m_videoCodec.m_current.m_nIndex);
@@ -428,7 +433,7 @@ TEST_F(ProfileFile, CountAboveRowsHeld)
     text.audio =
         Param(L"codec", L"aac", 0, 5, 5, {L"aac", L"mp3"}) + StandardAudio().substr(StandardAudio().find(L"<bitrate"));
     text.audio += L"<value_list value=\"stray\"/>\r\n";
-    AVOutputProfile* p = Load(Utf16Bytes(text.Build()));
+    AVOutputProfile* p = Load(testsupport::Utf16FileBytes(text.Build()));
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(5, p->m_audioCodec.m_nCount);
     EXPECT_EQ(2, p->m_audioCodec.m_items.GetSize());
@@ -447,7 +452,7 @@ TEST_F(ProfileFile, CountBelowChildren)
     ProfileText text;
     text.video = Param(L"codec", L"h264", 0, 1, 5, {L"h264", L"mpeg4", L"vp8"}) +
                  StandardVideo().substr(StandardVideo().find(L"<size"));
-    AVOutputProfile* p = Load(Utf16Bytes(text.Build()));
+    AVOutputProfile* p = Load(testsupport::Utf16FileBytes(text.Build()));
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(1, p->m_videoCodec.m_items.GetSize());
     EXPECT_EQ(1, p->m_videoCodec.GetRowCount());
@@ -474,7 +479,7 @@ TEST_P(QuickSettingFile, Presets)
     const PresetCase& c = GetParam();
     ProfileText text;
     text.quickSettings = c.quickSettings;
-    AVOutputProfile* p = Load(Utf16Bytes(text.Build()));
+    AVOutputProfile* p = Load(testsupport::Utf16FileBytes(text.Build()));
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(c.rows, p->m_quickSettings.m_items.GetSize());
     EXPECT_EQ(c.count, p->m_quickSettings.m_nCount);
@@ -518,7 +523,7 @@ class BadProfileFile : public ProfileFile, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(BadProfileFile, IsRefused) { EXPECT_EQ(nullptr, Load(Utf16Bytes(GetParam().text))); }
+TEST_P(BadProfileFile, IsRefused) { EXPECT_EQ(nullptr, Load(testsupport::Utf16FileBytes(GetParam().text))); }
 
 std::wstring Without(std::wstring text, const std::wstring& part)
 {
@@ -579,7 +584,7 @@ TEST_F(ProfileFile, Utf8WithSignatureReadAsAnsi)
 // An odd number of bytes after the byte-order mark: the last byte is no character.
 TEST_F(ProfileFile, OddSizedUtf16File)
 {
-    std::string bytes = Utf16Bytes(ProfileText().Build()) + "\x41";
+    std::string bytes = testsupport::Utf16FileBytes(ProfileText().Build()) + "\x41";
     AVOutputProfile* p = Load(bytes);
     ASSERT_NE(nullptr, p);
     delete p;

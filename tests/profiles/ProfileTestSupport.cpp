@@ -33,13 +33,6 @@ std::vector<LogLine> LoggedLines()
 
 bool Logged(int level, const std::wstring& text) { return Recorder().Contains(level, text); }
 
-std::string Utf16Bytes(const std::wstring& text)
-{
-    std::string bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    return bytes;
-}
-
 std::string AnsiBytes(const std::wstring& text)
 {
     if (text.empty()) return std::string();

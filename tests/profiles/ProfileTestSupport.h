@@ -19,7 +19,6 @@ std::vector<LogLine> LoggedLines();
 bool Logged(int level, const std::wstring& text);
 
 // File bytes: UTF-16 little-endian with the byte-order mark FF FE, or 8-bit ANSI text.
-std::string Utf16Bytes(const std::wstring& text);
 std::string AnsiBytes(const std::wstring& text);
 
 // One parameter element with its rows.

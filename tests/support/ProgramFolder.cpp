@@ -82,6 +82,13 @@ std::wstring MakeTempFolder(const wchar_t* prefix)
     }
 }
 
+std::string Utf16FileBytes(const std::wstring& text)
+{
+    std::string bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return bytes;
+}
+
 std::string ReadFileBytes(const std::wstring& path)
 {
     std::string bytes;

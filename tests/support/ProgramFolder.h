@@ -16,6 +16,8 @@ bool CopyFolder(const std::wstring& from, const std::wstring& to);
 bool DeleteFolder(const std::wstring& path);
 std::wstring MakeTempFolder(const wchar_t* prefix);
 std::string ReadFileBytes(const std::wstring& path);
+// The bytes of a UTF-16 little-endian text file with its byte-order mark.
+std::string Utf16FileBytes(const std::wstring& text);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 

@@ -15,13 +15,6 @@ using namespace testsupport;
 namespace
 {
 
-std::string Utf16File(const std::wstring& text)
-{
-    std::string bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    return bytes;
-}
-
 struct SettingsFixture : ::testing::Test
 {
     TempProgramFolder folder;
@@ -36,7 +29,7 @@ struct SettingsFixture : ::testing::Test
     std::wstring SettingsPath() const { return folder.File(L"Settings.ini"); }
     void Load(const std::wstring& ini)
     {
-        ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16File(ini)));
+        ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16FileBytes(ini)));
         LoadSettings();
     }
 };
@@ -320,7 +313,7 @@ TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
         {"Settings.ini is held open by another program",
          [&]
          {
-             ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16File(L"[General Setting]\r\n")));
+             ASSERT_TRUE(WriteFileBytes(SettingsPath(), Utf16FileBytes(L"[General Setting]\r\n")));
              holder = ::CreateFileW(SettingsPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                     nullptr);
              ASSERT_NE(INVALID_HANDLE_VALUE, holder);
