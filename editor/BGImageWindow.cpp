@@ -84,7 +84,8 @@ void CBGImageWindow::DrawImageOnCanvases(const CRect* frame)
         LogPrintf(LOG_LEVEL_ERROR, _T("[error] Get background carvan graphics error.\n"));
         return;
     }
-    m_image.DrawAt(background, 0, 0);
+    // The playing background is the clear colour alone: the image drawn under it first would be
+    // covered by the clear to the last pixel, so it is not drawn.
     m_backgroundCarvan.Clear(kPlayingBackground);
     if (frame != nullptr) background->DrawRectangle(&pen, frame->left, frame->top, frame->Width(), frame->Height());
     InvalidateRect(NULL, TRUE);

@@ -18,6 +18,25 @@ bool IsUsable(Bitmap* bitmap)
     return bitmap != nullptr && bitmap->GetLastStatus() == Ok && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
 }
 
+// Every pixel of a 32-bit ARGB bitmap has full alpha: drawn at its own size over any background,
+// such a bitmap gives itself.
+bool IsOpaqueArgb(Bitmap* bitmap)
+{
+    if (bitmap->GetPixelFormat() != PixelFormat32bppARGB) return false;
+    const int width = (int)bitmap->GetWidth(), height = (int)bitmap->GetHeight();
+    Rect whole(0, 0, width, height);
+    BitmapData pixels;
+    if (bitmap->LockBits(&whole, ImageLockModeRead, PixelFormat32bppARGB, &pixels) != Ok) return false;
+    bool opaque = true;
+    for (int y = 0; y < height && opaque; ++y)
+    {
+        const ARGB* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(pixels.Scan0) + (INT_PTR)y * pixels.Stride);
+        for (int x = 0; x < width && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
+    }
+    bitmap->UnlockBits(&pixels);
+    return opaque;
+}
+
 // A 32-bit ARGB copy of an image drawn into width x height, or null.
 Bitmap* RenderArgbCopy(Image* source, int width, int height, ARGB background)
 {
@@ -219,6 +238,16 @@ void CGDIPlusImage::Resize(int width, int height)
     Bitmap* resized = nullptr;
     if (m_pBitmap != nullptr)
     {
+        // Asked for its own size, an opaque picture stays as it is: drawing it over the black
+        // background would copy every pixel unchanged (a picture loaded from a file without
+        // alpha, as the main window's are).
+        if ((int)m_pBitmap->GetWidth() == width && (int)m_pBitmap->GetHeight() == height &&
+            IsOpaqueArgb(m_pBitmap.get()))
+        {
+            m_nWidth = width;
+            m_nHeight = height;
+            return;
+        }
         resized = RenderArgbCopy(m_pBitmap.get(), width, height, 0xFF000000);
     }
     else if (width > 0 && height > 0)

@@ -130,18 +130,39 @@ TEST_F(OverlayObjects, PointsAndHandlesHitTheRightPlaces)
     EXPECT_FALSE(image.IntersectsRect(&apart));
 }
 
+// Resizing lays the picture on opaque black, also at its own size: a picture with one pixel not
+// opaque is not kept as it is.
 TEST_F(OverlayObjects, ResizeMakesTransparentPixelsOpaqueBlack)
 {
-    const std::wstring file = WritePng(m_folder.Path() + L"clear.png", 4, 4, 0x00000000, 0xFFFF0000, 0, 0);
-    CGDIPlusImage image;
-    ASSERT_TRUE(image.LoadFromFile(file.c_str()));
-    EXPECT_EQ(4, image.GetWidth());
-    image.Resize(8, 8);
-    EXPECT_EQ(8, image.GetWidth());
-    EXPECT_EQ(8, image.m_nHeight);
-    Color pixel;
-    image.m_pBitmap->GetPixel(7, 7, &pixel);
-    EXPECT_EQ(0xFF000000u, pixel.GetValue());
+    const struct
+    {
+        ARGB fill, corner;
+        int size;
+        ARGB resizedFill, resizedCorner;
+    } cases[] = {
+        {0x00000000, 0xFFFF0000, 8, 0xFF000000, 0},
+        {0x00000000, 0xFFFF0000, 4, 0xFF000000, 0xFFFF0000},
+        {0xFF336699, 0x00FFFFFF, 4, 0xFF336699, 0xFF000000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.fill << " to " << std::dec << c.size);
+        const std::wstring file = WritePng(m_folder.Path() + L"clear.png", 4, 4, c.fill, c.corner, 0, 0);
+        CGDIPlusImage image;
+        ASSERT_TRUE(image.LoadFromFile(file.c_str()));
+        EXPECT_EQ(4, image.GetWidth());
+        image.Resize(c.size, c.size);
+        EXPECT_EQ(c.size, image.GetWidth());
+        EXPECT_EQ(c.size, image.m_nHeight);
+        Color pixel;
+        image.m_pBitmap->GetPixel(c.size - 1, c.size - 1, &pixel);
+        EXPECT_EQ(c.resizedFill, pixel.GetValue());
+        if (c.size == 4)
+        {
+            image.m_pBitmap->GetPixel(0, 0, &pixel);
+            EXPECT_EQ(c.resizedCorner, pixel.GetValue());
+        }
+    }
 }
 
 // An opaque picture loaded and resized at its own size keeps every pixel, made opaque ARGB, as the
