@@ -30,7 +30,8 @@ bool IsOpaqueArgb(Bitmap* bitmap)
     bool opaque = true;
     for (int y = 0; y < height && opaque; ++y)
     {
-        const ARGB* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(pixels.Scan0) + (INT_PTR)y * pixels.Stride);
+        const ARGB* row =
+            reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(pixels.Scan0) + (INT_PTR)y * pixels.Stride);
         for (int x = 0; x < width && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
     }
     bitmap->UnlockBits(&pixels);
