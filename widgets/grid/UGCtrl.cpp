@@ -303,6 +303,23 @@ CUGCellType* CUGCtrl::GetCellTypeAt(int col, long row)
 // ---------------------------------------------------------------------------------------------
 // Layout and painting
 
+namespace
+{
+// A part already at its rectangle is left where it is: moving it there again changes nothing on
+// screen but costs a round of window messages, and the layout runs on every paint of the control.
+void MovePartTo(CWnd& part, const CRect& rect)
+{
+    if (part.m_hWnd != NULL)
+    {
+        CRect current;
+        ::GetWindowRect(part.m_hWnd, &current);
+        ::MapWindowPoints(NULL, ::GetParent(part.m_hWnd), reinterpret_cast<POINT*>(&current), 2);
+        if (current == rect) return;
+    }
+    part.MoveWindow(&rect, TRUE);
+}
+} // namespace
+
 void CUGCtrl::AdjustLayout()
 {
     CUGGridInfo* g = m_GI;
@@ -359,21 +376,21 @@ void CUGCtrl::AdjustLayout()
     {
         if (m_tabSizing)
         {
-            m_CUGHScroll.MoveWindow(&g->m_hScrollRect, TRUE);
-            m_CUGTab.MoveWindow(&g->m_tabRect, TRUE);
+            MovePartTo(m_CUGHScroll, g->m_hScrollRect);
+            MovePartTo(m_CUGTab, g->m_tabRect);
             m_CUGTab.Update();
             m_CUGHScroll.Update();
             ValidateRect(NULL);
         }
         else
         {
-            m_CUGGrid.MoveWindow(&g->m_gridRect, TRUE);
-            m_CUGTopHdg.MoveWindow(&g->m_topHdgRect, TRUE);
-            m_CUGSideHdg.MoveWindow(&g->m_sideHdgRect, TRUE);
-            m_CUGCnrBtn.MoveWindow(&g->m_cnrBtnRect, TRUE);
-            m_CUGVScroll.MoveWindow(&g->m_vScrollRect, TRUE);
-            m_CUGHScroll.MoveWindow(&g->m_hScrollRect, TRUE);
-            m_CUGTab.MoveWindow(&g->m_tabRect, TRUE);
+            MovePartTo(m_CUGGrid, g->m_gridRect);
+            MovePartTo(m_CUGTopHdg, g->m_topHdgRect);
+            MovePartTo(m_CUGSideHdg, g->m_sideHdgRect);
+            MovePartTo(m_CUGCnrBtn, g->m_cnrBtnRect);
+            MovePartTo(m_CUGVScroll, g->m_vScrollRect);
+            MovePartTo(m_CUGHScroll, g->m_hScrollRect);
+            MovePartTo(m_CUGTab, g->m_tabRect);
             CalcMaxTopRow();
             CalcMaxLeftCol();
             if (m_enableUpdate)

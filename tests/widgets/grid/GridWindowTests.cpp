@@ -1,6 +1,7 @@
 #include "GridTestSupport.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 using gridtest::HostWindow;
@@ -142,6 +143,48 @@ TEST(GridWindow, LayoutRectangles)
     } adjusting;
     ASSERT_TRUE(adjusting.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &host, 1001));
     EXPECT_EQ(45, ChildRect(adjusting, UG_GRID_ID).left);
+}
+
+// The layout runs on every paint of the control: parts already at their rectangles are left where
+// they are, and a change moves just the parts it concerns.
+TEST(GridWindow, LayoutMovesOnlyThePartsWhoseRectanglesChange)
+{
+    HostWindow host;
+    CUGCtrl grid;
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 1000));
+    grid.SetColumnCount(2, FALSE);
+    grid.SetRowCount(3, FALSE);
+    grid.MoveWindow(10, 10, 300, 200);
+
+    static std::map<UINT, int> s_moves; // part id -> WM_WINDOWPOSCHANGING count
+    static HWND s_grid;
+    s_moves.clear();
+    s_grid = grid.m_hWnd;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT
+        {
+            const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(l);
+            if (code == HC_ACTION && sent->message == WM_WINDOWPOSCHANGING && ::GetParent(sent->hwnd) == s_grid)
+                ++s_moves[(UINT)::GetDlgCtrlID(sent->hwnd)];
+            return ::CallNextHookEx(NULL, code, w, l);
+        },
+        NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+
+    grid.AdjustLayout();
+    grid.SendMessage(WM_PAINT);
+    EXPECT_TRUE(s_moves.empty()) << s_moves.size() << " parts moved without a change";
+
+    // More rows than fit: the vertical bar comes, narrowing the cell area, the top heading and
+    // the (empty) horizontal bar; the side heading, the corner button and the tab strip stay.
+    s_moves.clear();
+    grid.SetRowCount(50, FALSE);
+    grid.AdjustLayout();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ((std::map<UINT, int>{{UG_GRID_ID, 1}, {UG_TOPHDG_ID, 1}, {UG_VSCROLL_ID, 1}, {UG_HSCROLL_ID, 1}}),
+              s_moves);
+    EXPECT_EQ(CRect(300 - ::GetSystemMetrics(SM_CXVSCROLL), 0, 300, 200), ChildRect(grid, UG_VSCROLL_ID));
 }
 
 TEST(GridWindow, RightClickWithThePopupOffGivesTheNotificationButNoMenu)
