@@ -280,9 +280,7 @@ TEST(GridDrawing, TheCellAreaPaintsComposedCellsOfARealGrid)
 {
     HostWindow host;
     CUGCtrl grid;
-    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1000));
-    grid.SetColumnCount(2, FALSE);
-    grid.SetRowCount(3, FALSE);
+    ASSERT_TRUE(gridtest::CreateSmallGrid(grid, host, CRect(0, 0, 300, 200)));
     CUGCell cell;
     grid.GetCell(1, 1, &cell);
     cell.SetBackColor(RGB(0, 128, 0));
@@ -343,9 +341,7 @@ TEST(GridDrawing, HeadingWindowsPaintRaisedHeadingCells)
 {
     HostWindow host;
     CUGCtrl grid;
-    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1000));
-    grid.SetColumnCount(2, FALSE);
-    grid.SetRowCount(3, FALSE);
+    ASSERT_TRUE(gridtest::CreateSmallGrid(grid, host, CRect(0, 0, 300, 200)));
     grid.SetTextAt(0, -1, L"Input File");
     grid.AdjustLayout();
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);

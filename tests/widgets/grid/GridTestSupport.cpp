@@ -10,6 +10,14 @@ void RecordingGrid::OnInitialSetup()
     calls.push_back(L"OnInitialSetup");
 }
 
+bool CreateSmallGrid(CUGCtrl& grid, CWnd& host, const RECT& rect)
+{
+    if (!grid.CreateGrid(WS_CHILD | WS_VISIBLE, rect, &host, 1000)) return false;
+    grid.SetColumnCount(2, FALSE);
+    grid.SetRowCount(3, FALSE);
+    return true;
+}
+
 size_t RecordingGrid::Count(const std::wstring& prefix) const
 {
     size_t n = 0;

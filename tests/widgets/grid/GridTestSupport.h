@@ -14,6 +14,9 @@ struct HostWindow : testsupport::HostWindow
     HostWindow() : testsupport::HostWindow(testsupport::HostOptions().At(0, 0, 500, 400).Title(L"grid host")) {}
 };
 
+// Creates the grid as child 1000 of the host at the rectangle, with 2 columns and 3 rows.
+bool CreateSmallGrid(CUGCtrl& grid, CWnd& host, const RECT& rect);
+
 // A grid that records its notifications as lines of text.
 class RecordingGrid : public CUGCtrl
 {

@@ -94,13 +94,11 @@ TEST(GridWindow, LayoutRectangles)
 {
     HostWindow host;
     CUGCtrl grid;
-    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 1000));
+    ASSERT_TRUE(gridtest::CreateSmallGrid(grid, host, CRect(0, 0, 0, 0)));
     const int V = ::GetSystemMetrics(SM_CXVSCROLL);
     const int H = ::GetSystemMetrics(SM_CYHSCROLL);
 
     // Everything fits: no bars, the cell area reaches the edges, and the bar sizes are kept.
-    grid.SetColumnCount(2, FALSE);
-    grid.SetRowCount(3, FALSE);
     grid.MoveWindow(10, 10, 300, 200);
     EXPECT_EQ(CRect(40, 20, 300, 200), ChildRect(grid, UG_GRID_ID));
     EXPECT_EQ(CRect(40, 0, 300, 20), ChildRect(grid, UG_TOPHDG_ID));
@@ -151,9 +149,7 @@ TEST(GridWindow, LayoutMovesOnlyThePartsWhoseRectanglesChange)
 {
     HostWindow host;
     CUGCtrl grid;
-    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 1000));
-    grid.SetColumnCount(2, FALSE);
-    grid.SetRowCount(3, FALSE);
+    ASSERT_TRUE(gridtest::CreateSmallGrid(grid, host, CRect(0, 0, 0, 0)));
     grid.MoveWindow(10, 10, 300, 200);
 
     static std::map<UINT, int> s_moves; // part id -> WM_WINDOWPOSCHANGING count
