@@ -535,16 +535,26 @@ static_assert(sizeof(struCProgressInfo) == 7 * 4, "struCProgressInfo is seven in
 // ---------------------------------------------------------------------------------------------
 // Text helpers for fixed fields
 
-// Copies `text` into a wchar[n] field: at most n-1 characters, the rest zero.
-template <size_t N> inline void SetRecordText(wchar_t (&field)[N], const wchar_t* text)
+// Copies `text` into a wchar[n] field, the rest zero. A text of more than n-1 characters is
+// refused, not cut (a cut path names another file): the field is left all zero and the result is
+// false.
+template <size_t N> inline bool SetRecordText(wchar_t (&field)[N], const wchar_t* text)
 {
     memset(field, 0, sizeof(field));
-    if (text) wcsncpy(field, text, N - 1);
+    if (!text) return true;
+    const size_t length = wcslen(text);
+    if (length > N - 1) return false;
+    memcpy(field, text, length * sizeof(wchar_t));
+    return true;
 }
-template <size_t N> inline void SetRecordText(char (&field)[N], const char* text)
+template <size_t N> inline bool SetRecordText(char (&field)[N], const char* text)
 {
     memset(field, 0, sizeof(field));
-    if (text) strncpy(field, text, N - 1);
+    if (!text) return true;
+    const size_t length = strlen(text);
+    if (length > N - 1) return false;
+    memcpy(field, text, length);
+    return true;
 }
 // Forces a received text to end within its field.
 template <size_t N> inline void TerminateRecordText(wchar_t (&field)[N]) { field[N - 1] = 0; }

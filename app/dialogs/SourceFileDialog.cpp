@@ -1,6 +1,7 @@
 #include "app/dialogs/SourceFileDialog.h"
 #include <commdlg.h>
 #include <dlgs.h>
+#include "app/job/SourceRules.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"
@@ -138,10 +139,48 @@ CString FirstTooLongPath(const CString& strFolder, const CString& strText)
     return CString();
 }
 
+CString PathForMessageBox(const CString& strPath)
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    HFONT font = NULL;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = ::GetDC(NULL);
+    const HGDIOBJ previous =
+        ::SelectObject(dc, font != NULL ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    RECT work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const CString wrapped = WrapPathLines(strPath, (work.right - work.left) / 2,
+                                          [dc](const CString& text)
+                                          {
+                                              SIZE size = {0, 0};
+                                              ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
+                                              return static_cast<int>(size.cx);
+                                          });
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(NULL, dc);
+    if (font != NULL) ::DeleteObject(font);
+    return wrapped;
+}
+
+CString JobPathTooLongNotice(const CString& strPath)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n%s %d, %s %d."),
+                (LPCTSTR)GetLangString(4690, _T("The job cannot start: a path it would write is too long:")),
+                (LPCTSTR)PathForMessageBox(strPath),
+                (LPCTSTR)GetLangString(4691, _T("Please choose a shorter output folder, or rename the file, and start ")
+                                             _T("again. Characters in the path:")),
+                strPath.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), RECORD_PATH_MAX_CHARS);
+    return text;
+}
+
 CString TooLongPathNotice(const CString& strPath)
 {
     CString text;
-    text.Format(_T("%s\n%s\n%s %d, %s %d."), (LPCTSTR)GetLangString(5000, _T("Cannot support file:")), (LPCTSTR)strPath,
+    text.Format(_T("%s\n%s\n%s %d, %s %d."), (LPCTSTR)GetLangString(5000, _T("Cannot support file:")),
+                (LPCTSTR)PathForMessageBox(strPath),
                 (LPCTSTR)GetLangString(4660, _T("Its path is too long. Please move the file to a shorter path, or ")
                                              _T("rename it, and add it again. Characters in the path:")),
                 strPath.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), SOURCE_PATH_MAX_CHARS);

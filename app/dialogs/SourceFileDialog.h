@@ -31,3 +31,8 @@ CString TypedNameFullPath(const CString& strFolder, const CString& strName);
 CString FirstTooLongPath(const CString& strFolder, const CString& strText);
 // The notice for a path that is too long to be added.
 CString TooLongPathNotice(const CString& strPath);
+// The refusal of a job one of whose paths (`strPath`) no record of the encoder carries whole.
+CString JobPathTooLongNotice(const CString& strPath);
+// A path as a message box shows it whole on the screen: in lines (at its backslashes, or inside a
+// long name) no wider than half the screen's work area in the message font.
+CString PathForMessageBox(const CString& strPath);

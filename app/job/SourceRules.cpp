@@ -152,3 +152,50 @@ bool PathPassesAs8Bit(const CString& strPath)
     const int chars = ::MultiByteToWideChar(CP_ACP, 0, narrow, bytes, back, 259);
     return chars == length && wcsncmp(back, strPath, length) == 0;
 }
+
+CString FirstPathOverRecordLimit(const std::vector<CString>& paths)
+{
+    for (const CString& path : paths)
+        if (path.GetLength() > RECORD_PATH_MAX_CHARS) return path;
+    return CString();
+}
+
+CString WrapPathLines(const CString& strPath, int nMaxWidth, const std::function<int(const CString&)>& measure)
+{
+    CString text, line;
+    auto endLine = [&]
+    {
+        if (line.IsEmpty()) return;
+        if (!text.IsEmpty()) text += _T('\n');
+        text += line;
+        line.Empty();
+    };
+    int at = 0;
+    while (at < strPath.GetLength())
+    {
+        // The next part: up to and including the next backslash, or the rest.
+        const int slash = strPath.Find(_T('\\'), at);
+        const int end = slash < 0 ? strPath.GetLength() : slash + 1;
+        const CString part = strPath.Mid(at, end - at);
+        at = end;
+        if (measure(line + part) <= nMaxWidth)
+        {
+            line += part;
+            continue;
+        }
+        if (measure(part) <= nMaxWidth)
+        {
+            endLine();
+            line = part;
+            continue;
+        }
+        // A name wider than a line on its own goes on where the line is full.
+        for (int i = 0; i < part.GetLength(); ++i)
+        {
+            if (!line.IsEmpty() && measure(line + part[i]) > nMaxWidth) endLine();
+            line += part[i];
+        }
+    }
+    endLine();
+    return text;
+}

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 #include "protocol/EncoderProxyProtocol.h"
 
 // Container ids the probe reports that adding interprets.
@@ -69,3 +70,14 @@ void ClampMediaDetail(struCMediaDetail& detail);
 // Whether a path passes unchanged through the system's 8-bit code page into the 260 bytes the
 // encoder's task holds; the encoder gets its input path that way.
 bool PathPassesAs8Bit(const CString& strPath);
+
+// The longest path a path field of the encoder's records carries (260 characters with the 0).
+const int RECORD_PATH_MAX_CHARS = 259;
+// The first of the paths that a record's path field cannot carry whole; empty when all fit.
+CString FirstPathOverRecordLimit(const std::vector<CString>& paths);
+
+// The path in lines ("\n") no wider than nMaxWidth as `measure` gives a text's width: a line ends
+// after a backslash where the next folder would not fit, or inside a name that alone does not.
+// The line breaks taken out again give the path back. A message box breaks lines only at blanks,
+// so a long path without them would make the box wider than the screen.
+CString WrapPathLines(const CString& strPath, int nMaxWidth, const std::function<int(const CString&)>& measure);

@@ -9,6 +9,7 @@
 #include "app/dialogs/DownloadDecoderDlg.h"
 #include "app/dialogs/SourceFileDialog.h"
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/EncodeTaskInputs.h"
 #include "app/job/SourceInfo.h"
 #include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
@@ -226,9 +227,11 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         if (bShowNotices) SkinlessMessageBox(this, TooLongPathNotice(strPath), NULL, MB_OK | MB_ICONWARNING);
         return FALSE;
     }
-    // The encoder takes its input path in the 8-bit code page: a path that does not pass that way
-    // would be converted as another file, or not at all.
-    if (!PathPassesAs8Bit(strPath))
+    // The encoder takes its input path in the 8-bit code page: a file whose name does not pass that
+    // way is passed by its short name; without one that passes it would be converted as another
+    // file, or not at all.
+    CStringA encoderName;
+    if (!EncoderInputName(strPath, encoderName))
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the path cannot be passed to the encoder\n"),
                   (LPCTSTR)strPath);

@@ -18,6 +18,13 @@ namespace
 
 const int DVD_PROFILE_ID = 10;
 
+template <size_t N> void SetTagText(wchar_t (&field)[N], const wchar_t* text)
+{
+    wchar_t kept[N] = {};
+    lstrcpynW(kept, text, static_cast<int>(N));
+    SetRecordText(field, kept);
+}
+
 } // namespace
 
 void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
@@ -34,6 +41,16 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     task.hdr.nType = PROXY_CONVERT;
     S->m_tStart = static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC);
 
+    // A path that a field cannot carry whole is never sent cut (it would name another file, one
+    // the user may own): the task is not sent, so its row fails and nothing is written.
+    auto refuse = [&](LPCTSTR what, const CString& path)
+    {
+        LogPrintf(LOG_LEVEL_ERROR,
+                  _T("Encoder task of %s not sent: the %s cannot be passed whole (%d characters): %s\n"),
+                  (LPCTSTR)S->m_strSourcePath, what, path.GetLength(), (LPCTSTR)path);
+        memset(&record, 0, sizeof(record));
+    };
+
     // 2. Input paths.
     if (g_appSetting.m_bCombine)
     {
@@ -41,11 +58,12 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
         for (int i = 0; i < m_sources.GetSize() && slot < ENCODER_MAX_COMBINED_INPUTS; ++i)
         {
             if (!m_sources[i]->m_bChecked) continue;
-            SetTaskInputSlot(task, slot++, m_sources[i]->m_strSourcePath);
+            if (!SetTaskInputSlot(task, slot++, m_sources[i]->m_strSourcePath))
+                return refuse(_T("input path"), m_sources[i]->m_strSourcePath);
         }
     }
-    else
-        SetTaskInputPath(task, S->m_strSourcePath);
+    else if (!SetTaskInputPath(task, S->m_strSourcePath))
+        return refuse(_T("input path"), S->m_strSourcePath);
 
     // The values of the profile; a DVD job replaces the ones its title set must share.
     CString sizeText = P->m_videoSize.m_current.m_strValue;
@@ -67,18 +85,19 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     }
 
     // 3. Output, format, video values, company and ID3 texts (for every profile).
-    SetRecordText(task.szOutputPath, S->m_strOutputPath);
+    if (!SetRecordText(task.szOutputPath, S->m_strOutputPath)) return refuse(_T("output path"), S->m_strOutputPath);
     SetRecordText(task.szFormat, P->m_strFormat);
     SetRecordText(task.szVideoCodec, P->m_videoCodec.m_current.m_strValue);
     SetRecordText(task.szVideoBitrate, P->m_videoBitrate.m_current.m_strValue);
     SetRecordText(task.szAspect, aspectText);
     SetRecordText(task.szCompany, L"VQ Software");
-    SetRecordText(task.szId3Author, g_appSetting.m_szId3Author);
-    SetRecordText(task.szId3Album, g_appSetting.m_szId3Album);
-    SetRecordText(task.szId3Genre, g_appSetting.m_szId3Genre);
-    SetRecordText(task.szId3Year, g_appSetting.m_szId3Year);
-    SetRecordText(task.szId3Comment, g_appSetting.m_szId3Comment);
-    SetRecordText(task.szId3Track, g_appSetting.m_szId3Track);
+    // A tag longer than its field is kept as far as it goes (the settings hold 259 characters).
+    SetTagText(task.szId3Author, g_appSetting.m_szId3Author);
+    SetTagText(task.szId3Album, g_appSetting.m_szId3Album);
+    SetTagText(task.szId3Genre, g_appSetting.m_szId3Genre);
+    SetTagText(task.szId3Year, g_appSetting.m_szId3Year);
+    SetTagText(task.szId3Comment, g_appSetting.m_szId3Comment);
+    SetTagText(task.szId3Track, g_appSetting.m_szId3Track);
 
     // 4. Geometry.
     struEncodeGeometryInput in;
@@ -122,7 +141,8 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     task.dEnd = range.dEnd;
 
     // 8. Output folder and the source's container.
-    SetRecordText(task.szOutputFolder, g_appSetting.m_szOutputFolder);
+    if (!SetRecordText(task.szOutputFolder, g_appSetting.m_szOutputFolder))
+        return refuse(_T("output folder"), g_appSetting.m_szOutputFolder);
     task.nAlwaysOne = 1;
     task.nProfileId = P->m_nID;
     task.nFileFormat = S->m_nFileFormat;
@@ -137,7 +157,13 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     {
         if (ComposeWatermarkOverlay(S, task.nOutWidth, task.nOutHeight, sizeText == _T("Original")))
         {
-            SetRecordText(task.szOverlayFile, S->m_strOverlayFile);
+            if (!SetRecordText(task.szOverlayFile, S->m_strOverlayFile))
+            {
+                ::DeleteFileW(S->m_strOverlayFile);
+                const CString overlay = S->m_strOverlayFile;
+                S->m_strOverlayFile.Empty();
+                return refuse(_T("overlay file"), overlay);
+            }
             task.nOverlayHeight = task.nOutHeight;
         }
         else

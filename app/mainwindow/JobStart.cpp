@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <ctime>
 #include <utility>
+#include <vector>
 #include "app/dialogs/LoadingDlg.h"
 #include "app/mainwindow/MainWindowHelpers.h"
 #include "app/dialogs/ProgressDlg.h"
+#include "app/dialogs/SourceFileDialog.h"
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/EncodeGeometry.h"
 #include "app/job/JobFailure.h"
 #include "app/job/SourceInfo.h"
+#include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"
@@ -197,6 +201,68 @@ void WaitForReplacement(CEncoderProxyPool& pool)
 
 int ProcessClockMs() { return static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC); }
 
+// The longest name authoring writes into the DVD folder.
+const wchar_t kLongestDvdFile[] = L"VIDEO_TS\\VIDEO_TS.IFO";
+
+// Every path of the job that a path field of a record carries or that names a file the job
+// writes: the output folder (with the backslash Start gives it), each task's output with its
+// pieces, the overlay images, and the DVD folder's files.
+std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
+{
+    std::vector<CString> paths;
+    CString folder = g_appSetting.m_szOutputFolder;
+    if (folder.IsEmpty() || folder[folder.GetLength() - 1] != _T('\\')) folder += _T('\\');
+    paths.push_back(folder);
+    const bool dvd = IsDvdJob();
+    const int splitSeconds = SplitSecondsForOption(g_appSetting.m_nSplitOption);
+    int overlays = 0;
+    bool outputSeen = false;
+    for (int i = 0; i < pDlg->m_sources.GetSize(); ++i)
+    {
+        const struCSourceInfo* source = pDlg->m_sources[i];
+        if (!source->m_bChecked) continue;
+        if (source->m_bWatermarkEnabled)
+        {
+            // The composer takes the first free number: no more than the job has overlays.
+            CString overlay;
+            overlay.Format(_T("%sTemp_image_%d.Data"), (LPCTSTR)folder, overlays++);
+            paths.push_back(overlay);
+        }
+        // A combined job writes one file, the first ticked source's.
+        if (g_appSetting.m_bCombine && outputSeen) continue;
+        outputSeen = true;
+        const struEncodeTimeRange range =
+            ComputeEncodeTimeRange(source->m_bTrimEnabled, source->m_dTrimStart, source->m_dTrimEnd);
+        for (const CString& file : TaskOutputFiles(source->m_strOutputPath, splitSeconds, range.dLength))
+        {
+            // Only a DVD title goes on in ".part" files.
+            if (!dvd && file.GetLength() > source->m_strOutputPath.GetLength() &&
+                file.Mid(source->m_strOutputPath.GetLength(), 5) == _T(".part"))
+                continue;
+            paths.push_back(file);
+        }
+    }
+    if (dvd)
+    {
+        CString dvdFolder = g_appSetting.m_szDvdFolder;
+        if (dvdFolder.IsEmpty() || dvdFolder[dvdFolder.GetLength() - 1] != _T('\\')) dvdFolder += _T('\\');
+        paths.push_back(dvdFolder + kLongestDvdFile);
+    }
+    return paths;
+}
+
+// Refuses a job with a path that no record carries whole, naming it and the limit, before the
+// job writes anything.
+BOOL CheckJobPathLengths(CreelmillDlg* pDlg)
+{
+    const CString tooLong = FirstPathOverRecordLimit(JobRecordPaths(pDlg));
+    if (tooLong.IsEmpty()) return TRUE;
+    LogPrintf(LOG_LEVEL_ERROR, _T("Path too long (%d characters, at most %d): %s, convert process quit\n"),
+              tooLong.GetLength(), RECORD_PATH_MAX_CHARS, (LPCTSTR)tooLong);
+    SkinlessAfxMessageBox(JobPathTooLongNotice(tooLong), MB_OK | MB_ICONWARNING);
+    return FALSE;
+}
+
 } // namespace
 
 int CreelmillDlg::CountCheckedSources()
@@ -296,6 +362,8 @@ BOOL CreelmillDlg::StartCheckedJob()
                               MB_OK);
         return FALSE;
     }
+    // Nothing is created for a job whose paths do not fit.
+    if (!CheckJobPathLengths(this)) return FALSE;
     // 7.
     AppendBackslash(g_appSetting.m_szOutputFolder);
     CreateFolderPath(g_appSetting.m_szOutputFolder);
@@ -345,8 +413,9 @@ BOOL CreelmillDlg::StartCheckedJob()
         if (!CheckDvdFolderContent(0)) return FALSE;
         g_appSetting.m_bSplitVobs = GetFileSystemKind(g_appSetting.m_szDvdFolder) != 3 ? 1 : 0;
     }
-    // 9.
+    // 9. A name made free may have grown past the limit.
     MakeOutputNamesUnique();
+    if (!CheckJobPathLengths(this)) return FALSE;
     // 10.
     if (!CheckFreeSpace()) return FALSE;
 

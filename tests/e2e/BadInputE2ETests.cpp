@@ -98,6 +98,13 @@ struct BadInputFixture : ::testing::Test
     }
 };
 
+// A message box's text with the lines of a long path joined again.
+std::wstring Unwrapped(std::wstring text)
+{
+    text.erase(std::remove(text.begin(), text.end(), L'\n'), text.end());
+    return text;
+}
+
 // A copy of the short test clip whose full path has exactly `chars` characters.
 std::wstring ClipWithPathLength(size_t chars, const wchar_t* stem)
 {
@@ -132,7 +139,7 @@ TEST_F(BadInputFixture, APathTooLongForTheOpenFileDialogIsRefusedThereAndByADrop
         PressButton(::GetDlgItem(dialog, IDOK));
         const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
         ASSERT_NE(nullptr, notice.window) << "attempt " << attempt << "\n" << LogText();
-        EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << WideToUtf8(notice.text);
+        EXPECT_NE(std::wstring::npos, Unwrapped(notice.text).find(tooLong)) << WideToUtf8(notice.text);
         EXPECT_NE(std::wstring::npos, notice.text.find(L"too long")) << WideToUtf8(notice.text);
         EXPECT_NE(std::wstring::npos, notice.text.find(L"270")) << WideToUtf8(notice.text);
         EXPECT_EQ(dialog, ::GetWindow(notice.window, GW_OWNER));
@@ -149,7 +156,7 @@ TEST_F(BadInputFixture, APathTooLongForTheOpenFileDialogIsRefusedThereAndByADrop
     ASSERT_TRUE(PostFileDropToProcess(main, {tooLong}));
     const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, notice.window) << LogText();
-    EXPECT_NE(std::wstring::npos, notice.text.find(tooLong)) << WideToUtf8(notice.text);
+    EXPECT_NE(std::wstring::npos, Unwrapped(notice.text).find(tooLong)) << WideToUtf8(notice.text);
     ASSERT_TRUE(DismissMessageBox(notice, IDOK));
     // ... and the drop's add ends (its encoder process goes).
     ASSERT_TRUE(PumpUntil(

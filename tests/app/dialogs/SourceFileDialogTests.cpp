@@ -1,6 +1,7 @@
 // The Add command's open-file dialog: how the typed names are read and joined to the dialog's
 // folder, and which of them are too long to be handed back.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "app/dialogs/SourceFileDialog.h"
@@ -47,7 +48,9 @@ TEST(SourceFileDialog, OnlyNamesLongerThanTheEncoderTakesAreTooLong)
     EXPECT_EQ(folder + L"\\" + over, W(FirstTooLongPath(folder.c_str(), over.c_str())));
     const std::wstring both = L"\"" + fits + L"\" \"" + over + L"\"";
     EXPECT_EQ(folder + L"\\" + over, W(FirstTooLongPath(folder.c_str(), both.c_str())));
-    const std::wstring notice = W(TooLongPathNotice((folder + L"\\" + over).c_str()));
+    std::wstring notice = W(TooLongPathNotice((folder + L"\\" + over).c_str()));
+    // The path comes in lines, so that the box fits on the screen.
+    notice.erase(std::remove(notice.begin(), notice.end(), L'\n'), notice.end());
     EXPECT_NE(std::wstring::npos, notice.find(folder + L"\\" + over));
     EXPECT_NE(std::wstring::npos, notice.find(L"too long"));
     EXPECT_NE(std::wstring::npos, notice.find(L"260"));

@@ -189,3 +189,43 @@ TEST(EightBitPath, PathsOfTheCodePagePassOthersDoNot)
     EXPECT_FALSE(PathPassesAs8Bit(CString(_T('a'), 260)));
     EXPECT_TRUE(PathPassesAs8Bit(CString(_T('a'), 259)));
 }
+
+TEST(RecordPaths, TheFirstPathOverTheLimitIsFound)
+{
+    const CString fits(_T('a'), 259), over(_T('b'), 260), further(_T('c'), 373);
+    EXPECT_EQ(CString(), FirstPathOverRecordLimit({}));
+    EXPECT_EQ(CString(), FirstPathOverRecordLimit({fits, L"C:\\out\\clip.mp4"}));
+    EXPECT_EQ(over, FirstPathOverRecordLimit({fits, over, further}));
+    EXPECT_EQ(further, FirstPathOverRecordLimit({further, over}));
+}
+
+TEST(RecordPaths, APathIsWrappedAtItsBackslashesOrInsideALongNameAndUnwrapsWhole)
+{
+    // One unit of width per character.
+    const auto chars = [](const CString& text)
+    {
+        return text.GetLength();
+    };
+    struct Case
+    {
+        const wchar_t* path;
+        int width;
+        const wchar_t* wrapped;
+    } cases[] = {
+        {L"C:\\out\\clip.mp4", 20, L"C:\\out\\clip.mp4"},
+        {L"C:\\out\\clip.mp4", 10, L"C:\\out\\\nclip.mp4"},
+        {L"C:\\one\\two\\three\\four.mp4", 11, L"C:\\one\\two\\\nthree\\\nfour.mp4"},
+        // A name wider than a line goes on where the line is full.
+        {L"C:\\abcdefghijklmnop\\x", 8, L"C:\\abcde\nfghijklm\nnop\\x"},
+        {L"abcdefghij", 4, L"abcd\nefgh\nij"},
+        {L"", 10, L""},
+    };
+    for (const Case& c : cases)
+    {
+        const CString wrapped = WrapPathLines(c.path, c.width, chars);
+        EXPECT_EQ(std::wstring(c.wrapped), std::wstring(wrapped)) << testing::PrintToString(std::wstring(c.path));
+        CString whole = wrapped;
+        whole.Remove(_T('\n'));
+        EXPECT_EQ(std::wstring(c.path), std::wstring(whole));
+    }
+}

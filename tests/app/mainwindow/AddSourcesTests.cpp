@@ -12,6 +12,7 @@
 #include "app/dialogs/DownloadDecoderDlg.h"
 #include "app/dialogs/LoadingDlg.h"
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/EncodeTaskInputs.h"
 #include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
@@ -371,11 +372,39 @@ TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
     DeleteFolder(newFolder);
 }
 
-TEST_F(AddSourcesFixture, APathOutsideTheCodePageGetsANoticeAndNoRow)
+namespace
+{
+DWORD WINAPI NoShortName(LPCWSTR, LPWSTR, DWORD)
+{
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+}
+} // namespace
+
+TEST_F(AddSourcesFixture, APathOutsideTheCodePageIsAddedByItsShortNameUnderItsOwnName)
+{
+    const std::wstring odd = CopyOf(
+        encodertest::ClipAvi(), encodertest::MediaFolder() + L"\u0444\u0438\u043b\u044c\u043c", L"\u6620\u753b.avi");
+    ASSERT_TRUE(PostFileDrop(window, {odd}));
+    EXPECT_TRUE(FinishAdd().empty());
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    EXPECT_EQ(odd, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_EQ(Output(L"\u6620\u753b"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    EXPECT_EQ(L"\u6620\u753b.avi", Cell(CCellTypeGrid::COL_INPUT, 0));
+}
+
+TEST_F(AddSourcesFixture, APathOutsideTheCodePageWithoutAShortNameGetsANoticeAndNoRow)
 {
     const std::wstring odd = CopyOf(
         encodertest::ClipAvi(), encodertest::MediaFolder() + L"\u0444\u0438\u043b\u044c\u043c", L"\u6620\u753b.avi");
     const std::wstring plain = CopyOf(encodertest::ClipAvi(), encodertest::MediaFolder() + L"plain", L"with space.avi");
+    // Short names off on the volume.
+    const ShortPathFunction previous = SetShortPathFunction(NoShortName);
+    struct Restore
+    {
+        ShortPathFunction pfn;
+        ~Restore() { SetShortPathFunction(pfn); }
+    } restore{previous};
     LogRecorder log;
     MessageBoxAnswer answer(IDOK, 60000);
     ASSERT_TRUE(PostFileDrop(window, {odd, plain}));

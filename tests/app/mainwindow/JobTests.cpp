@@ -339,7 +339,8 @@ TEST_F(JobFixture, CombineModeFillsOneSlotPerTickedSourceInListOrder)
 TEST_F(JobFixture, InputPathsKeepTheLongestPathWholeAloneAndCombined)
 {
     TaskProfile profile(1);
-    // Paths of 259 characters (the longest that adding accepts) and one longer, which is cut there.
+    // Paths of 259 characters (the longest that adding accepts) and one longer, which no task
+    // carries: the task is not sent.
     auto pathOf = [](size_t length, char mark)
     {
         std::string path = "C:\\videos\\";
@@ -359,19 +360,117 @@ TEST_F(JobFixture, InputPathsKeepTheLongestPathWholeAloneAndCombined)
     {
         SCOPED_TRACE(combine ? "combined" : "alone");
         g_appSetting.m_bCombine = combine;
-        struCEncodeTask& t = Build(0, client);
-        EXPECT_EQ(longest, std::string(t.InputSlot(0)));
         if (combine)
         {
-            EXPECT_EQ(other, std::string(t.InputSlot(1)));
-            EXPECT_EQ(longer.substr(0, 259), std::string(t.InputSlot(2)));
-            EXPECT_EQ(0, t.InputSlot(3)[0]);
+            struCEncodeTask& t = Build(0, client);
+            EXPECT_EQ(0, t.hdr.nType) << "the record is left empty";
+            EXPECT_EQ(0, t.InputSlot(0)[0]);
+            EXPECT_EQ(0, t.InputSlot(2)[0]);
+            EXPECT_NE(ENCODER_CONVERTING, client.GetState());
+            dlg->m_sources[2]->m_bChecked = FALSE;
+            struCEncodeTask& two = Build(0, client);
+            EXPECT_EQ(longest, std::string(two.InputSlot(0)));
+            EXPECT_EQ(other, std::string(two.InputSlot(1)));
+            EXPECT_EQ(0, two.InputSlot(2)[0]);
+            dlg->m_sources[2]->m_bChecked = TRUE;
         }
         else
         {
+            struCEncodeTask& t = Build(0, client);
+            EXPECT_EQ(longest, std::string(t.InputSlot(0)));
             EXPECT_EQ(0, t.InputSlot(1)[0]);
-            EXPECT_EQ(longer.substr(0, 259), std::string(Build(2, client).szInputPaths));
+            struCEncodeTask& cut = Build(2, client);
+            EXPECT_EQ(0, cut.hdr.nType);
+            EXPECT_EQ(0, cut.szInputPaths[0]);
         }
+    }
+}
+
+TEST_F(JobFixture, ATaskWhoseOutputPathNoFieldCarriesIsNotSent)
+{
+    TaskProfile profile(1);
+    struCSourceInfo* s = AddSource(L"clip10");
+    const CString folder = CString(L"C:\\") + CString(_T('o'), 249) + L"\\";
+    ASSERT_EQ(253, folder.GetLength());
+    s->m_strOutputPath = folder + L"clip10.mp4";
+    EncoderProxyClient client(dlg, 0);
+    LogRecorder log;
+    struCEncodeTask& t = Build(0, client);
+    EXPECT_EQ(0, t.hdr.nType);
+    EXPECT_EQ(0, t.szOutputPath[0]) << "never a cut path";
+    EXPECT_NE(ENCODER_CONVERTING, client.GetState());
+    bool logged = false;
+    for (const LoggedLine& line : log.Lines())
+        logged =
+            logged || line.text.find(L"the output path cannot be passed whole (263 characters)") != std::wstring::npos;
+    EXPECT_TRUE(logged);
+    // One character less fits.
+    s->m_strOutputPath = folder + L"clip1.mp4";
+    EXPECT_EQ(std::wstring(folder + L"clip1.mp4"), std::wstring(Build(0, client).szOutputPath));
+}
+
+TEST_F(JobFixture, StartRefusesAJobWithAPathNoRecordCarriesAndCreatesNothing)
+{
+    TaskProfile profile(1);
+    const std::wstring base = scope.File(L"long\\");
+    // A folder of `chars` characters, with its backslash when `backslash`.
+    auto folderOf = [&](size_t chars, bool backslash = true)
+    {
+        std::wstring folder = base + std::wstring(chars - base.size() - (backslash ? 1 : 0), L'f');
+        return backslash ? folder + L"\\" : folder;
+    };
+    struct Row
+    {
+        const char* name;
+        std::wstring folder;
+        const wchar_t* output; // the source's output name in the folder
+        int profileId;
+        int split;
+        BOOL watermark;
+        std::wstring dvdFolder;
+        std::wstring named; // the path the refusal names
+    } rows[] = {
+        {"an output name past the limit", folderOf(253), L"clip10.mp4", 1, 0, FALSE, L"",
+         folderOf(253) + L"clip10.mp4"},
+        {"a folder without room for its backslash", folderOf(259, false), L"clip.mp4", 1, 0, FALSE, L"",
+         folderOf(259, false) + L"\\"},
+        {"a piece of a split output", folderOf(251), L"clip.mp4", 1, 1, FALSE, L"", folderOf(251) + L"clip_1.mp4"},
+        {"an overlay image", folderOf(245), L"c.mp4", 1, 0, TRUE, L"", folderOf(245) + L"Temp_image_0.Data"},
+        {"the DVD folder's files", scope.File(L"out\\"), L"clip.mpg", 10, 0, FALSE, folderOf(240),
+         folderOf(240) + L"VIDEO_TS\\VIDEO_TS.IFO"},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        profile.p->m_nID = r.profileId;
+        g_appSetting.m_nSplitOption = r.split;
+        wcscpy(g_appSetting.m_szOutputFolder, r.folder.c_str());
+        wcscpy(g_appSetting.m_szDvdFolder,
+               r.dvdFolder.empty() ? scope.File(L"out\\DVD\\").c_str() : r.dvdFolder.c_str());
+        struCSourceInfo* s = AddSource(L"clip");
+        s->m_strOutputPath = (r.folder + r.output).c_str();
+        s->m_bWatermarkEnabled = r.watermark;
+        LogRecorder log;
+        MessageBoxAnswer answer(IDOK);
+        dlg->OnStartStop();
+        std::wstring text = answer.Text();
+        text.erase(std::remove(text.begin(), text.end(), L'\n'), text.end());
+        EXPECT_EQ(L"The job cannot start: a path it would write is too long:" + r.named +
+                      L"Please choose a shorter output folder, or rename the file, and start again. Characters in "
+                      L"the path: " +
+                      std::to_wstring(r.named.size()) + L", at most: 259.",
+                  text);
+        EXPECT_FALSE(g_appSetting.m_bConverting);
+        EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+        EXPECT_FALSE(Exists(base)) << "no folder is made for the job";
+        bool logged = false;
+        for (const LoggedLine& line : log.Lines())
+            logged = logged || line.text.find(L"Path too long (" + std::to_wstring(r.named.size()) + L" characters") !=
+                                   std::wstring::npos;
+        EXPECT_TRUE(logged);
+        delete dlg->m_sources[0];
+        dlg->m_sources.RemoveAt(0);
+        dlg->m_fileGrid.DeleteSourceRow(0);
     }
 }
 
