@@ -6,7 +6,48 @@ WINE64="$REELMILL_ROOT/scripts/wine64"
 WINESERVER=/usr/lib/wine/wineserver
 export WINEPREFIX="$REELMILL_BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's HTML engine (mshtml: the help window draws its pages with it) needs Wine Gecko, which
+# Debian does not ship. Where Wine finds no Gecko it offers to download one in a window of its own,
+# so the engine stays off unless Wine can load Gecko (README, "Help pages"). Mono (mscoree) is
+# never used.
+# Wine's shared Gecko folders, where it looks for an unpacked Gecko or its installer, and the
+# library whose Gecko name this Wine loads.
+REELMILL_GECKO_FOLDERS="${REELMILL_GECKO_FOLDERS:-/usr/share/wine/gecko /usr/share/wine/wine/gecko /opt/wine/gecko}"
+REELMILL_WINE_MSHTML="${REELMILL_WINE_MSHTML:-/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/mshtml.dll}"
+
+# Prints the name of the Gecko this Wine loads (such as wine-gecko-2.47.3-x86_64); nothing when
+# Wine's HTML engine is not found.
+reelmill_gecko_name() {
+  [ -f "$REELMILL_WINE_MSHTML" ] || return 0
+  grep -ao 'wine-gecko-[0-9][0-9.]*-x86_64' "$REELMILL_WINE_MSHTML" 2>/dev/null | head -n 1
+}
+
+# Whether Wine can load Gecko for the prefix `$1`: installed in the prefix, unpacked or as its
+# installer in a shared Gecko folder, or as the installer in Wine's download cache.
+reelmill_gecko_found() {
+  local prefix="$1" name version folder
+  name=$(reelmill_gecko_name)
+  [ -n "$name" ] || return 1
+  version=${name#wine-gecko-}
+  version=${version%-x86_64}
+  [ -d "$prefix/drive_c/windows/system32/gecko/$version/wine_gecko" ] && return 0
+  for folder in $REELMILL_GECKO_FOLDERS; do
+    [ -d "$folder/$name" ] && return 0
+    [ -f "$folder/$name.msi" ] && return 0
+  done
+  [ -f "${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}/wine/$name.msi" ]
+}
+
+# The DLL overrides of every Wine process of the scripts, for the prefix `$1`.
+reelmill_dll_overrides() {
+  if reelmill_gecko_found "$1"; then
+    echo "mscoree="
+  else
+    echo "mscoree,mshtml="
+  fi
+}
+WINEDLLOVERRIDES="$(reelmill_dll_overrides "$WINEPREFIX")"
+export WINEDLLOVERRIDES
 export WINEARCH=win64
 # A desktop's X server carries a resource database (set by xrdb at login); Xvfb none. Without one,
 # Xlib looks for it again in ~/.Xdefaults on every lookup, and Wine's X11 driver looks up its text

@@ -11,6 +11,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.sh
 source "$here/common.sh"
 reelmill_build >/dev/null || { echo "build failed" >&2; exit 1; }
+case "$WINEDLLOVERRIDES" in
+  *mshtml=*) echo "Wine Gecko ($(reelmill_gecko_name)) is not installed: help pages stay blank (README.md, Help pages)" >&2 ;;
+esac
 run_folder="$REELMILL_BUILD_DIR/run"
 mkdir -p "$run_folder"
 # Newer built files replace older copies; files the program created stay.
