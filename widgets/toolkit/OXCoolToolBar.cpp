@@ -38,7 +38,7 @@ BEGIN_MESSAGE_MAP(COXCoolToolBar, CMFCToolBar)
     ON_MESSAGE(TB_DELETEBUTTON, &COXCoolToolBar::OnDeleteButton)
     ON_MESSAGE(TB_MOVEBUTTON, &COXCoolToolBar::OnMoveButton)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &COXCoolToolBar::OnIdleUpdateCmdUI)
-    ON_NOTIFY_REFLECT(TBN_DROPDOWN, &COXCoolToolBar::OnTbnDropDown)
+    ON_NOTIFY_REFLECT_EX(TBN_DROPDOWN, &COXCoolToolBar::OnTbnDropDown)
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &COXCoolToolBar::OnCustomDraw)
     ON_MESSAGE(WM_OXDRAGENTER, &COXCoolToolBar::OnRelayDragEnter)
     ON_MESSAGE(WM_OXDRAGOVER, &COXCoolToolBar::OnRelayDragOver)
@@ -483,12 +483,14 @@ void COXCoolToolBar::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
     GetToolbarSkin()->OnCustomDrawButton(&pNMHDR, &pResult, this);
 }
 
-void COXCoolToolBar::OnTbnDropDown(NMHDR* pNMHDR, LRESULT* pResult)
+BOOL COXCoolToolBar::OnTbnDropDown(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const NMTOOLBARW* pToolBar = reinterpret_cast<const NMTOOLBARW*>(pNMHDR);
     m_nLastDropDownIndex = pToolBar->iItem;
     m_nDropDownItem = pToolBar->iItem;
     *pResult = 0;
+    // The owner opens the button's menu: it must see the notification too.
+    return FALSE;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -684,6 +686,9 @@ void COXCoolToolBar::OnAlignmentChanged(DWORD)
 void COXCoolToolBar::UpdateLayout(BOOL bRecalcFrame, BOOL bRedraw)
 {
     if (m_bSuppressBookkeeping || m_hWnd == NULL) return;
+    // Windows over separators follow every change of the buttons before them and of the bar's
+    // state, hidden bar or not.
+    UpdateCustomButtons(0, -1);
     if (!(GetStyle() & WS_VISIBLE)) return;
     if (bRecalcFrame)
     {
@@ -713,6 +718,7 @@ LRESULT COXCoolToolBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
     if (GetStyle() & WS_VISIBLE)
     {
         if (m_nPendingUpdates & 1) UpdateLayout(TRUE, TRUE);
+        if (m_nPendingUpdates & 2) UpdateCustomButtons(0, -1);
     }
     m_nPendingUpdates = 0;
     return CControlBar::OnIdleUpdateCmdUI(wParam, lParam);

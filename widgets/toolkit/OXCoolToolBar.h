@@ -260,7 +260,7 @@ protected:
     afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMoveButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnTbnDropDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnTbnDropDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnRelayDragEnter(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRelayDragOver(WPARAM wParam, LPARAM lParam);

@@ -276,7 +276,9 @@ BOOL COXHistoryCombo::RestoreContents(LPCTSTR lpszValueName, LPCTSTR lpszCompany
     if (bSelectFirst)
     {
         SetCurSel(0);
-        if (GetFocus() == this && IsWindowEnabled()) SetEditSel(0, -1);
+        // In a drop-down combo the focus sits in the combo's edit, not in the combo itself.
+        const HWND hFocus = ::GetFocus();
+        if (hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus)) && IsWindowEnabled()) SetEditSel(0, -1);
     }
     return TRUE;
 }

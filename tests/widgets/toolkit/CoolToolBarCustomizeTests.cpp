@@ -13,7 +13,9 @@
 
 namespace
 {
+using toolkittest::ComboPlaceOver;
 using toolkittest::NotifyFrame;
+using toolkittest::PlaceOf;
 using toolkittest::TestBar;
 using toolkittest::TestComboButton;
 
@@ -414,6 +416,140 @@ TEST_F(CoolToolBarCustomize, ACustomInsertOrADropBeforeACustomButtonMovesIt)
     EXPECT_EQ(&first.m_combo, bar.GetCustomButtonWnd(3));
     EXPECT_FALSE(bar.IsCustomButton(1));
     EXPECT_EQ(3, bar.FindCustomButtonByCtrlID(7005));
+}
+
+TEST_F(CoolToolBarCustomize, ACustomButtonsWindowFollowsButtonsInsertedOrDeletedBeforeIt)
+{
+    TestComboButton combo;
+    const int position = Register(&combo, 7007);
+    bar.SetCustomizable(TRUE, TRUE);
+    const auto menuCommand = [&](int current, UINT command)
+    {
+        bar.SetCurrentButton(current);
+        bar.SendMessage(WM_COMMAND, command, 0);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> after;
+    } cases[] = {
+        {"a drop before it",
+         [&]
+         {
+             OXTOOLBARBUTTONRECORD button;
+             button.nID = 104;
+             DropData data(button);
+             TBINSERTMARK mark = {0, 0};
+             bar.SendMessage(TB_SETINSERTMARK, 0, (LPARAM)&mark);
+             OXDROPTARGETRECORD drop = data.Record(&bar, CPoint(0, 0));
+             EXPECT_TRUE(bar.OnDrop(&drop));
+         },
+         {104, 100, 101, 7007, 102}},
+        {"Put Separator Before", [&] { menuCommand(1, ID_OXCTB_SEPARATOR_BEFORE); }, {100, 0, 101, 7007, 102}},
+        {"Put Separator After", [&] { menuCommand(0, ID_OXCTB_SEPARATOR_AFTER); }, {100, 0, 101, 7007, 102}},
+        {"Delete", [&] { menuCommand(0, ID_OXCTB_DELETE); }, {101, 7007, 102}},
+    };
+    for (const Case& c : cases)
+    {
+        SetButtons({100, 101, 102});
+        ASSERT_TRUE(bar.InsertCustomButton(2, position)) << c.what;
+        ASSERT_EQ(ComboPlaceOver(bar, 2), PlaceOf(bar, bar.GetCustomButtonWnd(2))) << c.what;
+        c.change();
+        ASSERT_EQ(c.after, Ids()) << c.what;
+        const int index = bar.FindCustomButtonByCtrlID(7007);
+        ASSERT_NE(-1, index) << c.what;
+        EXPECT_EQ(ComboPlaceOver(bar, index), PlaceOf(bar, bar.GetCustomButtonWnd(index))) << c.what;
+        ASSERT_TRUE(bar.DeleteButton(index));
+    }
+}
+
+TEST_F(CoolToolBarCustomize, AtIdleCustomButtonWindowsCatchUpWithTheirButtons)
+{
+    TestComboButton combo;
+    const int position = Register(&combo, 7010);
+    SetButtons({100, 101});
+    ASSERT_TRUE(bar.InsertCustomButton(1, position));
+    // The framework's idle pass, as after every batch of messages.
+    const auto idle = [&]
+    {
+        frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    };
+    idle();
+    ASSERT_EQ(ComboPlaceOver(bar, 1), PlaceOf(bar, &combo.m_combo));
+    // Wider buttons move the separator; the frame lays the bar out again.
+    bar.SetSizes(CSize(40, 30), CSize(16, 15));
+    frame.RecalcLayout();
+    idle();
+    EXPECT_EQ(ComboPlaceOver(bar, 1), PlaceOf(bar, &combo.m_combo));
+}
+
+// A main window with dock bars on every side; its object is the test's.
+class DockingFrame : public CFrameWnd
+{
+public:
+    void PostNcDestroy() override {}
+};
+
+TEST_F(CoolToolBarCustomize, FloatingAndDockingSwapTheFloatingOnlyAndDockedOnlyButtons)
+{
+    TestComboButton floatingOnly, dockedOnly;
+    const int floatingPosition = Register(&floatingOnly, 7008, OXCBD_SHOWFLOAT, 2);
+    const int dockedPosition = Register(&dockedOnly, 7009, OXCBD_SHOWHORZ | OXCBD_SHOWVERT, 3);
+    DockingFrame main;
+    ASSERT_TRUE(main.Create(NULL, L"bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 640, 340)));
+    main.EnableDocking(CBRS_ALIGN_ANY);
+    TestBar docking;
+    ASSERT_TRUE(docking.Create(&main, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 4002));
+    ASSERT_TRUE(docking.LoadToolBar(28134));
+    const UINT ids[] = {100, 101, 102};
+    ASSERT_TRUE(docking.SetButtons(ids, 3));
+    docking.EnableDocking(CBRS_ALIGN_ANY);
+    main.DockControlBar(&docking, AFX_IDW_DOCKBAR_TOP);
+    main.RecalcLayout();
+    ASSERT_TRUE(docking.InsertCustomButton(1, floatingPosition));
+    ASSERT_TRUE(docking.InsertCustomButton(3, dockedPosition));
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool floating;
+    } steps[] = {
+        {"docked at the top", [] {}, false},
+        {"floated", [&] { main.FloatControlBar(&docking, CPoint(200, 300)); }, true},
+        {"docked again", [&] { main.DockControlBar(&docking, AFX_IDW_DOCKBAR_TOP); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        ASSERT_EQ(step.floating, docking.IsFloating() != FALSE) << step.what;
+        const struct
+        {
+            TestComboButton& button;
+            int index;
+            bool shown;
+            int image;
+        } buttons[] = {{floatingOnly, 1, step.floating, 2}, {dockedOnly, 3, !step.floating, 3}};
+        for (const auto& b : buttons)
+        {
+            // Shown: a separator with the window over it; not shown: a plain button with the
+            // replacement image, its window hidden.
+            UINT id = 0, style = 0;
+            int image = 0;
+            docking.GetButtonInfo(b.index, id, style, image);
+            const UINT expectedId = (UINT)b.button.m_combo.GetDlgCtrlID();
+            EXPECT_EQ(expectedId, id) << step.what;
+            EXPECT_EQ(b.shown, (style & TBSTYLE_SEP) != 0) << step.what << " " << id;
+            EXPECT_EQ(b.shown, (b.button.m_combo.GetStyle() & WS_VISIBLE) != 0) << step.what << " " << id;
+            if (b.shown)
+                EXPECT_EQ(ComboPlaceOver(docking, b.index), PlaceOf(docking, &b.button.m_combo))
+                    << step.what << " " << id;
+            else
+                EXPECT_EQ(b.image, image) << step.what << " " << id;
+        }
+    }
+    main.DestroyWindow();
 }
 
 TEST_F(CoolToolBarCustomize, DropsFromElsewhereInsertNewCommandsOnly)

@@ -11,7 +11,9 @@
 
 namespace
 {
+using toolkittest::ComboPlaceOver;
 using toolkittest::NotifyFrame;
+using toolkittest::PlaceOf;
 using toolkittest::TestBar;
 using toolkittest::TestComboButton;
 using toolkittest::TestProfileApp;
@@ -194,6 +196,22 @@ TEST_F(CoolToolBarSettings, ABarThatIsNotCustomisableKeepsOnlyItsLook)
     EXPECT_EQ((std::vector<int>{104, 105}), Ids(other));
     EXPECT_TRUE(other.GetStyle() & TBSTYLE_LIST);
     EXPECT_EQ(7, other.GetIndent());
+}
+
+TEST_F(CoolToolBarSettings, LoadedButtonSizesTakeTheCustomButtonWindowsAlong)
+{
+    TestProfileApp app;
+    TestComboButton combo;
+    const int position = Register(&combo, 7002);
+    SetButtons(bar, {100, 101});
+    ASSERT_TRUE(bar.InsertCustomButton(1, position));
+    ASSERT_EQ(ComboPlaceOver(bar, 1), PlaceOf(bar, &combo.m_combo));
+    // Wider buttons: the custom button's separator moves to the right.
+    app.WriteProfileInt(L"Bars_Wide", L"MinButtonsWidth", 60);
+    app.WriteProfileInt(L"Bars_Wide", L"MaxButtonsWidth", 90);
+    ASSERT_TRUE(bar.LoadSettings(L"Bars", L"Wide"));
+    ASSERT_EQ(60, bar.MinButtonWidth());
+    EXPECT_EQ(ComboPlaceOver(bar, 1), PlaceOf(bar, &combo.m_combo));
 }
 
 TEST_F(CoolToolBarSettings, AnIniProfileCannotHoldACustomisableBar)

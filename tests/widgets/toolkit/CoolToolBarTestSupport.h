@@ -3,8 +3,10 @@
 // bar that reads its button menu, and a frame that can answer its bars' notifications.
 #include "widgets/toolkit/OXCoolToolBar.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -138,5 +140,31 @@ protected:
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
 };
+
+// Where a combo box custom button over button `index` belongs, as "left,top,right" in the bar's
+// client coordinates: the button's rectangle (TB_GETITEMRECT) less 2 pixels at each side, moved
+// down as the bar moves combo boxes.
+inline std::string PlaceText(int left, int top, int right)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%d,%d,%d", left, top, right);
+    return text;
+}
+inline std::string ComboPlaceOver(COXCoolToolBar& bar, int index)
+{
+    CRect item, first;
+    bar.SendMessage(TB_GETITEMRECT, index, (LPARAM)&item);
+    bar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&first);
+    return PlaceText(item.left + 2, item.top + (first.bottom - 22) / 2 + 1, item.right - 2);
+}
+// Where the window is, in the same terms.
+inline std::string PlaceOf(COXCoolToolBar& bar, CWnd* window)
+{
+    if (window == NULL) return "no window";
+    CRect rect;
+    window->GetWindowRect(rect);
+    bar.ScreenToClient(rect);
+    return PlaceText(rect.left, rect.top, rect.right);
+}
 
 } // namespace toolkittest

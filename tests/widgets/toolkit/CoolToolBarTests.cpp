@@ -4,6 +4,9 @@
 #include "widgets/toolkit/OXCoolToolBar.h"
 #include "widgets/toolkit/OXMenuBar.h"
 #include "support/HostWindow.h"
+#include "support/MessagePump.h"
+#include "support/MessageRecorder.h"
+#include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -287,6 +290,71 @@ TEST_F(CoolToolBar, CommitsWrapsToTheControlAndSkipsUnchangedRecords)
     bar.SetButtonRecord(1, &record);
     EXPECT_EQ(0, bar.SendMessage(TB_GETSTATE, kAlphabetic) & TBSTATE_ENABLED);
     EXPECT_EQ(kAlphabetic, bar.GetItemID(1));
+}
+
+// An owner whose own handler opens a drop-down button's menu under the button.
+class DropDownFrame : public CFrameWnd
+{
+public:
+    std::vector<int> items; // the item of each TBN_DROPDOWN the handler got
+    void PostNcDestroy() override {}
+
+protected:
+    afx_msg void OnDropDown(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        const NMTOOLBARW* pToolBar = reinterpret_cast<const NMTOOLBARW*>(pNMHDR);
+        items.push_back(pToolBar->iItem);
+        CPoint below(pToolBar->rcButton.left, pToolBar->rcButton.bottom);
+        ::ClientToScreen(pNMHDR->hwndFrom, &below);
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 1, L"Only item");
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, below.x, below.y, this);
+        *pResult = TBDDRET_DEFAULT;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        // The menu closes as soon as it waits for the user.
+        if (message == WM_ENTERIDLE) ::EndMenu();
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DropDownFrame, CFrameWnd)
+    ON_NOTIFY(TBN_DROPDOWN, kToolBarId, &DropDownFrame::OnDropDown)
+END_MESSAGE_MAP()
+
+TEST(CoolToolBarDropDown, APressOnTheArrowOpensTheOwnersMenu)
+{
+    testsupport::ParkCursor();
+    testsupport::HostWindow host(testsupport::HostOptions().Popup().Visible().Topmost().At(60, 60, 400, 120));
+    ASSERT_NE(nullptr, host.m_hWnd);
+    DropDownFrame frame;
+    ASSERT_TRUE(frame.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 120), &host));
+    COXCoolToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, kToolBarId));
+    ASSERT_TRUE(bar.LoadToolBar(kToolBarId));
+    bar.SetButtonStyle(0, bar.GetButtonStyle(0) | TBSTYLE_DROPDOWN);
+    frame.RecalcLayout();
+    ASSERT_TRUE(host.BringToFront());
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+
+    CRect button;
+    bar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
+    bar.ClientToScreen(button);
+    // The arrow is the right end of the button.
+    const CPoint arrow(button.right - 3, button.CenterPoint().y);
+    testsupport::MessageRecorder recorder(bar.m_hWnd, true);
+    recorder.RecordOnly({WM_INITMENUPOPUP});
+    ASSERT_TRUE(testsupport::ClickOnWindow(bar.m_hWnd, arrow));
+    // The bar keeps the item for its skin and lets its owner see the notification.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar.m_nDropDownItem != -1 && ::GetKeyState(VK_LBUTTON) >= 0; }));
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_EQ((int)kCategorized, bar.m_nDropDownItem);
+    EXPECT_EQ((std::vector<int>{(int)kCategorized}), frame.items);
+    EXPECT_MESSAGES(recorder, {{WM_INITMENUPOPUP, testsupport::kSent | testsupport::kParent}});
+    testsupport::ParkCursor();
 }
 
 TEST(MenuBar, GivesTopLevelItemTextsWithTheirAmpersands)

@@ -2,6 +2,7 @@
 #include "ToolkitProfile.h"
 #include "ToolkitTestHost.h"
 #include "support/MessagePump.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -153,6 +154,51 @@ TEST_F(HistoryComboTest, HistoryRoundTripsThroughTheRegistry)
     combo->AddNewItem(L"x");
     EXPECT_TRUE(combo->RestoreContents(L"Missing"));
     EXPECT_EQ(0, combo->GetCount());
+}
+
+TEST_F(HistoryComboTest, RestoringSelectsTheWholeTextWhenTheFocusIsInTheCombosEdit)
+{
+    MakeCombo();
+    const std::wstring stored = L"first entry|second";
+    StoreRaw(L"Recent", REG_SZ, stored.c_str(), static_cast<DWORD>((stored.size() + 1) * sizeof(wchar_t)));
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(::GetComboBoxInfo(combo->m_hWnd, &info));
+    ASSERT_TRUE(host.BringToFront());
+    CEdit elsewhere;
+    ASSERT_TRUE(elsewhere.Create(WS_CHILD | WS_VISIBLE, CRect(300, 10, 400, 30), &host, 311));
+    const struct
+    {
+        const char* focus;
+        HWND window;
+        bool selected;
+    } cases[] = {
+        {"in the combo's edit", info.hwndItem, true}, // where a drop-down combo hands its focus on
+        {"elsewhere", elsewhere.m_hWnd, false},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.window == info.hwndItem)
+            combo->SetFocus();
+        else
+            ::SetFocus(c.window);
+        ASSERT_EQ(c.window, ::GetFocus()) << c.focus;
+        // The combo asks for the whole text itself; the system's combo may select it as well.
+        testsupport::MessageRecorder recorder(combo->m_hWnd);
+        recorder.RecordOnly({CB_SETEDITSEL});
+        ASSERT_TRUE(combo->RestoreContents(L"Recent")) << c.focus;
+        CString text;
+        combo->GetWindowText(text);
+        EXPECT_EQ(CString(L"first entry"), text) << c.focus;
+        if (c.selected)
+        {
+            EXPECT_MESSAGES(recorder, {{CB_SETEDITSEL, testsupport::kSent | testsupport::kLParam, 0,
+                                        static_cast<LPARAM>(MAKELONG(0, -1))}});
+            EXPECT_EQ(MAKELONG(0, 11), combo->GetEditSel()) << c.focus;
+        }
+        else
+            EXPECT_EQ("", recorder.Compare({})) << c.focus;
+    }
 }
 
 TEST_F(HistoryComboTest, StoredValuesAreReadOnlyAsTerminatedText)
