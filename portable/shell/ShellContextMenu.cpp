@@ -29,6 +29,18 @@ void UnwrapMenu(CMenu* pMenu)
     delete pMenu;
 }
 
+// Gives back every item of the menu and of the sub-menus below it that the manager converted, and
+// takes the menus off the manager's list.
+void RestoreMenuTree(HMENU hMenu)
+{
+    if (hMenu == NULL || !::IsMenu(hMenu)) return;
+    const int n = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < n; ++i) RestoreMenuTree(::GetSubMenu(hMenu, i));
+    CMenu* pMenu = WrapMenu(hMenu);
+    theCoolMenuManager.RemoveMenu(pMenu);
+    UnwrapMenu(pMenu);
+}
+
 } // namespace
 
 int __cdecl ComparePidlEntries(const void* p1, const void* p2)
@@ -211,7 +223,7 @@ void CShellContextMenu::SetSendToFolder(IShellFolder* psf) { ShellStatics::SetSe
 CShellContextMenu::CShellContextMenu(HWND hwndOwner, const CString& sPath, LPCITEMIDLIST* ppidl, UINT nItems,
                                      IShellFolder* psfFolder)
     : m_pContextMenu(NULL), m_psfFolder(psfFolder), m_ppidl(ppidl), m_nItems(nItems), m_sPath(sPath),
-      m_hwndOwner(hwndOwner), m_pSendToMenu(NULL), m_nLastSendToID(kSendToFirst)
+      m_hwndOwner(hwndOwner), m_pSendToMenu(NULL), m_nLastSendToID(kSendToFirst), m_hFilledMenu(NULL)
 {
     m_szOldImage = theCoolMenuManager.SetImageSize(CSize(0, 0));
 }
@@ -233,7 +245,8 @@ CShellContextMenu::~CShellContextMenu()
                 theCoolMenuManager.SetItemData(m_pSendToMenu->m_hMenu, id, FALSE, 0);
             }
         }
-        theCoolMenuManager.RemoveMenu(m_pSendToMenu);
+        // Its sub-folders' menus hold records too.
+        RestoreMenuTree(m_pSendToMenu->m_hMenu);
         // The popup itself goes with the context menu that holds it.
         m_pSendToMenu->Detach();
         delete m_pSendToMenu;
@@ -245,6 +258,10 @@ CShellContextMenu::~CShellContextMenu()
         UnwrapMenu(m_convertedMenus[i]);
     }
     m_convertedMenus.RemoveAll();
+    // The popup was converted as it opened, its sub-menus as they opened: nothing of it may stay
+    // with the manager once its owner destroys it.
+    RestoreMenuTree(m_hFilledMenu);
+    m_hFilledMenu = NULL;
     theCoolMenuManager.SetImageSize(m_szOldImage);
 }
 
@@ -264,6 +281,7 @@ void CShellContextMenu::AppendPath(CString& sPath, LPCWSTR pszPart)
 void CShellContextMenu::FillMenu(CMenu* pMenu)
 {
     if (pMenu == NULL || m_sPath.IsEmpty() || m_psfFolder == NULL) return;
+    m_hFilledMenu = pMenu->m_hMenu;
     if (FAILED(m_psfFolder->GetUIObjectOf(m_hwndOwner, m_nItems, m_ppidl, IID_IContextMenu, NULL,
                                           reinterpret_cast<void**>(&m_pContextMenu))))
     {

@@ -99,6 +99,7 @@ private:
     UINT m_nLastSendToID; // one past the last id given in the Send To menu
     CArray<CMenu*, CMenu*> m_convertedMenus;
     CSize m_szOldImage;
+    HMENU m_hFilledMenu; // the popup FillMenu filled, restored with everything below it at the end
 };
 
 // qsort order of records that begin with an id list, through the folder stored in

@@ -43,10 +43,12 @@ struct PidlGlobals
     }
     ~PidlGlobals()
     {
+        if (replacement != NULL) replacement->Release();
         if (desktop != NULL) desktop->Release();
         if (malloc != NULL) malloc->Release();
     }
     IShellFolder* desktop = NULL;
+    IShellFolder* replacement = NULL; // answers in the desktop's place while set
     IMalloc* malloc = NULL;
 } g_pidlGlobals;
 
@@ -133,10 +135,7 @@ struct ControlsRecord
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         BOOL bKnown = ::GetVersionExW(&osvi);
 #pragma GCC diagnostic pop
-        if (bKnown && ((osvi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && osvi.dwMajorVersion == 4 &&
-                        osvi.dwMinorVersion == 0) ||
-                       (osvi.dwPlatformId == VER_PLATFORM_WIN32_NT && osvi.dwMajorVersion == 3)))
-            mouseWheelMessage = ::RegisterWindowMessageW(L"MSWHEEL_ROLLMSG");
+        if (bKnown) mouseWheelMessage = ShellStatics::MouseWheelMessageFor(osvi);
     }
     int commonControlsVersion = 0;
     UINT mouseWheelMessage = 0;
@@ -149,7 +148,17 @@ IMPLEMENT_DYNAMIC(CUIStatusBar, CStatusBar)
 IMPLEMENT_SERIAL(CStatusBarPane, CObject, 0)
 
 IMalloc* ShellStatics::Malloc() { return g_pidlGlobals.malloc; }
-IShellFolder* ShellStatics::DesktopFolder() { return g_pidlGlobals.desktop; }
+IShellFolder* ShellStatics::DesktopFolder()
+{
+    return g_pidlGlobals.replacement != NULL ? g_pidlGlobals.replacement : g_pidlGlobals.desktop;
+}
+
+void ShellStatics::SetDesktopFolder(IShellFolder* psf)
+{
+    if (psf != NULL) psf->AddRef();
+    if (g_pidlGlobals.replacement != NULL) g_pidlGlobals.replacement->Release();
+    g_pidlGlobals.replacement = psf;
+}
 IShellFolder* ShellStatics::SendToFolder() { return g_sendToGlobals.SendTo(); }
 void ShellStatics::SetSendToFolder(IShellFolder* psf) { g_sendToGlobals.ReplaceSendTo(psf); }
 HIMAGELIST ShellStatics::SmallImageList() { return g_sendToGlobals.SmallImages(); }
@@ -157,6 +166,15 @@ CLIPFORMAT ShellStatics::ShellIDListFormat() { return g_cfShellIDList; }
 CLIPFORMAT ShellStatics::URLFormat() { return g_cfURL; }
 int ShellStatics::CommonControlsVersion() { return g_controlsRecord.commonControlsVersion; }
 UINT ShellStatics::MouseWheelMessage() { return g_controlsRecord.mouseWheelMessage; }
+
+UINT ShellStatics::MouseWheelMessageFor(const OSVERSIONINFOW& version)
+{
+    // Windows 95 and NT 3 give the wheel through a registered message; later systems have WM_MOUSEWHEEL.
+    const bool windows95 = version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMajorVersion == 4 &&
+                           version.dwMinorVersion == 0;
+    const bool nt3 = version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 3;
+    return windows95 || nt3 ? ::RegisterWindowMessageW(L"MSWHEEL_ROLLMSG") : 0;
+}
 
 CLIPFORMAT CShellPidl::GetShellIDListFormat() { return g_cfShellIDList; }
 CLIPFORMAT CShellPidl::GetURLFormat() { return g_cfURL; }

@@ -11,6 +11,8 @@ namespace ShellStatics
 
 IMalloc* Malloc();
 IShellFolder* DesktopFolder();
+// A folder that answers in the desktop's place (one reference taken); NULL puts the desktop back.
+void SetDesktopFolder(IShellFolder* psf);
 // The user's SendTo folder, bound on first use (NULL when that failed).
 IShellFolder* SendToFolder();
 // Replaces it (one reference taken; NULL leaves none).
@@ -23,6 +25,8 @@ CLIPFORMAT URLFormat();
 int CommonControlsVersion();
 // "MSWHEEL_ROLLMSG" on the systems that need it, else 0.
 UINT MouseWheelMessage();
+// The same for a system of that version: it is read once, at start-up.
+UINT MouseWheelMessageFor(const OSVERSIONINFOW& version);
 
 extern const wchar_t* const kTypedURLsKey;
 extern const wchar_t* const kInternetShortcutServerKey;

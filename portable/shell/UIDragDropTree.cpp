@@ -337,16 +337,21 @@ BOOL CUIDragDropTree::TransferItem(HTREEITEM hItem, HTREEITEM hNewParent)
     tvis.item.hItem = NULL;
     HTREEITEM hNew = InsertItem(&tvis);
     OnItemTransferred(hNew);
-    if (hNew == NULL) return TRUE;
-    // The next child is read before the current one goes.
+    // Without a copy the caller must keep the original.
+    if (hNew == NULL) return FALSE;
+    // The next child is read before the current one goes; a child whose copy failed stays where it
+    // was, and so does the item that holds it.
+    BOOL bAll = TRUE;
     for (HTREEITEM hChild = GetChildItem(hItem); hChild != NULL;)
     {
         HTREEITEM hNext = GetNextSiblingItem(hChild);
-        TransferItem(hChild, hNew);
-        DeleteItem(hChild);
+        if (TransferItem(hChild, hNew))
+            DeleteItem(hChild);
+        else
+            bAll = FALSE;
         hChild = hNext;
     }
-    return TRUE;
+    return bAll;
 }
 
 /////////////////////////////////////////////////////////////////////////////

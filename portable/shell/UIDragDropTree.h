@@ -33,6 +33,8 @@ public:
     virtual BOOL IsInScrollZone(int x, int y) const;
     // 0 slow up, 1 slow down, 2 fast up, 3 fast down.
     virtual int GetScrollDirection(int x, int y) const;
+    // Copies the item with its sub-tree under the new parent (the copied children go, the item
+    // stays for the caller); TRUE only when everything was copied.
     virtual BOOL TransferItem(HTREEITEM hItem, HTREEITEM hNewParent);
     virtual void DropDraggedItem(BOOL bMove);
     virtual void OnDropFile(HTREEITEM, LPCTSTR, UINT) {}

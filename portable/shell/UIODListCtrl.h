@@ -36,8 +36,8 @@
 #define ID_UI_VIEW_EDIT_COLUMN 42786
 
 // The command message a shortcut key of the list and the tree posts (0: none): Shift+F10,
-// Backspace, Delete, F2, F5 and Alt+Enter.
-UINT ShortcutCommandFor(const MSG* pMsg);
+// Backspace, Delete, F2, F5 and Alt+Enter, each only when the key is meant for `hWnd` itself.
+UINT ShortcutCommandFor(HWND hWnd, const MSG* pMsg);
 
 // Column type codes.
 enum

@@ -51,9 +51,13 @@ END_MESSAGE_MAP()
 /////////////////////////////////////////////////////////////////////////////
 // Keyboard shortcuts
 
-// The shortcut keys shared by the list and the tree: the command message a key posts, or 0.
-UINT ShortcutCommandFor(const MSG* pMsg)
+// The shortcut keys shared by the list and the tree: the command message a key posts, or 0. Only a
+// key meant for the control's own window is a shortcut: the framework also passes the control the
+// keys of its child windows, and its label and cell editors need Backspace, Delete and the rest as
+// any text field does.
+UINT ShortcutCommandFor(HWND hWnd, const MSG* pMsg)
 {
+    if (pMsg->hwnd != hWnd) return 0;
     if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN) return 0;
     switch (pMsg->wParam)
     {
@@ -69,7 +73,7 @@ UINT ShortcutCommandFor(const MSG* pMsg)
 
 BOOL CUIODListCtrl::PreTranslateMessage(MSG* pMsg)
 {
-    UINT nCommand = ShortcutCommandFor(pMsg);
+    UINT nCommand = ShortcutCommandFor(m_hWnd, pMsg);
     if (nCommand != 0) return PostMessage(nCommand, 0, 0);
     return CListCtrl::PreTranslateMessage(pMsg);
 }

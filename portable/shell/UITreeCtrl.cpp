@@ -58,7 +58,7 @@ BOOL CUITreeCtrl::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CUITreeCtrl::PreTranslateMessage(MSG* pMsg)
 {
-    UINT nCommand = ShortcutCommandFor(pMsg);
+    UINT nCommand = ShortcutCommandFor(m_hWnd, pMsg);
     if (nCommand != 0) return PostMessage(nCommand, 0, 0);
     return CUIDragDropTree::PreTranslateMessage(pMsg);
 }

@@ -170,6 +170,28 @@ TEST_F(FileBrowserDialog, DetectListsEveryRemovableDriveAndTakesTheLastThatHolds
     EXPECT_STREQ(L"G:\\VIDEO", dlg->GetPlayerFolder());
 }
 
+// Two removable drives that both hold the player's video folder: the one of the later letter is
+// the player, at the start, at detection and for either firmware generation.
+TEST_F(FileBrowserDialog, OfTwoDrivesWithThePlayerFolderTheLaterLetterIsThePlayer)
+{
+    Open({{L'F', {L"ONE", {L"F:\\VIDEO", L"F:\\MP_ROOT\\100MNV01"}}},
+          {L'G', {L"", {}}},
+          {L'H', {L"TWO", {L"H:\\VIDEO", L"H:\\MP_ROOT\\100MNV01"}}}});
+    EXPECT_EQ((std::vector<std::wstring>{L"F:\\VIDEO", L"G:\\VIDEO", L"H:\\VIDEO"}),
+              ComboEntries(Item(IDC_PSP_DRIVES)));
+    EXPECT_EQ(2, ::SendMessageW(Item(IDC_PSP_DRIVES), CB_GETCURSEL, 0, 0));
+    EXPECT_STREQ(L"H:\\VIDEO", dlg->GetPlayerFolder());
+
+    Click(IDC_PSP_DETECT);
+    EXPECT_EQ((std::vector<std::wstring>{L"F:\\VIDEO", L"G:\\", L"H:\\VIDEO"}), ComboEntries(Item(IDC_PSP_DRIVES)));
+    EXPECT_EQ(2, ::SendMessageW(Item(IDC_PSP_DRIVES), CB_GETCURSEL, 0, 0));
+    EXPECT_STREQ(L"H:\\VIDEO", dlg->GetPlayerFolder());
+
+    Click(IDC_PSP_VERSION_PRE);
+    EXPECT_EQ(2, ::SendMessageW(Item(IDC_PSP_DRIVES), CB_GETCURSEL, 0, 0));
+    EXPECT_STREQ(L"H:\\MP_ROOT\\100MNV01", dlg->GetPlayerFolder());
+}
+
 TEST_F(FileBrowserDialog, PreThreeRescansAtOnceForTheOlderFolderName)
 {
     Open({{L'F', {L"", {L"F:\\VIDEO"}}}, {L'G', {L"OLD", {L"G:\\MP_ROOT\\100MNV01"}}}});

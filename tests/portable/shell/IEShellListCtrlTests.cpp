@@ -21,6 +21,7 @@
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 #include "ShellCommandTesting.h"
+#include "ShellControlTesting.h"
 #include "ShellTestFolder.h"
 
 namespace
@@ -39,7 +40,16 @@ public:
         sizes.push_back(pInfo->cbSize);
         return TRUE;
     }
-    int changed = 0; // change notices of the watch thread
+    int changed = 0;              // change notices of the watch thread
+    bool countBackspaces = false; // Backspace commands counted here instead of the base's box
+    int backspaces = 0;
+    void OnBackspace(int nItem) override
+    {
+        if (countBackspaces)
+            ++backspaces;
+        else
+            CIEShellListCtrl::OnBackspace(nItem);
+    }
     // File operations: recorded, and deletes done here (the shell's own asks in a dialog of its
     // own and moves the files into a trash folder outside the test's).
     struct Operation
@@ -507,6 +517,40 @@ TEST_F(ShellList, RenamingKeepsTheExtensionWhenExtensionsAreHidden)
     EXPECT_FALSE(list.CanRenameItem(i, 0, CString(L'n', MAX_PATH)));
     EXPECT_TRUE(testsupport::FileExists(folder + L"\\c.avi"));
     EXPECT_FALSE(list.CanRenameItem(i, 1, L"other")); // only names are renamed
+}
+
+// Renaming a file from the keyboard: F2 opens the rename box, which takes End, Backspace, Home,
+// Delete and a letter as any text field does; neither Backspace nor Delete reaches the list's
+// commands, and the file being renamed is still there after Escape.
+TEST_F(ShellList, TheRenameBoxTakesTheKeysOfATextFieldAndTheFileStays)
+{
+    list.EnableWatching(FALSE);
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    list.countBackspaces = true;
+    host->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(host->BringToFront());
+    const int row = RowOf(L"a.mp4");
+    ASSERT_NE(-1, row);
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == list.m_hWnd; }));
+    ASSERT_TRUE(shelltest::PressKey({}, VK_F2));
+    HWND edit = NULL;
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil(
+        [&] { return (edit = reinterpret_cast<HWND>(list.SendMessage(LVM_GETEDITCONTROL))) != NULL; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == edit; }));
+    const std::wstring shown = testsupport::WindowText(edit); // "a.mp4", or "a" with extensions hidden
+    ASSERT_EQ(0u, shown.find(L"a"));
+    ASSERT_TRUE(shelltest::TypeKeys({VK_END, VK_BACK, VK_HOME, VK_DELETE, 'Q'}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil(
+        [&] { return !::IsWindow(edit) || testsupport::WindowText(edit).compare(0, 1, L"q") == 0; }));
+    EXPECT_EQ(L"q" + shown.substr(1, shown.size() - 2), testsupport::WindowText(edit));
+    ASSERT_TRUE(shelltest::TypeKeys({VK_ESCAPE}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(edit); }));
+    EXPECT_TRUE(testsupport::FileExists(folder + L"\\a.mp4"));
+    EXPECT_TRUE(list.operations.empty());
+    EXPECT_EQ(0, list.backspaces);
+    EXPECT_EQ(3, list.GetItemCount());
 }
 
 TEST_F(ShellList, DraggingRowsOffersTheirPathsAndIds)

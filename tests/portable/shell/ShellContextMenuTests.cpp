@@ -5,11 +5,13 @@
 #include "portable/shell/ShellContextMenu.h"
 #include "portable/shell/CoolMenuManager.h"
 #include "portable/shell/ShellPidl.h"
+#include "portable/shell/ShellStatics.h"
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,7 @@ protected:
     }
     void TearDown() override
     {
+        ShellStatics::SetDesktopFolder(NULL);
         CShellContextMenu::SetSendToFolder(NULL);
         theCoolMenuManager.Uninstall();
         if (sendTo != NULL) sendTo->Release();
@@ -558,13 +561,159 @@ TEST_F(ShellContextMenus, FillsInvokesAndShowsHelpThroughTheShellsInterface)
     status.HookWindow(static_cast<HWND>(NULL));
 }
 
-// Send To hands the first item to the entry's target through the target's drop handler; the
-// target's list stays with its menu item. (Wine's folder drop handler answers DragEnter with no
-// effect, so the shell's own handler is asked and declines here: nothing moves.)
+// A drop target that notes what it is offered and takes it with `accept`.
+class TestDropTarget : public IDropTarget
+{
+public:
+    DWORD accept = DROPEFFECT_COPY;
+    std::vector<std::string> calls;
+    DWORD keys = 0, offered = 0, dropped = 0;
+    POINTL point = {-1, -1};
+    std::vector<std::wstring> files; // the data object's files at the drop
+    ULONG refs = 1;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDropTarget)
+        {
+            *ppv = static_cast<IDropTarget*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = NULL;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
+    {
+        calls.push_back("enter");
+        keys = grfKeyState;
+        point = pt;
+        offered = *pdwEffect;
+        *pdwEffect &= accept;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD*) override
+    {
+        calls.push_back("over");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        calls.push_back("leave");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* pData, DWORD, POINTL, DWORD* pdwEffect) override
+    {
+        calls.push_back("drop");
+        dropped = *pdwEffect;
+        FORMATETC fmt = {CF_HDROP, NULL, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium = {};
+        if (SUCCEEDED(pData->GetData(&fmt, &medium)))
+        {
+            HDROP hDrop = static_cast<HDROP>(::GlobalLock(medium.hGlobal));
+            for (UINT i = 0, n = ::DragQueryFileW(hDrop, 0xFFFFFFFF, NULL, 0); i < n; ++i)
+            {
+                wchar_t name[MAX_PATH] = {};
+                ::DragQueryFileW(hDrop, i, name, MAX_PATH);
+                files.push_back(name);
+            }
+            ::GlobalUnlock(medium.hGlobal);
+            ::ReleaseStgMedium(&medium);
+        }
+        return S_OK;
+    }
+};
+
+// The desktop as the Send To code sees it: the real desktop answers everything, except that an
+// item of the test's own (one id "SEND") is a target with the test's drop handler.
+class DropDesktop : public IShellFolder
+{
+public:
+    DropDesktop(IShellFolder* real, IDropTarget* target) : m_real(real), m_target(target) {}
+    static LPITEMIDLIST NewTargetList()
+    {
+        static const BYTE kList[] = {6, 0, 'S', 'E', 'N', 'D', 0, 0};
+        LPITEMIDLIST pidl = static_cast<LPITEMIDLIST>(CPIDL::GetMalloc()->Alloc(sizeof(kList)));
+        std::memcpy(pidl, kList, sizeof(kList));
+        return pidl;
+    }
+    static bool IsTarget(LPCITEMIDLIST pidl)
+    {
+        return pidl != NULL && CPIDL::ListSize(pidl) == 8 && std::memcmp(pidl, "\x06\0SEND\0\0", 8) == 0;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IShellFolder)
+        {
+            *ppv = static_cast<IShellFolder*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = NULL;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE ParseDisplayName(HWND hwnd, IBindCtx* pbc, LPWSTR name, ULONG* eaten, LPITEMIDLIST* ppidl,
+                                               ULONG* attributes) override
+    {
+        return m_real->ParseDisplayName(hwnd, pbc, name, eaten, ppidl, attributes);
+    }
+    HRESULT STDMETHODCALLTYPE EnumObjects(HWND hwnd, SHCONTF flags, IEnumIDList** ppenum) override
+    {
+        return m_real->EnumObjects(hwnd, flags, ppenum);
+    }
+    HRESULT STDMETHODCALLTYPE BindToObject(LPCITEMIDLIST pidl, IBindCtx* pbc, REFIID riid, void** ppv) override
+    {
+        return m_real->BindToObject(pidl, pbc, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE BindToStorage(LPCITEMIDLIST pidl, IBindCtx* pbc, REFIID riid, void** ppv) override
+    {
+        return m_real->BindToStorage(pidl, pbc, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE CompareIDs(LPARAM lParam, LPCITEMIDLIST a, LPCITEMIDLIST b) override
+    {
+        return m_real->CompareIDs(lParam, a, b);
+    }
+    HRESULT STDMETHODCALLTYPE CreateViewObject(HWND hwnd, REFIID riid, void** ppv) override
+    {
+        return m_real->CreateViewObject(hwnd, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE GetAttributesOf(UINT count, LPCITEMIDLIST* pidls, SFGAOF* inOut) override
+    {
+        return m_real->GetAttributesOf(count, pidls, inOut);
+    }
+    HRESULT STDMETHODCALLTYPE GetUIObjectOf(HWND hwnd, UINT count, LPCITEMIDLIST* pidls, REFIID riid, UINT* reserved,
+                                            void** ppv) override
+    {
+        if (riid == IID_IDropTarget && count == 1 && IsTarget(pidls[0])) return m_target->QueryInterface(riid, ppv);
+        return m_real->GetUIObjectOf(hwnd, count, pidls, riid, reserved, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE GetDisplayNameOf(LPCITEMIDLIST pidl, SHGDNF flags, STRRET* name) override
+    {
+        return m_real->GetDisplayNameOf(pidl, flags, name);
+    }
+    HRESULT STDMETHODCALLTYPE SetNameOf(HWND hwnd, LPCITEMIDLIST pidl, LPCWSTR name, SHGDNF flags,
+                                        LPITEMIDLIST* ppidlOut) override
+    {
+        return m_real->SetNameOf(hwnd, pidl, name, flags, ppidlOut);
+    }
+
+private:
+    IShellFolder* m_real;
+    IDropTarget* m_target;
+};
+
+// Send To hands the first item to the entry's target through the target's drop handler: the
+// handler is offered the item's data with copy, move and link at (0, 0) with the left button, and
+// drops it when it takes it, or is left when it does not; the target's list stays with its menu
+// item, and an entry without a target asks no handler.
 TEST_F(ShellContextMenus, SendToOffersTheFirstItemToTheTarget)
 {
     std::wstring work = testsupport::MakeTempFolder(L"sendwork");
-    ASSERT_TRUE(::CreateDirectoryW((work + L"\\target").c_str(), NULL));
     ASSERT_TRUE(testsupport::WriteFileBytes(work + L"\\movie.avi", "movie"));
     CShellContextMenu::SetSendToFolder(sendTo);
     TestContextMenu shellMenu;
@@ -572,7 +721,9 @@ TEST_F(ShellContextMenus, SendToOffersTheFirstItemToTheTarget)
     TestFolder testFolder(&shellMenu);
     BYTE item[] = {3, 0, 'x', 0, 0};
     LPCITEMIDLIST items[] = {reinterpret_cast<LPCITEMIDLIST>(item)};
-    CShellPidl shell;
+    TestDropTarget target;
+    DropDesktop desktop(CPIDL::GetDesktopFolder(), &target);
+    ShellStatics::SetDesktopFolder(&desktop);
     theCoolMenuManager.Install(&owner);
     CMenu popup;
     popup.CreatePopupMenu();
@@ -581,26 +732,117 @@ TEST_F(ShellContextMenus, SendToOffersTheFirstItemToTheTarget)
         menu.FillMenu(&popup);
         CMenu* pSendTo = menu.GetSendToMenu();
         ASSERT_NE(nullptr, pSendTo);
-        // The first entry's target becomes the folder "target" (a file entry holds its list).
-        LPITEMIDLIST pidlTarget = NULL;
-        ASSERT_EQ(S_OK, shell.ParseDisplayName((work + L"\\target").c_str(), &pidlTarget));
+        // The first entry's target becomes the test's (a file entry holds its list).
+        LPITEMIDLIST pidlTarget = DropDesktop::NewTargetList();
         LPITEMIDLIST old = reinterpret_cast<LPITEMIDLIST>(
             theCoolMenuManager.SetItemData(pSendTo->m_hMenu, 30000, FALSE, reinterpret_cast<ULONG_PTR>(pidlTarget)));
         ASSERT_NE(nullptr, old);
-        shell.Free(old);
+        CPIDL::GetMalloc()->Free(old);
+
         menu.InvokeCommand(30000);
+        EXPECT_EQ(std::vector<std::string>({"enter", "drop"}), target.calls);
+        EXPECT_EQ(static_cast<DWORD>(MK_LBUTTON), target.keys);
+        EXPECT_EQ(0, target.point.x);
+        EXPECT_EQ(0, target.point.y);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK), target.offered);
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), target.dropped);
+        ASSERT_EQ(1u, target.files.size());
+        EXPECT_EQ(0, _wcsicmp((work + L"\\movie.avi").c_str(), target.files[0].c_str()));
         // Not a shell command: the shell's interface ran nothing.
         EXPECT_TRUE(shellMenu.verbs.empty());
         EXPECT_EQ(reinterpret_cast<ULONG_PTR>(pidlTarget),
                   theCoolMenuManager.GetItemData(pSendTo->m_hMenu, 30000, FALSE));
+
+        // A handler that takes nothing is left without a drop.
+        target.calls.clear();
+        target.accept = DROPEFFECT_NONE;
+        menu.InvokeCommand(30000);
+        EXPECT_EQ(std::vector<std::string>({"enter", "leave"}), target.calls);
+
         // An entry without a target does nothing.
+        target.calls.clear();
         theCoolMenuManager.SetItemData(pSendTo->m_hMenu, 30000, FALSE, 0);
         menu.InvokeCommand(30000);
+        EXPECT_TRUE(target.calls.empty());
         theCoolMenuManager.SetItemData(pSendTo->m_hMenu, 30000, FALSE, reinterpret_cast<ULONG_PTR>(pidlTarget));
     }
+    EXPECT_EQ(1u, target.refs);
+    ShellStatics::SetDesktopFolder(NULL);
     EXPECT_TRUE(testsupport::FileExists(work + L"\\movie.avi"));
-    EXPECT_FALSE(testsupport::FileExists(work + L"\\target\\movie.avi"));
     theCoolMenuManager.Uninstall();
+    testsupport::DeleteFolder(work);
+}
+
+// The manager's records live while the menu does: the records of the Send To menu and of its
+// sub-folders' menus (with their icons), and those of the real shell's popup made when it opened,
+// are gone when the menu is, and none of its menus stays on the manager's list.
+TEST_F(ShellContextMenus, MenuRecordsGoWithTheMenu)
+{
+    const size_t before = CCoolMenuManager::Records().size();
+    CShellContextMenu::SetSendToFolder(sendTo);
+    TestContextMenu shellMenu;
+    TestFolder testFolder(&shellMenu);
+    BYTE item[] = {3, 0, 'x', 0, 0};
+    LPCITEMIDLIST items[] = {reinterpret_cast<LPCITEMIDLIST>(item)};
+    theCoolMenuManager.Install(&owner);
+    std::vector<HMENU> menus;
+    CMenu popup;
+    popup.CreatePopupMenu();
+    {
+        CShellContextMenu menu(owner.m_hWnd, L"C:\\video\\clip.rmtest", items, 1, &testFolder);
+        menu.FillMenu(&popup);
+        ASSERT_NE(nullptr, menu.GetSendToMenu());
+        // A\ holds a file: its sub-menu's entry has a record of its own.
+        const HMENU folderA = ::GetSubMenu(menu.GetSendToMenu()->m_hMenu, 0);
+        ASSERT_NE(nullptr, folderA);
+        EXPECT_NE(nullptr, CCoolMenuManager::GetRecord(ItemInfo(folderA, 0).dwItemData));
+        EXPECT_LT(before, CCoolMenuManager::Records().size());
+        for (HMENU h : {popup.m_hMenu, menu.GetSendToMenu()->m_hMenu, folderA}) menus.push_back(h);
+    }
+    EXPECT_EQ(before, CCoolMenuManager::Records().size());
+    for (HMENU h : menus) EXPECT_FALSE(theCoolMenuManager.IsMenuConverted(h));
+    EXPECT_EQ(1u, shellMenu.refs);
+    popup.DestroyMenu();
+    theCoolMenuManager.Uninstall();
+
+    // The real shell's menu of a file, opened for real and closed without a choice.
+    std::wstring work = testsupport::MakeTempFolder(L"shellrecords");
+    ASSERT_TRUE(testsupport::WriteFileBytes(work + L"\\clip.txt", "bytes"));
+    IShellFolder* psfWork = BindPath(work);
+    ASSERT_NE(nullptr, psfWork);
+    CShellPidl shell;
+    LPITEMIDLIST pidl = NULL;
+    ASSERT_EQ(S_OK, shell.ParseDisplayName(L"clip.txt", &pidl, psfWork));
+    LPCITEMIDLIST fileItems[] = {pidl};
+    // While the menu is open the owner hears of its popup opening (the menu is tracked without
+    // notices, so the test gives the one a notifying menu gives), notes the records, and closes it.
+    struct OpenMenu : public CSubclassWnd
+    {
+        size_t records = 0;
+        HMENU popup = NULL;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_ENTERIDLE && wParam == MSGF_MENU && popup == NULL)
+            {
+                popup = reinterpret_cast<HMENU>(::SendMessageW(reinterpret_cast<HWND>(lParam), MN_GETHMENU, 0, 0));
+                ::SendMessageW(GetHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+                records = CCoolMenuManager::Records().size();
+                ::EndMenu();
+            }
+            return CSubclassWnd::WindowProc(message, wParam, lParam);
+        }
+    } open;
+    open.HookWindow(owner.m_hWnd);
+    owner.ShowWindow(SW_SHOW);
+    const size_t beforeShell = CCoolMenuManager::Records().size();
+    shell.ShowContextMenu(owner.m_hWnd, psfWork, fileItems, 1, CPoint(20, 20));
+    open.HookWindow(static_cast<HWND>(NULL));
+    ASSERT_NE(nullptr, open.popup);
+    EXPECT_LT(beforeShell, open.records);
+    EXPECT_EQ(beforeShell, CCoolMenuManager::Records().size());
+    EXPECT_FALSE(theCoolMenuManager.IsMenuConverted(open.popup));
+    shell.Free(pidl);
+    psfWork->Release();
     testsupport::DeleteFolder(work);
 }
 

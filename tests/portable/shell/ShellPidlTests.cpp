@@ -133,7 +133,7 @@ TEST_F(ShellPidlOnFolders, PathsThatDoNotFitAreRefused)
 TEST_F(ShellPidlOnFolders, AShortcutMadeHereResolves)
 {
     std::wstring target = folder + L"\\other.txt";
-    std::wstring link = folder + L"\\other.lnk";
+    std::wstring link = folder + L"\\shortcut.lnk";
     IShellLinkW* pLink = NULL;
     ASSERT_EQ(S_OK, ::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                        reinterpret_cast<void**>(&pLink)));
@@ -155,13 +155,14 @@ TEST_F(ShellPidlOnFolders, AShortcutMadeHereResolves)
     IShellFolder* psf = shell.BindToFolder(pidlFolder);
     ASSERT_NE(nullptr, psf);
     LPITEMIDLIST pidlLink = NULL;
-    ASSERT_EQ(S_OK, shell.ParseDisplayName(L"other.lnk", &pidlLink, psf));
+    ASSERT_EQ(S_OK, shell.ParseDisplayName(L"shortcut.lnk", &pidlLink, psf));
     LPWSTR name = NULL;
-    if (SUCCEEDED(shell.GetLinkTargetName(psf, pidlLink, &name)) && name != NULL)
-    {
-        EXPECT_NE(nullptr, wcsstr(name, L"other"));
-        shell.Free(name);
-    }
+    ASSERT_EQ(S_OK, shell.GetLinkTargetName(psf, pidlLink, &name));
+    ASSERT_NE(nullptr, name);
+    const std::wstring targetName = name;
+    shell.Free(name);
+    EXPECT_NE(std::wstring::npos, targetName.find(L"other")) << std::string(targetName.begin(), targetName.end());
+    EXPECT_EQ(std::wstring::npos, targetName.find(L"shortcut")) << std::string(targetName.begin(), targetName.end());
     shell.Free(pidlLink);
     psf->Release();
     shell.Free(pidlFolder);
@@ -243,18 +244,34 @@ TEST_F(ShellPidlOnFolders, DataObjectAttributesReadOnlyWhatTheBlockHolds)
     shell.Free(pidlFolder);
 }
 
+// The settings come from what the shell keeps for the user: "Hidden" 1 shows all objects, 2 does
+// not; each refresh reads them anew.
 TEST(ShellSettings, ReadThroughShell32)
 {
+    const wchar_t kAdvanced[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+    HKEY key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::RegCreateKeyExW(HKEY_CURRENT_USER, kAdvanced, 0, NULL, 0, KEY_READ | KEY_WRITE, NULL, &key, NULL));
+    DWORD saved = 0, savedSize = sizeof(saved), savedType = 0;
+    const bool hadValue = ::RegQueryValueExW(key, L"Hidden", NULL, &savedType, reinterpret_cast<BYTE*>(&saved),
+                                             &savedSize) == ERROR_SUCCESS;
+
     CShellSettings settings;
-    EXPECT_EQ(0x80u, settings.GetFlags());
-    EXPECT_TRUE(settings.Refresh());
-    SHELLFLAGSTATE state;
-    std::memset(&state, 0, sizeof(state));
-    ::SHGetSettings(&state, 0xFFAB);
-    DWORD expected;
-    std::memcpy(&expected, &state, sizeof(expected));
-    EXPECT_EQ(expected, settings.GetFlags());
-    EXPECT_EQ((expected & 2) != 0, settings.ShowExtensions() != FALSE);
+    EXPECT_EQ(0x80u, settings.GetFlags()); // before the first refresh
+    for (DWORD hidden : {1u, 2u, 1u})
+    {
+        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key, L"Hidden", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hidden),
+                                                  sizeof(hidden)));
+        EXPECT_TRUE(settings.Refresh());
+        EXPECT_EQ(hidden == 1, settings.ShowAllObjects() != FALSE) << hidden;
+        EXPECT_EQ(hidden == 1, (settings.GetFlags() & CShellSettings::kShowAllObjects) != 0) << hidden;
+    }
+
+    if (hadValue)
+        ::RegSetValueExW(key, L"Hidden", 0, savedType, reinterpret_cast<const BYTE*>(&saved), savedSize);
+    else
+        ::RegDeleteValueW(key, L"Hidden");
+    ::RegCloseKey(key);
 }
 
 TEST(ShellDetails, HoldsAnInterfaceAndAsksIt)
@@ -350,7 +367,37 @@ TEST(ShellStartUp, ObjectsOfTheFamily)
     pfn(&dvi);
     EXPECT_EQ(static_cast<int>(dvi.dwMajorVersion * 100 + dvi.dwMinorVersion), ShellStatics::CommonControlsVersion());
     ::FreeLibrary(comctl);
-    EXPECT_EQ(0u, ShellStatics::MouseWheelMessage()); // only for Windows 95 and NT 3
+    // The wheel's registered message only for Windows 95 and NT 3, and at start-up the answer for
+    // the system the program runs on.
+    const UINT rollMessage = ::RegisterWindowMessageW(L"MSWHEEL_ROLLMSG");
+    ASSERT_NE(0u, rollMessage);
+    struct System
+    {
+        DWORD platform, major, minor;
+        UINT message;
+    };
+    const System systems[] = {{VER_PLATFORM_WIN32_WINDOWS, 4, 0, rollMessage},
+                              {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0},
+                              {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 0},
+                              {VER_PLATFORM_WIN32_NT, 3, 51, rollMessage},
+                              {VER_PLATFORM_WIN32_NT, 4, 0, 0},
+                              {VER_PLATFORM_WIN32_NT, 10, 0, 0}};
+    for (const System& system : systems)
+    {
+        OSVERSIONINFOW version = {};
+        version.dwOSVersionInfoSize = sizeof(version);
+        version.dwPlatformId = system.platform;
+        version.dwMajorVersion = system.major;
+        version.dwMinorVersion = system.minor;
+        EXPECT_EQ(system.message, ShellStatics::MouseWheelMessageFor(version)) << system.major << "." << system.minor;
+    }
+    OSVERSIONINFOW running = {};
+    running.dwOSVersionInfoSize = sizeof(running);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ASSERT_TRUE(::GetVersionExW(&running));
+#pragma GCC diagnostic pop
+    EXPECT_EQ(ShellStatics::MouseWheelMessageFor(running), ShellStatics::MouseWheelMessage());
 
     // The Send To objects, taken on first use: the user's SendTo folder and the system image list.
     IShellFolder* sendTo = ShellStatics::SendToFolder();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ public:
     BOOL renameAnswer = TRUE;
     std::map<UINT, UINT> menuStates; // command -> MF_ state bits seen while the menu was open
     HMENU lastPopup = NULL;
+    std::vector<UINT> shortcuts; // the shortcut keys' command messages that reached the list
 
     using CUIODListCtrl::m_nHeaderMenuColumn;
     using CUIODListCtrl::m_PopupPoint;
@@ -45,6 +47,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_INITMENUPOPUP) lastPopup = reinterpret_cast<HMENU>(wParam);
+        if (message >= WM_UI_CONTEXT_MENU && message <= WM_UI_PROPERTIES) shortcuts.push_back(message);
         LRESULT result = CUIODListCtrl::WindowProc(message, wParam, lParam);
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU && lastPopup != NULL)
         {
@@ -423,6 +426,93 @@ CInPlaceEdit* OpenEditor(CWnd& list)
         if (CInPlaceEdit* edit = dynamic_cast<CInPlaceEdit*>(CWnd::FromHandlePermanent(child))) return edit;
     }
     return nullptr;
+}
+
+// Each editor of the list (the cell editor, the heading editor and the list's own label editor
+// that F2 opens) takes the keys a text field takes, Backspace and Delete among them: End,
+// Backspace, Home, Delete and a letter edit its text, none of them reaches the list as a shortcut,
+// and Enter stores the edited text.
+TEST_F(ListEditing, EveryEditorTakesTheKeysOfATextField)
+{
+    Create(list);
+    Fill(list);
+    ASSERT_TRUE(host->BringToFront());
+    struct Row
+    {
+        const char* editor;
+        std::function<HWND()> open;
+        std::wstring edited;                 // after End, Backspace, Home, Delete, Q
+        std::function<CString()> afterEnter; // where the stored text shows
+    };
+    auto headerText = [&](int col)
+    {
+        wchar_t shown[32] = {};
+        HDITEM hdi = {};
+        hdi.mask = HDI_TEXT;
+        hdi.pszText = shown;
+        hdi.cchTextMax = 32;
+        list.GetHeaderCtrl()->GetItem(col, &hdi);
+        return CString(shown);
+    };
+    const Row rows[] = {
+        {"cell",
+         [&]
+         {
+             CInPlaceEdit* edit = list.EditSubLabel(0, 2);
+             return edit != nullptr ? edit->m_hWnd : HWND(NULL);
+         },
+         L"qli",
+         [&]
+         {
+             return list.GetItemText(0, 2);
+         }},
+        {"heading",
+         [&]
+         {
+             list.m_nHeaderMenuColumn = 1;
+             list.SendMessage(WM_COMMAND, ID_HEADER_EDIT_TEXT);
+             CInPlaceEdit* edit = OpenEditor(list);
+             return edit != nullptr ? edit->m_hWnd : HWND(NULL);
+         },
+         L"qiz",
+         [&]
+         {
+             return headerText(1);
+         }},
+        {"label",
+         [&]
+         {
+             list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+             list.SetFocus();
+             HWND edit = NULL;
+             if (testsupport::PumpUntil([&] { return ::GetFocus() == list.m_hWnd; }) && shelltest::PressKey({}, VK_F2))
+                 testsupport::PumpThroughFrameworkUntil(
+                     [&] { return (edit = reinterpret_cast<HWND>(list.SendMessage(LVM_GETEDITCONTROL))) != NULL; });
+             return edit;
+         },
+         L"qet",
+         [&]
+         {
+             return list.GetItemText(1, 0);
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        const HWND edit = row.open();
+        ASSERT_NE(nullptr, edit) << row.editor;
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == edit; })) << row.editor;
+        list.shortcuts.clear();
+        ASSERT_TRUE(Type({VK_END, VK_BACK, VK_HOME, VK_DELETE, 'Q'}));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil(
+            [&] { return !::IsWindow(edit) || testsupport::WindowText(edit).compare(0, 1, L"q") == 0; }))
+            << row.editor;
+        EXPECT_EQ(row.edited, testsupport::WindowText(edit)) << row.editor;
+        EXPECT_TRUE(list.shortcuts.empty()) << row.editor;
+        ASSERT_TRUE(Type({VK_RETURN}));
+        ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(edit); })) << row.editor;
+        EXPECT_STREQ(row.edited.c_str(), row.afterEnter()) << row.editor;
+    }
+    EXPECT_EQ(2, list.GetItemCount());
 }
 
 TEST_F(ListEditing, TheHeaderMenusRenameOpensAnEditorOverTheHeading)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "portable/shell/ClipboardFormats.h"
@@ -44,6 +45,7 @@ public:
     int dropMenusOffered = 0;
     int scrollTicks = 0, linesUp = 0, linesDown = 0; // scroll timer ticks and the lines they scrolled
     UINT closedFolderIcon = 212, openFolderIcon = 0;
+    std::wstring refusedInsert; // an item of this text cannot be inserted
 
     BOOL WantDropMenu(CMenu* pMenu) override
     {
@@ -83,6 +85,13 @@ protected:
         if ((message >= WM_DD_DRAGENTER && message <= WM_DD_PREPAREDRAG) || message == WM_UI_DELAYED_SELCHANGE ||
             (message >= WM_UI_CONTEXT_MENU && message <= WM_UI_PROPERTIES))
             seen.push_back(message);
+        if (message == TVM_INSERTITEMW && !refusedInsert.empty())
+        {
+            const TVINSERTSTRUCTW* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
+            if ((insert->item.mask & TVIF_TEXT) && insert->item.pszText != LPSTR_TEXTCALLBACKW &&
+                insert->item.pszText != NULL && refusedInsert == insert->item.pszText)
+                return 0;
+        }
         if (message == WM_TIMER && wParam == kScrollTimerId) ++scrollTicks;
         if (message == WM_VSCROLL && LOWORD(wParam) == SB_LINEUP) ++linesUp;
         if (message == WM_VSCROLL && LOWORD(wParam) == SB_LINEDOWN) ++linesDown;
@@ -269,6 +278,52 @@ TEST_F(TreeBase, DropsOnTheItemItsDescendantsOrItsParentSendNothing)
         }
         EXPECT_FALSE(tree.IsDragging());
     }
+}
+
+// A move whose copy cannot be made keeps the original; a child whose copy cannot be made stays
+// with the original, which then stays too; a move whose copy is made removes the original.
+TEST_F(TreeBase, AMoveWhoseCopyFailsKeepsTheOriginal)
+{
+    Create(tree);
+    Fill(tree);
+    auto children = [&](HTREEITEM parent)
+    {
+        std::vector<std::wstring> texts;
+        for (HTREEITEM item = tree.GetChildItem(parent); item != NULL; item = tree.GetNextSiblingItem(item))
+            texts.push_back(std::wstring(tree.GetItemText(item)));
+        return texts;
+    };
+    auto move = [&](HTREEITEM drag, HTREEITEM drop)
+    {
+        tree.drops.clear();
+        tree.SetDragState(TRUE, drag, drop);
+        tree.DropDraggedItem(TRUE);
+        return tree.drops.size() == 1 && tree.drops[0].second == DROPEFFECT_MOVE;
+    };
+    using Texts = std::vector<std::wstring>;
+
+    tree.refusedInsert = L"A";
+    ASSERT_TRUE(move(a, b));
+    EXPECT_EQ(Texts({L"A", L"B", L"C"}), children(root));
+    EXPECT_EQ(Texts({L"A1", L"A2"}), children(a));
+    EXPECT_EQ(Texts(), children(b));
+    EXPECT_TRUE(tree.deletedValues.empty());
+
+    tree.refusedInsert = L"A1";
+    ASSERT_TRUE(move(a, b));
+    EXPECT_EQ(Texts({L"A", L"B", L"C"}), children(root));
+    EXPECT_EQ(Texts({L"A1"}), children(a));
+    EXPECT_EQ(Texts({L"A"}), children(b));
+    EXPECT_EQ(Texts({L"A2"}), children(tree.GetChildItem(b)));
+    EXPECT_EQ(std::vector<DWORD_PTR>({4}), tree.deletedValues); // the A2 that was copied
+    EXPECT_EQ(static_cast<DWORD_PTR>(3), tree.GetItemData(tree.GetChildItem(a)));
+
+    tree.refusedInsert.clear();
+    tree.deletedValues.clear();
+    ASSERT_TRUE(move(c, b));
+    EXPECT_EQ(Texts({L"A", L"B"}), children(root));
+    EXPECT_EQ(Texts({L"A", L"C"}), children(b));
+    EXPECT_EQ(std::vector<DWORD_PTR>({6}), tree.deletedValues);
 }
 
 TEST_F(TreeBase, RealDragsBeginOnListsAndTrees)
@@ -528,6 +583,36 @@ TEST_F(TreeBase, CommandsAndShortcutKeysOnTheSelectedItem)
     ASSERT_TRUE(testsupport::PostFileDrop(tree.m_hWnd, {L"C:\\clips\\one.avi", L"C:\\clips\\two.mp4"}));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.droppedFiles.size() == 2; }));
     EXPECT_STREQ(L"C:\\clips\\one.avi", tree.droppedFiles[0]);
+}
+
+// The label editor that F2 opens takes the keys a text field takes, Backspace and Delete among
+// them: none reaches the tree as a shortcut, the item being renamed stays, and Enter renames it.
+TEST_F(TreeBase, TheLabelEditorTakesTheKeysOfATextField)
+{
+    Create(tree, TVS_EDITLABELS);
+    Fill(tree);
+    HTREEITEM movie = tree.AddItem(root, L"movie", 7);
+    tree.SelectItem(movie);
+    tree.renameAnswer = TRUE;
+    ASSERT_TRUE(host->BringToFront());
+    tree.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == tree.m_hWnd; }));
+    ASSERT_TRUE(shelltest::PressKey({}, VK_F2));
+    HWND edit = NULL;
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil(
+        [&] { return (edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL))) != NULL; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == edit; }));
+    tree.seen.clear();
+    ASSERT_TRUE(shelltest::TypeKeys({VK_END, VK_BACK, VK_HOME, VK_DELETE, 'Q'}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil(
+        [&] { return !::IsWindow(edit) || testsupport::WindowText(edit).compare(0, 1, L"q") == 0; }));
+    EXPECT_EQ(L"qovi", testsupport::WindowText(edit));
+    EXPECT_TRUE(tree.seen.empty());
+    ASSERT_TRUE(shelltest::TypeKeys({VK_RETURN}));
+    ASSERT_TRUE(testsupport::PumpThroughFrameworkUntil([&] { return !::IsWindow(edit); }));
+    EXPECT_TRUE(tree.deletedValues.empty());
+    EXPECT_STREQ(L"qovi", tree.GetItemText(movie));
+    EXPECT_EQ(static_cast<DWORD_PTR>(7), tree.GetItemData(movie));
 }
 
 TEST_F(TreeBase, ItemColoursLosingTheCaptureAndScrollingWhileDragging)
