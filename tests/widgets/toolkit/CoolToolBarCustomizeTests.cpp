@@ -496,17 +496,17 @@ TEST_F(CoolToolBarCustomize, FloatingAndDockingSwapTheFloatingOnlyAndDockedOnlyB
     TestComboButton floatingOnly, dockedOnly;
     const int floatingPosition = Register(&floatingOnly, 7008, OXCBD_SHOWFLOAT, 2);
     const int dockedPosition = Register(&dockedOnly, 7009, OXCBD_SHOWHORZ | OXCBD_SHOWVERT, 3);
-    DockingFrame main;
-    ASSERT_TRUE(main.Create(NULL, L"bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 640, 340)));
-    main.EnableDocking(CBRS_ALIGN_ANY);
+    DockingFrame mainFrame;
+    ASSERT_TRUE(mainFrame.Create(NULL, L"bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 640, 340)));
+    mainFrame.EnableDocking(CBRS_ALIGN_ANY);
     TestBar docking;
-    ASSERT_TRUE(docking.Create(&main, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 4002));
+    ASSERT_TRUE(docking.Create(&mainFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 4002));
     ASSERT_TRUE(docking.LoadToolBar(28134));
     const UINT ids[] = {100, 101, 102};
     ASSERT_TRUE(docking.SetButtons(ids, 3));
     docking.EnableDocking(CBRS_ALIGN_ANY);
-    main.DockControlBar(&docking, AFX_IDW_DOCKBAR_TOP);
-    main.RecalcLayout();
+    mainFrame.DockControlBar(&docking, AFX_IDW_DOCKBAR_TOP);
+    mainFrame.RecalcLayout();
     ASSERT_TRUE(docking.InsertCustomButton(1, floatingPosition));
     ASSERT_TRUE(docking.InsertCustomButton(3, dockedPosition));
 
@@ -517,8 +517,8 @@ TEST_F(CoolToolBarCustomize, FloatingAndDockingSwapTheFloatingOnlyAndDockedOnlyB
         bool floating;
     } steps[] = {
         {"docked at the top", [] {}, false},
-        {"floated", [&] { main.FloatControlBar(&docking, CPoint(200, 300)); }, true},
-        {"docked again", [&] { main.DockControlBar(&docking, AFX_IDW_DOCKBAR_TOP); }, false},
+        {"floated", [&] { mainFrame.FloatControlBar(&docking, CPoint(200, 300)); }, true},
+        {"docked again", [&] { mainFrame.DockControlBar(&docking, AFX_IDW_DOCKBAR_TOP); }, false},
     };
     for (const Step& step : steps)
     {
@@ -549,7 +549,7 @@ TEST_F(CoolToolBarCustomize, FloatingAndDockingSwapTheFloatingOnlyAndDockedOnlyB
                 EXPECT_EQ(b.image, image) << step.what << " " << id;
         }
     }
-    main.DestroyWindow();
+    mainFrame.DestroyWindow();
 }
 
 TEST_F(CoolToolBarCustomize, DropsFromElsewhereInsertNewCommandsOnly)
