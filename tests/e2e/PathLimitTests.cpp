@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "companions/encoder/MediaProbe.h"
+#include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
@@ -246,8 +247,10 @@ TEST_F(PathLimitFixture, AFileNamedOutsideTheCodePageConvertsUnderItsOwnName)
     ::CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring plain = encodertest::MediaFolder() + L"tokyo.mkv";
     if (!FileExists(plain))
+    {
         ASSERT_TRUE(encodertest::RunFfmpeg(
             {L"-i", encodertest::LinuxPath(encodertest::ClipAvi()), L"-c", L"copy", encodertest::LinuxPath(plain)}));
+    }
     const std::wstring source = folder + L"\u6771\u4eac clip.mkv";
     ASSERT_TRUE(::CopyFileW(plain.c_str(), source.c_str(), FALSE));
     app.WriteSettings(kMp4ProfileId, 1);

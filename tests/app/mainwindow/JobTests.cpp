@@ -390,8 +390,8 @@ TEST_F(JobFixture, ATaskWhoseOutputPathNoFieldCarriesIsNotSent)
 {
     TaskProfile profile(1);
     struCSourceInfo* s = AddSource(L"clip10");
-    const CString folder = CString(L"C:\\") + CString(_T('o'), 249) + L"\\";
-    ASSERT_EQ(253, folder.GetLength());
+    const CString folder = CString(L"C:\\") + CString(_T('o'), 246) + L"\\";
+    ASSERT_EQ(250, folder.GetLength());
     s->m_strOutputPath = folder + L"clip10.mp4";
     EncoderProxyClient client(dlg, 0);
     LogRecorder log;
@@ -402,7 +402,7 @@ TEST_F(JobFixture, ATaskWhoseOutputPathNoFieldCarriesIsNotSent)
     bool logged = false;
     for (const LoggedLine& line : log.Lines())
         logged =
-            logged || line.text.find(L"the output path cannot be passed whole (263 characters)") != std::wstring::npos;
+            logged || line.text.find(L"the output path cannot be passed whole (260 characters)") != std::wstring::npos;
     EXPECT_TRUE(logged);
     // One character less fits.
     s->m_strOutputPath = folder + L"clip1.mp4";
