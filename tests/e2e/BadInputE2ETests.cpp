@@ -704,7 +704,9 @@ TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
     // A named pipe called .mp4: nothing ever writes to it, so reading it never ends.
     const std::wstring pipe = encodertest::MediaFolder() + L"never.mp4";
     if (!FileExists(pipe))
+    {
         ASSERT_TRUE(encodertest::RunShell("mkfifo " + encodertest::ShellQuoted(encodertest::LinuxPath(pipe))));
+    }
     app.WriteSettings(kMp4ProfileId, 1);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
