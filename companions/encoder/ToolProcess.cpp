@@ -238,42 +238,22 @@ def end_tools_of_runs():
             continue
 
 
-def owner_ended():
-    # Ended, or a zombie that its parent has not reaped yet.
-    try:
-        with open('/proc/%d/stat' % OWNER) as f:
-            return f.read().rsplit(')', 1)[1].split()[0] in ('Z', 'X')
-    except IndexError:
-        return True
-    except OSError:
-        return not os.path.exists('/proc/%d' % OWNER)
-
-
-# The encoder process's own end wakes the wait below at once (where the kernel can say so); else
-# it is looked for a few times a second. The heartbeat stays as the last resort.
-owner = None
-gone = OWNER > 0 and owner_ended()
-if OWNER > 0 and not gone:
-    try:
-        owner = os.pidfd_open(OWNER)
-    except (AttributeError, OSError):
-        owner = None
-    gone = owner_ended()
-watched = [requests, notices, woken] + ([owner] if owner is not None else [])
-look_interval = 1.0 if owner is not None or OWNER <= 0 else 0.2
+# The encoder process holds the writing end of this pipe open (it writes nothing): when the
+# process ends, however it ends, the pipe reads as ended at once.
+os.mkfifo('owner')
+owner = os.open('owner', os.O_RDONLY | os.O_NONBLOCK)
+owned = False  # the encoder has opened its end (it does so once it has seen 'ready')
+gone = False
 
 write_file('ready', '%d\n' % os.getpid())
 pending = {requests: b'', notices: b''}
 last_tick = last_look = time.monotonic()
-running = not gone
+running = True
 while running:
     try:
-        readable = select.select(watched, [], [], look_interval)[0]
+        readable = select.select([requests, notices, woken, owner], [], [], 1.0)[0]
     except InterruptedError:
         readable = []
-    if (owner is not None and owner in readable) or (owner is None and OWNER > 0 and owner_ended()):
-        gone = True
-        break
     if woken in readable:
         try:
             while os.read(woken, 512):
@@ -311,6 +291,14 @@ while running:
                 drops.append(text[5:])
                 if len(drops) >= 12:
                     flush_drops()
+    if running and owner in readable:
+        try:
+            ended = os.read(owner, 512) == b''
+        except BlockingIOError:
+            ended = False
+        if ended:
+            gone = True
+            break
     now = time.monotonic()
     if now - last_tick >= 1.0:
         last_tick = now
@@ -349,7 +337,7 @@ std::string PythonBytes(const std::string& text)
 // the tool that ran beside it.
 std::string ToolShellScript(const std::string& dir, const std::string& heartbeat, const std::string& root)
 {
-    std::string script = "OWNER = " + std::to_string(CToolHost::UnixProcessId()) + "\n";
+    std::string script;
     script += "FOLDER = os.fsdecode(" + PythonBytes(dir) + ")\n";
     script += "HEARTBEAT = os.fsdecode(" + PythonBytes(heartbeat) + ")\n";
     script += "ROOT = os.fsdecode(" + PythonBytes(root) + ")\n";
@@ -375,7 +363,8 @@ void Report(const std::wstring& text)
 //   one line).
 // - "notices": "drop <folder>" (a finished run's folder, removed with others a dozen at a time or
 //   once a second) and "quit".
-// The tool shell ends on "quit", or when this process has ended (it was terminated), then
+// The tool shell ends on "quit", or when this process has ended (it was terminated: its end of the
+// "owner" pipe closes; the heartbeat is the last resort), then
 // ending the tools still running and removing the work root.
 
 class CToolWorker
@@ -560,6 +549,9 @@ private:
             CloseLocked();
             return false;
         }
+        // Held open, never written: its end (this process's end, however it comes) ends the shell.
+        m_owner = CreateFileW((m_folder + L"owner").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
         m_procEntry = DosPathOf("/proc/" + std::to_string(m_pid) + "/cmdline");
         m_scriptPath = WideToUtf8(CToolHost::ToolPath(m_folder + kShellProgram));
         return true;
@@ -579,7 +571,8 @@ private:
     {
         if (m_requests != INVALID_HANDLE_VALUE) CloseHandle(m_requests);
         if (m_notices != INVALID_HANDLE_VALUE) CloseHandle(m_notices);
-        m_requests = m_notices = INVALID_HANDLE_VALUE;
+        if (m_owner != INVALID_HANDLE_VALUE) CloseHandle(m_owner);
+        m_requests = m_notices = m_owner = INVALID_HANDLE_VALUE;
         m_pid = 0;
         m_procEntry.clear();
     }
@@ -589,6 +582,7 @@ private:
     bool m_startFailed = false;
     HANDLE m_requests = INVALID_HANDLE_VALUE;
     HANDLE m_notices = INVALID_HANDLE_VALUE;
+    HANDLE m_owner = INVALID_HANDLE_VALUE;
     int m_pid = 0;
     int m_generation = 0;
     std::wstring m_folder;
@@ -671,35 +665,23 @@ public:
         return true;
     }
 
-    // Watchdog: when this encoder process has ended (it was terminated) the tool is ended at once
-    // and the work root removed. Without the process's number, its heartbeat is watched instead:
-    // not touched for a whole look-out period means it has ended. Only shell built-ins but the
-    // short sleep, so that the watchdog costs next to nothing and is gone soon after the tool.
+    // Watchdog: the encoder process touches its heartbeat every second; when it has not been
+    // touched for a whole look-out period (the process was terminated) the tool is ended and the
+    // work root removed. It sleeps in short steps, so that it is gone soon after the tool.
     static void AddWatchdog(std::string& script, const std::string& dir, const std::string& heartbeat,
                             const std::string& root)
     {
-        const int owner = CToolHost::UnixProcessId();
-        const std::string end =
-            "kill -CONT $child 2>/dev/null; kill -KILL $child 2>/dev/null; rm -rf " + ShellQuote(root) + "; break";
         script += "(\n";
-        if (owner > 0)
-        {
-            const std::string stat = "/proc/" + std::to_string(owner) + "/stat";
-            script += "  while kill -0 $child 2>/dev/null; do\n";
-            script += "    s=; read -r s <" + stat + " 2>/dev/null\n";
-            script += "    case \"$s\" in *') Z '* | *') X '*) " + end + ";; '') [ -e /proc/" + std::to_string(owner) +
-                      " ] || { " + end + "; };; esac\n";
-            script += "    sleep 0.2\n";
-            script += "  done\n";
-        }
-        else
-        {
-            script += "  while : >" + ShellQuote(dir + "stamp") + " && sleep 5 && kill -0 $child 2>/dev/null; do\n";
-            script += "    if ! [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
-            script += "      " + end + "\n";
-            script += "    fi\n";
-            script += "  done\n";
-        }
+        script += "  step=0; : >" + ShellQuote(dir + "stamp") + "\n";
+        script += "  while sleep 0.2 && kill -0 $child 2>/dev/null; do\n";
+        script += "    step=$((step + 1)); [ $step -lt 25 ] && continue; step=0\n";
+        script += "    if ! [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
+        script += "      kill -CONT $child 2>/dev/null; kill -KILL $child 2>/dev/null\n";
+        script += "      rm -rf " + ShellQuote(root) + "\n";
+        script += "      break\n";
+        script += "    fi\n";
+        script += "    : >" + ShellQuote(dir + "stamp") + "\n";
+        script += "  done\n";
         script += ") </dev/null >/dev/null 2>&1 &\n";
         // Once the tool is reaped its number may be given to any new process: the watchdog goes
         // then (see the caller).
@@ -1029,20 +1011,6 @@ bool CToolProcess::WaitFor(DWORD timeoutMs, const volatile LONG* cancel)
         AwaitChange(left < 50 ? static_cast<DWORD>(left) : 50);
     }
     return true;
-}
-
-int CToolHost::UnixProcessId()
-{
-    static const int pid = []
-    {
-        if (!UnderWine()) return 0;
-        // Read in this process, "self" is this process's own entry.
-        const std::wstring stat = DosPathOf("/proc/self/stat");
-        std::string text;
-        if (stat.empty() || !ReadWholeFile(stat, text)) return 0;
-        return atoi(text.c_str());
-    }();
-    return pid;
 }
 
 bool CToolHost::UnderWine()

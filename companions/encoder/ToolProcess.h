@@ -5,8 +5,8 @@
 // - Under Wine the tools are Linux programs. Wine starts them by absolute path but hands them no
 //   standard handles and returns no usable process handle, so each run is a small shell script
 //   whose output, process id and exit status land in files of its own work folder, watched here.
-//   A watchdog in the script ends the tool as soon as this process has ended, so a terminated
-//   encoder process never leaves a tool running.
+//   A watchdog in the script ends the tool when this process stops touching its heartbeat file,
+//   so a terminated encoder process never leaves a tool running.
 //   Short runs (probes) go instead to one long-lived shell of this process, whose runner (started
 //   ahead) starts each tool itself: a Linux program started from Wine costs far more than the
 //   tool's own start.
@@ -59,9 +59,6 @@ public:
     static void Shutdown();
 
     static bool UnderWine();
-    // This process's number as Linux knows it (under Wine), 0 when unknown: the tool shell and the
-    // tools' watchdogs end as soon as the process with this number has ended.
-    static int UnixProcessId();
     // A fresh, empty folder for one run or one job inside the work root (Windows path, with a
     // trailing backslash).
     static std::wstring NewWorkFolder(const wchar_t* prefix);

@@ -78,6 +78,7 @@ TEST(JobFailure, ATaskClaimsItsLeftoversButNoFileOfAFinalNameNorAnotherTasks)
     const std::wstring others = folder + L"\\other.reelmill-unfinished.mp4";
     for (const std::wstring& file : {leftover, users, others}) ASSERT_TRUE(testsupport::WriteFileBytes(file, "x"));
     testsupport::LogRecorder log;
+    log.Clear();
     std::vector<std::wstring> owned;
     for (const CString& file : ClaimTaskOutputFiles(output.c_str(), 0, 10)) owned.push_back(static_cast<LPCTSTR>(file));
     EXPECT_EQ((std::vector<std::wstring>{output, folder + L"\\clip.mp4.part2", leftover,
