@@ -1,5 +1,6 @@
 #include "app/dialogs/LoadingDlg.h"
 #include "core/Language.h"
+#include "core/Log.h"
 #include "core/SkinMessageBox.h"
 
 BOOL InitSmallWindowDialog(CDialog* /*pDialog*/)
@@ -57,7 +58,11 @@ BOOL CLoadingDlg::OnInitDialog()
 
 void CLoadingDlg::OnOK() {}
 
-void CLoadingDlg::OnCancel() {}
+void CLoadingDlg::OnCancel()
+{
+    if (m_pCancel == NULL || ::InterlockedExchange(m_pCancel, 1) != 0) return;
+    LogPrintf(LOG_LEVEL_INFO, _T("Adding files cancelled in the busy window\n"));
+}
 
 void CLoadingDlg::ShowLoading(CString strText)
 {

@@ -19,12 +19,17 @@ public:
     void ShowLoading(CString strText);
     // Re-enables and shows the owner and the main window, then destroys the window.
     void CloseLoading();
+    // While adding files the window's Cancel (Escape) ends the add: it sets `*pCancel` (the
+    // adding worker stops waiting for the probe under way and adds no further file). Without a
+    // flag, Cancel and Enter do nothing.
+    void SetCancelFlag(volatile LONG* pCancel) { m_pCancel = pCancel; }
 
     virtual BOOL DestroyWindow();
 
     CStatic m_text;
     CWnd* m_pOwnerWnd;
     int m_bOwnerDisabled;
+    volatile LONG* m_pCancel = NULL;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "core/Language.h"
+#include "core/Log.h"
+#include "protocol/UnfinishedOutput.h"
 
 namespace
 {
@@ -46,7 +48,47 @@ CString JobFailureReasonText(JobFailureReason reason)
     }
 }
 
+CString UnfinishedOutputName(const CString& strOutput)
+{
+    return CString(UnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(strOutput))).c_str());
+}
+
 std::vector<CString> TaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
+{
+    std::vector<CString> files = TaskFinalOutputFiles(strOutput, nSplitSeconds, dLengthSeconds);
+    const size_t finals = files.size();
+    for (size_t i = 0; i < finals; ++i) files.push_back(UnfinishedOutputName(files[i]));
+    return files;
+}
+
+std::vector<CString> ClaimTaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
+{
+    std::vector<CString> owned;
+    for (const CString& file : TaskOutputFiles(strOutput, nSplitSeconds, dLengthSeconds))
+    {
+        const bool exists = ::GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES;
+        if (!exists)
+        {
+            owned.push_back(file);
+            continue;
+        }
+        // Only the unfinished name of a file this task is about to write: what a conversion of
+        // the program left when it was ended before it completed.
+        if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file)))) continue;
+        if (::DeleteFileW(file))
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Removed the unfinished output of an earlier conversion: %s\n"),
+                      (LPCTSTR)file);
+            owned.push_back(file);
+        }
+        else
+            LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the unfinished output %s (error %lu)\n"), (LPCTSTR)file,
+                      ::GetLastError());
+    }
+    return owned;
+}
+
+std::vector<CString> TaskFinalOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
 {
     std::vector<CString> files;
     if (strOutput.IsEmpty()) return files;

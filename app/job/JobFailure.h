@@ -20,7 +20,17 @@ JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText);
 // The reason as the end-of-job summary shows it (a language text).
 CString JobFailureReasonText(JobFailureReason reason);
 
-// The files a conversion into `strOutput` may write: the output itself, its DVD continuations
-// (".part1", ".part2"), and, when split by length into pieces of `nSplitSeconds`, the numbered
-// pieces "<base>_1<ext>" ... for `dLengthSeconds` of output.
+// The names a conversion into `strOutput` gives its files once it completed: the output itself,
+// its DVD continuations (".part1", ".part2"), and, when split by length into pieces of
+// `nSplitSeconds`, the numbered pieces "<base>_1<ext>" ... for `dLengthSeconds` of output.
+std::vector<CString> TaskFinalOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds);
+// Every file such a conversion may write: the final names, then the unfinished names it writes
+// them under until it has completed.
 std::vector<CString> TaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds);
+// The unfinished name of an output file ("clip.mp4" is written as "clip.reelmill-unfinished.mp4").
+CString UnfinishedOutputName(const CString& strOutput);
+// The files of TaskOutputFiles that are the program's own to remove should the conversion fail:
+// those that do not exist yet, and the unfinished names, whose files an earlier conversion left
+// when it was ended before it completed (they are removed here, with a log line). A file of a
+// final name that exists is never claimed.
+std::vector<CString> ClaimTaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds);

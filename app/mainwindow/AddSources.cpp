@@ -44,6 +44,15 @@ CString Utf16Of(const char* pszText)
     return CString(wide);
 }
 
+// "Cannot open file:", the path and why.
+void ShowCannotOpenNotice(CWnd* pOwner, const CString& strPath, const CString& strReason)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(5011, _T("Cannot open file:")), (LPCTSTR)strPath,
+                (LPCTSTR)strReason);
+    SkinlessMessageBox(pOwner, text, NULL, MB_OK | MB_ICONWARNING);
+}
+
 struct ComScope
 {
     HRESULT hr = ::CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
@@ -79,7 +88,7 @@ UINT AddFilesThreadProc(LPVOID pParam)
                 SOURCE_DIALOG_CHOSEN &&
             !dlg->m_bAddStopping)
         {
-            dlg->SendMessage(WM_SHOW_LOADING, 0, 0);
+            dlg->SendMessage(WM_SHOW_LOADING, 1, 0);
             for (int i = 0; i < paths.GetSize() && !dlg->m_bAddStopping; ++i) dlg->AddSourceFile(paths[i], 1);
             ::InterlockedExchange(&dlg->m_bAddingRows, 0);
             dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
@@ -141,7 +150,7 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     if (m_droppedFiles.GetSize() == 0) return;
     OnStopPlay();
     // Busy from the drop on: the worker first starts the encoder, which takes a while.
-    OnShowLoading(0, 0);
+    OnShowLoading(1, 0);
     if (!StartAddWorker(DropFilesThreadProc)) OnHideLoading(0, 0);
 }
 
@@ -158,6 +167,8 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
     // runs is ignored too.
     m_bAddBusy = 1;
     ::InterlockedExchange(&m_bAddingRows, 1);
+    // A Cancel of the previous add's busy window is done with.
+    ::InterlockedExchange(&m_bAddStopping, 0);
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
     {
@@ -272,6 +283,17 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     ClampMediaDetail(info->detail);
     if (info->bSupported == 0)
     {
+        // No decoder helps a file that holds no video or audio at all: it is named as what it is.
+        if (info->detail.nVideoStreams == 0 && info->detail.nAudioStreams == 0)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file holds no video or audio stream\n"),
+                      (LPCTSTR)strPath);
+            if (bShowNotices)
+                ShowCannotOpenNotice(
+                    this, strPath,
+                    GetLangString(5012, _T("It holds no video or audio stream: it is not a media file.")));
+            return FALSE;
+        }
         LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file is not supported\n"), (LPCTSTR)strPath);
         ShowCodecHint(strPath, bShowNotices);
         return FALSE;
@@ -389,10 +411,7 @@ void CreelmillDlg::ShowOpenFailure(CString strPath, DWORD dwError, int bShow)
     if (buffer != NULL) ::LocalFree(buffer);
     reason.TrimRight();
     if (reason.IsEmpty()) reason.Format(_T("Error %u."), static_cast<unsigned>(dwError));
-    CString text;
-    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(5011, _T("Cannot open file:")), (LPCTSTR)strPath,
-                (LPCTSTR)reason);
-    SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
+    ShowCannotOpenNotice(this, strPath, reason);
 }
 
 CString CreelmillDlg::MakeUniqueOutputName(CString strPath, const struCSourceInfo* pOwner)

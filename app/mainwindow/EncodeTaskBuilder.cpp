@@ -191,11 +191,10 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     else
         task.nAudioTrackId = S->m_nTrackIds[selected];
 
-    // The files this task may write that do not exist yet are the program's own: a failed
-    // conversion's partial output is removed, nothing else is ever touched.
-    S->m_ownedOutputs.clear();
-    for (const CString& file : TaskOutputFiles(S->m_strOutputPath, splitSeconds, range.dLength))
-        if (::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) S->m_ownedOutputs.push_back(file);
+    // The files this task may write that do not exist yet are the program's own, and so are the
+    // unfinished files an ended conversion left under this task's names: a failed conversion's
+    // partial output is removed, nothing else is ever touched.
+    S->m_ownedOutputs = ClaimTaskOutputFiles(S->m_strOutputPath, splitSeconds, range.dLength);
     S->m_nFailureReason = JOB_FAILURE_UNKNOWN;
 
     // 13. Send, from this thread.

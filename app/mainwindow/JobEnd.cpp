@@ -17,6 +17,7 @@
 #include "dvd/AplAuthor.h"
 #include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
+#include "protocol/UnfinishedOutput.h"
 
 namespace
 {
@@ -136,6 +137,26 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // A failed file's tool may have written on after its report until its encoder's end.
     for (int row : m_failedRows)
         if (row >= 0 && row < m_sources.GetSize()) RemoveFailedOutputs(m_sources[row]);
+    // A conversion gives its files their final names only once it completed: what is left under
+    // an unfinished name (a stopped conversion's, above all) is no output, and the program's own.
+    for (int row = 0; row < m_sources.GetSize(); ++row)
+    {
+        struCSourceInfo* source = m_sources[row];
+        if (!source->m_bChecked) continue;
+        for (const CString& file : source->m_ownedOutputs)
+        {
+            if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file))) ||
+                ::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES)
+                continue;
+            if (::DeleteFileW(file))
+                LogPrintf(LOG_LEVEL_INFO,
+                          _T("Removed the unfinished output of a conversion that did not complete: %s\n"),
+                          (LPCTSTR)file);
+            else
+                LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the unfinished output %s (error %lu)\n"), (LPCTSTR)file,
+                          ::GetLastError());
+        }
+    }
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.
     m_bAuthorOk = m_bBurnOk = TRUE;

@@ -548,11 +548,13 @@ void CreelmillDlg::DeleteSources()
     }
 }
 
-LRESULT CreelmillDlg::OnShowLoading(WPARAM, LPARAM)
+LRESULT CreelmillDlg::OnShowLoading(WPARAM wParam, LPARAM)
 {
     ReleaseLoadingWindow();
     m_pLoadingDlg.reset(new CLoadingDlg(NULL));
     m_pLoadingDlg->ShowLoading(CString());
+    // Shown for an add (wParam 1): its Cancel ends the add.
+    if (wParam != 0) m_pLoadingDlg->SetCancelFlag(&m_bAddStopping);
     return 0;
 }
 

@@ -94,6 +94,60 @@ std::wstring Joined(const std::vector<std::wstring>& args)
 
 } // namespace
 
+std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan)
+{
+    std::vector<OutputFile> files;
+    if (!plan.segmented)
+    {
+        if (PathExists(plan.outputPath)) files.push_back(OutputFile{plan.outputPath, plan.finalPath});
+        return files;
+    }
+    for (int piece = 1;; ++piece)
+    {
+        const std::wstring final = plan.pieceBase + L"_" + std::to_wstring(piece) + plan.pieceExtension;
+        const std::wstring written = UnfinishedOutputPath(final);
+        if (!PathExists(written)) break;
+        files.push_back(OutputFile{written, final});
+    }
+    return files;
+}
+
+bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error)
+{
+    // A file of a final name is not this conversion's: it is never replaced. All are looked at
+    // first, so that a taken name leaves every file of the conversion under its unfinished name.
+    for (const OutputFile& file : files)
+        if (PathExists(file.final))
+        {
+            error = L"the output name " + file.final + L" is taken by another file";
+            return false;
+        }
+    size_t done = 0;
+    for (; done < files.size(); ++done)
+    {
+        const OutputFile& file = files[done];
+        // A hard link is made only where no file of that name exists, whoever makes one meanwhile;
+        // a volume without links is renamed without replacing.
+        bool named = CreateHardLinkW(file.final.c_str(), file.written.c_str(), nullptr) != FALSE;
+        if (named)
+            DeleteFileW(file.written.c_str());
+        else if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            named = MoveFileExW(file.written.c_str(), file.final.c_str(), MOVEFILE_COPY_ALLOWED) != FALSE;
+        if (!named)
+        {
+            const DWORD code = GetLastError();
+            error =
+                (code == ERROR_ACCESS_DENIED ? L"the output folder is not writable: cannot give " : L"cannot give ") +
+                file.written + L" its name " + file.final + L" (error " + std::to_wstring(code) + L")";
+            break;
+        }
+    }
+    if (done == files.size()) return true;
+    // Back under the unfinished names, for the program to remove as the failed conversion's.
+    while (done-- > 0) MoveFileExW(files[done].final.c_str(), files[done].written.c_str(), 0);
+    return false;
+}
+
 CConvertJob::CConvertJob(CProxyService& service) : m_service(service) {}
 
 CConvertJob::~CConvertJob()
@@ -307,41 +361,56 @@ void CConvertJob::Run()
         if (code > 128 && code < 128 + 65) return fail(L"ffmpeg was ended by signal " + std::to_wstring(code - 128));
         return fail(L"ffmpeg ended with status " + std::to_wstring(code));
     }
-    // A damaged source decodes with errors and comes out short, though the tool ends well: the
-    // output is then no conversion of the source (an output of split pieces is not measured).
-    const std::vector<std::wstring> decodingErrors = DecodingErrorLines(output);
-    if (!decodingErrors.empty() && !plan.segmented && plan.totalSeconds > 0)
+    // The files the tool wrote, each with the name it gets once the conversion completed.
+    std::vector<OutputFile> written = WrittenFiles(plan);
+    // A damaged source can come out short though the tool ends well (a cut file whose header
+    // still gives the whole length decodes without a word): whatever the tool said, the output
+    // is no conversion of the source when it misses more than a little of the expected length.
+    if (plan.totalSeconds > 0)
     {
-        ProbeResult result;
-        std::wstring probeError;
-        if (ProbeMedia(settings, plan.outputPath, result, probeError, &m_stopRequested) && result.readable)
+        double outputSeconds = 0;
+        bool measured = !written.empty();
+        for (const OutputFile& file : written)
         {
-            const double missing = plan.totalSeconds - result.duration;
-            if (missing > kShortOutputSeconds && missing > kShortOutputShare * plan.totalSeconds)
+            ProbeResult result;
+            std::wstring probeError;
+            if (!ProbeMedia(settings, file.written, result, probeError, &m_stopRequested) || !result.readable)
             {
-                size_t shown = 0;
-                for (const std::wstring& line : decodingErrors)
-                    if (shown++ < 20) m_service.Log(L"EncoderProxy: ffmpeg: %s\n", line.c_str());
-                wchar_t why[160];
-                swprintf(why, 160, L"damaged source: the output holds %.2f s of %.2f s, with decoding errors",
-                         result.duration, plan.totalSeconds);
-                return fail(why);
+                measured = false;
+                break;
             }
+            outputSeconds += result.duration;
+        }
+        if (m_stopRequested) return finishStopped(fraction, frames);
+        const double missing = plan.totalSeconds - outputSeconds;
+        if (measured && missing > kShortOutputSeconds && missing > kShortOutputShare * plan.totalSeconds)
+        {
+            const std::vector<std::wstring> decodingErrors = DecodingErrorLines(output);
+            size_t shown = 0;
+            for (const std::wstring& line : decodingErrors)
+                if (shown++ < 20) m_service.Log(L"EncoderProxy: ffmpeg: %s\n", line.c_str());
+            wchar_t why[200];
+            swprintf(why, 200, L"damaged source: the output holds %.2f s of %.2f s%s", outputSeconds, plan.totalSeconds,
+                     decodingErrors.empty() ? L"" : L", with decoding errors");
+            return fail(why);
         }
     }
     if (plan.splitVobs)
     {
         SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, last.frames);
-        if (!SplitVobs(plan.outputPath)) return fail(L"cannot split " + plan.outputPath);
+        if (!SplitVobs(plan.outputPath, plan.finalPath, written)) return fail(L"cannot split " + plan.outputPath);
     }
+    if (m_stopRequested) return finishStopped(fraction, frames);
+    std::wstring nameError;
+    if (!GiveFinalNames(written, nameError)) return fail(nameError);
     while (combined && itemsDone < plan.itemEnds.size())
     {
         SendItemDone(itemsDone++);
     }
     SendProgress(combined ? static_cast<int>(plan.itemEnds.size()) - 1 : -1, ENCODER_CONVERTING, CONVERT_RUNNING, 1.0f,
                  last.frames ? last.frames : frames);
-    m_service.Log(L"EncoderProxy: conversion complete: %s (%I64d bytes)\n", plan.outputPath.c_str(),
-                  FileSizeOf(plan.outputPath));
+    const std::wstring& first = written.empty() ? plan.finalPath : written.front().final;
+    m_service.Log(L"EncoderProxy: conversion complete: %s (%I64d bytes)\n", first.c_str(), FileSizeOf(first));
     // ffmpeg has ended, so the output file is closed.
     m_service.SendSimpleReply(PROXY_FINISHED);
     m_running = false;
@@ -349,7 +418,7 @@ void CConvertJob::Run()
 
 // Continues a DVD stream longer than a FAT volume's file limit in "<file>.part1" and
 // "<file>.part2", cut at sector boundaries.
-bool CConvertJob::SplitVobs(const std::wstring& path)
+bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalPath, std::vector<OutputFile>& written)
 {
     const long long limit = m_service.Settings().vobSplitBytes;
     LONGLONG size = FileSizeOf(path);
@@ -365,7 +434,10 @@ bool CConvertJob::SplitVobs(const std::wstring& path)
     std::vector<char> buffer(1 << 20);
     for (int part = 1; ok && part <= 2 && limit * part < size; ++part)
     {
-        std::wstring partPath = path + L".part" + std::to_wstring(part);
+        // Unfinished too, until every file of the conversion has its final name.
+        const std::wstring partFinal = finalPath + L".part" + std::to_wstring(part);
+        const std::wstring partPath = UnfinishedOutputPath(partFinal);
+        written.push_back(OutputFile{partPath, partFinal});
         HANDLE target = CreateFileW(partPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (target == INVALID_HANDLE_VALUE)
         {
@@ -392,7 +464,7 @@ bool CConvertJob::SplitVobs(const std::wstring& path)
             remaining -= got;
         }
         CloseHandle(target);
-        m_service.Log(L"EncoderProxy: continued in %s\n", partPath.c_str());
+        m_service.Log(L"EncoderProxy: continued in %s\n", partFinal.c_str());
     }
     if (ok)
     {

@@ -4,9 +4,25 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 class CProxyService;
+struct ConvertPlan;
+
+// A file a conversion wrote, under its unfinished name, and the name it gets once completed.
+struct OutputFile
+{
+    std::wstring written;
+    std::wstring final;
+};
+
+// The files the tool wrote for `plan` (the pieces found on disk, when split by length).
+std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan);
+// Gives every file its final name, never replacing a file of that name; on failure (`error` says
+// why) the files keep, or get back, their unfinished names.
+bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error);
 
 class CConvertJob
 {
@@ -26,7 +42,9 @@ private:
     void SendProgress(int item, int state, int subState, float fraction, int frames);
     // Tells the program that input `ordinal` of a combined task is in the output.
     void SendItemDone(size_t ordinal);
-    bool SplitVobs(const std::wstring& path);
+    // Continues the written file in unfinished parts of `finalPath` + ".part1"/".part2", added to
+    // `written`.
+    bool SplitVobs(const std::wstring& path, const std::wstring& finalPath, std::vector<OutputFile>& written);
 
     CProxyService& m_service;
     std::unique_ptr<struCEncodeTask> m_task;

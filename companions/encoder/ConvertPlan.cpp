@@ -777,16 +777,21 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
         args.insert(args.end(), {L"-f", L"segment", L"-segment_format", segmentFormat, L"-segment_time",
                                  Int(task.nSplitSeconds), L"-reset_timestamps", L"1", L"-segment_start_number", L"1"});
         plan.segmented = true;
-        plan.outputPath = base + L"_1" + ext;
-        std::wstring pattern = toolPath(base + L"_1" + ext);
-        std::wstring toolBase = pattern.substr(0, pattern.size() - ext.size() - 2);
-        args.push_back(EscapePercent(toolBase) + L"_%d" + ext);
+        plan.pieceBase = base;
+        plan.pieceExtension = ext;
+        plan.outputPath = UnfinishedOutputPath(base + L"_1" + ext);
+        // Each piece under its unfinished name: "<base>_<n>" + marker + extension.
+        const std::wstring tail = UnfinishedOutputPath(L"_1" + ext).substr(2);
+        std::wstring pattern = toolPath(plan.outputPath);
+        std::wstring toolBase = pattern.substr(0, pattern.size() - tail.size() - 2);
+        args.push_back(EscapePercent(toolBase) + L"_%d" + EscapePercent(tail));
     }
     else
     {
-        plan.outputPath = output;
-        args.push_back(toolPath(output));
+        plan.outputPath = UnfinishedOutputPath(output);
+        args.push_back(toolPath(plan.outputPath));
     }
+    plan.finalPath = output;
     plan.splitVobs = task.bSplitVobs != 0 && muxer == L"dvd";
     return true;
 }

@@ -2,17 +2,22 @@
 // Turning an encode task into an ffmpeg command line.
 #include "protocol/EncoderProxyProtocol.h"
 #include "companions/encoder/MediaProbe.h"
+#include "protocol/UnfinishedOutput.h"
 
 #include <string>
 #include <vector>
 
 struct ConvertPlan
 {
-    std::vector<std::wstring> args;  // ffmpeg's arguments (paths already as the tool sees them)
-    double totalSeconds = 0;         // length of the output
-    std::vector<double> itemEnds;    // combined task: output time at which input i ends
-    std::wstring outputPath;         // the file (or, when split by length, the first part)
-    bool segmented = false;          // split by length into numbered parts
+    std::vector<std::wstring> args; // ffmpeg's arguments (paths already as the tool sees them)
+    double totalSeconds = 0;        // length of the output
+    std::vector<double> itemEnds;   // combined task: output time at which input i ends
+    std::wstring outputPath;        // the file the tool writes (or, when split by length, the first
+                                    // part), under its unfinished name until the conversion completed
+    std::wstring finalPath;         // the task's output file, the name it gets once completed
+    bool segmented = false;         // split by length into numbered parts
+    std::wstring pieceBase;         // split by length: piece n is pieceBase + "_<n>" + pieceExtension
+    std::wstring pieceExtension;
     bool splitVobs = false;          // continue a long DVD stream in ".part1"/".part2"
     std::vector<std::wstring> notes; // how values were mapped, for the log
 };

@@ -11,8 +11,6 @@
 namespace
 {
 
-const DWORD kProbeTimeoutMs = 60000;
-
 // Reads "a/b" or "a:b" as a ratio; 0 when either part is 0 or missing.
 double Ratio(const std::string& text, char separator)
 {
@@ -122,10 +120,14 @@ double ProbeStream::DisplayAspect() const
     return 0.0;
 }
 
+bool ProbeStream::Decodable() const { return !codec.empty() && codec != "unknown" && codec != "none"; }
+
 const ProbeStream* ProbeResult::Video() const
 {
     for (const ProbeStream& stream : streams)
-        if (stream.type == "video" && !stream.attachedPicture && stream.width > 0 && stream.height > 0) return &stream;
+        if (stream.type == "video" && !stream.attachedPicture && stream.width > 0 && stream.height > 0 &&
+            stream.Decodable())
+            return &stream;
     return nullptr;
 }
 
@@ -133,8 +135,16 @@ std::vector<const ProbeStream*> ProbeResult::Audio() const
 {
     std::vector<const ProbeStream*> audio;
     for (const ProbeStream& stream : streams)
-        if (stream.type == "audio") audio.push_back(&stream);
+        if (stream.type == "audio" && stream.Decodable()) audio.push_back(&stream);
     return audio;
+}
+
+int ProbeResult::MediaStreamCount() const
+{
+    int count = 0;
+    for (const ProbeStream& stream : streams)
+        if ((stream.type == "video" && !stream.attachedPicture) || stream.type == "audio") ++count;
+    return count;
 }
 
 int ProbeResult::DefaultAudioIndex() const
@@ -245,7 +255,7 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result)
 }
 
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
-                const volatile LONG* cancel)
+                const volatile LONG* cancel, unsigned long timeoutMs)
 {
     result = ProbeResult();
     std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
@@ -257,7 +267,7 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
         error = L"cannot start " + settings.ffprobe + (why.empty() ? L"" : L": " + why);
         return false;
     }
-    if (!process->WaitFor(kProbeTimeoutMs, cancel))
+    if (!process->WaitFor(timeoutMs, cancel))
     {
         process->Kill();
         process->WaitFor(5000);
@@ -302,7 +312,20 @@ void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMedi
     memset(&info, 0, sizeof(info));
     info.bSupported = probe.readable ? 1 : 0;
     SET_FIELD(info.detail.szPath, path);
-    if (!probe.readable) return;
+    if (!probe.readable)
+    {
+        // What the file holds though none of it can be decoded: the program tells media that no
+        // decoder reads from a file that holds no media at all.
+        int video = 0, audio = 0;
+        for (const ProbeStream& stream : probe.streams)
+        {
+            if (stream.type == "video" && !stream.attachedPicture) ++video;
+            if (stream.type == "audio") ++audio;
+        }
+        info.detail.nVideoStreams = std::min(video, MEDIA_DETAIL_MAX_VIDEO);
+        info.detail.nAudioStreams = std::min(audio, MEDIA_DETAIL_MAX_AUDIO);
+        return;
+    }
 
     const ProbeStream* video = probe.Video();
     std::vector<const ProbeStream*> audio = probe.Audio();

@@ -16,6 +16,7 @@ struct ProbeStream
     double bitRate = 0, startTime = 0, duration = 0;
     bool isDefault = false, attachedPicture = false;
 
+    bool Decodable() const;       // the tool knows the stream's codec
     double FrameRate() const;     // 0 when unknown
     double DisplayAspect() const; // 0 when unknown
 };
@@ -28,18 +29,24 @@ struct ProbeResult
     int probeScore = 0;
     std::vector<ProbeStream> streams;
 
-    const ProbeStream* Video() const;              // the first real video stream (no cover art)
-    std::vector<const ProbeStream*> Audio() const; // audio streams in file order
+    const ProbeStream* Video() const;              // the first real, decodable video stream (no cover art)
+    std::vector<const ProbeStream*> Audio() const; // decodable audio streams in file order
     int DefaultAudioIndex() const;                 // index into Audio(), 0 when none is marked
+    int MediaStreamCount() const;                  // video and audio streams, decodable or not
 };
 
 // Parses ffprobe's "flat" output (-show_format -show_streams).
 bool ParseProbeOutput(const std::string& text, ProbeResult& result);
 
-// Runs ffprobe on `file`. Returns false only when the tool itself could not be run (then
-// `error` says why); an unreadable file gives true with result.readable false.
+// How long a probe may take by default (a file whose reading never ends, such as a pipe, is given
+// up then).
+const unsigned long kProbeTimeoutMs = 60000;
+
+// Runs ffprobe on `file`. Returns false only when the tool itself could not be run or did not end
+// within `timeoutMs` (then `error` says why); an unreadable file gives true with result.readable
+// false.
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
-                const volatile LONG* cancel = nullptr);
+                const volatile LONG* cancel = nullptr, unsigned long timeoutMs = kProbeTimeoutMs);
 
 // The container id reported for a format name (the first of ffprobe's comma-separated names).
 int ContainerIdOf(const std::string& formatName);

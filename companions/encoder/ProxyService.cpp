@@ -17,6 +17,8 @@ const UINT kReplyTimeoutMs = 30000;
 // A process that the system never attaches to (it never found the window) ends by itself.
 const UINT_PTR kAttachTimer = 1;
 const UINT kAttachBoundMs = 120000;
+// Longer than the program waits for a probe's answer.
+const DWORD kForgottenProbeMs = 600000;
 
 std::wstring EventName(const wchar_t* base, int id)
 {
@@ -242,7 +244,10 @@ void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
     const ULONGLONG start = GetTickCount64();
     ProbeResult probe;
     std::wstring error;
-    if (!ProbeMedia(m_settings, file, probe, error, nullptr))
+    // The program bounds its wait for the answer itself (and then ends this process, and so the
+    // probe): a probe that never ends is named by the program as one that did not finish, never
+    // as an error of this process. This bound only keeps a forgotten probe from running forever.
+    if (!ProbeMedia(m_settings, file, probe, error, nullptr, kForgottenProbeMs))
     {
         Log(L"EncoderProxy: probe of %s failed: %s\n", file.c_str(), error.c_str());
         SetErrorEvent();
@@ -260,8 +265,12 @@ void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
     if (probe.readable)
         Log(L"EncoderProxy: %s: %s, %.3f s, %dx%d, %d audio track(s), probed in %u ms\n", file.c_str(),
             Utf8ToWide(probe.formatName).c_str(), probe.duration, width, height, tracks, took);
+    else if (probe.MediaStreamCount() == 0)
+        Log(L"EncoderProxy: %s is not a readable media file: no video or audio stream found, probed in %u ms\n",
+            file.c_str(), took);
     else
-        Log(L"EncoderProxy: %s is not a readable media file, probed in %u ms\n", file.c_str(), took);
+        Log(L"EncoderProxy: %s is not a readable media file: no decoder for its %d stream(s), probed in %u ms\n",
+            file.c_str(), probe.MediaStreamCount(), took);
 }
 
 void CProxyService::OnGrabImage(const struCGrabImageRecord& command)

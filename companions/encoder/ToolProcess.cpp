@@ -238,14 +238,20 @@ def end_tools_of_runs():
             continue
 
 
+# The encoder process holds the writing end of this pipe open (it writes nothing): when the
+# process ends, however it ends, the pipe reads as ended at once.
+os.mkfifo('owner')
+owner = os.open('owner', os.O_RDONLY | os.O_NONBLOCK)
+owned = False  # the encoder has opened its end (it does so once it has seen 'ready')
+gone = False
+
 write_file('ready', '%d\n' % os.getpid())
 pending = {requests: b'', notices: b''}
 last_tick = last_look = time.monotonic()
-gone = False
 running = True
 while running:
     try:
-        readable = select.select([requests, notices, woken], [], [], 1.0)[0]
+        readable = select.select([requests, notices, woken, owner], [], [], 1.0)[0]
     except InterruptedError:
         readable = []
     if woken in readable:
@@ -285,6 +291,14 @@ while running:
                 drops.append(text[5:])
                 if len(drops) >= 12:
                     flush_drops()
+    if running and owner in readable:
+        try:
+            ended = os.read(owner, 512) == b''
+        except BlockingIOError:
+            ended = False
+        if ended:
+            gone = True
+            break
     now = time.monotonic()
     if now - last_tick >= 1.0:
         last_tick = now
@@ -298,7 +312,8 @@ while running:
 flush_drops()
 if gone:
     end_tools_of_runs()
-    time.sleep(1)
+    # The ended tools' last writes land before their folders go.
+    time.sleep(0.1)
     shutil.rmtree(ROOT, ignore_errors=True)
 )PY";
 
@@ -348,7 +363,8 @@ void Report(const std::wstring& text)
 //   one line).
 // - "notices": "drop <folder>" (a finished run's folder, removed with others a dozen at a time or
 //   once a second) and "quit".
-// The tool shell ends on "quit", or when the heartbeat stops (this process was terminated), then
+// The tool shell ends on "quit", or when this process has ended (it was terminated: its end of the
+// "owner" pipe closes; the heartbeat is the last resort), then
 // ending the tools still running and removing the work root.
 
 class CToolWorker
@@ -533,6 +549,9 @@ private:
             CloseLocked();
             return false;
         }
+        // Held open, never written: its end (this process's end, however it comes) ends the shell.
+        m_owner = CreateFileW((m_folder + L"owner").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
         m_procEntry = DosPathOf("/proc/" + std::to_string(m_pid) + "/cmdline");
         m_scriptPath = WideToUtf8(CToolHost::ToolPath(m_folder + kShellProgram));
         return true;
@@ -552,7 +571,8 @@ private:
     {
         if (m_requests != INVALID_HANDLE_VALUE) CloseHandle(m_requests);
         if (m_notices != INVALID_HANDLE_VALUE) CloseHandle(m_notices);
-        m_requests = m_notices = INVALID_HANDLE_VALUE;
+        if (m_owner != INVALID_HANDLE_VALUE) CloseHandle(m_owner);
+        m_requests = m_notices = m_owner = INVALID_HANDLE_VALUE;
         m_pid = 0;
         m_procEntry.clear();
     }
@@ -562,6 +582,7 @@ private:
     bool m_startFailed = false;
     HANDLE m_requests = INVALID_HANDLE_VALUE;
     HANDLE m_notices = INVALID_HANDLE_VALUE;
+    HANDLE m_owner = INVALID_HANDLE_VALUE;
     int m_pid = 0;
     int m_generation = 0;
     std::wstring m_folder;
@@ -646,17 +667,20 @@ public:
 
     // Watchdog: the encoder process touches its heartbeat every second; when it has not been
     // touched for a whole look-out period (the process was terminated) the tool is ended and the
-    // work root removed.
+    // work root removed. It sleeps in short steps, so that it is gone soon after the tool.
     static void AddWatchdog(std::string& script, const std::string& dir, const std::string& heartbeat,
                             const std::string& root)
     {
         script += "(\n";
-        script += "  while : >" + ShellQuote(dir + "stamp") + " && sleep 5 && kill -0 $child 2>/dev/null; do\n";
+        script += "  step=0; : >" + ShellQuote(dir + "stamp") + "\n";
+        script += "  while sleep 0.2 && kill -0 $child 2>/dev/null; do\n";
+        script += "    step=$((step + 1)); [ $step -lt 25 ] && continue; step=0\n";
         script += "    if ! [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
         script += "      kill -CONT $child 2>/dev/null; kill -KILL $child 2>/dev/null\n";
-        script += "      sleep 1; rm -rf " + ShellQuote(root) + "\n";
+        script += "      rm -rf " + ShellQuote(root) + "\n";
         script += "      break\n";
         script += "    fi\n";
+        script += "    : >" + ShellQuote(dir + "stamp") + "\n";
         script += "  done\n";
         script += ") </dev/null >/dev/null 2>&1 &\n";
         // Once the tool is reaped its number may be given to any new process: the watchdog goes

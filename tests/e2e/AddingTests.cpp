@@ -107,10 +107,16 @@ struct AddingFixture : ::testing::Test
     {
         return Clip(name, {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=25", L"-t", L"1", L"-c:v", L"mpeg4"});
     }
-    std::wstring TextAsVideo(const std::wstring& name)
+    // A video whose codec no decoder knows (its four-character code made up).
+    std::wstring UndecodableVideo(const std::wstring& name)
     {
+        const std::wstring made = Clip(L"made " + name, {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=10", L"-t",
+                                                         L"1", L"-c:v", L"mpeg4", L"-an", L"-f", L"avi"});
         const std::wstring path = media + L"\\" + name;
-        WriteFileBytes(path, "not a video\r\n");
+        EXPECT_TRUE(encodertest::RunShell("LC_ALL=C sed 's/FMP4/QQQQ/g' " +
+                                          encodertest::ShellQuoted(encodertest::LinuxPath(made)) + " >" +
+                                          encodertest::ShellQuoted(encodertest::LinuxPath(path))));
+        ::DeleteFileW(made.c_str());
         return path;
     }
 
@@ -198,7 +204,7 @@ TEST_F(AddingFixture, AddButtonOpenDialogAddsEachSupportedFileOnce)
 {
     const std::wstring twoTracks = TwoTrackClip(L"two tracks \u00e9t\u00e9.mp4");
     const std::wstring audioOnly = AudioOnlyClip(L"audio only.mp4");
-    const std::wstring text = TextAsVideo(L"notes.avi");
+    const std::wstring text = UndecodableVideo(L"notes.avi");
     Start();
     const int linesBefore = static_cast<int>(MediaInfoLines().size());
 

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
+#include "support/Keyboard.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -80,6 +85,17 @@ struct BadInputFixture : ::testing::Test
             },
             kHarnessTimeoutMs);
         return dialog;
+    }
+
+    // The file has grown past its first few kilobytes (a tool writes it).
+    static bool Written(const std::wstring& path)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        return ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 4096;
+    }
+    bool WaitForWriting(const std::wstring& path)
+    {
+        return PumpUntil([&] { return Written(path); }, 60000);
     }
 
     // The window answers messages again within `timeoutMs`; how long it took in `tookMs`.
@@ -196,22 +212,17 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     const std::wstring output = app.OutputFor(clips[0], L"mp4");
+    const std::wstring unfinished = app.OutputFor(clips[0], L"reelmill-unfinished.mp4");
     app.PressStart(main);
-    // The tool writes the output.
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            WIN32_FILE_ATTRIBUTE_DATA data = {};
-            return ::GetFileAttributesExW(output.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 4096;
-        },
-        60000))
-        << LogText();
+    // The tool writes the output under its unfinished name.
+    ASSERT_TRUE(WaitForWriting(unfinished)) << LogText();
+    EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
     const ULONGLONG faultAt = ::GetTickCount64();
     std::string hit;
     if (std::string(fault.name) == "stopped encoder")
         hit = SignalProcesses("STOP", L"EncoderProxy.exe");
     else if (std::string(fault.name) == "killed tool")
-        hit = SignalProcesses("KILL", encodertest::LinuxPath(output));
+        hit = SignalProcesses("KILL", encodertest::LinuxPath(unfinished));
     ASSERT_NE(std::string::npos, hit.find("signalled ")) << "no process to " << fault.name << ":\n" << hit;
 
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
@@ -224,7 +235,9 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     fprintf(stderr, "%s: the job ended %llu ms after the fault\n", fault.name, tookMs);
     EXPECT_FALSE(FileExists(output)) << "the failed file's partial output is left";
-    EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion")) << LogText();
+    EXPECT_FALSE(FileExists(unfinished)) << "the failed file's partial output is left";
+    EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion: " + WideToUtf8(unfinished)))
+        << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_TRUE(app.OutputFiles().empty());
@@ -238,34 +251,60 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConversionFaultTest,
                              return std::string(info.param.name) == "stopped encoder" ? "StoppedEncoder" : "KilledTool";
                          });
 
-TEST_F(BadInputFixture, ADamagedSourceIsAFailedFileNotACompletedOne)
+// A source cut short whose header still gives its whole length: ten seconds with the index at the
+// front (MP4), or a Matroska file whose cut ends its clusters early.
+struct Cut
 {
-    // Ten seconds with the index at the front, cut to its first 30 %: probed as 10 s, it decodes
-    // with errors into less than 3 s.
-    const std::wstring whole = encodertest::MediaFolder() + L"indexfront.mp4";
-    const std::wstring cut = encodertest::MediaFolder() + L"damaged.mp4";
-    ASSERT_TRUE(encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=320x240:rate=25", L"-f", L"lavfi", L"-i",
-                                        L"sine=frequency=500:sample_rate=44100", L"-t", L"10", L"-c:v", L"libx264",
-                                        L"-preset", L"ultrafast", L"-c:a", L"aac", L"-movflags", L"+faststart",
-                                        encodertest::LinuxPath(whole)}));
+    const char* name;
+    const wchar_t* file;
+    const wchar_t* container; // ffmpeg's muxer
+    int percent;              // of the bytes kept
+};
+
+void PrintTo(const Cut& cut, std::ostream* os) { *os << cut.name; }
+
+class DamagedSourceTest : public BadInputFixture, public ::testing::WithParamInterface<Cut>
+{
+};
+
+TEST_P(DamagedSourceTest, IsAFailedFileNotACompletedOne)
+{
+    const Cut cut = GetParam();
+    const std::wstring whole = encodertest::MediaFolder() + L"whole_" + cut.file;
+    const std::wstring damaged = encodertest::MediaFolder() + cut.file;
+    std::vector<std::wstring> args = {L"-f",      L"lavfi",     L"-i",   L"testsrc=size=320x240:rate=25",
+                                      L"-f",      L"lavfi",     L"-i",   L"sine=frequency=500:sample_rate=44100",
+                                      L"-t",      L"10",        L"-c:v", L"libx264",
+                                      L"-preset", L"ultrafast", L"-c:a", L"aac",
+                                      L"-f",      cut.container};
+    if (std::wstring(cut.container) == L"mp4") args.insert(args.end(), {L"-movflags", L"+faststart"});
+    args.push_back(encodertest::LinuxPath(whole));
+    ASSERT_TRUE(encodertest::RunFfmpeg(args));
     const std::string wholeLinux = encodertest::ShellQuoted(encodertest::LinuxPath(whole));
-    ASSERT_TRUE(encodertest::RunShell("head -c $(( $(stat -c %s " + wholeLinux + ") * 30 / 100 )) " + wholeLinux +
-                                      " >" + encodertest::ShellQuoted(encodertest::LinuxPath(cut))));
+    ASSERT_TRUE(encodertest::RunShell("head -c $(( $(stat -c %s " + wholeLinux + ") * " + std::to_string(cut.percent) +
+                                      " / 100 )) " + wholeLinux + " >" +
+                                      encodertest::ShellQuoted(encodertest::LinuxPath(damaged))));
     app.WriteSettings(kMp4ProfileId, 1);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(app.DropFiles(main, {cut})) << LogText();
+    ASSERT_TRUE(app.DropFiles(main, {damaged})) << LogText();
     EXPECT_EQ(1u, CountLines("duration:10.")) << "probed at its full length\n" << LogText();
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\ndamaged.mp4: damaged source", end.text) << LogText();
+    EXPECT_EQ(L"Files that could not be converted: 1\n" + std::wstring(cut.file) + L": damaged source", end.text)
+        << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
-    EXPECT_EQ(1u, CountLines("EncoderProxy: conversion failed: damaged source")) << LogText();
-    EXPECT_LE(1u, CountLines("EncoderProxy: ffmpeg: ")) << "ffmpeg's own error lines\n" << LogText();
-    EXPECT_FALSE(FileExists(app.OutputFor(cut, L"mp4")));
+    EXPECT_EQ(1u, CountLines("EncoderProxy: conversion failed: damaged source: the output holds ")) << LogText();
+    EXPECT_FALSE(FileExists(app.OutputFor(damaged, L"mp4")));
+    EXPECT_TRUE(app.OutputFiles().empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, DamagedSourceTest,
+                         ::testing::Values(Cut{"Mp4", L"damaged.mp4", L"mp4", 30},
+                                           Cut{"Mkv", L"damaged.mkv", L"matroska", 60}),
+                         [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -433,6 +472,284 @@ TEST_F(BadInputFixture, SettingsThatCannotBeSavedAreSaidOnceNamingTheFile)
     const std::string before = ReadFileBytes(ini);
     e2echeck::ExpectSettingsNotSavedAtClose(app, main, ini, before);
     ::CloseHandle(holder);
+}
+
+} // namespace
+
+namespace
+{
+
+// The time now in milliseconds since 1970, the clock the Linux side reads too.
+long long EpochMs()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER value;
+    value.LowPart = now.dwLowDateTime;
+    value.HighPart = now.dwHighDateTime;
+    return static_cast<long long>(value.QuadPart / 10000ULL) - 11644473600000LL;
+}
+
+// The encoder processes the program runs now, added to `seen`.
+void NoteEncoders(DWORD programId, std::set<DWORD>& seen)
+{
+    for (DWORD id : encodertest::RunningEncoderChildren(programId)) seen.insert(id);
+}
+
+// Looks through the Linux processes for 3 s from now for any started by the encoder processes
+// `encoders` (each runs its tools from a work folder named after its process number), and returns
+// the latest time (ms since 1970) at which a look found one, 0 when none did. `report` gets what
+// was seen. False when the look could not be made.
+bool LatestToolSeen(const std::set<DWORD>& encoders, long long& latest, std::string& report)
+{
+    // The names go through a file: no command line of the look itself holds them.
+    std::string names;
+    for (DWORD id : encoders) names += " \"${a}_" + std::to_string(id) + "_\"";
+    const std::string script = "a=EncoderProxy; p=/tmp/reelmill-linger.$$; printf '%s\\n'" + names +
+                               " >$p; end=$(( $(date +%s%N) / 1000000 + 3000 )); while :; do "
+                               "t=$(( $(date +%s%N) / 1000000 )); n=0; "
+                               "for f in $(grep -l -a -F -f $p /proc/[0-9]*/cmdline 2>/dev/null); do "
+                               "c=$(tr '\\0' ' ' <$f 2>/dev/null); [ -n \"$c\" ] || continue; n=$((n + 1)); "
+                               "echo \"seen $t $c\"; done; echo \"pass $t $n\"; [ $t -ge $end ] && break; "
+                               "sleep 0.05; done; rm -f $p";
+    if (!encodertest::RunShell(script, &report)) return false;
+    latest = 0;
+    std::istringstream lines(report);
+    std::string word;
+    long long when = 0;
+    int found = 0;
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (sscanf(line.c_str(), "pass %lld %d", &when, &found) == 2 && found > 0) latest = std::max(latest, when);
+    }
+    return report.find("pass ") != std::string::npos;
+}
+
+TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProgram)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"stop", 1, 60, L"640x360");
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    const std::wstring output = app.OutputFor(clips[0], L"mp4");
+    const std::wstring unfinished = app.OutputFor(clips[0], L"reelmill-unfinished.mp4");
+    std::set<DWORD> encoders;
+    app.PressStart(main);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            NoteEncoders(app.program.Id(), encoders);
+            return Written(unfinished);
+        }))
+        << LogText();
+    NoteEncoders(app.program.Id(), encoders);
+    EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
+
+    // Start again is Stop.
+    app.PressStart(main);
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Mission Stopped", end.text);
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_FALSE(FileExists(output));
+    EXPECT_FALSE(FileExists(unfinished));
+    EXPECT_TRUE(app.OutputFiles().empty());
+    EXPECT_EQ(1u, CountLines("Removed the unfinished output of a conversion that did not complete: " +
+                             WideToUtf8(unfinished)))
+        << LogText();
+
+    ASSERT_TRUE(app.Close(main)) << LogText();
+    const long long endedAt = EpochMs();
+    ASSERT_FALSE(encoders.empty());
+    long long latest = 0;
+    std::string report;
+    ASSERT_TRUE(LatestToolSeen(encoders, latest, report)) << report;
+    EXPECT_TRUE(latest == 0 || latest - endedAt < 1000)
+        << "a process the program started was still there " << (latest - endedAt) << " ms after its end:\n"
+        << report;
+}
+
+TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileWhichTheNextJobRemoves)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"ended", 1, 60, L"640x360");
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    const std::wstring output = app.OutputFor(clips[0], L"mp4");
+    const std::wstring unfinished = app.OutputFor(clips[0], L"reelmill-unfinished.mp4");
+    std::set<DWORD> encoders;
+    app.PressStart(main);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            NoteEncoders(app.program.Id(), encoders);
+            return Written(unfinished);
+        }))
+        << LogText();
+    NoteEncoders(app.program.Id(), encoders);
+
+    // Ended as a task manager ends it; its encoder processes follow it.
+    app.program.Terminate();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (DWORD id : encoders)
+            {
+                HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+                if (process == nullptr) continue;
+                const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+                ::CloseHandle(process);
+                if (running) return false;
+            }
+            return true;
+        }));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
+    EXPECT_EQ(std::vector<std::wstring>{L"ended1.reelmill-unfinished.mp4"}, app.OutputFiles());
+
+    // The next job into the folder writes a file of that name: it removes the leftover first, and
+    // nothing else.
+    const std::wstring other = app.outputFolder + L"ended2.reelmill-unfinished.mp4";
+    ASSERT_TRUE(WriteFileBytes(other, "not the program's"));
+    const std::wstring shortFolder = encodertest::MediaFolder() + L"short";
+    ::CreateDirectoryW(shortFolder.c_str(), nullptr);
+    const std::wstring shortClip = shortFolder + L"\\ended1.avi";
+    ASSERT_TRUE(::CopyFileW(encodertest::ClipAvi().c_str(), shortClip.c_str(), FALSE));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {shortClip})) << LogText();
+    app.PressStart(main);
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    EXPECT_EQ(1u, CountLines("Removed the unfinished output of an earlier conversion: " + WideToUtf8(unfinished)))
+        << LogText();
+    std::vector<std::wstring> files = app.OutputFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"ended1.mp4", L"ended2.reelmill-unfinished.mp4"}), files);
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+TEST_F(BadInputFixture, AFileWithNoMediaInItIsNamedAsSuchNotSentForADecoder)
+{
+    const std::wstring folder = encodertest::MediaFolder() + L"nomedia";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring text = folder + L"\\notes.txt";
+    ASSERT_TRUE(WriteFileBytes(text, "not a video\r\n"));
+    const std::wstring noise = folder + L"\\noise.mp4";
+    std::mt19937 random(1234);
+    std::string bytes(65536, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    ASSERT_TRUE(WriteFileBytes(noise, bytes));
+    // A real video whose codec no decoder knows (its four-character code made up).
+    const std::wstring odd = folder + L"\\odd codec.avi";
+    const std::wstring made = folder + L"\\made.avi";
+    ASSERT_TRUE(encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=10", L"-t", L"1", L"-c:v",
+                                        L"mpeg4", L"-an", encodertest::LinuxPath(made)}));
+    ASSERT_TRUE(encodertest::RunShell("LC_ALL=C sed 's/FMP4/QQQQ/g' " +
+                                      encodertest::ShellQuoted(encodertest::LinuxPath(made)) + " >" +
+                                      encodertest::ShellQuoted(encodertest::LinuxPath(odd))));
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(PostFileDropToProcess(main, {text, noise, odd}));
+    for (const std::wstring& path : {text, noise})
+    {
+        const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+        ASSERT_NE(nullptr, notice.window) << LogText();
+        EXPECT_EQ(L"Cannot open file:\n" + path + L"\nIt holds no video or audio stream: it is not a media file.",
+                  notice.text);
+        ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+        EXPECT_EQ(1u, CountLines("Add File:" + WideToUtf8(path) + " Failed the file holds no video or audio stream"))
+            << LogText();
+    }
+    // The media file that no decoder reads still gets the decoder notice.
+    HWND decoder = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            WindowQuery query;
+            query.processId = app.program.Id();
+            query.className = L"#32770";
+            query.title = L"Information";
+            query.visibleOnly = true;
+            const std::vector<HWND> found = FindTopWindows(query);
+            decoder = found.empty() ? nullptr : found[0];
+            return decoder != nullptr;
+        }))
+        << LogText();
+    EXPECT_EQ(odd, WindowText(::GetDlgItem(decoder, 1123)));
+    PressButton(::GetDlgItem(decoder, 107));
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; })) << LogText();
+    EXPECT_EQ(1u, CountLines("Add File:" + WideToUtf8(odd) + " Failed the file is not supported")) << LogText();
+    EXPECT_EQ(0u, CountLines("Successful")) << LogText();
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// Whether a Linux probe of `path` runs.
+bool ProbeOfRuns(const std::wstring& path)
+{
+    // pgrep takes an extended regular expression: the path's own characters are matched literally.
+    std::wstring pattern = L"ffprobe.*";
+    for (wchar_t c : encodertest::LinuxPath(path))
+    {
+        if (wcschr(L"\\.^$*+?()[]{}|", c) != nullptr) pattern += L'\\';
+        pattern += c;
+    }
+    std::string output;
+    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, 20000, &output);
+}
+
+TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
+{
+    // A named pipe called .mp4: nothing ever writes to it, so reading it never ends.
+    const std::wstring pipe = encodertest::MediaFolder() + L"never.mp4";
+    if (!FileExists(pipe))
+    {
+        ASSERT_TRUE(encodertest::RunShell("mkfifo " + encodertest::ShellQuoted(encodertest::LinuxPath(pipe))));
+    }
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(PostFileDropToProcess(main, {pipe}));
+    // The busy window shows while the probe waits on the pipe.
+    HWND busy = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            WindowQuery query;
+            query.processId = app.program.Id();
+            query.visibleOnly = true;
+            for (HWND top : FindTopWindows(query))
+                if (WindowText(::GetDlgItem(top, 1058)) == L"Loading media files,please wait...") busy = top;
+            return busy != nullptr && ProbeOfRuns(pipe);
+        }))
+        << LogText();
+    const ULONGLONG pressedAt = ::GetTickCount64();
+    PostKey(busy, VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; }, 20000))
+        << "the add went on after Cancel\n"
+        << LogText();
+    fprintf(stderr, "the add ended %llu ms after Cancel\n", ::GetTickCount64() - pressedAt);
+    EXPECT_FALSE(::IsWindow(busy));
+    const std::string log = LogText();
+    const size_t cancelled = log.find("Adding files cancelled in the busy window");
+    ASSERT_NE(std::string::npos, cancelled) << log;
+    EXPECT_NE(std::string::npos,
+              log.find("Add File:" + WideToUtf8(pipe) + " Failed the probe did not finish", cancelled))
+        << log;
+    EXPECT_EQ(0u, CountLines("encoder proxy crashed")) << LogText();
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "no notice after a Cancel";
+    EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
+    EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
 } // namespace

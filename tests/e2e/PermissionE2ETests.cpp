@@ -133,21 +133,23 @@ TEST_F(PermissionFixture, ASourceTheUserMayNoLongerReadFailsAsCannotBeReadAndThe
 TEST_F(PermissionFixture, AnOutputFolderThatStopsTakingFilesFailsTheRestAsNotWritable)
 {
     // One file at a time: the first writes its output when the folder is closed to writing, and
-    // ends; the second cannot make its output.
+    // cannot give it its final name; the second cannot make its output.
     const std::vector<std::wstring> clips = MakeClips(L"closing", 2, 12, L"640x360");
     app.WriteSettings(kMp4ProfileId, 1);
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
-    const std::wstring first = app.OutputFor(clips[0], L"mp4");
+    const std::wstring first = app.OutputFor(clips[0], L"reelmill-unfinished.mp4");
     app.PressStart(main);
     ASSERT_TRUE(PumpUntil([&] { return SizeAbove(first, 4096); }, 60000)) << LogText();
     ModeGuard readOnly(app.outputFolder, "555");
     ASSERT_TRUE(readOnly.Set());
-    EXPECT_EQ(L"Files that could not be converted: 1\nclosing2.avi: output folder not writable", JobEndText())
+    EXPECT_EQ(L"Files that could not be converted: 2\nclosing1.avi: output folder not writable\nclosing2.avi: output "
+              L"folder not writable",
+              JobEndText())
         << LogText();
-    EXPECT_TRUE(SizeAbove(first, 4096)) << "the file that was being written when the folder closed is kept";
-    EXPECT_EQ(std::vector<std::wstring>{L"closing1.mp4"}, app.OutputFiles());
+    // Nothing under a final name; the unfinished file stays where the folder refuses its removal.
+    EXPECT_EQ(std::vector<std::wstring>{L"closing1.reelmill-unfinished.mp4"}, app.OutputFiles());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

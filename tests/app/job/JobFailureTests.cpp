@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "app/job/JobFailure.h"
+#include "support/ProgramFolder.h"
+#include "tests/core/LogRecorder.h"
 
 TEST(JobFailure, TheEncodersWordsNameTheReason)
 {
@@ -35,7 +37,8 @@ TEST(JobFailure, AConversionsFilesAreItsOutputItsContinuationsAndItsPieces)
     auto list = [](const wchar_t* output, int split, double length)
     {
         std::vector<std::wstring> files;
-        for (const CString& file : TaskOutputFiles(output, split, length)) files.push_back(static_cast<LPCTSTR>(file));
+        for (const CString& file : TaskFinalOutputFiles(output, split, length))
+            files.push_back(static_cast<LPCTSTR>(file));
         return files;
     };
     EXPECT_EQ((std::vector<std::wstring>{L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2"}),
@@ -47,4 +50,46 @@ TEST(JobFailure, AConversionsFilesAreItsOutputItsContinuationsAndItsPieces)
         list(L"D:\\out\\a.mp4", 600, 1500));
     EXPECT_EQ(L"D:\\my.dir\\movie_1", list(L"D:\\my.dir\\movie", 600, 10)[3]);
     EXPECT_TRUE(list(L"", 600, 10).empty());
+}
+
+TEST(JobFailure, EachFileIsWrittenUnderItsUnfinishedNameFirst)
+{
+    EXPECT_EQ(CString(L"D:\\out\\clip.reelmill-unfinished.mp4"), UnfinishedOutputName(L"D:\\out\\clip.mp4"));
+    EXPECT_EQ(CString(L"D:\\out\\a.mp4.reelmill-unfinished.part1"), UnfinishedOutputName(L"D:\\out\\a.mp4.part1"));
+    EXPECT_EQ(CString(L"D:\\my.dir\\movie.reelmill-unfinished"), UnfinishedOutputName(L"D:\\my.dir\\movie"));
+    std::vector<std::wstring> files;
+    for (const CString& file : TaskOutputFiles(L"D:\\out\\a.mp4", 600, 500))
+        files.push_back(static_cast<LPCTSTR>(file));
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2", L"D:\\out\\a_1.mp4",
+                  L"D:\\out\\a_2.mp4", L"D:\\out\\a.reelmill-unfinished.mp4",
+                  L"D:\\out\\a.mp4.reelmill-unfinished.part1", L"D:\\out\\a.mp4.reelmill-unfinished.part2",
+                  L"D:\\out\\a_1.reelmill-unfinished.mp4", L"D:\\out\\a_2.reelmill-unfinished.mp4"}),
+              files);
+}
+
+TEST(JobFailure, ATaskClaimsItsLeftoversButNoFileOfAFinalNameNorAnotherTasks)
+{
+    const std::wstring folder = testsupport::MakeTempFolder(L"claim");
+    ASSERT_FALSE(folder.empty());
+    const std::wstring output = folder + L"\\clip.mp4";
+    const std::wstring leftover = folder + L"\\clip.reelmill-unfinished.mp4";
+    const std::wstring users = folder + L"\\clip.mp4.part1";
+    const std::wstring others = folder + L"\\other.reelmill-unfinished.mp4";
+    for (const std::wstring& file : {leftover, users, others}) ASSERT_TRUE(testsupport::WriteFileBytes(file, "x"));
+    testsupport::LogRecorder log;
+    log.Clear();
+    std::vector<std::wstring> owned;
+    for (const CString& file : ClaimTaskOutputFiles(output.c_str(), 0, 10)) owned.push_back(static_cast<LPCTSTR>(file));
+    EXPECT_EQ((std::vector<std::wstring>{output, folder + L"\\clip.mp4.part2", leftover,
+                                         folder + L"\\clip.mp4.reelmill-unfinished.part1",
+                                         folder + L"\\clip.mp4.reelmill-unfinished.part2"}),
+              owned);
+    EXPECT_FALSE(testsupport::FileExists(leftover));
+    EXPECT_TRUE(testsupport::FileExists(users));
+    EXPECT_TRUE(testsupport::FileExists(others));
+    EXPECT_TRUE(
+        log.Contains(LOG_LEVEL_INFO, L"Removed the unfinished output of an earlier conversion: " + leftover + L"\n"));
+    EXPECT_EQ(1u, log.Lines().size());
+    testsupport::DeleteFolder(folder);
 }

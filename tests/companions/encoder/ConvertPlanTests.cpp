@@ -165,7 +165,9 @@ TEST(ConvertPlanBuild, PictureIsScaledAndPaddedIntoTheFrame)
     EXPECT_TRUE(Has(plan.args, L"-ar", L"44100"));
     EXPECT_TRUE(Has(plan.args, L"-ac", L"2"));
     EXPECT_TRUE(Has(plan.args, L"-f", L"mp4"));
-    EXPECT_EQ(L"C:\\out\\clip.mp4", plan.args.back());
+    // Written under its unfinished name; the final name comes once the conversion completed.
+    EXPECT_EQ(L"C:\\out\\clip.reelmill-unfinished.mp4", plan.args.back());
+    EXPECT_EQ(L"C:\\out\\clip.mp4", plan.finalPath);
     EXPECT_DOUBLE_EQ(10.0, plan.totalSeconds);
 }
 
@@ -281,8 +283,12 @@ TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts)
     EXPECT_TRUE(Has(plan.args, L"-f", L"segment"));
     EXPECT_TRUE(Has(plan.args, L"-segment_time", L"600"));
     EXPECT_TRUE(Has(plan.args, L"-segment_format", L"mp4"));
-    EXPECT_EQ(L"C:\\out\\clip_%d.mp4", plan.args.back());
-    EXPECT_EQ(L"C:\\out\\clip_1.mp4", plan.outputPath);
+    // Each piece under its unfinished name until the conversion completed.
+    EXPECT_EQ(L"C:\\out\\clip_%d.reelmill-unfinished.mp4", plan.args.back());
+    EXPECT_EQ(L"C:\\out\\clip_1.reelmill-unfinished.mp4", plan.outputPath);
+    EXPECT_EQ(L"C:\\out\\clip.mp4", plan.finalPath);
+    EXPECT_EQ(L"C:\\out\\clip", plan.pieceBase);
+    EXPECT_EQ(L".mp4", plan.pieceExtension);
 }
 
 TEST(ConvertPlanBuild, UnmappableValuesAreNamed)

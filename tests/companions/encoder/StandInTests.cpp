@@ -4,9 +4,12 @@
 #include <cmath>
 #include "EncoderTestMedia.h"
 #include "ProxyHarness.h"
+#include "companions/encoder/ConvertJob.h"
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "protocol/UnfinishedOutput.h"
 
 using namespace encodertest;
 
@@ -230,6 +233,7 @@ TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile)
     EXPECT_EQ("aac", result.Audio()[0]->codec);
     EXPECT_NEAR(3.0, result.duration, 0.2);
     ::DeleteFileW(output.c_str());
+    ::DeleteFileW(UnfinishedOutputPath(output).c_str());
 }
 
 TEST_F(StandInTest, TrimCropVolumeAndOverlayReachTheOutput)
@@ -306,6 +310,7 @@ TEST_F(StandInTest, CombinedTaskReportsEachInputDone)
     EXPECT_NEAR(5.0, result.duration, 0.3);
     EXPECT_EQ(320, result.Video()->width);
     ::DeleteFileW(output.c_str());
+    ::DeleteFileW(UnfinishedOutputPath(output).c_str());
 }
 
 TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish)
@@ -392,6 +397,7 @@ TEST_F(StandInTest, StopEndsTheConversionAsStopped)
     EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"conversion stopped"));
     ::DeleteFileW(output.c_str());
+    ::DeleteFileW(UnfinishedOutputPath(output).c_str());
 }
 
 TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
@@ -435,6 +441,7 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
     EXPECT_EQ(ENCODER_STOPPED, harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState);
     ::DeleteFileW(output.c_str());
+    ::DeleteFileW(UnfinishedOutputPath(output).c_str());
 }
 
 TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder)
@@ -453,6 +460,7 @@ TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder)
     harness.Process().Terminate();
     EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
     ::DeleteFileW(output.c_str());
+    ::DeleteFileW(UnfinishedOutputPath(output).c_str());
 }
 
 TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess)
@@ -592,3 +600,23 @@ TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles)
 }
 
 } // namespace
+
+TEST(StandInFinalNames, AFileOfTheFinalNameIsNeverReplaced)
+{
+    EnsureToolHost();
+    const std::wstring final = MediaFolder() + L"named.mp4";
+    const std::wstring written = UnfinishedOutputPath(final);
+    ASSERT_TRUE(testsupport::WriteFileBytes(written, "converted"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(final, "the user's"));
+    std::wstring error;
+    EXPECT_FALSE(GiveFinalNames({OutputFile{written, final}}, error));
+    EXPECT_NE(std::wstring::npos, error.find(L"is taken by another file")) << WideToUtf8(error);
+    EXPECT_EQ("the user's", testsupport::ReadFileBytes(final));
+    EXPECT_EQ("converted", testsupport::ReadFileBytes(written));
+
+    ASSERT_TRUE(::DeleteFileW(final.c_str()));
+    EXPECT_TRUE(GiveFinalNames({OutputFile{written, final}}, error)) << WideToUtf8(error);
+    EXPECT_EQ("converted", testsupport::ReadFileBytes(final));
+    EXPECT_FALSE(testsupport::FileExists(written));
+    ::DeleteFileW(final.c_str());
+}

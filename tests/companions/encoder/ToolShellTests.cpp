@@ -243,7 +243,7 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
         LinuxPath(TempFolder()) + L"EncoderProxy_" + std::to_wstring(harness.Process().Id()) + L"_[0-9]*/";
     ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the probe went to the encoder's tool shell";
     harness.Process().Terminate();
-    // The shell sees the heartbeat stop within its 5 s look-out period.
+    // The shell sees the encoder end.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots).empty(); }));
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(roots).empty(); }));
 }
