@@ -207,9 +207,13 @@ TEST_F(MainWindowLook, DisabledButtonsShowTheirGreyThirdBitmapOverWhatLiesBehind
     MemoryCanvas before(windowRect.right - windowRect.left, windowRect.bottom - windowRect.top);
     ASSERT_TRUE(CaptureScreen(windowRect, before));
 
-    // Disabled from outside, as a job disables them, and the window repainted as it then is.
-    for (const PictureButton& b : kPictureButtons) ::EnableWindow(Control(b.id), FALSE);
-    ::InvalidateRect(window, nullptr, TRUE);
+    // Disabled from outside, as a job disables them, each repainted as it then is (the window's own
+    // repaint would erase the buttons before they paint again: the screen is read once they have).
+    for (const PictureButton& b : kPictureButtons)
+    {
+        ::EnableWindow(Control(b.id), FALSE);
+        ::InvalidateRect(Control(b.id), nullptr, TRUE);
+    }
     for (size_t i = 0; i < count; ++i)
     {
         const PictureButton& b = kPictureButtons[i];
@@ -244,8 +248,11 @@ TEST_F(MainWindowLook, DisabledButtonsShowTheirGreyThirdBitmapOverWhatLiesBehind
     EXPECT_TRUE(after.SavePng((shots + L"\\main-window-buttons-disabled.png").c_str()));
 
     // Enabled again, each button shows exactly what it showed before.
-    for (const PictureButton& b : kPictureButtons) ::EnableWindow(Control(b.id), TRUE);
-    ::InvalidateRect(window, nullptr, TRUE);
+    for (const PictureButton& b : kPictureButtons)
+    {
+        ::EnableWindow(Control(b.id), TRUE);
+        ::InvalidateRect(Control(b.id), nullptr, TRUE);
+    }
     for (size_t i = 0; i < count; ++i)
     {
         SCOPED_TRACE(kPictureButtons[i].name);
