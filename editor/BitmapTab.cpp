@@ -3,7 +3,15 @@
 namespace
 {
 const COLORREF kStripTransparent = RGB(0xFF, 0x00, 0xFF);
-}
+// The strip pictures' geometry: a tab's face keeps this far from its zone's sides, the others'
+// faces start lower than the selected one's, and a line along the bottom marks the strip's edge.
+const int kCaptionSideInset = 4;
+const int kSelectedFaceTop = 1;
+const int kOtherFaceTop = 5;
+const int kBottomEdge = 2;
+const COLORREF kSelectedCaption = RGB(40, 60, 110);
+const COLORREF kOtherCaption = RGB(100, 105, 120);
+} // namespace
 
 BEGIN_MESSAGE_MAP(CBitmapTab, CButtonST)
     ON_CONTROL_REFLECT_EX(BN_CLICKED, &CBitmapTab::OnClicked)
@@ -66,6 +74,47 @@ int CBitmapTab::TabFromX(int x) const
     if (x < client.left || x >= client.right) return -1;
     const int tabWidth = client.Width() / m_nTabCount;
     return (x - client.left) / tabWidth;
+}
+
+CString CBitmapTab::GetTabCaption(int index) const
+{
+    CString caption;
+    if (index < 0 || index >= m_pages.GetSize()) return caption;
+    CDialog* page = m_pages.GetAt(index);
+    if (page != nullptr && page->GetSafeHwnd() != NULL) page->GetWindowText(caption);
+    return caption;
+}
+
+CRect CBitmapTab::CaptionRect(int index) const
+{
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    if (m_nTabCount <= 0 || index < 0 || index >= m_nTabCount) return CRect();
+    const int tabWidth = client.Width() / m_nTabCount;
+    const int left = client.left + index * tabWidth;
+    const int top = client.top + (index == m_nCurrentPage ? kSelectedFaceTop : kOtherFaceTop);
+    return CRect(left + kCaptionSideInset, top, left + tabWidth - kCaptionSideInset, client.bottom - kBottomEdge);
+}
+
+void CBitmapTab::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    CButtonST::DrawItem(lpDrawItemStruct);
+    HDC dc = lpDrawItemStruct->hDC;
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font != NULL ? ::SelectObject(dc, font) : NULL;
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = ::GetTextColor(dc);
+    for (int i = 0; i < m_nTabCount; ++i)
+    {
+        const CString caption = GetTabCaption(i);
+        if (caption.IsEmpty()) continue;
+        CRect rect = CaptionRect(i);
+        ::SetTextColor(dc, i == m_nCurrentPage ? kSelectedCaption : kOtherCaption);
+        ::DrawTextW(dc, caption, caption.GetLength(), &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    ::SetTextColor(dc, oldColour);
+    ::SetBkMode(dc, oldMode);
+    if (oldFont != NULL) ::SelectObject(dc, oldFont);
 }
 
 BOOL CBitmapTab::OnClicked()

@@ -1,6 +1,6 @@
 #pragma once
-// One bitmap button acting as a tab strip: equal zones across the button select pages, and the
-// strip bitmap shows which tab is selected.
+// One bitmap button acting as a tab strip: equal zones across the button select pages, the strip
+// bitmap shows which tab is selected, and each tab carries its page's caption.
 #include <afxwin.h>
 #include <afxtempl.h>
 #include "widgets/ownerdraw/CButtonST.h"
@@ -20,6 +20,14 @@ public:
     int GetPageCount() const { return m_nPageCount; }
     // The page a client x coordinate selects, or -1 outside the strip or with no tabs.
     int TabFromX(int x) const;
+    // A tab's caption: its page's window text (the caption of the page's template), as property
+    // pages name their tabs; empty without a page.
+    CString GetTabCaption(int index) const;
+    // Where tab `index` writes its caption: its zone of the strip inside the tab's edges, below the
+    // top edge of its face (the selected tab stands higher than the others). Empty with no tabs.
+    CRect CaptionRect(int index) const;
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
 protected:
     afx_msg BOOL OnClicked();

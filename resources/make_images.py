@@ -373,22 +373,24 @@ def stop_button(look):
     return c.keyed(MAGENTA)
 
 
-def small_button(kind):
+def small_button(kind, look="out"):
+    """A preview button: look is 'out' (normal) or 'disabled' (the same drawing in grey)."""
     c = Canvas(20, 20)
-    c.fill(rrect(0.5, 0.5, 19.5, 19.5, 3), vgrad((250, 250, 252), (200, 205, 215), 0, 20))
-    c.fill(minus(rrect(0.5, 0.5, 19.5, 19.5, 3), rrect(1.5, 1.5, 18.5, 18.5, 2.2)), solid((120, 125, 140)))
+    filt = grey if look == "disabled" else None
+    c.fill(rrect(0.5, 0.5, 19.5, 19.5, 3), vgrad((250, 250, 252), (200, 205, 215), 0, 20), filt)
+    c.fill(minus(rrect(0.5, 0.5, 19.5, 19.5, 3), rrect(1.5, 1.5, 18.5, 18.5, 2.2)), solid((120, 125, 140)), filt)
     dark = (40, 60, 110)
     if kind == "play":
-        c.fill(poly([(7, 5), (15, 10), (7, 15)]), solid(dark))
+        c.fill(poly([(7, 5), (15, 10), (7, 15)]), solid(dark), filt)
     elif kind == "pause":
-        c.fill(union(rect(6, 5, 8.8, 15), rect(11.2, 5, 14, 15)), solid(dark))
+        c.fill(union(rect(6, 5, 8.8, 15), rect(11.2, 5, 14, 15)), solid(dark), filt)
     elif kind == "stop":
-        c.fill(rect(6, 6, 14, 14), solid(dark))
+        c.fill(rect(6, 6, 14, 14), solid(dark), filt)
     elif kind == "snapshot":
-        c.fill(rrect(3.5, 7, 16.5, 15.5, 1.5), solid(dark))
-        c.fill(rect(7, 5, 12, 7.5), solid(dark))
-        c.fill(circle(10, 11.2, 3), solid((200, 220, 255)))
-        c.fill(circle(10, 11.2, 1.6), solid(dark))
+        c.fill(rrect(3.5, 7, 16.5, 15.5, 1.5), solid(dark), filt)
+        c.fill(rect(7, 5, 12, 7.5), solid(dark), filt)
+        c.fill(circle(10, 11.2, 3), solid((200, 220, 255)), filt)
+        c.fill(circle(10, 11.2, 1.6), solid(dark), filt)
     return c.keyed(MAGENTA)
 
 
@@ -748,6 +750,9 @@ def main():
         write_bmp(os.path.join(IMAGES, "stop_%s.bmp" % look), stop_button(look))
     for kind in ("play", "pause", "stop", "snapshot"):
         write_bmp(os.path.join(IMAGES, kind + ".bmp"), small_button(kind))
+        # "stop_disabled.bmp" is the job's stop button; the preview's stop has a name of its own.
+        disabled = "stop_preview" if kind == "stop" else kind
+        write_bmp(os.path.join(IMAGES, disabled + "_disabled.bmp"), small_button(kind, "disabled"))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
     for name, icon, image_id in (("burn_disc", disc_icon, 18180), ("cancel", cancel_icon, 18181),

@@ -47,6 +47,11 @@
 #define IDB_PSP_OUT 176
 #define IDB_PSP_IN 177
 #define IDB_PSP_DISABLED 178
+// The preview buttons' disabled looks (their third bitmaps).
+#define IDB_PLAY_DISABLED 179
+#define IDB_PAUSE_DISABLED 180
+#define IDB_STOP_PLAY_DISABLED 181
+#define IDB_SNAPSHOT_DISABLED 182
 #define IDB_BURN_DISABLED 183
 #define IDB_BURN_OUT 184
 #define IDB_BURN_IN 185

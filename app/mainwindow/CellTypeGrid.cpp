@@ -93,7 +93,7 @@ int CCellTypeGrid::RowHeightFor(const struCGridRow& row)
     for (const auto& cell : cells)
     {
         if (cell.text->IsEmpty()) continue;
-        RECT rect = {0, 0, GetColumnWidth(cell.col) - kCellFrame, 0};
+        RECT rect = FileListTextRect(RECT{0, 0, GetColumnWidth(cell.col) - kCellFrame, 0});
         ::DrawTextW(dc, *cell.text, cell.text->GetLength(), &rect,
                     DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
         height = std::max(height, static_cast<int>(rect.bottom - rect.top) + kCellFrame + kTextAir);

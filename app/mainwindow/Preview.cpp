@@ -24,7 +24,8 @@ void CreelmillDlg::SetPlayButtonLook(BOOL bPauseLook)
 {
     if (m_btnPlay.GetSafeHwnd() == NULL) return;
     const UINT bitmap = bPauseLook ? IDB_PAUSE : IDB_PLAY;
-    m_btnPlay.SetBitmaps(bitmap, kButtonKey, bitmap, kButtonKey, bitmap, kButtonKey);
+    const UINT disabled = bPauseLook ? IDB_PAUSE_DISABLED : IDB_PLAY_DISABLED;
+    m_btnPlay.SetBitmaps(bitmap, kButtonKey, bitmap, kButtonKey, disabled, kButtonKey);
     m_btnPlay.SetTooltipText(bPauseLook ? GetLangSectionString(_T("Movie Editor"), 10005, _T("Pause"))
                                         : GetLangSectionString(_T("Movie Editor"), 10004, _T("Play")),
                              TRUE);

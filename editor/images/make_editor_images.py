@@ -56,19 +56,9 @@ def glyph_capture(c, colour):
     c.fill(mi.circle(10, 11.2, 1.6), mi.solid(colour))
 
 
-def tab_glyph(index, x0, colour):
-    """The picture of a tab: scissors for trimming, a corner frame for cropping, a T for texts."""
-    if index == 0:
-        return [(mi.circle(x0 + 8, 19, 3), colour), (mi.circle(x0 + 8, 11, 3), colour),
-                (mi.line(x0 + 10, 12, x0 + 20, 18, 1.6), colour), (mi.line(x0 + 10, 18, x0 + 20, 12, 1.6), colour)]
-    if index == 1:
-        return [(mi.union(mi.rect(x0 + 7, 6, x0 + 9, 21), mi.rect(x0 + 7, 19, x0 + 22, 21)), colour),
-                (mi.union(mi.rect(x0 + 11, 9, x0 + 24, 11), mi.rect(x0 + 22, 9, x0 + 24, 24)), colour)]
-    return [(mi.union(mi.rect(x0 + 6, 7, x0 + 22, 10), mi.rect(x0 + 12.5, 7, x0 + 15.5, 23)), colour)]
-
-
 def tab_strip(selected, count=3, width=204, height=30):
-    """One bitmap of the whole strip with tab `selected` raised."""
+    """One bitmap of the whole strip with tab `selected` raised. The tab strip writes each page's
+    caption onto its tab."""
     c = mi.Canvas(width, height)
     tab = width // count
     for i in range(count):
@@ -80,12 +70,6 @@ def tab_strip(selected, count=3, width=204, height=30):
             c.fill(mi.rrect(x0 + 2, 5, x0 + tab - 2, height, 4), mi.vgrad((225, 228, 235), (190, 195, 205), 0, height))
             edge = (130, 135, 150)
         c.fill(mi.rect(x0, height - 1.5, x0 + tab, height), mi.solid(edge))
-        colour = DARK if i == selected else (100, 105, 120)
-        for shape, paint in tab_glyph(i, x0 + tab // 2 - 14, colour):
-            c.fill(shape, mi.solid(paint))
-        # A bar under the tab's picture marks which page it stands for.
-        for k in range(i + 1):
-            c.fill(mi.rect(x0 + tab // 2 + 12 + k * 4, 18, x0 + tab // 2 + 14 + k * 4, 22), mi.solid(colour))
     return c.keyed(mi.MAGENTA)
 
 

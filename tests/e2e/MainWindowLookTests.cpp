@@ -1,8 +1,14 @@
 // Reelmill.exe's main window as a user first sees it, started from a fresh program folder: every
-// control with its text and picture, and the language list switching the texts.
+// control with its text and picture, the language list switching the texts, and the buttons a job
+// disables showing their grey disabled pictures (both looks kept as build/screenshots/main-window-
+// buttons-<look>.png).
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 #include "support/ExternalProcess.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
@@ -94,6 +100,175 @@ TEST_F(MainWindowLook, AFreshProgramFolderShowsEveryControlWithItsTextAndPicture
         size_t colours = 0;
         EXPECT_TRUE(PumpUntil([&] { return (colours = ColoursOf(id)) > 12u; })) << id << ": " << colours;
     }
+}
+
+// A bitmap resource of the program's executable, read as rows of pixels.
+struct ProgramBitmap
+{
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+ProgramBitmap LoadProgramBitmap(HMODULE program, int id)
+{
+    ProgramBitmap bitmap;
+    HBITMAP handle = static_cast<HBITMAP>(::LoadImageW(program, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+    if (handle == nullptr) return bitmap;
+    BITMAP info = {};
+    ::GetObjectW(handle, sizeof(info), &info);
+    MemoryCanvas canvas(info.bmWidth, info.bmHeight);
+    HDC source = ::CreateCompatibleDC(canvas.dc());
+    HGDIOBJ old = ::SelectObject(source, handle);
+    ::BitBlt(canvas.dc(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    ::SelectObject(source, old);
+    ::DeleteDC(source);
+    ::DeleteObject(handle);
+    bitmap.width = info.bmWidth;
+    bitmap.height = info.bmHeight;
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x) bitmap.pixels.push_back(canvas.Pixel(x, y));
+    return bitmap;
+}
+
+bool IsGrey(COLORREF colour)
+{
+    return GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour);
+}
+
+// The buttons a job disables that show pictures: the out bitmap they show when idle and the third
+// bitmap, their disabled look, with the colour that is transparent in both.
+struct PictureButton
+{
+    int id;
+    const char* name;
+    int outBitmap, disabledBitmap;
+    COLORREF key;
+};
+const PictureButton kPictureButtons[] = {
+    {1006, "about", 134, 136, RGB(0, 0, 255)},      {1007, "help", 143, 145, RGB(0, 0, 255)},
+    {1008, "home page", 146, 148, RGB(0, 0, 255)},  {1121, "general settings", 220, 222, RGB(0, 0, 255)},
+    {1044, "play", 169, 179, RGB(255, 0, 255)},     {1045, "stop", 167, 181, RGB(255, 0, 255)},
+    {1050, "snapshot", 175, 182, RGB(255, 0, 255)},
+};
+
+TEST_F(MainWindowLook, DisabledButtonsShowTheirGreyThirdBitmapOverWhatLiesBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    HMODULE program = ::LoadLibraryExW(folder.File(L"Reelmill.exe").c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, program);
+    ::SetForegroundWindow(window);
+    ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
+
+    const size_t count = std::size(kPictureButtons);
+    std::vector<ProgramBitmap> outs, disableds;
+    std::vector<std::unique_ptr<MemoryCanvas>> enabledLooks;
+    std::vector<RECT> rects;
+    for (const PictureButton& b : kPictureButtons)
+    {
+        SCOPED_TRACE(b.name);
+        outs.push_back(LoadProgramBitmap(program, b.outBitmap));
+        disableds.push_back(LoadProgramBitmap(program, b.disabledBitmap));
+        const ProgramBitmap &out = outs.back(), &disabled = disableds.back();
+        // The disabled picture is the out picture in grey: the same shape, other pixels, all grey.
+        ASSERT_GT(out.width, 0);
+        ASSERT_EQ(out.width, disabled.width);
+        ASSERT_EQ(out.height, disabled.height);
+        size_t drawn = 0, changed = 0;
+        for (size_t i = 0; i < out.pixels.size(); ++i)
+        {
+            ASSERT_EQ(out.pixels[i] == b.key, disabled.pixels[i] == b.key) << "pixel " << i;
+            if (disabled.pixels[i] == b.key) continue;
+            ++drawn;
+            EXPECT_TRUE(IsGrey(disabled.pixels[i])) << "pixel " << i;
+            if (disabled.pixels[i] != out.pixels[i]) ++changed;
+        }
+        EXPECT_GT(changed, drawn * 9 / 10);
+
+        RECT rect;
+        ::GetWindowRect(Control(b.id), &rect);
+        rects.push_back(rect);
+        enabledLooks.push_back(std::make_unique<MemoryCanvas>(rect.right - rect.left, rect.bottom - rect.top));
+        MemoryCanvas& look = *enabledLooks.back();
+        // Idle and enabled, the button shows its out picture.
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                if (!CaptureScreen(rect, look)) return false;
+                for (int y = 0; y < std::min(out.height, look.height()); ++y)
+                    for (int x = 0; x < std::min(out.width, look.width()); ++x)
+                        if (out.At(x, y) != b.key && look.Pixel(x, y) != out.At(x, y)) return false;
+                return true;
+            }));
+    }
+    RECT windowRect;
+    ::GetWindowRect(window, &windowRect);
+    MemoryCanvas before(windowRect.right - windowRect.left, windowRect.bottom - windowRect.top);
+    ASSERT_TRUE(CaptureScreen(windowRect, before));
+
+    // Disabled from outside, as a job disables them, each repainted as it then is (the window's own
+    // repaint would erase the buttons before they paint again: the screen is read once they have).
+    for (const PictureButton& b : kPictureButtons)
+    {
+        ::EnableWindow(Control(b.id), FALSE);
+        ::InvalidateRect(Control(b.id), nullptr, TRUE);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const PictureButton& b = kPictureButtons[i];
+        SCOPED_TRACE(b.name);
+        const ProgramBitmap& disabled = disableds[i];
+        const MemoryCanvas& enabled = *enabledLooks[i];
+        MemoryCanvas look(enabled.width(), enabled.height());
+        // The disabled picture where it is drawn, what lay behind the button where it is transparent.
+        auto showsDisabledLook = [&]
+        {
+            if (!CaptureScreen(rects[i], look)) return false;
+            for (int y = 0; y < std::min(disabled.height, look.height()); ++y)
+                for (int x = 0; x < std::min(disabled.width, look.width()); ++x)
+                {
+                    const COLORREF wanted = disabled.At(x, y) == b.key ? enabled.Pixel(x, y) : disabled.At(x, y);
+                    if (look.Pixel(x, y) != wanted) return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE(PumpUntil(showsDisabledLook));
+        int differing = 0;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                if (look.Pixel(x, y) != enabled.Pixel(x, y)) ++differing;
+        EXPECT_GT(differing, disabled.width * disabled.height / 4) << "disabled looks like enabled";
+    }
+    MemoryCanvas after(before.width(), before.height());
+    ASSERT_TRUE(CaptureScreen(windowRect, after));
+    const std::wstring shots = ThisExecutableFolder() + L"\\..\\screenshots";
+    ::CreateDirectoryW(shots.c_str(), nullptr);
+    EXPECT_TRUE(before.SavePng((shots + L"\\main-window-buttons-enabled.png").c_str()));
+    EXPECT_TRUE(after.SavePng((shots + L"\\main-window-buttons-disabled.png").c_str()));
+
+    // Enabled again, each button shows exactly what it showed before.
+    for (const PictureButton& b : kPictureButtons)
+    {
+        ::EnableWindow(Control(b.id), TRUE);
+        ::InvalidateRect(Control(b.id), nullptr, TRUE);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(kPictureButtons[i].name);
+        const MemoryCanvas& enabled = *enabledLooks[i];
+        MemoryCanvas look(enabled.width(), enabled.height());
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                if (!CaptureScreen(rects[i], look)) return false;
+                for (int y = 0; y < look.height(); ++y)
+                    for (int x = 0; x < look.width(); ++x)
+                        if (look.Pixel(x, y) != enabled.Pixel(x, y)) return false;
+                return true;
+            }));
+    }
+    ::FreeLibrary(program);
 }
 
 TEST_F(MainWindowLook, ChoosingASecondLanguageFileRewritesTheTexts)

@@ -749,6 +749,9 @@ int CButtonST::ChosenImage(bool threeBitmaps) const
     const bool hasOut = threeBitmaps || m_bitmaps[0].image ? m_bitmaps[1].image != NULL : m_icons[1].icon != NULL;
     if (threeBitmaps)
     {
+        // The dialogs give their disabled look as the third bitmap: without it a disabled button
+        // would look exactly like an enabled one.
+        if (m_disabled && m_showDisabledBitmap) return 2;
         if (m_checkBox) return m_pressed ? 0 : (hasOut ? 1 : 0);
         if (m_pressed) return 2;
         if (m_hovered) return 0;
@@ -841,8 +844,8 @@ void CButtonST::PaintBitmap(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* capt
     ::SetBkColor(workDC, RGB(255, 255, 255));
     ::SetTextColor(workDC, RGB(0, 0, 0));
 
-    // A transparent button keeps its see-through look while disabled: only an opaque one shows its
-    // image on the dark face.
+    // A transparent button keeps its see-through face while disabled (its image is then the disabled
+    // one, chosen above); only an opaque one shows its image on the dark face.
     if (disabled && m_showDisabledBitmap && !m_transparent)
     {
         HBRUSH face = ::CreateSolidBrush(kFaceBehindBitmap);

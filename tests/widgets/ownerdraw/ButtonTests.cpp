@@ -78,7 +78,7 @@ TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
         {"idle shows the out bitmap", false, 0, RGB(0, 0, 255), kCanvas},
         {"hover shows the in bitmap", true, 0, RGB(0, 255, 0), kCanvas},
         {"pressed shows the pressed bitmap", true, ODS_SELECTED, RGB(255, 0, 0), kCanvas},
-        {"disabled draws the out bitmap on the dark face", false, ODS_DISABLED, RGB(0, 0, 255), RGB(73, 76, 104)},
+        {"disabled draws the third bitmap on the dark face", false, ODS_DISABLED, RGB(255, 0, 0), RGB(73, 76, 104)},
     };
     MemoryCanvas canvas(kWidth, kHeight);
     for (const Row& row : rows)
@@ -102,21 +102,40 @@ TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
     }
 }
 
-TEST_F(ButtonFixture, ATransparentButtonKeepsItsSeeThroughLookWhileDisabled)
+// The main window's round and preview buttons: transparent, three bitmaps, the third their
+// disabled look. Disabled, a button shows that bitmap with what lies behind it around it; pressed,
+// it shows the same bitmap; idle and enabled, its out bitmap.
+TEST_F(ButtonFixture, ATransparentDisabledButtonShowsItsThirdBitmapOverItsSeeThroughFace)
 {
     SetThreeBitmaps();
     button.SetTransparent(FALSE);
     button.SendMessage(WM_MOUSELEAVE);
-    MemoryCanvas enabled(kWidth, kHeight), disabled(kWidth, kHeight);
+    MemoryCanvas enabled(kWidth, kHeight), disabled(kWidth, kHeight), pressed(kWidth, kHeight);
     Draw(enabled, 0);
     Draw(disabled, ODS_DISABLED);
-    // The image as when enabled, and around it what lies behind: no dark square.
-    EXPECT_EQ(RGB(0, 0, 255), disabled.Pixel(20, 15));
+    Draw(pressed, ODS_SELECTED);
+    EXPECT_EQ(RGB(0, 0, 255), enabled.Pixel(20, 15));
+    EXPECT_EQ(RGB(255, 0, 0), disabled.Pixel(20, 15));
+    EXPECT_EQ(RGB(255, 0, 0), pressed.Pixel(20, 15));
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (enabled.Pixel(x, y) != disabled.Pixel(x, y)) ++differing;
+            EXPECT_EQ(pressed.Pixel(x, y), disabled.Pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(20 * 14, differing) << "exactly the image differs";
+    // Around the image, what lies behind: no dark square.
     for (POINT at : {POINT{0, 0}, POINT{kWidth - 1, kHeight - 1}, POINT{5, 15}, POINT{20, 3}})
     {
         EXPECT_EQ(kCanvas, disabled.Pixel(at.x, at.y)) << at.x << "," << at.y;
         EXPECT_EQ(enabled.Pixel(at.x, at.y), disabled.Pixel(at.x, at.y)) << at.x << "," << at.y;
     }
+    // A button that is asked not to show a disabled look keeps its idle one.
+    button.SetShowDisabledBitmap(FALSE);
+    MemoryCanvas plain(kWidth, kHeight);
+    Draw(plain, ODS_DISABLED);
+    EXPECT_EQ(RGB(0, 0, 255), plain.Pixel(20, 15));
 }
 
 TEST_F(ButtonFixture, SetBitmapsResetsPressedOffsetAndReportsFailures)
