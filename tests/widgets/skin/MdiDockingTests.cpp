@@ -427,10 +427,15 @@ TEST_F(MdiDocking, ClosingTheFrameUndocksEveryChildFirst)
     ASSERT_NE(nullptr, second);
     ASSERT_TRUE(first->SetDocked(TRUE));
     ASSERT_TRUE(second->SetDocked(TRUE, CBRS_ALIGN_BOTTOM));
+    // The frame object goes with its window: only its handle is asked afterwards.
     frame->SendMessage(WM_CLOSE);
-    EXPECT_FALSE(::IsWindow(frame->m_hWnd) && frame->IsWindowVisible());
+    EXPECT_FALSE(::IsWindow(hFrame));
     ASSERT_EQ(2u, g_closingViews.size());
-    for (const ClosingView& view : g_closingViews) EXPECT_TRUE(view.inChild);
+    for (const ClosingView& view : g_closingViews)
+    {
+        EXPECT_TRUE(view.inChild);
+        EXPECT_FALSE(view.childDocked);
+    }
 }
 
 TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)
