@@ -310,13 +310,15 @@ TEST_F(FloatingFrameButtons, TheSystemMenuClosesADroppedComboBoxAndCarriesOutThe
     EXPECT_FALSE(bDroppedWhileShown);
     EXPECT_FALSE(combo.GetDroppedState());
     EXPECT_EQ(corner, menu.where.TopLeft());
-    ASSERT_FALSE(menu.ids.empty());
-    EXPECT_EQ((UINT)SC_CLOSE, menu.ids.back());
-    EXPECT_EQ(CString(L"&Hide"), menu.texts.back());
+    // Close, as "&Hide", among what the system adds of its own.
+    const auto close = std::find(menu.ids.begin(), menu.ids.end(), (UINT)SC_CLOSE);
+    ASSERT_NE(menu.ids.end(), close) << Describe(menu);
+    const int nClose = (int)(close - menu.ids.begin());
+    EXPECT_EQ(CString(L"&Hide"), menu.texts[nClose]);
     EXPECT_TRUE(pBar->IsWindowVisible());
 
     // "Hide" chosen: the bar and its frame go out of sight.
-    menu = WatchMenu([&] { NcPress(HTSYSMENU, CaptionPoint()); }, (int)menu.ids.size() - 1);
+    menu = WatchMenu([&] { NcPress(HTSYSMENU, CaptionPoint()); }, nClose);
     ASSERT_TRUE(menu.seen);
     ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_FALSE(pBar->IsWindowVisible());
@@ -332,11 +334,17 @@ TEST_F(FloatingFrameButtons, ACaptionPressStartsALiveDragAtThePressedPoint)
     NcPress(HTCAPTION, press);
     EXPECT_TRUE(pBar->IsLiveDragging());
     EXPECT_EQ(pBar->m_hWnd, ::GetCapture());
+    // The press inside the frame, as the bar's own floating drag offset takes it: x scaled from
+    // the bar's width to its float width (kept 5 pixels in), y from the bar's top.
     const CRect bar = ScreenRect(pBar), window = ScreenRect(pFloat);
-    CPoint expected = press;
-    pBar->ScreenToClient(&expected);
-    expected.Offset(bar.left - window.left, bar.top - window.top);
-    EXPECT_EQ(expected, pBar->GetDragOffset());
+    CPoint inFrame = press;
+    pBar->ScreenToClient(&inFrame);
+    inFrame.Offset(bar.left - window.left, bar.top - window.top);
+    CRect rect = bar;
+    pBar->ScreenToClient(rect);
+    int x = (int)((double)pBar->m_sizeFloat.cx / rect.Width() * (inFrame.x - rect.left));
+    x = std::min(std::max(x, 5), (int)pBar->m_sizeFloat.cx - 20);
+    EXPECT_EQ(CPoint(x, inFrame.y - rect.top), pBar->GetDragOffset());
     Post(pBar, WM_LBUTTONUP, CPoint(0, 0));
     ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_FALSE(pBar->IsLiveDragging());

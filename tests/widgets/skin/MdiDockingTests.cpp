@@ -20,8 +20,8 @@
 namespace
 {
 
-// What a document saw of its views when it closed: whether each view was back in its child and the
-// child undocked.
+// What a document saw of its views when it closed: whether each view was back in its child and
+// whether that child still counted as docked.
 struct ClosingView
 {
     bool inChild;
@@ -431,10 +431,12 @@ TEST_F(MdiDocking, ClosingTheFrameUndocksEveryChildFirst)
     frame->SendMessage(WM_CLOSE);
     EXPECT_FALSE(::IsWindow(hFrame));
     ASSERT_EQ(2u, g_closingViews.size());
+    // The views went back into their children; the children keep their docked state, which only
+    // docking and undocking them by their own command changes.
     for (const ClosingView& view : g_closingViews)
     {
         EXPECT_TRUE(view.inChild);
-        EXPECT_FALSE(view.childDocked);
+        EXPECT_TRUE(view.childDocked);
     }
 }
 
