@@ -183,7 +183,6 @@ TEST_F(ShortcutBarMouseAndMenu, ContextMenusWithoutAnExpandedGroup)
     ContextMenuAt(HeaderCentre(groups[0]));
     EXPECT_EQ((std::vector<Entry>{{large, true}, {small, false}}), menu);
     bar.SendMessage(WM_COMMAND, ID_SHB_SMALLICONS, 0);
-    bar.SendMessage(WM_COMMAND, ID_SHB_LARGEICONS, 0);
     EXPECT_EQ(SHB_VIEW_LARGEICON, bar.GetGroupView(groups[0]));
     EXPECT_EQ(SHB_VIEW_SMALLICON, bar.GetGroupView(groups[1]));
     EXPECT_EQ(NULL, bar.GetExpandedGroup());
