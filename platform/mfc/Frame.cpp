@@ -584,24 +584,42 @@ LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
     return TRUE;
 }
 
+namespace
+{
+// The combo box that a window belongs to: the combo box itself or its edit; NULL for any other.
+HWND ComboBoxOf(HWND hWnd)
+{
+    wchar_t szClass[16] = {};
+    ::GetClassNameW(hWnd, szClass, 16);
+    if (::lstrcmpiW(szClass, L"ComboBox") == 0) return hWnd;
+    if (::lstrcmpiW(szClass, L"Edit") != 0) return NULL;
+    HWND hWndParent = ::GetParent(hWnd);
+    if (hWndParent == NULL) return NULL;
+    ::GetClassNameW(hWndParent, szClass, 16);
+    return ::lstrcmpiW(szClass, L"ComboBox") == 0 ? hWndParent : NULL;
+}
+} // namespace
+
 void AFXAPI AfxCancelModes(HWND hWndRcvr)
 {
-    HWND hWndCancel = ::GetFocus();
-    if (hWndCancel == NULL || hWndCancel == hWndRcvr) return;
-    wchar_t szClass[16] = {};
-    ::GetClassNameW(hWndCancel, szClass, 16);
-    // The edit of a combo box stands for its combo box.
-    if (::lstrcmpiW(szClass, L"Edit") == 0)
+    // A combo box with the focus closes its dropped list, unless the message is for the combo box,
+    // its edit or that list.
+    HWND hWndFocus = ::GetFocus();
+    HWND hWndCombo = hWndFocus != NULL ? ComboBoxOf(hWndFocus) : NULL;
+    HWND hWndList = NULL;
+    if (hWndCombo != NULL)
     {
-        HWND hWndParent = ::GetParent(hWndCancel);
-        if (hWndParent == NULL || hWndParent == hWndRcvr) return;
-        ::GetClassNameW(hWndParent, szClass, 16);
-        if (::lstrcmpiW(szClass, L"ComboBox") != 0) return;
-        hWndCancel = hWndParent;
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof(info);
+        if (::GetComboBoxInfo(hWndCombo, &info)) hWndList = info.hwndList;
+        const BOOL bForCombo =
+            hWndRcvr != NULL && (hWndRcvr == hWndFocus || hWndRcvr == hWndCombo || hWndRcvr == hWndList);
+        if (!bForCombo && ::SendMessageW(hWndCombo, CB_GETDROPPEDSTATE, 0, 0))
+            ::SendMessageW(hWndCombo, CB_SHOWDROPDOWN, FALSE, 0);
     }
-    ::GetClassNameW(hWndCancel, szClass, 16);
-    if (::lstrcmpiW(szClass, L"ComboBox") == 0)
-        ::SendMessageW(hWndCancel, CB_SHOWDROPDOWN, FALSE, 0);
-    else
-        ::SendMessageW(hWndCancel, WM_CANCELMODE, 0, 0);
+    // Whatever else holds the mouse (a drag, a pressed button) ends its mode; a dropped list is
+    // the combo box's own.
+    HWND hWndCapture = ::GetCapture();
+    if (hWndCapture != NULL && hWndCapture != hWndRcvr && (hWndList == NULL || hWndCapture != hWndList))
+        ::SendMessageW(hWndCapture, WM_CANCELMODE, 0, 0);
 }

@@ -335,7 +335,12 @@ LRESULT COXSHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (OnListNotify((NMHDR*)lParam, lHandled)) return lHandled;
             break;
         case SHBM_POPULATECONTEXTMENU: return OnPopulateContextMenu((SHBCONTEXTMENU*)lParam);
-        case LVM_EDITLABELW: return (LRESULT)EditLabel((int)wParam);
+        case LVM_EDITLABELW:
+        {
+            // As a list view answers: the edit's window, not the object.
+            COXSHBEdit* pEdit = EditLabel((int)wParam);
+            return (LRESULT)(pEdit != NULL ? pEdit->m_hWnd : NULL);
+        }
         case LVM_CREATEDRAGIMAGE:
         {
             // The caller owns the image list: its handle leaves the wrapper, which goes.

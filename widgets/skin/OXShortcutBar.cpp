@@ -302,6 +302,8 @@ BOOL COXShortcutBar::CopyGroupInfo(SHB_GROUPINFO* pTarget, const SHB_GROUPINFO* 
     if (nMask & SHBIF_ORDER)
     {
         if (!IsValidOrder(pSource->nOrder)) return FALSE;
+        // First, last and sorted place a new group; a kept group taking one would leave a gap.
+        if (!(nOptions & CopyKeepOrder) && pSource->nOrder < 0) return FALSE;
         if (!(nOptions & CopyKeepOrder) && pSource->nOrder != pTarget->nOrder)
         {
             // The group that holds the new order takes the old one.

@@ -394,9 +394,6 @@ protected:
     afx_msg void OnUpdateLargeIcons(CCmdUI* pCmdUI);
     afx_msg void OnUpdateSmallIcons(CCmdUI* pCmdUI);
     afx_msg void OnHeaderEditFinished(NMHDR* pNMHDR, LRESULT* pResult);
-    // The group the icon-view commands act on: the one the menu was opened for while it exists,
-    // else the expanded one.
-    HSHBGROUP GetViewCommandGroup() const;
     void ClearPressedGroup();
     void DragHeaderTo(CPoint point, HSHBGROUP hUnder);
     void DropHeader();

@@ -326,8 +326,10 @@ void COXShortcutBar::OnContextMenu(CWnd*, CPoint point)
     if (hGroup != NULL)
     {
         if (bEditGroups) ::AppendMenuW(hMenu, MF_SEPARATOR, 0, NULL);
-        // The checks show the view of the group the menu is for.
-        const BOOL bLarge = GetGroupView(hGroup) == SHB_VIEW_LARGEICON;
+        // The view commands act on the expanded group, so the checks show its view; with none
+        // expanded, the view of the group the menu is for.
+        const HSHBGROUP hViewGroup = m_hExpandedGroup != NULL ? m_hExpandedGroup : hGroup;
+        const BOOL bLarge = GetGroupView(hViewGroup) == SHB_VIEW_LARGEICON;
         ::AppendMenuW(hMenu, MF_STRING | (bLarge ? MF_CHECKED : MF_UNCHECKED), ID_SHB_LARGEICONS,
                       ShortcutBarMenuText(IDS_SHB_LARGEICONS, L"Large Icons"));
         ::AppendMenuW(hMenu, MF_STRING | (bLarge ? MF_UNCHECKED : MF_CHECKED), ID_SHB_SMALLICONS,
@@ -349,38 +351,28 @@ void COXShortcutBar::OnContextMenu(CWnd*, CPoint point)
     menu.DestroyMenu();
 }
 
-HSHBGROUP COXShortcutBar::GetViewCommandGroup() const
-{
-    if (m_hContextMenuGroup != NULL && Lookup(m_hContextMenuGroup) != NULL) return m_hContextMenuGroup;
-    return m_hExpandedGroup;
-}
-
 void COXShortcutBar::OnLargeIcons()
 {
-    const HSHBGROUP hGroup = GetViewCommandGroup();
-    if (hGroup == NULL || GetGroupView(hGroup) == SHB_VIEW_LARGEICON) return;
-    SetGroupView(hGroup, SHB_VIEW_LARGEICON);
+    if (m_hExpandedGroup == NULL || GetGroupView(m_hExpandedGroup) == SHB_VIEW_LARGEICON) return;
+    SetGroupView(m_hExpandedGroup, SHB_VIEW_LARGEICON);
     ShowGroupWindow(m_hExpandedGroup, TRUE);
 }
 
 void COXShortcutBar::OnSmallIcons()
 {
-    const HSHBGROUP hGroup = GetViewCommandGroup();
-    if (hGroup == NULL || GetGroupView(hGroup) == SHB_VIEW_SMALLICON) return;
-    SetGroupView(hGroup, SHB_VIEW_SMALLICON);
+    if (m_hExpandedGroup == NULL || GetGroupView(m_hExpandedGroup) == SHB_VIEW_SMALLICON) return;
+    SetGroupView(m_hExpandedGroup, SHB_VIEW_SMALLICON);
     ShowGroupWindow(m_hExpandedGroup, TRUE);
 }
 
 void COXShortcutBar::OnUpdateLargeIcons(CCmdUI* pCmdUI)
 {
-    const HSHBGROUP hGroup = GetViewCommandGroup();
-    pCmdUI->SetCheck(hGroup != NULL && GetGroupView(hGroup) == SHB_VIEW_LARGEICON);
+    pCmdUI->SetCheck(m_hExpandedGroup != NULL && GetGroupView(m_hExpandedGroup) == SHB_VIEW_LARGEICON);
 }
 
 void COXShortcutBar::OnUpdateSmallIcons(CCmdUI* pCmdUI)
 {
-    const HSHBGROUP hGroup = GetViewCommandGroup();
-    pCmdUI->SetCheck(hGroup != NULL && GetGroupView(hGroup) == SHB_VIEW_SMALLICON);
+    pCmdUI->SetCheck(m_hExpandedGroup != NULL && GetGroupView(m_hExpandedGroup) == SHB_VIEW_SMALLICON);
 }
 
 void COXShortcutBar::OnAddNewGroup()

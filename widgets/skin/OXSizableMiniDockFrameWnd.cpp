@@ -258,9 +258,8 @@ void COXSizableMiniDockFrameWnd::OnParentNotify(UINT message, LPARAM lParam)
 void COXSizableMiniDockFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 {
     (void)nIndex;
-    // A menu opening ends tooltips and drags of the frame.
-    CWnd::CancelToolTips(TRUE);
-    if (::GetCapture() != NULL && (::GetCapture() == m_hWnd || ::IsChild(m_hWnd, ::GetCapture()))) ::ReleaseCapture();
+    // A menu opening ends what the bars' windows are in the middle of, a dropped combo box first.
+    AfxCancelModes(m_hWnd);
     Default();
     // A floating view bar offers its MDI child's dock item in the system menu.
     COXMDIChildWndSizeDock* pChild = bSysMenu ? GetViewBarChild() : NULL;

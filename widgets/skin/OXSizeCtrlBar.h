@@ -42,7 +42,9 @@ class COXSizeControlBar : public CControlBar
 {
     DECLARE_DYNAMIC(COXSizeControlBar)
 public:
-    explicit COXSizeControlBar(int nStyle = OXSCB_FRAME_CLEANUP | OXSCB_CONTEXT_MENU);
+    // No default: OXSCB_FRAME_CLEANUP lets DestroyFrameBars delete the bar, which only a bar made
+    // with new may ask for.
+    explicit COXSizeControlBar(int nStyle);
     ~COXSizeControlBar() override;
 
     // Creates the bar; CFrameWnd::rectDefault gives half the parent's width and a quarter of its

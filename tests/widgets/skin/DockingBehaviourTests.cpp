@@ -5,6 +5,7 @@
 // and answered with keys; pixels are read from memory DCs and from the screen.
 #include "DockingHost.h"
 #include "widgets/skin/OXDockbarSkin.h"
+#include "widgets/skin/OXFrameSkin.h"
 #include "widgets/skin/OXSkinXP.h"
 #include "widgets/toolkit/OXCoolToolBar.h"
 #include "support/MessagePump.h"
@@ -73,15 +74,17 @@ struct ShownMenu
 };
 
 // Runs `act`, then dispatches until idle while a thread timer watches for this thread's popup menu:
-// the first one that shows is read, then its item `choose` (an index) is chosen with the keys a
-// user presses, or the menu is closed (-1).
-ShownMenu WatchMenu(const std::function<void()>& act, int choose = -1)
+// the first one that shows is read, `whileShown` runs, then its item `choose` (an index) is chosen
+// with the keys a user presses, or the menu is closed (-1).
+ShownMenu WatchMenu(const std::function<void()>& act, int choose = -1, std::function<void()> whileShown = nullptr)
 {
     static ShownMenu* s_pShown;
     static int s_nChoose;
+    static std::function<void()> s_whileShown;
     ShownMenu shown;
     s_pShown = &shown;
     s_nChoose = choose;
+    s_whileShown = std::move(whileShown);
     const UINT_PTR timer = ::SetTimer(
         nullptr, 0, 20,
         [](HWND, UINT, UINT_PTR, DWORD)
@@ -103,6 +106,7 @@ ShownMenu WatchMenu(const std::function<void()>& act, int choose = -1)
                     s_pShown->texts.push_back(text);
                     s_pShown->checked.push_back((::GetMenuState(hMenu, i, MF_BYPOSITION) & MF_CHECKED) != 0);
                 }
+                if (s_whileShown) s_whileShown();
                 if (s_nChoose < 0)
                     ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
                 else
@@ -117,6 +121,7 @@ ShownMenu WatchMenu(const std::function<void()>& act, int choose = -1)
     EXPECT_TRUE(testsupport::PumpUntilIdle());
     ::KillTimer(nullptr, timer);
     s_pShown = nullptr;
+    s_whileShown = nullptr;
     return shown;
 }
 
@@ -249,6 +254,118 @@ TEST_F(DockingBehaviour, ContextMenuCommandsHideAndSwitchDocking)
     ASSERT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_FALSE(pDocked->IsWindowVisible());
     EXPECT_LT(ScreenRect(Dock(AFX_IDW_DOCKBAR_TOP)).Height(), 10);
+}
+
+// A floating frame of a sizable bar under a press on its non-client parts.
+class FloatingFrameButtons : public DockingBehaviour
+{
+protected:
+    void SetUp() override
+    {
+        DockingBehaviour::SetUp();
+        pBar = NewBar(L"floating", 0xE84A);
+        frame.FloatControlBar(pBar, CPoint(300, 300));
+        pFloat = DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, pBar->GetParentFrame());
+        ASSERT_NE(nullptr, pFloat);
+        pFloat->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Layout();
+    }
+    void NcPress(UINT nHitTest, CPoint screen)
+    {
+        pFloat->SendMessage(WM_NCLBUTTONDOWN, nHitTest, MAKELPARAM(screen.x, screen.y));
+    }
+    // A point of the frame's caption, left of its buttons.
+    CPoint CaptionPoint()
+    {
+        CRect window = ScreenRect(pFloat), client;
+        pFloat->GetClientRect(client);
+        pFloat->ClientToScreen(client);
+        return CPoint(window.left + 10, (window.top + client.top) / 2);
+    }
+    COXSizeControlBar* pBar = nullptr;
+    COXSizableMiniDockFrameWnd* pFloat = nullptr;
+};
+
+// The system menu opens at the client area's top-left corner; what is chosen there is carried out.
+// Opening it ends the mode of a combo box dropped in the bar.
+TEST_F(FloatingFrameButtons, TheSystemMenuClosesADroppedComboBoxAndCarriesOutTheCommand)
+{
+    CRect client;
+    pBar->GetClientRect(client);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+                             CRect(client.left + 4, client.top + 4, client.left + 120, client.top + 150), pBar, 77));
+    for (const wchar_t* text : {L"one", L"two", L"three"}) combo.AddString(text);
+    combo.SetFocus();
+    ASSERT_EQ(combo.m_hWnd, ::GetFocus());
+    combo.ShowDropDown(TRUE);
+    ASSERT_TRUE(combo.GetDroppedState());
+
+    CPoint corner(0, 0);
+    pFloat->ClientToScreen(&corner);
+    BOOL bDroppedWhileShown = TRUE;
+    ShownMenu menu = WatchMenu([&] { NcPress(HTSYSMENU, CaptionPoint()); }, -1,
+                               [&] { bDroppedWhileShown = combo.GetDroppedState(); });
+    ASSERT_TRUE(menu.seen);
+    EXPECT_FALSE(bDroppedWhileShown);
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(corner, menu.where.TopLeft());
+    // Close, as "&Hide", among what the system adds of its own.
+    const auto close = std::find(menu.ids.begin(), menu.ids.end(), (UINT)SC_CLOSE);
+    ASSERT_NE(menu.ids.end(), close) << Describe(menu);
+    const int nClose = (int)(close - menu.ids.begin());
+    EXPECT_EQ(CString(L"&Hide"), menu.texts[nClose]);
+    EXPECT_TRUE(pBar->IsWindowVisible());
+
+    // "Hide" chosen: the bar and its frame go out of sight.
+    menu = WatchMenu([&] { NcPress(HTSYSMENU, CaptionPoint()); }, nClose);
+    ASSERT_TRUE(menu.seen);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_FALSE(pBar->IsWindowVisible());
+    EXPECT_FALSE(pFloat->IsWindowVisible());
+    combo.DestroyWindow();
+}
+
+// With live dragging, a press on the caption hands the bar the mouse at the offset of the press.
+TEST_F(FloatingFrameButtons, ACaptionPressStartsALiveDragAtThePressedPoint)
+{
+    frame.liveDrag = 1;
+    const CPoint press = CaptionPoint();
+    NcPress(HTCAPTION, press);
+    EXPECT_TRUE(pBar->IsLiveDragging());
+    EXPECT_EQ(pBar->m_hWnd, ::GetCapture());
+    // The press inside the frame, as the bar's own floating drag offset takes it: x scaled from
+    // the bar's width to its float width (kept 5 pixels in), y from the bar's top.
+    const CRect bar = ScreenRect(pBar), window = ScreenRect(pFloat);
+    CPoint inFrame = press;
+    pBar->ScreenToClient(&inFrame);
+    inFrame.Offset(bar.left - window.left, bar.top - window.top);
+    CRect rect = bar;
+    pBar->ScreenToClient(rect);
+    int x = (int)((double)pBar->m_sizeFloat.cx / rect.Width() * (inFrame.x - rect.left));
+    x = std::min(std::max(x, 5), (int)pBar->m_sizeFloat.cx - 20);
+    EXPECT_EQ(CPoint(x, inFrame.y - rect.top), pBar->GetDragOffset());
+    Post(pBar, WM_LBUTTONUP, CPoint(0, 0));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_FALSE(pBar->IsLiveDragging());
+    EXPECT_NE(pBar->m_hWnd, ::GetCapture());
+}
+
+// A look that draws its own close button closes on the release over it, not on the press.
+TEST_F(FloatingFrameButtons, TheCloseButtonOfALookThatDrawsItClosesOnRelease)
+{
+    ASSERT_TRUE(app.SetCurrentSkin(L"Office XP"));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    ASSERT_TRUE(pFloat->GetMiniFrameSkin()->DrawCloseButton(pFloat));
+    const CPoint point = CaptionPoint();
+    NcPress(HTCLOSE, point);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_TRUE(pFloat->IsWindowVisible());
+    EXPECT_TRUE(pBar->IsWindowVisible());
+    pFloat->SendMessage(WM_NCLBUTTONUP, HTCLOSE, MAKELPARAM(point.x, point.y));
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_FALSE(pBar->IsWindowVisible());
+    EXPECT_FALSE(pFloat->IsWindowVisible());
 }
 
 // Three sizable bars stacked as tabs of the left dock bar.

@@ -16,6 +16,8 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 
+#include <type_traits>
+
 namespace
 {
 
@@ -391,13 +393,24 @@ TEST_F(SizeDocking, RowsShareTheirLengthAndExpandOneBar)
     ASSERT_EQ(ScreenRect(pA).top, ScreenRect(pC).top);
     const int before[] = {ScreenRect(pA).Width(), ScreenRect(pB).Width(), ScreenRect(pC).Width()};
     ASSERT_TRUE(pB->CanExpand());
-    Dock(AFX_IDW_DOCKBAR_TOP)->ExpandBar(pB, TRUE);
+    COXSizeDockBar* pTop = Dock(AFX_IDW_DOCKBAR_TOP);
+    pTop->ExpandBar(pB, TRUE);
     Layout();
-    EXPECT_TRUE(pB->IsExpanded() || ScreenRect(pA).Width() == 21);
+    EXPECT_TRUE(pB->IsExpanded());
+    EXPECT_FALSE(pA->IsExpanded());
+    EXPECT_FALSE(pC->IsExpanded());
     EXPECT_EQ(21, ScreenRect(pA).Width());
     EXPECT_EQ(21, ScreenRect(pC).Width());
-    Dock(AFX_IDW_DOCKBAR_TOP)->ExpandBar(pB, FALSE);
+    // Expanding another bar while one is expanded keeps the lengths remembered before the first.
+    pTop->ExpandBar(pC, TRUE);
     Layout();
+    EXPECT_TRUE(pC->IsExpanded());
+    EXPECT_FALSE(pB->IsExpanded());
+    EXPECT_EQ(21, ScreenRect(pA).Width());
+    EXPECT_EQ(21, ScreenRect(pB).Width());
+    pTop->ExpandBar(pC, FALSE);
+    Layout();
+    for (COXSizeControlBar* pBar : {pA, pB, pC}) EXPECT_FALSE(pBar->IsExpanded());
     EXPECT_NEAR(before[0], ScreenRect(pA).Width(), 1);
     EXPECT_NEAR(before[1], ScreenRect(pB).Width(), 1);
     EXPECT_NEAR(before[2], ScreenRect(pC).Width(), 1);
@@ -540,6 +553,62 @@ TEST_F(SizeDocking, SelectingALookReachesTheOwnedFloatingFrameOnly)
     plain.DestroyWindow();
     other.DestroyWindow();
     EXPECT_EQ(nullptr, foreign.m_hWnd);
+}
+
+// A sizable bar that counts its own end.
+class CountedBar : public COXSizeControlBar
+{
+public:
+    static int s_deleted;
+    explicit CountedBar(int nStyle) : COXSizeControlBar(nStyle) {}
+    ~CountedBar() override { ++s_deleted; }
+};
+int CountedBar::s_deleted = 0;
+
+// Only bars made for it are ended by DestroyFrameBars, and a bar names its style: a default with
+// the clean-up flag would hand bars on the stack or inside other objects to it.
+TEST_F(SizeDocking, DestroyFrameBarsEndsTheFramesCleanUpBarsOnly)
+{
+    EXPECT_FALSE(std::is_default_constructible<COXSizeControlBar>::value);
+    CountedBar::s_deleted = 0;
+    CFrameWnd* pOther = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(pOther->Create(NULL, L"other", WS_OVERLAPPEDWINDOW, CRect(600, 40, 900, 300)));
+    const CRect rect(0, 0, 200, 100);
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP;
+    CountedBar* pDocked = new CountedBar(OXSCB_FRAME_CLEANUP);
+    ASSERT_TRUE(pDocked->Create(&frame, L"docked", 0xE838, dwStyle, rect));
+    pDocked->EnableDocking(CBRS_ALIGN_ANY);
+    frame.DockControlBar(pDocked, AFX_IDW_DOCKBAR_LEFT);
+    CountedBar* pFloating = new CountedBar(OXSCB_FRAME_CLEANUP);
+    ASSERT_TRUE(pFloating->Create(&frame, L"floating", 0xE839, dwStyle, rect));
+    pFloating->EnableDocking(CBRS_ALIGN_ANY);
+    frame.FloatControlBar(pFloating, CPoint(300, 300));
+    COXSizeControlBar* pPlain = NewBar(L"plain", 0xE83A);
+    frame.DockControlBar(pPlain, AFX_IDW_DOCKBAR_TOP);
+    CountedBar* pForeign = new CountedBar(OXSCB_FRAME_CLEANUP);
+    ASSERT_TRUE(pForeign->Create(pOther, L"foreign", 0xE83B, dwStyle, rect));
+    new CountedBar(OXSCB_FRAME_CLEANUP); // never given a window
+    Layout();
+    const HWND hDocked = pDocked->m_hWnd, hFloating = pFloating->m_hWnd, hForeign = pForeign->m_hWnd;
+
+    // The frame's own clean-up bars, docked or floating, lose their windows; a bar without a window
+    // is deleted.
+    COXSizeControlBar::DestroyFrameBars(&frame);
+    EXPECT_FALSE(::IsWindow(hDocked));
+    EXPECT_FALSE(::IsWindow(hFloating));
+    EXPECT_TRUE(::IsWindow(pPlain->m_hWnd));
+    EXPECT_TRUE(::IsWindow(hForeign));
+    EXPECT_EQ(1, CountedBar::s_deleted);
+    // The next clean-up deletes the bars whose windows are gone.
+    COXSizeControlBar::DestroyFrameBars(&frame);
+    EXPECT_EQ(3, CountedBar::s_deleted);
+    EXPECT_TRUE(::IsWindow(hForeign));
+    EXPECT_TRUE(::IsWindow(pPlain->m_hWnd));
+
+    pOther->DestroyWindow();
+    EXPECT_FALSE(::IsWindow(hForeign));
+    COXSizeControlBar::DestroyFrameBars(&frame);
+    EXPECT_EQ(4, CountedBar::s_deleted);
 }
 
 TEST_F(SizeDocking, ClosingADestroyOnCloseBarDeletesItOnce)

@@ -20,8 +20,8 @@
 namespace
 {
 
-// What a document saw of its views when it closed: whether each view was back in its child and the
-// child undocked.
+// What a document saw of its views when it closed: whether each view was back in its child and
+// whether that child still counted as docked.
 struct ClosingView
 {
     bool inChild;
@@ -427,10 +427,17 @@ TEST_F(MdiDocking, ClosingTheFrameUndocksEveryChildFirst)
     ASSERT_NE(nullptr, second);
     ASSERT_TRUE(first->SetDocked(TRUE));
     ASSERT_TRUE(second->SetDocked(TRUE, CBRS_ALIGN_BOTTOM));
+    // The frame object goes with its window: only its handle is asked afterwards.
     frame->SendMessage(WM_CLOSE);
-    EXPECT_FALSE(::IsWindow(frame->m_hWnd) && frame->IsWindowVisible());
+    EXPECT_FALSE(::IsWindow(hFrame));
     ASSERT_EQ(2u, g_closingViews.size());
-    for (const ClosingView& view : g_closingViews) EXPECT_TRUE(view.inChild);
+    // The views went back into their children; the children keep their docked state, which only
+    // docking and undocking them by their own command changes.
+    for (const ClosingView& view : g_closingViews)
+    {
+        EXPECT_TRUE(view.inChild);
+        EXPECT_TRUE(view.childDocked);
+    }
 }
 
 TEST_F(MdiDocking, ClosingTheDocumentOfADockedChildClosesThatChildOnly)

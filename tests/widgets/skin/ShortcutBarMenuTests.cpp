@@ -116,13 +116,14 @@ TEST_F(ShortcutBarMouseAndMenu, ContextMenusPerPlaceStyleAndView)
         std::vector<Entry> entries;
     };
     const std::vector<Case> cases = {
-        // The collapsed second group in small icons: its own view is checked.
-        {"header", HeaderCentre(groups[1]), 0, groups[1], {{large, false}, {small, true}}},
+        // The collapsed second group in small icons: the checks show the expanded group's view, which
+        // the view commands change.
+        {"header", HeaderCentre(groups[1]), 0, groups[1], {{large, true}, {small, false}}},
         {"header",
          HeaderCentre(groups[1]),
          SHBS_EDITGROUPS,
          groups[1],
-         {{add, false}, {L"-", false}, {large, false}, {small, true}, {L"-", false}, {remove, false}, {rename, false}}},
+         {{add, false}, {L"-", false}, {large, true}, {small, false}, {L"-", false}, {remove, false}, {rename, false}}},
         {"child", child.CenterPoint(), 0, groups[0], {{large, true}, {small, false}}},
         {"child",
          child.CenterPoint(),
@@ -140,15 +141,16 @@ TEST_F(ShortcutBarMouseAndMenu, ContextMenusPerPlaceStyleAndView)
         EXPECT_EQ(c.entries, menu) << c.place << " style " << c.style;
     }
 
-    // The checks follow the group clicked, not the expanded one.
+    // The checks follow the expanded group, not the one clicked.
     bar.SetBarStyle(0);
     ASSERT_TRUE(bar.SetGroupView(groups[0], SHB_VIEW_SMALLICON));
     ContextMenuAt(HeaderCentre(groups[2]));
-    EXPECT_EQ((std::vector<Entry>{{large, true}, {small, false}}), menu);
+    EXPECT_EQ(groups[2], menuGroup);
+    EXPECT_EQ((std::vector<Entry>{{large, false}, {small, true}}), menu);
 }
 
-// Without an expanded group: off the headers there is no group to offer, and on a header the
-// checks and the view commands are that group's.
+// Without an expanded group: off the headers there is no group to offer, on a header the checks
+// show that group's view, and the view commands, which act on the expanded group, do nothing.
 TEST_F(ShortcutBarMouseAndMenu, ContextMenusWithoutAnExpandedGroup)
 {
     const std::wstring add = L"Add New Group", large = L"Large Icons", small = L"Small Icons";
@@ -181,7 +183,8 @@ TEST_F(ShortcutBarMouseAndMenu, ContextMenusWithoutAnExpandedGroup)
     ContextMenuAt(HeaderCentre(groups[0]));
     EXPECT_EQ((std::vector<Entry>{{large, true}, {small, false}}), menu);
     bar.SendMessage(WM_COMMAND, ID_SHB_SMALLICONS, 0);
-    EXPECT_EQ(SHB_VIEW_SMALLICON, bar.GetGroupView(groups[0]));
+    EXPECT_EQ(SHB_VIEW_LARGEICON, bar.GetGroupView(groups[0]));
+    EXPECT_EQ(SHB_VIEW_SMALLICON, bar.GetGroupView(groups[1]));
     EXPECT_EQ(NULL, bar.GetExpandedGroup());
 }
 
@@ -204,15 +207,16 @@ TEST_F(ShortcutBarMouseAndMenu, GroupCommandsActOnTheGroupOfTheMenu)
     EXPECT_EQ(groups[0], bar.GetExpandedGroup());
 }
 
-TEST_F(ShortcutBarMouseAndMenu, ViewCommandsActOnTheGroupOfTheMenu)
+// The view commands change the expanded group's view, whichever header the menu was opened on.
+TEST_F(ShortcutBarMouseAndMenu, ViewCommandsActOnTheExpandedGroup)
 {
     AddThreeGroupsFirstExpanded();
     ContextMenuAt(HeaderCentre(groups[1]));
     ASSERT_EQ(groups[1], bar.GetContextMenuGroup());
     bar.SendMessage(WM_COMMAND, ID_SHB_SMALLICONS, 0);
-    EXPECT_EQ(SHB_VIEW_SMALLICON, bar.GetGroupView(groups[1]));
-    EXPECT_EQ(SHB_VIEW_LARGEICON, bar.GetGroupView(groups[0]));
-    // The update handlers check the same group's view.
+    EXPECT_EQ(SHB_VIEW_SMALLICON, bar.GetGroupView(groups[0]));
+    EXPECT_EQ(SHB_VIEW_LARGEICON, bar.GetGroupView(groups[1]));
+    // The update handlers check the expanded group's view.
     CCmdUI state;
     CMenu popup;
     ASSERT_TRUE(popup.CreatePopupMenu());
@@ -224,9 +228,15 @@ TEST_F(ShortcutBarMouseAndMenu, ViewCommandsActOnTheGroupOfTheMenu)
     EXPECT_TRUE(state.DoUpdate(&bar, FALSE));
     EXPECT_EQ(MF_CHECKED, ::GetMenuState(popup.GetSafeHmenu(), 0, MF_BYPOSITION) & MF_CHECKED);
     bar.SendMessage(WM_COMMAND, ID_SHB_LARGEICONS, 0);
-    EXPECT_EQ(SHB_VIEW_LARGEICON, bar.GetGroupView(groups[1]));
+    EXPECT_EQ(SHB_VIEW_LARGEICON, bar.GetGroupView(groups[0]));
     EXPECT_TRUE(state.DoUpdate(&bar, FALSE));
     EXPECT_EQ(0u, ::GetMenuState(popup.GetSafeHmenu(), 0, MF_BYPOSITION) & MF_CHECKED);
+    // With a small-icon group expanded the entry is checked, whatever group the menu was for.
+    ASSERT_TRUE(bar.SetGroupView(groups[2], SHB_VIEW_SMALLICON));
+    bar.ExpandGroup(groups[2]);
+    ASSERT_EQ(groups[2], bar.GetExpandedGroup());
+    EXPECT_TRUE(state.DoUpdate(&bar, FALSE));
+    EXPECT_EQ(MF_CHECKED, ::GetMenuState(popup.GetSafeHmenu(), 0, MF_BYPOSITION) & MF_CHECKED);
 }
 
 TEST_F(ShortcutBarMouseAndMenu, ItemEntriesFollowTheBarsOnAnItemWithItemEditing)
@@ -265,6 +275,38 @@ TEST_F(ShortcutBarMouseAndMenu, ItemEntriesFollowTheBarsOnAnItemWithItemEditing)
     bar.SendMessage(WM_COMMAND, ID_SHB_RENAMEITEM, 0);
     EXPECT_EQ(0, list->GetEditItem());
     EXPECT_TRUE(list->GetEditControl()->IsEditing());
+    testsupport::SendKey(list->GetEditControl()->m_hWnd, VK_ESCAPE);
+}
+
+// A real right click on an item of the expanded list opens the bar's menu with the item entries.
+TEST_F(ShortcutBarMouseAndMenu, ARealRightClickOnAnItemOffersTheItemEntries)
+{
+    AddThreeGroupsFirstExpanded();
+    bar.SetBarStyle(SHBS_EDITGROUPS | SHBS_EDITITEMS);
+    COXSHBListCtrl* list = bar.GetGroupListCtrl(groups[0]);
+    CRect icon;
+    ASSERT_TRUE(list->GetItemRect(1, icon, LVIR_ICON));
+    CPoint point = icon.CenterPoint();
+    list->ClientToScreen(&point);
+    menu.clear();
+    menuGroup = NULL;
+    ASSERT_TRUE(testsupport::MoveCursorTo(point));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ::WindowFromPoint(point) == list->m_hWnd; }));
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ASSERT_EQ(2u, ::SendInput(2, clicks, sizeof(INPUT)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !menu.empty(); }));
+    EXPECT_EQ(groups[0], menuGroup);
+    EXPECT_EQ(groups[0], bar.GetContextMenuGroup());
+    ASSERT_EQ(10u, menu.size());
+    EXPECT_EQ((std::vector<Entry>{{L"-", false}, {L"Rename Item", false}, {L"Remove Item", false}}),
+              std::vector<Entry>(menu.begin() + 7, menu.end()));
+    // The item entries take the item the click was on.
+    bar.SendMessage(WM_COMMAND, ID_SHB_RENAMEITEM, 0);
+    EXPECT_EQ(1, list->GetEditItem());
+    ASSERT_TRUE(list->GetEditControl()->IsEditing());
     testsupport::SendKey(list->GetEditControl()->m_hWnd, VK_ESCAPE);
 }
 

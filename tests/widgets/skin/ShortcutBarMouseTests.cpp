@@ -347,7 +347,8 @@ TEST_F(ShortcutBarMouse, LabelEditingNeedsAWholeLabelAndAsksTheOwner)
         COXSHBEdit* pEdit = list->EditLabel(0);
         ASSERT_NE(nullptr, pEdit);
         EXPECT_EQ(0, list->GetEditItem());
-        EXPECT_EQ((LRESULT)pEdit, list->SendMessage(LVM_EDITLABELW, 0, 0));
+        // The message answers the edit's window, as a list view does.
+        EXPECT_EQ((LRESULT)pEdit->m_hWnd, list->SendMessage(LVM_EDITLABELW, 0, 0));
         // The edit lies over the label, centred in large-icon view.
         CRect rect;
         pEdit->GetWindowRect(rect);

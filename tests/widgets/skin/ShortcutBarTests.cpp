@@ -101,6 +101,24 @@ TEST_F(ShortcutBarGroups, SetGroupOrderExchangesWithTheHolder)
     EXPECT_FALSE(bar.SetGroupOrder(groups[0], 3));
 }
 
+// First, last and sorted only place a new group: a kept group refuses them, and every header stays.
+TEST_F(ShortcutBarGroups, SetGroupInfoRefusesTheOrdersOfInsertion)
+{
+    AddThreeGroups();
+    bar.ExpandGroup(groups[0]);
+    const std::vector<CRect> before = Headers();
+    for (int nOrder : {SHB_ORDER_FIRST, SHB_ORDER_LAST, SHB_ORDER_SORTED})
+    {
+        SHB_GROUPINFO info;
+        info.nMask = SHBIF_ORDER;
+        info.nOrder = nOrder;
+        EXPECT_FALSE(bar.SetGroupInfo(groups[1], &info)) << nOrder;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(i, bar.GetGroupOrder(groups[i])) << nOrder;
+        EXPECT_EQ(before, Headers()) << nOrder;
+        for (const CRect& header : Headers()) EXPECT_FALSE(header.IsRectEmpty()) << nOrder;
+    }
+}
+
 TEST_F(ShortcutBarGroups, DeletingTheExpandedGroupExpandsAnother)
 {
     AddThreeGroups();
