@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 
 #include <memory>
+#include <vector>
 #include <shlobj.h>
 
 namespace
@@ -87,8 +88,17 @@ void CMainWindowStateKeeper::Restore()
     m_bRestored = TRUE;
     if (m_hMainWnd == NULL || !::IsWindow(m_hMainWnd) || m_bMainWasEnabled) return;
     ::EnableWindow(m_hMainWnd, FALSE);
-    if (m_pDialog != NULL && ::IsWindow(m_pDialog->m_hWnd) && m_pDialog->IsWindowVisible())
-        m_pDialog->SetActiveWindow();
+    if (m_pDialog == NULL || !::IsWindow(m_pDialog->m_hWnd) || !m_pDialog->IsWindowVisible()) return;
+    // The small window went while the main window was enabled, so the main window was activated
+    // and rose above the windows between it and the dialog (a dialog opened from another one):
+    // they go back above it, the dialog's owners first, then the dialog, which is activated.
+    std::vector<HWND> owners;
+    for (HWND window = m_pDialog->m_hWnd; window != NULL && window != m_hMainWnd;
+         window = ::GetWindow(window, GW_OWNER))
+        owners.push_back(window);
+    for (auto window = owners.rbegin(); window != owners.rend(); ++window)
+        ::SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_pDialog->SetActiveWindow();
 }
 
 CBurnBusyWindow::CBurnBusyWindow(CWnd* pDialog, LPCTSTR lpszText) : m_keeper(pDialog), m_pBusy(new CLoadingDlg(NULL))
