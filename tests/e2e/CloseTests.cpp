@@ -176,7 +176,8 @@ HWND BurningProgressWindow(DWORD processId)
 // the program left only once the burn had failed; a burn the user stopped was told as failed.
 TEST_F(CloseFromOutside, AClosingDuringABurnIsRefusedAndAStoppedBurnIsToldAsCancelled)
 {
-    const std::vector<std::wstring> clips = MakeClips(L"burnclose", 1, 2, L"160x120");
+    // Long enough for a DVD folder above the 1 MB that a burn needs at least.
+    const std::vector<std::wstring> clips = MakeClips(L"burnclose", 1, 8, L"160x120");
     app.WriteSettings(kDvdProfileId, 1, {L"Burn To DVD=1"});
     ASSERT_TRUE(app.SetDvdTvMode(L"PAL"));
     // The virtual writer stops half way and stays there until the burn is stopped.

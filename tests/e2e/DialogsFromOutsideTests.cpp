@@ -77,13 +77,20 @@ TEST_F(DialogsFromOutside, TheDriveDialogStaysAboveTheSettingsDialogAboveTheMain
     PressButton(::GetDlgItem(main, kSettingsButton));
     HWND settings = WaitForTitle(L"Settings");
     ASSERT_NE(nullptr, settings) << LogText();
+    std::vector<HWND> order;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            order = VisibleTopWindowsFromTheTop();
+            return order == std::vector<HWND>{settings, main};
+        }))
+        << "from the top:" << Describe(order);
     PressButton(::GetDlgItem(settings, kDetailInfoButton));
     HWND info = WaitForTitle(L"DVD Driver Info");
     ASSERT_NE(nullptr, info) << LogText();
     // The disc has been read (the busy window came and went) once the device is shown.
     ASSERT_TRUE(PumpUntil([&] { return !WindowText(::GetDlgItem(info, kDriveDeviceText)).empty(); }));
     const std::vector<HWND> expected = {info, settings, main};
-    std::vector<HWND> order;
     EXPECT_TRUE(PumpUntil(
         [&]
         {
