@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 
 #include <memory>
+#include <vector>
 #include <shlobj.h>
 
 namespace
@@ -64,6 +65,18 @@ void EndProgressWindow()
     g_pProgressWnd = NULL;
 }
 
+// The visible windows from the dialog through its owners up to (not with) the main window, the
+// dialog first.
+std::vector<HWND> ShownOwnerChain(CWnd* pDialog, HWND hMainWnd)
+{
+    std::vector<HWND> shown;
+    if (pDialog == NULL) return shown;
+    for (HWND window = pDialog->m_hWnd; window != NULL && window != hMainWnd && ::IsWindow(window);
+         window = ::GetWindow(window, GW_OWNER))
+        if (::IsWindowVisible(window)) shown.push_back(window);
+    return shown;
+}
+
 } // namespace
 
 // ---- helpers both burn dialogs use ----
@@ -87,11 +100,18 @@ void CMainWindowStateKeeper::Restore()
     m_bRestored = TRUE;
     if (m_hMainWnd == NULL || !::IsWindow(m_hMainWnd) || m_bMainWasEnabled) return;
     ::EnableWindow(m_hMainWnd, FALSE);
-    if (m_pDialog != NULL && ::IsWindow(m_pDialog->m_hWnd) && m_pDialog->IsWindowVisible())
-        m_pDialog->SetActiveWindow();
+    // The small window may have gone while the main window was enabled and been followed by it:
+    // the windows between the main window and the dialog (a dialog opened from another one, the
+    // dialog itself once shown) go back above it, the farthest owner first, and the nearest of them
+    // on screen is activated.
+    const std::vector<HWND> shown = ShownOwnerChain(m_pDialog, m_hMainWnd);
+    for (auto window = shown.rbegin(); window != shown.rend(); ++window)
+        ::SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!shown.empty()) ::SetActiveWindow(shown.front());
 }
 
-CBurnBusyWindow::CBurnBusyWindow(CWnd* pDialog, LPCTSTR lpszText) : m_keeper(pDialog), m_pBusy(new CLoadingDlg(NULL))
+CBurnBusyWindow::CBurnBusyWindow(CWnd* pDialog, LPCTSTR lpszText)
+    : m_keeper(pDialog), m_pDialog(pDialog), m_pBusy(new CLoadingDlg(NULL))
 {
     m_pBusy->ShowLoading(lpszText);
 }
@@ -101,6 +121,12 @@ CBurnBusyWindow::~CBurnBusyWindow() { Close(); }
 void CBurnBusyWindow::Close()
 {
     if (m_pBusy == NULL) return;
+    // The busy window is the main window's: were it active when it goes, the system would activate
+    // the main window, enabled again by then, above the dialogs it owns. The nearest dialog on
+    // screen takes the activation first (the dialog itself before its first show is not).
+    CWnd* pMainWnd = AfxGetMainWnd();
+    const std::vector<HWND> shown = ShownOwnerChain(m_pDialog, pMainWnd != NULL ? pMainWnd->m_hWnd : NULL);
+    if (!shown.empty()) ::SetActiveWindow(shown.front());
     m_pBusy->CloseLoading();
     delete m_pBusy;
     m_pBusy = NULL;

@@ -129,6 +129,7 @@ public:
 
 private:
     CMainWindowStateKeeper m_keeper;
+    CWnd* m_pDialog;
     CLoadingDlg* m_pBusy;
 };
 

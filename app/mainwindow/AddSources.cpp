@@ -250,6 +250,22 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         return FALSE;
     }
 
+    // A folder (dropped: the open-file dialog offers none) is not opened, which the system would
+    // refuse as "Access denied": it is named as a folder.
+    const DWORD attributes = ::GetFileAttributesW(strPath);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed it is a folder\n"), (LPCTSTR)strPath);
+        if (bShowNotices)
+        {
+            CString text;
+            text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(4697, _T("A folder cannot be added:")),
+                        (LPCTSTR)strPath,
+                        (LPCTSTR)GetLangString(4698, _T("Please add the video files it holds instead.")));
+            SkinlessMessageBox(this, text, NULL, MB_OK | MB_ICONWARNING);
+        }
+        return FALSE;
+    }
     // A file that cannot be opened (gone, locked, no permission) is no matter of decoders: it is
     // named with the system's reason, and the download notice stays for files no decoder reads.
     const HANDLE file = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

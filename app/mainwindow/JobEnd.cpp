@@ -160,6 +160,7 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.
     m_bAuthorOk = m_bBurnOk = TRUE;
+    m_bBurnCancelled = FALSE;
     if (g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID && !stopped)
     {
         if (!m_failedRows.empty())
@@ -168,14 +169,21 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         else
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Begin DVD Author\n"));
+            m_discWork = DISC_WORK_AUTHORING;
             m_bAuthorOk = AuthorDvd();
+            m_discWork = DISC_WORK_NONE;
             LogPrintf(LOG_LEVEL_INFO, _T("End DVD Author\n"));
             if (g_appSetting.m_bBurnToDvd)
             {
                 if (m_bAuthorOk)
                 {
                     LogPrintf(LOG_LEVEL_INFO, _T("Begin DVD Burn\n"));
+                    m_discWork = DISC_WORK_BURNING;
                     m_bBurnOk = BurnDvdFolder();
+                    m_discWork = DISC_WORK_NONE;
+                    // The progress window's Cancel stops the burn through the stop request.
+                    m_bBurnCancelled = !m_bBurnOk && g_appSetting.m_bStopRequested;
+                    if (m_bBurnCancelled) LogPrintf(LOG_LEVEL_INFO, _T("DVD Burn cancelled by the user\n"));
                     LogPrintf(LOG_LEVEL_INFO, _T("End DVD Burn\n"));
                 }
                 else
@@ -200,7 +208,12 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
             ::ShellExecuteW(m_hWnd, GetLangString(4008, _T("open")), folder, NULL, NULL, SW_SHOWNORMAL);
         }
         else
-            SkinlessAfxMessageBox(FormatJobResultText(), MB_OK | MB_ICONEXCLAMATION);
+        {
+            // A burn the user stopped, and nothing else amiss, is no fault.
+            const BOOL onlyCancelled = m_bBurnCancelled && m_failedRows.empty() && m_bAuthorOk;
+            SkinlessAfxMessageBox(FormatJobResultText(),
+                                  MB_OK | (onlyCancelled ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+        }
     }
     // 6. - 8.
     EnableControls(TRUE);
@@ -227,7 +240,12 @@ CString CreelmillDlg::FormatJobResultText() const
         if (!text.IsEmpty()) text += _T("\n");
         text += GetLangString(4092, _T("DVD authoring failed. The converted files are kept."));
     }
-    if (!m_bBurnOk)
+    if (!m_bBurnOk && m_bBurnCancelled)
+    {
+        if (!text.IsEmpty()) text += _T("\n");
+        text += GetLangString(4066, _T("Burn cancelled"));
+    }
+    else if (!m_bBurnOk)
     {
         if (!text.IsEmpty()) text += _T("\n");
         text += GetLangString(4068, _T("Burn failed"));

@@ -255,9 +255,19 @@ public:
     // Rows whose conversion failed or that no encoder process took, in this job (written on the
     // user-interface thread only; the dispatcher reports skipped rows as failed progress).
     std::vector<int> m_failedRows;
-    // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none).
+    // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none), and
+    // whether the user stopped that burn.
     BOOL m_bAuthorOk = TRUE;
     BOOL m_bBurnOk = TRUE;
+    BOOL m_bBurnCancelled = FALSE;
+    // The disc work of the end of a job that runs now: the window refuses to close until it ends.
+    enum DiscWork
+    {
+        DISC_WORK_NONE,
+        DISC_WORK_AUTHORING,
+        DISC_WORK_BURNING
+    };
+    DiscWork m_discWork = DISC_WORK_NONE;
     // Steps 5 to 13 of Start: the checks in their order, then the job; FALSE when a check refused.
     BOOL StartCheckedJob();
     afx_msg void OnStartStop();

@@ -187,23 +187,30 @@ void LoadSettings()
     s.m_szTitle[0] = 0;
     ReadLinkIni(L"Title", s.m_szTitle);
 
-    const bool savedProfile = ini.ReadNumber(kOutput, L"Profiles Index", s.m_nProfileIndex);
+    // The number as the file holds it: one out of the integer range is parsed to the range's end.
+    wchar_t savedText[APP_SETTING_TEXT_CHARS] = L"";
+    const bool savedProfile = ini.Read(kOutput, L"Profiles Index", savedText);
+    if (savedProfile) s.m_nProfileIndex = _wtoi(savedText);
+    CString savedNumber = savedText;
+    if (!savedProfile) savedNumber.Format(_T("%d"), s.m_nProfileIndex);
     g_profileManager.SelectProfileByID(s.m_nProfileIndex);
     const AVOutputProfile* current = g_profileManager.GetCurrentProfile();
     if (current != NULL && current->m_nID != s.m_nProfileIndex)
     {
-        // The saved profile no longer loads: the user is told which one takes its place.
-        LogPrintf(LOG_LEVEL_ERROR, _T("Saved output profile %d not loaded, replaced by %d (%s)\n"), s.m_nProfileIndex,
-                  current->m_nID, (LPCTSTR)current->m_strDescShort);
+        // The saved profile no longer loads: the user is told which one takes its place, and that
+        // one is saved, so the notice does not come back at every start.
+        LogPrintf(LOG_LEVEL_ERROR, _T("Saved output profile %s not loaded, replaced by %d (%s)\n"),
+                  (LPCTSTR)savedNumber, current->m_nID, (LPCTSTR)current->m_strDescShort);
         if (savedProfile && !noProfiles)
         {
             CString text;
-            text.Format(_T("%s %d\n%s %s"),
+            text.Format(_T("%s %s\n%s %s"),
                         (LPCTSTR)GetLangString(4674, _T("The saved output profile could not be loaded. Its number:")),
-                        s.m_nProfileIndex, (LPCTSTR)GetLangString(4675, _T("It was replaced by:")),
+                        (LPCTSTR)savedNumber, (LPCTSTR)GetLangString(4675, _T("It was replaced by:")),
                         (LPCTSTR)current->m_strDescShort);
             SkinlessMessageBox(NULL, text, NULL, MB_OK | MB_ICONWARNING);
         }
+        s.m_nProfileIndex = current->m_nID;
     }
 
     ini.ReadFlag(kOutput, L"Combine Setting", s.m_bCombine);

@@ -1,8 +1,9 @@
 // Closing Reelmill.exe from outside while work of its own is still under way, and its start-up
 // trace: a close during an add whose probe never ends (a named pipe with a video extension)
 // cancels the probe, ends its process and starts no other; a close while the burner's start-up
-// error box is open answers the box; either way the closing line is the log's last. The trace,
-// when asked for, logs every start-up step in order.
+// error box is open answers the box; either way the closing line is the log's last. A close while
+// a disc is burned is refused until the user stops the burn. What a close saves is what the next
+// start takes. The trace, when asked for, logs every start-up step in order.
 #include <windows.h>
 #include <tlhelp32.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
 #include "support/LogFile.h"
@@ -150,6 +152,111 @@ TEST_F(CloseFromOutside, ClosingWhileTheBurnerStartupBoxIsOpenDoesNotWaitForTheB
     // The close answered the box: the thread went on past it and logged its failure, all before
     // the closing line, which is the last.
     EXPECT_EQ((std::vector<std::string>{"1|Fox burner init Error!", "2|Abort Normal"}), LastLogLines(2)) << LogText();
+}
+
+namespace
+{
+const int kProgressCancel = 1064;
+const int kProgressStatus = 1059;
+
+// The progress window of a burn once its writer reports (its text gives the time and percent).
+HWND BurningProgressWindow(DWORD processId)
+{
+    WindowQuery query;
+    query.processId = processId;
+    query.title = L"Burning Disc...";
+    query.visibleOnly = true;
+    for (HWND window : FindTopWindows(query))
+        if (WindowText(::GetDlgItem(window, kProgressStatus)).find(L"Finished:") != std::wstring::npos) return window;
+    return nullptr;
+}
+} // namespace
+
+// Before: the main window went at once while the burn went on, its progress window on screen, and
+// the program left only once the burn had failed; a burn the user stopped was told as failed.
+TEST_F(CloseFromOutside, AClosingDuringABurnIsRefusedAndAStoppedBurnIsToldAsCancelled)
+{
+    // Long enough for a DVD folder above the 1 MB that a burn needs at least.
+    const std::vector<std::wstring> clips = MakeClips(L"burnclose", 1, 8, L"160x120");
+    app.WriteSettings(kDvdProfileId, 1, {L"Burn To DVD=1"});
+    ASSERT_TRUE(app.SetDvdTvMode(L"PAL"));
+    // The virtual writer stops half way and stays there until the burn is stopped.
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Device0", L"StallAt", L"50", app.folder.File(L"FoxSDK.ini").c_str()));
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    app.PressStart(main);
+    HWND progress = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (progress = BurningProgressWindow(app.program.Id())) != nullptr; }, 180000))
+        << LogText();
+
+    // The close box while the disc is burned: refused, everything stays on screen.
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, refusal.window) << "main window visible: " << ::IsWindowVisible(main) << "\n" << LogText();
+    EXPECT_EQ(L"Please stop the burn first.", refusal.text);
+    EXPECT_TRUE(::IsWindowVisible(main));
+    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
+    EXPECT_TRUE(::IsWindowVisible(main));
+    EXPECT_TRUE(::IsWindowVisible(progress));
+    EXPECT_TRUE(app.program.Running());
+
+    // The user stops the burn with the progress window's Cancel and says yes.
+    ::PostMessageW(::GetDlgItem(progress, kProgressCancel), BM_CLICK, 0, 0);
+    const MessageBoxInfo query = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, query.window) << LogText();
+    EXPECT_EQ(L"Are you sure to cancel burning?", query.text);
+    ASSERT_TRUE(DismissMessageBox(query, IDYES));
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Burn cancelled", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_EQ(1u, app.CountLogLines("DVD Burn cancelled by the user")) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("[CFoxBurner]::Abort -> Abort successful;")) << LogText();
+    // The authored folder stays for another burn; no disc image was made.
+    EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
+    EXPECT_FALSE(FileExists(app.folder.File(L"burned\\E_disc.iso")));
+    // Now the close box closes.
+    ASSERT_TRUE(CloseAndWait(main)) << LogText();
+    EXPECT_EQ(0u, app.program.ExitCode());
+}
+
+// Before: a saved number out of the integer range was written back as the range's end, which
+// loads no profile either, so the notice came back at every start.
+TEST_F(CloseFromOutside, TheProfileThatReplacedAnUnloadableOneIsSavedAndTheNoticeComesOnce)
+{
+    app.WriteSettings(kMp4ProfileId, 1);
+    const std::wstring ini = app.folder.File(L"Settings.ini");
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Output Setting", L"Profiles Index", L"-2147483649", ini.c_str()));
+    ASSERT_TRUE(app.program.Start(app.folder.File(L"Reelmill.exe")));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_EQ(0u, notice.text.find(L"The saved output profile could not be loaded. Its number: -2147483649\nIt was "
+                                   L"replaced by: "))
+        << WideToUtf8(notice.text);
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    HWND main = WaitForMainWindow(app.program.Id(), L"Reelmill");
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(CloseAndWait(main)) << LogText();
+    wchar_t saved[64] = {};
+    ::GetPrivateProfileStringW(L"Output Setting", L"Profiles Index", L"", saved, 63, ini.c_str());
+    EXPECT_EQ(1u, app.CountLogLines(std::string("Saved output profile -2147483649 not loaded, replaced by ") +
+                                    WideToUtf8(saved) + " ("))
+        << "saved: " << WideToUtf8(saved) << "\n"
+        << LogText();
+
+    // The next start takes the saved profile without a word.
+    ExternalProcess second;
+    ASSERT_TRUE(second.Start(app.folder.File(L"Reelmill.exe")));
+    HWND again = WaitForMainWindow(second.Id(), L"Reelmill");
+    EXPECT_NE(nullptr, again) << "message boxes: " << FindMessageBoxes(second.Id()).size();
+    EXPECT_TRUE(FindMessageBoxes(second.Id()).empty());
+    for (const MessageBoxInfo& box : FindMessageBoxes(second.Id())) DismissMessageBox(box);
+    if (again == nullptr) again = WaitForMainWindow(second.Id(), L"Reelmill");
+    ASSERT_NE(nullptr, again);
+    ::PostMessageW(again, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(second.WaitForExit(kHarnessTimeoutMs));
+    EXPECT_EQ(1u, app.CountLogLines("Saved output profile")) << LogText();
 }
 
 namespace
