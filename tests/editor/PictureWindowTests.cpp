@@ -286,7 +286,8 @@ struct StandInWriter
         wchar_t system[MAX_PATH];
         GetSystemDirectoryW(system, MAX_PATH);
         std::wstring command = std::wstring(L"\"") + system + L"\\cmd.exe\"";
-        STARTUPINFOW startup = {sizeof(startup)};
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
         return CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
                               nullptr, nullptr, &startup, &info) != FALSE;
     }
