@@ -12,8 +12,8 @@ namespace
 {
 
 const DWORD kReportIntervalMs = 250;
-// How often a drawn frame is logged: the log tells what went into the render window, which
-// another process cannot always read back from the screen.
+// How often a handed-over frame is logged: the log tells which picture went to the render window
+// at which time.
 const DWORD kDrawLogIntervalMs = 1000;
 
 // FNV-1a of a frame's pixel bytes: tells one picture from another in the log.
@@ -25,7 +25,7 @@ UINT32 PictureHash(const std::string& bitmap, size_t offset)
 }
 
 const double kMaxPreviewRate = 25.0;
-const int kMaxPreviewWidth = 960;
+const int kMaxPreviewWidth = std::min(960, PREVIEW_FRAME_MAX_WIDTH);
 
 std::wstring Seconds(double value)
 {
@@ -44,6 +44,7 @@ CPreviewPlayer::~CPreviewPlayer()
     m_quit = true;
     if (m_thread.joinable()) m_thread.join();
     StopDecoder();
+    CloseFrameSection();
 }
 
 void CPreviewPlayer::Start(const struCPlayRecord& play)
@@ -125,61 +126,81 @@ void CPreviewPlayer::StopDecoder()
     m_frames.clear();
 }
 
-bool CPreviewPlayer::DrawFrame(const std::string& bitmap)
+bool CPreviewPlayer::OpenFrameSection()
 {
+    CloseFrameSection();
+    wchar_t name[64];
+    PreviewSectionName(name, GetCurrentProcessId(), m_window);
+    const ULONGLONG size = PREVIEW_SECTION_SIZE;
+    m_section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
+                                   static_cast<DWORD>(size & 0xFFFFFFFFu), name);
+    if (m_section != nullptr && GetLastError() == ERROR_ALREADY_EXISTS)
+    {
+        // Not ours: a section of that name must not be written into.
+        CloseHandle(m_section);
+        m_section = nullptr;
+    }
+    if (m_section != nullptr)
+        m_view =
+            static_cast<struCPreviewSection*>(MapViewOfFile(m_section, FILE_MAP_WRITE, 0, 0, PREVIEW_SECTION_SIZE));
+    if (m_view == nullptr)
+    {
+        m_service.Log(L"EncoderProxy: no frame section %s for the preview (error %lu)\n", name, GetLastError());
+        CloseFrameSection();
+        return false;
+    }
+    InitPreviewSection(*m_view, GetCurrentProcessId());
+    m_frameMessage = RegisterWindowMessageW(PREVIEW_FRAME_MESSAGE_NAME);
+    return true;
+}
+
+void CPreviewPlayer::CloseFrameSection()
+{
+    if (m_view != nullptr) UnmapViewOfFile(m_view);
+    m_view = nullptr;
+    if (m_section != nullptr) CloseHandle(m_section);
+    m_section = nullptr;
+}
+
+bool CPreviewPlayer::HandOverFrame(const std::string& bitmap)
+{
+    if (m_view == nullptr || m_frameMessage == 0) return false;
     if (bitmap.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
     const BITMAPFILEHEADER* file = reinterpret_cast<const BITMAPFILEHEADER*>(bitmap.data());
     const BITMAPINFOHEADER* info = reinterpret_cast<const BITMAPINFOHEADER*>(bitmap.data() + sizeof(BITMAPFILEHEADER));
     if (file->bfType != 0x4D42 || file->bfOffBits >= bitmap.size()) return false;
-    if (!IsWindow(m_window)) return false;
-    RECT client;
-    GetClientRect(m_window, &client);
-    int clientW = client.right, clientH = client.bottom;
-    int width = info->biWidth, height = std::abs(info->biHeight);
-    if (clientW <= 0 || clientH <= 0 || width <= 0 || height <= 0) return true;
-    // Fit the frame into the window, keeping its proportions, black around it.
-    int drawW = clientW, drawH = clientW * height / width;
-    if (drawH > clientH)
+    if (info->biCompression != BI_RGB || (info->biBitCount != 24 && info->biBitCount != 32)) return false;
+    const int width = info->biWidth, height = std::abs(info->biHeight);
+    if (width <= 0 || height <= 0) return false;
+    const int pixelBytes = info->biBitCount / 8;
+    const size_t stride = (static_cast<size_t>(width) * pixelBytes + 3) & ~static_cast<size_t>(3);
+    if (file->bfOffBits + stride * height > bitmap.size()) return false;
+    const BYTE* pixels = reinterpret_cast<const BYTE*>(bitmap.data()) + file->bfOffBits;
+    const bool bottomUp = info->biHeight > 0;
+    const bool published = PublishPreviewFrame(*m_view, width, height, m_drawnTime,
+                                               [&](int y, BYTE* out)
+                                               {
+                                                   const BYTE* in = pixels + stride * (bottomUp ? height - 1 - y : y);
+                                                   for (int x = 0; x < width; ++x, in += pixelBytes, out += 4)
+                                                   {
+                                                       out[0] = in[0];
+                                                       out[1] = in[1];
+                                                       out[2] = in[2];
+                                                       out[3] = 0;
+                                                   }
+                                               });
+    if (!published) return false;
+    const LONG number = m_view->header.nPublished;
+    if (!PostMessageW(m_window, m_frameMessage, static_cast<WPARAM>(GetCurrentProcessId()), number)) return false;
+    const ULONGLONG tick = GetTickCount64();
+    if (m_lastDrawLog == 0 || tick - m_lastDrawLog >= kDrawLogIntervalMs)
     {
-        drawH = clientH;
-        drawW = clientH * width / height;
+        m_lastDrawLog = tick;
+        m_service.Log(L"EncoderProxy: frame %ld at %.3f s handed to window %08X (%dx%d), picture %08X\n", number,
+                      m_drawnTime, static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_window)), width, height,
+                      PictureHash(bitmap, file->bfOffBits));
     }
-    int x = (clientW - drawW) / 2, y = (clientH - drawH) / 2;
-    HDC dc = GetDC(m_window);
-    if (!dc) return false;
-    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    RECT band;
-    if (y > 0)
-    {
-        SetRect(&band, 0, 0, clientW, y);
-        FillRect(dc, &band, black);
-        SetRect(&band, 0, y + drawH, clientW, clientH);
-        FillRect(dc, &band, black);
-    }
-    if (x > 0)
-    {
-        SetRect(&band, 0, 0, x, clientH);
-        FillRect(dc, &band, black);
-        SetRect(&band, x + drawW, 0, clientW, clientH);
-        FillRect(dc, &band, black);
-    }
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    const int lines = StretchDIBits(dc, x, y, drawW, drawH, 0, 0, width, height, bitmap.data() + file->bfOffBits,
-                                    reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCCOPY);
-    ReleaseDC(m_window, dc);
-    if (lines > 0)
-    {
-        const ULONGLONG tick = GetTickCount64();
-        if (m_lastDrawLog == 0 || tick - m_lastDrawLog >= kDrawLogIntervalMs)
-        {
-            m_lastDrawLog = tick;
-            m_service.Log(L"EncoderProxy: frame at %.3f s drawn into window %08X (%dx%d into %dx%d), picture %08X\n",
-                          m_drawnTime, static_cast<UINT>(reinterpret_cast<UINT_PTR>(m_window)), width, height, drawW,
-                          drawH, PictureHash(bitmap, file->bfOffBits));
-        }
-    }
-    return lines > 0;
+    return true;
 }
 
 void CPreviewPlayer::Report(int result, double position, const std::wstring& path)
@@ -280,13 +301,20 @@ void CPreviewPlayer::Play()
         GetClientRect(m_window, &client);
         int width = std::min(kMaxPreviewWidth, client.right > 16 ? static_cast<int>(client.right) : video->width);
         int height = static_cast<int>(width / aspect);
-        if (client.bottom > 16 && height > client.bottom)
+        const int maxHeight = client.bottom > 16 ? std::min(static_cast<int>(client.bottom), PREVIEW_FRAME_MAX_HEIGHT)
+                                                 : PREVIEW_FRAME_MAX_HEIGHT;
+        if (height > maxHeight)
         {
-            height = client.bottom;
+            height = maxHeight;
             width = static_cast<int>(height * aspect);
         }
         m_frameWidth = std::max(2, width - width % 2);
         m_frameHeight = std::max(2, height - height % 2);
+        if (!OpenFrameSection())
+        {
+            m_service.SendSimpleReply(PROXY_EXCEPTION);
+            return;
+        }
         if (!StartDecoder(0))
         {
             m_service.Log(L"EncoderProxy: cannot start the decoder for %s\n", m_media.c_str());
@@ -419,7 +447,7 @@ void CPreviewPlayer::Play()
             {
                 m_drawnTime = shownTime;
                 if (resumed) m_lastDrawLog = 0; // the first frame after a hold is always logged
-                DrawFrame(latest);
+                HandOverFrame(latest);
                 m_shownFrame.swap(latest);
             }
             if (resumed)

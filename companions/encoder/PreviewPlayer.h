@@ -1,8 +1,10 @@
 #pragma once
 // Preview playback (PROXY_PLAY): the decoder writes scaled frames as numbered bitmaps into a
-// work folder at the stream's pace; this player draws each into the given window at its time,
+// work folder at the stream's pace; this player hands each at its time to the given window
+// through a shared frame section (protocol/PreviewFrames.h), which the window paints itself,
 // reports the position, and obeys seek, pause, stop and capture.
 #include "protocol/EncoderProxyProtocol.h"
+#include "protocol/PreviewFrames.h"
 
 #include <atomic>
 #include <memory>
@@ -40,7 +42,11 @@ private:
     void Play();
     bool StartDecoder(double position);
     void StopDecoder();
-    bool DrawFrame(const std::string& bitmap);
+    // Creates the frame section for the render window; false (logged) when it cannot be had.
+    bool OpenFrameSection();
+    void CloseFrameSection();
+    // Puts a decoded bitmap into the section and tells the window; false when it could not.
+    bool HandOverFrame(const std::string& bitmap);
     void Report(int result, double position, const std::wstring& path = std::wstring());
     std::wstring FramePath(int number) const;
     void SaveSnapshot(double position);
@@ -66,6 +72,10 @@ private:
     std::unique_ptr<CToolProcess> m_decoder;
     std::wstring m_frames;       // work folder of the current decoder run
     std::string m_shownFrame;    // the bitmap on screen, for captures
-    double m_drawnTime = 0;      // the stream time of the frame being drawn
-    ULONGLONG m_lastDrawLog = 0; // when a drawn frame was last logged
+    double m_drawnTime = 0;      // the stream time of the frame being handed over
+    ULONGLONG m_lastDrawLog = 0; // when a handed-over frame was last logged
+
+    HANDLE m_section = nullptr;
+    struCPreviewSection* m_view = nullptr; // the section, mapped
+    UINT m_frameMessage = 0;
 };

@@ -1,11 +1,13 @@
 // The movie editor as a user first meets it, driven from outside Reelmill.exe: a clip is added, its
 // row chosen and Edit pressed. Every control the editor shows, on each of its pages, is drawn on
 // the screen without the pointer passing over it; the trim page's times take no typing; the text
-// editor lists the fonts without the sideways faces and shows the text's face. The screen of each
-// page is kept as build/screenshots/editor-<page>.png.
+// editor lists the fonts without the sideways faces and shows the text's face; the preview plays
+// the clip on the screen. The screen of each page is kept as build/screenshots/editor-<page>.png,
+// that of the playing preview as build/screenshots/editor-preview.png.
 #include <gtest/gtest.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "support/LogFile.h"
@@ -21,6 +23,7 @@ using namespace testsupport;
 namespace
 {
 const int kEditorTabs = 1236, kEditorPanel = 1247, kEditorOk = 1086, kEditorCancel = 1075;
+const int kEditorPreview = 1082, kEditorPlay = 1161, kEditorStop = 1165;
 const int kTrimEnable = 1244, kTrimStart = 1092, kTrimEnd = 1093, kTrimLength = 1165;
 const int kCropEnable = 1243;
 const int kWatermarkEnable = 1245, kWatermarkAddText = 1236;
@@ -62,6 +65,14 @@ struct ScreenArea
                 if (pixel != CLR_INVALID && pixel != background) ++ink;
             }
         return ink;
+    }
+    bool operator==(const ScreenArea& other) const
+    {
+        if (canvas.width() != other.canvas.width() || canvas.height() != other.canvas.height()) return false;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (canvas.Pixel(x, y) != other.canvas.Pixel(x, y)) return false;
+        return true;
     }
     size_t ColoursIn(const RECT& part) const
     {
@@ -194,14 +205,15 @@ struct EditorFirstMeeting : ::testing::Test
     HWND WaitForWindow(const std::wstring& title) const { return app.WaitForWindow(title); }
 
     // Adds a test-pattern clip, chooses its row and presses Edit; waits until the still shows.
-    void OpenEditor()
+    void OpenEditor(int seconds = 8)
     {
         ASSERT_TRUE(app.folder.Valid());
-        const std::wstring clip = encodertest::MediaFolder() + L"pattern8.avi";
+        const std::wstring clip = encodertest::MediaFolder() + L"pattern" + std::to_wstring(seconds) + L".avi";
         if (!FileExists(clip))
         {
-            ASSERT_TRUE(encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=320x240:rate=25", L"-t", L"8",
-                                                L"-c:v", L"mpeg4", L"-q:v", L"2", encodertest::LinuxPath(clip)}));
+            ASSERT_TRUE(encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=320x240:rate=25", L"-t",
+                                                std::to_wstring(seconds), L"-c:v", L"mpeg4", L"-q:v", L"2",
+                                                encodertest::LinuxPath(clip)}));
         }
         app.WriteSettings(kMp4ProfileId, 1);
         main = app.Start();
@@ -355,5 +367,86 @@ TEST_F(EditorFirstMeeting, TrimTimesTakeNoTypingAndTheTextEditorListsUprightFont
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(textEditor); }));
     // The subtitle sample's face came from a font that is present.
     EXPECT_FALSE(LogHas("Set subtitle font facename:, ")) << LogText();
+    CloseEditor();
+}
+
+// The preview plays the clip on the screen: its pattern in many colours, moving; paused, the frame
+// stays; stopped, a still (the frame it stopped at) is shown and no process plays.
+TEST_F(EditorFirstMeeting, PlayShowsTheMovingClipPauseHoldsItAndStopLeavesAStill)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(30));
+    HWND preview = ::GetDlgItem(editor, kEditorPreview);
+    ASSERT_NE(nullptr, preview);
+    auto shown = [&]
+    {
+        return ScreenArea(WindowRectOf(preview));
+    };
+    auto colours = [&](const ScreenArea& area)
+    {
+        return area.ColoursIn(area.rect);
+    };
+    // Waits until the preview shows the pattern other than `unlike`.
+    auto patternOtherThan = [&](const ScreenArea& unlike)
+    {
+        std::unique_ptr<ScreenArea> now;
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                now.reset(new ScreenArea(WindowRectOf(preview)));
+                return now->copied && !(*now == unlike) && colours(*now) >= kLeastPictureColours;
+            },
+            30000))
+            << (now ? colours(*now) : 0) << " colours on the screen\n"
+            << LogText();
+        return now;
+    };
+    const ScreenArea still = shown();
+    ASSERT_TRUE(still.copied);
+
+    ::SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kEditorPlay, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(editor, kEditorPlay)));
+    const std::unique_ptr<ScreenArea> first = patternOtherThan(still);
+    ASSERT_TRUE(first);
+    patternOtherThan(*first);
+    ASSERT_NO_FATAL_FAILURE(KeepScreenshot(L"editor-preview.png"));
+
+    // Paused (Play again): once the process holds playback and the last frame reached the screen,
+    // the picture stays.
+    ::SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kEditorPlay, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(editor, kEditorPlay)));
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("EncoderProxy: playback held at "); })) << LogText();
+    std::unique_ptr<ScreenArea> paused(new ScreenArea(WindowRectOf(preview)));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            std::unique_ptr<ScreenArea> now(new ScreenArea(WindowRectOf(preview)));
+            const bool same = *now == *paused;
+            paused = std::move(now);
+            return same;
+        }));
+    PumpFor(1500);
+    EXPECT_GE(colours(*paused), kLeastPictureColours);
+    EXPECT_TRUE(shown() == *paused) << "the picture moved while paused";
+
+    // Stopped: the frame is captured as the still, and the still stays. Sent: the stop is over,
+    // and the still set, when the call returns.
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(editor, WM_COMMAND, MAKEWPARAM(kEditorStop, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(::GetDlgItem(editor, kEditorStop)), SMTO_NORMAL, 90000,
+                                      &result))
+        << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).empty(); }));
+    std::unique_ptr<ScreenArea> stopped(new ScreenArea(WindowRectOf(preview)));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            std::unique_ptr<ScreenArea> now(new ScreenArea(WindowRectOf(preview)));
+            const bool same = *now == *stopped && colours(*now) >= kLeastPictureColours;
+            stopped = std::move(now);
+            return same;
+        }))
+        << colours(*stopped) << " colours";
+    PumpFor(1000);
+    EXPECT_TRUE(shown() == *stopped) << "the still moved";
     CloseEditor();
 }

@@ -1,6 +1,8 @@
 // Preview and snapshots on Reelmill.exe driven from outside: a generated clip with a moving test
 // pattern is added through the open-file dialog, played in the preview picture, paused, dragged,
-// captured, and its encoder process killed or left behind by a close.
+// captured, and its encoder process killed or left behind by a close. What the preview shows is
+// read from the screen; the screen of the playing preview is kept as
+// build/screenshots/preview-main-window.png.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -43,8 +45,8 @@ std::wstring PatternClip(int seconds)
     return path;
 }
 
-// The screen's pixels in a rectangle (screen coordinates) as the X server shows them: another
-// process draws into the preview picture, which only the screen holds. RGB triples, row by row.
+// The screen's pixels in a rectangle (screen coordinates) as the X server shows them. RGB triples,
+// row by row.
 struct ScreenArea
 {
     int width = 0, height = 0;
@@ -95,6 +97,34 @@ RECT ScreenRectOf(HWND window)
     return rect;
 }
 
+// How many colours an area shows, counted up to 64.
+size_t ColoursOf(const ScreenArea& area)
+{
+    std::set<COLORREF> seen;
+    for (int y = 0; y < area.height && seen.size() < 64; ++y)
+        for (int x = 0; x < area.width && seen.size() < 64; ++x) seen.insert(area.Pixel(x, y));
+    return seen.size();
+}
+
+// The clip's test pattern shows in many colours; the playing background is one.
+const size_t kLeastPatternColours = 16;
+
+// The screen of a window, kept in the build's "screenshots" folder (beside the test programs'
+// folder), written under a name of this process first and then renamed.
+void KeepScreenshot(HWND window, const std::wstring& name)
+{
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    const std::wstring folder = ThisExecutableFolder() + L"\\..\\screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring partial = folder + std::to_wstring(::GetCurrentProcessId()) + L"-" + name;
+    wchar_t geometry[64];
+    _snwprintf(geometry, 63, L"%ldx%ld+%ld+%ld", rect.right - rect.left, rect.bottom - rect.top, rect.left, rect.top);
+    ASSERT_TRUE(CToolHost::RunToEnd(L"/usr/bin/import",
+                                    {L"-window", L"root", L"-crop", geometry, L"png:" + LinuxPath(partial)}, 60000));
+    EXPECT_TRUE(::MoveFileExW(partial.c_str(), (folder + name).c_str(), MOVEFILE_REPLACE_EXISTING)) << ::GetLastError();
+}
+
 // The play/pause button's glyph on screen: the play triangle is dark in its middle column, the
 // pause look has a light gap between its two bars. -1 when no glyph shows.
 int ShowsPauseLook(HWND button)
@@ -131,11 +161,13 @@ int PlayButtonLookBecomes(HWND button, int wanted)
     return seen;
 }
 
-struct DrawnFrame
+// A frame the encoder process reports it handed to a window (one a second at most).
+struct HandedFrame
 {
+    int number = 0;
     double at = 0; // stream time
     std::string window, picture;
-    int width = 0, height = 0, drawnWidth = 0, drawnHeight = 0;
+    int width = 0, height = 0;
 };
 
 struct PreviewProgram : ::testing::Test
@@ -191,24 +223,39 @@ struct PreviewProgram : ::testing::Test
             if (line.level == 3 && line.text.find(containing) != std::string::npos) found.push_back(line.text);
         return found;
     }
-    // The frames the encoder process reports it drew (one a second at most).
-    std::vector<DrawnFrame> DrawnFrames() const
+    std::vector<HandedFrame> HandedFrames() const
     {
-        std::vector<DrawnFrame> frames;
-        for (const std::string& line : EncoderLines("EncoderProxy: frame at "))
+        std::vector<HandedFrame> frames;
+        for (const std::string& line : EncoderLines(" handed to window "))
         {
-            DrawnFrame frame;
+            HandedFrame frame;
             char window[16] = {}, picture[16] = {};
-            if (sscanf(line.c_str(),
-                       "EncoderProxy: frame at %lf s drawn into window %15s (%dx%d into %dx%d), picture %15s",
-                       &frame.at, window, &frame.width, &frame.height, &frame.drawnWidth, &frame.drawnHeight,
-                       picture) != 7)
+            if (sscanf(line.c_str(), "EncoderProxy: frame %d at %lf s handed to window %15s (%dx%d), picture %15s",
+                       &frame.number, &frame.at, window, &frame.width, &frame.height, picture) != 6)
                 continue;
             frame.window = window;
             frame.picture = picture;
             frames.push_back(frame);
         }
         return frames;
+    }
+    // The preview picture as the screen shows it.
+    ScreenArea Preview() const { return CaptureScreen(ScreenRectOf(Control(IDC_PREVIEW_PICTURE))); }
+    // Waits until the preview shows the clip's pattern other than `unlike` (the still, or the
+    // picture seen before); what it showed last.
+    ScreenArea PreviewShowsPatternOtherThan(const ScreenArea& unlike)
+    {
+        ScreenArea now;
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                now = Preview();
+                return now.width > 0 && !(now == unlike) && ColoursOf(now) >= kLeastPatternColours;
+            },
+            30000))
+            << ColoursOf(now) << " colours on the screen\n"
+            << LogText();
+        return now;
     }
     std::string LogText() const
     {
@@ -310,37 +357,38 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
 
     AddThroughTheOpenFileDialog(clip);
     ClickFirstRow();
+    const ScreenArea still = Preview();
+    ASSERT_GT(still.width, 0);
     ASSERT_NE(0u, PlayAndExpectOneFreshEncoder()) << LogText();
     EXPECT_EQ(1, PlayButtonLookBecomes(Control(IDC_PLAY), 1));
 
-    // Frames go into the preview picture. Wine does not put one process's drawing into another
-    // process's window on the screen (a capture of the preview area holds a single colour), so the
-    // frames are read from the encoder process's report of what it drew: into the preview
-    // picture's window, the clip's frames fitted into it, pictures that change as the pattern moves.
+    // The preview picture shows the clip on the screen: its pattern in many colours, moving.
+    const ScreenArea first = PreviewShowsPatternOtherThan(still);
+    const ScreenArea second = PreviewShowsPatternOtherThan(first);
+    ASSERT_NO_FATAL_FAILURE(KeepScreenshot(main, L"preview-main-window.png"));
+    // The encoder process handed the frames to the preview picture, scaled to fit it.
     HWND picture = Control(IDC_PREVIEW_PICTURE);
     RECT client = {};
     ::GetClientRect(picture, &client);
     char window[16];
     snprintf(window, sizeof(window), "%08X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(picture)));
-    std::vector<DrawnFrame> frames;
+    std::vector<HandedFrame> frames;
     EXPECT_TRUE(PumpUntil(
         [&]
         {
-            frames = DrawnFrames();
+            frames = HandedFrames();
             return frames.size() >= 2;
         },
         20000))
         << LogText();
     ASSERT_GE(frames.size(), 2u);
-    for (const DrawnFrame& frame : frames)
+    for (const HandedFrame& frame : frames)
     {
         EXPECT_EQ(window, frame.window);
         // The decoder scales the 320x240 clip to the picture, keeping its proportions.
         EXPECT_LE(std::abs(frame.width * 3 - frame.height * 4), 4) << frame.width << "x" << frame.height;
-        EXPECT_TRUE(frame.drawnWidth == client.right || frame.drawnHeight == client.bottom)
-            << frame.drawnWidth << "x" << frame.drawnHeight << " in " << client.right << "x" << client.bottom;
-        EXPECT_LE(frame.drawnWidth, client.right);
-        EXPECT_LE(frame.drawnHeight, client.bottom);
+        EXPECT_TRUE(frame.width == client.right || frame.height == client.bottom)
+            << frame.width << "x" << frame.height << " in " << client.right << "x" << client.bottom;
     }
     EXPECT_LT(frames[0].at, frames[1].at);
     EXPECT_NE(frames[0].picture, frames[1].picture);
@@ -358,19 +406,34 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
                         "EncoderProxy: playback held at %lf s", &heldAt));
     const int held = SliderPos();
     EXPECT_LE(held, static_cast<int>(heldAt) * 10);
-    const size_t drawn = DrawnFrames().size();
+    const size_t handed = HandedFrames().size();
+    // Frames handed over just before the hold may still be on their way to the screen.
+    ScreenArea paused = Preview();
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            ScreenArea now = Preview();
+            const bool same = now == paused;
+            paused = now;
+            return same;
+        }));
     PumpFor(1500);
     EXPECT_EQ(held, SliderPos());
-    EXPECT_EQ(drawn, DrawnFrames().size()) << "frames drawn while paused\n" << LogText();
+    EXPECT_EQ(handed, HandedFrames().size()) << "frames handed over while paused\n" << LogText();
+    // The last frame stays on the screen.
+    EXPECT_GE(ColoursOf(paused), kLeastPatternColours);
+    EXPECT_FALSE(paused == still);
+    EXPECT_TRUE(Preview() == paused) << "the picture moved while paused";
 
     // Resume: the picture goes on from the held frame (the first frame after a hold is always
-    // logged), not from seconds later.
+    // logged), not from seconds later, and moves on the screen again.
     Click(IDC_PLAY);
     EXPECT_EQ(1, PlayButtonLookBecomes(Control(IDC_PLAY), 1));
-    ASSERT_TRUE(PumpUntil([&] { return DrawnFrames().size() > drawn; })) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return HandedFrames().size() > handed; })) << LogText();
     const double kOneFrame = 1.0 / 25;
-    EXPECT_GT(DrawnFrames()[drawn].at, heldAt) << LogText();
-    EXPECT_LT(DrawnFrames()[drawn].at, heldAt + kOneFrame + 0.001) << LogText();
+    EXPECT_GT(HandedFrames()[handed].at, heldAt) << LogText();
+    EXPECT_LT(HandedFrames()[handed].at, heldAt + kOneFrame + 0.001) << LogText();
+    PreviewShowsPatternOtherThan(paused);
 
     // The end of the clip resets the play look, the slider and the time edit.
     ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 60000)) << LogText();
@@ -379,6 +442,8 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
     EXPECT_EQ(0, PlayButtonLookBecomes(Control(IDC_PLAY), 0));
     EXPECT_TRUE(PumpUntil([&] { return !EncoderLines("playback ended").empty(); })) << LogText();
     EXPECT_EQ(1u, EncoderLines("playback ended").size());
+    // The still is back.
+    EXPECT_TRUE(PumpUntil([&] { return Preview() == still; })) << ColoursOf(Preview()) << " colours";
     CloseAndExpectCleanExit();
 }
 
@@ -423,6 +488,17 @@ TEST_F(PreviewProgram, ADraggedSliderIsHeldAndSeeksOnceOnReleaseAndClosingEndsTh
     std::vector<std::string> seeks = EncoderLines("seek to");
     ASSERT_EQ(1u, seeks.size()) << LogText();
     EXPECT_EQ(expected, seeks[0]);
+    // The picture goes on from there: frames of the new place are handed over and move on the
+    // screen.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            const std::vector<HandedFrame> frames = HandedFrames();
+            return !frames.empty() && frames.back().at >= held / 10.0;
+        }))
+        << LogText();
+    const ScreenArea sought = PreviewShowsPatternOtherThan(ScreenArea());
+    PreviewShowsPatternOtherThan(sought);
 
     // Closing the window while it plays ends the encoder process.
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, encoder);
@@ -436,6 +512,7 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
 {
     AddThroughTheOpenFileDialog(PatternClip(30));
     ClickFirstRow();
+    const ScreenArea still = Preview();
     const DWORD encoder = PlayAndExpectOneFreshEncoder();
     ASSERT_NE(0u, encoder);
     ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << LogText();
@@ -456,9 +533,12 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
     // The encoder dies; the next snapshot fails within the bound and says so.
     HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, encoder);
     ASSERT_TRUE(process);
+    PreviewShowsPatternOtherThan(still);
     ::TerminateProcess(process, 9);
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
     ::CloseHandle(process);
+    // The picture of a dead process does not stay: the still comes back.
+    EXPECT_TRUE(PumpUntil([&] { return Preview() == still; })) << ColoursOf(Preview()) << " colours";
     const ULONGLONG start = ::GetTickCount64();
     PostClick(IDC_SNAPSHOT);
     box = WaitForMessageBox(program.Id(), 60000);

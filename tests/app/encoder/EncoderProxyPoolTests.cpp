@@ -8,6 +8,7 @@
 #include <thread>
 #include "core/AppSetting.h"
 #include "app/encoder/EncoderProxyPool.h"
+#include "protocol/PreviewFrames.h"
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ToolProcess.h"
 #include "companions/encoder/EncoderTestMedia.h"
@@ -49,6 +50,7 @@ public:
     std::vector<struCProgressInfo> progress;
     std::vector<struCPlayerInfo> playerReports;
     int playerFailures = 0;
+    int frameNotices = 0; // frames the playing process handed to this window
     // Called inside WM_ENCODER_PROGRESS, as the main window replaces finished processes there.
     std::function<void(const struCProgressInfo&)> onProgress;
 
@@ -77,7 +79,13 @@ private:
                     self->playerReports.push_back(*reinterpret_cast<const struCPlayerInfo*>(wParam));
                     return 0;
                 case WM_PLAYER_FAILED: ++self->playerFailures; return 0;
-                default: break;
+                default:
+                    if (message == ::RegisterWindowMessageW(PREVIEW_FRAME_MESSAGE_NAME))
+                    {
+                        ++self->frameNotices;
+                        return 0;
+                    }
+                    break;
             }
         }
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
@@ -86,20 +94,6 @@ private:
     HWND m_hwnd = nullptr;
     CWnd m_wnd;
 };
-
-// A pixel of the display as the X server shows it (another process draws into our window).
-COLORREF ScreenPixel(int x, int y)
-{
-    std::string output;
-    CToolHost::RunToEnd(
-        L"/usr/bin/import",
-        {L"-window", L"root", L"-crop", L"1x1+" + std::to_wstring(x) + L"+" + std::to_wstring(y), L"txt:-"}, 30000,
-        &output);
-    size_t hash = output.find(" #");
-    if (hash == std::string::npos) return CLR_INVALID;
-    unsigned value = static_cast<unsigned>(strtoul(output.substr(hash + 2, 6).c_str(), nullptr, 16));
-    return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
 
 class EncoderPoolTest : public ::testing::Test
 {
@@ -516,14 +510,8 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
         testsupport::kHarnessTimeoutMs));
     EXPECT_EQ(5, owner.playerReports.back().nTaskId);
     EXPECT_EQ(PLAYER_REPORT_POSITION, owner.playerReports.back().nResult);
-    // Real frames are drawn into the window: on the screen its middle is no longer white. Windows of
-    // tests running beside this one may pass over it for a moment, so the screen is looked at again.
-    ::SetWindowPos(owner.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RECT client;
-    ::GetClientRect(owner.Handle(), &client);
-    POINT centre = {client.right / 2, client.bottom / 2};
-    ::ClientToScreen(owner.Handle(), &centre);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ScreenPixel(centre.x, centre.y) != RGB(255, 255, 255); }));
+    // Real frames are handed to the window.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return owner.frameNotices > 0; }));
 
     pool.SendPlayerControl(PLAYER_PAUSE, 0.0f);
     EXPECT_EQ(ENCODER_PLAY_PAUSED, pool.GetPlayerState());
