@@ -490,21 +490,33 @@ long long EpochMs()
     return static_cast<long long>(value.QuadPart / 10000ULL) - 11644473600000LL;
 }
 
-// The encoder processes the program runs now, added to `seen`.
-void NoteEncoders(DWORD programId, std::set<DWORD>& seen)
+// The work folders of the encoder processes the program runs now (named after the process number
+// and its start), added to `seen` without their common "EncoderProxy" prefix.
+void NoteEncoders(DWORD programId, std::set<std::string>& seen)
 {
-    for (DWORD id : encodertest::RunningEncoderChildren(programId)) seen.insert(id);
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    for (DWORD id : encodertest::RunningEncoderChildren(programId))
+    {
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = std::wstring(temp) + L"EncoderProxy_" + std::to_wstring(id) + L"_*";
+        HANDLE find = ::FindFirstFileW(pattern.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        do seen.insert(WideToUtf8(found.cFileName).substr(12) + "/");
+        while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+    }
 }
 
 // Looks through the Linux processes for 3 s from now for any started by the encoder processes
 // `encoders` (each runs its tools from a work folder named after its process number), and returns
 // the latest time (ms since 1970) at which a look found one, 0 when none did. `report` gets what
 // was seen. False when the look could not be made.
-bool LatestToolSeen(const std::set<DWORD>& encoders, long long& latest, std::string& report)
+bool LatestToolSeen(const std::set<std::string>& encoders, long long& latest, std::string& report)
 {
     // The names go through a file: no command line of the look itself holds them.
     std::string names;
-    for (DWORD id : encoders) names += " \"${a}_" + std::to_string(id) + "_\"";
+    for (const std::string& root : encoders) names += " \"${a}" + root + "\"";
     const std::string script = "a=EncoderProxy; p=/tmp/reelmill-linger.$$; printf '%s\\n'" + names +
                                " >$p; end=$(( $(date +%s%N) / 1000000 + 3000 )); while :; do "
                                "t=$(( $(date +%s%N) / 1000000 )); n=0; "
@@ -535,7 +547,7 @@ TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProg
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     const std::wstring output = app.OutputFor(clips[0], L"mp4");
     const std::wstring unfinished = app.OutputFor(clips[0], L"reelmill-unfinished.mp4");
-    std::set<DWORD> encoders;
+    std::set<std::string> encoders;
     app.PressStart(main);
     ASSERT_TRUE(PumpUntil(
         [&]
@@ -585,11 +597,11 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileWhichTheNe
     ASSERT_TRUE(PumpUntil(
         [&]
         {
-            NoteEncoders(app.program.Id(), encoders);
+            for (DWORD id : encodertest::RunningEncoderChildren(app.program.Id())) encoders.insert(id);
             return Written(unfinished);
         }))
         << LogText();
-    NoteEncoders(app.program.Id(), encoders);
+    for (DWORD id : encodertest::RunningEncoderChildren(app.program.Id())) encoders.insert(id);
 
     // Ended as a task manager ends it; its encoder processes follow it.
     app.program.Terminate();
