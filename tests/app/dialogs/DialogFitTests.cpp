@@ -253,6 +253,21 @@ TEST(DialogFit, ThePlayerManagersCapacityLinesShowWholeAtTheirLongest)
         EXPECT_LE(ink.right, client.right) << "a line runs past the bar's right edge";
         EXPECT_LE(ink.bottom, client.bottom) << "the last line runs past the bar's bottom edge";
     }
+    // The dialog with the bar at the first case's sizes, kept as build/screenshots/player-manager.png.
+    bar.total = cases[0].total;
+    bar.free = cases[0].free;
+    bar.SetDrive(L"P:\\VIDEO");
+    ::SetWindowPos(dialog.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ASSERT_TRUE(testsupport::PumpUntilIdle());
+    RECT shown;
+    ::GetWindowRect(dialog.window, &shown);
+    testsupport::MemoryCanvas picture(shown.right - shown.left, shown.bottom - shown.top);
+    if (testsupport::CaptureScreen(shown, picture))
+    {
+        const std::wstring folder = testsupport::ThisExecutableFolder() + L"\\..\\screenshots";
+        ::CreateDirectoryW(folder.c_str(), NULL);
+        picture.SavePng((folder + L"\\player-manager.png").c_str());
+    }
     bar.UnsubclassWindow();
 }
 
