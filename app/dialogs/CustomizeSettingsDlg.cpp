@@ -17,6 +17,12 @@ namespace
 // Profile IDs the layout knows apart (besides the DVD and ID3 profiles of ProfileManager.h).
 const int kWideAspectProfileId = 6;
 
+// The wide-aspect profile's volume row beside the aspect list (client pixels from the template's x
+// and width): with the template's font the label starts 5 pixels past the aspect list and ends
+// where the slider begins, and the slider ends 3 pixels before the value.
+const int kWideVolumeLabelShift = 263;
+const int kWideVolumeSliderShift = 218, kWideVolumeSliderNarrowing = 178;
+
 // Layout rows (client pixels).
 const int kQuickSettingLabelY = 40;
 const int kQuickSettingListY = 36;
@@ -549,14 +555,17 @@ void CCustomizeSettingsDlg::LayoutForProfile()
         }
         else if (id == kWideAspectProfileId)
         {
-            // The aspect row shares its line with the volume, which moves right and narrows.
+            // The aspect row shares its line with the volume, which moves right and narrows: the
+            // label starts past the aspect list (wide enough for its longest choice), the slider
+            // fills the room between the label and the value.
             PlaceControl(IDC_CUSTOM_ASPECT_LABEL, 215, TRUE);
             PlaceControl(IDC_CUSTOM_ASPECT, 215, TRUE);
             const CRect label = TemplateRect(IDC_CUSTOM_VOLUME_LABEL);
             const CRect slider = TemplateRect(IDC_CUSTOM_VOLUME);
             const CRect value = TemplateRect(IDC_CUSTOM_VOLUME_VALUE);
-            PlaceControlAt(IDC_CUSTOM_VOLUME_LABEL, label.left + 245, 215, label.Width(), TRUE);
-            PlaceControlAt(IDC_CUSTOM_VOLUME, slider.left + 200, 217, slider.Width() - 160, TRUE);
+            PlaceControlAt(IDC_CUSTOM_VOLUME_LABEL, label.left + kWideVolumeLabelShift, 215, label.Width(), TRUE);
+            PlaceControlAt(IDC_CUSTOM_VOLUME, slider.left + kWideVolumeSliderShift, 217,
+                           slider.Width() - kWideVolumeSliderNarrowing, TRUE);
             PlaceControlAt(IDC_CUSTOM_VOLUME_VALUE, value.left + 25, 215, value.Width(), TRUE);
             buttonsY = 261;
         }

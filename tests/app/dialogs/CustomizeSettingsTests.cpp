@@ -91,6 +91,29 @@ void ChooseRow(HWND dialog, int id, int row)
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
+// Every row of a drop-down list, chosen in turn, shows whole beside the drop button; the list is
+// left on its first row.
+void ExpectEveryRowWhole(HWND dialog, int id)
+{
+    ASSERT_GT(ComboCount(dialog, id), 0) << "control " << id;
+    for (int row = 0; row < ComboCount(dialog, id); ++row)
+    {
+        ChooseRow(dialog, id, row);
+        const TextRoom shown = MeasureControlText(::GetDlgItem(dialog, id));
+        EXPECT_TRUE(shown.measured) << "control " << id << ", row " << row;
+        EXPECT_LE(shown.text.cx, shown.room.cx) << "control " << id << ": " << ComboText(dialog, id, row).c_str();
+    }
+    ChooseRow(dialog, id, 0);
+}
+
+int LongestRow(HWND dialog, int id)
+{
+    int longest = 0;
+    for (int row = 1; row < ComboCount(dialog, id); ++row)
+        if (ComboText(dialog, id, row).size() > ComboText(dialog, id, longest).size()) longest = row;
+    return longest;
+}
+
 void Click(HWND dialog, int id)
 {
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
@@ -452,10 +475,13 @@ TEST_F(CustomizeFixture, WideAspectProfileMovesTheVolumeRowRightOfTheAspect)
     const CRect value = dlg->m_templateRects[IDC_CUSTOM_VOLUME_VALUE];
     for (int round = 0; round < 2; ++round)
     {
-        EXPECT_EQ(label.left + 245, ControlRect(window, IDC_CUSTOM_VOLUME_LABEL).left);
-        EXPECT_EQ(slider.left + 200, ControlRect(window, IDC_CUSTOM_VOLUME).left);
-        EXPECT_EQ(slider.Width() - 160, ControlRect(window, IDC_CUSTOM_VOLUME).Width());
+        EXPECT_EQ(label.left + 263, ControlRect(window, IDC_CUSTOM_VOLUME_LABEL).left);
+        EXPECT_EQ(slider.left + 218, ControlRect(window, IDC_CUSTOM_VOLUME).left);
+        EXPECT_EQ(slider.Width() - 178, ControlRect(window, IDC_CUSTOM_VOLUME).Width());
         EXPECT_EQ(value.left + 25, ControlRect(window, IDC_CUSTOM_VOLUME_VALUE).left);
+        // The aspect list, wide enough for its longest choice, ends before the volume label.
+        EXPECT_LT(ControlRect(window, IDC_CUSTOM_ASPECT).right, ControlRect(window, IDC_CUSTOM_VOLUME_LABEL).left);
+        ExpectEveryRowWhole(window, IDC_CUSTOM_ASPECT);
         Click(window, IDC_CUSTOM_DEFAULT);
     }
 }
@@ -981,10 +1007,12 @@ TEST_F(CustomizeDvd, GaugeFillsToTheDiscWithoutANoticeAndWarnsPastIt)
 }
 
 // The burning rows with what they show in use: each writer's name, the fullest gauge text of either
-// disc type. The dialog as the user sees it is kept as build/screenshots/dvd-settings.png.
+// disc type, each aspect. The dialog as the user sees it, with its longest aspect chosen, is kept as
+// build/screenshots/dvd-settings.png.
 TEST_F(CustomizeDvd, EveryTextShowsWholeWithTheWritersListed)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDvd(0, 4250.0));
+    ExpectEveryRowWhole(window, IDC_CUSTOM_ASPECT);
     for (int discType = 0; discType < 2; ++discType)
     {
         if (discType > 0) Click(window, IDC_CUSTOM_DISC_TYPE);
@@ -1004,6 +1032,7 @@ TEST_F(CustomizeDvd, EveryTextShowsWholeWithTheWritersListed)
 
     Click(window, IDC_CUSTOM_DISC_TYPE);
     ChooseRow(window, IDC_CUSTOM_WRITER, 0);
+    ChooseRow(window, IDC_CUSTOM_ASPECT, LongestRow(window, IDC_CUSTOM_ASPECT));
     ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     ASSERT_TRUE(PumpUntilIdle());
