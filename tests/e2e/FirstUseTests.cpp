@@ -283,8 +283,26 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
     ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
     Settle();
     ASSERT_TRUE(PumpUntilIdle());
-    std::vector<std::vector<COLORREF>> idle;
+    // The look each round button has when disabled, taken before the job: the job must show it.
+    auto repainted = [&]
+    {
+        return PumpUntil(
+            [&]
+            {
+                for (int id : kRoundButtons)
+                    if (::GetUpdateRect(::GetDlgItem(main, id), nullptr, FALSE)) return false;
+                return true;
+            });
+    };
+    std::vector<std::vector<COLORREF>> idle, disabled;
     for (int id : kRoundButtons) idle.push_back(Corners(::GetDlgItem(main, id)));
+    for (int id : kRoundButtons) ::EnableWindow(::GetDlgItem(main, id), FALSE);
+    ASSERT_TRUE(repainted());
+    Settle();
+    for (int id : kRoundButtons) disabled.push_back(Corners(::GetDlgItem(main, id)));
+    for (int id : kRoundButtons) ::EnableWindow(::GetDlgItem(main, id), TRUE);
+    ASSERT_TRUE(repainted());
+    Settle();
 
     app.PressStart(main);
     // The first conversion runs and the window shows the job.
@@ -292,13 +310,7 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
     ASSERT_FALSE(::IsWindowEnabled(::GetDlgItem(main, kRoundButtons[0])));
     Settle();
     // Each disabled button has painted itself again since it was disabled.
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            for (int id : kRoundButtons)
-                if (::GetUpdateRect(::GetDlgItem(main, id), nullptr, FALSE)) return false;
-            return true;
-        }));
+    ASSERT_TRUE(repainted());
     ::SetForegroundWindow(main);
     Settle();
     const std::wstring shot = ScreenshotFolder() + L"\\main-window-job.png";
@@ -307,10 +319,11 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
     {
         SCOPED_TRACE(kRoundButtons[i]);
         const std::vector<COLORREF> during = Corners(::GetDlgItem(main, kRoundButtons[i]));
+        EXPECT_NE(idle[i], disabled[i]) << "a disabled button looks enabled";
         for (size_t k = 0; k < during.size(); ++k)
         {
             EXPECT_NE(kDarkFace, during[k]) << "corner " << k;
-            EXPECT_EQ(idle[i][k], during[k]) << "corner " << k;
+            EXPECT_EQ(disabled[i][k], during[k]) << "corner " << k;
         }
     }
 

@@ -44,10 +44,17 @@ const std::wstring& AudioOnlyClip()
 }
 
 // A text file that claims to be a video.
+// A video that opens but whose codec no decoder knows: its four-character code is made up.
 std::wstring NotAVideo()
 {
-    std::wstring path = encodertest::MediaFolder() + L"notes.avi";
-    WriteFileBytes(path, "These are notes, not a video.\r\n");
+    const std::wstring made = encodertest::MediaFolder() + L"notes made.avi";
+    const std::wstring path = encodertest::MediaFolder() + L"notes.avi";
+    EXPECT_TRUE(encodertest::RunFfmpeg({L"-y", L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=10", L"-t", L"1",
+                                        L"-c:v", L"mpeg4", L"-an", L"-f", L"avi", encodertest::LinuxPath(made)}));
+    EXPECT_TRUE(encodertest::RunShell("LC_ALL=C sed 's/FMP4/QQQQ/g' " +
+                                      encodertest::ShellQuoted(encodertest::LinuxPath(made)) + " >" +
+                                      encodertest::ShellQuoted(encodertest::LinuxPath(path))));
+    ::DeleteFileW(made.c_str());
     return path;
 }
 
