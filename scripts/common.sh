@@ -122,8 +122,53 @@ PY
   return $status
 }
 
+# Font links: a face that lacks a character draws it with the faces linked behind it (Windows fills
+# names in Chinese or Japanese so); a face with no links draws a box. WenQuanYi Micro Hei (package
+# fonts-wqy-microhei) holds Chinese, Japanese kana and Greek and is linked behind every face the
+# program draws with. Wine looks a link up under the face it draws with, which for a substituted
+# name is the substitute (Arial, Verdana, Segoe UI, MS Sans Serif and Courier New draw with
+# Liberation Sans here, "MS Shell Dlg" with Tahoma); the program's own names are linked too, for a
+# prefix that holds those faces themselves.
+REELMILL_LINKED_FACES=("Liberation Sans" "Tahoma" "Arial" "Verdana" "Segoe UI" "MS Sans Serif" "Courier New")
+REELMILL_FONT_LINK="wqy-microhei.ttc,WenQuanYi Micro Hei"
+REELMILL_FONT_LINK_FILE="${REELMILL_FONT_LINK_FILE:-/usr/share/fonts/truetype/wqy/wqy-microhei.ttc}"
+
+# Whether every face of the program has the link in the prefix `$1` (as its registry file holds it).
+reelmill_fonts_linked() {
+  local registry="$1/system.reg" face
+  [ -f "$registry" ] || return 1
+  for face in "${REELMILL_LINKED_FACES[@]}"; do
+    grep -qF "\"$face\"=str(7):\"$REELMILL_FONT_LINK\\0\"" "$registry" || return 1
+  done
+}
+
+# Links the face behind every face of the program in the prefix `$1`, when it is not linked yet
+# (a prefix made before the links gets them at its next use).
+reelmill_link_fonts() {
+  local prefix="$1" face data="" i
+  reelmill_fonts_linked "$prefix" && return 0
+  [ -f "$REELMILL_FONT_LINK_FILE" ] || echo "the linked font $REELMILL_FONT_LINK_FILE is missing (package fonts-wqy-microhei)" >&2
+  # A multi-string value of a REGEDIT4 file: 8-bit characters, each string ended by a zero, and a
+  # zero after the last.
+  for ((i = 0; i < ${#REELMILL_FONT_LINK}; i++)); do
+    data+=$(printf '%02x,' "'${REELMILL_FONT_LINK:i:1}")
+  done
+  {
+    printf 'REGEDIT4\n\n[%s]\n' 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    for face in "${REELMILL_LINKED_FACES[@]}"; do
+      printf '"%s"=hex(7):%s00,00\n' "$face" "$data"
+    done
+  } > "$prefix/../font-links.reg"
+  WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../font-links.reg" >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" "$WINESERVER" -w
+  reelmill_fonts_linked "$prefix" && return 0
+  echo "could not link $REELMILL_FONT_LINK behind the program's faces in $prefix" >&2
+  return 1
+}
+
 # Creates a Wine prefix once (needs a display): Wine's own first boot, the font substitutes that
-# make the Chinese UI faces and the Windows text faces resolve, and Wine's own faces.
+# make the Chinese UI faces and the Windows text faces resolve, and Wine's own faces; then brings
+# an existing prefix up to date (faces, font links).
 reelmill_init_prefix() {
   local prefix="$1"
   if [ ! -f "$prefix/system.reg" ]; then
@@ -180,6 +225,7 @@ REG
     WINEPREFIX="$prefix" "$WINE64" regedit "$prefix/../fonts-tahoma.reg" >/dev/null 2>&1 || true
     WINEPREFIX="$prefix" "$WINESERVER" -w
   fi
+  reelmill_link_fonts "$prefix"
 }
 
 # Starts one persistent wineserver for a prefix, then Wine's own long-lived services, detached
@@ -239,7 +285,7 @@ reelmill_end_stale_server() {
 reelmill_start_lanes() {
   local count="$1" base="$REELMILL_LANES_DIR/base/prefix"
   mkdir -p "$REELMILL_LANES_DIR/base"
-  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-5" ]; then
+  if [ ! -f "$base/system.reg" ] || [ ! -f "$base/.reelmill-lane-settings-5" ] || ! reelmill_fonts_linked "$base"; then
     reelmill_start_display || return 1
     reelmill_init_prefix "$base"
     # Xvfb runs no window manager. Wine's X11 driver, when it hides a window it leaves to the

@@ -1,9 +1,11 @@
 // What a new user meets in Reelmill.exe, driven from outside: a row unticked in the file list
-// stays unticked through moves and profile changes and is not converted; the main window during a
-// job (disabled round buttons keep their see-through look), saved as a screenshot under the build
-// folder for a person to look at.
+// stays unticked through moves and profile changes and is not converted; names in Japanese, Chinese
+// and Greek drawn with their own characters in the file list; the main window during a job
+// (disabled round buttons keep their see-through look). The windows are saved as screenshots under
+// the build folder for a person to look at.
 #include <gtest/gtest.h>
 #include <gdiplus.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,8 @@ const int kGridCells = 1; // the grid's cell area, a child of the grid
 const int kMoveUp = 1003;
 const int kTickColumnWidth = 35;
 const int kInputSampleX = kTickColumnWidth + 4;       // inside the input column, left of its centred text
+const int kInputColumn[] = {35, 175};                 // left and right of the input file column
+const int kOutputColumn[] = {355, 490};               // and of the output file column
 const int kRoundButtons[] = {1006, 1007, 1008, 1121}; // about, help, home page, general settings
 const COLORREF kDarkFace = RGB(73, 76, 104);
 
@@ -234,7 +238,169 @@ std::vector<COLORREF> Corners(HWND control)
     return corners;
 }
 
+// The text of one cell as the screen shows it: which pixels are ink (dark; the cell's background,
+// whatever its colour, and the note's red corner are not).
+struct InkMask
+{
+    int width = 0, height = 0;
+    std::vector<char> ink;
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink[y * width + x]; }
+    int Count() const { return static_cast<int>(std::count(ink.begin(), ink.end(), 1)); }
+    std::string Picture() const
+    {
+        std::string picture;
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x) picture += At(x, y) ? '#' : '.';
+            picture += '\n';
+        }
+        return picture;
+    }
+};
+
+// The inside of a cell, its grid lines left out: columns [left, right) and the row's background
+// span, of a capture of the cell area.
+InkMask CellInk(const MemoryCanvas& cells, int left, int right, std::pair<int, int> rowSpan)
+{
+    const int inset = 3;
+    InkMask mask;
+    mask.width = right - left - 2 * inset;
+    mask.height = rowSpan.second - rowSpan.first;
+    if (mask.width <= 0 || mask.height <= 0) return InkMask();
+    mask.ink.resize(static_cast<size_t>(mask.width) * mask.height);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+        {
+            const COLORREF c = cells.Pixel(left + inset + x, rowSpan.first + y);
+            mask.ink[y * mask.width + x] = std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) < 128 ? 1 : 0;
+        }
+    return mask;
+}
+
+// The first glyph of a cell's text: its leftmost run of inked pixel columns, cut to its inked rows.
+InkMask FirstGlyph(const InkMask& cell)
+{
+    auto columnInked = [&](int x)
+    {
+        for (int y = 0; y < cell.height; ++y)
+            if (cell.At(x, y)) return true;
+        return false;
+    };
+    int left = 0;
+    while (left < cell.width && !columnInked(left)) ++left;
+    int right = left;
+    while (right < cell.width && columnInked(right)) ++right;
+    int top = cell.height, bottom = 0;
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = left; x < right; ++x)
+            if (cell.At(x, y)) top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    InkMask glyph;
+    if (right == left) return glyph;
+    glyph.width = right - left;
+    glyph.height = bottom - top;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) glyph.ink.push_back(cell.At(x, y) ? 1 : 0);
+    return glyph;
+}
+
+// How often `glyph` stands in the cell: the same pixels, with nothing inked above or below them
+// (characters of a name may touch their neighbours).
+int Occurrences(const InkMask& cell, const InkMask& glyph)
+{
+    int found = 0;
+    for (int top = 0; top + glyph.height <= cell.height; ++top)
+        for (int left = 0; left + glyph.width <= cell.width; ++left)
+        {
+            bool same = true;
+            for (int y = -1; same && y <= glyph.height; ++y)
+                for (int x = 0; same && x < glyph.width; ++x)
+                {
+                    const bool inside = x >= 0 && y >= 0 && x < glyph.width && y < glyph.height;
+                    same = cell.At(left + x, top + y) == (inside && glyph.At(x, y));
+                }
+            if (same) ++found;
+        }
+    return found;
+}
+
+// The file list's names, a suite of its own (no conversion runs).
+struct FileListNames : FirstUseFixture
+{
+};
+
 } // namespace
+
+TEST_F(FileListNames, JapaneseChineseAndGreekNamesShowTheirOwnCharacters)
+{
+    // The list draws with Arial, which the prefix draws with Liberation Sans: it holds Greek but no
+    // Chinese characters or kana. Two Malayalam letters, which no face of the prefix holds, show
+    // the box a face draws for a character it lacks; no character of the other names may show so.
+    const std::vector<std::wstring> names = {L"\u0d05 \u0d06 clip", L"\u6771\u4eac clip", L"\u5317\u4eac clip",
+                                             L"\u0391\u03b8\u03ae\u03bd\u03b1 clip"};
+    const std::vector<std::string> languages = {"Malayalam", "Japanese", "Chinese", "Greek"};
+    const std::wstring clip = MakeClips(L"nameclip", 1, 1, L"160x120")[0];
+    const std::wstring media = MakeTempFolder(L"names");
+    ASSERT_FALSE(media.empty());
+    struct Remove
+    {
+        std::wstring folder;
+        ~Remove() { DeleteFolder(folder); }
+    } removeMedia{media};
+    std::vector<std::wstring> sources;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        sources.push_back(media + L"\\" + names[i] + L".avi");
+        ASSERT_TRUE(::CopyFileW(clip.c_str(), sources.back().c_str(), FALSE)) << languages[i];
+    }
+    app.WriteSettings(kMp4ProfileId, 1);
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, sources)) << LogText();
+    ASSERT_NE(nullptr, Cells());
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
+    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Cells()) && !::GetUpdateRect(Cells(), nullptr, FALSE); }));
+    // The rows' backgrounds from the top, the last one maybe cut by the list's bottom edge; each
+    // row's name is on its first line.
+    std::vector<std::pair<int, int>> rows;
+    RowsSeen seen;
+    const bool shown = PumpUntil(
+        [&]
+        {
+            rows.clear();
+            seen = SeeRows();
+            for (const std::pair<int, int>& span : seen.spans)
+                if (span.second - span.first >= 24 && rows.size() < names.size()) rows.push_back(span);
+            return rows.size() == names.size();
+        });
+    EXPECT_TRUE(SaveWindowPng(main, ScreenshotFolder() + L"\\file-list-names.png"));
+    ASSERT_TRUE(shown) << ::testing::PrintToString(seen.spans);
+    RECT area;
+    ASSERT_TRUE(::GetClientRect(Cells(), &area));
+    ::MapWindowPoints(Cells(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+    MemoryCanvas cells(area.right - area.left, area.bottom - area.top);
+    ASSERT_TRUE(CaptureScreen(area, cells));
+
+    const InkMask missingInput = CellInk(cells, kInputColumn[0], kInputColumn[1], rows[0]);
+    const InkMask box = FirstGlyph(missingInput);
+    ASSERT_GE(box.width, 3) << missingInput.Picture();
+    ASSERT_GE(box.height, 6) << missingInput.Picture();
+    for (size_t row = 0; row < names.size(); ++row)
+    {
+        SCOPED_TRACE(languages[row]);
+        for (const int* column : {kInputColumn, kOutputColumn})
+        {
+            SCOPED_TRACE(column == kInputColumn ? "input file" : "output file");
+            const InkMask text = CellInk(cells, column[0], column[1], rows[row]);
+            EXPECT_GT(text.Count(), 40) << text.Picture();
+            EXPECT_EQ(row == 0 ? 2 : 0, Occurrences(text, box)) << "the box of a missing character:\n"
+                                                                << box.Picture() << "the cell:\n"
+                                                                << text.Picture();
+        }
+    }
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
 
 TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesAndIsNotConverted)
 {
