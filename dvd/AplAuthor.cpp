@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 int g_bAuthorSplitInput = 0;
@@ -19,14 +20,14 @@ AuthorProgressProc g_pfnAuthorProgress = nullptr;
 namespace
 {
 AuthorLogSink g_authorLogSink = nullptr;
-char g_authorFailureText[512] = "";
+char g_authorFailureText[2048] = "";
 std::atomic<bool> g_authorRunActive(false);
 
 void LogText(int level, const char* format, va_list args)
 {
     AuthorLogSink sink = g_authorLogSink;
     if (!sink) return;
-    char text[1024];
+    char text[2048];
     std::vsnprintf(text, sizeof(text), format, args);
     sink(level, text);
 }
@@ -119,20 +120,12 @@ bool IsDiscFileName(const char* name)
 void RemoveEarlierDisc(const char* outputDir)
 {
     std::string folder = VideoTsFolder(outputDir);
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA((folder + "/*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsDiscFileName(data.cFileName))
-            names.push_back(data.cFileName);
-    } while (::FindNextFileA(find, &data));
-    ::FindClose(find);
-    for (const std::string& name : names)
+    for (const std::string& name : AuthorFile::ListFiles(folder))
     {
+        if (!IsDiscFileName(name.c_str())) continue;
         std::string path = folder + "/" + name;
         AuthorLog(AUTHOR_LOG_STATUS, "STAT: Removing %s of an earlier run\n", path.c_str());
-        if (!::DeleteFileA(path.c_str()))
+        if (!AuthorFile::Delete(path))
             AuthorFail("ERR:  Cannot remove %s of an earlier run: %s\n", path.c_str(),
                        AuthorFile::LastErrorText().c_str());
     }
@@ -205,7 +198,6 @@ void AuthorReportProgress(int stage, int percent)
 
 AplAuthor::AplAuthor() : m_titlesetCount(0)
 {
-    std::memset(m_outputDir, 0, sizeof(m_outputDir));
     m_lastError[0] = 0;
     g_bAuthorSplitInput = 0;
 }
@@ -225,9 +217,15 @@ void AplAuthor::ReleaseGroups()
 
 int AplAuthor::SetOutputDir(const char* folder)
 {
-    if (!folder || std::strlen(folder) > 255) return -1;
-    std::memset(m_outputDir, 0, sizeof(m_outputDir));
-    std::memcpy(m_outputDir, folder, std::strlen(folder));
+    if (!folder || std::strlen(folder) > MAX_OUTPUT_DIR_CHARS) return -1;
+    m_outputDir = AuthorUtf8FromCodePage(folder);
+    return 0;
+}
+
+int AplAuthor::SetOutputDir(const wchar_t* folder)
+{
+    if (!folder || std::wcslen(folder) > MAX_OUTPUT_DIR_CHARS) return -1;
+    m_outputDir = AuthorUtf8(folder);
     return 0;
 }
 
@@ -243,7 +241,19 @@ int AplAuthor::AddTitleset()
 
 int AplAuthor::AddVob(const char* file, int chapterSeconds, int durationSeconds, int postType, int next)
 {
-    if (m_titlesetCount == 0 || !file) return -1;
+    if (!file) return -1;
+    return AddTitle(AuthorUtf8FromCodePage(file), chapterSeconds, durationSeconds, postType, next);
+}
+
+int AplAuthor::AddVob(const wchar_t* file, int chapterSeconds, int durationSeconds, int postType, int next)
+{
+    if (!file) return -1;
+    return AddTitle(AuthorUtf8(file), chapterSeconds, durationSeconds, postType, next);
+}
+
+int AplAuthor::AddTitle(const std::string& file, int chapterSeconds, int durationSeconds, int postType, int next)
+{
+    if (m_titlesetCount == 0) return -1;
     TitlesetSlot& slot = m_titlesets[m_titlesetCount - 1];
     if (!slot.titleGroup) slot.titleGroup.reset(new struAuthorPgcGroup);
 
@@ -325,16 +335,16 @@ int AplAuthor::RunPasses()
         }
     }
 
-    if (m_titlesetCount > 0) RemoveEarlierDisc(m_outputDir);
+    if (m_titlesetCount > 0) RemoveEarlierDisc(m_outputDir.c_str());
     for (int t = 0; t < m_titlesetCount; ++t)
     {
         TitlesetSlot& slot = m_titlesets[t];
-        WriteVts(slot.menuGroup.get(), slot.titleGroup.get(), m_outputDir);
+        WriteVts(slot.menuGroup.get(), slot.titleGroup.get(), m_outputDir.c_str());
         slot.menuGroup.reset();
         slot.titleGroup.reset();
     }
     if (!m_vmgMenuGroup) m_vmgMenuGroup.reset(new struAuthorPgcGroup);
-    WriteToc(m_firstPlayPgc.get(), m_vmgMenuGroup.get(), m_outputDir, m_titlesetCount);
+    WriteToc(m_firstPlayPgc.get(), m_vmgMenuGroup.get(), m_outputDir.c_str(), m_titlesetCount);
     m_vmgMenuGroup.reset();
     return 0;
 }

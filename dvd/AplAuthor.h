@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 struct struAuthorPgcGroup;
 struct struAuthorPgc;
@@ -23,7 +24,7 @@ enum AuthorLogLevel
     AUTHOR_LOG_ERROR = 3
 };
 
-// Every diagnostic text goes through this hook; it discards the text unless a sink is installed.
+// Every diagnostic text goes through this hook (UTF-8); it discards the text unless a sink is installed.
 void AuthorLog(int level, const char* format, ...)
 #ifdef __GNUC__
     __attribute__((format(printf, 2, 3)))
@@ -40,21 +41,27 @@ public:
     {
         MAX_TITLESETS = 20,
         MAX_TITLES = 99,
-        MAX_PROGRAMS = 99
+        MAX_PROGRAMS = 99,
+        MAX_OUTPUT_DIR_CHARS = 255
     };
 
     AplAuthor();
     virtual ~AplAuthor();
 
+    // Paths come in the system's 8-bit code page or, for names that page cannot write, as wide
+    // text; the output folder has at most MAX_OUTPUT_DIR_CHARS characters (-1 otherwise).
     int SetOutputDir(const char* folder);
+    int SetOutputDir(const wchar_t* folder);
     int AddTitleset();
     int AddVob(const char* file, int chapterSeconds, int durationSeconds, int postType, int next);
+    int AddVob(const wchar_t* file, int chapterSeconds, int durationSeconds, int postType, int next);
     int FinishTitleset();
     void SetSplit(int flag);
     // 0 after a complete run; -1 when the run failed (the "ERR:" text is in GetLastErrorText).
     int Run();
 
-    // The last "ERR:" text of this object's run, empty after a successful one.
+    // The last "ERR:" text of this object's run (UTF-8, as every text of the engine's log and the
+    // paths it names), empty after a successful one.
     const char* GetLastErrorText() const { return m_lastError; }
     // The titles added to titleset `index` (0-based) so far; none after Run consumed them.
     const struAuthorPgcGroup* GetTitleGroup(int index) const
@@ -70,6 +77,7 @@ private:
         int menuLanguageCount = 0;
     };
 
+    int AddTitle(const std::string& file, int chapterSeconds, int durationSeconds, int postType, int next);
     int RunPasses();
     void ReleaseGroups();
 
@@ -77,8 +85,8 @@ private:
     TitlesetSlot m_titlesets[MAX_TITLESETS];
     std::unique_ptr<struAuthorPgcGroup> m_vmgMenuGroup;
     std::unique_ptr<struAuthorPgc> m_firstPlayPgc;
-    char m_outputDir[256];
-    char m_lastError[512];
+    std::string m_outputDir; // UTF-8
+    char m_lastError[2048];
 
     AplAuthor(const AplAuthor&) = delete;
     AplAuthor& operator=(const AplAuthor&) = delete;

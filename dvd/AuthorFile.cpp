@@ -17,7 +17,7 @@ bool AuthorFile::Open(const std::string& path, OpenMode mode)
     // fifth of a second per gigabyte, charged to the run whether or not anyone syncs).
     DWORD disposition = mode == READ ? OPEN_EXISTING : mode == CREATE_TRUNCATE ? OPEN_ALWAYS : OPEN_EXISTING;
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == READ ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
-    HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    HANDLE handle = ::CreateFileW(AuthorWide(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     if (mode == CREATE_TRUNCATE && ::GetLastError() == ERROR_ALREADY_EXISTS)
     {
@@ -109,25 +109,25 @@ long long AuthorFile::Size() const
 std::string AuthorFile::LastErrorText()
 {
     DWORD code = ::GetLastError();
-    char text[256] = "";
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                    sizeof(text), nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
+    wchar_t text[256] = L"";
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                    sizeof(text) / sizeof(text[0]), nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
         text[--length] = 0;
-    if (length == 0) std::snprintf(text, sizeof(text), "error %lu", static_cast<unsigned long>(code));
-    return text;
+    if (length == 0) return AuthorFormat("error %lu", static_cast<unsigned long>(code));
+    return AuthorUtf8(text);
 }
 
 bool AuthorFile::Exists(const std::string& path)
 {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    DWORD attributes = ::GetFileAttributesW(AuthorWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 long long AuthorFile::SizeOf(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!::GetFileAttributesExW(AuthorWide(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return -1;
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -135,12 +135,60 @@ long long AuthorFile::SizeOf(const std::string& path)
 
 void AuthorFile::CreateFolder(const std::string& path)
 {
-    ::CreateDirectoryA(path.c_str(), nullptr); // an existing folder is fine
+    ::CreateDirectoryW(AuthorWide(path).c_str(), nullptr); // an existing folder is fine
+}
+
+bool AuthorFile::Delete(const std::string& path) { return ::DeleteFileW(AuthorWide(path).c_str()) != 0; }
+
+std::vector<std::string> AuthorFile::ListFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW(AuthorWide(folder + "/*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(AuthorUtf8(data.cFileName));
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return names;
+}
+
+namespace
+{
+std::wstring WideFrom(UINT codePage, const char* text, int bytes)
+{
+    if (bytes <= 0) return std::wstring();
+    int chars = ::MultiByteToWideChar(codePage, 0, text, bytes, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(chars > 0 ? chars : 0), L'\0');
+    if (chars > 0) ::MultiByteToWideChar(codePage, 0, text, bytes, &wide[0], chars);
+    return wide;
+}
+} // namespace
+
+std::wstring AuthorWide(const std::string& utf8)
+{
+    return WideFrom(CP_UTF8, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+std::string AuthorUtf8(const std::wstring& wide)
+{
+    if (wide.empty()) return std::string();
+    const int size = static_cast<int>(wide.size());
+    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
+std::string AuthorUtf8FromCodePage(const char* text)
+{
+    return AuthorUtf8(WideFrom(CP_ACP, text, static_cast<int>(std::strlen(text))));
 }
 
 std::string AuthorFormat(const char* format, ...)
 {
-    char text[1024];
+    // Room for two paths of 259 characters of three UTF-8 bytes each and the words around them.
+    char text[2048];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);

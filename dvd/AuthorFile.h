@@ -1,4 +1,5 @@
-// Binary files of the authoring engine, named by 8-bit (ANSI) paths.
+// Binary files of the authoring engine. Paths are UTF-8 and opened through the system's wide
+// functions, so a name in any script reaches its file.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +36,14 @@ public:
     // can write through it after this object is closed or gone.
     bool DuplicateInto(AuthorFile& copy) const;
 
-    // The system's text for the last failed call (no trailing line break).
+    // The system's text for the last failed call (UTF-8, no trailing line break).
     static std::string LastErrorText();
     static bool Exists(const std::string& path);
     static long long SizeOf(const std::string& path); // -1 when missing
     static void CreateFolder(const std::string& path);
+    static bool Delete(const std::string& path);
+    // The names of the files (not folders) directly in `folder`, UTF-8.
+    static std::vector<std::string> ListFiles(const std::string& folder);
 
 private:
     void* m_handle = nullptr;
@@ -48,6 +52,11 @@ private:
     AuthorFile(const AuthorFile&) = delete;
     AuthorFile& operator=(const AuthorFile&) = delete;
 };
+
+// UTF-8 to and from UTF-16 and the system's 8-bit code page.
+std::wstring AuthorWide(const std::string& utf8);
+std::string AuthorUtf8(const std::wstring& wide);
+std::string AuthorUtf8FromCodePage(const char* text);
 
 std::string AuthorFormat(const char* format, ...)
 #ifdef __GNUC__

@@ -15,6 +15,7 @@
 #include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "dvd/AplAuthor.h"
+#include "dvd/AuthorFile.h"
 #include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
 #include "protocol/UnfinishedOutput.h"
@@ -264,8 +265,10 @@ BOOL CreelmillDlg::AuthorDvd()
     const CString folder = g_appSetting.m_szDvdFolder;
     CreateFolderPath(folder);
     LogPrintf(LOG_LEVEL_INFO, _T("[author] set output folder:%s.\n"), (LPCTSTR)folder);
+    // Paths go to the engine as wide text: a name the 8-bit code page cannot write (the user's
+    // folder, a source's name kept in its output's) would reach it with "?" in its place.
     AplAuthor author;
-    int result = author.SetOutputDir(VQWideCharToMultiByte(folder));
+    int result = author.SetOutputDir(static_cast<LPCWSTR>(folder));
     // 3.
     if (result == 0) result = author.AddTitleset();
     // 4. Titles in list order, each playing on into the next; the last one ends the disc.
@@ -274,8 +277,8 @@ BOOL CreelmillDlg::AuthorDvd()
     {
         const struCSourceInfo* source = m_sources[GetCheckedSourceIndex(k - 1)];
         LogPrintf(LOG_LEVEL_INFO, _T("[author] Add vob file:%s.\n"), (LPCTSTR)source->m_strOutputPath);
-        result = author.AddVob(VQWideCharToMultiByte(source->m_strOutputPath), CHAPTER_SECONDS,
-                               ConvertedSeconds(source), k < titles ? 0 : 3, k < titles ? k + 1 : 0);
+        result = author.AddVob(static_cast<LPCWSTR>(source->m_strOutputPath), CHAPTER_SECONDS, ConvertedSeconds(source),
+                               k < titles ? 0 : 3, k < titles ? k + 1 : 0);
     }
     // 5.
     if (result == 0)
@@ -295,7 +298,7 @@ BOOL CreelmillDlg::AuthorDvd()
     {
         // The converted files stay for another try; the folder holds what the engine wrote.
         LogPrintf(LOG_LEVEL_ERROR, _T("[author] DVD authoring failed: %s\n"),
-                  (LPCTSTR)CString(author.GetLastErrorText()));
+                  AuthorWide(author.GetLastErrorText()).c_str());
         return FALSE;
     }
     // 7. The converted files (and the continuations of a split stream) are not needed any more.

@@ -42,6 +42,43 @@ void ExpectConsistent(const std::string& folder)
     EXPECT_TRUE(problems.empty()) << all;
 }
 
+// A whole file, and the names of the files in a folder, by wide paths.
+Bytes ReadWideFile(const std::wstring& path)
+{
+    Bytes bytes;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    uint8_t buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+std::set<std::wstring> ListWideFolder(const std::wstring& path)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((path + L"/*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return names;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    std::string text(wide.size() * 3, '\0');
+    int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0],
+                                      static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
+    return text;
+}
+
 std::vector<std::pair<int, int>> g_progress;
 void RecordProgress(int stage, int percent) { g_progress.push_back({stage, percent}); }
 } // namespace
@@ -51,8 +88,12 @@ TEST(AplAuthorInterface, OutputFolderOf255CharactersIsTheLimit)
     AplAuthor author;
     EXPECT_EQ(0, author.SetOutputDir(std::string(255, 'a').c_str()));
     EXPECT_EQ(-1, author.SetOutputDir(std::string(256, 'a').c_str()));
-    EXPECT_EQ(-1, author.SetOutputDir(nullptr));
+    EXPECT_EQ(-1, author.SetOutputDir(static_cast<const char*>(nullptr)));
     EXPECT_EQ(0, author.SetOutputDir("C:/out/"));
+    // Wide text counts characters, not the bytes they take.
+    EXPECT_EQ(0, author.SetOutputDir(std::wstring(255, L'\u6771').c_str()));
+    EXPECT_EQ(-1, author.SetOutputDir(std::wstring(256, L'\u6771').c_str()));
+    EXPECT_EQ(-1, author.SetOutputDir(static_cast<const wchar_t*>(nullptr)));
 }
 
 TEST(AplAuthorInterface, ChapterPlans)
@@ -127,7 +168,8 @@ TEST(AplAuthorInterface, CallsOutsideTheStatedLimitsAreRefused)
     EXPECT_EQ(-1, author.AddVob("a.vob", 300, 10, 3, 0)); // no titleset yet
     for (int i = 0; i < AplAuthor::MAX_TITLESETS; ++i) EXPECT_EQ(0, author.AddTitleset());
     EXPECT_EQ(-1, author.AddTitleset());
-    EXPECT_EQ(-1, author.AddVob(nullptr, 300, 10, 3, 0));
+    EXPECT_EQ(-1, author.AddVob(static_cast<const char*>(nullptr), 300, 10, 3, 0));
+    EXPECT_EQ(-1, author.AddVob(static_cast<const wchar_t*>(nullptr), 300, 10, 3, 0));
 }
 
 TEST(AplAuthorRun, WritesExactlyTheOutputTreeAndReusesFolders)
@@ -268,6 +310,90 @@ TEST(AplAuthorRun, SplitInputContinuesInPartFiles)
     ASSERT_EQ(0, AuthorTitles(temp / "c", {{split, 3}}, 300, 0));
     EXPECT_EQ(third, ReadWholeFile(temp / "c/VIDEO_TS/VTS_01_1.VOB").size());
     ExpectConsistent(temp / "c");
+}
+
+// Names the 8-bit code page cannot write ("東京" in a Western code page) reach the engine as wide
+// text: a title, a split title's continuations, the output folder itself. Each run makes the disc
+// the same titles make under ASCII names, and a second run in the folder replaces the first.
+TEST(AplAuthorRun, WideNamesOutsideTheCodePage)
+{
+    AuthorTempFolder temp;
+    SimpleTitleOptions options;
+    options.vobus = 6;
+    SyntheticProgramStream stream = MakeSimpleTitle(options);
+    const std::string a = temp / "a.mpg", b = MakeTitleFile(temp, "b.mpg");
+    ASSERT_TRUE(stream.Save(a));
+    ASSERT_EQ(0, AuthorTitles(temp / "ref", {{a, 3}, {b, 3}}));
+    const std::wstring base = AuthorTempFolder::Widen(temp.Path()) + L"\\";
+    const std::wstring tokyo = L"\u6771\u4eac";
+
+    // The first title under a wide name, whole or in three parts.
+    const std::wstring named = base + tokyo + L" clip.mpg";
+    ASSERT_TRUE(::CopyFileW(AuthorTempFolder::Widen(a).c_str(), named.c_str(), FALSE));
+    const std::wstring split = base + tokyo + L" split.mpg";
+    const size_t third = (stream.bytes.size() / 2048 / 3) * 2048;
+    const size_t cuts[] = {0, third, 2 * third, stream.bytes.size()};
+    const wchar_t* suffixes[] = {L"", L".part1", L".part2"};
+    for (int part = 0; part < 3; ++part)
+    {
+        SyntheticProgramStream piece;
+        piece.bytes.assign(stream.bytes.begin() + static_cast<long>(cuts[part]),
+                           stream.bytes.begin() + static_cast<long>(cuts[part + 1]));
+        const std::string plain = temp / ("piece" + std::to_string(part));
+        ASSERT_TRUE(piece.Save(plain));
+        ASSERT_TRUE(::MoveFileW(AuthorTempFolder::Widen(plain).c_str(), (split + suffixes[part]).c_str()));
+    }
+
+    struct Case
+    {
+        const char* label;
+        std::wstring folder, first;
+        int split;
+    } cases[] = {
+        {"title named outside the code page", base + L"out", named, 0},
+        {"output folder named outside the code page", base + tokyo + L" DVD", AuthorTempFolder::Widen(a), 0},
+        {"split title named outside the code page", base + tokyo + L" split DVD", split, 1},
+    };
+    const std::set<std::wstring> tree = {L"VIDEO_TS.IFO", L"VIDEO_TS.BUP", L"VTS_01_0.IFO", L"VTS_01_0.BUP",
+                                         L"VTS_01_1.VOB"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(testing::Message() << "run " << run);
+            AplAuthor author;
+            ASSERT_EQ(0, author.SetOutputDir(c.folder.c_str()));
+            ASSERT_EQ(0, author.AddTitleset());
+            ASSERT_EQ(0, author.AddVob(c.first.c_str(), 300, 3, 0, 2));
+            ASSERT_EQ(0, author.AddVob(AuthorTempFolder::Widen(b).c_str(), 300, 3, 3, 0));
+            author.FinishTitleset();
+            author.SetSplit(c.split);
+            g_pfnAuthorProgress = [](int, int) {
+            };
+            ASSERT_EQ(0, author.Run()) << author.GetLastErrorText();
+            g_pfnAuthorProgress = nullptr;
+            EXPECT_EQ(tree, ListWideFolder(c.folder + L"\\VIDEO_TS"));
+            EXPECT_TRUE(ListWideFolder(c.folder + L"\\AUDIO_TS").empty());
+            EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((c.folder + L"\\AUDIO_TS").c_str()));
+            for (const std::wstring& name : tree)
+            {
+                const Bytes expected = ReadWholeFile(temp / "ref/VIDEO_TS/" + Utf8(name));
+                ASSERT_FALSE(expected.empty());
+                EXPECT_TRUE(expected == ReadWideFile(c.folder + L"\\VIDEO_TS\\" + name)) << Utf8(name);
+            }
+        }
+    }
+
+    // A title that is not there is named in the error text as it is, in UTF-8.
+    const std::wstring missing = base + tokyo + L" missing.mpg";
+    AplAuthor author;
+    author.SetOutputDir((base + L"missing").c_str());
+    author.AddTitleset();
+    author.AddVob(missing.c_str(), 300, 3, 3, 0);
+    EXPECT_EQ(-1, author.Run());
+    EXPECT_EQ(0u, std::string(author.GetLastErrorText()).find("ERR:  Error opening " + Utf8(missing) + ": "))
+        << author.GetLastErrorText();
 }
 
 TEST(AplAuthorRun, ErrorTextsEndTheRun)

@@ -35,24 +35,35 @@ public:
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
-    static void Remove(const std::string& path)
+    static void Remove(const std::string& path) { Remove(Widen(path)); }
+    // Wide, so that files named outside the 8-bit code page go as well.
+    static void Remove(const std::wstring& path)
     {
-        WIN32_FIND_DATAA data;
-        HANDLE find = ::FindFirstFileA((path + "/*").c_str(), &data);
+        WIN32_FIND_DATAW data;
+        HANDLE find = ::FindFirstFileW((path + L"/*").c_str(), &data);
         if (find != INVALID_HANDLE_VALUE)
         {
             do {
-                std::string name = data.cFileName;
-                if (name == "." || name == "..") continue;
-                std::string child = path + "/" + name;
+                std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") continue;
+                std::wstring child = path + L"/" + name;
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     Remove(child);
                 else
-                    ::DeleteFileA(child.c_str());
-            } while (::FindNextFileA(find, &data));
+                    ::DeleteFileW(child.c_str());
+            } while (::FindNextFileW(find, &data));
             ::FindClose(find);
         }
-        ::RemoveDirectoryA(path.c_str());
+        ::RemoveDirectoryW(path.c_str());
+    }
+    // An 8-bit (code page) path as wide text.
+    static std::wstring Widen(const std::string& path)
+    {
+        std::wstring wide(path.size(), L'\0');
+        int chars = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0],
+                                          static_cast<int>(wide.size()));
+        wide.resize(static_cast<size_t>(chars > 0 ? chars : 0));
+        return wide;
     }
 
 private:
