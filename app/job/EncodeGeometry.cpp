@@ -89,8 +89,17 @@ struEncodeGeometry ComputeEncodeGeometry(const struEncodeGeometryInput& in)
     int tw = 0, th = 0;
     const bool sized = !original && ParseSizeText(in.strSizeText, tw, th);
 
+    const bool audioProfile = in.nProfileId >= 300;
+    const bool noPicture = W <= 0 || H <= 0;
+    // A source without a picture (a sound file) to an audio format: there is no picture to pass
+    // ("0x0" would name one of no size).
+    if (noPicture && audioProfile)
+    {
+        out.strFrameSize = kOriginal;
+        return out;
+    }
     // Case 2, audio formats: the picture (if any) is passed as it is.
-    if (in.nVideoAspect == 0 && in.nProfileId >= 300)
+    if (in.nVideoAspect == 0 && audioProfile)
     {
         out.strPictureSize = SizeText(W, H);
         out.strFrameSize = kOriginal;
@@ -98,9 +107,9 @@ struEncodeGeometry ComputeEncodeGeometry(const struEncodeGeometryInput& in)
         out.nOutHeight = H;
         return out;
     }
-    // A source without a picture (audio only) with a video profile: the encoder makes a blank
-    // picture of the profile's size; there is no shape to keep or correct.
-    if (W <= 0 || H <= 0)
+    // A source without a picture with a video profile: the encoder makes a blank picture of the
+    // profile's size; there is no shape to keep or correct.
+    if (noPicture)
     {
         out.strPictureSize = out.strFrameSize = sized ? SizeText(tw, th) : CString(kOriginal);
         out.nOutWidth = sized ? tw : 0;

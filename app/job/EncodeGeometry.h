@@ -24,7 +24,7 @@ struct struEncodeGeometryInput
 
 struct struEncodeGeometry
 {
-    CString strPictureSize; // "%dx%d" or "Original": the scaled (cropped) picture
+    CString strPictureSize; // "%dx%d" or "Original": the scaled (cropped) picture; empty for none
     CString strFrameSize;   // "%dx%d" or "Original": the encoded frame (borders when larger)
     CString strCrop;        // "w:h:left:top" or empty
     int nOutWidth = 0;

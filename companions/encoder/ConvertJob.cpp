@@ -2,8 +2,10 @@
 #include "companions/encoder/ConvertPlan.h"
 #include "companions/encoder/MediaProbe.h"
 #include "companions/encoder/ProxyService.h"
+#include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwctype>
 #include <thread>
@@ -70,7 +72,8 @@ std::vector<std::wstring> DecodingErrorLines(const std::string& output)
         while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
         std::wstring lower = line;
         for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
-        for (const wchar_t* mark : {L"error", L"invalid", L"corrupt", L"partial file", L"truncat", L"missing"})
+        for (const wchar_t* mark :
+             {L"error", L"invalid", L"corrupt", L"partial file", L"ended prematurely", L"truncat", L"missing"})
             if (lower.find(mark) != std::wstring::npos)
             {
                 lines.push_back(line);
@@ -78,6 +81,88 @@ std::vector<std::wstring> DecodingErrorLines(const std::string& output)
             }
     }
     return lines;
+}
+
+// The lines in which the tool's reading of a source reports the file cut short: Matroska's
+// "File ended prematurely", the MP4 reader's "partial file".
+std::vector<std::wstring> SourceCutReports(const std::string& output)
+{
+    std::vector<std::wstring> lines;
+    for (const std::wstring& line : DecodingErrorLines(output))
+    {
+        std::wstring lower = line;
+        for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+        if (lower.find(L"ended prematurely") == std::wstring::npos && lower.find(L"partial file") == std::wstring::npos)
+            continue;
+        // Without the reader's "[name @ address] " in front.
+        const size_t named = line.find(L"] ");
+        lines.push_back(line[0] == L'[' && named != std::wstring::npos ? line.substr(named + 2) : line);
+    }
+    return lines;
+}
+
+bool IsShortOutput(double outputSeconds, double expectedSeconds)
+{
+    const double missing = expectedSeconds - outputSeconds;
+    return missing > kShortOutputSeconds && missing > kShortOutputShare * expectedSeconds;
+}
+
+// The length of the source streams that the output carries, input by input as the plan took
+// them: a stream's own stated length, else its length counted from the packets. An input for
+// which the output holds a made stream (a blank picture, silence) keeps its planned length, and
+// so does one whose streams cannot be measured.
+double CarriedSeconds(const ProxySettings& settings, const struCEncodeTask& task, const ConvertPlan& plan,
+                      const std::vector<std::wstring>& inputs, std::vector<ProbeResult> probes,
+                      const volatile LONG* cancel)
+{
+    const bool trimmed = plan.itemEnds.size() == 1 && task.dEnd > 0 && task.dLength > 0;
+    double total = 0;
+    for (size_t i = 0; i < plan.carried.size() && i < probes.size() && i < inputs.size(); ++i)
+    {
+        const double planned = plan.itemEnds[i] - (i ? plan.itemEnds[i - 1] : 0.0);
+        const ConvertPlan::Carried& carried = plan.carried[i];
+        if (carried.made || (carried.video < 0 && carried.audio < 0))
+        {
+            total += planned;
+            continue;
+        }
+        auto streamOf = [&](int index) -> const ProbeStream*
+        {
+            for (const ProbeStream& stream : probes[i].streams)
+                if (stream.index == index) return &stream;
+            return nullptr;
+        };
+        bool counted = probes[i].durationCounted;
+        double start = 0, end = 0;
+        bool any = false, known = true;
+        for (int index : {carried.video, carried.audio})
+        {
+            if (index < 0) continue;
+            const ProbeStream* stream = streamOf(index);
+            if (stream && stream->duration <= 0 && !counted)
+            {
+                counted = CountStreamLengths(settings, inputs[i], probes[i], cancel, kProbeTimeoutMs);
+                stream = streamOf(index);
+            }
+            if (!stream || stream->duration <= 0)
+            {
+                known = false;
+                break;
+            }
+            start = any ? std::min(start, stream->startTime) : stream->startTime;
+            end = any ? std::max(end, stream->startTime + stream->duration) : stream->startTime + stream->duration;
+            any = true;
+        }
+        if (!known || !any)
+        {
+            total += planned;
+            continue;
+        }
+        double length = end - start;
+        if (trimmed) length = std::min(task.dLength, std::max(0.0, length - task.dStart));
+        total += length;
+    }
+    return total;
 }
 
 std::wstring Joined(const std::vector<std::wstring>& args)
@@ -366,34 +451,44 @@ void CConvertJob::Run()
     // A damaged source can come out short though the tool ends well (a cut file whose header
     // still gives the whole length decodes without a word): whatever the tool said, the output
     // is no conversion of the source when it misses more than a little of the expected length.
-    if (plan.totalSeconds > 0)
+    // Like is judged with like: the output's length against that of the source streams it
+    // carries. A source that the tool's reading found cut short is damaged whatever the lengths.
+    const std::vector<std::wstring> cutReports = SourceCutReports(output);
+    double outputSeconds = 0;
+    bool measured = plan.totalSeconds > 0 && !written.empty();
+    for (size_t i = 0; measured && i < written.size(); ++i)
     {
-        double outputSeconds = 0;
-        bool measured = !written.empty();
-        for (const OutputFile& file : written)
-        {
-            ProbeResult result;
-            std::wstring probeError;
-            if (!ProbeMedia(settings, file.written, result, probeError, &m_stopRequested) || !result.readable)
-            {
-                measured = false;
-                break;
-            }
-            outputSeconds += result.duration;
-        }
+        const OutputFile& file = written[i];
+        ProbeResult result;
+        std::wstring probeError;
+        if (!ProbeMedia(settings, file.written, result, probeError, &m_stopRequested) || !result.readable ||
+            result.duration <= 0)
+            measured = false;
+        outputSeconds += result.duration;
+    }
+    if (m_stopRequested) return finishStopped(fraction, frames);
+    double expectedSeconds = plan.totalSeconds;
+    bool isShort = measured && IsShortOutput(outputSeconds, expectedSeconds);
+    if (isShort)
+    {
+        // The inputs' stated lengths may hold streams the output does not carry (a subtitle
+        // whose cue lies past the end, a picture that outlasts the sound of an audio output).
+        expectedSeconds = CarriedSeconds(settings, task, plan, inputs, probes, &m_stopRequested);
         if (m_stopRequested) return finishStopped(fraction, frames);
-        const double missing = plan.totalSeconds - outputSeconds;
-        if (measured && missing > kShortOutputSeconds && missing > kShortOutputShare * plan.totalSeconds)
-        {
-            const std::vector<std::wstring> decodingErrors = DecodingErrorLines(output);
-            size_t shown = 0;
-            for (const std::wstring& line : decodingErrors)
-                if (shown++ < 20) m_service.Log(L"EncoderProxy: ffmpeg: %s\n", line.c_str());
-            wchar_t why[200];
-            swprintf(why, 200, L"damaged source: the output holds %.2f s of %.2f s%s", outputSeconds, plan.totalSeconds,
-                     decodingErrors.empty() ? L"" : L", with decoding errors");
-            return fail(why);
-        }
+        isShort = IsShortOutput(outputSeconds, expectedSeconds);
+    }
+    if (isShort || !cutReports.empty())
+    {
+        const std::vector<std::wstring> decodingErrors = DecodingErrorLines(output);
+        size_t shown = 0;
+        for (const std::wstring& line : decodingErrors)
+            if (shown++ < 20) m_service.Log(L"EncoderProxy: ffmpeg: %s\n", line.c_str());
+        if (!isShort) return fail(L"damaged source: the source is cut short (" + cutReports.front() + L")");
+        wchar_t why[200];
+        swprintf(why, 200, L"damaged source: the output holds %.2f s of %.2f s%s", outputSeconds, expectedSeconds,
+                 !cutReports.empty() ? L", the source is cut short"
+                                     : (decodingErrors.empty() ? L"" : L", with decoding errors"));
+        return fail(why);
     }
     if (plan.splitVobs)
     {

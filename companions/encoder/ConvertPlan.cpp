@@ -408,14 +408,15 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
     const ProbeResult& first = probes[0];
     const ProbeStream* firstVideo = first.Video();
     int pictureW = 0, pictureH = 0, frameW = 0, frameH = 0;
-    bool hasPicture = ParseSize(task.szPictureSize, pictureW, pictureH);
-    bool hasFrame = ParseSize(task.szFrameSize, frameW, frameH);
-    if (!hasPicture && !MeansKeep(task.szPictureSize))
+    // An output without a picture takes no picture values (the task of a sound file names none).
+    bool hasPicture = !audioOnly && ParseSize(task.szPictureSize, pictureW, pictureH);
+    bool hasFrame = !audioOnly && ParseSize(task.szFrameSize, frameW, frameH);
+    if (!audioOnly && !hasPicture && !MeansKeep(task.szPictureSize))
     {
         error = L"picture size '" + std::wstring(task.szPictureSize) + L"' cannot be mapped";
         return false;
     }
-    if (!hasFrame && !MeansKeep(task.szFrameSize))
+    if (!audioOnly && !hasFrame && !MeansKeep(task.szFrameSize))
     {
         error = L"frame size '" + std::wstring(task.szFrameSize) + L"' cannot be mapped";
         return false;
@@ -427,7 +428,7 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
         hasFrame = true;
     }
     // Combined inputs must share one frame: the first source's when the profile keeps the size.
-    if (!hasFrame && (combined || !firstVideo))
+    if (!audioOnly && !hasFrame && (combined || !firstVideo))
     {
         frameW = firstVideo ? firstVideo->width : 320;
         frameH = firstVideo ? firstVideo->height : 240;
@@ -445,7 +446,7 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
     }
     int crop[4] = {0, 0, 0, 0};
     bool hasCrop = false;
-    if (Trim(task.szCrop).size())
+    if (!audioOnly && Trim(task.szCrop).size())
     {
         if (!ParseCrop(task.szCrop, crop))
         {
@@ -546,11 +547,13 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
         const ProbeStream* video = probe.Video();
         std::wstring index = Int(static_cast<int>(i));
         double length = plan.itemEnds[i] - (i ? plan.itemEnds[i - 1] : 0.0);
+        ConvertPlan::Carried carried;
         if (!audioOnly)
         {
             std::vector<std::wstring> chain;
             if (video)
             {
+                carried.video = video->index;
                 if (task.bDeinterlace) chain.push_back(L"yadif");
                 if (hasCrop)
                     chain.push_back(L"crop=" + Int(crop[0]) + L":" + Int(crop[1]) + L":" + Int(crop[2]) + L":" +
@@ -578,6 +581,7 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
             }
             else
             {
+                carried.made = true;
                 addFilter(L"color=c=black:s=" + Int(frameW) + L"x" + Int(frameH) + L":r=" + graphRate + L":d=" +
                           Num(std::max(length, 0.04)) + L",setsar=1,format=" + pixelFormat + L"[v" + index + L"]");
             }
@@ -597,6 +601,7 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
             }
             if (track)
             {
+                carried.audio = track->index;
                 std::wstring text = L"[" + index + L":" + Int(track->index) + L"]";
                 if (combined)
                     text += L"aresample=" + Int(graphSampleRate) + L",aformat=channel_layouts=" + layoutText;
@@ -606,10 +611,12 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
             }
             else
             {
+                carried.made = true;
                 addFilter(L"anullsrc=r=" + Int(graphSampleRate) + L":cl=" + layoutText + L",atrim=duration=" +
                           Num(std::max(length, 0.04)) + L"[a" + index + L"]");
             }
         }
+        plan.carried.push_back(carried);
     }
     std::wstring videoLabel = L"v0", audioLabel = L"a0";
     if (combined)

@@ -20,6 +20,15 @@ struct ConvertPlan
     std::wstring pieceExtension;
     bool splitVobs = false;          // continue a long DVD stream in ".part1"/".part2"
     std::vector<std::wstring> notes; // how values were mapped, for the log
+    // Per input: the source streams the output carries (-1: none), and whether the output holds a
+    // stream made for it (a blank picture, silence), which lasts the input's planned length.
+    struct Carried
+    {
+        int video = -1;
+        int audio = -1;
+        bool made = false;
+    };
+    std::vector<Carried> carried;
 };
 
 // The input paths of a task: one, or the filled slots of a combined task (ANSI code page).

@@ -53,6 +53,27 @@ double Number(const std::string& text)
     return atof(text.c_str());
 }
 
+// "HH:MM:SS.fraction", as Matroska tags give a stream's length; 0 for any other text.
+double ClockSeconds(const std::string& text)
+{
+    int hours = 0, minutes = 0;
+    double seconds = 0;
+    if (sscanf(text.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) != 3 || hours < 0 || minutes < 0 || seconds < 0)
+        return 0.0;
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// The last line of the tool's output that says something (ffprobe ends with the reason it
+// failed), at most 300 characters.
+std::string LastLine(const std::string& output)
+{
+    size_t end = output.find_last_not_of("\r\n ");
+    if (end == std::string::npos) return std::string();
+    size_t start = output.find_last_of('\n', end);
+    start = start == std::string::npos ? 0 : start + 1;
+    return output.substr(start, std::min<size_t>(end + 1 - start, 300));
+}
+
 void SetText(wchar_t* field, size_t count, const std::wstring& text)
 {
     memset(field, 0, count * sizeof(wchar_t));
@@ -159,6 +180,7 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result)
 {
     result = ProbeResult();
     std::map<int, ProbeStream> streams;
+    std::map<int, double> taggedLengths;
     size_t position = 0;
     while (position < text.size())
     {
@@ -244,8 +266,15 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result)
             stream.attachedPicture = atoi(value.c_str()) != 0;
         else if (name == "tags.language")
             stream.language = value;
+        else if (name.compare(0, 13, "tags.DURATION") == 0) // "DURATION" or "DURATION-<language>"
+            taggedLengths[number] = ClockSeconds(value);
     }
-    for (auto& entry : streams) result.streams.push_back(entry.second);
+    for (auto& entry : streams)
+    {
+        if (entry.second.duration <= 0 && taggedLengths.count(entry.first))
+            entry.second.duration = taggedLengths[entry.first];
+        result.streams.push_back(entry.second);
+    }
     if (result.duration <= 0)
     {
         for (const ProbeStream& stream : result.streams) result.duration = std::max(result.duration, stream.duration);
@@ -258,9 +287,12 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
                 const volatile LONG* cancel, unsigned long timeoutMs)
 {
     result = ProbeResult();
+    const ULONGLONG started = GetTickCount64();
     std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
+    // Warnings too: the one that the stated length is an estimate. ffprobe says them while it
+    // opens the file, before it writes any of its report.
     std::vector<std::wstring> args = {
-        L"-v", L"error", L"-of", L"flat", L"-show_format", L"-show_streams", CToolHost::ToolPath(file)};
+        L"-v", L"warning", L"-of", L"flat", L"-show_format", L"-show_streams", CToolHost::ToolPath(file)};
     if (!process->Start(settings.ffprobe, args))
     {
         const std::wstring why = process->FailureText();
@@ -287,9 +319,123 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     // for whoever wants to say why.
     if (!result.readable)
     {
-        const std::string firstLine = output.substr(0, std::min(output.find('\n'), static_cast<size_t>(300)));
-        error = L"ffprobe ended with status " + std::to_wstring(code) + L": " + Utf8ToWide(firstLine);
+        error = L"ffprobe ended with status " + std::to_wstring(code) + L": " + Utf8ToWide(LastLine(output));
+        return true;
     }
+    if (result.duration <= 0 || SaysLengthEstimated(output))
+    {
+        const ULONGLONG spent = GetTickCount64() - started;
+        if (spent < timeoutMs)
+            CountStreamLengths(settings, file, result, cancel, static_cast<unsigned long>(timeoutMs - spent));
+    }
+    return true;
+}
+
+bool SaysLengthEstimated(const std::string& toolOutput)
+{
+    return toolOutput.find("Estimating duration from bitrate") != std::string::npos;
+}
+
+std::vector<std::pair<int, PacketSpan>> ParsePacketSpans(const std::string& text)
+{
+    std::map<int, PacketSpan> spans;
+    size_t position = 0;
+    while (position < text.size())
+    {
+        size_t end = text.find('\n', position);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(position, end - position);
+        position = end + 1;
+        int stream = -1;
+        double pts = 0, dts = 0, duration = 0;
+        bool hasPts = false, hasDts = false;
+        size_t field = 0;
+        while (field < line.size())
+        {
+            size_t bar = line.find('|', field);
+            if (bar == std::string::npos) bar = line.size();
+            const std::string item = line.substr(field, bar - field);
+            field = bar + 1;
+            const size_t equals = item.find('=');
+            if (equals == std::string::npos) continue;
+            const std::string key = item.substr(0, equals);
+            std::string value = item.substr(equals + 1);
+            while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+            const bool known = !value.empty() && value != "N/A";
+            if (key == "stream_index" && known)
+                stream = atoi(value.c_str());
+            else if (key == "pts_time" && known)
+            {
+                pts = atof(value.c_str());
+                hasPts = true;
+            }
+            else if (key == "dts_time" && known)
+            {
+                dts = atof(value.c_str());
+                hasDts = true;
+            }
+            else if (key == "duration_time" && known)
+                duration = std::max(0.0, atof(value.c_str()));
+        }
+        if (stream < 0) continue; // not a packet line (a warning of the tool)
+        PacketSpan& span = spans[stream];
+        span.summed += duration;
+        if (!hasPts && !hasDts) continue;
+        const double at = hasPts ? pts : dts;
+        if (!span.timed)
+        {
+            span.start = at;
+            span.end = at + duration;
+            span.timed = true;
+        }
+        else
+        {
+            span.start = std::min(span.start, at);
+            span.end = std::max(span.end, at + duration);
+        }
+    }
+    return std::vector<std::pair<int, PacketSpan>>(spans.begin(), spans.end());
+}
+
+bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file, ProbeResult& result,
+                        const volatile LONG* cancel, unsigned long timeoutMs)
+{
+    std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
+    const std::vector<std::wstring> args = {L"-v",
+                                            L"error",
+                                            L"-of",
+                                            L"compact=p=0",
+                                            L"-show_entries",
+                                            L"packet=stream_index,pts_time,dts_time,duration_time",
+                                            CToolHost::ToolPath(file)};
+    if (!process->Start(settings.ffprobe, args)) return false;
+    if (!process->WaitFor(timeoutMs, cancel))
+    {
+        process->Kill();
+        process->WaitFor(5000);
+        return false;
+    }
+    if (process->ExitCode() != 0) return false;
+    const std::vector<std::pair<int, PacketSpan>> spans = ParsePacketSpans(process->Output());
+    bool any = false;
+    double start = 0, end = 0;
+    for (const auto& entry : spans)
+    {
+        for (ProbeStream& stream : result.streams)
+        {
+            if (stream.index != entry.first) continue;
+            const PacketSpan& span = entry.second;
+            stream.duration = span.Length();
+            if (span.timed) stream.startTime = span.start;
+            const double from = span.timed ? span.start : 0.0, to = from + span.Length();
+            start = any ? std::min(start, from) : from;
+            end = any ? std::max(end, to) : to;
+            any = true;
+        }
+    }
+    if (!any) return false;
+    result.duration = end - start;
+    result.durationCounted = true;
     return true;
 }
 

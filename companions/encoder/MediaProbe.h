@@ -26,6 +26,9 @@ struct ProbeResult
     bool readable = false; // the file could be read and has a video or audio stream
     std::string formatName, formatLong;
     double duration = 0, startTime = 0, size = 0, bitRate = 0;
+    // The lengths were counted from the packets: the container stated none, or only an estimate
+    // from the bitrate of its first frames (an MP3 of variable bitrate without a length header).
+    bool durationCounted = false;
     int probeScore = 0;
     std::vector<ProbeStream> streams;
 
@@ -35,8 +38,28 @@ struct ProbeResult
     int MediaStreamCount() const;                  // video and audio streams, decodable or not
 };
 
-// Parses ffprobe's "flat" output (-show_format -show_streams).
+// Parses ffprobe's "flat" output (-show_format -show_streams). A stream that states no length
+// takes the one its Matroska tags give.
 bool ParseProbeOutput(const std::string& text, ProbeResult& result);
+// Whether the tool's words say that the length it states is only an estimate.
+bool SaysLengthEstimated(const std::string& toolOutput);
+
+// What the packets of one stream cover, in seconds.
+struct PacketSpan
+{
+    double start = 0, end = 0; // from the first packet's time to the last one's end
+    double summed = 0;         // the packets' durations added up (for packets without times)
+    bool timed = false;
+    double Length() const { return timed ? end - start : summed; }
+};
+// Parses ffprobe's packet listing ("compact" output of stream_index, pts_time, dts_time and
+// duration_time) into the span of each stream, by stream index.
+std::vector<std::pair<int, PacketSpan>> ParsePacketSpans(const std::string& text);
+// Counts the lengths of `file`'s streams from their packets into `result` (each stream's start
+// and length, the file's length from the earliest start to the latest end). False when the tool
+// failed, did not end within `timeoutMs` or listed no packet; `result` is then unchanged.
+bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file, ProbeResult& result,
+                        const volatile LONG* cancel, unsigned long timeoutMs);
 
 // How long a probe may take by default (a file whose reading never ends, such as a pipe, is given
 // up then).
@@ -44,7 +67,8 @@ const unsigned long kProbeTimeoutMs = 60000;
 
 // Runs ffprobe on `file`. Returns false only when the tool itself could not be run or did not end
 // within `timeoutMs` (then `error` says why); an unreadable file gives true with result.readable
-// false.
+// false. Where the container states no length, or only an estimate, the lengths are counted from
+// the packets within the same time; when that fails the stated values stay.
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
                 const volatile LONG* cancel = nullptr, unsigned long timeoutMs = kProbeTimeoutMs);
 

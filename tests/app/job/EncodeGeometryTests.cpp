@@ -85,6 +85,11 @@ const GeometryRow kGeometry[] = {
      {0, 1, FALSE, L"Original", kKeep, 0, 0, 0.0f, kNoCrop, L"Original", L"Original", L"", 0, 0}},
     {"audio-only source, zoom",
      {1, 1, FALSE, L"Original", kKeep, 0, 0, 0.0f, kNoCrop, L"Original", L"Original", L"", 0, 0}},
+    // A source without a picture with an audio profile: no picture at all, whatever the zoom.
+    {"audio-only source, audio profile",
+     {0, 302, FALSE, L"Original", kKeep, 0, 0, 0.0f, kNoCrop, L"", L"Original", L"", 0, 0}},
+    {"audio-only source, audio profile, zoom",
+     {1, 300, FALSE, L"Original", kKeep, 0, 0, 0.0f, kNoCrop, L"", L"Original", L"", 0, 0}},
 };
 
 TEST(EncodeGeometry, PictureFrameAndCropFollowTheTable)

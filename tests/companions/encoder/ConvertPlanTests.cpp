@@ -1,4 +1,5 @@
-// How task values become the encoder's options, and that every shipped profile's values map.
+// How task values become the encoder's options, that every shipped profile's values map, and how the
+// probe reads lengths that a container states only in part.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -247,6 +248,47 @@ TEST(ConvertPlanBuild, AudioProfilesDropTheVideoAndSilentInputsGetNoAudio)
     EXPECT_NE(std::wstring::npos, Joined(plan.args).find(L"-an"));
 }
 
+// A sound file: audio only, as the probe of an MP3 finds it.
+ProbeResult SoundProbe(double duration)
+{
+    ProbeResult probe = FakeProbe(0, 0, duration);
+    probe.formatName = "mp3";
+    probe.streams.erase(probe.streams.begin());
+    probe.streams[0].index = 0;
+    return probe;
+}
+
+TEST(ConvertPlanBuild, ASoundFileTakesNoPictureValuesForAnAudioOutputAndABlankPictureForAVideoOne)
+{
+    for (const wchar_t* picture : {L"", L"0x0"})
+    {
+        SCOPED_TRACE(picture);
+        auto task = BaseTask();
+        SetRecordText(task->szFormat, L"adts");
+        SetRecordText(task->szVideoCodec, L"None");
+        SetRecordText(task->szPictureSize, picture);
+        SetRecordText(task->szFrameSize, L"Original");
+        task->nProfileId = 300;
+        ConvertPlan plan;
+        std::wstring error;
+        ASSERT_TRUE(BuildConvertPlan(*task, {SoundProbe(3.0)}, &SamePath, plan, error)) << error;
+        EXPECT_TRUE(Has(plan.args, L"-c:a", L"aac"));
+        EXPECT_NE(std::wstring::npos, Joined(plan.args).find(L"-vn"));
+        ASSERT_EQ(1u, plan.carried.size());
+        EXPECT_EQ(-1, plan.carried[0].video);
+        EXPECT_EQ(0, plan.carried[0].audio);
+        EXPECT_FALSE(plan.carried[0].made);
+    }
+    auto video = BaseTask();
+    ConvertPlan plan;
+    std::wstring error;
+    ASSERT_TRUE(BuildConvertPlan(*video, {SoundProbe(3.0)}, &SamePath, plan, error)) << error;
+    EXPECT_NE(std::wstring::npos, Joined(plan.args).find(L"color=c=black:s=640x480")) << Joined(plan.args);
+    ASSERT_EQ(1u, plan.carried.size());
+    EXPECT_TRUE(plan.carried[0].made);
+    EXPECT_EQ(0, plan.carried[0].audio);
+}
+
 TEST(ConvertPlanBuild, CombinedInputsAreJoinedWithTheirEnds)
 {
     auto task = BaseTask();
@@ -413,6 +455,63 @@ TEST(ShippedProfiles, EveryOfferedValueMaps)
             EXPECT_TRUE(value == L"16:9" || value == L"4:3" || value == L"Keep original aspect rate")
                 << path << ": " << value;
     }
+}
+
+// ---- lengths --------------------------------------------------------------------------------
+
+TEST(ProbeLengths, PacketListingsGiveEachStreamsSpan)
+{
+    const std::string listing = "stream_index=1|pts_time=0.000000|dts_time=0.000000|duration_time=0.040000\n"
+                                "stream_index=0|pts_time=0.000000|dts_time=0.000000|duration_time=0.026122\n"
+                                "[mp3 @ 0x1234] a warning of the tool\n"
+                                "stream_index=1|pts_time=0.080000|dts_time=0.040000|duration_time=0.040000\n"
+                                "stream_index=1|pts_time=0.040000|dts_time=0.080000|duration_time=0.040000\n"
+                                "stream_index=0|pts_time=0.026122|dts_time=0.026122|duration_time=0.026122\r\n"
+                                "stream_index=2|pts_time=N/A|dts_time=N/A|duration_time=0.500000\n"
+                                "stream_index=2|pts_time=N/A|dts_time=N/A|duration_time=0.250000\n";
+    const std::vector<std::pair<int, PacketSpan>> spans = ParsePacketSpans(listing);
+    ASSERT_EQ(3u, spans.size());
+    EXPECT_EQ(0, spans[0].first);
+    EXPECT_NEAR(0.052244, spans[0].second.Length(), 1e-6);
+    EXPECT_EQ(1, spans[1].first);
+    EXPECT_NEAR(0.12, spans[1].second.Length(), 1e-6) << "from the first time to the last packet's end";
+    EXPECT_EQ(2, spans[2].first);
+    EXPECT_FALSE(spans[2].second.timed);
+    EXPECT_NEAR(0.75, spans[2].second.Length(), 1e-6) << "packets without times: their durations added up";
+    EXPECT_TRUE(ParsePacketSpans("").empty());
+}
+
+TEST(ProbeLengths, MatroskaTagsGiveALengthAndAnEstimateIsKnownByTheToolsWords)
+{
+    ProbeResult probe;
+    ASSERT_TRUE(ParseProbeOutput("streams.stream.0.index=0\n"
+                                 "streams.stream.0.codec_type=\"video\"\n"
+                                 "streams.stream.0.codec_name=\"h264\"\n"
+                                 "streams.stream.0.width=160\n"
+                                 "streams.stream.0.height=120\n"
+                                 "streams.stream.0.duration=\"N/A\"\n"
+                                 "streams.stream.0.tags.DURATION=\"00:01:03.023000000\"\n"
+                                 "streams.stream.1.index=1\n"
+                                 "streams.stream.1.codec_type=\"audio\"\n"
+                                 "streams.stream.1.codec_name=\"aac\"\n"
+                                 "streams.stream.1.tags.DURATION-eng=\"00:00:02.500000000\"\n"
+                                 "streams.stream.2.index=2\n"
+                                 "streams.stream.2.codec_type=\"subtitle\"\n"
+                                 "streams.stream.2.duration=\"70.000000\"\n"
+                                 "streams.stream.2.tags.DURATION=\"00:00:01.000000000\"\n"
+                                 "format.format_name=\"matroska,webm\"\n"
+                                 "format.duration=\"70.000000\"\n",
+                                 probe));
+    ASSERT_EQ(3u, probe.streams.size());
+    EXPECT_NEAR(63.023, probe.streams[0].duration, 1e-9);
+    EXPECT_NEAR(2.5, probe.streams[1].duration, 1e-9);
+    EXPECT_NEAR(70.0, probe.streams[2].duration, 1e-9) << "a stated length stands";
+    EXPECT_DOUBLE_EQ(70.0, probe.duration);
+    EXPECT_FALSE(probe.durationCounted);
+
+    EXPECT_TRUE(SaysLengthEstimated("[mp3 @ 0x55d] Estimating duration from bitrate, this may be inaccurate\n"
+                                    "format.duration=\"7.984749\"\n"));
+    EXPECT_FALSE(SaysLengthEstimated("format.duration=\"4.000000\"\n"));
 }
 
 } // namespace

@@ -13,18 +13,20 @@ namespace
 {
 std::once_flag g_hostOnce;
 std::mutex g_mediaLock;
+} // namespace
 
-std::wstring MakeClip(const wchar_t* name, const std::vector<std::wstring>& args)
+std::wstring MakeMedia(const std::wstring& name, const std::vector<std::wstring>& args)
 {
     std::wstring path = MediaFolder() + name;
     if (testsupport::FileExists(path)) return path;
     std::vector<std::wstring> all = args;
+    // Under a name of its own until ffmpeg has written it whole (it picks the container by the
+    // extension, which the name keeps).
     std::wstring partial = MediaFolder() + L"partial_" + name;
     all.push_back(CToolHost::ToolPath(partial));
     if (RunFfmpeg(all)) ::MoveFileW(partial.c_str(), path.c_str());
     return path;
 }
-} // namespace
 
 void EnsureToolHost()
 {
@@ -80,66 +82,75 @@ bool Probe(const std::wstring& path, ProbeResult& result)
 
 const std::wstring& ClipAvi()
 {
-    static std::wstring path = MakeClip(L"clip.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=25", L"-f",
-                                                      L"lavfi", L"-i", L"sine=frequency=440:sample_rate=44100", L"-t",
-                                                      L"3", L"-ac", L"2", L"-c:v", L"mpeg4", L"-c:a", L"libmp3lame"});
+    static std::wstring path = MakeMedia(L"clip.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=25", L"-f",
+                                                       L"lavfi", L"-i", L"sine=frequency=440:sample_rate=44100", L"-t",
+                                                       L"3", L"-ac", L"2", L"-c:v", L"mpeg4", L"-c:a", L"libmp3lame"});
     return path;
 }
 
 const std::wstring& ClipMp4()
 {
-    static std::wstring path = MakeClip(L"other.mp4", {L"-f",
-                                                       L"lavfi",
-                                                       L"-i",
-                                                       L"testsrc2=size=320x240:rate=30",
-                                                       L"-f",
-                                                       L"lavfi",
-                                                       L"-i",
-                                                       L"sine=frequency=300:sample_rate=22050",
-                                                       L"-f",
-                                                       L"lavfi",
-                                                       L"-i",
-                                                       L"sine=frequency=600:sample_rate=48000",
-                                                       L"-map",
-                                                       L"0:v",
-                                                       L"-map",
-                                                       L"1:a",
-                                                       L"-map",
-                                                       L"2:a",
-                                                       L"-t",
-                                                       L"2",
-                                                       L"-c:v",
-                                                       L"libx264",
-                                                       L"-preset",
-                                                       L"ultrafast",
-                                                       L"-pix_fmt",
-                                                       L"yuv420p",
-                                                       L"-c:a",
-                                                       L"aac",
-                                                       L"-ac:a:1",
-                                                       L"2",
-                                                       L"-disposition:a:1",
-                                                       L"default",
-                                                       L"-disposition:a:0",
-                                                       L"0"});
+    static std::wstring path = MakeMedia(L"other.mp4", {L"-f",
+                                                        L"lavfi",
+                                                        L"-i",
+                                                        L"testsrc2=size=320x240:rate=30",
+                                                        L"-f",
+                                                        L"lavfi",
+                                                        L"-i",
+                                                        L"sine=frequency=300:sample_rate=22050",
+                                                        L"-f",
+                                                        L"lavfi",
+                                                        L"-i",
+                                                        L"sine=frequency=600:sample_rate=48000",
+                                                        L"-map",
+                                                        L"0:v",
+                                                        L"-map",
+                                                        L"1:a",
+                                                        L"-map",
+                                                        L"2:a",
+                                                        L"-t",
+                                                        L"2",
+                                                        L"-c:v",
+                                                        L"libx264",
+                                                        L"-preset",
+                                                        L"ultrafast",
+                                                        L"-pix_fmt",
+                                                        L"yuv420p",
+                                                        L"-c:a",
+                                                        L"aac",
+                                                        L"-ac:a:1",
+                                                        L"2",
+                                                        L"-disposition:a:1",
+                                                        L"default",
+                                                        L"-disposition:a:0",
+                                                        L"0"});
     return path;
 }
 
 const std::wstring& ShortClip()
 {
     static std::wstring path =
-        MakeClip(L"short.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=176x144:rate=25", L"-f", L"lavfi", L"-i",
-                                L"sine=frequency=500:sample_rate=44100", L"-t", L"1", L"-ac", L"2", L"-c:v", L"mpeg4",
-                                L"-q:v", L"3", L"-c:a", L"pcm_s16le"});
+        MakeMedia(L"short.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=176x144:rate=25", L"-f", L"lavfi", L"-i",
+                                 L"sine=frequency=500:sample_rate=44100", L"-t", L"1", L"-ac", L"2", L"-c:v", L"mpeg4",
+                                 L"-q:v", L"3", L"-c:a", L"pcm_s16le"});
+    return path;
+}
+
+const std::wstring& ProfileClip()
+{
+    static std::wstring path =
+        MakeMedia(L"profile.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=176x144:rate=25", L"-f", L"lavfi", L"-i",
+                                   L"sine=frequency=500:sample_rate=44100", L"-t", L"3", L"-ac", L"2", L"-c:v",
+                                   L"mpeg4", L"-q:v", L"3", L"-c:a", L"pcm_s16le"});
     return path;
 }
 
 const std::wstring& LongClip()
 {
     static std::wstring path =
-        MakeClip(L"long.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=640x360:rate=25", L"-f", L"lavfi", L"-i",
-                               L"sine=frequency=700:sample_rate=44100", L"-t", L"30", L"-ac", L"2", L"-c:v", L"mpeg4",
-                               L"-q:v", L"5", L"-c:a", L"libmp3lame"});
+        MakeMedia(L"long.avi", {L"-f", L"lavfi", L"-i", L"testsrc=size=640x360:rate=25", L"-f", L"lavfi", L"-i",
+                                L"sine=frequency=700:sample_rate=44100", L"-t", L"30", L"-ac", L"2", L"-c:v", L"mpeg4",
+                                L"-q:v", L"5", L"-c:a", L"libmp3lame"});
     return path;
 }
 

@@ -19,6 +19,9 @@ const std::wstring& ClipAvi();
 const std::wstring& ClipMp4();
 // 1 s, 176x144 at 25 fps with stereo audio: short input for profile conversions.
 const std::wstring& ShortClip();
+// 3 s, 176x144 at 25 fps with stereo audio: the clip every shipped profile converts, longer than
+// the margin of the encoder's check of an output's length.
+const std::wstring& ProfileClip();
 // 30 s, 640x360: long enough to stop or pause a conversion.
 const std::wstring& LongClip();
 // A named pipe in the media folder: a probe of it never ends by itself.
@@ -26,6 +29,9 @@ std::wstring BlockingPipe();
 // Whether a Linux probe of this test process's own BlockingPipe runs (it blocks in opening the
 // pipe); the probes of other test processes' pipes, running beside it, do not count.
 bool BlockingPipeProbeRuns();
+// The file `name` of the media folder, made once per test process by ffmpeg with `args` (its
+// output path follows them); its path, also when ffmpeg failed (it is then missing).
+std::wstring MakeMedia(const std::wstring& name, const std::vector<std::wstring>& args);
 // Runs ffmpeg with `args`; true on success.
 bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = 120000);
 // ffprobe of a file.
