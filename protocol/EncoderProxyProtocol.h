@@ -183,7 +183,7 @@ struct struCEncodeTask
     int bDeinterlace;
     int bSplit;
     int nSplitSeconds;
-    int nAlwaysZero1;
+    int nUnfinishedNumber; // which unfinished names the files are written under (UnfinishedOutput.h); 0 mostly
     double dLength;
     double dStart;
     double dEnd;
@@ -442,7 +442,7 @@ REELMILL_RECORD_OFFSET(struCEncodeTask, bSplitVobs, 16644);
 REELMILL_RECORD_OFFSET(struCEncodeTask, bDeinterlace, 16648);
 REELMILL_RECORD_OFFSET(struCEncodeTask, bSplit, 16652);
 REELMILL_RECORD_OFFSET(struCEncodeTask, nSplitSeconds, 16656);
-REELMILL_RECORD_OFFSET(struCEncodeTask, nAlwaysZero1, 16660);
+REELMILL_RECORD_OFFSET(struCEncodeTask, nUnfinishedNumber, 16660);
 REELMILL_RECORD_OFFSET(struCEncodeTask, dLength, 16664);
 REELMILL_RECORD_OFFSET(struCEncodeTask, dStart, 16672);
 REELMILL_RECORD_OFFSET(struCEncodeTask, dEnd, 16680);

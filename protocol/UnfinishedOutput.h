@@ -1,21 +1,26 @@
 #pragma once
-// The name a conversion writes its output under until it has completed: the same folder and
+// The names a conversion writes its files under until it has completed: the same folder and
 // extension (so the tool picks the same container), with a marker before the extension that says
-// the file is not finished: "clip.mp4" is written as "clip.reelmill-unfinished.mp4". The encoder
-// gives the file its final name only once the conversion completed; the program removes files of
-// this name that its own conversions left (a stop, a failure, a program that was ended).
+// the file is not finished: "clip.mp4" is written as "clip.reelmill-unfinished.mp4". A file that
+// already bears that name is not the conversion's: the program then picks the next number for the
+// whole task, "clip.reelmill-unfinished-1.mp4" and so on, and passes it in the task
+// (struCEncodeTask::nUnfinishedNumber), so that program and encoder agree on every name. The
+// encoder gives the final names last and never over an existing file; the program removes only
+// the unfinished names of a task it sent, when that task failed or was stopped.
 #include <string>
 
 #define UNFINISHED_OUTPUT_MARKER L".reelmill-unfinished"
 
-// The unfinished name of `finalPath` (a Windows path).
-inline std::wstring UnfinishedOutputPath(const std::wstring& finalPath)
+// The unfinished name of `finalPath` (a Windows path) under `number` (0: no number).
+inline std::wstring UnfinishedOutputPath(const std::wstring& finalPath, int number = 0)
 {
+    std::wstring marker = UNFINISHED_OUTPUT_MARKER;
+    if (number > 0) marker += L"-" + std::to_wstring(number);
     const size_t slash = finalPath.find_last_of(L"\\/");
     const size_t dot = finalPath.find_last_of(L'.');
     const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
-    if (!hasExtension) return finalPath + UNFINISHED_OUTPUT_MARKER;
-    return finalPath.substr(0, dot) + UNFINISHED_OUTPUT_MARKER + finalPath.substr(dot);
+    if (!hasExtension) return finalPath + marker;
+    return finalPath.substr(0, dot) + marker + finalPath.substr(dot);
 }
 
 // Whether `path` is an unfinished name (its file name holds the marker).

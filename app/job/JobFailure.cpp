@@ -1,8 +1,9 @@
 #include "app/job/JobFailure.h"
 #include <algorithm>
 #include <cmath>
+#include "app/job/EncodeGeometry.h"
+#include "app/job/SourceInfo.h"
 #include "core/Language.h"
-#include "core/Log.h"
 #include "protocol/UnfinishedOutput.h"
 
 namespace
@@ -48,69 +49,79 @@ CString JobFailureReasonText(JobFailureReason reason)
     }
 }
 
-CString UnfinishedOutputName(const CString& strOutput)
+CString UnfinishedOutputName(const CString& strOutput, int nNumber)
 {
-    return CString(UnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(strOutput))).c_str());
+    return CString(UnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(strOutput)), nNumber).c_str());
 }
 
-std::vector<CString> TaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
+struTaskOutputs TaskOutputsOf(const std::vector<const struCSourceInfo*>& inputs, int nSplitSeconds, bool bDvdParts)
 {
-    std::vector<CString> files = TaskFinalOutputFiles(strOutput, nSplitSeconds, dLengthSeconds);
-    const size_t finals = files.size();
-    for (size_t i = 0; i < finals; ++i) files.push_back(UnfinishedOutputName(files[i]));
-    return files;
+    struTaskOutputs task;
+    if (inputs.empty()) return task;
+    task.strOutput = inputs.front()->m_strOutputPath;
+    task.nSplitSeconds = nSplitSeconds;
+    task.bDvdParts = bDvdParts;
+    for (const struCSourceInfo* input : inputs)
+        task.dLengthSeconds +=
+            ComputeEncodeTimeRange(input->m_bTrimEnabled, input->m_dTrimStart, input->m_dTrimEnd).dLength;
+    return task;
 }
 
-std::vector<CString> ClaimTaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
-{
-    std::vector<CString> owned;
-    for (const CString& file : TaskOutputFiles(strOutput, nSplitSeconds, dLengthSeconds))
-    {
-        const bool exists = ::GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES;
-        if (!exists)
-        {
-            owned.push_back(file);
-            continue;
-        }
-        // Only the unfinished name of a file this task is about to write: what a conversion of
-        // the program left when it was ended before it completed.
-        if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file)))) continue;
-        if (::DeleteFileW(file))
-        {
-            LogPrintf(LOG_LEVEL_INFO, _T("Removed the unfinished output of an earlier conversion: %s\n"),
-                      (LPCTSTR)file);
-            owned.push_back(file);
-        }
-        else
-            LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the unfinished output %s (error %lu)\n"), (LPCTSTR)file,
-                      ::GetLastError());
-    }
-    return owned;
-}
-
-std::vector<CString> TaskFinalOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds)
+std::vector<CString> TaskFinalOutputFiles(const struTaskOutputs& task)
 {
     std::vector<CString> files;
-    if (strOutput.IsEmpty()) return files;
-    files.push_back(strOutput);
-    files.push_back(strOutput + _T(".part1"));
-    files.push_back(strOutput + _T(".part2"));
-    if (nSplitSeconds > 0)
+    const CString& output = task.strOutput;
+    if (output.IsEmpty()) return files;
+    if (task.nSplitSeconds <= 0)
     {
-        const int slash = strOutput.ReverseFind(_T('\\'));
-        const int dot = strOutput.ReverseFind(_T('.'));
-        const bool hasExt = dot > slash;
-        const CString base = hasExt ? strOutput.Left(dot) : strOutput;
-        const CString ext = hasExt ? strOutput.Mid(dot) : CString();
-        // One piece more than the length needs: the last may hold only its tail.
-        const double length = std::isfinite(dLengthSeconds) && dLengthSeconds > 0 ? dLengthSeconds : 0;
-        const int pieces = static_cast<int>(std::min(10000.0, std::ceil(length / nSplitSeconds))) + 1;
-        for (int n = 1; n <= pieces; ++n)
+        files.push_back(output);
+        if (task.bDvdParts)
         {
-            CString piece;
-            piece.Format(_T("%s_%d%s"), (LPCTSTR)base, n, (LPCTSTR)ext);
-            files.push_back(piece);
+            files.push_back(output + _T(".part1"));
+            files.push_back(output + _T(".part2"));
         }
+        return files;
+    }
+    const int slash = output.ReverseFind(_T('\\'));
+    const int dot = output.ReverseFind(_T('.'));
+    const bool hasExt = dot > slash;
+    const CString base = hasExt ? output.Left(dot) : output;
+    const CString ext = hasExt ? output.Mid(dot) : CString();
+    // One piece more than the length needs: the last may hold only its tail.
+    const double length = std::isfinite(task.dLengthSeconds) && task.dLengthSeconds > 0 ? task.dLengthSeconds : 0;
+    const int pieces = static_cast<int>(std::min(10000.0, std::ceil(length / task.nSplitSeconds))) + 1;
+    for (int n = 1; n <= pieces; ++n)
+    {
+        CString piece;
+        piece.Format(_T("%s_%d%s"), (LPCTSTR)base, n, (LPCTSTR)ext);
+        files.push_back(piece);
     }
     return files;
+}
+
+std::vector<CString> TaskUnfinishedOutputFiles(const struTaskOutputs& task, int nNumber)
+{
+    std::vector<CString> files = TaskFinalOutputFiles(task);
+    for (CString& file : files) file = UnfinishedOutputName(file, nNumber);
+    return files;
+}
+
+std::vector<CString> TaskOutputFiles(const struTaskOutputs& task, int nNumber)
+{
+    std::vector<CString> files = TaskFinalOutputFiles(task);
+    const std::vector<CString> unfinished = TaskUnfinishedOutputFiles(task, nNumber);
+    files.insert(files.end(), unfinished.begin(), unfinished.end());
+    return files;
+}
+
+int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& exists)
+{
+    // Far more numbers than any folder holds leftovers for one name.
+    const int kNumbers = 1000;
+    for (int number = 0; number < kNumbers; ++number)
+    {
+        const std::vector<CString> names = TaskUnfinishedOutputFiles(task, number);
+        if (std::none_of(names.begin(), names.end(), exists)) return number;
+    }
+    return -1;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Why a file of a job failed, in a word the user can act on, and the files a conversion writes
-// that are the program's own to remove when it fails.
+// Why a file of a job failed, in a word the user can act on, and the names of the files a task
+// writes: the final names, and the unfinished ones that alone are the program's to remove.
 #include <afx.h>
+#include <functional>
 #include <vector>
 
 enum JobFailureReason
@@ -20,17 +21,31 @@ JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText);
 // The reason as the end-of-job summary shows it (a language text).
 CString JobFailureReasonText(JobFailureReason reason);
 
-// The names a conversion into `strOutput` gives its files once it completed: the output itself,
-// its DVD continuations (".part1", ".part2"), and, when split by length into pieces of
-// `nSplitSeconds`, the numbered pieces "<base>_1<ext>" ... for `dLengthSeconds` of output.
-std::vector<CString> TaskFinalOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds);
-// Every file such a conversion may write: the final names, then the unfinished names it writes
-// them under until it has completed.
-std::vector<CString> TaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds);
-// The unfinished name of an output file ("clip.mp4" is written as "clip.reelmill-unfinished.mp4").
-CString UnfinishedOutputName(const CString& strOutput);
-// The files of TaskOutputFiles that are the program's own to remove should the conversion fail:
-// those that do not exist yet, and the unfinished names, whose files an earlier conversion left
-// when it was ended before it completed (they are removed here, with a log line). A file of a
-// final name that exists is never claimed.
-std::vector<CString> ClaimTaskOutputFiles(const CString& strOutput, int nSplitSeconds, double dLengthSeconds);
+// What one task writes, as far as its file names go.
+struct struTaskOutputs
+{
+    CString strOutput;         // the task's output path
+    int nSplitSeconds = 0;     // split by length into pieces of this many seconds; 0: one file
+    double dLengthSeconds = 0; // the length of the output, which bounds the number of pieces
+    bool bDvdParts = false;    // a DVD title that may go on in "<output>.part1" and ".part2"
+};
+
+struct struCSourceInfo;
+// What the task of `inputs` writes (one source, or a combined task's inputs in list order; the
+// first one's output is the task's): its length is the sum of their trimmed lengths.
+struTaskOutputs TaskOutputsOf(const std::vector<const struCSourceInfo*>& inputs, int nSplitSeconds, bool bDvdParts);
+
+// The final names of the files the task writes: its output (and a DVD title's continuations), or,
+// split by length, only the numbered pieces "<base>_1<ext>" ..., one more than the length needs.
+std::vector<CString> TaskFinalOutputFiles(const struTaskOutputs& task);
+// The names the task writes those files under until it has completed, under `nNumber`.
+std::vector<CString> TaskUnfinishedOutputFiles(const struTaskOutputs& task, int nNumber);
+// Every name the task writes: the final names, then the unfinished ones under `nNumber`.
+std::vector<CString> TaskOutputFiles(const struTaskOutputs& task, int nNumber);
+// The unfinished name of an output file under `nNumber` ("clip.mp4" is written as
+// "clip.reelmill-unfinished.mp4", or "clip.reelmill-unfinished-2.mp4" under 2).
+CString UnfinishedOutputName(const CString& strOutput, int nNumber = 0);
+// The first number under which no unfinished name of the task is a file `exists` finds: such a
+// file is not the task's (another program's, or one a conversion left), and the task's files are
+// written beside it. -1 when none of the first numbers is free.
+int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& exists);

@@ -71,6 +71,33 @@ size_t COutputNameSet::FoldedHash::operator()(const CString& strPath) const
     return std::hash<std::wstring>()(std::wstring(static_cast<LPCTSTR>(folded), folded.GetLength()));
 }
 
+void MakeJobOutputsDistinct(std::vector<struTaskOutputs>& tasks,
+                            const std::function<bool(const CString&)>& isOtherRowsOutput,
+                            const std::function<bool(const CString&)>& exists)
+{
+    COutputNameSet claimed;
+    auto namesOf = [](const struTaskOutputs& task)
+    {
+        std::vector<CString> names = TaskFinalOutputFiles(task);
+        names.insert(names.begin(), task.strOutput);
+        return names;
+    };
+    for (struTaskOutputs& task : tasks)
+    {
+        task.strOutput = FirstFreeOutputPath(task.strOutput,
+                                             [&](const CString& candidate)
+                                             {
+                                                 struTaskOutputs moved = task;
+                                                 moved.strOutput = candidate;
+                                                 if (isOtherRowsOutput(candidate)) return true;
+                                                 for (const CString& name : namesOf(moved))
+                                                     if (claimed.Contains(name) || exists(name)) return true;
+                                                 return false;
+                                             });
+        for (const CString& name : namesOf(task)) claimed.Add(name);
+    }
+}
+
 CString WithOutputExtension(const CString& strPath, const CString& strExt)
 {
     const int dot = strPath.ReverseFind(_T('.'));

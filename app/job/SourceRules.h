@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+#include "app/job/JobFailure.h"
 #include "protocol/EncoderProxyProtocol.h"
 
 // Container ids the probe reports that adding interprets.
@@ -45,6 +46,15 @@ private:
     };
     std::unordered_set<CString, FoldedHash, Same> m_names;
 };
+// Gives the tasks of a job outputs that share no file, in task order: a task keeps its output
+// when none of its names is taken, else it moves to the first candidate (NextOutputCandidate) of
+// which none is. Its names are the output itself and every final name its task writes (the
+// pieces of a split output); a name is taken when an earlier task of the job has it, when
+// `isOtherRowsOutput` says a row that is not a task of the job converts into it, or when
+// `exists` finds a file or folder of that name.
+void MakeJobOutputsDistinct(std::vector<struTaskOutputs>& tasks,
+                            const std::function<bool(const CString&)>& isOtherRowsOutput,
+                            const std::function<bool(const CString&)>& exists);
 // The path cut after its last "." (or with a "." added), followed by `strExt`.
 CString WithOutputExtension(const CString& strPath, const CString& strExt);
 // The DVD folder that follows an output folder: "<folder>DVD" or "<folder>\DVD".

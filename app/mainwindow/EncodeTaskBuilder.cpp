@@ -40,6 +40,9 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     struCEncodeTask& task = record.task;
     task.hdr.nType = PROXY_CONVERT;
     S->m_tStart = static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC);
+    // Until the task is made, it may remove nothing: a refusal below fails the row with this.
+    S->m_ownedOutputs.clear();
+    S->m_nFailureReason = JOB_FAILURE_UNKNOWN;
 
     // A path that a field cannot carry whole is never sent cut (it would name another file, one
     // the user may own): the task is not sent, so its row fails and nothing is written.
@@ -59,11 +62,18 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
         {
             if (!m_sources[i]->m_bChecked) continue;
             if (!SetTaskInputSlot(task, slot++, m_sources[i]->m_strSourcePath))
+            {
+                S->m_nFailureReason = JOB_FAILURE_UNREADABLE;
                 return refuse(_T("input path"), m_sources[i]->m_strSourcePath);
+            }
         }
     }
     else if (!SetTaskInputPath(task, S->m_strSourcePath))
+    {
+        // The path has no form the encoder can open (nor a short name: the file may have gone).
+        S->m_nFailureReason = JOB_FAILURE_UNREADABLE;
         return refuse(_T("input path"), S->m_strSourcePath);
+    }
 
     // The values of the profile; a DVD job replaces the ones its title set must share.
     CString sizeText = P->m_videoSize.m_current.m_strValue;
@@ -176,6 +186,31 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     // 10. Threads per task. 11. No source carries subtitles: the subtitle fields stay empty.
     task.nThreads = g_appSetting.m_nMultiThread;
 
+    // The names this task writes its files under until it has completed: a number under which
+    // none is a file already (that one is not the task's, and its files go beside it), passed in
+    // the task so that the encoder writes exactly these. They alone are the program's to remove
+    // should the task fail or be stopped; a final name never is.
+    std::vector<const struCSourceInfo*> inputs;
+    if (g_appSetting.m_bCombine)
+    {
+        for (int i = 0; i < m_sources.GetSize() && static_cast<int>(inputs.size()) < ENCODER_MAX_COMBINED_INPUTS; ++i)
+            if (m_sources[i]->m_bChecked) inputs.push_back(m_sources[i]);
+    }
+    else
+        inputs.push_back(S);
+    const struTaskOutputs outputs = TaskOutputsOf(inputs, splitSeconds, task.bSplitVobs != 0);
+    const int unfinishedNumber = FreeUnfinishedNumber(
+        outputs, [](const CString& name) { return ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; });
+    if (unfinishedNumber < 0)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder task of %s not sent: every unfinished name of %s is taken\n"),
+                  (LPCTSTR)S->m_strSourcePath, (LPCTSTR)S->m_strOutputPath);
+        memset(&record, 0, sizeof(record));
+        return;
+    }
+    task.nUnfinishedNumber = unfinishedNumber;
+    S->m_ownedOutputs = TaskUnfinishedOutputFiles(outputs, unfinishedNumber);
+
     // 12. Source container and codecs, the audio track, the client's state.
     task.nFileFormat2 = S->m_nFileFormat;
     pClient->SetState(ENCODER_CONVERTING);
@@ -190,12 +225,6 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
         task.nAudioTrackId = -1;
     else
         task.nAudioTrackId = S->m_nTrackIds[selected];
-
-    // The files this task may write that do not exist yet are the program's own, and so are the
-    // unfinished files an ended conversion left under this task's names: a failed conversion's
-    // partial output is removed, nothing else is ever touched.
-    S->m_ownedOutputs = ClaimTaskOutputFiles(S->m_strOutputPath, splitSeconds, range.dLength);
-    S->m_nFailureReason = JOB_FAILURE_UNKNOWN;
 
     // 13. Send, from this thread.
     if (!pClient->SendRecord())

@@ -138,12 +138,12 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // A failed file's tool may have written on after its report until its encoder's end.
     for (int row : m_failedRows)
         if (row >= 0 && row < m_sources.GetSize()) RemoveFailedOutputs(m_sources[row]);
-    // A conversion gives its files their final names only once it completed: what is left under
-    // an unfinished name (a stopped conversion's, above all) is no output, and the program's own.
+    // A task that did not complete (stopped, above all) may have left files under its unfinished
+    // names: they are no output, and the task's own. A completed task's list was dropped when it
+    // completed. The lists end with the job.
     for (int row = 0; row < m_sources.GetSize(); ++row)
     {
         struCSourceInfo* source = m_sources[row];
-        if (!source->m_bChecked) continue;
         for (const CString& file : source->m_ownedOutputs)
         {
             if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file))) ||
@@ -157,6 +157,7 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
                 LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the unfinished output %s (error %lu)\n"), (LPCTSTR)file,
                           ::GetLastError());
         }
+        source->m_ownedOutputs.clear();
     }
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.

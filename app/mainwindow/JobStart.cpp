@@ -22,6 +22,7 @@
 #include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "profiles/ProfileManager.h"
+#include "protocol/UnfinishedOutput.h"
 
 namespace
 {
@@ -204,51 +205,95 @@ int ProcessClockMs() { return static_cast<int>(clock() * 1000 / CLOCKS_PER_SEC);
 // The longest name authoring writes into the DVD folder.
 const wchar_t kLongestDvdFile[] = L"VIDEO_TS\\VIDEO_TS.IFO";
 
+// A task of the job, in the order the tasks go out, with the row it is built for: one for each
+// ticked row, or in combine mode one for all of them, built for the first.
+struct struJobTask
+{
+    int nRow;
+    struTaskOutputs outputs;
+};
+
+std::vector<struJobTask> JobTasks(CreelmillDlg* pDlg)
+{
+    const int splitSeconds = SplitSecondsForOption(g_appSetting.m_nSplitOption);
+    const bool dvdParts = g_appSetting.m_bSplitVobs != 0;
+    std::vector<struJobTask> tasks;
+    std::vector<const struCSourceInfo*> combined;
+    int firstRow = -1;
+    for (int i = 0; i < pDlg->m_sources.GetSize(); ++i)
+    {
+        const struCSourceInfo* source = pDlg->m_sources[i];
+        if (!source->m_bChecked) continue;
+        if (!g_appSetting.m_bCombine)
+        {
+            tasks.push_back(struJobTask{i, TaskOutputsOf({source}, splitSeconds, dvdParts)});
+            continue;
+        }
+        if (firstRow < 0) firstRow = i;
+        combined.push_back(source);
+    }
+    if (!combined.empty()) tasks.push_back(struJobTask{firstRow, TaskOutputsOf(combined, splitSeconds, dvdParts)});
+    return tasks;
+}
+
 // Every path of the job that a path field of a record carries or that names a file the job
-// writes: the output folder (with the backslash Start gives it), each task's output with its
-// pieces, the overlay images, and the DVD folder's files.
+// writes: the output folder (with the backslash Start gives it), the overlay images, each task's
+// files under their final and their unfinished names, and the DVD folder's files.
 std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
 {
     std::vector<CString> paths;
     CString folder = g_appSetting.m_szOutputFolder;
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != _T('\\')) folder += _T('\\');
     paths.push_back(folder);
-    const bool dvd = IsDvdJob();
-    const int splitSeconds = SplitSecondsForOption(g_appSetting.m_nSplitOption);
     int overlays = 0;
-    bool outputSeen = false;
     for (int i = 0; i < pDlg->m_sources.GetSize(); ++i)
     {
         const struCSourceInfo* source = pDlg->m_sources[i];
-        if (!source->m_bChecked) continue;
-        if (source->m_bWatermarkEnabled)
-        {
-            // The composer takes the first free number: no more than the job has overlays.
-            CString overlay;
-            overlay.Format(_T("%sTemp_image_%d.Data"), (LPCTSTR)folder, overlays++);
-            paths.push_back(overlay);
-        }
-        // A combined job writes one file, the first ticked source's.
-        if (g_appSetting.m_bCombine && outputSeen) continue;
-        outputSeen = true;
-        const struEncodeTimeRange range =
-            ComputeEncodeTimeRange(source->m_bTrimEnabled, source->m_dTrimStart, source->m_dTrimEnd);
-        for (const CString& file : TaskOutputFiles(source->m_strOutputPath, splitSeconds, range.dLength))
-        {
-            // Only a DVD title goes on in ".part" files.
-            if (!dvd && file.GetLength() > source->m_strOutputPath.GetLength() &&
-                file.Mid(source->m_strOutputPath.GetLength(), 5) == _T(".part"))
-                continue;
-            paths.push_back(file);
-        }
+        if (!source->m_bChecked || !source->m_bWatermarkEnabled) continue;
+        // The composer takes the first free number: no more than the job has overlays.
+        CString overlay;
+        overlay.Format(_T("%sTemp_image_%d.Data"), (LPCTSTR)folder, overlays++);
+        paths.push_back(overlay);
     }
-    if (dvd)
+    for (const struJobTask& task : JobTasks(pDlg))
+        for (const CString& file : TaskOutputFiles(task.outputs, 0)) paths.push_back(file);
+    if (IsDvdJob())
     {
         CString dvdFolder = g_appSetting.m_szDvdFolder;
         if (dvdFolder.IsEmpty() || dvdFolder[dvdFolder.GetLength() - 1] != _T('\\')) dvdFolder += _T('\\');
         paths.push_back(dvdFolder + kLongestDvdFile);
     }
     return paths;
+}
+
+// Moves the outputs of the job's tasks apart: no two tasks write a file of one name (the pieces
+// of a split output included), and none writes over a file the folder holds.
+void MakeJobOutputsUnique(CreelmillDlg* pDlg)
+{
+    const std::vector<struJobTask> tasks = JobTasks(pDlg);
+    std::vector<struTaskOutputs> outputs;
+    std::vector<bool> isTaskRow(pDlg->m_sources.GetSize(), false);
+    for (const struJobTask& task : tasks)
+    {
+        outputs.push_back(task.outputs);
+        isTaskRow[task.nRow] = true;
+    }
+    COutputNameSet otherRows;
+    for (int i = 0; i < pDlg->m_sources.GetSize(); ++i)
+        if (!isTaskRow[i]) otherRows.Add(pDlg->m_sources[i]->m_strOutputPath);
+    MakeJobOutputsDistinct(
+        outputs, [&otherRows](const CString& name) { return otherRows.Contains(name); },
+        [](const CString& name) { return ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; });
+    for (size_t k = 0; k < tasks.size(); ++k)
+    {
+        struCSourceInfo* source = pDlg->m_sources[tasks[k].nRow];
+        if (outputs[k].strOutput == source->m_strOutputPath) continue;
+        LogPrintf(LOG_LEVEL_INFO,
+                  _T("Output %s shares a name with another file of the job or the folder, written as %s\n"),
+                  (LPCTSTR)source->m_strOutputPath, (LPCTSTR)outputs[k].strOutput);
+        source->m_strOutputPath = outputs[k].strOutput;
+    }
+    pDlg->RefreshSourceRow();
 }
 
 // Refuses a job with a path that no record carries whole, naming it and the limit, before the
@@ -415,6 +460,7 @@ BOOL CreelmillDlg::StartCheckedJob()
     }
     // 9. A name made free may have grown past the limit.
     MakeOutputNamesUnique();
+    MakeJobOutputsUnique(this);
     if (!CheckJobPathLengths(this)) return FALSE;
     // 10.
     if (!CheckFreeSpace()) return FALSE;
@@ -434,6 +480,8 @@ BOOL CreelmillDlg::StartCheckedJob()
     // 13. The refresh timer is a timer of this window, so this thread sets it (a timer belongs to
     // the thread of its window) just before the dispatcher starts; the end of the job kills it.
     m_failedRows.clear();
+    // A row's list of files it may remove is its task's of this job, made when the task is.
+    for (int i = 0; i < m_sources.GetSize(); ++i) m_sources[i]->m_ownedOutputs.clear();
     m_bAuthorOk = TRUE;
     m_bBurnOk = TRUE;
     if (m_nRefreshTimer != 0) KillTimer(m_nRefreshTimer);
@@ -580,6 +628,7 @@ UINT ConvertThreadProc(LPVOID pParam)
         if (i == n - 1) pool.SetWantedCount(0);
         standBy(i + 1);
         int failedEncoder = -2; // -2: the task went out
+        JobFailureReason reason = JOB_FAILURE_ENCODER_STOPPED;
         {
             // Held while the task is built and sent, so that no other thread removes the client.
             CSingleLock lock(&pool.GetClientLock(), TRUE);
@@ -596,12 +645,15 @@ UINT ConvertThreadProc(LPVOID pParam)
                 pDlg->BuildEncodeTask(row, pClient);
                 // A process that did not take the task reports nothing for it.
                 if (pClient->GetState() != ENCODER_CONVERTING) failedEncoder = pClient->GetEncoderId();
+                // A task the builder refused (the process never had it) failed for the builder's reason.
+                if (pClient->GetState() == ENCODER_IDLE)
+                    reason = static_cast<JobFailureReason>(pDlg->m_sources[row]->m_nFailureReason);
             }
         }
         if (failedEncoder != -2)
         {
             // The source is not converted: its row fails (and the pool is topped up again).
-            if (row >= 0) ReportFailedRow(pDlg, row, failedEncoder, JOB_FAILURE_ENCODER_STOPPED);
+            if (row >= 0) ReportFailedRow(pDlg, row, failedEncoder, reason);
             continue;
         }
         // 4. Wait for a free process (the last source: for every conversion to end).
@@ -639,9 +691,12 @@ UINT ConvertThreadProc(LPVOID pParam)
 
 void CreelmillDlg::RemoveFailedOutputs(struCSourceInfo* pSource)
 {
+    // Only the unfinished names of the row's task: a final name is never the program's to remove.
     for (const CString& file : pSource->m_ownedOutputs)
     {
-        if (::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) continue;
+        if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file))) ||
+            ::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES)
+            continue;
         if (::DeleteFileW(file))
             LogPrintf(LOG_LEVEL_INFO, _T("Removed the partial output of a failed conversion: %s\n"), (LPCTSTR)file);
         else
@@ -727,6 +782,8 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             source->m_nPercent = source->m_nFrames = 0;
             source->m_strStatus = text(7037, _T("Completed"));
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder id:%d, complete convert\n"), info->nEncoderId);
+            // Every file of the task has its final name: the task leaves nothing to remove.
+            source->m_ownedOutputs.clear();
             deleteOverlay();
             m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
             PumpMessages();

@@ -6,6 +6,7 @@
 #include "companions/encoder/ToolProcess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 #include <thread>
@@ -179,6 +180,30 @@ std::wstring Joined(const std::vector<std::wstring>& args)
 
 } // namespace
 
+std::wstring FirstUnfinishedNameTaken(const ConvertPlan& plan, int splitSeconds)
+{
+    std::vector<std::wstring> names;
+    if (!plan.segmented)
+    {
+        names.push_back(plan.outputPath);
+        if (plan.splitVobs)
+            for (const wchar_t* part : {L".part1", L".part2"})
+                names.push_back(UnfinishedOutputPath(plan.finalPath + part, plan.unfinishedNumber));
+    }
+    else
+    {
+        const double length = plan.totalSeconds > 0 ? plan.totalSeconds : 0;
+        const int pieces =
+            splitSeconds > 0 ? static_cast<int>(std::min(10000.0, std::ceil(length / splitSeconds))) + 1 : 1;
+        for (int piece = 1; piece <= pieces; ++piece)
+            names.push_back(UnfinishedOutputPath(plan.pieceBase + L"_" + std::to_wstring(piece) + plan.pieceExtension,
+                                                 plan.unfinishedNumber));
+    }
+    for (const std::wstring& name : names)
+        if (PathExists(name)) return name;
+    return std::wstring();
+}
+
 std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan)
 {
     std::vector<OutputFile> files;
@@ -190,7 +215,7 @@ std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan)
     for (int piece = 1;; ++piece)
     {
         const std::wstring final = plan.pieceBase + L"_" + std::to_wstring(piece) + plan.pieceExtension;
-        const std::wstring written = UnfinishedOutputPath(final);
+        const std::wstring written = UnfinishedOutputPath(final, plan.unfinishedNumber);
         if (!PathExists(written)) break;
         files.push_back(OutputFile{written, final});
     }
@@ -207,29 +232,45 @@ bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error)
             error = L"the output name " + file.final + L" is taken by another file";
             return false;
         }
-    size_t done = 0;
-    for (; done < files.size(); ++done)
+    // How each name was given: a hard link beside the unfinished name (removed after), or a move.
+    std::vector<bool> linked;
+    for (const OutputFile& file : files)
     {
-        const OutputFile& file = files[done];
         // A hard link is made only where no file of that name exists, whoever makes one meanwhile;
         // a volume without links is renamed without replacing.
         bool named = CreateHardLinkW(file.final.c_str(), file.written.c_str(), nullptr) != FALSE;
-        if (named)
-            DeleteFileW(file.written.c_str());
-        else if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+        const bool link = named;
+        if (!named && GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
             named = MoveFileExW(file.written.c_str(), file.final.c_str(), MOVEFILE_COPY_ALLOWED) != FALSE;
         if (!named)
         {
             const DWORD code = GetLastError();
-            error =
-                (code == ERROR_ACCESS_DENIED ? L"the output folder is not writable: cannot give " : L"cannot give ") +
-                file.written + L" its name " + file.final + L" (error " + std::to_wstring(code) + L")";
+            if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+                error = L"the output name " + file.final + L" is taken by another file";
+            else
+                error = (code == ERROR_ACCESS_DENIED ? L"the output folder is not writable: cannot give "
+                                                     : L"cannot give ") +
+                        file.written + L" its name " + file.final + L" (error " + std::to_wstring(code) + L")";
             break;
         }
+        linked.push_back(link);
     }
-    if (done == files.size()) return true;
-    // Back under the unfinished names, for the program to remove as the failed conversion's.
-    while (done-- > 0) MoveFileExW(files[done].final.c_str(), files[done].written.c_str(), 0);
+    if (linked.size() == files.size())
+    {
+        // Every name is given: the unfinished names of the linked files go.
+        for (size_t i = 0; i < files.size(); ++i)
+            if (linked[i]) DeleteFileW(files[i].written.c_str());
+        return true;
+    }
+    // The names given in this conversion are taken back: a link goes (its file stays under the
+    // unfinished name), a moved file moves back; nothing is left under a final name.
+    for (size_t i = linked.size(); i-- > 0;)
+    {
+        if (linked[i])
+            DeleteFileW(files[i].final.c_str());
+        else
+            MoveFileExW(files[i].final.c_str(), files[i].written.c_str(), 0);
+    }
     return false;
 }
 
@@ -367,6 +408,14 @@ void CConvertJob::Run()
                 {L"-progress", CToolHost::ToolPath(progressFile), L"-stats_period", L"0.25", L"-nostats"});
     m_service.Log(L"EncoderProxy: ffmpeg %s\n", Joined(args).c_str());
 
+    // A file that already bears one of the task's unfinished names is not the conversion's: the
+    // tool would write over it.
+    const std::wstring taken = FirstUnfinishedNameTaken(plan, task.bSplit ? task.nSplitSeconds : 0);
+    if (!taken.empty())
+    {
+        DeleteFolderTree(work);
+        return fail(L"the unfinished output name " + taken + L" is taken by another file");
+    }
     std::unique_ptr<CToolProcess> encoder = CToolHost::Create();
     if (!encoder->Start(settings.ffmpeg, args))
     {
@@ -446,8 +495,10 @@ void CConvertJob::Run()
         if (code > 128 && code < 128 + 65) return fail(L"ffmpeg was ended by signal " + std::to_wstring(code - 128));
         return fail(L"ffmpeg ended with status " + std::to_wstring(code));
     }
-    // The files the tool wrote, each with the name it gets once the conversion completed.
+    // The files the tool wrote, each with the name it gets once the conversion completed. A
+    // conversion that wrote none has failed, whatever the tool said.
     std::vector<OutputFile> written = WrittenFiles(plan);
+    if (written.empty()) return fail(L"the conversion wrote no file: " + plan.outputPath + L" is missing");
     // A damaged source can come out short though the tool ends well (a cut file whose header
     // still gives the whole length decodes without a word): whatever the tool said, the output
     // is no conversion of the source when it misses more than a little of the expected length.
@@ -493,7 +544,8 @@ void CConvertJob::Run()
     if (plan.splitVobs)
     {
         SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, last.frames);
-        if (!SplitVobs(plan.outputPath, plan.finalPath, written)) return fail(L"cannot split " + plan.outputPath);
+        if (!SplitVobs(plan.outputPath, plan.finalPath, plan.unfinishedNumber, written))
+            return fail(L"cannot split " + plan.outputPath);
     }
     if (m_stopRequested) return finishStopped(fraction, frames);
     std::wstring nameError;
@@ -513,7 +565,8 @@ void CConvertJob::Run()
 
 // Continues a DVD stream longer than a FAT volume's file limit in "<file>.part1" and
 // "<file>.part2", cut at sector boundaries.
-bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalPath, std::vector<OutputFile>& written)
+bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalPath, int unfinishedNumber,
+                            std::vector<OutputFile>& written)
 {
     const long long limit = m_service.Settings().vobSplitBytes;
     LONGLONG size = FileSizeOf(path);
@@ -531,9 +584,10 @@ bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalP
     {
         // Unfinished too, until every file of the conversion has its final name.
         const std::wstring partFinal = finalPath + L".part" + std::to_wstring(part);
-        const std::wstring partPath = UnfinishedOutputPath(partFinal);
-        written.push_back(OutputFile{partPath, partFinal});
-        HANDLE target = CreateFileW(partPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const std::wstring partPath = UnfinishedOutputPath(partFinal, unfinishedNumber);
+        // Never over an existing file: one of that name is not this conversion's.
+        HANDLE target = CreateFileW(partPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (target != INVALID_HANDLE_VALUE) written.push_back(OutputFile{partPath, partFinal});
         if (target == INVALID_HANDLE_VALUE)
         {
             ok = false;

@@ -18,10 +18,15 @@ struct OutputFile
     std::wstring final;
 };
 
+// The unfinished names `plan` may write (the pieces its length needs and one more, when split by
+// length into pieces of `splitSeconds`; a DVD stream's continuations): the first that a file
+// already bears, which the conversion must not write over; empty when none does.
+std::wstring FirstUnfinishedNameTaken(const ConvertPlan& plan, int splitSeconds);
 // The files the tool wrote for `plan` (the pieces found on disk, when split by length).
 std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan);
-// Gives every file its final name, never replacing a file of that name; on failure (`error` says
-// why) the files keep, or get back, their unfinished names.
+// Gives every file its final name, never over an existing file; when it cannot give them all
+// (`error` says why), it takes back the names it gave, and every file keeps, or gets back, its
+// unfinished name.
 bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error);
 
 class CConvertJob
@@ -42,9 +47,10 @@ private:
     void SendProgress(int item, int state, int subState, float fraction, int frames);
     // Tells the program that input `ordinal` of a combined task is in the output.
     void SendItemDone(size_t ordinal);
-    // Continues the written file in unfinished parts of `finalPath` + ".part1"/".part2", added to
-    // `written`.
-    bool SplitVobs(const std::wstring& path, const std::wstring& finalPath, std::vector<OutputFile>& written);
+    // Continues the written file in parts of `finalPath` + ".part1"/".part2", under their
+    // unfinished names of `unfinishedNumber`, added to `written`.
+    bool SplitVobs(const std::wstring& path, const std::wstring& finalPath, int unfinishedNumber,
+                   std::vector<OutputFile>& written);
 
     CProxyService& m_service;
     std::unique_ptr<struCEncodeTask> m_task;

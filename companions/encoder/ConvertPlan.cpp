@@ -765,6 +765,8 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
         error = L"the task names no output file";
         return false;
     }
+    // The names the program chose for the task's files until it has completed.
+    plan.unfinishedNumber = task.nUnfinishedNumber > 0 ? task.nUnfinishedNumber : 0;
     if (task.bSplit && task.nSplitSeconds > 0)
     {
         size_t dot = output.find_last_of(L'.');
@@ -786,16 +788,16 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
         plan.segmented = true;
         plan.pieceBase = base;
         plan.pieceExtension = ext;
-        plan.outputPath = UnfinishedOutputPath(base + L"_1" + ext);
+        plan.outputPath = UnfinishedOutputPath(base + L"_1" + ext, plan.unfinishedNumber);
         // Each piece under its unfinished name: "<base>_<n>" + marker + extension.
-        const std::wstring tail = UnfinishedOutputPath(L"_1" + ext).substr(2);
+        const std::wstring tail = UnfinishedOutputPath(L"_1" + ext, plan.unfinishedNumber).substr(2);
         std::wstring pattern = toolPath(plan.outputPath);
         std::wstring toolBase = pattern.substr(0, pattern.size() - tail.size() - 2);
         args.push_back(EscapePercent(toolBase) + L"_%d" + EscapePercent(tail));
     }
     else
     {
-        plan.outputPath = UnfinishedOutputPath(output);
+        plan.outputPath = UnfinishedOutputPath(output, plan.unfinishedNumber);
         args.push_back(toolPath(plan.outputPath));
     }
     plan.finalPath = output;

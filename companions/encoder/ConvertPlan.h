@@ -15,6 +15,7 @@ struct ConvertPlan
     std::wstring outputPath;        // the file the tool writes (or, when split by length, the first
                                     // part), under its unfinished name until the conversion completed
     std::wstring finalPath;         // the task's output file, the name it gets once completed
+    int unfinishedNumber = 0;       // the task's: which unfinished names its files are written under
     bool segmented = false;         // split by length into numbered parts
     std::wstring pieceBase;         // split by length: piece n is pieceBase + "_<n>" + pieceExtension
     std::wstring pieceExtension;

@@ -583,7 +583,7 @@ TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProg
         << report;
 }
 
-TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileWhichTheNextJobRemoves)
+TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileAndTheNextJobWritesBesideIt)
 {
     const std::vector<std::wstring> clips = MakeClips(L"ended", 1, 60, L"640x360");
     app.WriteSettings(kMp4ProfileId, 1);
@@ -622,8 +622,9 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileWhichTheNe
     EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
     EXPECT_EQ(std::vector<std::wstring>{L"ended1.reelmill-unfinished.mp4"}, app.OutputFiles());
 
-    // The next job into the folder writes a file of that name: it removes the leftover first, and
-    // nothing else.
+    // The next job into the folder converts the same name: nothing says the leftover is the
+    // program's (a file of that name may be anyone's), so it stays, plainly named, and the new
+    // conversion writes beside it; the user's file of another unfinished name stays too.
     const std::wstring other = app.outputFolder + L"ended2.reelmill-unfinished.mp4";
     ASSERT_TRUE(WriteFileBytes(other, "not the program's"));
     const std::wstring shortFolder = encodertest::MediaFolder() + L"short";
@@ -639,11 +640,13 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileWhichTheNe
     EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
-    EXPECT_EQ(1u, CountLines("Removed the unfinished output of an earlier conversion: " + WideToUtf8(unfinished)))
-        << LogText();
+    EXPECT_EQ(0u, CountLines("Removed")) << LogText();
     std::vector<std::wstring> files = app.OutputFiles();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ((std::vector<std::wstring>{L"ended1.mp4", L"ended2.reelmill-unfinished.mp4"}), files);
+    EXPECT_EQ((std::vector<std::wstring>{L"ended1.mp4", L"ended1.reelmill-unfinished.mp4",
+                                         L"ended2.reelmill-unfinished.mp4"}),
+              files);
+    EXPECT_EQ("not the program's", ReadFileBytes(other));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

@@ -1,11 +1,10 @@
-// Why a file of a job failed, read from what the encoder said, and the files a failed conversion
-// may have written under names that are the program's own.
+// Why a file of a job failed, read from what the encoder said, and the names of the files a task
+// writes: its final names and the unfinished ones, which alone the program may remove.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "app/job/JobFailure.h"
-#include "support/ProgramFolder.h"
-#include "tests/core/LogRecorder.h"
+#include "app/job/SourceInfo.h"
 
 TEST(JobFailure, TheEncodersWordsNameTheReason)
 {
@@ -32,64 +31,124 @@ TEST(JobFailure, TheEncodersWordsNameTheReason)
     for (const Case& c : cases) EXPECT_EQ(c.reason, ClassifyEncoderFailure(c.said)) << c.said;
 }
 
-TEST(JobFailure, AConversionsFilesAreItsOutputItsContinuationsAndItsPieces)
+namespace
 {
-    auto list = [](const wchar_t* output, int split, double length)
-    {
-        std::vector<std::wstring> files;
-        for (const CString& file : TaskFinalOutputFiles(output, split, length))
-            files.push_back(static_cast<LPCTSTR>(file));
-        return files;
-    };
-    EXPECT_EQ((std::vector<std::wstring>{L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2"}),
-              list(L"D:\\out\\a.mp4", 0, 1500));
-    // 1,500 s in pieces of 600 s: three pieces, and one more for a tail the encoder may cut.
-    EXPECT_EQ(
-        (std::vector<std::wstring>{L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2",
-                                   L"D:\\out\\a_1.mp4", L"D:\\out\\a_2.mp4", L"D:\\out\\a_3.mp4", L"D:\\out\\a_4.mp4"}),
-        list(L"D:\\out\\a.mp4", 600, 1500));
-    EXPECT_EQ(L"D:\\my.dir\\movie_1", list(L"D:\\my.dir\\movie", 600, 10)[3]);
-    EXPECT_TRUE(list(L"", 600, 10).empty());
+
+std::vector<std::wstring> Wide(const std::vector<CString>& files)
+{
+    std::vector<std::wstring> wide;
+    for (const CString& file : files) wide.push_back(static_cast<LPCTSTR>(file));
+    return wide;
 }
 
-TEST(JobFailure, EachFileIsWrittenUnderItsUnfinishedNameFirst)
+struTaskOutputs Outputs(const wchar_t* output, int split, double length, bool dvdParts = false)
+{
+    struTaskOutputs task;
+    task.strOutput = output;
+    task.nSplitSeconds = split;
+    task.dLengthSeconds = length;
+    task.bDvdParts = dvdParts;
+    return task;
+}
+
+} // namespace
+
+TEST(JobFailure, ATaskWritesItsOutputItsDvdContinuationsOrOnlyItsPieces)
+{
+    struct Case
+    {
+        const char* name;
+        struTaskOutputs task;
+        std::vector<std::wstring> finals;
+    } cases[] = {
+        {"one file", Outputs(L"D:\\out\\a.mp4", 0, 1500), {L"D:\\out\\a.mp4"}},
+        {"a DVD title that may go on",
+         Outputs(L"D:\\out\\a.mpg", 0, 1500, true),
+         {L"D:\\out\\a.mpg", L"D:\\out\\a.mpg.part1", L"D:\\out\\a.mpg.part2"}},
+        // 1,500 s in pieces of 600 s: three pieces, and one more for a tail the encoder may cut;
+        // the output's own name is never written.
+        {"pieces",
+         Outputs(L"D:\\out\\a.mp4", 600, 1500),
+         {L"D:\\out\\a_1.mp4", L"D:\\out\\a_2.mp4", L"D:\\out\\a_3.mp4", L"D:\\out\\a_4.mp4"}},
+        {"pieces without an extension",
+         Outputs(L"D:\\my.dir\\movie", 600, 10),
+         {L"D:\\my.dir\\movie_1", L"D:\\my.dir\\movie_2"}},
+        {"no output", Outputs(L"", 600, 10), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.finals, Wide(TaskFinalOutputFiles(c.task))) << c.name;
+}
+
+TEST(JobFailure, EachFileIsWrittenUnderAnUnfinishedNameOfTheTasksNumberFirst)
 {
     EXPECT_EQ(CString(L"D:\\out\\clip.reelmill-unfinished.mp4"), UnfinishedOutputName(L"D:\\out\\clip.mp4"));
-    EXPECT_EQ(CString(L"D:\\out\\a.mp4.reelmill-unfinished.part1"), UnfinishedOutputName(L"D:\\out\\a.mp4.part1"));
-    EXPECT_EQ(CString(L"D:\\my.dir\\movie.reelmill-unfinished"), UnfinishedOutputName(L"D:\\my.dir\\movie"));
-    std::vector<std::wstring> files;
-    for (const CString& file : TaskOutputFiles(L"D:\\out\\a.mp4", 600, 500))
-        files.push_back(static_cast<LPCTSTR>(file));
-    EXPECT_EQ((std::vector<std::wstring>{
-                  L"D:\\out\\a.mp4", L"D:\\out\\a.mp4.part1", L"D:\\out\\a.mp4.part2", L"D:\\out\\a_1.mp4",
-                  L"D:\\out\\a_2.mp4", L"D:\\out\\a.reelmill-unfinished.mp4",
-                  L"D:\\out\\a.mp4.reelmill-unfinished.part1", L"D:\\out\\a.mp4.reelmill-unfinished.part2",
-                  L"D:\\out\\a_1.reelmill-unfinished.mp4", L"D:\\out\\a_2.reelmill-unfinished.mp4"}),
-              files);
+    EXPECT_EQ(CString(L"D:\\out\\clip.reelmill-unfinished-2.mp4"), UnfinishedOutputName(L"D:\\out\\clip.mp4", 2));
+    EXPECT_EQ(CString(L"D:\\out\\a.mpg.reelmill-unfinished.part1"), UnfinishedOutputName(L"D:\\out\\a.mpg.part1"));
+    EXPECT_EQ(CString(L"D:\\my.dir\\movie.reelmill-unfinished-1"), UnfinishedOutputName(L"D:\\my.dir\\movie", 1));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"D:\\out\\a_1.mp4", L"D:\\out\\a_2.mp4", L"D:\\out\\a_1.reelmill-unfinished-3.mp4",
+                                   L"D:\\out\\a_2.reelmill-unfinished-3.mp4"}),
+        Wide(TaskOutputFiles(Outputs(L"D:\\out\\a.mp4", 600, 500), 3)));
 }
 
-TEST(JobFailure, ATaskClaimsItsLeftoversButNoFileOfAFinalNameNorAnotherTasks)
+TEST(JobFailure, AFileThatBearsAnUnfinishedNameOfTheTaskMovesTheTaskToTheNextNumber)
 {
-    const std::wstring folder = testsupport::MakeTempFolder(L"claim");
-    ASSERT_FALSE(folder.empty());
-    const std::wstring output = folder + L"\\clip.mp4";
-    const std::wstring leftover = folder + L"\\clip.reelmill-unfinished.mp4";
-    const std::wstring users = folder + L"\\clip.mp4.part1";
-    const std::wstring others = folder + L"\\other.reelmill-unfinished.mp4";
-    for (const std::wstring& file : {leftover, users, others}) ASSERT_TRUE(testsupport::WriteFileBytes(file, "x"));
-    testsupport::LogRecorder log;
-    log.Clear();
-    std::vector<std::wstring> owned;
-    for (const CString& file : ClaimTaskOutputFiles(output.c_str(), 0, 10)) owned.push_back(static_cast<LPCTSTR>(file));
-    EXPECT_EQ((std::vector<std::wstring>{output, folder + L"\\clip.mp4.part2", leftover,
-                                         folder + L"\\clip.mp4.reelmill-unfinished.part1",
-                                         folder + L"\\clip.mp4.reelmill-unfinished.part2"}),
-              owned);
-    EXPECT_FALSE(testsupport::FileExists(leftover));
-    EXPECT_TRUE(testsupport::FileExists(users));
-    EXPECT_TRUE(testsupport::FileExists(others));
-    EXPECT_TRUE(
-        log.Contains(LOG_LEVEL_INFO, L"Removed the unfinished output of an earlier conversion: " + leftover + L"\n"));
-    EXPECT_EQ(1u, log.Lines().size());
-    testsupport::DeleteFolder(folder);
+    struct Case
+    {
+        const char* name;
+        struTaskOutputs task;
+        std::vector<std::wstring> existing;
+        int number;
+    } cases[] = {
+        {"a free folder",
+         Outputs(L"D:\\out\\clip.mp4", 0, 10),
+         {L"D:\\out\\clip.mp4", L"D:\\out\\other.reelmill-unfinished.mp4"},
+         0},
+        {"the user's file of the name",
+         Outputs(L"D:\\out\\clip.mp4", 0, 10),
+         {L"D:\\out\\clip.reelmill-unfinished.mp4"},
+         1},
+        {"the first two numbers taken",
+         Outputs(L"D:\\out\\clip.mp4", 0, 10),
+         {L"D:\\out\\clip.reelmill-unfinished.mp4", L"D:\\out\\clip.reelmill-unfinished-1.mp4"},
+         2},
+        {"a DVD continuation's name",
+         Outputs(L"D:\\out\\a.mpg", 0, 10, true),
+         {L"D:\\out\\a.mpg.reelmill-unfinished.part2"},
+         1},
+        {"the second piece's name", Outputs(L"D:\\out\\a.mp4", 600, 700), {L"D:\\out\\a_2.reelmill-unfinished.mp4"}, 1},
+        // Names the task does not write are no matter.
+        {"a continuation of a file that does not go on",
+         Outputs(L"D:\\out\\a.mp4", 0, 10),
+         {L"D:\\out\\a.mp4.reelmill-unfinished.part1"},
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        auto exists = [&c](const CString& name)
+        {
+            for (const std::wstring& file : c.existing)
+                if (file == static_cast<LPCTSTR>(name)) return true;
+            return false;
+        };
+        const int number = FreeUnfinishedNumber(c.task, exists);
+        EXPECT_EQ(c.number, number) << c.name;
+        for (const CString& file : TaskUnfinishedOutputFiles(c.task, number)) EXPECT_FALSE(exists(file)) << c.name;
+    }
+    EXPECT_EQ(-1, FreeUnfinishedNumber(Outputs(L"D:\\out\\clip.mp4", 0, 10), [](const CString&) { return true; }));
+}
+
+TEST(JobFailure, ACombinedTasksPiecesAreCountedOverAllItsInputs)
+{
+    struCSourceInfo first, second;
+    first.m_strOutputPath = L"D:\\out\\first.mp4";
+    first.m_dTrimStart = 0;
+    first.m_dTrimEnd = 700;
+    second.m_strOutputPath = L"D:\\out\\second.mp4";
+    second.m_bTrimEnabled = 1;
+    second.m_dTrimStart = 0.25;
+    second.m_dTrimEnd = 600.25;
+    const struTaskOutputs task = TaskOutputsOf({&first, &second}, 600, false);
+    EXPECT_EQ(CString(L"D:\\out\\first.mp4"), task.strOutput);
+    EXPECT_DOUBLE_EQ(1300.0, task.dLengthSeconds);
+    EXPECT_EQ(4u, TaskFinalOutputFiles(task).size());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 #include "app/job/SourceRules.h"
 
 namespace
@@ -60,6 +61,69 @@ TEST(OutputNames, FirstFreePathSkipsTakenNamesOnly)
         const CString name = FirstFreeOutputPath(PlainOutputPath(L"D:\\out\\", L"C:\\in\\clip.avi", L"mp4"), isGiven);
         EXPECT_EQ(expected, W(name));
         given.insert(W(name));
+    }
+}
+
+TEST(OutputNames, TheTasksOfAJobShareNoFileWithEachOtherOrTheFolder)
+{
+    auto task = [](const wchar_t* output, int split)
+    {
+        struTaskOutputs t;
+        t.strOutput = output;
+        t.nSplitSeconds = split;
+        t.dLengthSeconds = 1500; // pieces _1 to _4 when split by 600 s
+        return t;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<struTaskOutputs> tasks;
+        std::set<std::wstring> onDisk;
+        std::set<std::wstring> otherRows;
+        std::vector<std::wstring> outputs;
+    } cases[] = {
+        {"one source three times, not split",
+         {task(L"D:\\out\\X.mp4", 0), task(L"D:\\out\\X_0.mp4", 0), task(L"D:\\out\\X_1.mp4", 0)},
+         {},
+         {},
+         {L"D:\\out\\X.mp4", L"D:\\out\\X_0.mp4", L"D:\\out\\X_1.mp4"}},
+        // The first task's pieces are X_1 to X_4: the third may not convert into X_1.
+        {"one source three times, split",
+         {task(L"D:\\out\\X.mp4", 600), task(L"D:\\out\\X_0.mp4", 600), task(L"D:\\out\\X_1.mp4", 600)},
+         {},
+         {},
+         {L"D:\\out\\X.mp4", L"D:\\out\\X_0.mp4", L"D:\\out\\X_5.mp4"}},
+        // The pieces of the job before are in the folder.
+        {"split again into the same folder",
+         {task(L"D:\\out\\X.mp4", 600)},
+         {L"D:\\out\\X_1.mp4", L"D:\\out\\X_2.mp4"},
+         {},
+         {L"D:\\out\\X_0.mp4"}},
+        {"a file of the folder among the pieces",
+         {task(L"D:\\out\\X.mp4", 600)},
+         {L"D:\\out\\X_4.mp4"},
+         {},
+         {L"D:\\out\\X_0.mp4"}},
+        {"a file past the pieces", {task(L"D:\\out\\X.mp4", 600)}, {L"D:\\out\\X_5.mp4"}, {}, {L"D:\\out\\X.mp4"}},
+        {"a row outside the job", {task(L"D:\\out\\X.mp4", 0)}, {}, {L"D:\\out\\x.MP4"}, {L"D:\\out\\X_0.mp4"}},
+    };
+    for (Case& c : cases)
+    {
+        auto folded = [](const CString& name)
+        {
+            CString lower = name;
+            lower.MakeLower();
+            return W(lower);
+        };
+        std::set<std::wstring> disk, rows;
+        for (const std::wstring& name : c.onDisk) disk.insert(folded(name.c_str()));
+        for (const std::wstring& name : c.otherRows) rows.insert(folded(name.c_str()));
+        MakeJobOutputsDistinct(
+            c.tasks, [&](const CString& name) { return rows.count(folded(name)) != 0; },
+            [&](const CString& name) { return disk.count(folded(name)) != 0; });
+        std::vector<std::wstring> outputs;
+        for (const struTaskOutputs& t : c.tasks) outputs.push_back(W(t.strOutput));
+        EXPECT_EQ(c.outputs, outputs) << c.name;
     }
 }
 

@@ -333,6 +333,35 @@ TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts)
     EXPECT_EQ(L".mp4", plan.pieceExtension);
 }
 
+TEST(ConvertPlanBuild, TheTasksUnfinishedNumberNamesEveryFileItWrites)
+{
+    // The program chose number 2: a file bears the task's first unfinished names.
+    struct Case
+    {
+        const char* name;
+        int split;
+        std::wstring written;   // the tool's output argument
+        std::wstring firstFile; // the first file it writes
+    } cases[] = {
+        {"one file", 0, L"C:\\out\\clip.reelmill-unfinished-2.mp4", L"C:\\out\\clip.reelmill-unfinished-2.mp4"},
+        {"pieces", 600, L"C:\\out\\clip_%d.reelmill-unfinished-2.mp4", L"C:\\out\\clip_1.reelmill-unfinished-2.mp4"},
+    };
+    for (const Case& c : cases)
+    {
+        auto task = BaseTask();
+        task->nUnfinishedNumber = 2;
+        task->bSplit = c.split != 0;
+        task->nSplitSeconds = c.split;
+        ConvertPlan plan;
+        std::wstring error;
+        ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(320, 240, 1300.0)}, &SamePath, plan, error)) << error;
+        EXPECT_EQ(c.written, plan.args.back()) << c.name;
+        EXPECT_EQ(c.firstFile, plan.outputPath) << c.name;
+        EXPECT_EQ(2, plan.unfinishedNumber) << c.name;
+        EXPECT_EQ(L"C:\\out\\clip.mp4", plan.finalPath) << c.name;
+    }
+}
+
 TEST(ConvertPlanBuild, UnmappableValuesAreNamed)
 {
     struct

@@ -5,6 +5,7 @@
 #include "EncoderTestMedia.h"
 #include "ProxyHarness.h"
 #include "companions/encoder/ConvertJob.h"
+#include "companions/encoder/ConvertPlan.h"
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/MessagePump.h"
@@ -338,6 +339,22 @@ TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished)
     ::DeleteFileW(blocker.c_str());
 }
 
+TEST_F(StandInTest, AFileThatBearsTheTasksUnfinishedNameIsNeverWrittenOver)
+{
+    const std::wstring output = MediaFolder() + L"beside_" + std::to_wstring(harness.Id()) + L".mp4";
+    const std::wstring users = UnfinishedOutputPath(output);
+    ASSERT_TRUE(testsupport::WriteFileBytes(users, "the user's own"));
+    harness.Send(*Task(ClipAvi(), output, L"mp4", L"h264", L"320x240", L"aac"));
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0) << Narrow(harness.LogText());
+    EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
+    EXPECT_NE(std::wstring::npos,
+              harness.LogText().find(L"the unfinished output name " + users + L" is taken by another file"))
+        << Narrow(harness.LogText());
+    EXPECT_EQ("the user's own", testsupport::ReadFileBytes(users));
+    EXPECT_FALSE(testsupport::FileExists(output));
+    ::DeleteFileW(users.c_str());
+}
+
 TEST_F(StandInTest, SplitByLengthWritesNumberedParts)
 {
     std::wstring output = MediaFolder() + L"parts_" + std::to_wstring(harness.Id()) + L".mp4";
@@ -619,4 +636,66 @@ TEST(StandInFinalNames, AFileOfTheFinalNameIsNeverReplaced)
     EXPECT_EQ("converted", testsupport::ReadFileBytes(final));
     EXPECT_FALSE(testsupport::FileExists(written));
     ::DeleteFileW(final.c_str());
+}
+
+TEST(StandInFinalNames, TheNamesGivenAreTakenBackWhenNotAllCanBeGiven)
+{
+    EnsureToolHost();
+    // Two pieces: the first name can be given, the second cannot (its folder does not exist).
+    const std::wstring first = MediaFolder() + L"rollback_1.mp4";
+    const std::wstring second = MediaFolder() + L"missing folder\\rollback_2.mp4";
+    const std::vector<OutputFile> files = {{UnfinishedOutputPath(first), first},
+                                           {MediaFolder() + L"rollback_2.reelmill-unfinished.mp4", second}};
+    ASSERT_TRUE(testsupport::WriteFileBytes(files[0].written, "piece 1"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(files[1].written, "piece 2"));
+    std::wstring error;
+    EXPECT_FALSE(GiveFinalNames(files, error));
+    EXPECT_NE(std::wstring::npos, error.find(L"cannot give")) << WideToUtf8(error);
+    // Nothing under a final name; every file under its unfinished name, as it was.
+    EXPECT_FALSE(testsupport::FileExists(first));
+    EXPECT_FALSE(testsupport::FileExists(second));
+    EXPECT_EQ("piece 1", testsupport::ReadFileBytes(files[0].written));
+    EXPECT_EQ("piece 2", testsupport::ReadFileBytes(files[1].written));
+    for (const OutputFile& file : files) ::DeleteFileW(file.written.c_str());
+}
+
+TEST(StandInFinalNames, TheUnfinishedNamesOfAPlanThatAFileBearsAreFound)
+{
+    EnsureToolHost();
+    const std::wstring base = MediaFolder() + L"inway";
+    ConvertPlan plain;
+    plain.finalPath = base + L".mpg";
+    plain.unfinishedNumber = 1;
+    plain.outputPath = UnfinishedOutputPath(plain.finalPath, 1);
+    ConvertPlan pieces;
+    pieces.segmented = true;
+    pieces.pieceBase = base;
+    pieces.pieceExtension = L".mp4";
+    pieces.finalPath = base + L".mp4";
+    pieces.totalSeconds = 1300; // pieces 1 to 3, and a fourth for a tail
+    struct Case
+    {
+        const char* name;
+        const ConvertPlan& plan;
+        bool splitVobs;
+        std::wstring existing;
+        bool found;
+    } cases[] = {
+        {"the output's", plain, false, UnfinishedOutputPath(base + L".mpg", 1), true},
+        {"another number's", plain, false, UnfinishedOutputPath(base + L".mpg"), false},
+        {"a DVD continuation's", plain, true, UnfinishedOutputPath(base + L".mpg.part2", 1), true},
+        {"a continuation of a stream that does not go on", plain, false, UnfinishedOutputPath(base + L".mpg.part2", 1),
+         false},
+        {"the fourth piece's", pieces, false, UnfinishedOutputPath(base + L"_4.mp4"), true},
+        {"a piece past the length's", pieces, false, UnfinishedOutputPath(base + L"_5.mp4"), false},
+    };
+    for (const Case& c : cases)
+    {
+        ConvertPlan plan = c.plan;
+        plan.splitVobs = c.splitVobs;
+        ASSERT_TRUE(testsupport::WriteFileBytes(c.existing, "x"));
+        EXPECT_EQ(c.found ? c.existing : std::wstring(), FirstUnfinishedNameTaken(plan, plan.segmented ? 600 : 0))
+            << c.name;
+        ::DeleteFileW(c.existing.c_str());
+    }
 }
