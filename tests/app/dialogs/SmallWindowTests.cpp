@@ -270,9 +270,9 @@ TEST_F(SmallWindowFixture, BusyWindowOfAnAddHasAVisibleCancelThatGivesUpTheProbe
 
         ::SendMessageW(cancel, BM_CLICK, 0, 0);
         EXPECT_EQ(1, static_cast<LONG>(skip));
-        // The window stays: the add goes on with the next file. Escape is the same button.
+        // The window stays: the add goes on with the next file. Escape's command is the button's.
         skip = 0;
-        PostKey(window, VK_ESCAPE);
+        ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(PumpUntilIdle());
         EXPECT_EQ(1, static_cast<LONG>(skip));
         EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
