@@ -499,16 +499,20 @@ TEST_F(AddSourcesFixture, AProbeThatDoesNotFinishInTheBoundIsNamedAsSuchAndTheNe
         ~BoundBack() { EncoderProxyClient::s_nRequestTimeoutMs = ms; }
     } boundBack{bound};
     LogRecorder log;
-    MessageBoxAnswer answer(IDOK, 60000);
     ASSERT_TRUE(PostFileDrop(window, {pipe, clip}));
-    const std::vector<Notice> notices = FinishAdd();
-    ASSERT_TRUE(answer.Wait());
+    // The worker waits in the notice: the clip after the pipe is probed with the usual bound.
+    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), 60000);
+    EncoderProxyClient::s_nRequestTimeoutMs = bound;
+    ASSERT_NE(nullptr, notice.window);
     EXPECT_EQ(L"The probe of this file did not finish within 3 seconds:\n" + pipe +
                   L"\nIt was not added. Reading it never ended: it may be a pipe or a device, or lie on a drive "
                   L"that does not answer. Please check the file, or copy it to a local folder, and add it again.",
-              answer.Text());
-    EXPECT_EQ(1, answer.BoxesOpen());
+              notice.text);
+    EXPECT_EQ(1u, FindMessageBoxes(::GetCurrentProcessId()).size());
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    const std::vector<Notice> notices = FinishAdd();
     EXPECT_TRUE(notices.empty()) << "no decoder is blamed";
+    EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
     ASSERT_EQ(1, dlg->m_sources.GetSize());
     EXPECT_EQ(clip, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
     EXPECT_TRUE(log.Contains(LOG_LEVEL_ERROR, L"Add File:" + pipe + L" Failed the probe did not finish\n"));
