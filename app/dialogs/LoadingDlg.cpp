@@ -61,7 +61,34 @@ void CLoadingDlg::OnOK() {}
 void CLoadingDlg::OnCancel()
 {
     if (m_pCancel == NULL || ::InterlockedExchange(m_pCancel, 1) != 0) return;
-    LogPrintf(LOG_LEVEL_INFO, _T("Adding files cancelled in the busy window\n"));
+    LogPrintf(LOG_LEVEL_INFO, _T("Probe of the current file cancelled in the busy window\n"));
+}
+
+void CLoadingDlg::SetCancelFlag(volatile LONG* pCancel)
+{
+    m_pCancel = pCancel;
+    if (m_hWnd == NULL) return;
+    LayOutCancelButton();
+    CenterWindow();
+}
+
+void CLoadingDlg::LayOutCancelButton()
+{
+    CWnd* pButton = GetDlgItem(IDCANCEL);
+    if (pButton == NULL) return;
+    // The template's height holds the button; without it the window ends below the text.
+    const int kTextOnlyHeightDlu = 34;
+    const int kWithButtonHeightDlu = 52;
+    CRect units(0, 0, 0, m_pCancel != NULL ? kWithButtonHeightDlu : kTextOnlyHeightDlu);
+    MapDialogRect(&units);
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int height = window.Height() - client.Height() + units.Height();
+    SetWindowPos(NULL, 0, 0, window.Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_pCancel != NULL) pButton->SetWindowText(GetLangString(4002, _T("Cancel")));
+    pButton->ShowWindow(m_pCancel != NULL ? SW_SHOW : SW_HIDE);
+    pButton->EnableWindow(m_pCancel != NULL);
 }
 
 void CLoadingDlg::ShowLoading(CString strText)
@@ -71,6 +98,7 @@ void CLoadingDlg::ShowLoading(CString strText)
     Create(IDD, pMainWnd);
     ShowWindow(SW_HIDE);
     m_bOwnerDisabled = 0;
+    LayOutCancelButton();
     CenterWindow();
     Invalidate();
     UpdateWindow();

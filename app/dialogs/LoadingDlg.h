@@ -19,10 +19,11 @@ public:
     void ShowLoading(CString strText);
     // Re-enables and shows the owner and the main window, then destroys the window.
     void CloseLoading();
-    // While adding files the window's Cancel (Escape) ends the add: it sets `*pCancel` (the
-    // adding worker stops waiting for the probe under way and adds no further file). Without a
-    // flag, Cancel and Enter do nothing.
-    void SetCancelFlag(volatile LONG* pCancel) { m_pCancel = pCancel; }
+    // While adding files the window shows a Cancel button (Escape presses it too) that gives up
+    // the probe under way: it sets `*pCancel`, the adding worker stops waiting for that file and
+    // goes on with the next. Without a flag there is no button, and Escape and Enter do nothing.
+    // May be given before or after ShowLoading.
+    void SetCancelFlag(volatile LONG* pCancel);
 
     virtual BOOL DestroyWindow();
 
@@ -36,6 +37,11 @@ protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+
+private:
+    // Shows the Cancel button and makes room for it when there is a flag; otherwise hides it and
+    // fits the window to its text.
+    void LayOutCancelButton();
 };
 
 // The initialisation both small windows share: the dialog's own, then the "GenDialog" skin.

@@ -45,8 +45,29 @@ CString JobFailureReasonText(JobFailureReason reason)
         case JOB_FAILURE_DISK_FULL: return GetLangString(4666, _T("disk full"));
         case JOB_FAILURE_ENCODER_STOPPED: return GetLangString(4667, _T("encoder stopped"));
         case JOB_FAILURE_DAMAGED_SOURCE: return GetLangString(4668, _T("damaged source"));
+        case JOB_FAILURE_SOURCE_GONE: return GetLangString(4723, _T("no longer exists"));
         default: return GetLangString(4669, _T("conversion error"));
     }
+}
+
+JobFailureReason SourceFailureReason(JobFailureReason reason, const CString& strSourcePath)
+{
+    // A file that went away is unreadable to the encoder, or fails it in a way it cannot name.
+    if (reason != JOB_FAILURE_UNKNOWN && reason != JOB_FAILURE_UNREADABLE) return reason;
+    const DWORD attributes = ::GetFileAttributesW(strSourcePath);
+    if (attributes != INVALID_FILE_ATTRIBUTES) return reason;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? JOB_FAILURE_SOURCE_GONE : reason;
+}
+
+CString SourceGoneNotice(const CString& strSourcePath)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(4724, _T("This file no longer exists:")),
+                (LPCTSTR)strSourcePath,
+                (LPCTSTR)GetLangString(4725, _T("It was moved, renamed or deleted after it was added. Please ")
+                                             _T("remove it from the list, or add it again from where it is now.")));
+    return text;
 }
 
 CString UnfinishedOutputName(const CString& strOutput, int nNumber)

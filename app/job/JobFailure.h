@@ -13,6 +13,7 @@ enum JobFailureReason
     JOB_FAILURE_DISK_FULL,           // the output's volume ran out of space
     JOB_FAILURE_ENCODER_STOPPED,     // the encoder process ended or fell silent
     JOB_FAILURE_DAMAGED_SOURCE,      // the source decodes with errors and comes out short
+    JOB_FAILURE_SOURCE_GONE,         // the source file was moved or deleted after it was added
 };
 
 // The reason the encoder's own account of a failure gives (its relayed log lines): the words of
@@ -20,6 +21,11 @@ enum JobFailureReason
 JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText);
 // The reason as the end-of-job summary shows it (a language text).
 CString JobFailureReasonText(JobFailureReason reason);
+// The reason of a failed file whose source is no longer there: that it is gone, whatever the
+// encoder made of reading it; other reasons (and a source that is there) stay as they are.
+JobFailureReason SourceFailureReason(JobFailureReason reason, const CString& strSourcePath);
+// The notice for a source in the list whose file no longer exists, naming it and what to do.
+CString SourceGoneNotice(const CString& strSourcePath);
 
 // What one task writes, as far as its file names go.
 struct struTaskOutputs

@@ -53,6 +53,21 @@ void ShowCannotOpenNotice(CWnd* pOwner, const CString& strPath, const CString& s
     SkinlessMessageBox(pOwner, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
+// A probe that gave no answer within the request bound: the file is named, and why it was not
+// added (reading it never ended), rather than a decoder being blamed.
+void ShowProbeUnfinishedNotice(CWnd* pOwner, const CString& strPath)
+{
+    CString text;
+    text.Format(_T("%s %u %s\n%s\n%s"),
+                (LPCTSTR)GetLangString(4720, _T("The probe of this file did not finish within")),
+                static_cast<unsigned>(EncoderProxyClient::s_nRequestTimeoutMs / 1000),
+                (LPCTSTR)GetLangString(4721, _T("seconds:")), (LPCTSTR)strPath,
+                (LPCTSTR)GetLangString(4722, _T("It was not added. Reading it never ended: it may be a pipe or a ")
+                                             _T("device, or lie on a drive that does not answer. Please check the ")
+                                             _T("file, or copy it to a local folder, and add it again.")));
+    SkinlessMessageBox(pOwner, text, NULL, MB_OK | MB_ICONWARNING);
+}
+
 struct ComScope
 {
     HRESULT hr = ::CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
@@ -169,6 +184,7 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
     ::InterlockedExchange(&m_bAddingRows, 1);
     // A Cancel of the previous add's busy window is done with.
     ::InterlockedExchange(&m_bAddStopping, 0);
+    ::InterlockedExchange(&m_bSkipProbe, 0);
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
     {
@@ -203,6 +219,7 @@ void CreelmillDlg::EndAddWorker()
 {
     if (m_pAddThread == NULL) return;
     ::InterlockedExchange(&m_bAddStopping, 1);
+    ::InterlockedExchange(&m_bSkipProbe, 1);
     const HANDLE thread = m_pAddThread->m_hThread;
     const DWORD threadId = m_pAddThread->m_nThreadID;
     const DWORD start = ::GetTickCount();
@@ -281,15 +298,28 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     ::CloseHandle(file);
 
     struCMediaInfo* pReply = NULL;
-    // The close cancels the wait (a probe of a file that never ends, such as a pipe, is also
-    // given up after the request bound).
-    if (!m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply, &m_bAddStopping) || pReply == NULL)
+    // The busy window's Cancel gives up this file's probe, the close every wait (a probe of a
+    // file that never ends, such as a pipe, is also given up after the request bound).
+    const BOOL probed = m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply, &m_bSkipProbe) && pReply != NULL;
+    const BOOL skipped = ::InterlockedExchange(&m_bSkipProbe, 0) != 0;
+    if (!probed)
     {
-        if (m_encoderPool.GetLastProbeOutcome() == EncoderProxyClient::REQUEST_UNFINISHED)
-            LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the probe did not finish\n"), (LPCTSTR)strPath);
-        else
+        if (m_encoderPool.GetLastProbeOutcome() != EncoderProxyClient::REQUEST_UNFINISHED)
+        {
             LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
-        ShowCodecHint(strPath, bShowNotices && !m_bAddStopping);
+            ShowCodecHint(strPath, bShowNotices && !m_bAddStopping);
+            return FALSE;
+        }
+        LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the probe did not finish\n"), (LPCTSTR)strPath);
+        if (m_bAddStopping) return FALSE;
+        if (skipped)
+        {
+            // The user gave this file up: the pool ended its process with the probe, and the
+            // next file needs a fresh one.
+            m_encoderPool.AddEncoderProxy(&m_bAddStopping);
+            return FALSE;
+        }
+        if (bShowNotices) ShowProbeUnfinishedNotice(this, strPath);
         return FALSE;
     }
     // The reply lives in the client's record: keep a copy before anything else uses the client.

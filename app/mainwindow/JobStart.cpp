@@ -79,6 +79,27 @@ BOOL FreeMegabytes(const CString& strRoot, ULONGLONG& nFreeMB)
 
 BOOL FileExists(const CString& strPath) { return ::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES; }
 
+// Why no job can start without a current profile: the profile folder, named, is missing (a
+// restart would find it missing again) or holds nothing that loads; and what mends it.
+CString NoProfileNotice(const CString& strFolder)
+{
+    CString text;
+    if (CreelmillDlg::GetPathKind(strFolder) != 2)
+        text.Format(_T("%s\n%s\n%s"), (LPCTSTR)GetLangString(4726, _T("The folder of the output profiles is missing:")),
+                    (LPCTSTR)strFolder,
+                    (LPCTSTR)GetLangString(4727, _T("Without it no output format can be chosen and no conversion ")
+                                                 _T("can start. Please reinstall the program to put the folder ")
+                                                 _T("back, then start it again.")));
+    else
+        text.Format(_T("%s\n%s\n%s"),
+                    (LPCTSTR)GetLangString(4672, _T("The output profiles could not be loaded from the folder:")),
+                    (LPCTSTR)strFolder,
+                    (LPCTSTR)GetLangString(4673,
+                                           _T("It is missing or cannot be read, so no output format can be ")
+                                           _T("chosen and no conversion can start. Please reinstall the program.")));
+    return text;
+}
+
 // Whether a file can be written in the folder (ending with a backslash): a file of its own, made
 // and removed again (a name that exists is never touched). The system's error code when not.
 BOOL CanWriteInFolder(const CString& strFolder, DWORD& dwError)
@@ -384,8 +405,7 @@ BOOL CreelmillDlg::StartCheckedJob()
     if (g_profileManager.GetCurrentProfile() == NULL)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("No current output profile, convert process quit\n"));
-        SkinlessAfxMessageBox(GetLangString(5007, _T("Failed of Getting current profile, Please restart software!")),
-                              MB_OK | MB_ICONWARNING);
+        SkinlessAfxMessageBox(NoProfileNotice(GetAppFolder() + _T("profile")), MB_OK | MB_ICONWARNING);
         return FALSE;
     }
     // 5. Combine limit: every row of the list counts, ticked or not.
@@ -802,6 +822,9 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             // reported the failure said why in its log lines.
             if (source->m_nFailureReason == JOB_FAILURE_UNKNOWN)
                 source->m_nFailureReason = ClassifyEncoderFailure(m_encoderPool.GetFailureText(info->nEncoderId));
+            // A source deleted or moved since it was added is named as gone, not as unreadable.
+            source->m_nFailureReason =
+                SourceFailureReason(static_cast<JobFailureReason>(source->m_nFailureReason), source->m_strSourcePath);
             LogPrintf(LOG_LEVEL_ERROR, _T("Encoder id:%d, convert failed: %s (%s)\n"), info->nEncoderId,
                       (LPCTSTR)source->m_strSourcePath,
                       (LPCTSTR)JobFailureReasonText(static_cast<JobFailureReason>(source->m_nFailureReason)));

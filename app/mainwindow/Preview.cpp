@@ -2,6 +2,7 @@
 // encoder process, which reports its position back; the play/pause, stop and snapshot buttons, the
 // position slider and the time edit drive it. Everything here runs on the user-interface thread.
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/job/JobFailure.h"
 #include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
@@ -55,6 +56,13 @@ void CreelmillDlg::OnPlayPause()
     const long row = GetCurrentRow();
     if (row < 0 || row >= m_sources.GetSize() || row >= m_fileGrid.GetRowCount()) return;
     struCSourceInfo* source = m_sources[row];
+    // A file gone since it was added is named as gone, not left to fail as unplayable.
+    if (SourceFailureReason(JOB_FAILURE_UNREADABLE, source->m_strSourcePath) == JOB_FAILURE_SOURCE_GONE)
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Preview of %s: the file no longer exists\n"), (LPCTSTR)source->m_strSourcePath);
+        SkinlessAfxMessageBox(SourceGoneNotice(source->m_strSourcePath), MB_OK | MB_ICONWARNING);
+        return;
+    }
 
     if (!m_encoderPool.RestartEncoders())
     {

@@ -564,9 +564,9 @@ LRESULT CreelmillDlg::OnShowLoading(WPARAM wParam, LPARAM)
 {
     ReleaseLoadingWindow();
     m_pLoadingDlg.reset(new CLoadingDlg(NULL));
+    // Shown for an add (wParam 1): its Cancel gives up the probe under way.
+    if (wParam != 0) m_pLoadingDlg->SetCancelFlag(&m_bSkipProbe);
     m_pLoadingDlg->ShowLoading(CString());
-    // Shown for an add (wParam 1): its Cancel ends the add.
-    if (wParam != 0) m_pLoadingDlg->SetCancelFlag(&m_bAddStopping);
     return 0;
 }
 

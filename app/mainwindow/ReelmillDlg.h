@@ -222,6 +222,9 @@ public:
     CStringArray m_droppedFiles;      // paths of the last drop, in drop order
     CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
     volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
+    // Set by the busy window's Cancel: the probe under way is given up, the add goes on with the
+    // next file. The worker clears it once a probe has ended.
+    volatile LONG m_bSkipProbe = 0;
     // Set while an add worker may still append rows: moves and deletes wait for it. The worker
     // clears it before the busy window goes, not when it has ended its encoder process (seconds
     // later under Wine), so rows the user sees as added can be moved and deleted at once.

@@ -343,7 +343,10 @@ TEST_F(BadInputFixture, WithoutTheProfileFolderStartUpSaysSoOnceAndStartRefuses)
     app.PressStart(main);
     const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, refusal.window) << LogText();
-    EXPECT_EQ(L"Failed of Getting current profile, Please restart software!", refusal.text);
+    EXPECT_EQ(L"The folder of the output profiles is missing:\n" + profiles +
+                  L"\nWithout it no output format can be chosen and no conversion can start. Please reinstall the "
+                  L"program to put the folder back, then start it again.",
+              refusal.text);
     ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
     EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "refused once, and no job ran";
@@ -754,7 +757,7 @@ TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
     fprintf(stderr, "the add ended %llu ms after Cancel\n", ::GetTickCount64() - pressedAt);
     EXPECT_FALSE(::IsWindow(busy));
     const std::string log = LogText();
-    const size_t cancelled = log.find("Adding files cancelled in the busy window");
+    const size_t cancelled = log.find("Probe of the current file cancelled in the busy window");
     ASSERT_NE(std::string::npos, cancelled) << log;
     EXPECT_NE(std::string::npos,
               log.find("Add File:" + WideToUtf8(pipe) + " Failed the probe did not finish", cancelled))

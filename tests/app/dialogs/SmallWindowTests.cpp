@@ -231,6 +231,58 @@ TEST_F(SmallWindowFixture, BusyWindowShowsItsTextAndIgnoresEnterAndEscape)
     EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
 }
 
+TEST_F(SmallWindowFixture, BusyWindowOfAnAddHasAVisibleCancelThatGivesUpTheProbeAndStaysOpen)
+{
+    // Without a flag (Start, the drive dialogs): no button, and the window ends below its text.
+    CLoadingDlg* plain = new CLoadingDlg(nullptr);
+    plain->ShowLoading(CString());
+    HWND plainWindow = plain->GetSafeHwnd();
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(plainWindow, IDCANCEL)));
+    RECT plainRect = {};
+    ::GetWindowRect(plainWindow, &plainRect);
+    delete plain;
+
+    // For an add, given before or after the window shows.
+    for (bool before : {true, false})
+    {
+        SCOPED_TRACE(before ? "flag before showing" : "flag after showing");
+        volatile LONG skip = 0;
+        CLoadingDlg* busy = new CLoadingDlg(nullptr);
+        if (before) busy->SetCancelFlag(&skip);
+        busy->ShowLoading(CString());
+        if (!before) busy->SetCancelFlag(&skip);
+        HWND window = busy->GetSafeHwnd();
+        HWND cancel = ::GetDlgItem(window, IDCANCEL);
+        ASSERT_NE(nullptr, cancel);
+        EXPECT_TRUE(::IsWindowVisible(cancel));
+        EXPECT_TRUE(::IsWindowEnabled(cancel));
+        EXPECT_EQ(L"Cancel", WindowText(cancel));
+        // Inside the window, below the text.
+        RECT button = {}, client = {}, text = {}, whole = {};
+        ::GetWindowRect(cancel, &button);
+        ::GetClientRect(window, &client);
+        ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        ::GetWindowRect(::GetDlgItem(window, IDC_LOADING_TEXT), &text);
+        ::GetWindowRect(window, &whole);
+        EXPECT_TRUE(button.left >= client.left && button.right <= client.right && button.top >= text.bottom &&
+                    button.bottom <= client.bottom);
+        EXPECT_GT(whole.bottom - whole.top, plainRect.bottom - plainRect.top);
+
+        ::SendMessageW(cancel, BM_CLICK, 0, 0);
+        EXPECT_EQ(1, static_cast<LONG>(skip));
+        // The window stays: the add goes on with the next file. Escape's command is the button's.
+        skip = 0;
+        ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(1, static_cast<LONG>(skip));
+        EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
+        EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+        busy->CloseLoading();
+        delete busy;
+        EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    }
+}
+
 // The output-folder edits (constructed with caption string 26582) find it in the program.
 TEST(ProgramStrings, OutputFolderEditCaption)
 {

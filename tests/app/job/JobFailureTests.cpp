@@ -152,3 +152,35 @@ TEST(JobFailure, ACombinedTasksPiecesAreCountedOverAllItsInputs)
     EXPECT_DOUBLE_EQ(1300.0, task.dLengthSeconds);
     EXPECT_EQ(4u, TaskFinalOutputFiles(task).size());
 }
+
+TEST(JobFailure, ASourceThatIsGoneIsNamedAsGoneWhateverTheEncoderMadeOfIt)
+{
+    const std::wstring folder = testsupport::MakeTempFolder(L"gone");
+    ASSERT_FALSE(folder.empty());
+    const std::wstring there = folder + L"\\there.avi";
+    ASSERT_TRUE(testsupport::WriteFileBytes(there, "x"));
+    const std::wstring gone = folder + L"\\gone.avi";
+    const std::wstring goneFolder = folder + L"\\no folder\\clip.avi";
+    struct Case
+    {
+        const std::wstring& source;
+        JobFailureReason given;
+        JobFailureReason named;
+    } cases[] = {
+        {gone, JOB_FAILURE_UNREADABLE, JOB_FAILURE_SOURCE_GONE},
+        {gone, JOB_FAILURE_UNKNOWN, JOB_FAILURE_SOURCE_GONE},
+        {goneFolder, JOB_FAILURE_UNREADABLE, JOB_FAILURE_SOURCE_GONE},
+        // Reasons that are no matter of the source stay.
+        {gone, JOB_FAILURE_DISK_FULL, JOB_FAILURE_DISK_FULL},
+        {gone, JOB_FAILURE_OUTPUT_NOT_WRITABLE, JOB_FAILURE_OUTPUT_NOT_WRITABLE},
+        {gone, JOB_FAILURE_ENCODER_STOPPED, JOB_FAILURE_ENCODER_STOPPED},
+        // A source that is there is unreadable for some other reason.
+        {there, JOB_FAILURE_UNREADABLE, JOB_FAILURE_UNREADABLE},
+        {there, JOB_FAILURE_UNKNOWN, JOB_FAILURE_UNKNOWN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.named, SourceFailureReason(c.given, c.source.c_str()))
+            << c.given << " " << ::testing::PrintToString(c.source);
+    EXPECT_EQ(CString(L"no longer exists"), JobFailureReasonText(JOB_FAILURE_SOURCE_GONE));
+    testsupport::DeleteFolder(folder);
+}

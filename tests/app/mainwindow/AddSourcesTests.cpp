@@ -481,6 +481,44 @@ TEST_F(AddSourcesFixture, AFileThatCannotBeOpenedIsNamedAsSuchNotSentForADecoder
     EXPECT_EQ(2, cannotOpen);
 }
 
+TEST_F(AddSourcesFixture, AProbeThatDoesNotFinishInTheBoundIsNamedAsSuchAndTheNextFileIsAdded)
+{
+    // A named pipe called .mp4: nothing writes to it, so its probe never ends. The bound of the
+    // wait for an answer is shortened from its two minutes.
+    const std::wstring pipe = encodertest::MediaFolder() + L"never ending.mp4";
+    if (!FileExists(pipe))
+    {
+        ASSERT_TRUE(encodertest::RunShell("mkfifo " + encodertest::ShellQuoted(encodertest::LinuxPath(pipe))));
+    }
+    const std::wstring clip = encodertest::ClipAvi();
+    const DWORD bound = EncoderProxyClient::s_nRequestTimeoutMs;
+    EncoderProxyClient::s_nRequestTimeoutMs = 3000;
+    struct BoundBack
+    {
+        DWORD ms;
+        ~BoundBack() { EncoderProxyClient::s_nRequestTimeoutMs = ms; }
+    } boundBack{bound};
+    LogRecorder log;
+    ASSERT_TRUE(PostFileDrop(window, {pipe, clip}));
+    // The worker waits in the notice: the clip after the pipe is probed with the usual bound.
+    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), 60000);
+    EncoderProxyClient::s_nRequestTimeoutMs = bound;
+    ASSERT_NE(nullptr, notice.window);
+    EXPECT_EQ(L"The probe of this file did not finish within 3 seconds:\n" + pipe +
+                  L"\nIt was not added. Reading it never ended: it may be a pipe or a device, or lie on a drive "
+                  L"that does not answer. Please check the file, or copy it to a local folder, and add it again.",
+              notice.text);
+    EXPECT_EQ(1u, FindMessageBoxes(::GetCurrentProcessId()).size());
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    const std::vector<Notice> notices = FinishAdd();
+    EXPECT_TRUE(notices.empty()) << "no decoder is blamed";
+    EXPECT_TRUE(FindMessageBoxes(::GetCurrentProcessId()).empty());
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    EXPECT_EQ(clip, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_TRUE(log.Contains(LOG_LEVEL_ERROR, L"Add File:" + pipe + L" Failed the probe did not finish\n"));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
+}
+
 TEST_F(AddSourcesFixture, CancellingTheOpenFileDialogLeavesNoRowAndNoEncoder)
 {
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ADD_FILES, BN_CLICKED), 0);
