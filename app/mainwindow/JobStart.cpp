@@ -210,7 +210,8 @@ const wchar_t kLongestDvdFile[] = L"VIDEO_TS\\VIDEO_TS.IFO";
 std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
 {
     std::vector<CString> paths;
-    CString folder = g_appSetting.m_szOutputFolder;
+    // The folders as the user gave them: one too long for its field is named whole.
+    CString folder = g_appSetting.OutputFolder();
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != _T('\\')) folder += _T('\\');
     paths.push_back(folder);
     const bool dvd = IsDvdJob();
@@ -244,7 +245,7 @@ std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
     }
     if (dvd)
     {
-        CString dvdFolder = g_appSetting.m_szDvdFolder;
+        CString dvdFolder = g_appSetting.DvdFolder();
         if (dvdFolder.IsEmpty() || dvdFolder[dvdFolder.GetLength() - 1] != _T('\\')) dvdFolder += _T('\\');
         paths.push_back(dvdFolder + kLongestDvdFile);
     }
