@@ -73,10 +73,42 @@ struCAppSetting::struCAppSetting()
 
 struCAppSetting::~struCAppSetting()
 {
+    m_strDvdFolderWhole.Empty();
+    m_strOutputFolderWhole.Empty();
     m_strLogFile.Empty();
     m_strTempFolder.Empty();
     m_strSubtitleFont.Empty();
     m_strFontsFolder.Empty();
+}
+
+// The whole text counts only while the field still holds exactly the part of it that fits: a
+// field set on its own names another folder.
+static CString WholeOrField(const CString& strWhole, const wchar_t* pszField)
+{
+    if (strWhole.GetLength() >= APP_SETTING_TEXT_CHARS && strWhole.Left(APP_SETTING_TEXT_CHARS - 1) == pszField)
+        return strWhole;
+    return pszField;
+}
+
+static void SetWholeAndField(CString& strWhole, wchar_t* pszField, LPCWSTR pszFolder)
+{
+    const CString folder = pszFolder != NULL ? pszFolder : L"";
+    CopyText(pszField, folder);
+    strWhole = folder.GetLength() >= APP_SETTING_TEXT_CHARS ? folder : CString();
+}
+
+CString struCAppSetting::OutputFolder() const { return WholeOrField(m_strOutputFolderWhole, m_szOutputFolder); }
+
+void struCAppSetting::SetOutputFolder(LPCWSTR pszFolder)
+{
+    SetWholeAndField(m_strOutputFolderWhole, m_szOutputFolder, pszFolder);
+}
+
+CString struCAppSetting::DvdFolder() const { return WholeOrField(m_strDvdFolderWhole, m_szDvdFolder); }
+
+void struCAppSetting::SetDvdFolder(LPCWSTR pszFolder)
+{
+    SetWholeAndField(m_strDvdFolderWhole, m_szDvdFolder, pszFolder);
 }
 
 struCAppSetting g_appSetting;

@@ -51,6 +51,16 @@ struct struCAppSetting
     // while it converts is taken as dead; a burn whose progress stands still for this long fails.
     int m_nEncoderSilenceSeconds;
     int m_nBurnStallSeconds;
+
+    // The output and DVD folders as the user gave them. A folder longer than its field keeps its
+    // whole text here, the field what fits (the records sent to other processes take the field,
+    // and Start refuses a folder that does not fit): it is shown, named and saved whole.
+    CString OutputFolder() const;
+    void SetOutputFolder(LPCWSTR pszFolder);
+    CString DvdFolder() const;
+    void SetDvdFolder(LPCWSTR pszFolder);
+    CString m_strOutputFolderWhole; // empty unless the folder is longer than its field
+    CString m_strDvdFolderWhole;
 };
 
 extern struCAppSetting g_appSetting;

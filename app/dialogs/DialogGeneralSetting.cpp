@@ -20,6 +20,7 @@ void CDialogGeneralSetting::DoDataExchange(CDataExchange* pDX)
 }
 
 BEGIN_MESSAGE_MAP(CDialogGeneralSetting, CDialog)
+    ON_BN_CLICKED(IDC_GENERAL_BROWSE, &CDialogGeneralSetting::OnBrowseClicked)
     ON_BN_CLICKED(IDC_GENERAL_COMBINE, &CDialogGeneralSetting::OnCombineClicked)
     ON_CBN_SELCHANGE(IDC_GENERAL_SPLIT, &CDialogGeneralSetting::OnSplitChanged)
     ON_MESSAGE(WM_OUTPUT_FOLDER_CHANGED, &CDialogGeneralSetting::OnOutputFolderChanged)
@@ -36,7 +37,7 @@ BOOL CDialogGeneralSetting::OnInitDialog()
     CDialog::OnInitDialog();
     SetDefaultDialogSkin();
 
-    m_folderEdit.SetWindowText(g_appSetting.m_szOutputFolder);
+    m_folderEdit.SetWindowText(g_appSetting.OutputFolder());
     CheckDlgButton(IDC_GENERAL_SHUTDOWN, g_appSetting.m_bShutdownComputer ? BST_CHECKED : BST_UNCHECKED);
 
     g_strAspectNames[0] = GetLangSectionString(_T("MainDialog"), 7023, _T("Keep Original Asepct"));
@@ -78,6 +79,9 @@ BOOL CDialogGeneralSetting::OnInitDialog()
     return TRUE;
 }
 
+// The large button beside the field picks the folder as the field's own small one does.
+void CDialogGeneralSetting::OnBrowseClicked() { m_folderEdit.OnDropButton(); }
+
 void CDialogGeneralSetting::OnCombineClicked()
 {
     // Combining and splitting exclude each other.
@@ -98,7 +102,7 @@ void CDialogGeneralSetting::OnOK()
     g_appSetting.m_nMultiThread = NearestRow(m_threadCombo.GetCurSel(), MAX_THREADS) + 1;
     CString folder;
     m_folderEdit.GetWindowText(folder);
-    ::lstrcpynW(g_appSetting.m_szOutputFolder, folder.Left(259), 260);
+    g_appSetting.SetOutputFolder(folder);
     g_appSetting.m_bShutdownComputer = IsDlgButtonChecked(IDC_GENERAL_SHUTDOWN) == BST_CHECKED;
     g_appSetting.m_nSplitOption = NearestRow(m_splitCombo.GetCurSel(), 4);
     g_appSetting.m_bCombine = IsDlgButtonChecked(IDC_GENERAL_COMBINE) == BST_CHECKED;

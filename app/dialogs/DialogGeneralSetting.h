@@ -41,6 +41,7 @@ protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
     virtual void OnOK();
+    afx_msg void OnBrowseClicked();
     afx_msg void OnCombineClicked();
     afx_msg void OnSplitChanged();
     afx_msg LRESULT OnOutputFolderChanged(WPARAM wParam, LPARAM lParam);

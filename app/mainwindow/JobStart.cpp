@@ -263,7 +263,8 @@ std::vector<struJobTask> JobTasks(CreelmillDlg* pDlg)
 std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
 {
     std::vector<CString> paths;
-    CString folder = g_appSetting.m_szOutputFolder;
+    // The folders as the user gave them: one too long for its field is named whole.
+    CString folder = g_appSetting.OutputFolder();
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != _T('\\')) folder += _T('\\');
     paths.push_back(folder);
     int overlays = 0;
@@ -280,7 +281,7 @@ std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
         for (const CString& file : TaskOutputFiles(task.outputs, 0)) paths.push_back(file);
     if (IsDvdJob())
     {
-        CString dvdFolder = g_appSetting.m_szDvdFolder;
+        CString dvdFolder = g_appSetting.DvdFolder();
         if (dvdFolder.IsEmpty() || dvdFolder[dvdFolder.GetLength() - 1] != _T('\\')) dvdFolder += _T('\\');
         paths.push_back(dvdFolder + kLongestDvdFile);
     }

@@ -28,11 +28,15 @@ public:
     // file once, at its first key.
     bool Read(LPCWSTR section, LPCWSTR key, wchar_t* value) const
     {
-        auto read = m_sections.find(section);
-        if (read == m_sections.end()) read = m_sections.emplace(section, CIniSection(section, m_path)).first;
-        const std::wstring text = read->second.Get(key, L"", APP_SETTING_TEXT_CHARS);
+        const std::wstring text = Section(section).Get(key, L"", APP_SETTING_TEXT_CHARS);
         lstrcpynW(value, text.c_str(), APP_SETTING_TEXT_CHARS);
         return value[0] != 0;
+    }
+    // A folder is read whole, however long: cut, it would name another folder.
+    bool ReadWhole(LPCWSTR section, LPCWSTR key, CString& value) const
+    {
+        value = Section(section).Get(key, L"", kLongestPathChars + 1).c_str();
+        return !value.IsEmpty();
     }
     bool ReadNumber(LPCWSTR section, LPCWSTR key, int& number) const
     {
@@ -94,6 +98,15 @@ public:
     }
 
 private:
+    const CIniSection& Section(LPCWSTR section) const
+    {
+        auto read = m_sections.find(section);
+        if (read == m_sections.end()) read = m_sections.emplace(section, CIniSection(section, m_path)).first;
+        return read->second;
+    }
+
+    // The longest path the system takes (in the "\\?\" form).
+    static const DWORD kLongestPathChars = 32767;
     CString m_path;
     mutable std::map<std::wstring, CIniSection> m_sections;
     int m_failures = 0;
@@ -166,14 +179,16 @@ void LoadSettings()
 
     int number;
     if (ini.ReadNumber(kGeneral, L"Shutdown Computer", number)) s.m_bShutdownComputer = number > 0 ? 1 : 0;
-    ini.ReadText(kGeneral, L"Output Folder", s.m_szOutputFolder);
-    size_t length = wcslen(s.m_szOutputFolder);
+    CString outputFolder;
+    if (ini.ReadWhole(kGeneral, L"Output Folder", outputFolder)) s.SetOutputFolder(outputFolder);
+    outputFolder = s.OutputFolder();
+    const int length = outputFolder.GetLength();
     CString dvdFolder;
-    if (length > 0 && s.m_szOutputFolder[length - 1] == L'\\')
-        dvdFolder.Format(_T("%s%s"), s.m_szOutputFolder, _T("DVD"));
+    if (length > 0 && outputFolder[length - 1] == L'\\')
+        dvdFolder.Format(_T("%s%s"), (LPCTSTR)outputFolder, _T("DVD"));
     else
-        dvdFolder.Format(_T("%s\\%s"), s.m_szOutputFolder, _T("DVD"));
-    CopyText(s.m_szDvdFolder, dvdFolder);
+        dvdFolder.Format(_T("%s\\%s"), (LPCTSTR)outputFolder, _T("DVD"));
+    s.SetDvdFolder(dvdFolder);
     ini.ReadFlag(kGeneral, L"Preview quality info", s.m_bPreviewQualityInfo);
     ini.ReadFlag(kGeneral, L"Disable screen saver", s.m_bDisableScreenSaver);
 
@@ -266,7 +281,7 @@ void SaveSettings()
     }
 
     ini.WriteFlag(kGeneral, L"Shutdown Computer", s.m_bShutdownComputer);
-    ini.Write(kGeneral, L"Output Folder", s.m_szOutputFolder);
+    ini.Write(kGeneral, L"Output Folder", s.OutputFolder());
     ini.WriteFlag(kGeneral, L"Preview quality info", s.m_bPreviewQualityInfo);
     ini.WriteFlag(kGeneral, L"Disable screen saver", s.m_bDisableScreenSaver);
     CString date;

@@ -271,6 +271,90 @@ TEST_F(MainWindowLook, DisabledButtonsShowTheirGreyThirdBitmapOverWhatLiesBehind
     ::FreeLibrary(program);
 }
 
+// Buttons pressed with the mouse: their in bitmap is their pressed look (a button's three bitmaps
+// are its in, out and disabled pictures), the third their grey disabled look.
+struct PressedButton
+{
+    int id;
+    const char* name;
+    int inBitmap, disabledBitmap;
+    COLORREF key;
+};
+const PressedButton kPressedButtons[] = {
+    {1044, "play", 169, 179, RGB(255, 0, 255)},
+    {1045, "stop", 167, 181, RGB(255, 0, 255)},
+    {1050, "snapshot", 175, 182, RGB(255, 0, 255)},
+    {1006, "about", 135, 136, RGB(0, 0, 255)},
+};
+
+TEST_F(MainWindowLook, AButtonHeldDownShowsItsPressedPictureNotItsDisabledOne)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    HMODULE resources = ::LoadLibraryExW(folder.File(L"Reelmill.exe").c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, resources);
+    ::SetForegroundWindow(window);
+    WindowQuery shown;
+    shown.processId = program.Id();
+    shown.className = L"#32770"; // dialogs: the main window, and the about box were it clicked
+    shown.visibleOnly = true;
+    const size_t windowsBefore = FindTopWindows(shown).size();
+    for (const PressedButton& b : kPressedButtons)
+    {
+        SCOPED_TRACE(b.name);
+        const ProgramBitmap in = LoadProgramBitmap(resources, b.inBitmap);
+        const ProgramBitmap disabled = LoadProgramBitmap(resources, b.disabledBitmap);
+        ASSERT_GT(in.width, 0);
+        ASSERT_EQ(in.width, disabled.width);
+        ASSERT_EQ(in.height, disabled.height);
+        HWND button = Control(b.id);
+        RECT rect;
+        ::GetWindowRect(button, &rect);
+        ASSERT_TRUE(MoveCursorTo({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}));
+        ASSERT_TRUE(PressLeftButton());
+        ASSERT_TRUE(PumpUntil([&] { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }))
+            << "the press did not reach the button";
+        // The button has painted its pressed state once no paint is pending and its thread answers.
+        ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE);
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                DWORD_PTR result = 0;
+                return !::GetUpdateRect(button, nullptr, FALSE) &&
+                       ::SendMessageTimeoutW(button, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+            }));
+        MemoryCanvas look(rect.right - rect.left, rect.bottom - rect.top);
+        const int width = std::min(in.width, look.width()), height = std::min(in.height, look.height());
+        // The in picture wherever it is drawn.
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                if (!CaptureScreen(rect, look)) return false;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (in.At(x, y) != b.key && look.Pixel(x, y) != in.At(x, y)) return false;
+                return true;
+            }));
+        size_t drawn = 0, likeDisabled = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                if (disabled.At(x, y) == b.key || disabled.At(x, y) == in.At(x, y)) continue;
+                ++drawn;
+                if (look.Pixel(x, y) == disabled.At(x, y)) ++likeDisabled;
+            }
+        EXPECT_GT(drawn, 0u);
+        EXPECT_EQ(0u, likeDisabled) << "of " << drawn << " pixels the disabled picture changes";
+        // Let go away from the button, which does not click it.
+        ASSERT_TRUE(MoveCursorTo(AwayFromEverything()));
+        ASSERT_TRUE(ReleaseLeftButton());
+        EXPECT_TRUE(PumpUntil([&] { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) == 0; }));
+    }
+    // No button was clicked: no dialog (the about box) opened.
+    EXPECT_EQ(windowsBefore, FindTopWindows(shown).size());
+    ::FreeLibrary(resources);
+}
+
 TEST_F(MainWindowLook, ChoosingASecondLanguageFileRewritesTheTexts)
 {
     ASSERT_TRUE(WriteFileBytes(folder.File(L"language\\Deutsch.ini"),

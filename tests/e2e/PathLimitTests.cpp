@@ -176,10 +176,9 @@ TEST_P(OutputFolderTooLongTest, StartIsRefusedNamingThePathAndNothingIsWritten)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, sources)) << LogText();
 
-    // The path named: the folder itself when it leaves no room for its backslash (the settings
-    // keep 259 characters of it), else the first output.
-    const std::wstring named = c.folderChars > kRecordPathChars ? app.outputFolder.substr(0, kRecordPathChars) + L"\\"
-                                                                : app.OutputFor(sources[0], L"mp4");
+    // The path named: the folder itself, whole, when it is longer than a path may be, else the
+    // first output.
+    const std::wstring named = c.folderChars > kRecordPathChars ? app.outputFolder : app.OutputFor(sources[0], L"mp4");
     app.PressStart(main);
     const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, refusal.window) << LogText();
@@ -201,6 +200,11 @@ TEST_P(OutputFolderTooLongTest, StartIsRefusedNamingThePathAndNothingIsWritten)
     EXPECT_TRUE(before == Tree(top)) << "the output folders changed";
     EXPECT_EQ("the user's own file, not the program's", ReadLongFile(app.outputFolder + c.userFile));
     EXPECT_TRUE(app.Close(main)) << LogText();
+    // The settings keep the folder as the user gave it.
+    std::vector<wchar_t> saved(4096, L'\0');
+    ::GetPrivateProfileStringW(L"General Setting", L"Output Folder", L"", saved.data(),
+                               static_cast<DWORD>(saved.size()), app.folder.File(L"Settings.ini").c_str());
+    EXPECT_EQ(app.outputFolder, std::wstring(saved.data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, OutputFolderTooLongTest,

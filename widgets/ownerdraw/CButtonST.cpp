@@ -750,11 +750,12 @@ int CButtonST::ChosenImage(bool threeBitmaps) const
     if (threeBitmaps)
     {
         // The dialogs give their disabled look as the third bitmap: without it a disabled button
-        // would look exactly like an enabled one.
+        // would look exactly like an enabled one. Pressed, a button shows its in bitmap, as the
+        // pressed face of every other image set does; the grey third one would say it cannot be
+        // pressed.
         if (m_disabled && m_showDisabledBitmap) return 2;
         if (m_checkBox) return m_pressed ? 0 : (hasOut ? 1 : 0);
-        if (m_pressed) return 2;
-        if (m_hovered) return 0;
+        if (m_pressed || m_hovered) return 0;
         return hasOut ? 1 : 0;
     }
     if (m_checkBox) return (hasOut && !m_pressed) ? 1 : 0;

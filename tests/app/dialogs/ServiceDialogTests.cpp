@@ -2,7 +2,10 @@
 // link targets, the lists and their selections, the exclusion of combining and splitting, Save
 // and Cancel.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 #include "app/dialogs/DialogGeneralSetting.h"
 #include "app/dialogs/DialogMediaInfo.h"
 #include "app/job/SourceInfo.h"
@@ -316,6 +319,100 @@ TEST_F(DialogFixture, CancelLeavesTheRecordAsItWas)
     EXPECT_EQ(IDCANCEL, settings.DoModal());
     EXPECT_EQ(3, g_appSetting.m_nMultiTask);
     EXPECT_EQ(1, g_appSetting.m_bCombine);
+}
+
+namespace
+{
+// Whether a child of `parent` shows `text` (read without sending it a message).
+bool HasChildWithText(HWND parent, const std::wstring& text)
+{
+    struct Search
+    {
+        const std::wstring* text;
+        bool found;
+    } search{&text, false};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM lParam) -> BOOL
+        {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            s->found = StoredText(child) == *s->text;
+            return !s->found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring StoredOutputFolder(const std::wstring& path)
+{
+    std::vector<wchar_t> value(40000, L'\0');
+    ::GetPrivateProfileStringW(L"General Setting", L"Output Folder", L"", value.data(),
+                               static_cast<DWORD>(value.size()), path.c_str());
+    return value.data();
+}
+} // namespace
+
+// "Settings.ini" may hold a folder longer than the record's field: the dialog shows it whole, and
+// Save without a change keeps it whole.
+TEST_F(DialogFixture, GeneralSettingsShowAndKeepAFolderLongerThanItsField)
+{
+    const std::wstring folder = L"D:\\" + std::wstring(200, L'a') + L"\\" + std::wstring(168, L'b') + L"\\";
+    ASSERT_EQ(373u, folder.size());
+    ASSERT_TRUE(WriteFileBytes(scope.File(L"Settings.ini"),
+                               Utf16FileBytes(L"[General Setting]\r\nOutput Folder=" + folder + L"\r\n")));
+    LoadSettings();
+    std::wstring shown;
+    Scripted<CDialogGeneralSetting> settings(
+        [&](Scripted<CDialogGeneralSetting>& dialog)
+        {
+            shown = Text(::GetDlgItem(dialog.m_hWnd, IDC_GENERAL_OUTPUT_FOLDER));
+            PressButton(::GetDlgItem(dialog.m_hWnd, IDOK));
+        });
+    EXPECT_EQ(IDOK, settings.DoModal());
+    EXPECT_EQ(folder, shown);
+    SaveSettings();
+    EXPECT_EQ(folder, StoredOutputFolder(scope.File(L"Settings.ini")));
+}
+
+// The large "..." button beside the folder field opens the folder picker, as the field's own small
+// button does.
+TEST_F(DialogFixture, TheBrowseButtonBesideTheFolderOpensTheFolderPicker)
+{
+    std::atomic<bool> clickHandled{false};
+    std::atomic<HWND> picker{nullptr};
+    Scripted<CDialogGeneralSetting> settings(
+        [&](Scripted<CDialogGeneralSetting>& dialog)
+        {
+            const HWND settingsWindow = dialog.m_hWnd;
+            // The picker is modal: it is found and cancelled from another thread while the click
+            // runs its loop.
+            std::thread watcher(
+                [&]
+                {
+                    WindowQuery query;
+                    query.processId = ::GetCurrentProcessId();
+                    query.className = L"#32770";
+                    query.visibleOnly = true;
+                    const ULONGLONG end = ::GetTickCount64() + kHarnessTimeoutMs;
+                    while (!clickHandled && ::GetTickCount64() < end)
+                    {
+                        for (HWND window : FindTopWindows(query))
+                            if (window != settingsWindow && HasChildWithText(window, L"Select output folder"))
+                            {
+                                picker = window;
+                                ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                                return;
+                            }
+                        ::Sleep(20);
+                    }
+                });
+            Click(::GetDlgItem(settingsWindow, IDC_GENERAL_BROWSE));
+            clickHandled = true;
+            watcher.join();
+            PressButton(::GetDlgItem(settingsWindow, IDCANCEL));
+        });
+    EXPECT_EQ(IDCANCEL, settings.DoModal());
+    EXPECT_NE(nullptr, picker.load()) << "no folder picker showed";
 }
 
 namespace

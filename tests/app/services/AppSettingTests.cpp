@@ -1,9 +1,11 @@
 // The settings record against "Settings.ini": each key's parsing rule, the derived DVD folder,
 // the same-day update check, saving and loading back, and the byte-order mark.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 #include "app/services/SettingsFile.h"
 #include "core/Utilities.h"
 #include "support/ProgramFolder.h"
@@ -349,4 +351,59 @@ TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
     testsupport::LogRecorder log;
     SaveSettings();
     EXPECT_TRUE(log.Lines().empty());
+}
+
+namespace
+{
+// A folder of exactly `chars` characters with its trailing backslash, as "Settings.ini" may hold one.
+std::wstring FolderOfLength(size_t chars)
+{
+    std::wstring folder = L"D:\\";
+    wchar_t letter = L'a';
+    while (folder.size() < chars)
+    {
+        const size_t name = std::min<size_t>(100, chars - folder.size() - 1);
+        folder += std::wstring(name, letter++) + L"\\";
+    }
+    return folder;
+}
+
+std::wstring StoredValue(const std::wstring& path, const wchar_t* section, const wchar_t* key)
+{
+    std::vector<wchar_t> value(40000, L'\0');
+    ::GetPrivateProfileStringW(section, key, L"", value.data(), static_cast<DWORD>(value.size()), path.c_str());
+    return value.data();
+}
+} // namespace
+
+// A folder longer than the record's field is kept whole: named and saved as the file held it, while
+// the field (which records sent to other processes take) holds what fits. A folder set through the
+// field alone, as the main window's folder field sets it, takes its place.
+TEST_F(SettingsFixture, AFolderLongerThanItsFieldIsKeptWholeAndSavedBackAsItWasRead)
+{
+    for (size_t chars : {258u, 259u, 260u, 373u})
+    {
+        SCOPED_TRACE(chars);
+        const std::wstring folder = FolderOfLength(chars);
+        ASSERT_EQ(chars, folder.size());
+        g_appSetting = struCAppSetting();
+        ASSERT_NO_FATAL_FAILURE(Load(L"[General Setting]\r\nOutput Folder=" + folder + L"\r\n"));
+        const struCAppSetting& s = g_appSetting;
+        EXPECT_EQ(CString(folder.c_str()), s.OutputFolder());
+        EXPECT_EQ(folder.substr(0, 259), s.m_szOutputFolder);
+        const std::wstring dvd = folder + L"DVD";
+        EXPECT_EQ(CString(dvd.c_str()), s.DvdFolder());
+        EXPECT_EQ(dvd.substr(0, 259), s.m_szDvdFolder);
+
+        SaveSettings();
+        EXPECT_EQ(folder, StoredValue(SettingsPath(), L"General Setting", L"Output Folder"));
+        std::string bytes = ReadFileBytes(SettingsPath());
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        EXPECT_NE(std::wstring::npos, text.find(L"Output Folder=" + folder + L"\r\n"));
+
+        lstrcpynW(g_appSetting.m_szOutputFolder, L"E:\\Other\\", APP_SETTING_TEXT_CHARS);
+        EXPECT_EQ(CString(L"E:\\Other\\"), g_appSetting.OutputFolder());
+        SaveSettings();
+        EXPECT_EQ(L"E:\\Other\\", StoredValue(SettingsPath(), L"General Setting", L"Output Folder"));
+    }
 }

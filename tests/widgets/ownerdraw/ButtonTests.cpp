@@ -77,7 +77,10 @@ TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
     } rows[] = {
         {"idle shows the out bitmap", false, 0, RGB(0, 0, 255), kCanvas},
         {"hover shows the in bitmap", true, 0, RGB(0, 255, 0), kCanvas},
-        {"pressed shows the pressed bitmap", true, ODS_SELECTED, RGB(255, 0, 0), kCanvas},
+        // The third bitmap is the dialogs' disabled look: pressed shows the in bitmap, with the mouse
+        // over the button or from the keyboard.
+        {"pressed shows the in bitmap", true, ODS_SELECTED, RGB(0, 255, 0), kCanvas},
+        {"pressed from the keyboard shows the in bitmap", false, ODS_SELECTED | ODS_FOCUS, RGB(0, 255, 0), kCanvas},
         {"disabled draws the third bitmap on the dark face", false, ODS_DISABLED, RGB(255, 0, 0), RGB(73, 76, 104)},
     };
     MemoryCanvas canvas(kWidth, kHeight);
@@ -104,7 +107,7 @@ TEST_F(ButtonFixture, ImageTableIdleHoverPressedDisabled)
 
 // The main window's round and preview buttons: transparent, three bitmaps, the third their
 // disabled look. Disabled, a button shows that bitmap with what lies behind it around it; pressed,
-// it shows the same bitmap; idle and enabled, its out bitmap.
+// its in bitmap, never the disabled one; idle and enabled, its out bitmap.
 TEST_F(ButtonFixture, ATransparentDisabledButtonShowsItsThirdBitmapOverItsSeeThroughFace)
 {
     SetThreeBitmaps();
@@ -116,15 +119,16 @@ TEST_F(ButtonFixture, ATransparentDisabledButtonShowsItsThirdBitmapOverItsSeeThr
     Draw(pressed, ODS_SELECTED);
     EXPECT_EQ(RGB(0, 0, 255), enabled.Pixel(20, 15));
     EXPECT_EQ(RGB(255, 0, 0), disabled.Pixel(20, 15));
-    EXPECT_EQ(RGB(255, 0, 0), pressed.Pixel(20, 15));
-    int differing = 0;
+    EXPECT_EQ(RGB(0, 255, 0), pressed.Pixel(20, 15));
+    int differing = 0, pressedLikeDisabled = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
             if (enabled.Pixel(x, y) != disabled.Pixel(x, y)) ++differing;
-            EXPECT_EQ(pressed.Pixel(x, y), disabled.Pixel(x, y)) << x << "," << y;
+            if (pressed.Pixel(x, y) == disabled.Pixel(x, y)) ++pressedLikeDisabled;
         }
     EXPECT_EQ(20 * 14, differing) << "exactly the image differs";
+    EXPECT_EQ(kWidth * kHeight - 20 * 14, pressedLikeDisabled) << "pressed, only what lies behind is as disabled";
     // Around the image, what lies behind: no dark square.
     for (POINT at : {POINT{0, 0}, POINT{kWidth - 1, kHeight - 1}, POINT{5, 15}, POINT{20, 3}})
     {
