@@ -5,6 +5,7 @@
 #include <vector>
 #include "app/job/JobFailure.h"
 #include "app/job/SourceInfo.h"
+#include "support/ProgramFolder.h"
 
 TEST(JobFailure, TheEncodersWordsNameTheReason)
 {
