@@ -125,11 +125,11 @@ PY
 # Font links: a face that lacks a character draws it with the faces linked behind it (Windows fills
 # names in Chinese or Japanese so); a face with no links draws a box. WenQuanYi Micro Hei (package
 # fonts-wqy-microhei) holds Chinese, Japanese kana and Greek and is linked behind every face the
-# program draws with. Wine looks a link up under the face it draws with, which for a substituted
-# name is the substitute (Arial, Verdana, Segoe UI, MS Sans Serif and Courier New draw with
-# Liberation Sans here, "MS Shell Dlg" with Tahoma); the program's own names are linked too, for a
-# prefix that holds those faces themselves.
-REELMILL_LINKED_FACES=("Liberation Sans" "Tahoma" "Arial" "Verdana" "Segoe UI" "MS Sans Serif" "Courier New")
+# program draws with. Wine looks a link up under the face it actually draws with: Arial, Verdana,
+# Segoe UI, MS Sans Serif and Courier New are drawn with Liberation Sans here, "MS Shell Dlg" with
+# Tahoma. Only faces the prefix holds get links: for a name it has no face of, Wine would draw
+# every character with the linked face itself (other widths, other metrics).
+REELMILL_LINKED_FACES=("Liberation Sans" "Tahoma")
 REELMILL_FONT_LINK="wqy-microhei.ttc,WenQuanYi Micro Hei"
 REELMILL_FONT_LINK_FILE="${REELMILL_FONT_LINK_FILE:-/usr/share/fonts/truetype/wqy/wqy-microhei.ttc}"
 
