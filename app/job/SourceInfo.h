@@ -46,8 +46,9 @@ struct struCSourceInfo : public struCOverlaySource
     char m_szVideoCodec[100] = {};
     char m_szAudioCodec[100] = {};
     struCMediaDetail m_detail = {};
-    // The running or last task: the files it writes that did not exist before it (the program's
-    // own, removed when it fails), and why it failed (a JobFailureReason).
+    // The task of this job: the unfinished names it writes its files under, the only files the
+    // program removes, and only when that task failed or was stopped (made with the task, dropped
+    // when it completed or the job ended); and why it failed (a JobFailureReason).
     std::vector<CString> m_ownedOutputs;
     int m_nFailureReason = 0;
 

@@ -111,7 +111,7 @@ TEST_F(OwnershipFixture, AFileThatFailsNeverRemovesTheOutputOfAnEarlierJob)
     EXPECT_EQ(1u, app.CountLogLines("not sent: the input path cannot be passed whole")) << LogText();
     // The first job's output as it was, and nothing else.
     EXPECT_EQ(std::vector<std::wstring>{L"\u6771\u4eac clip.mp4"}, app.OutputFiles());
-    EXPECT_EQ(converted, ReadFileBytes(output));
+    EXPECT_TRUE(converted == ReadFileBytes(output)) << "the first job's output changed";
     EXPECT_EQ(0u, app.CountLogLines("Removed")) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
@@ -208,7 +208,7 @@ TEST_F(OwnershipFixture, TheOutputsOfASplitJobShareNoNameAndTheJobRunsAgainIntoT
         SortedOutputFiles())
         << LogText();
     for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(bytes[i], ReadFileBytes(app.outputFolder + first[i])) << WideToUtf8(first[i]);
+        EXPECT_TRUE(bytes[i] == ReadFileBytes(app.outputFolder + first[i])) << WideToUtf8(first[i]) << " changed";
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
