@@ -87,8 +87,13 @@ int ProfileIdStart(const std::wstring& type)
 
 int ProfileIdOf(const std::wstring& path)
 {
-    const ProfileValues p = ReadProfile(path);
-    return p.listIndex + ProfileIdStart(p.type);
+    static std::map<std::wstring, int> ids;
+    if (!ids.count(path))
+    {
+        const ProfileValues p = ReadProfile(path);
+        ids[path] = p.listIndex + ProfileIdStart(p.type);
+    }
+    return ids[path];
 }
 
 // Every profile file of the shipped profile folder, in folder and file order.
@@ -269,8 +274,13 @@ protected:
     // `source` added as the only row, as adding the file makes its record from the probe.
     static struCSourceInfo* AddSource(const std::wstring& source, const CString& outputPath)
     {
-        ProbeResult probe;
-        EXPECT_TRUE(Probe(source, probe)) << Narrow(source);
+        // Probed once: the suites convert the same file again and again.
+        static std::map<std::wstring, ProbeResult> probes;
+        if (!probes.count(source))
+        {
+            EXPECT_TRUE(Probe(source, probes[source])) << Narrow(source);
+        }
+        const ProbeResult& probe = probes[source];
         std::unique_ptr<struCMediaInfo> info(new struCMediaInfo);
         FillMediaInfo(probe, source, *info);
         ClearSources();
@@ -484,7 +494,7 @@ TEST_F(OutputLength, SourcesWhoseStatedLengthIsNotTheCarriedStreamsConvert)
                                 L"anoisesrc=r=44100:a=0.5:d=3", L"-filter_complex",
                                 L"[1]aformat=channel_layouts=stereo[n];[0][n]concat=n=2:v=0:a=1", L"-c:a",
                                 L"libmp3lame", L"-q:a", L"0", L"-write_xing", L"0"}),
-         L"Common Audio\\AAC.xml", 4.0},
+         L"Common Audio\\M4A.xml", 4.0},
         {"a video whose sound ends before its picture, to an audio profile",
          MakeMedia(L"shortsound.mp4", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=25:duration=6", L"-f",
                                        L"lavfi", L"-i", L"sine=frequency=500:sample_rate=44100:duration=2", L"-c:v",
@@ -509,9 +519,12 @@ TEST_F(OutputLength, SourcesWhoseStatedLengthIsNotTheCarriedStreamsConvert)
     {
         SCOPED_TRACE(c.name);
         const Conversion conversion = Convert(c.source, ProfilePath(c.profile));
-        ASSERT_TRUE(conversion.finished) << Narrow(conversion.log);
         ProbeResult result;
-        ASSERT_TRUE(Probe(conversion.output, result));
+        if (!conversion.finished || !Probe(conversion.output, result))
+        {
+            ADD_FAILURE() << "no output\n" << Narrow(conversion.log);
+            continue;
+        }
         EXPECT_NEAR(c.seconds, result.duration, kLengthTolerance);
         EXPECT_TRUE(::DeleteFileW(conversion.output.c_str()));
     }
