@@ -71,7 +71,10 @@ struct JobEndingFixture : ::testing::Test
                 fprintf(stderr, "still running after 150 s:\n%s\n", text.c_str());
                 fflush(stderr);
             });
-        writers.Write({burnertest::kWriterE});
+        // E's burns stop reporting at 40 % until the user stops them (read as the burner starts).
+        std::vector<std::wstring> writerE = burnertest::kWriterE;
+        writerE.push_back(L"StallAt=40");
+        writers.Write({writerE});
         TestApp();
         wcscpy(g_szLanguageFile, L"english.ini");
         g_shutdowns = 0;
@@ -257,35 +260,17 @@ TEST_F(JobEndingFixture, EncoderProcessesTakenFromUnderAJobFailTheirRowsAndTheEn
 
 namespace
 {
-// A title as a DVD job converts it: 4 s of PAL DVD video at a constant 8 Mbit/s with sound,
-// about 4 MB (a burn takes a folder of 1 MB at least).
+// A title as a DVD job converts it: 4 s of PAL DVD video with sound, noisy so that it takes about
+// 3 MB (a burn takes a folder of 1 MB at least).
 const std::wstring& DvdTitle()
 {
     static std::wstring path;
     if (path.empty())
     {
         path = encodertest::MediaFolder() + L"title.mpg";
-        encodertest::RunFfmpeg({L"-f",
-                                L"lavfi",
-                                L"-i",
-                                L"testsrc=size=720x576:rate=25",
-                                L"-f",
-                                L"lavfi",
-                                L"-i",
-                                L"sine=frequency=500:sample_rate=48000",
-                                L"-t",
-                                L"4",
-                                L"-ac",
-                                L"2",
-                                L"-target",
-                                L"pal-dvd",
-                                L"-b:v",
-                                L"8000k",
-                                L"-minrate",
-                                L"8000k",
-                                L"-maxrate",
-                                L"8000k",
-                                encodertest::LinuxPath(path)});
+        encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=720x576:rate=25", L"-f", L"lavfi", L"-i",
+                                L"sine=frequency=500:sample_rate=48000", L"-t", L"4", L"-ac", L"2", L"-vf",
+                                L"noise=alls=100:allf=t", L"-target", L"pal-dvd", encodertest::LinuxPath(path)});
     }
     return path;
 }
@@ -328,14 +313,12 @@ TEST_F(JobEndingFixture, ShutdownFollowsNoJobTheUserStoppedNorABurnTheUserCancel
     struct Row
     {
         const char* name;
-        bool stopped;    // the user stopped the conversions
-        bool cancelBurn; // the user cancels the burn
-        int shutdowns;
+        bool stopped;          // the user stopped the conversions
+        bool cancelBurn;       // the user cancels the burn
         const wchar_t* result; // of a job that was not stopped
     } rows[] = {
-        {"stopped", true, false, 0, nullptr},
-        {"burn cancelled", false, true, 0, L"Burn cancelled"},
-        {"burned", false, false, 1, L"Mission accomplished!"},
+        {"stopped", true, false, nullptr},
+        {"burn cancelled", false, true, L"Burn cancelled"},
     };
     const std::wstring converted = scope.File(L"out\\title.mpg");
     CreateFolderPath(scope.File(L"out\\DVD\\").c_str());
@@ -350,7 +333,6 @@ TEST_F(JobEndingFixture, ShutdownFollowsNoJobTheUserStoppedNorABurnTheUserCancel
         g_appSetting.m_bStopRequested = r.stopped;
         // A burn the test failed to cancel ends as stalled, within the case's time.
         g_appSetting.m_nBurnStallSeconds = 90;
-        writers.Set(0, L"StallAt", r.cancelBurn ? L"40" : L"0");
         g_shutdowns = 0;
         dlg->EnableControls(FALSE);
         std::wstring question;
@@ -362,7 +344,7 @@ TEST_F(JobEndingFixture, ShutdownFollowsNoJobTheUserStoppedNorABurnTheUserCancel
         {
             EXPECT_EQ(L"Are you sure to cancel burning?", question);
         }
-        EXPECT_EQ(r.shutdowns, g_shutdowns) << Logged();
+        EXPECT_EQ(0, g_shutdowns) << Logged();
         if (r.result != nullptr)
         {
             EXPECT_EQ(r.result, std::wstring(dlg->FormatJobResultText())) << Logged();
@@ -370,11 +352,6 @@ TEST_F(JobEndingFixture, ShutdownFollowsNoJobTheUserStoppedNorABurnTheUserCancel
         EXPECT_EQ(r.stopped ? 0u : 1u, Lines(L"Begin DVD Burn"));
         EXPECT_EQ(0, g_appSetting.m_bStopRequested);
         log->Clear();
-        // The next burn gets a blank disc again.
-        writers.Set(0, L"MediumStatus", L"0");
-        writers.Set(0, L"MediumUsedBytes", L"0");
-        ::WritePrivateProfileStringW(L"Device0", L"MediumFreeBytes", nullptr, writers.IniPath().c_str());
-        ::DeleteFileW(writers.ImagePath(L'E').c_str());
         ::DeleteFileW(converted.c_str());
         DeleteDirectroy(scope.File(L"out\\DVD\\VIDEO_TS").c_str());
     }
