@@ -657,3 +657,14 @@ BOOL CEncoderProxyPool::DispatchProxyReply(const COPYDATASTRUCT* pData)
     DispatchProxyReply(static_cast<const struCProxyRecord*>(pData->lpData));
     return TRUE;
 }
+
+BOOL CEncoderProxyPool::HoldsEncoderOf(const COPYDATASTRUCT* pData)
+{
+    if (!pData || !pData->lpData || pData->cbData < sizeof(struCProxyRecord)) return FALSE;
+    const int nEncoderId = static_cast<const struCProxyRecord*>(pData->lpData)->hdr.nEncoderId;
+    CSingleLock lock(&m_lock, TRUE);
+    for (const std::vector<std::unique_ptr<EncoderProxyClient>>* pList : {&m_clients, &m_starting, &m_spare})
+        for (const std::unique_ptr<EncoderProxyClient>& pClient : *pList)
+            if (pClient->GetEncoderId() == nEncoderId) return TRUE;
+    return FALSE;
+}

@@ -108,12 +108,18 @@ public:
     // The main window's WM_COPYDATA hands the received data here once it has chosen this pool;
     // data shorter than a record is dropped. Returns whether the record was taken. The handler:
     //   CEncoderProxyPool* pPool = NULL;
-    //   if (!m_pMovieEditor) pPool = &m_encoderPool;
+    //   if (!m_pMovieEditor)
+    //       pPool = m_dropPool.HoldsEncoderOf(pCopyDataStruct) ? &m_dropPool : &m_encoderPool;
     //   else if (::IsWindow(m_pMovieEditor->GetSafeHwnd()) && !m_pMovieEditor->m_bClosing)
     //       pPool = &m_pMovieEditor->m_pool;
     //   if (pPool) pPool->DispatchProxyReply(pCopyDataStruct);
     //   then the default processing.
     BOOL DispatchProxyReply(const COPYDATASTRUCT* pData);
+    // Whether the reply's encoder id is one of this pool's processes (attached, starting or
+    // spare); FALSE for data shorter than a record. Two pools made together (the main window's)
+    // tell their replies apart this way: their ids come from one counter, which only the making of
+    // a pool resets.
+    BOOL HoldsEncoderOf(const COPYDATASTRUCT* pData);
 
     int GetCount();
     int GetWantedCount() const { return m_nWanted; }

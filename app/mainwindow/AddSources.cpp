@@ -121,14 +121,15 @@ UINT DropFilesThreadProc(LPVOID pParam)
 {
     CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
     dlg->m_bAddBusy = 1;
+    CEncoderProxyPool& pool = *dlg->m_pAddPool;
     // The busy window has shown since the drop (OnDropFiles) while the encoder starts here.
-    const BOOL ready = dlg->m_encoderPool.RestartEncoders(&dlg->m_bAddStopping);
+    const BOOL ready = pool.RestartEncoders(&dlg->m_bAddStopping);
     for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
         dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
     ::InterlockedExchange(&dlg->m_bAddingRows, 0);
     dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
     if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
-    dlg->m_encoderPool.RemoveAllEncoders();
+    pool.RemoveAllEncoders();
     dlg->m_droppedFiles.RemoveAll();
     dlg->m_bAddBusy = 0;
     LogPrintf(LOG_LEVEL_INFO, _T("Add files ended\n"));
@@ -163,13 +164,19 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     }
     ::DragFinish(hDropInfo);
     if (m_droppedFiles.GetSize() == 0) return;
-    OnStopPlay();
+    // While a job runs (no preview plays then) the drop only adds its rows: the job's processes
+    // are the main pool's, so the files are probed through a pool of their own.
+    CEncoderProxyPool* pool = &m_encoderPool;
+    if (IsJobRunning())
+        pool = &m_dropPool;
+    else
+        OnStopPlay();
     // Busy from the drop on: the worker first starts the encoder, which takes a while.
     OnShowLoading(1, 0);
-    if (!StartAddWorker(DropFilesThreadProc)) OnHideLoading(0, 0);
+    if (!StartAddWorker(DropFilesThreadProc, pool)) OnHideLoading(0, 0);
 }
 
-BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
+BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker, CEncoderProxyPool* pPool)
 {
     // The previous worker has cleared the busy flag as its last step: it is ending or gone.
     if (m_pAddThread != NULL)
@@ -185,6 +192,7 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker)
     // A Cancel of the previous add's busy window is done with.
     ::InterlockedExchange(&m_bAddStopping, 0);
     ::InterlockedExchange(&m_bSkipProbe, 0);
+    m_pAddPool = pPool != NULL ? pPool : &m_encoderPool;
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
     {
@@ -300,11 +308,11 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     struCMediaInfo* pReply = NULL;
     // The busy window's Cancel gives up this file's probe, the close every wait (a probe of a
     // file that never ends, such as a pipe, is also given up after the request bound).
-    const BOOL probed = m_encoderPool.CheckMediaFile(strPath, _T(""), &pReply, &m_bSkipProbe) && pReply != NULL;
+    const BOOL probed = m_pAddPool->CheckMediaFile(strPath, _T(""), &pReply, &m_bSkipProbe) && pReply != NULL;
     const BOOL skipped = ::InterlockedExchange(&m_bSkipProbe, 0) != 0;
     if (!probed)
     {
-        if (m_encoderPool.GetLastProbeOutcome() != EncoderProxyClient::REQUEST_UNFINISHED)
+        if (m_pAddPool->GetLastProbeOutcome() != EncoderProxyClient::REQUEST_UNFINISHED)
         {
             LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
             ShowCodecHint(strPath, bShowNotices && !m_bAddStopping);
@@ -316,7 +324,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         {
             // The user gave this file up: the pool ended its process with the probe, and the
             // next file needs a fresh one.
-            m_encoderPool.AddEncoderProxy(&m_bAddStopping);
+            m_pAddPool->AddEncoderProxy(&m_bAddStopping);
             return FALSE;
         }
         if (bShowNotices) ShowProbeUnfinishedNotice(this, strPath);

@@ -57,11 +57,12 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     // 2. Input paths.
     if (g_appSetting.m_bCombine)
     {
-        int slot = 0;
-        for (int i = 0; i < m_sources.GetSize() && slot < ENCODER_MAX_COMBINED_INPUTS; ++i)
+        // The job's own ticked rows: a file dropped while the job runs is none of its inputs.
+        for (int slot = 0; slot < ENCODER_MAX_COMBINED_INPUTS; ++slot)
         {
-            if (!m_sources[i]->m_bChecked) continue;
-            if (!SetTaskInputSlot(task, slot++, m_sources[i]->m_strSourcePath))
+            const int i = GetCheckedSourceIndex(slot);
+            if (i < 0) break;
+            if (!SetTaskInputSlot(task, slot, m_sources[i]->m_strSourcePath))
             {
                 S->m_nFailureReason = JOB_FAILURE_UNREADABLE;
                 return refuse(_T("input path"), m_sources[i]->m_strSourcePath);
@@ -193,8 +194,12 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     std::vector<const struCSourceInfo*> inputs;
     if (g_appSetting.m_bCombine)
     {
-        for (int i = 0; i < m_sources.GetSize() && static_cast<int>(inputs.size()) < ENCODER_MAX_COMBINED_INPUTS; ++i)
-            if (m_sources[i]->m_bChecked) inputs.push_back(m_sources[i]);
+        for (int slot = 0; slot < ENCODER_MAX_COMBINED_INPUTS; ++slot)
+        {
+            const int i = GetCheckedSourceIndex(slot);
+            if (i < 0) break;
+            inputs.push_back(m_sources[i]);
+        }
     }
     else
         inputs.push_back(S);

@@ -3,6 +3,7 @@
 // is told how the job went. Also the writer and disc check that Start runs before a DVD job burns.
 #include "app/mainwindow/ReelmillDlg.h"
 #include <shellapi.h>
+#include <algorithm>
 #include "app/dialogs/BurnDVDMovieDlg.h"
 #include "app/job/EncodeGeometry.h"
 #include "app/job/JobFailure.h"
@@ -135,6 +136,7 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         }
     }
     m_encoderPool.RemoveAllEncoders();
+    if (!stopped) FailUnendedJobRows();
     // A failed file's tool may have written on after its report until its encoder's end.
     for (int row : m_failedRows)
         if (row >= 0 && row < m_sources.GetSize()) RemoveFailedOutputs(m_sources[row]);
@@ -193,8 +195,10 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
             }
         }
     }
-    // 4.
-    if (g_appSetting.m_bShutdownComputer && !stopped)
+    // 4. Not after a stop of the user's, of the conversions or of the burn: the request is read
+    // again, since the progress window's Cancel stops a burn through it.
+    const BOOL stoppedByUser = g_appSetting.m_bStopRequested != 0;
+    if (g_appSetting.m_bShutdownComputer && !stoppedByUser)
         ShutdownComputer(EWX_SHUTDOWN);
     else if (m_nSessionState != SESSION_LOCKED)
     {
@@ -221,7 +225,34 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     EnableControls(TRUE);
     SetStartButtonLook(FALSE);
     g_appSetting.m_bStopRequested = 0;
+    m_nJobRowCount = -1;
+    m_unendedJobRows.clear();
     return 0;
+}
+
+void CreelmillDlg::FailUnendedJobRows()
+{
+    const std::vector<int> rows = m_unendedJobRows;
+    m_unendedJobRows.clear();
+    for (int row : rows)
+    {
+        if (row < 0 || row >= m_sources.GetSize()) continue;
+        struCSourceInfo* source = m_sources[row];
+        LogPrintf(LOG_LEVEL_ERROR,
+                  _T("Row %d: its encoder process went before it told the end of the conversion: %s\n"), row,
+                  (LPCTSTR)source->m_strSourcePath);
+        source->m_nFailureReason = JOB_FAILURE_ENCODER_STOPPED;
+        source->m_nPercent = source->m_nFrames = 0;
+        source->m_strStatus = GetLangSectionString(_T("MainDialog"), 7039, _T("Failed"));
+        if (!source->m_strOverlayFile.IsEmpty())
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Delete watermark File:%s;\n"), (LPCTSTR)source->m_strOverlayFile);
+            ::DeleteFileW(source->m_strOverlayFile);
+            source->m_strOverlayFile.Empty();
+        }
+        if (std::find(m_failedRows.begin(), m_failedRows.end(), row) == m_failedRows.end()) m_failedRows.push_back(row);
+    }
+    if (!rows.empty()) RefreshSourceRow();
 }
 
 CString CreelmillDlg::FormatJobResultText() const

@@ -330,12 +330,19 @@ BOOL CheckJobPathLengths(CreelmillDlg* pDlg)
     return FALSE;
 }
 
+// The rows whose ticks count: while a job runs, the rows it started with.
+int TickableRows(const CreelmillDlg& dlg)
+{
+    const int rows = static_cast<int>(dlg.m_sources.GetSize());
+    return dlg.IsJobRunning() ? std::min(dlg.m_nJobRowCount, rows) : rows;
+}
+
 } // namespace
 
 int CreelmillDlg::CountCheckedSources()
 {
     int count = 0;
-    for (int i = 0; i < m_sources.GetSize(); ++i)
+    for (int i = 0; i < TickableRows(*this); ++i)
         if (m_sources[i]->m_bChecked) ++count;
     return count;
 }
@@ -343,7 +350,7 @@ int CreelmillDlg::CountCheckedSources()
 int CreelmillDlg::GetCheckedSourceIndex(int n)
 {
     if (n < 0) return -1;
-    for (int i = 0; i < m_sources.GetSize(); ++i)
+    for (int i = 0; i < TickableRows(*this); ++i)
         if (m_sources[i]->m_bChecked && n-- == 0) return i;
     return -1;
 }
@@ -489,9 +496,14 @@ BOOL CreelmillDlg::StartCheckedJob()
     // 11.
     LogPrintf(LOG_LEVEL_INFO, _T("Start Convert Process\n"));
     EnableControls(FALSE);
+    // The job is the ticked rows there are now (one task of them all when combined); from here on
+    // a drop adds rows for a later job and leaves the pool to this one.
+    const int tasks = g_appSetting.m_bCombine ? 1 : CountCheckedSources();
+    m_nJobRowCount = static_cast<int>(m_sources.GetSize());
+    m_unendedJobRows.clear();
+    for (int i = 0; i < tasks; ++i) m_unendedJobRows.push_back(GetCheckedSourceIndex(i));
     // The processes start in the background; the dispatcher waits for the first of them.
     // No more processes than the job has tasks: a process without a file would only start and end.
-    const int tasks = g_appSetting.m_bCombine ? 1 : CountCheckedSources();
     m_encoderPool.SetEncoderCount(std::min(g_appSetting.m_nMultiTask, tasks), FALSE);
     wchar_t title[260] = {};
     ReadLinkIni(L"Title", title);
@@ -734,6 +746,10 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
     const int row = info->nRow == -3 ? GetCheckedSourceIndex(info->nOrdinal) : info->nRow;
     if (row < 0 || row >= m_sources.GetSize()) return 0;
     struCSourceInfo* source = m_sources[row];
+    // Told before anything here dispatches messages (the job's end may be among them).
+    if (info->nState == ENCODER_STOPPED || info->nState == ENCODER_FINISHED || info->nState == ENCODER_CRASHED)
+        m_unendedJobRows.erase(std::remove(m_unendedJobRows.begin(), m_unendedJobRows.end(), row),
+                               m_unendedJobRows.end());
     // 2.
     FormatSourceInfo(source);
 

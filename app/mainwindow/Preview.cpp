@@ -111,8 +111,9 @@ void CreelmillDlg::TogglePreviewPause()
 void CreelmillDlg::OnStopPlay()
 {
     if (m_encoderPool.GetPlayerState() != ENCODER_NO_PLAYER) m_encoderPool.SendPlayerControl(PLAYER_STOP, 0.0f);
-    // Every process of the pool goes, not only the player.
-    m_encoderPool.RemoveAllEncoders();
+    // Every process of the pool goes, not only the player; but while a job runs the pool holds
+    // the job's processes (and no player: Start stopped the preview), which only the job ends.
+    if (!IsJobRunning()) m_encoderPool.RemoveAllEncoders();
     m_previewWnd.SetPlaying(0);
     if (m_timeEdit.GetSafeHwnd() != NULL) m_timeEdit.SetInputData(FormatHMSPair(0, 0), 0, TRUE);
     if (m_positionSlider.GetSafeHwnd() != NULL) m_positionSlider.SetPos(0);

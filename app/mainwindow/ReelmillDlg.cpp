@@ -27,7 +27,7 @@ const DWORD kStartWorkerWaitMs = 10000;
 } // namespace
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this),
+    : CDialog(IDD, pParent), m_hIcon(NULL), m_bAddBusy(0), m_nSessionState(8), m_encoderPool(this), m_dropPool(this),
       m_hLogInitEvent(NULL), m_hLogEndEvent(NULL), m_pLogViewerWnd(NULL), m_bLogViewerLate(FALSE), m_pMovieEditor(NULL),
       m_nRefreshTimer(0), m_pBurnerThread(NULL), m_bDvd9(0)
 {
@@ -369,7 +369,7 @@ BOOL CreelmillDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
 {
     CEncoderProxyPool* pPool = NULL;
     if (m_pMovieEditor == NULL)
-        pPool = &m_encoderPool;
+        pPool = m_dropPool.HoldsEncoderOf(pCopyDataStruct) ? &m_dropPool : &m_encoderPool;
     else if (GetMainWindowDialogs().editorReplyPool)
         pPool = GetMainWindowDialogs().editorReplyPool(m_pMovieEditor);
     if (pPool != NULL && pCopyDataStruct != NULL) pPool->DispatchProxyReply(pCopyDataStruct);
@@ -502,6 +502,7 @@ void CreelmillDlg::BeginClose()
     if (m_pBurnerThread != NULL) ::EnumThreadWindows(m_pBurnerThread->m_nThreadID, CancelThreadWindow, 0);
     // No process starts from here on; a probe waiting for one returns at once.
     m_encoderPool.Shutdown();
+    m_dropPool.Shutdown();
 }
 
 void CreelmillDlg::EndBurnerThread()

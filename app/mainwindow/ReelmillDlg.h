@@ -117,6 +117,9 @@ public:
     int m_bAddBusy;
     int m_nSessionState;             // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
     CEncoderProxyPool m_encoderPool; // owned by this dialog; its destruction ends every encoder process
+    // Probes the files dropped while a job runs: the job's processes are the main pool's, and a
+    // drop touches none of them.
+    CEncoderProxyPool m_dropPool;
     HANDLE m_hLogInitEvent;
     HANDLE m_hLogEndEvent;
     PROCESS_INFORMATION m_logViewerProcess;
@@ -208,8 +211,9 @@ public:
     CString MakeUniqueOutputName(CString strPath, const struCSourceInfo* pOwner = NULL);
     void RecomputeOutputNames();
     BOOL MakeOutputNamesUnique();
-    // Starts an add worker; FALSE when the thread could not start.
-    BOOL StartAddWorker(AFX_THREADPROC pfnWorker);
+    // Starts an add worker that probes through the pool (the main pool when none is given);
+    // FALSE when the thread could not start.
+    BOOL StartAddWorker(AFX_THREADPROC pfnWorker, CEncoderProxyPool* pPool = NULL);
     // The box of an encoder process that could not start, from the worker (which starts the
     // process: under Wine a start takes a second or more, which the main window must not wait for).
     void ShowEncoderSetupError();
@@ -225,6 +229,8 @@ public:
     // Set by the busy window's Cancel: the probe under way is given up, the add goes on with the
     // next file. The worker clears it once a probe has ended.
     volatile LONG m_bSkipProbe = 0;
+    // The pool the running add worker probes through.
+    CEncoderProxyPool* m_pAddPool = &m_encoderPool;
     // Set while an add worker may still append rows: moves and deletes wait for it. The worker
     // clears it before the busy window goes, not when it has ended its encoder process (seconds
     // later under Wine), so rows the user sees as added can be moved and deleted at once.
@@ -258,6 +264,17 @@ public:
     // Rows whose conversion failed or that no encoder process took, in this job (written on the
     // user-interface thread only; the dispatcher reports skipped rows as failed progress).
     std::vector<int> m_failedRows;
+    // The running job, from Start until its end has run: the number of rows the list had when it
+    // started (rows dropped meanwhile come after them and are no part of it; the ticked rows are
+    // counted among these only), -1 when no job runs.
+    int m_nJobRowCount = -1;
+    BOOL IsJobRunning() const { return m_nJobRowCount >= 0; }
+    // The job's tasks, by row, whose end (completed, failed or stopped) no report has told yet
+    // (user-interface thread only).
+    std::vector<int> m_unendedJobRows;
+    // At the end of a job that was not stopped: the tasks whose end was never told lost their
+    // encoder process to something other than the job; their rows fail.
+    void FailUnendedJobRows();
     // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none), and
     // whether the user stopped that burn.
     BOOL m_bAuthorOk = TRUE;

@@ -1,0 +1,358 @@
+// How a job ends, in this process on a real main window with the real encoder processes: the
+// preview's stop leaves a running job's processes alone, processes taken from under a job fail
+// their rows (the end never calls such a job accomplished), and "Shutdown Computer" follows no job
+// the user stopped, nor a burn the user cancelled. Shutdown goes through the test's handler.
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+#include "app/dialogs/ProgressDlg.h"
+#include "app/job/SourceInfo.h"
+#include "app/mainwindow/ReelmillDlg.h"
+#include "core/AppSetting.h"
+#include "core/Language.h"
+#include "core/Utilities.h"
+#include "dvd/FoxBurner.h"
+#include "profiles/ProfileManager.h"
+#include "companions/burner/BurnTestFixture.h"
+#include "companions/burner/VirtualWriters.h"
+#include "companions/encoder/ToolProcess.h"
+#include "support/MessagePump.h"
+#include "support/WindowDriver.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/core/LogRecorder.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const int kMp4ProfileId = 0;
+const int kDvdProfileId = 10;
+const int kProgressBar = 1063, kProgressCancel = 1064;
+
+int g_shutdowns = 0;
+void RecordShutdown(UINT) { ++g_shutdowns; }
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+struct JobEndingFixture : ::testing::Test
+{
+    // Before the window: its burner start-up reads the virtual writers (E, a blank DVD+RW).
+    burntest::VirtualWriterConfig writers;
+    ProgramFolderScope scope;
+    struCAppSetting saved = g_appSetting;
+    int savedProfile = g_profileManager.m_nCurrent;
+    ShutdownHandler previousShutdown = nullptr;
+    CreelmillDlg* dlg = nullptr;
+    HWND window = nullptr;
+    std::unique_ptr<LogRecorder> log;
+
+    // Shows what the program did when a case hangs in a modal loop past ctest's limit.
+    HANDLE watchdogDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread watchdog;
+
+    void SetUp() override
+    {
+        watchdog = std::thread(
+            [this]
+            {
+                if (::WaitForSingleObject(watchdogDone, 150000) != WAIT_TIMEOUT) return;
+                std::string text = log ? Logged() : "(no log yet)";
+                for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+                    text += "\nmessage box: " + WideToUtf8(box.text);
+                WindowQuery query;
+                query.processId = ::GetCurrentProcessId();
+                query.visibleOnly = true;
+                for (HWND top : FindTopWindows(query)) text += "\nwindow: " + WideToUtf8(WindowText(top));
+                fprintf(stderr, "still running after 150 s:\n%s\n", text.c_str());
+                fflush(stderr);
+            });
+        // E's burns stop reporting at 40 % until the user stops them (read as the burner starts).
+        std::vector<std::wstring> writerE = burnertest::kWriterE;
+        writerE.push_back(L"StallAt=40");
+        writers.Write({writerE});
+        TestApp();
+        wcscpy(g_szLanguageFile, L"english.ini");
+        g_shutdowns = 0;
+        previousShutdown = SetShutdownHandler(RecordShutdown);
+        dlg = new CreelmillDlg(nullptr);
+        TestApp().m_pMainWnd = dlg;
+        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
+        window = dlg->GetSafeHwnd();
+        dlg->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(dlg->m_pBurnerThread != nullptr);
+        ASSERT_TRUE(
+            PumpUntil([&] { return ::WaitForSingleObject(dlg->m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0; }));
+        // After the window has found its log viewer: the test's recorder takes the lines.
+        log.reset(new LogRecorder);
+        ASSERT_TRUE(g_profileManager.GetProfile(0) != nullptr) << "the shipped profiles did not load";
+        // The window's own settings were loaded from the program folder; the test sets its own.
+        wcscpy(g_appSetting.m_szOutputFolder, scope.File(L"out\\").c_str());
+        wcscpy(g_appSetting.m_szDvdFolder, scope.File(L"out\\DVD\\").c_str());
+        g_appSetting.m_bConverting = false;
+        g_appSetting.m_bStopRequested = 0;
+        g_appSetting.m_bCombine = 0;
+        g_appSetting.m_nSplitOption = 0;
+        g_appSetting.m_bBurnToDvd = 0;
+        g_appSetting.m_bShutdownComputer = 0;
+        g_appSetting.m_nMultiTask = 1;
+        g_appSetting.m_nMultiThread = 1;
+        g_appSetting.m_nWriterIndex = 0;
+        g_appSetting.m_nWriteSpeed = -1;
+        dlg->m_bDvd9 = 0;
+        // The workstation counts as locked: the end of a job shows no box, the test reads the result.
+        dlg->m_nSessionState = 7;
+    }
+    void TearDown() override
+    {
+        if (dlg != nullptr && g_appSetting.m_bConverting)
+        {
+            dlg->OnStopAll();
+            PumpUntil([&] { return !g_appSetting.m_bConverting && !dlg->IsJobRunning(); }, 60000);
+        }
+        for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+            ADD_FAILURE() << "a message box is open: " << WideToUtf8(box.text);
+        ::SetEvent(watchdogDone);
+        watchdog.join();
+        ::CloseHandle(watchdogDone);
+        log.reset();
+        if (::IsWindow(window)) dlg->DestroyWindow();
+        delete dlg;
+        TestApp().m_pMainWnd = nullptr;
+        SetShutdownHandler(previousShutdown);
+        g_profileManager.m_nCurrent = savedProfile;
+        g_appSetting = saved;
+        EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+    }
+
+    // A ticked row of a probed file, as adding it makes it, converting into "out\<outputName>".
+    struCSourceInfo* AddSource(const std::wstring& path, const std::wstring& outputName)
+    {
+        ProbeResult probe;
+        EXPECT_TRUE(encodertest::Probe(path, probe));
+        struCMediaInfo info = {};
+        FillMediaInfo(probe, path, info);
+        struCSourceInfo* s = new struCSourceInfo;
+        s->m_strSourcePath = path.c_str();
+        s->m_strOutputPath = (scope.File(L"out\\") + outputName).c_str();
+        s->m_strStatus = L"Ready";
+        s->m_dDuration = s->m_dSelectedLength = info.dDuration;
+        s->m_dTrimEnd = info.dDuration;
+        s->m_nWidth = info.nWidth;
+        s->m_nHeight = info.nHeight;
+        s->m_fAspect = info.fAspect;
+        s->m_nFileFormat = info.nFileFormat;
+        s->m_fProbeValue = info.fProbeValue;
+        s->m_fFrameRate = info.fFrameRate;
+        s->m_bHasVideo = info.bHasVideo;
+        s->m_rcCrop = {0, 0, info.nWidth, info.nHeight};
+        s->m_nAudioTracks = info.nAudioTracks;
+        s->m_nDefaultTrack = s->m_nSelectedTrack = info.nDefaultTrack;
+        memcpy(s->m_nTrackIds, info.nTrackIds, sizeof(s->m_nTrackIds));
+        memcpy(s->m_szVideoCodec, info.szSrcVideoCodec, sizeof(s->m_szVideoCodec));
+        memcpy(s->m_szAudioCodec, info.szSrcAudioCodec, sizeof(s->m_szAudioCodec));
+        dlg->m_sources.Add(s);
+        struCGridRow row;
+        row.ticked = TRUE;
+        row.input = GetFileNameFromPath(s->m_strSourcePath);
+        row.output = GetFileNameFromPath(s->m_strOutputPath);
+        row.status = s->m_strStatus;
+        dlg->m_fileGrid.AddSourceRow(row);
+        return s;
+    }
+    // Start pressed; true once the first conversion's tool runs.
+    bool StartUntilConverting()
+    {
+        dlg->OnStartStop();
+        if (!g_appSetting.m_bConverting) return false;
+        return PumpUntil([&] { return Lines(L"EncoderProxy: ffmpeg ") > 0; }, 60000);
+    }
+    // True once the job's end has restored the window.
+    bool WaitForTheEnd()
+    {
+        return PumpUntil(
+            [&]
+            {
+                return !g_appSetting.m_bConverting && !dlg->IsJobRunning() &&
+                       ::IsWindowEnabled(::GetDlgItem(window, IDC_ADD_FILES));
+            },
+            120000);
+    }
+    size_t Lines(const std::wstring& part) const
+    {
+        size_t n = 0;
+        for (const LoggedLine& line : log->Lines())
+            if (line.text.find(part) != std::wstring::npos) ++n;
+        return n;
+    }
+    std::string Logged() const
+    {
+        std::wstring text;
+        for (const LoggedLine& line : log->Lines()) text += std::to_wstring(line.level) + L" " + line.text;
+        return WideToUtf8(text);
+    }
+    std::wstring Status(int row) const { return std::wstring(dlg->m_sources[row]->m_strStatus); }
+};
+
+} // namespace
+
+// Before: the preview's stop ended every process of the pool, a running job's too; the job then
+// ended at once, its row frozen at its last percent, and was called accomplished.
+TEST_F(JobEndingFixture, TheStopOfThePreviewLeavesARunningJobsEncoderProcesses)
+{
+    g_profileManager.SelectProfileByID(kMp4ProfileId);
+    AddSource(encodertest::LongClip(), L"long.mp4");
+    ASSERT_TRUE(StartUntilConverting()) << Logged();
+    ASSERT_EQ(1, dlg->m_encoderPool.GetCount());
+
+    // What the preview's stop button sends (a preview that ends posts the same).
+    ::SendMessageW(window, WM_COMMAND, IDC_STOP_PLAY, 0);
+    EXPECT_EQ(1, dlg->m_encoderPool.GetCount());
+    EXPECT_EQ(1u, encodertest::RunningEncoderChildren().size());
+    EXPECT_TRUE(g_appSetting.m_bConverting);
+
+    // The job goes on until the user stops it.
+    ASSERT_TRUE(PumpUntil([&] { return Status(0).find(L"Converting") != std::wstring::npos; }, 60000)) << Logged();
+    dlg->OnStartStop();
+    ASSERT_TRUE(WaitForTheEnd()) << Logged();
+    EXPECT_EQ(L"Stopped", Status(0));
+    EXPECT_EQ(1u, Lines(L"stop code:1"));
+}
+
+// Before: a job whose encoder processes were ended by something else than the job ended as soon
+// as none converted, its rows frozen at their last progress, "Mission accomplished!" (a DVD job
+// first authored titles that were never converted and failed at it).
+TEST_F(JobEndingFixture, EncoderProcessesTakenFromUnderAJobFailTheirRowsAndTheEndSaysSo)
+{
+    for (int profile : {kMp4ProfileId, kDvdProfileId})
+    {
+        SCOPED_TRACE(profile);
+        log->Clear();
+        for (int i = static_cast<int>(dlg->m_sources.GetSize()) - 1; i >= 0; --i)
+        {
+            delete dlg->m_sources[i];
+            dlg->m_sources.RemoveAt(i);
+            dlg->m_fileGrid.DeleteSourceRow(i);
+        }
+        g_profileManager.SelectProfileByID(profile);
+        const std::wstring output = profile == kDvdProfileId ? L"taken.mpg" : L"taken.mp4";
+        AddSource(encodertest::LongClip(), output);
+        ASSERT_TRUE(StartUntilConverting()) << Logged();
+
+        dlg->m_encoderPool.RemoveAllEncoders();
+        ASSERT_TRUE(WaitForTheEnd()) << Logged();
+        EXPECT_EQ(L"Failed", Status(0)) << Logged();
+        EXPECT_EQ(L"Files that could not be converted: 1\nlong.avi: encoder stopped",
+                  std::wstring(dlg->FormatJobResultText()));
+        EXPECT_EQ(1u, Lines(L"its encoder process went before it told the end of the conversion")) << Logged();
+        EXPECT_EQ(0u, Lines(L"Begin DVD Author"));
+        EXPECT_TRUE(dlg->m_bAuthorOk);
+        // Nothing is left under the output's name.
+        EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+        EXPECT_FALSE(Exists(scope.File(L"out\\") + output));
+    }
+}
+
+namespace
+{
+// A title as a DVD job converts it: 4 s of PAL DVD video with sound, noisy so that it takes about
+// 3 MB (a burn takes a folder of 1 MB at least).
+const std::wstring& DvdTitle()
+{
+    static std::wstring path;
+    if (path.empty())
+    {
+        path = encodertest::MediaFolder() + L"title.mpg";
+        encodertest::RunFfmpeg({L"-f", L"lavfi", L"-i", L"testsrc=size=720x576:rate=25", L"-f", L"lavfi", L"-i",
+                                L"sine=frequency=500:sample_rate=48000", L"-t", L"4", L"-ac", L"2", L"-vf",
+                                L"noise=alls=100:allf=t", L"-target", L"pal-dvd", encodertest::LinuxPath(path)});
+    }
+    return path;
+}
+
+// Waits for the burn's progress window, until the writer has stalled at 40 %, then presses its
+// Cancel and answers the question Yes; the text of the question, empty when there was none.
+std::wstring CancelTheStalledBurn()
+{
+    WindowQuery query;
+    query.processId = ::GetCurrentProcessId();
+    query.title = L"Burning Disc...";
+    query.visibleOnly = true;
+    query.skipMessageBoxes = true;
+    HWND progress = WaitForTopWindow(query, kHarnessTimeoutMs);
+    if (progress == nullptr) return L"";
+    const HWND bar = ::GetDlgItem(progress, kProgressBar);
+    if (!PumpUntil([&] { return ::SendMessageW(bar, PBM_GETPOS, 0, 0) >= 40; }, kHarnessTimeoutMs)) return L"";
+    PressButton(::GetDlgItem(progress, kProgressCancel));
+    MessageBoxInfo box;
+    if (!PumpUntil(
+            [&]
+            {
+                for (const MessageBoxInfo& open : FindMessageBoxes(::GetCurrentProcessId()))
+                    if (open.text == L"Are you sure to cancel burning?") box = open;
+                return box.window != nullptr;
+            },
+            kHarnessTimeoutMs) ||
+        !DismissMessageBox(box, IDYES))
+        return L"";
+    return box.text;
+}
+} // namespace
+
+// Before: the end of a job decided on the shutdown with what it knew before the burn, so a burn
+// the user cancelled was followed by the shutdown all the same.
+TEST_F(JobEndingFixture, ShutdownFollowsNoJobTheUserStoppedNorABurnTheUserCancelled)
+{
+    g_profileManager.SelectProfileByID(kDvdProfileId);
+    ResetProgressShowState();
+    struct Row
+    {
+        const char* name;
+        bool stopped;          // the user stopped the conversions
+        bool cancelBurn;       // the user cancels the burn
+        const wchar_t* result; // of a job that was not stopped
+    } rows[] = {
+        {"stopped", true, false, nullptr},
+        {"burn cancelled", false, true, L"Burn cancelled"},
+    };
+    const std::wstring converted = scope.File(L"out\\title.mpg");
+    CreateFolderPath(scope.File(L"out\\DVD\\").c_str());
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        // The converted title of a job that has just ended, authored and burned by its end.
+        ASSERT_TRUE(::CopyFileW(DvdTitle().c_str(), converted.c_str(), FALSE));
+        if (dlg->m_sources.GetSize() == 0) AddSource(converted, L"title.mpg");
+        g_appSetting.m_bBurnToDvd = 1;
+        g_appSetting.m_bShutdownComputer = 1;
+        g_appSetting.m_bStopRequested = r.stopped;
+        // A burn the test failed to cancel ends as stalled, within the case's time.
+        g_appSetting.m_nBurnStallSeconds = 90;
+        g_shutdowns = 0;
+        dlg->EnableControls(FALSE);
+        std::wstring question;
+        std::thread canceller;
+        if (r.cancelBurn) canceller = std::thread([&] { question = CancelTheStalledBurn(); });
+        ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+        if (canceller.joinable()) canceller.join();
+        if (r.cancelBurn)
+        {
+            EXPECT_EQ(L"Are you sure to cancel burning?", question);
+        }
+        EXPECT_EQ(0, g_shutdowns) << Logged();
+        if (r.result != nullptr)
+        {
+            EXPECT_EQ(r.result, std::wstring(dlg->FormatJobResultText())) << Logged();
+        }
+        EXPECT_EQ(r.stopped ? 0u : 1u, Lines(L"Begin DVD Burn"));
+        EXPECT_EQ(0, g_appSetting.m_bStopRequested);
+        log->Clear();
+        ::DeleteFileW(converted.c_str());
+        DeleteDirectroy(scope.File(L"out\\DVD\\VIDEO_TS").c_str());
+    }
+}

@@ -1,0 +1,214 @@
+// A file dropped on Reelmill.exe while a job converts, driven from outside as a user does it: the
+// drop adds its row and leaves the job alone; the job's files complete under their final names
+// and only then does the end say "Mission accomplished!", for an MP4 job and for a DVD job (whose
+// disc holds the job's titles and not the dropped file). The job's conversions are held at their
+// start by a gate in front of the tool until the test has seen the drop through, so that the drop
+// lands in the middle of the job however fast the machine converts.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "companions/encoder/ProxySettings.h"
+#include "companions/encoder/ToolProcess.h"
+#include "support/FileDrop.h"
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/e2e/ConvertingDriver.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const DWORD kJobTimeoutMs = 120000;
+const int kFileGrid = 1000;
+const int kGridCells = 1;         // the grid's cell area, a child of the grid
+const int kInputSampleX = 35 + 4; // inside the input column (right of the tick column), left of its centred text
+
+struct JobDropFixture : ::testing::Test
+{
+    ConvertingProgram app;
+    HWND main = nullptr;
+
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
+    void TearDown() override
+    {
+        if (app.program.Running()) app.program.Terminate();
+    }
+    std::string LogText() const { return app.Log(); }
+
+    // Puts a gate in front of the program folder's ffmpeg: a conversion into "out" whose output
+    // name starts with `stem` leaves a mark that it arrived, then waits until the test opens the
+    // gate (at most 60 s).
+    bool HoldConversions(const std::wstring& stem)
+    {
+        const std::wstring gate = app.folder.File(L"gate\\");
+        if (!::CreateDirectoryW(gate.c_str(), nullptr)) return false;
+        const std::string gateLinux = WideToUtf8(encodertest::LinuxPath(gate));
+        // The output folder's own name and the stem: the encoder may reach the folder through
+        // another Linux path than the test's.
+        const std::string script = "#!/bin/sh\n"
+                                   "case \"$*\" in *'/out/" +
+                                   WideToUtf8(stem) + "'*)\n  : > '" + gateLinux +
+                                   "arrived.'$$\n"
+                                   "  step=0\n"
+                                   "  while [ ! -e '" +
+                                   gateLinux +
+                                   "open' ] && [ $step -lt 600 ]; do\n"
+                                   "    sleep 0.1; step=$((step + 1))\n"
+                                   "  done ;;\n"
+                                   "esac\n"
+                                   "exec '" +
+                                   WideToUtf8(LoadProxySettings().ffmpeg) + "' \"$@\"\n";
+        if (!WriteFileBytes(gate + L"ffmpeg", script)) return false;
+        const std::wstring wrapper = encodertest::LinuxPath(gate + L"ffmpeg");
+        encodertest::EnsureToolHost();
+        if (!CToolHost::RunToEnd(L"/bin/chmod", {L"+x", wrapper}, kHarnessTimeoutMs)) return false;
+        return ::WritePrivateProfileStringW(L"Tools", L"FFmpeg", wrapper.c_str(),
+                                            app.folder.File(L"EncoderProxy.ini").c_str()) != FALSE;
+    }
+    int ConversionsHeld() const
+    {
+        int arrivals = 0;
+        WIN32_FIND_DATAW found;
+        HANDLE search = ::FindFirstFileW(app.folder.File(L"gate\\arrived.*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return 0;
+        do ++arrivals;
+        while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+        return arrivals;
+    }
+    bool OpenGate() const { return WriteFileBytes(app.folder.File(L"gate\\open"), ""); }
+
+    // The rows the file list shows on the screen: the row backgrounds (white, or the current
+    // row's yellow) down a line of pixels in the input column, each closed by a grid line (the
+    // list's empty part below the last row is white too, down to the bottom).
+    int RowsShown() const
+    {
+        HWND cells = ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridCells);
+        RECT client;
+        if (cells == nullptr || !::IsWindowVisible(cells) || !::GetClientRect(cells, &client)) return 0;
+        POINT origin = {0, 0};
+        ::ClientToScreen(cells, &origin);
+        HDC dc = ::GetDC(nullptr);
+        int rows = 0;
+        bool inRow = false;
+        for (int y = 0; y < client.bottom; ++y)
+        {
+            const COLORREF c = ::GetPixel(dc, origin.x + kInputSampleX, origin.y + y);
+            const bool white = c == RGB(255, 255, 255);
+            const bool current = c != CLR_INVALID && GetRValue(c) >= 240 && GetGValue(c) >= 240 && GetBValue(c) <= 160;
+            if (inRow && !(white || current)) ++rows;
+            inRow = white || current;
+        }
+        ::ReleaseDC(nullptr, dc);
+        return rows;
+    }
+
+    // A job of two clips (held at their start) with a third clip dropped while both convert; the
+    // end box's text in `endText`.
+    void DropDuringAJob(int profileId, const std::wstring& stem, std::wstring& endText);
+};
+
+void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std::wstring& endText)
+{
+    const std::vector<std::wstring> clips = MakeClips(stem, 2, 2, L"160x120");
+    const std::wstring late = MakeClips(L"latecomer", 1, 2, L"160x120")[0];
+    app.WriteSettings(profileId, 2, {L"Burn To DVD=0"});
+    ASSERT_TRUE(HoldConversions(stem));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return RowsShown() == 2; })) << RowsShown() << " rows shown";
+    app.PressStart(main);
+    // Both conversions run (two processes at once), held at the gate.
+    ASSERT_TRUE(PumpUntil([&] { return ConversionsHeld() == 2; }, 60000)) << LogText();
+
+    // The user drops a third file on the window.
+    ASSERT_TRUE(PostFileDropToProcess(main, {late}));
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 2; }, 60000)) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Add File:" + WideToUtf8(late) + " Successful")) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return RowsShown() == 3; })) << RowsShown() << " rows shown";
+    // The job was left alone: its two processes still convert, it has not ended, nothing is said.
+    EXPECT_TRUE(PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).size() == 2; }))
+        << encodertest::RunningEncoderChildren(app.program.Id()).size() << " encoder processes\n"
+        << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Completed Convert Process")) << LogText();
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
+
+    ASSERT_TRUE(OpenGate());
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    endText = end.text;
+    // When the end is told, both files have completed; the dropped one was no part of the job.
+    EXPECT_EQ(2u, app.CountLogLines("Begin convert file:")) << LogText();
+    EXPECT_EQ(2u, app.CountLogLines(", complete convert")) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("convert failed")) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Begin convert file:" + WideToUtf8(late))) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+}
+
+// lsdvd's titles of a DVD folder: the length of each title in seconds.
+std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string& output)
+{
+    std::vector<double> lengths;
+    encodertest::EnsureToolHost();
+    output.clear();
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
+    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
+    {
+        const size_t length = output.find("Length: ", at);
+        if (length == std::string::npos) break;
+        int h = 0, m = 0;
+        double s = 0;
+        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &s) == 3) lengths.push_back(h * 3600 + m * 60 + s);
+    }
+    return lengths;
+}
+
+} // namespace
+
+// Before: the drop stopped the preview, which ended every encoder process of the pool, the job's
+// too; the job ended at once with "Mission accomplished!", its rows frozen at their percent, its
+// unfinished files removed and none converted.
+TEST_F(JobDropFixture, AFileDroppedDuringAJobAddsItsRowAndTheJobCompletes)
+{
+    std::wstring endText;
+    ASSERT_NO_FATAL_FAILURE(DropDuringAJob(kMp4ProfileId, L"jobdrop", endText));
+    EXPECT_EQ(L"Mission accomplished!", endText) << LogText();
+    // ... and then the output folder shows, holding the two files under their final names.
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    std::vector<std::wstring> files = app.OutputFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"jobdrop1.mp4", L"jobdrop2.mp4"}), files);
+    for (const std::wstring& file : files)
+    {
+        ProbeResult probe;
+        ASSERT_TRUE(encodertest::Probe(app.outputFolder + file, probe)) << WideToUtf8(file);
+        ASSERT_NE(nullptr, probe.Video());
+        EXPECT_NEAR(2.0, probe.duration, 0.3) << WideToUtf8(file);
+    }
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// Before: as above, and the DVD job then authored its titles from files that did not exist (and
+// from the dropped row's, which no job had converted): "DVD authoring failed. The converted files
+// are kept." when there were none.
+TEST_F(JobDropFixture, AFileDroppedDuringADvdJobIsNoTitleOfItsDisc)
+{
+    std::wstring endText;
+    ASSERT_NO_FATAL_FAILURE(DropDuringAJob(kDvdProfileId, L"dvddrop", endText));
+    EXPECT_EQ(L"Mission accomplished!", endText) << LogText();
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
+    std::string listing;
+    const std::vector<double> titles = DvdTitleLengths(app.outputFolder + L"DVD", listing);
+    ASSERT_EQ(2u, titles.size()) << listing << LogText();
+    for (double length : titles) EXPECT_NEAR(2.0, length, 0.6) << listing;
+    // The converted titles went with the authoring; nothing else was written.
+    EXPECT_EQ(std::vector<std::wstring>{}, app.OutputFiles());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
