@@ -106,7 +106,7 @@ TEST_F(OwnershipFixture, AFileThatFailsNeverRemovesTheOutputOfAnEarlierJob)
     ::DeleteFileW(moved.c_str());
     ASSERT_TRUE(::MoveFileW(source.c_str(), moved.c_str()));
     app.PressStart(main);
-    EXPECT_EQ(L"Files that could not be converted: 1\n\u6771\u4eac clip.mkv: cannot be read", JobEndText())
+    EXPECT_EQ(L"Files that could not be converted: 1\n\u6771\u4eac clip.mkv: no longer exists", JobEndText())
         << LogText();
     EXPECT_EQ(1u, app.CountLogLines("not sent: the input path cannot be passed whole")) << LogText();
     // The first job's output as it was, and nothing else.
