@@ -7,6 +7,8 @@
 // (struCEncodeTask::nUnfinishedNumber), so that program and encoder agree on every name. The
 // encoder gives the final names last and never over an existing file; the program removes only
 // the unfinished names of a task it sent, when that task failed or was stopped.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #define UNFINISHED_OUTPUT_MARKER L".reelmill-unfinished"
@@ -28,4 +30,14 @@ inline bool IsUnfinishedOutputPath(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L"\\/");
     return path.find(UNFINISHED_OUTPUT_MARKER, slash == std::wstring::npos ? 0 : slash + 1) != std::wstring::npos;
+}
+
+// How many numbered pieces a conversion split into pieces of `splitSeconds` may write for
+// `lengthSeconds` of output: one more than the length needs, as the last may hold only its tail.
+// Program and encoder count them alike, so that they agree on every piece's name.
+inline int SplitPieceCount(double lengthSeconds, int splitSeconds)
+{
+    if (splitSeconds <= 0) return 1;
+    const double length = std::isfinite(lengthSeconds) && lengthSeconds > 0 ? lengthSeconds : 0;
+    return static_cast<int>(std::min(10000.0, std::ceil(length / splitSeconds))) + 1;
 }

@@ -108,9 +108,7 @@ std::vector<CString> TaskFinalOutputFiles(const struTaskOutputs& task)
     const bool hasExt = dot > slash;
     const CString base = hasExt ? output.Left(dot) : output;
     const CString ext = hasExt ? output.Mid(dot) : CString();
-    // One piece more than the length needs: the last may hold only its tail.
-    const double length = std::isfinite(task.dLengthSeconds) && task.dLengthSeconds > 0 ? task.dLengthSeconds : 0;
-    const int pieces = static_cast<int>(std::min(10000.0, std::ceil(length / task.nSplitSeconds))) + 1;
+    const int pieces = SplitPieceCount(task.dLengthSeconds, task.nSplitSeconds);
     for (int n = 1; n <= pieces; ++n)
     {
         CString piece;

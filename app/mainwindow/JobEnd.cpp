@@ -244,12 +244,7 @@ void CreelmillDlg::FailUnendedJobRows()
         source->m_nFailureReason = JOB_FAILURE_ENCODER_STOPPED;
         source->m_nPercent = source->m_nFrames = 0;
         source->m_strStatus = GetLangSectionString(_T("MainDialog"), 7039, _T("Failed"));
-        if (!source->m_strOverlayFile.IsEmpty())
-        {
-            LogPrintf(LOG_LEVEL_INFO, _T("Delete watermark File:%s;\n"), (LPCTSTR)source->m_strOverlayFile);
-            ::DeleteFileW(source->m_strOverlayFile);
-            source->m_strOverlayFile.Empty();
-        }
+        DeleteOverlayFile(source);
         if (std::find(m_failedRows.begin(), m_failedRows.end(), row) == m_failedRows.end()) m_failedRows.push_back(row);
     }
     if (!rows.empty()) RefreshSourceRow();

@@ -339,6 +339,14 @@ int TickableRows(const CreelmillDlg& dlg)
 
 } // namespace
 
+void CreelmillDlg::DeleteOverlayFile(struCSourceInfo* pSource)
+{
+    if (pSource->m_strOverlayFile.IsEmpty()) return;
+    LogPrintf(LOG_LEVEL_INFO, _T("Delete watermark File:%s;\n"), (LPCTSTR)pSource->m_strOverlayFile);
+    ::DeleteFileW(pSource->m_strOverlayFile);
+    pSource->m_strOverlayFile.Empty();
+}
+
 int CreelmillDlg::CountCheckedSources()
 {
     int count = 0;
@@ -753,13 +761,7 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
     // 2.
     FormatSourceInfo(source);
 
-    auto deleteOverlay = [source]()
-    {
-        if (source->m_strOverlayFile.IsEmpty()) return;
-        LogPrintf(LOG_LEVEL_INFO, _T("Delete watermark File:%s;\n"), (LPCTSTR)source->m_strOverlayFile);
-        ::DeleteFileW(source->m_strOverlayFile);
-        source->m_strOverlayFile.Empty();
-    };
+    auto deleteOverlay = [source]() { DeleteOverlayFile(source); };
     auto text = [](int id, LPCTSTR def)
     {
         return GetLangSectionString(_T("MainDialog"), id, def);

@@ -275,6 +275,8 @@ public:
     // At the end of a job that was not stopped: the tasks whose end was never told lost their
     // encoder process to something other than the job; their rows fail.
     void FailUnendedJobRows();
+    // Deletes the source's rendered overlay file, once its task has ended.
+    static void DeleteOverlayFile(struCSourceInfo* pSource);
     // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none), and
     // whether the user stopped that burn.
     BOOL m_bAuthorOk = TRUE;

@@ -192,9 +192,7 @@ std::wstring FirstUnfinishedNameTaken(const ConvertPlan& plan, int splitSeconds)
     }
     else
     {
-        const double length = plan.totalSeconds > 0 ? plan.totalSeconds : 0;
-        const int pieces =
-            splitSeconds > 0 ? static_cast<int>(std::min(10000.0, std::ceil(length / splitSeconds))) + 1 : 1;
+        const int pieces = SplitPieceCount(plan.totalSeconds, splitSeconds);
         for (int piece = 1; piece <= pieces; ++piece)
             names.push_back(UnfinishedOutputPath(plan.pieceBase + L"_" + std::to_wstring(piece) + plan.pieceExtension,
                                                  plan.unfinishedNumber));
