@@ -761,7 +761,10 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
     // 2.
     FormatSourceInfo(source);
 
-    auto deleteOverlay = [source]() { DeleteOverlayFile(source); };
+    auto deleteOverlay = [source]()
+    {
+        DeleteOverlayFile(source);
+    };
     auto text = [](int id, LPCTSTR def)
     {
         return GetLangSectionString(_T("MainDialog"), id, def);
