@@ -50,11 +50,38 @@ function(expect_in_object step marker)
   message(STATUS "${step}: the resource object holds \"${marker}\"")
 endfunction()
 
-# Puts <content file> in place of <file> in the copied source, with the current time, as an editor
-# or make_images.py writing the file would.
+# Gives <file> of the copied source, just changed, a time past everything the last build wrote, as
+# an edit made after the build would have: the file clock moves in steps of a few milliseconds, so
+# a file written right after a build can carry the very time of the resource object, and the build
+# then sees nothing to do. Waits (bounded) for the clock to pass the build's newest file rather
+# than giving the file a time to come: a file dated ahead would make the next builds rebuild the
+# object whatever changed, and a dependency that is not followed would go unseen.
+function(stamp_after_build file)
+  file(GLOB_RECURSE written LIST_DIRECTORIES false ${build}/*)
+  # Seconds with nine decimals: equal lengths, so compared as strings.
+  execute_process(COMMAND stat -c %.9Y ${written} RESULT_VARIABLE result OUTPUT_VARIABLE times ERROR_VARIABLE error)
+  string(REGEX MATCHALL "[0-9]+\\.[0-9]+" times "${times}")
+  if(NOT result EQUAL 0 OR NOT times)
+    message(FATAL_ERROR "cannot read the times of the build's files: ${error}")
+  endif()
+  list(SORT times COMPARE NATURAL)
+  list(GET times -1 newest)
+  foreach(attempt RANGE 1000)
+    file(TOUCH ${source}/${file})
+    execute_process(COMMAND stat -c %.9Y ${source}/${file} OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(time STRGREATER newest)
+      return()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.01)
+  endforeach()
+  message(FATAL_ERROR "${file}: the file clock did not pass ${newest}, the build's newest time (now ${time})")
+endfunction()
+
+# Puts <content file> in place of <file> in the copied source, as an editor or make_images.py
+# writing the file after the build would.
 function(replace_file file content_file)
   file(COPY_FILE ${content_file} ${source}/${file})
-  file(TOUCH ${source}/${file})
+  stamp_after_build(${file})
 endfunction()
 
 build_fixture(output)
@@ -72,16 +99,19 @@ build_fixture(output)
 expect_in_object("bitmap named by the script changed" "bitmap-two!!")
 
 file(WRITE ${source}/notes/note.txt "note-two")
+stamp_after_build(notes/note.txt)
 build_fixture(output)
 expect_in_object("file named by the included script changed" "note-two")
 
 file(READ ${source}/FixtureIds.h header)
 string(REPLACE "header-one" "header-two" header "${header}")
 file(WRITE ${source}/FixtureIds.h "${header}")
+stamp_after_build(FixtureIds.h)
 build_fixture(output)
 expect_in_object("included header changed" "header-two")
 
 file(APPEND ${source}/Fixture.rc "104 BITMAP \"images/extra.bmp\"\n")
+stamp_after_build(Fixture.rc)
 build_fixture(output)
 expect_in_object("script names a new bitmap" "extra-one!!!")
 replace_file(images/extra.bmp ${FIXTURE}/changed/extra.bmp)
@@ -90,6 +120,7 @@ expect_in_object("newly named bitmap changed" "extra-two!!!")
 
 # A file the script names that is not there stops the build, naming the script and the file.
 file(APPEND ${source}/Fixture.rc "105 BITMAP \"images/missing.bmp\"\n")
+stamp_after_build(Fixture.rc)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE result OUTPUT_VARIABLE output
                 ERROR_VARIABLE output)
 string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}") # CMake wraps its messages
