@@ -719,6 +719,7 @@ public:
                 return true;
             }
         }
+        SendWantedStop();
         if (m_killWanted && !m_killSent && pid > 0) SendKill(pid);
         return false;
     }
@@ -733,25 +734,21 @@ public:
         return text;
     }
 
+    // A suspend asked for before the tool's number is known (the tool is still starting) is kept
+    // and sent by the next look at the run, once the number is there: a pause never misses.
     void Suspend() override
     {
-        int pid = Pid();
-        if (pid <= 0) return;
-        // Once the kernel shows the tool stopped ("T"), a marker file says so (bounded: 5 s).
-        const std::string p = std::to_string(pid);
-        const std::string marker = ShellQuote(WideToUtf8(CToolHost::ToolPath(m_folder + L"stopped")));
-        std::string script = WhileRunning("kill -STOP " + p + " 2>/dev/null") + " || exit 0\n";
-        script += "step=0\n";
-        script += "while [ $step -lt 100 ]; do\n";
-        script += "  [ \"$(sed 's/.*) //' /proc/" + p + "/stat 2>/dev/null | cut -d' ' -f1)\" = T ] && { : >" + marker +
-                  "; exit 0; }\n";
-        script += "  sleep 0.05; step=$((step + 1))\n";
-        script += "done\n";
-        RunSignalScript(L"signal", script);
+        m_stopWanted = true;
+        SendWantedStop();
     }
-    bool Suspended() override { return PathExists(m_folder + L"stopped"); }
+    bool Suspended() override
+    {
+        SendWantedStop();
+        return PathExists(m_folder + L"stopped");
+    }
     void Resume() override
     {
+        m_stopWanted = false;
         ::DeleteFileW((m_folder + L"stopped").c_str());
         Signal("kill -CONT");
     }
@@ -830,6 +827,24 @@ private:
         if (pid <= 0) return;
         RunSignalScript(L"signal", WhileRunning(std::string(command) + " " + std::to_string(pid) + " 2>/dev/null\n"));
     }
+    void SendWantedStop()
+    {
+        if (!m_stopWanted || m_killWanted) return;
+        const int pid = Pid();
+        if (pid <= 0) return;
+        m_stopWanted = false;
+        // Once the kernel shows the tool stopped ("T"), a marker file says so (bounded: 5 s).
+        const std::string p = std::to_string(pid);
+        const std::string marker = ShellQuote(WideToUtf8(CToolHost::ToolPath(m_folder + L"stopped")));
+        std::string script = WhileRunning("kill -STOP " + p + " 2>/dev/null") + " || exit 0\n";
+        script += "step=0\n";
+        script += "while [ $step -lt 100 ]; do\n";
+        script += "  [ \"$(sed 's/.*) //' /proc/" + p + "/stat 2>/dev/null | cut -d' ' -f1)\" = T ] && { : >" + marker +
+                  "; exit 0; }\n";
+        script += "  sleep 0.05; step=$((step + 1))\n";
+        script += "done\n";
+        RunSignalScript(L"signal", script);
+    }
     void SendKill(int pid)
     {
         m_killSent = true;
@@ -853,6 +868,7 @@ private:
     int m_pid = 0;
     int m_shellPid = 0;
     int m_exitCode = kRunning;
+    bool m_stopWanted = false;
     bool m_killWanted = false;
     bool m_killSent = false;
     int m_signalScripts = 0;

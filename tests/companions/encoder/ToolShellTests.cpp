@@ -184,19 +184,44 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
     EXPECT_TRUE(testsupport::PumpUntil([] { return RunFolderCount() == 0; })) << RunFolderCount() << " left";
 }
 
-TEST_F(ToolShellTest, AShortRunIsSuspendedResumedAndKilled)
+// A pause may come as soon as the run is started, before its tool runs (its number is not known
+// yet), or once it runs; either way the tool stops, goes on when resumed, and a kill ends it.
+TEST_F(ToolShellTest, ARunIsSuspendedAtOnceOrOnceItRunsResumedAndKilled)
 {
-    std::unique_ptr<CToolProcess> run = CToolHost::CreateShortRun();
-    // Stopped once it runs, as a conversion is.
-    ASSERT_TRUE(run->Start(L"/bin/sh", {L"-c", L"echo running; exec sleep 60"}));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return run->Output().find("running") != std::string::npos; }));
-    run->Suspend();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return run->Suspended(); }));
-    run->Resume();
-    EXPECT_FALSE(run->Finished());
-    run->Kill();
-    ASSERT_TRUE(run->WaitFor(20000)) << "the killed tool did not end";
-    EXPECT_NE(0, run->ExitCode());
+    const struct
+    {
+        const char* name;
+        bool shortRun;
+        bool onceItRuns;
+    } cases[] = {
+        {"a short run, suspended at once", true, false},
+        {"a short run, suspended once it runs", true, true},
+        {"a run of its own, suspended at once", false, false},
+        {"a run of its own, suspended once it runs", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CToolProcess> run = c.shortRun ? CToolHost::CreateShortRun() : CToolHost::Create();
+        ASSERT_TRUE(run->Start(L"/bin/sh", {L"-c", L"echo running; exec sleep 60"}));
+        const auto ran = [&]
+        {
+            return run->Output().find("running") != std::string::npos;
+        };
+        if (c.onceItRuns)
+        {
+            ASSERT_TRUE(testsupport::PumpUntil(ran));
+        }
+        run->Suspend();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return run->Suspended(); }));
+        run->Resume();
+        // A tool stopped before it wrote anything writes once it goes on.
+        EXPECT_TRUE(testsupport::PumpUntil(ran)) << run->Output();
+        EXPECT_FALSE(run->Finished());
+        run->Kill();
+        ASSERT_TRUE(run->WaitFor(20000)) << "the killed tool did not end";
+        EXPECT_NE(0, run->ExitCode());
+    }
 }
 
 TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
