@@ -607,10 +607,16 @@ public:
             WaitFor(5000);
         }
         if (m_change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_change);
+        if (m_folder.empty()) return;
         // A short run's folder goes through the worker: removing it here would hold up the
         // caller's answer (a probe's reply) by a handful of file operations under Wine.
-        if (!m_folder.empty() && !(m_viaWorker && Finished() && CToolWorker::Instance().Drop(m_folder)))
-            DeleteFolderTree(m_folder);
+        if (m_signalScripts == 0 && m_viaWorker && Finished() && CToolWorker::Instance().Drop(m_folder)) return;
+        // A signal script may still be writing its last files (the stop marker, its done file),
+        // one of them while the folder is being removed, which then stays: the removal is made
+        // again for every file that can come so, two a script.
+        for (int late = 2 * m_signalScripts; !DeleteFolderTree(m_folder) && late > 0; --late)
+        {
+        }
     }
 
     bool Start(const std::wstring& tool, const std::vector<std::wstring>& args) override
