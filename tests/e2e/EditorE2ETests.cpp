@@ -436,16 +436,20 @@ TEST_F(EditorFirstMeeting, PlayShowsTheMovingClipPauseHoldsItAndStopLeavesAStill
                                       &result))
         << LogText();
     EXPECT_TRUE(PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).empty(); }));
+    // The window repaints after the call has returned: until then the screen shows the held frame,
+    // as steady as the still will be. The still (the captured frame stretched over the whole
+    // window) is not the held frame (fitted into the window on the playing surface), so the wait
+    // is for a steady picture other than the paused one.
     std::unique_ptr<ScreenArea> stopped(new ScreenArea(WindowRectOf(preview)));
     EXPECT_TRUE(PumpUntil(
         [&]
         {
             std::unique_ptr<ScreenArea> now(new ScreenArea(WindowRectOf(preview)));
-            const bool same = *now == *stopped && colours(*now) >= kLeastPictureColours;
+            const bool same = *now == *stopped && !(*now == *paused) && colours(*now) >= kLeastPictureColours;
             stopped = std::move(now);
             return same;
         }))
-        << colours(*stopped) << " colours";
+        << colours(*stopped) << " colours" << (*stopped == *paused ? ", the paused frame still shows" : "");
     PumpFor(1000);
     EXPECT_TRUE(shown() == *stopped) << "the still moved";
     CloseEditor();
