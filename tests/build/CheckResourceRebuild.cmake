@@ -11,10 +11,16 @@ foreach(argument REELMILL_ROOT FIXTURE WORK GENERATOR MAKE_PROGRAM)
   endif()
 endforeach()
 
-set(source ${WORK}/source)
-set(build ${WORK}/build)
-file(REMOVE_RECURSE ${WORK})
+# Each run has a folder of its own in WORK, removed once it passed: runs may go side by side (the
+# flake hunt), and a failed one is left to look at.
 file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND mktemp -d ${WORK}/run.XXXXXX RESULT_VARIABLE result OUTPUT_VARIABLE run_folder
+                ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "no work folder in ${WORK}: ${error}")
+endif()
+set(source ${run_folder}/source)
+set(build ${run_folder}/build)
 file(COPY ${FIXTURE}/ DESTINATION ${source})
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
@@ -128,3 +134,4 @@ if(result EQUAL 0 OR NOT flat MATCHES "Fixture\\.rc: the resource file \"images/
   message(FATAL_ERROR "a script naming a missing file: expected the build to fail naming it, got:\n${output}")
 endif()
 message(STATUS "missing file: the build stops naming it")
+file(REMOVE_RECURSE ${run_folder})
