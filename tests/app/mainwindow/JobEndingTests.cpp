@@ -488,7 +488,10 @@ TEST_F(JobEndingFixture, StartStopAtEveryStepOfTheJobsEndStopsItAndStartsNoOther
             if (r.phase == AUTHORING) press.reset(new PressWhenShown(window, L"DVD authoring"));
             if (r.phase == BEFORE_THE_END) PressStartStop(window);
             ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
-            if (press) EXPECT_TRUE(press->pressed);
+            if (press)
+            {
+                EXPECT_TRUE(press->pressed);
+            }
         }
         // The user's thread may be sending this thread a message: it is answered until it ends.
         ended = true;
@@ -500,7 +503,10 @@ TEST_F(JobEndingFixture, StartStopAtEveryStepOfTheJobsEndStopsItAndStartsNoOther
         EXPECT_EQ(r.boxes, boxes) << Logged();
         EXPECT_EQ(r.authored, Lines(L"Begin DVD Author")) << Logged();
         EXPECT_EQ(r.burned, Lines(L"Begin DVD Burn")) << Logged();
-        if (r.result != nullptr) EXPECT_EQ(r.result, std::wstring(dlg->FormatJobResultText())) << Logged();
+        if (r.result != nullptr)
+        {
+            EXPECT_EQ(r.result, std::wstring(dlg->FormatJobResultText())) << Logged();
+        }
         if (r.phase == BURNING)
         {
             EXPECT_TRUE(pressedDuringBurn);
