@@ -1,4 +1,5 @@
 #include "app/dialogs/LoadingDlg.h"
+#include "app/dialogs/WindowHolds.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"
@@ -12,27 +13,24 @@ BOOL InitSmallWindowDialog(CDialog* /*pDialog*/)
 void DisableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled)
 {
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (pOwnerWnd != NULL) pOwnerWnd->EnableWindow(FALSE);
-    if (pMainWnd != NULL) pMainWnd->EnableWindow(FALSE);
+    if (pOwnerWnd != NULL) HoldWindowDisabled(pOwnerWnd->GetSafeHwnd(), &bOwnerDisabled);
+    if (pMainWnd != NULL) HoldWindowDisabled(pMainWnd->GetSafeHwnd(), &bOwnerDisabled);
     bOwnerDisabled = 1;
 }
 
 void EnableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled, BOOL bShow)
 {
     bOwnerDisabled = 0;
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (pOwnerWnd != NULL) pOwnerWnd->EnableWindow(TRUE);
-    if (pMainWnd != NULL) pMainWnd->EnableWindow(TRUE);
+    ReleaseWindowHolds(&bOwnerDisabled);
     if (!bShow) return;
+    CWnd* pMainWnd = AfxGetMainWnd();
     if (pMainWnd != NULL) pMainWnd->ShowWindow(SW_SHOW);
     if (pOwnerWnd != NULL) pOwnerWnd->ShowWindow(SW_SHOW);
 }
 
 BOOL DestroySmallWindow(CDialog* pDialog, CWnd* pOwnerWnd, int& bOwnerDisabled)
 {
-    // Without an owner the main window stays as it is: the window that disabled it gives it back.
-    if (bOwnerDisabled && pOwnerWnd != NULL) EnableSmallWindowOwners(pOwnerWnd, bOwnerDisabled, FALSE);
-    bOwnerDisabled = 0;
+    EnableSmallWindowOwners(pOwnerWnd, bOwnerDisabled, FALSE);
     return pDialog->CDialog::DestroyWindow();
 }
 

@@ -47,11 +47,12 @@ private:
 // The initialisation both small windows share: the dialog's own, then the "GenDialog" skin.
 BOOL InitSmallWindowDialog(CDialog* pDialog);
 
-// While a small window (busy or progress) shows, its owner and the main window are disabled.
-// Disables both (either may be NULL) and notes it in bOwnerDisabled.
+// While a small window (busy or progress) shows, its owner and the main window are disabled: the
+// window holds them (WindowHolds.h), so each is enabled again only when no other window still
+// holds it, and only if it was enabled before. The flag's address names the window as holder.
+// Holds both (either may be NULL) and notes it in bOwnerDisabled.
 void DisableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled);
-// Enables the owner and the main window again; with bShow, then shows the main window and the owner.
+// Gives the holds back; with bShow, then shows the main window and the owner.
 void EnableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled, BOOL bShow);
-// The small windows' DestroyWindow: gives the owner and the main window back if the window still
-// holds them disabled, then destroys it.
+// The small windows' DestroyWindow: gives back the holds the window still has, then destroys it.
 BOOL DestroySmallWindow(CDialog* pDialog, CWnd* pOwnerWnd, int& bOwnerDisabled);

@@ -179,7 +179,14 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
             LogPrintf(LOG_LEVEL_INFO, _T("End DVD Author\n"));
             if (g_appSetting.m_bBurnToDvd)
             {
-                if (m_bAuthorOk)
+                if (m_bAuthorOk && g_appSetting.m_bStopRequested)
+                {
+                    // Stop was pressed while the folder was made: the burn is not started.
+                    LogPrintf(LOG_LEVEL_INFO, _T("DVD Burn not started: the job was stopped\n"));
+                    m_bBurnOk = FALSE;
+                    m_bBurnCancelled = TRUE;
+                }
+                else if (m_bAuthorOk)
                 {
                     LogPrintf(LOG_LEVEL_INFO, _T("Begin DVD Burn\n"));
                     m_discWork = DISC_WORK_BURNING;

@@ -384,14 +384,11 @@ void CreelmillDlg::SetStartButtonLook(BOOL bStopLook)
 
 void CreelmillDlg::OnStartStop()
 {
-    // 1. During a job the button stops it, once.
-    if (g_appSetting.m_bConverting)
+    // 1. From Start to the job's last step (conversions, authoring, burning, its end box) the
+    // button stops the job, once; it never starts another.
+    if (IsJobRunning() || g_appSetting.m_bConverting)
     {
-        if (!g_appSetting.m_bStopRequested)
-        {
-            g_appSetting.m_bStopRequested = 1;
-            m_encoderPool.StopAllEncoders();
-        }
+        StopRunningJob();
         return;
     }
     // 2. The preview goes first, whatever the checks below decide: the job needs the encoder pool,
@@ -545,9 +542,24 @@ void CreelmillDlg::OnPauseAll()
 
 void CreelmillDlg::OnStopAll()
 {
-    if (!g_appSetting.m_bConverting) return;
+    if (IsJobRunning() || g_appSetting.m_bConverting) StopRunningJob();
+}
+
+void CreelmillDlg::StopRunningJob()
+{
+    if (g_appSetting.m_bStopRequested) return;
+    // The burn stops as the progress window's Cancel stops it, without its question: the button
+    // is the user's explicit stop.
+    if (m_discWork == DISC_WORK_BURNING)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Stop pressed during the DVD burn\n"));
+        OnBurnUserStop(0, 0);
+        return;
+    }
     g_appSetting.m_bStopRequested = 1;
-    m_encoderPool.StopAllEncoders();
+    // Authoring cannot be cancelled: the request keeps the burn that would follow from starting.
+    if (m_discWork == DISC_WORK_AUTHORING) LogPrintf(LOG_LEVEL_INFO, _T("Stop pressed during the DVD authoring\n"));
+    if (g_appSetting.m_bConverting) m_encoderPool.StopAllEncoders();
 }
 
 BOOL CreelmillDlg::CheckFreeSpace()
@@ -725,8 +737,9 @@ UINT ConvertThreadProc(LPVOID pParam)
     ::PostMessageW(hMain, WM_REFRESH_SOURCES, 0, 0);
     LogPrintf(LOG_LEVEL_INFO, _T("Convert file: complete all files convert stop code:%d, computer state:%d\n"),
               g_appSetting.m_bStopRequested ? 1 : 0, pDlg->m_nSessionState);
-    ::PostMessageW(hMain, WM_JOB_FINISHED, 0, 0);
+    // Cleared before the end is posted: once the end has run, another job may start and set it.
     g_appSetting.m_bConverting = false;
+    ::PostMessageW(hMain, WM_JOB_FINISHED, 0, 0);
     return 0;
 }
 

@@ -430,13 +430,8 @@ void CreelmillDlg::OnEmptyCommand() {}
 
 void CreelmillDlg::OnClose()
 {
-    if (g_appSetting.m_bConverting)
-    {
-        AfxMessageBox(GetLangString(4070, _T("Please stop convert process first.")), MB_OK);
-        return;
-    }
     // The end of a job authors and burns on this thread, dispatching messages: the window must
-    // not go while the disc is made.
+    // not go while the disc is made, nor at any other step of the job.
     if (m_discWork == DISC_WORK_BURNING)
     {
         AfxMessageBox(GetLangString(4695, _T("Please stop the burn first.")), MB_OK);
@@ -445,6 +440,11 @@ void CreelmillDlg::OnClose()
     if (m_discWork == DISC_WORK_AUTHORING)
     {
         AfxMessageBox(GetLangString(4696, _T("Please wait until the DVD folder is made.")), MB_OK);
+        return;
+    }
+    if (IsJobRunning() || g_appSetting.m_bConverting)
+    {
+        AfxMessageBox(GetLangString(4070, _T("Please stop convert process first.")), MB_OK);
         return;
     }
     ExcludeWindowFromSkin(m_hWnd);

@@ -293,6 +293,9 @@ public:
     // Steps 5 to 13 of Start: the checks in their order, then the job; FALSE when a check refused.
     BOOL StartCheckedJob();
     afx_msg void OnStartStop();
+    // Stop pressed while a job runs, at any step of it: the conversions are stopped; during the
+    // authoring the burn that would follow is not started; a burn is stopped. Once per job.
+    void StopRunningJob();
     afx_msg void OnPauseAll();
     afx_msg void OnStopAll();
     afx_msg LRESULT OnEncoderProgress(WPARAM wParam, LPARAM lParam);

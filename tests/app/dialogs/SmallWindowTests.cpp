@@ -283,6 +283,91 @@ TEST_F(SmallWindowFixture, BusyWindowOfAnAddHasAVisibleCancelThatGivesUpTheProbe
     }
 }
 
+// Before: whichever small window closed first enabled the main window, though the other still
+// stood over it (a drop's busy window closing during a burn let the user start a second job), and
+// a small window over a disabled main window (a modal dialog's owner) enabled it when it closed.
+TEST_F(SmallWindowFixture, TheMainWindowComesBackOnlyWithTheLastSmallWindowAndAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        bool busyFirst;        // the busy window shows before the progress window
+        bool firstGoesFirst;   // the window shown first closes first
+        bool enabledBefore;    // the main window's state before either showed
+        bool busyGoesByDelete; // the busy window is deleted open instead of closed
+    } cases[] = {
+        {"busy, progress; busy goes first", true, true, true, false},
+        {"busy, progress; progress goes first", true, false, true, false},
+        {"progress, busy; progress goes first", false, true, true, false},
+        {"progress, busy; busy goes first", false, false, true, false},
+        {"progress, busy deleted open", false, false, true, true},
+        {"over a disabled main window", true, true, false, false},
+        {"over a disabled main window, progress goes first", true, false, false, true},
+    };
+    const HWND main = owner.GetSafeHwnd();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::EnableWindow(main, c.enabledBefore);
+        CLoadingDlg* busy = nullptr;
+        auto showBusy = [&]
+        {
+            busy = new CLoadingDlg(nullptr);
+            busy->ShowLoading(CString());
+        };
+        auto closeBusy = [&]
+        {
+            if (!c.busyGoesByDelete) busy->CloseLoading();
+            delete busy;
+            busy = nullptr;
+        };
+        auto finishProgress = [&]
+        {
+            g_pProgressWnd->Finish();
+            delete g_pProgressWnd;
+            g_pProgressWnd = nullptr;
+        };
+        if (c.busyFirst) showBusy();
+        StartProgress(PROGRESS_MODE_BURNING);
+        if (!c.busyFirst) showBusy();
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_FALSE(::IsWindowEnabled(main));
+
+        const bool busyGoesFirst = c.busyFirst == c.firstGoesFirst;
+        if (busyGoesFirst)
+            closeBusy();
+        else
+            finishProgress();
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_FALSE(::IsWindowEnabled(main)) << "the other small window still stands over it";
+
+        if (busyGoesFirst)
+            finishProgress();
+        else
+            closeBusy();
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(c.enabledBefore, ::IsWindowEnabled(main) != FALSE);
+    }
+    ::EnableWindow(main, TRUE);
+}
+
+// A window that was enabled while a small window held it disabled is disabled again by the next
+// small window, and the last one gives back the state found before the first.
+TEST_F(SmallWindowFixture, ASmallWindowShownOverAnotherDisablesTheMainWindowAgain)
+{
+    const HWND main = owner.GetSafeHwnd();
+    CLoadingDlg* busy = new CLoadingDlg(nullptr);
+    busy->ShowLoading(CString());
+    ::EnableWindow(main, TRUE); // something else enabled it meanwhile
+    StartProgress(PROGRESS_MODE_AUTHORING);
+    EXPECT_FALSE(::IsWindowEnabled(main));
+    busy->CloseLoading();
+    delete busy;
+    EXPECT_FALSE(::IsWindowEnabled(main));
+    g_pProgressWnd->Finish();
+    EXPECT_TRUE(::IsWindowEnabled(main));
+}
+
 // The output-folder edits (constructed with caption string 26582) find it in the program.
 TEST(ProgramStrings, OutputFolderEditCaption)
 {

@@ -4,7 +4,9 @@
 // the user stopped, nor a burn the user cancelled. Shutdown goes through the test's handler.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -355,4 +357,189 @@ TEST_F(JobEndingFixture, ShutdownFollowsNoJobTheUserStoppedNorABurnTheUserCancel
         ::DeleteFileW(converted.c_str());
         DeleteDirectroy(scope.File(L"out\\DVD\\VIDEO_TS").c_str());
     }
+}
+
+namespace
+{
+// What a press of the Start/Stop button sends the main window.
+void PressStartStop(HWND main)
+{
+    ::SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_START, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(main, IDC_START)));
+}
+
+// Presses Start/Stop on the window's own thread, once, as a window of the title shows: the
+// authoring window shows as the authoring starts, so the press comes while it runs.
+struct PressWhenShown
+{
+    static PressWhenShown* s_current;
+    HWND main;
+    std::wstring title;
+    bool pressed = false;
+    HHOOK hook = nullptr;
+    PressWhenShown(HWND mainWindow, const std::wstring& windowTitle) : main(mainWindow), title(windowTitle)
+    {
+        s_current = this;
+        hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Proc, nullptr, ::GetCurrentThreadId());
+    }
+    ~PressWhenShown()
+    {
+        if (hook != nullptr) ::UnhookWindowsHookEx(hook);
+        s_current = nullptr;
+    }
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPRETSTRUCT* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        PressWhenShown* self = s_current;
+        if (code == HC_ACTION && self != nullptr && !self->pressed && sent->message == WM_SHOWWINDOW &&
+            sent->wParam != 0 && WindowText(sent->hwnd) == self->title)
+        {
+            self->pressed = true;
+            PressStartStop(self->main);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+PressWhenShown* PressWhenShown::s_current = nullptr;
+} // namespace
+
+// Before: from the end of the conversions to the end box Start/Stop started a second job (the
+// converting flag was clear by then): it asked to delete the VIDEO_TS folder being made, converted
+// the rows again and authored and burned again; the end of the first job then cleared the second
+// job's stop request. Now the press stops the running job at each of its steps.
+TEST_F(JobEndingFixture, StartStopAtEveryStepOfTheJobsEndStopsItAndStartsNoOther)
+{
+    g_profileManager.SelectProfileByID(kDvdProfileId);
+    ResetProgressShowState();
+    enum Phase
+    {
+        BEFORE_THE_END, // the conversions have ended, their end is still to be handled
+        AUTHORING,
+        BURNING,
+        END_BOX,
+    };
+    struct Row
+    {
+        const char* name;
+        Phase phase;
+        std::vector<std::wstring> boxes; // the message boxes the job shows
+        const wchar_t* result;           // of a job that was not stopped before its end
+        size_t authored, burned;         // "Begin DVD Author" and "Begin DVD Burn" lines
+    } rows[] = {
+        {"before the end", BEFORE_THE_END, {}, nullptr, 0, 0},
+        {"authoring", AUTHORING, {}, L"Burn cancelled", 1, 0},
+        {"burning", BURNING, {}, L"Burn cancelled", 1, 1},
+        {"end box", END_BOX, {L"Mission Stopped"}, nullptr, 0, 0},
+    };
+    const std::wstring converted = scope.File(L"out\\title.mpg");
+    CreateFolderPath(scope.File(L"out\\DVD\\").c_str());
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(::CopyFileW(DvdTitle().c_str(), converted.c_str(), FALSE));
+        if (dlg->m_sources.GetSize() == 0) AddSource(converted, L"title.mpg");
+        g_appSetting.m_bBurnToDvd = 1;
+        g_appSetting.m_bShutdownComputer = 0;
+        g_appSetting.m_nBurnStallSeconds = 90;
+        // The end box's job was stopped: its box is "Mission Stopped" and nothing is authored.
+        g_appSetting.m_bStopRequested = r.phase == END_BOX;
+        dlg->m_nSessionState = r.phase == END_BOX ? 0 : 7;
+        // The job as Start leaves it once its conversions have ended.
+        dlg->EnableControls(FALSE);
+        dlg->m_nJobRowCount = static_cast<int>(dlg->m_sources.GetSize());
+
+        // Every box is noted and answered (a second job's questions are refused); during the end
+        // box Start/Stop is pressed first. For the burn: pressed once the writer has stalled.
+        std::vector<std::wstring> boxes;
+        std::atomic<bool> ended(false), userDone(false);
+        bool pressedDuringBurn = false;
+        std::thread user(
+            [&]
+            {
+                WindowQuery query;
+                query.processId = ::GetCurrentProcessId();
+                query.title = L"Burning Disc...";
+                query.visibleOnly = true;
+                query.skipMessageBoxes = true;
+                while (!ended)
+                {
+                    for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+                    {
+                        boxes.push_back(box.text);
+                        if (r.phase == END_BOX) PressStartStop(window);
+                        DismissMessageBox(box, IDCANCEL);
+                    }
+                    if (r.phase == BURNING && !pressedDuringBurn)
+                    {
+                        const std::vector<HWND> found = FindTopWindows(query);
+                        if (!found.empty() &&
+                            ::SendMessageW(::GetDlgItem(found[0], kProgressBar), PBM_GETPOS, 0, 0) >= 40)
+                        {
+                            pressedDuringBurn = true;
+                            PressStartStop(window);
+                        }
+                    }
+                    ::Sleep(20);
+                }
+                userDone = true;
+            });
+        {
+            std::unique_ptr<PressWhenShown> press;
+            if (r.phase == AUTHORING) press.reset(new PressWhenShown(window, L"DVD authoring"));
+            if (r.phase == BEFORE_THE_END) PressStartStop(window);
+            ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+            if (press)
+            {
+                EXPECT_TRUE(press->pressed);
+            }
+        }
+        // The user's thread may be sending this thread a message: it is answered until it ends.
+        ended = true;
+        PumpUntil([&] { return userDone.load(); });
+        user.join();
+
+        EXPECT_EQ(0u, Lines(L"Begin Make convert process")) << Logged();
+        EXPECT_EQ(0u, Lines(L"Start Convert Process")) << Logged();
+        EXPECT_EQ(r.boxes, boxes) << Logged();
+        EXPECT_EQ(r.authored, Lines(L"Begin DVD Author")) << Logged();
+        EXPECT_EQ(r.burned, Lines(L"Begin DVD Burn")) << Logged();
+        if (r.result != nullptr)
+        {
+            EXPECT_EQ(r.result, std::wstring(dlg->FormatJobResultText())) << Logged();
+        }
+        if (r.phase == BURNING)
+        {
+            EXPECT_TRUE(pressedDuringBurn);
+            EXPECT_EQ(1u, Lines(L"[CFoxBurner]::Abort -> Abort successful;")) << Logged();
+        }
+        if (r.phase == AUTHORING)
+        {
+            EXPECT_EQ(1u, Lines(L"DVD Burn not started: the job was stopped")) << Logged();
+            EXPECT_TRUE(Exists(scope.File(L"out\\DVD\\VIDEO_TS\\VIDEO_TS.IFO")));
+        }
+        // The job is over, and its end left nothing behind for the next one.
+        EXPECT_FALSE(dlg->IsJobRunning());
+        EXPECT_FALSE(g_appSetting.m_bConverting);
+        EXPECT_EQ(0, g_appSetting.m_bStopRequested);
+        EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
+        log->Clear();
+        ::DeleteFileW(converted.c_str());
+        DeleteDirectroy(scope.File(L"out\\DVD\\VIDEO_TS").c_str());
+    }
+    dlg->m_nSessionState = 7;
+}
+
+// Before: the close was refused only while the conversions ran and while the disc was made; from
+// the end of the conversions to the end of the job it closed the window under the job's end.
+TEST_F(JobEndingFixture, TheCloseIsRefusedUntilTheJobHasEnded)
+{
+    g_profileManager.SelectProfileByID(kMp4ProfileId);
+    dlg->m_nJobRowCount = 0; // the conversions have ended, their end is still to be handled
+    MessageBoxAnswer answer(IDOK);
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_EQ(L"Please stop convert process first.", answer.Text());
+    EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
+    ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+    EXPECT_FALSE(dlg->IsJobRunning());
 }
