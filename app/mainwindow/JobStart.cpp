@@ -752,6 +752,11 @@ BOOL CreelmillDlg::KeepWorkUnderFreeName(struCSourceInfo* pSource)
               (LPCTSTR)pSource->m_strOutputPath, (LPCTSTR)kept);
     pSource->m_strTakenOutputPath = pSource->m_strOutputPath;
     pSource->m_strOutputPath = kept;
+    // The row shows where the file went: its output column, and its status says so.
+    pSource->m_nPercent = pSource->m_nFrames = 0;
+    pSource->m_strStatus.Format(_T("%s, %s %s"), (LPCTSTR)GetLangSectionString(_T("MainDialog"), 7037, _T("Completed")),
+                                (LPCTSTR)GetLangString(4761, _T("saved as")), (LPCTSTR)GetFileNameFromPath(kept));
+    RefreshSourceRow();
     return TRUE;
 }
 
@@ -858,10 +863,6 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             {
                 source->m_nFailureReason = JOB_FAILURE_UNKNOWN;
                 source->m_ownedOutputs.clear();
-                source->m_strStatus.Format(_T("%s, %s %s"), (LPCTSTR)text(7037, _T("Completed")),
-                                           (LPCTSTR)GetLangString(4761, _T("saved as")),
-                                           (LPCTSTR)GetFileNameFromPath(source->m_strOutputPath));
-                RefreshSourceRow();
                 deleteOverlay();
                 m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
                 PumpMessages();
