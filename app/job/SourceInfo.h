@@ -4,6 +4,7 @@
 // and deleted with their row or with the main window; the movie editor edits one in place.
 #include <afx.h>
 #include <vector>
+#include "app/job/TaskFiles.h"
 #include "editor/OverlaySource.h"
 #include "protocol/EncoderProxyProtocol.h"
 
@@ -47,10 +48,17 @@ struct struCSourceInfo : public struCOverlaySource
     char m_szAudioCodec[100] = {};
     struCMediaDetail m_detail = {};
     // The task of this job: the unfinished names it writes its files under, the only files the
-    // program removes, and only when that task failed or was stopped (made with the task, dropped
-    // when it completed or the job ended); and why it failed (a JobFailureReason).
+    // program removes, and only when its encoder ended without removing them itself (made with the
+    // task, dropped when the encoder ended it or the job ended); and why it failed (a
+    // JobFailureReason).
     std::vector<CString> m_ownedOutputs;
     int m_nFailureReason = 0;
+    // What the task writes and the number of its unfinished names, as sent.
+    struTaskOutputs m_taskOutputs;
+    int m_nUnfinishedNumber = 0;
+    // The output path the task was to write when another file took it meanwhile and the work was
+    // kept under the next free name (now m_strOutputPath); empty otherwise.
+    CString m_strTakenOutputPath;
 
     // The detail block's audio stream count, bounded by the block's slots: a probe reply's counts
     // are not trusted to stay inside the record.

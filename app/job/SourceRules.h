@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 #include "app/job/JobFailure.h"
+#include "app/job/TaskFiles.h"
 #include "protocol/EncoderProxyProtocol.h"
 
 // Container ids the probe reports that adding interprets.

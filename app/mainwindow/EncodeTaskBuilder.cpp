@@ -3,6 +3,7 @@
 // arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
 #include <ctime>
 #include "app/job/JobFailure.h"
+#include "app/job/TaskFiles.h"
 #include "app/job/EncodeGeometry.h"
 #include "app/job/EncodeTaskInputs.h"
 #include "app/mainwindow/ReelmillDlg.h"
@@ -215,6 +216,8 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     }
     task.nUnfinishedNumber = unfinishedNumber;
     S->m_ownedOutputs = TaskUnfinishedOutputFiles(outputs, unfinishedNumber);
+    S->m_taskOutputs = outputs;
+    S->m_nUnfinishedNumber = unfinishedNumber;
 
     // 12. Source container and codecs, the audio track, the client's state.
     task.nFileFormat2 = S->m_nFileFormat;
@@ -238,5 +241,7 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
         LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d did not take the task of %s\n"), pClient->GetEncoderId(),
                   (LPCTSTR)S->m_strSourcePath);
         pClient->SetState(ENCODER_CRASHED);
+        // It wrote nothing: a file under the task's names is someone else's.
+        S->m_ownedOutputs.clear();
     }
 }

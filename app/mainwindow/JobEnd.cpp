@@ -7,6 +7,7 @@
 #include "app/dialogs/BurnDVDMovieDlg.h"
 #include "app/job/EncodeGeometry.h"
 #include "app/job/JobFailure.h"
+#include "app/job/TaskFiles.h"
 #include "app/job/OutputSizeEstimate.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "app/job/SourceInfo.h"
@@ -19,7 +20,6 @@
 #include "dvd/AuthorFile.h"
 #include "dvd/FoxBurner.h"
 #include "profiles/ProfileManager.h"
-#include "protocol/UnfinishedOutput.h"
 
 namespace
 {
@@ -92,6 +92,21 @@ int ConvertedSeconds(const struCSourceInfo* pSource)
     return static_cast<int>(ComputeEncodeTimeRange(TRUE, pSource->m_dTrimStart, pSource->m_dTrimEnd).dLength);
 }
 
+// The rows whose work was kept under another name, as another file took their output's name
+// while they converted: a line each, "clip.mp4 -> clip_0.mp4", after a heading; empty when none.
+CString KeptUnderOtherNamesText(const CTypedPtrArray<CPtrArray, struCSourceInfo*>& sources)
+{
+    CString lines;
+    for (int row = 0; row < sources.GetSize(); ++row)
+        if (!sources[row]->m_strTakenOutputPath.IsEmpty())
+            lines += _T("\n") + GetFileNameFromPath(sources[row]->m_strTakenOutputPath) + _T(" -> ") +
+                     GetFileNameFromPath(sources[row]->m_strOutputPath);
+    if (lines.IsEmpty()) return lines;
+    return GetLangString(4762, _T("Another file took the output name while converting; the converted file was ")
+                               _T("kept under the next free name:")) +
+           lines;
+}
+
 } // namespace
 
 void ShutdownComputer(UINT nFlags)
@@ -137,29 +152,12 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     }
     m_encoderPool.RemoveAllEncoders();
     if (!stopped) FailUnendedJobRows();
-    // A failed file's tool may have written on after its report until its encoder's end.
-    for (int row : m_failedRows)
-        if (row >= 0 && row < m_sources.GetSize()) RemoveFailedOutputs(m_sources[row]);
-    // A task that did not complete (stopped, above all) may have left files under its unfinished
-    // names: they are no output, and the task's own. A completed task's list was dropped when it
-    // completed. The lists end with the job.
+    // A task whose encoder ended without removing what it made leaves it to the program (a failed
+    // file's tool may have written on until its encoder's end). The lists end with the job.
     for (int row = 0; row < m_sources.GetSize(); ++row)
     {
-        struCSourceInfo* source = m_sources[row];
-        for (const CString& file : source->m_ownedOutputs)
-        {
-            if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file))) ||
-                ::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES)
-                continue;
-            if (::DeleteFileW(file))
-                LogPrintf(LOG_LEVEL_INFO,
-                          _T("Removed the unfinished output of a conversion that did not complete: %s\n"),
-                          (LPCTSTR)file);
-            else
-                LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the unfinished output %s (error %lu)\n"), (LPCTSTR)file,
-                          ::GetLastError());
-        }
-        source->m_ownedOutputs.clear();
+        RemoveFailedOutputs(m_sources[row]);
+        m_sources[row]->m_ownedOutputs.clear();
     }
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.
@@ -214,7 +212,10 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
             SkinlessAfxMessageBox(GetLangString(4033, _T("Mission Stopped")), MB_OK);
         else if (m_failedRows.empty() && m_bAuthorOk && m_bBurnOk)
         {
-            SkinlessAfxMessageBox(GetLangString(4031, _T("Mission accomplished!")), MB_OK | MB_ICONINFORMATION);
+            const CString kept = KeptUnderOtherNamesText(m_sources);
+            SkinlessAfxMessageBox(GetLangString(4031, _T("Mission accomplished!")) +
+                                      (kept.IsEmpty() ? CString() : _T("\n") + kept),
+                                  MB_OK | MB_ICONINFORMATION);
             const CString folder = g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID
                                        ? CString(g_appSetting.m_szDvdFolder)
                                        : CString(g_appSetting.m_szOutputFolder);
@@ -269,6 +270,12 @@ CString CreelmillDlg::FormatJobResultText() const
                          JobFailureReasonText(static_cast<JobFailureReason>(m_sources[row]->m_nFailureReason));
         text.Format(_T("%s %d%s"), (LPCTSTR)GetLangString(4091, _T("Files that could not be converted:")),
                     static_cast<int>(m_failedRows.size()), (LPCTSTR)names);
+    }
+    const CString kept = KeptUnderOtherNamesText(m_sources);
+    if (!kept.IsEmpty())
+    {
+        if (!text.IsEmpty()) text += _T("\n");
+        text += kept;
     }
     if (!m_bAuthorOk)
     {
@@ -335,14 +342,20 @@ BOOL CreelmillDlg::AuthorDvd()
                   AuthorWide(author.GetLastErrorText()).c_str());
         return FALSE;
     }
-    // 7. The converted files (and the continuations of a split stream) are not needed any more.
+    // 7. The converted files are not needed any more: the files each task wrote, which hold the
+    // continuations of a split stream only when the job split them (Start kept those names free
+    // then; otherwise a file of such a name is not the job's).
     for (int k = 0; k < titles; ++k)
     {
-        const CString output = m_sources[GetCheckedSourceIndex(k)]->m_strOutputPath;
-        LogPrintf(LOG_LEVEL_INFO, _T("[author] Delele output File:%s;\n"), (LPCTSTR)output);
-        ::DeleteFileW(output);
-        ::DeleteFileW(output + _T(".part1"));
-        ::DeleteFileW(output + _T(".part2"));
+        struTaskOutputs title;
+        title.strOutput = m_sources[GetCheckedSourceIndex(k)]->m_strOutputPath;
+        title.bDvdParts = g_appSetting.m_bSplitVobs != 0;
+        for (const CString& file : TaskFinalOutputFiles(title))
+        {
+            if (::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) continue;
+            LogPrintf(LOG_LEVEL_INFO, _T("[author] Delele output File:%s;\n"), (LPCTSTR)file);
+            ::DeleteFileW(file);
+        }
     }
     return TRUE;
 }

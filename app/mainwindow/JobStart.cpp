@@ -13,6 +13,7 @@
 #include "app/mainwindow/ReelmillDlg.h"
 #include "app/job/EncodeGeometry.h"
 #include "app/job/JobFailure.h"
+#include "app/job/TaskFiles.h"
 #include "app/job/SourceInfo.h"
 #include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
@@ -22,7 +23,6 @@
 #include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "profiles/ProfileManager.h"
-#include "protocol/UnfinishedOutput.h"
 
 namespace
 {
@@ -519,7 +519,11 @@ BOOL CreelmillDlg::StartCheckedJob()
     // the thread of its window) just before the dispatcher starts; the end of the job kills it.
     m_failedRows.clear();
     // A row's list of files it may remove is its task's of this job, made when the task is.
-    for (int i = 0; i < m_sources.GetSize(); ++i) m_sources[i]->m_ownedOutputs.clear();
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+    {
+        m_sources[i]->m_ownedOutputs.clear();
+        m_sources[i]->m_strTakenOutputPath.Empty();
+    }
     m_bAuthorOk = TRUE;
     m_bBurnOk = TRUE;
     if (m_nRefreshTimer != 0) KillTimer(m_nRefreshTimer);
@@ -746,17 +750,27 @@ UINT ConvertThreadProc(LPVOID pParam)
 void CreelmillDlg::RemoveFailedOutputs(struCSourceInfo* pSource)
 {
     // Only the unfinished names of the row's task: a final name is never the program's to remove.
-    for (const CString& file : pSource->m_ownedOutputs)
-    {
-        if (!IsUnfinishedOutputPath(std::wstring(static_cast<LPCTSTR>(file))) ||
-            ::GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (::DeleteFileW(file))
-            LogPrintf(LOG_LEVEL_INFO, _T("Removed the partial output of a failed conversion: %s\n"), (LPCTSTR)file);
-        else
-            LogPrintf(LOG_LEVEL_ERROR, _T("Cannot remove the partial output %s (error %lu)\n"), (LPCTSTR)file,
-                      ::GetLastError());
-    }
+    RemoveTaskFiles(pSource->m_ownedOutputs, _T("did not complete"));
+}
+
+BOOL CreelmillDlg::KeepWorkUnderFreeName(struCSourceInfo* pSource)
+{
+    COutputNameSet rows;
+    for (int i = 0; i < m_sources.GetSize(); ++i)
+        if (m_sources[i] != pSource) rows.Add(m_sources[i]->m_strOutputPath);
+    const CString kept = MoveWorkToFreeOutput(pSource->m_taskOutputs, pSource->m_nUnfinishedNumber,
+                                              [&rows](const CString& name) { return rows.Contains(name); });
+    if (kept.IsEmpty()) return FALSE;
+    LogPrintf(LOG_LEVEL_INFO, _T("The output name %s was taken by another file while it converted, kept as %s\n"),
+              (LPCTSTR)pSource->m_strOutputPath, (LPCTSTR)kept);
+    pSource->m_strTakenOutputPath = pSource->m_strOutputPath;
+    pSource->m_strOutputPath = kept;
+    // The row shows where the file went: its output column, and its status says so.
+    pSource->m_nPercent = pSource->m_nFrames = 0;
+    pSource->m_strStatus.Format(_T("%s, %s %s"), (LPCTSTR)GetLangSectionString(_T("MainDialog"), 7037, _T("Completed")),
+                                (LPCTSTR)GetLangString(4761, _T("saved as")), (LPCTSTR)GetFileNameFromPath(kept));
+    RefreshSourceRow();
+    return TRUE;
 }
 
 LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
@@ -849,25 +863,44 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
             PumpMessages();
             break;
         case ENCODER_CRASHED:
+        {
             source->m_nPercent = source->m_nFrames = 0;
+            // A process that ended or fell silent was already given its reason; one that
+            // reported the failure said why in its log lines, and removed what it had made.
+            const bool reported = source->m_nFailureReason == JOB_FAILURE_UNKNOWN;
+            if (reported)
+                source->m_nFailureReason = ClassifyEncoderFailure(m_encoderPool.GetFailureText(info->nEncoderId));
+            // A whole conversion whose name another file took meanwhile: the work is kept under
+            // the next free name, which this thread, the owner of the names, picks.
+            if (source->m_nFailureReason == JOB_FAILURE_OUTPUT_NAME_TAKEN && KeepWorkUnderFreeName(source))
+            {
+                source->m_nFailureReason = JOB_FAILURE_UNKNOWN;
+                source->m_ownedOutputs.clear();
+                deleteOverlay();
+                m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
+                PumpMessages();
+                break;
+            }
             source->m_strStatus = text(7039, _T("Failed"));
             if (std::find(m_failedRows.begin(), m_failedRows.end(), row) == m_failedRows.end())
                 m_failedRows.push_back(row);
-            // A process that ended or fell silent was already given its reason; one that
-            // reported the failure said why in its log lines.
-            if (source->m_nFailureReason == JOB_FAILURE_UNKNOWN)
-                source->m_nFailureReason = ClassifyEncoderFailure(m_encoderPool.GetFailureText(info->nEncoderId));
             // A source deleted or moved since it was added is named as gone, not as unreadable.
             source->m_nFailureReason =
                 SourceFailureReason(static_cast<JobFailureReason>(source->m_nFailureReason), source->m_strSourcePath);
             LogPrintf(LOG_LEVEL_ERROR, _T("Encoder id:%d, convert failed: %s (%s)\n"), info->nEncoderId,
                       (LPCTSTR)source->m_strSourcePath,
                       (LPCTSTR)JobFailureReasonText(static_cast<JobFailureReason>(source->m_nFailureReason)));
-            RemoveFailedOutputs(source);
+            // What the encoder made it removed itself; after a process that ended without a word
+            // the program removes the task's names (and again at the job's end).
+            if (reported)
+                source->m_ownedOutputs.clear();
+            else
+                RemoveFailedOutputs(source);
             deleteOverlay();
             m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
             PumpMessages();
             break;
+        }
         default: PumpMessages(); break;
     }
     return 0;

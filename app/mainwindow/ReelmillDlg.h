@@ -261,6 +261,10 @@ public:
     CString FormatJobResultText() const;
     // Removes what a failed task wrote of the files that were its own (see struCSourceInfo).
     void RemoveFailedOutputs(struCSourceInfo* pSource);
+    // Gives a completed task's work, left under its unfinished names because another file took its
+    // output name, the next free output name (no other row's, no file's), which the row then shows
+    // with a status that says so; FALSE when it could not.
+    BOOL KeepWorkUnderFreeName(struCSourceInfo* pSource);
     // Rows whose conversion failed or that no encoder process took, in this job (written on the
     // user-interface thread only; the dispatcher reports skipped rows as failed progress).
     std::vector<int> m_failedRows;

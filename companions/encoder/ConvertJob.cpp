@@ -180,25 +180,46 @@ std::wstring Joined(const std::vector<std::wstring>& args)
 
 } // namespace
 
-std::wstring FirstUnfinishedNameTaken(const ConvertPlan& plan, int splitSeconds)
+std::vector<OutputFile> PlannedFiles(const ConvertPlan& plan)
 {
-    std::vector<std::wstring> names;
+    std::vector<OutputFile> files;
     if (!plan.segmented)
     {
-        names.push_back(plan.outputPath);
+        files.push_back(OutputFile{plan.outputPath, plan.finalPath});
         if (plan.splitVobs)
             for (const wchar_t* part : {L".part1", L".part2"})
-                names.push_back(UnfinishedOutputPath(plan.finalPath + part, plan.unfinishedNumber));
+                files.push_back(OutputFile{UnfinishedOutputPath(plan.finalPath + part, plan.unfinishedNumber),
+                                           plan.finalPath + part});
+        return files;
     }
-    else
+    for (int piece = 1; piece <= plan.pieceCount; ++piece)
+        files.push_back(OutputFile{UnfinishedPiecePath(plan.finalPath, piece, plan.pieceCount, plan.unfinishedNumber),
+                                   SplitPiecePath(plan.finalPath, piece)});
+    return files;
+}
+
+std::wstring ClaimUnfinishedNames(const ConvertPlan& plan, std::vector<std::wstring>& made)
+{
+    const std::vector<OutputFile> files = PlannedFiles(plan);
+    // The tool opens a piece only when it reaches it: made now, no file can take its name meanwhile.
+    const size_t claimed = plan.segmented ? files.size() : 1;
+    for (size_t i = 0; i < files.size(); ++i)
     {
-        const int pieces = SplitPieceCount(plan.totalSeconds, splitSeconds);
-        for (int piece = 1; piece <= pieces; ++piece)
-            names.push_back(UnfinishedOutputPath(plan.pieceBase + L"_" + std::to_wstring(piece) + plan.pieceExtension,
-                                                 plan.unfinishedNumber));
+        const std::wstring& name = files[i].written;
+        if (i >= claimed)
+        {
+            if (PathExists(name)) return name;
+            continue;
+        }
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+        {
+            if (PathExists(name)) return name;
+            continue; // a folder that refuses it: the tool's own words will say so
+        }
+        CloseHandle(file);
+        made.push_back(name);
     }
-    for (const std::wstring& name : names)
-        if (PathExists(name)) return name;
     return std::wstring();
 }
 
@@ -210,24 +231,26 @@ std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan)
         if (PathExists(plan.outputPath)) files.push_back(OutputFile{plan.outputPath, plan.finalPath});
         return files;
     }
-    for (int piece = 1;; ++piece)
+    // Every piece's name was made before the tool started: the pieces it wrote are those it
+    // wrote into, from the first on.
+    for (const OutputFile& piece : PlannedFiles(plan))
     {
-        const std::wstring final = plan.pieceBase + L"_" + std::to_wstring(piece) + plan.pieceExtension;
-        const std::wstring written = UnfinishedOutputPath(final, plan.unfinishedNumber);
-        if (!PathExists(written)) break;
-        files.push_back(OutputFile{written, final});
+        if (FileSizeOf(piece.written) <= 0) break;
+        files.push_back(piece);
     }
     return files;
 }
 
-bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error)
+bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error, bool& nameTaken)
 {
+    nameTaken = false;
     // A file of a final name is not this conversion's: it is never replaced. All are looked at
     // first, so that a taken name leaves every file of the conversion under its unfinished name.
     for (const OutputFile& file : files)
         if (PathExists(file.final))
         {
             error = L"the output name " + file.final + L" is taken by another file";
+            nameTaken = true;
             return false;
         }
     // How each name was given: a hard link beside the unfinished name (removed after), or a move.
@@ -243,7 +266,8 @@ bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error)
         if (!named)
         {
             const DWORD code = GetLastError();
-            if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+            nameTaken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+            if (nameTaken)
                 error = L"the output name " + file.final + L" is taken by another file";
             else
                 error = (code == ERROR_ACCESS_DENIED ? L"the output folder is not writable: cannot give "
@@ -319,17 +343,27 @@ void CConvertJob::Run()
     const ProxySettings& settings = m_service.Settings();
     std::vector<std::wstring> inputs = TaskInputs(task);
     const bool combined = inputs.size() > 1;
+    // The files this conversion made: removed again when it does not complete. A file it did not
+    // make is never removed, whatever its name.
+    std::vector<std::wstring> made;
+    auto removeMade = [&made]()
+    {
+        for (const std::wstring& name : made) DeleteFileW(name.c_str());
+        made.clear();
+    };
     // The line goes before the report that the conversion stopped, as the other endings' lines
     // do: the system takes that report as the end of the task and may end this process soon after.
-    auto finishStopped = [this, combined](float fraction, int frames)
+    auto finishStopped = [this, combined, &removeMade](float fraction, int frames)
     {
+        removeMade();
         m_service.Log(L"EncoderProxy: conversion stopped\n");
         SendProgress(combined ? 0 : -1, ENCODER_STOPPED, 0, fraction, frames);
         m_service.SendSimpleReply(PROXY_FINISHED);
         m_running = false;
     };
-    auto fail = [this](const std::wstring& why)
+    auto fail = [this, &removeMade](const std::wstring& why)
     {
+        removeMade();
         m_service.Log(L"EncoderProxy: conversion failed: %s\n", why.c_str());
         m_service.SendSimpleReply(PROXY_EXCEPTION);
         m_running = false;
@@ -407,8 +441,8 @@ void CConvertJob::Run()
     m_service.Log(L"EncoderProxy: ffmpeg %s\n", Joined(args).c_str());
 
     // A file that already bears one of the task's unfinished names is not the conversion's: the
-    // tool would write over it.
-    const std::wstring taken = FirstUnfinishedNameTaken(plan, task.bSplit ? task.nSplitSeconds : 0);
+    // tool would write over it. The names are made the conversion's own before the tool opens them.
+    const std::wstring taken = ClaimUnfinishedNames(plan, made);
     if (!taken.empty())
     {
         DeleteFolderTree(work);
@@ -542,12 +576,27 @@ void CConvertJob::Run()
     if (plan.splitVobs)
     {
         SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, last.frames);
-        if (!SplitVobs(plan.outputPath, plan.finalPath, plan.unfinishedNumber, written))
+        if (!SplitVobs(plan.outputPath, plan.finalPath, plan.unfinishedNumber, written, made))
             return fail(L"cannot split " + plan.outputPath);
     }
     if (m_stopRequested) return finishStopped(fraction, frames);
+    // Pieces the tool never reached were made for nothing.
+    for (const OutputFile& piece : PlannedFiles(plan))
+        if (plan.segmented && FileSizeOf(piece.written) == 0) DeleteFileW(piece.written.c_str());
     std::wstring nameError;
-    if (!GiveFinalNames(written, nameError)) return fail(nameError);
+    bool nameTaken = false;
+    if (!GiveFinalNames(written, nameError, nameTaken))
+    {
+        if (!nameTaken) return fail(nameError);
+        // The conversion is whole: its files stay under their unfinished names for the program,
+        // which owns the names, to give them the next free one.
+        m_service.Log(L"EncoderProxy: conversion failed: the converted files are kept under their unfinished "
+                      L"names: %s\n",
+                      nameError.c_str());
+        m_service.SendSimpleReply(PROXY_EXCEPTION);
+        m_running = false;
+        return;
+    }
     while (combined && itemsDone < plan.itemEnds.size())
     {
         SendItemDone(itemsDone++);
@@ -564,7 +613,7 @@ void CConvertJob::Run()
 // Continues a DVD stream longer than a FAT volume's file limit in "<file>.part1" and
 // "<file>.part2", cut at sector boundaries.
 bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalPath, int unfinishedNumber,
-                            std::vector<OutputFile>& written)
+                            std::vector<OutputFile>& written, std::vector<std::wstring>& made)
 {
     const long long limit = m_service.Settings().vobSplitBytes;
     LONGLONG size = FileSizeOf(path);
@@ -585,7 +634,11 @@ bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalP
         const std::wstring partPath = UnfinishedOutputPath(partFinal, unfinishedNumber);
         // Never over an existing file: one of that name is not this conversion's.
         HANDLE target = CreateFileW(partPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (target != INVALID_HANDLE_VALUE) written.push_back(OutputFile{partPath, partFinal});
+        if (target != INVALID_HANDLE_VALUE)
+        {
+            written.push_back(OutputFile{partPath, partFinal});
+            made.push_back(partPath);
+        }
         if (target == INVALID_HANDLE_VALUE)
         {
             ok = false;

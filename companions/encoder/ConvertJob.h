@@ -18,16 +18,22 @@ struct OutputFile
     std::wstring final;
 };
 
-// The unfinished names `plan` may write (the pieces its length needs and one more, when split by
-// length into pieces of `splitSeconds`; a DVD stream's continuations): the first that a file
-// already bears, which the conversion must not write over; empty when none does.
-std::wstring FirstUnfinishedNameTaken(const ConvertPlan& plan, int splitSeconds);
-// The files the tool wrote for `plan` (the pieces found on disk, when split by length).
+// Every file `plan` may write, under its unfinished name and with the name it gets once
+// completed: the output, or each piece it may write when split by length (the pieces its length
+// needs and one more), then a DVD stream's continuations.
+std::vector<OutputFile> PlannedFiles(const ConvertPlan& plan);
+// Makes every name the tool writes (all but a DVD stream's continuations, which are made when
+// they are written) this conversion's own before the tool starts: each is created only where no
+// file bears it, and added to `made`. The first name a file already bears, which the conversion
+// must not write over; empty when every name is made. A continuation's name a file bears is
+// named too.
+std::wstring ClaimUnfinishedNames(const ConvertPlan& plan, std::vector<std::wstring>& made);
+// The files the tool wrote for `plan` (the pieces it wrote into, when split by length).
 std::vector<OutputFile> WrittenFiles(const ConvertPlan& plan);
 // Gives every file its final name, never over an existing file; when it cannot give them all
-// (`error` says why), it takes back the names it gave, and every file keeps, or gets back, its
-// unfinished name.
-bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error);
+// (`error` says why; `nameTaken` when another file bears a final name), it takes back the names
+// it gave, and every file keeps, or gets back, its unfinished name.
+bool GiveFinalNames(const std::vector<OutputFile>& files, std::wstring& error, bool& nameTaken);
 
 class CConvertJob
 {
@@ -50,7 +56,7 @@ private:
     // Continues the written file in parts of `finalPath` + ".part1"/".part2", under their
     // unfinished names of `unfinishedNumber`, added to `written`.
     bool SplitVobs(const std::wstring& path, const std::wstring& finalPath, int unfinishedNumber,
-                   std::vector<OutputFile>& written);
+                   std::vector<OutputFile>& written, std::vector<std::wstring>& made);
 
     CProxyService& m_service;
     std::unique_ptr<struCEncodeTask> m_task;

@@ -769,12 +769,6 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
     plan.unfinishedNumber = task.nUnfinishedNumber > 0 ? task.nUnfinishedNumber : 0;
     if (task.bSplit && task.nSplitSeconds > 0)
     {
-        size_t dot = output.find_last_of(L'.');
-        size_t slash = output.find_last_of(L"\\/");
-        std::wstring base = (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash))
-                                ? output.substr(0, dot)
-                                : output;
-        std::wstring ext = base.size() < output.size() ? output.substr(base.size()) : std::wstring();
         // Drop the "-f"/"-target" muxer choice into segment_format.
         std::wstring segmentFormat = muxer;
         for (size_t a = 0; a + 1 < args.size(); ++a)
@@ -786,14 +780,15 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
         args.insert(args.end(), {L"-f", L"segment", L"-segment_format", segmentFormat, L"-segment_time",
                                  Int(task.nSplitSeconds), L"-reset_timestamps", L"1", L"-segment_start_number", L"1"});
         plan.segmented = true;
-        plan.pieceBase = base;
-        plan.pieceExtension = ext;
-        plan.outputPath = UnfinishedOutputPath(base + L"_1" + ext, plan.unfinishedNumber);
-        // Each piece under its unfinished name: "<base>_<n>" + marker + extension.
-        const std::wstring tail = UnfinishedOutputPath(L"_1" + ext, plan.unfinishedNumber).substr(2);
-        std::wstring pattern = toolPath(plan.outputPath);
-        std::wstring toolBase = pattern.substr(0, pattern.size() - tail.size() - 2);
-        args.push_back(EscapePercent(toolBase) + L"_%d" + EscapePercent(tail));
+        plan.pieceCount = SplitPieceCount(plan.totalSeconds, task.nSplitSeconds);
+        // Each piece under its unfinished name, all of one pattern that the tool numbers.
+        std::wstring prefix, suffix;
+        UnfinishedPiecePattern(output, plan.pieceCount, plan.unfinishedNumber, prefix, suffix);
+        plan.outputPath = prefix + L"1" + suffix;
+        const std::wstring pattern = toolPath(plan.outputPath);
+        const size_t tail = 1 + suffix.size(); // "1" + suffix, as the tool's path ends too
+        args.push_back(EscapePercent(pattern.substr(0, pattern.size() - tail)) + L"%d" +
+                       EscapePercent(pattern.substr(pattern.size() - suffix.size())));
     }
     else
     {

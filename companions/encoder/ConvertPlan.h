@@ -9,16 +9,15 @@
 
 struct ConvertPlan
 {
-    std::vector<std::wstring> args; // ffmpeg's arguments (paths already as the tool sees them)
-    double totalSeconds = 0;        // length of the output
-    std::vector<double> itemEnds;   // combined task: output time at which input i ends
-    std::wstring outputPath;        // the file the tool writes (or, when split by length, the first
-                                    // part), under its unfinished name until the conversion completed
-    std::wstring finalPath;         // the task's output file, the name it gets once completed
-    int unfinishedNumber = 0;       // the task's: which unfinished names its files are written under
-    bool segmented = false;         // split by length into numbered parts
-    std::wstring pieceBase;         // split by length: piece n is pieceBase + "_<n>" + pieceExtension
-    std::wstring pieceExtension;
+    std::vector<std::wstring> args;  // ffmpeg's arguments (paths already as the tool sees them)
+    double totalSeconds = 0;         // length of the output
+    std::vector<double> itemEnds;    // combined task: output time at which input i ends
+    std::wstring outputPath;         // the file the tool writes (or, when split by length, the first
+                                     // part), under its unfinished name until the conversion completed
+    std::wstring finalPath;          // the task's output file, the name it gets once completed
+    int unfinishedNumber = 0;        // the task's: which unfinished names its files are written under
+    bool segmented = false;          // split by length into numbered parts
+    int pieceCount = 0;              // split by length: how many pieces it may write (SplitPieceCount)
     bool splitVobs = false;          // continue a long DVD stream in ".part1"/".part2"
     std::vector<std::wstring> notes; // how values were mapped, for the log
     // Per input: the source streams the output carries (-1: none), and whether the output holds a

@@ -236,7 +236,11 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
     fprintf(stderr, "%s: the job ended %llu ms after the fault\n", fault.name, tookMs);
     EXPECT_FALSE(FileExists(output)) << "the failed file's partial output is left";
     EXPECT_FALSE(FileExists(unfinished)) << "the failed file's partial output is left";
-    EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion: " + WideToUtf8(unfinished)))
+    // An encoder that reports the failure removes what it made itself; one that fell silent is
+    // ended, and the program removes the task's file.
+    const size_t programRemoved = std::string(fault.name) == "stopped encoder" ? 1u : 0u;
+    EXPECT_EQ(programRemoved, CountLines("Removed the unfinished output of a conversion that did not complete: " +
+                                         WideToUtf8(unfinished)))
         << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
@@ -571,9 +575,8 @@ TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProg
     EXPECT_FALSE(FileExists(output));
     EXPECT_FALSE(FileExists(unfinished));
     EXPECT_TRUE(app.OutputFiles().empty());
-    EXPECT_EQ(1u, CountLines("Removed the unfinished output of a conversion that did not complete: " +
-                             WideToUtf8(unfinished)))
-        << LogText();
+    // The encoder removed what its conversion made: the program finds nothing left to remove.
+    EXPECT_EQ(0u, CountLines("Removed the unfinished output")) << LogText();
 
     ASSERT_TRUE(app.Close(main)) << LogText();
     const long long endedAt = EpochMs();
@@ -586,7 +589,7 @@ TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProg
         << report;
 }
 
-TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileAndTheNextJobWritesBesideIt)
+TEST_F(BadInputFixture, AProgramEndedMidJobLeavesNoFileAndTheNextJobWritesBesideAnotherUnfinishedName)
 {
     const std::vector<std::wstring> clips = MakeClips(L"ended", 1, 60, L"640x360");
     app.WriteSettings(kMp4ProfileId, 1);
@@ -623,12 +626,13 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileAndTheNext
         }));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
-    EXPECT_EQ(std::vector<std::wstring>{L"ended1.reelmill-unfinished.mp4"}, app.OutputFiles());
+    // The encoder stopped as its program went, and removed what its conversion had made.
+    EXPECT_TRUE(app.OutputFiles().empty()) << LogText();
 
-    // The next job into the folder converts the same name: nothing says the leftover is the
-    // program's (a file of that name may be anyone's), so it stays, plainly named, and the new
-    // conversion writes beside it; the user's file of another unfinished name stays too.
-    const std::wstring other = app.outputFolder + L"ended2.reelmill-unfinished.mp4";
+    // The next job into the folder: a file that bears an unfinished name of its task is not the
+    // program's (a file of that name may be anyone's), so it stays and the new conversion writes
+    // beside it.
+    const std::wstring other = app.outputFolder + L"ended1.reelmill-unfinished.mp4";
     ASSERT_TRUE(WriteFileBytes(other, "not the program's"));
     const std::wstring shortFolder = encodertest::MediaFolder() + L"short";
     ::CreateDirectoryW(shortFolder.c_str(), nullptr);
@@ -646,9 +650,8 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesOnlyItsUnfinishedFileAndTheNext
     EXPECT_EQ(0u, CountLines("Removed")) << LogText();
     std::vector<std::wstring> files = app.OutputFiles();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ((std::vector<std::wstring>{L"ended1.mp4", L"ended1.reelmill-unfinished.mp4",
-                                         L"ended2.reelmill-unfinished.mp4"}),
-              files);
+    EXPECT_EQ((std::vector<std::wstring>{L"ended1.mp4", L"ended1.reelmill-unfinished.mp4"}), files);
+    EXPECT_LE(1u, CountLines("ended1.reelmill-unfinished-1.mp4")) << "written beside it\n" << LogText();
     EXPECT_EQ("not the program's", ReadFileBytes(other));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

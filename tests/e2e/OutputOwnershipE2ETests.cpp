@@ -116,7 +116,7 @@ TEST_F(OwnershipFixture, AFileThatFailsNeverRemovesTheOutputOfAnEarlierJob)
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
-TEST_F(OwnershipFixture, AFileThatTakesTheOutputNameWhileTheSourceConvertsIsNotRemoved)
+TEST_F(OwnershipFixture, AFileThatTakesTheOutputNameWhileTheSourceConvertsIsKeptAndTheWorkGoesBesideIt)
 {
     // The source is added, then replaced by a pipe of its name: the conversion waits on it, its
     // task sent, until the test has put a file of the user's under the output name.
@@ -151,12 +151,24 @@ TEST_F(OwnershipFixture, AFileThatTakesTheOutputNameWhileTheSourceConvertsIsNotR
         "timeout 120 dd bs=65536 if=" + encodertest::ShellQuoted(encodertest::LinuxPath(clip)) + " of=" + pipe;
     ASSERT_TRUE(encodertest::RunShell("(" + feed + "; " + feed + ") </dev/null >/dev/null 2>&1 &"));
 
-    EXPECT_EQ(L"Files that could not be converted: 1\ntaken.mkv: conversion error", JobEndText()) << LogText();
+    // The conversion is kept under the next free name, as Start would have chosen it, and the
+    // end box says where it went.
+    EXPECT_EQ(L"Mission accomplished!\nAnother file took the output name while converting; the converted file "
+              L"was kept under the next free name:\ntaken.mp4 -> taken_0.mp4",
+              JobEndText())
+        << LogText();
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_EQ(1u, app.CountLogLines("the output name " + WideToUtf8(output) + " is taken by another file"))
         << LogText();
+    const std::wstring kept = output.substr(0, output.size() - 4) + L"_0.mp4";
+    EXPECT_EQ(1u, app.CountLogLines("was taken by another file while it converted, kept as " + WideToUtf8(kept)))
+        << LogText();
     EXPECT_EQ("the user's own file", ReadFileBytes(output));
-    // The conversion's own file, under its unfinished name, is gone.
-    EXPECT_EQ(std::vector<std::wstring>{L"taken.mp4"}, app.OutputFiles());
+    EXPECT_EQ((std::vector<std::wstring>{L"taken.mp4", L"taken_0.mp4"}), SortedOutputFiles());
+    ProbeResult probe;
+    ASSERT_TRUE(encodertest::Probe(kept, probe)) << "the kept file is the conversion";
+    EXPECT_NEAR(3.0, probe.duration, 0.5);
+    EXPECT_EQ(0u, app.CountLogLines("Removed")) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
     ::DeleteFileW(source.c_str());
 }
@@ -244,5 +256,29 @@ TEST_F(OwnershipFixture, StartRefusesNoPathTheJobDoesNotWrite)
     app.PressStart(main);
     EXPECT_EQ(L"Mission Stopped", JobEndText()) << LogText();
     EXPECT_TRUE(app.OutputFiles().empty());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+TEST_F(OwnershipFixture, ADvdJobDeletesItsConvertedFilesButNoFileNamedAsTheirContinuation)
+{
+    // The DVD folder lies on a volume that takes whole streams: no title is continued in parts,
+    // so a file named as a continuation is the user's.
+    const std::wstring source = ClipCopy(L"dvdparts", L"clipD.avi");
+    ASSERT_TRUE(::CreateDirectoryW(app.outputFolder.c_str(), nullptr));
+    const std::wstring users = app.outputFolder + L"clipD.mpg.part1";
+    ASSERT_TRUE(WriteFileBytes(users, "the user's own file"));
+    app.WriteSettings(kDvdProfileId, 1);
+    ASSERT_TRUE(app.SetDvdTvMode(L"PAL"));
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {source})) << LogText();
+    app.PressStart(main);
+    EXPECT_EQ(L"Mission accomplished!", JobEndText()) << LogText();
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
+    EXPECT_EQ(0u, app.CountLogLines("DVD authoring failed")) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Start real author, split:0")) << LogText();
+    // The converted title went with the authoring; the user's file stays as it was.
+    EXPECT_EQ(std::vector<std::wstring>{L"clipD.mpg.part1"}, app.OutputFiles()) << LogText();
+    EXPECT_EQ("the user's own file", ReadFileBytes(users));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

@@ -281,3 +281,38 @@ TEST_F(PathLimitFixture, AFileNamedOutsideTheCodePageConvertsUnderItsOwnName)
     EXPECT_EQ(1u, app.CountLogLines(", complete convert")) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
+
+TEST_F(PathLimitFixture, OutputsThatFitAreWrittenThoughTheirMarkedUnfinishedNamesWouldNot)
+{
+    // Outputs of 254 and 259 characters: their marked unfinished names would be 20 longer than a
+    // path may be, so they are written under short names, and the job is not refused.
+    const std::wstring top = app.folder.File(L"out\\");
+    ::CreateDirectoryW(top.c_str(), nullptr);
+    app.outputFolder = MakeFolderOfLength(top, 245);
+    const std::vector<std::wstring> sources = ClipCopies(L"fits", {L"clip1", L"clip_long1"});
+    app.WriteSettings(kMp4ProfileId, 2);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, sources)) << LogText();
+    const std::wstring first = app.OutputFor(sources[0], L"mp4"), second = app.OutputFor(sources[1], L"mp4");
+    ASSERT_EQ(254u, first.size());
+    ASSERT_EQ(259u, second.size());
+
+    app.PressStart(main);
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    EXPECT_EQ(0u, app.CountLogLines("Path too long")) << LogText();
+    // The outputs under their own names, and nothing else.
+    const std::map<std::wstring, std::string> tree = Tree(app.outputFolder);
+    ASSERT_EQ(2u, tree.size()) << LogText();
+    for (const std::wstring& output : {first, second})
+    {
+        ASSERT_EQ(1u, tree.count(output)) << WideToUtf8(output);
+        EXPECT_LT(10000u, tree.at(output).size()) << WideToUtf8(output);
+    }
+    EXPECT_EQ(2u, app.CountLogLines(", complete convert")) << LogText();
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}

@@ -174,7 +174,8 @@ TEST_F(PermissionFixture, AFullDiskFailsTheFileAsDiskFullAndLeavesNothingOfIt)
     app.PressStart(main);
     EXPECT_EQ(L"Files that could not be converted: 1\nnoisy.avi: disk full", JobEndText()) << LogText();
     EXPECT_LE(1u, CountLines("No space left on device")) << LogText();
-    EXPECT_EQ(1u, CountLines("Removed the partial output of a failed conversion")) << LogText();
+    // The encoder that reported the failure removed what it made; the program has nothing to remove.
+    EXPECT_EQ(0u, CountLines("Removed the unfinished output")) << LogText();
     EXPECT_TRUE(app.OutputFiles().empty()) << "the partial output is removed";
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_TRUE(app.Close(main)) << LogText();

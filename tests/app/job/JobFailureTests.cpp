@@ -1,5 +1,4 @@
-// Why a file of a job failed, read from what the encoder said, and the names of the files a task
-// writes: its final names and the unfinished ones, which alone the program may remove.
+// Why a file of a job failed, read from what the encoder said.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,6 +22,13 @@ TEST(JobFailure, TheEncodersWordsNameTheReason)
          JOB_FAILURE_DAMAGED_SOURCE},
         {L"EncoderProxy: ffmpeg: a.mp4: Invalid data found when processing input\n", JOB_FAILURE_DAMAGED_SOURCE},
         {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", JOB_FAILURE_ENCODER_STOPPED},
+        {L"EncoderProxy: conversion failed: the converted files are kept under their unfinished names: the output "
+         L"name C:\\out\\a.mp4 is taken by another file\n",
+         JOB_FAILURE_OUTPUT_NAME_TAKEN},
+        // A name the conversion was to write under is no conversion at all.
+        {L"EncoderProxy: conversion failed: the unfinished output name C:\\out\\a.reelmill-unfinished.mp4 is taken "
+         L"by another file\n",
+         JOB_FAILURE_UNKNOWN},
         // A full disk also fails the write: the disk is what the user can act on.
         {L"EncoderProxy: ffmpeg: Permission denied\nEncoderProxy: ffmpeg: No space left on device\n",
          JOB_FAILURE_DISK_FULL},
@@ -30,128 +36,6 @@ TEST(JobFailure, TheEncodersWordsNameTheReason)
         {L"", JOB_FAILURE_UNKNOWN},
     };
     for (const Case& c : cases) EXPECT_EQ(c.reason, ClassifyEncoderFailure(c.said)) << c.said;
-}
-
-namespace
-{
-
-std::vector<std::wstring> Wide(const std::vector<CString>& files)
-{
-    std::vector<std::wstring> wide;
-    for (const CString& file : files) wide.push_back(static_cast<LPCTSTR>(file));
-    return wide;
-}
-
-struTaskOutputs Outputs(const wchar_t* output, int split, double length, bool dvdParts = false)
-{
-    struTaskOutputs task;
-    task.strOutput = output;
-    task.nSplitSeconds = split;
-    task.dLengthSeconds = length;
-    task.bDvdParts = dvdParts;
-    return task;
-}
-
-} // namespace
-
-TEST(JobFailure, ATaskWritesItsOutputItsDvdContinuationsOrOnlyItsPieces)
-{
-    struct Case
-    {
-        const char* name;
-        struTaskOutputs task;
-        std::vector<std::wstring> finals;
-    } cases[] = {
-        {"one file", Outputs(L"D:\\out\\a.mp4", 0, 1500), {L"D:\\out\\a.mp4"}},
-        {"a DVD title that may go on",
-         Outputs(L"D:\\out\\a.mpg", 0, 1500, true),
-         {L"D:\\out\\a.mpg", L"D:\\out\\a.mpg.part1", L"D:\\out\\a.mpg.part2"}},
-        // 1,500 s in pieces of 600 s: three pieces, and one more for a tail the encoder may cut;
-        // the output's own name is never written.
-        {"pieces",
-         Outputs(L"D:\\out\\a.mp4", 600, 1500),
-         {L"D:\\out\\a_1.mp4", L"D:\\out\\a_2.mp4", L"D:\\out\\a_3.mp4", L"D:\\out\\a_4.mp4"}},
-        {"pieces without an extension",
-         Outputs(L"D:\\my.dir\\movie", 600, 10),
-         {L"D:\\my.dir\\movie_1", L"D:\\my.dir\\movie_2"}},
-        {"no output", Outputs(L"", 600, 10), {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.finals, Wide(TaskFinalOutputFiles(c.task))) << c.name;
-}
-
-TEST(JobFailure, EachFileIsWrittenUnderAnUnfinishedNameOfTheTasksNumberFirst)
-{
-    EXPECT_EQ(CString(L"D:\\out\\clip.reelmill-unfinished.mp4"), UnfinishedOutputName(L"D:\\out\\clip.mp4"));
-    EXPECT_EQ(CString(L"D:\\out\\clip.reelmill-unfinished-2.mp4"), UnfinishedOutputName(L"D:\\out\\clip.mp4", 2));
-    EXPECT_EQ(CString(L"D:\\out\\a.mpg.reelmill-unfinished.part1"), UnfinishedOutputName(L"D:\\out\\a.mpg.part1"));
-    EXPECT_EQ(CString(L"D:\\my.dir\\movie.reelmill-unfinished-1"), UnfinishedOutputName(L"D:\\my.dir\\movie", 1));
-    EXPECT_EQ(
-        (std::vector<std::wstring>{L"D:\\out\\a_1.mp4", L"D:\\out\\a_2.mp4", L"D:\\out\\a_1.reelmill-unfinished-3.mp4",
-                                   L"D:\\out\\a_2.reelmill-unfinished-3.mp4"}),
-        Wide(TaskOutputFiles(Outputs(L"D:\\out\\a.mp4", 600, 500), 3)));
-}
-
-TEST(JobFailure, AFileThatBearsAnUnfinishedNameOfTheTaskMovesTheTaskToTheNextNumber)
-{
-    struct Case
-    {
-        const char* name;
-        struTaskOutputs task;
-        std::vector<std::wstring> existing;
-        int number;
-    } cases[] = {
-        {"a free folder",
-         Outputs(L"D:\\out\\clip.mp4", 0, 10),
-         {L"D:\\out\\clip.mp4", L"D:\\out\\other.reelmill-unfinished.mp4"},
-         0},
-        {"the user's file of the name",
-         Outputs(L"D:\\out\\clip.mp4", 0, 10),
-         {L"D:\\out\\clip.reelmill-unfinished.mp4"},
-         1},
-        {"the first two numbers taken",
-         Outputs(L"D:\\out\\clip.mp4", 0, 10),
-         {L"D:\\out\\clip.reelmill-unfinished.mp4", L"D:\\out\\clip.reelmill-unfinished-1.mp4"},
-         2},
-        {"a DVD continuation's name",
-         Outputs(L"D:\\out\\a.mpg", 0, 10, true),
-         {L"D:\\out\\a.mpg.reelmill-unfinished.part2"},
-         1},
-        {"the second piece's name", Outputs(L"D:\\out\\a.mp4", 600, 700), {L"D:\\out\\a_2.reelmill-unfinished.mp4"}, 1},
-        // Names the task does not write are no matter.
-        {"a continuation of a file that does not go on",
-         Outputs(L"D:\\out\\a.mp4", 0, 10),
-         {L"D:\\out\\a.mp4.reelmill-unfinished.part1"},
-         0},
-    };
-    for (const Case& c : cases)
-    {
-        auto exists = [&c](const CString& name)
-        {
-            for (const std::wstring& file : c.existing)
-                if (file == static_cast<LPCTSTR>(name)) return true;
-            return false;
-        };
-        const int number = FreeUnfinishedNumber(c.task, exists);
-        EXPECT_EQ(c.number, number) << c.name;
-        for (const CString& file : TaskUnfinishedOutputFiles(c.task, number)) EXPECT_FALSE(exists(file)) << c.name;
-    }
-    EXPECT_EQ(-1, FreeUnfinishedNumber(Outputs(L"D:\\out\\clip.mp4", 0, 10), [](const CString&) { return true; }));
-}
-
-TEST(JobFailure, ACombinedTasksPiecesAreCountedOverAllItsInputs)
-{
-    struCSourceInfo first, second;
-    first.m_strOutputPath = L"D:\\out\\first.mp4";
-    first.m_dTrimStart = 0;
-    first.m_dTrimEnd = 700;
-    second.m_strOutputPath = L"D:\\out\\second.mp4";
-    second.m_bTrimEnabled = 1;
-    second.m_dTrimStart = 0.25;
-    second.m_dTrimEnd = 600.25;
-    const struTaskOutputs task = TaskOutputsOf({&first, &second}, 600, false);
-    EXPECT_EQ(CString(L"D:\\out\\first.mp4"), task.strOutput);
-    EXPECT_DOUBLE_EQ(1300.0, task.dLengthSeconds);
-    EXPECT_EQ(4u, TaskFinalOutputFiles(task).size());
 }
 
 TEST(JobFailure, ASourceThatIsGoneIsNamedAsGoneWhateverTheEncoderMadeOfIt)

@@ -548,6 +548,41 @@ TEST_F(JobFixture, ProgressReportsSetStatusPercentAndFramesByState)
     EXPECT_EQ(1u, dlg->m_failedRows.size());
 }
 
+TEST_F(JobFixture, AConversionWhoseNameAnotherFileTookIsKeptUnderTheNextFreeNameAndItsRowSaysSo)
+{
+    TaskProfile profile(1);
+    const std::wstring out = scope.File(L"out\\");
+    ::CreateDirectoryW(out.c_str(), nullptr);
+    struCSourceInfo* source = AddSource(L"clip");
+    AddSource(L"clip_0"); // another row's output: not free either
+    source->m_taskOutputs.strOutput = source->m_strOutputPath;
+    source->m_nUnfinishedNumber = 1;
+    const std::wstring unfinished = (LPCTSTR)UnfinishedOutputName(source->m_strOutputPath, 1);
+    WriteBytes(unfinished, 4096);
+    WriteBytes(out + L"clip.mp4", 7); // the file that took the name
+    ASSERT_TRUE(dlg->KeepWorkUnderFreeName(source));
+    EXPECT_EQ(CString((out + L"clip_1.mp4").c_str()), source->m_strOutputPath);
+    EXPECT_EQ(CString((out + L"clip.mp4").c_str()), source->m_strTakenOutputPath);
+    EXPECT_FALSE(Exists(unfinished));
+    EXPECT_TRUE(Exists(out + L"clip_1.mp4"));
+    auto cell = [&](int col)
+    {
+        CString text;
+        dlg->m_fileGrid.GetTextAt(col, 0, &text);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(L"clip_1.mp4", cell(CCellTypeGrid::COL_OUTPUT));
+    CUGCell status;
+    dlg->m_fileGrid.GetCell(CCellTypeGrid::COL_STATUS, 0, &status);
+    EXPECT_STREQ(L"Completed, saved as clip_1.mp4", status.GetLabel());
+    // Nothing left under the unfinished names: nothing to keep, and the row stays as it was.
+    struCSourceInfo* gone = dlg->m_sources[1];
+    gone->m_taskOutputs.strOutput = gone->m_strOutputPath;
+    EXPECT_FALSE(dlg->KeepWorkUnderFreeName(gone));
+    EXPECT_EQ(CString((out + L"clip_0.mp4").c_str()), gone->m_strOutputPath);
+    EXPECT_TRUE(gone->m_strTakenOutputPath.IsEmpty());
+}
+
 TEST_F(JobFixture, AStoppedOrFailedTaskDeletesItsOverlayFile)
 {
     TaskProfile profile(1);

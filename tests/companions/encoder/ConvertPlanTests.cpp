@@ -329,8 +329,8 @@ TEST(ConvertPlanBuild, SplitByLengthWritesNumberedParts)
     EXPECT_EQ(L"C:\\out\\clip_%d.reelmill-unfinished.mp4", plan.args.back());
     EXPECT_EQ(L"C:\\out\\clip_1.reelmill-unfinished.mp4", plan.outputPath);
     EXPECT_EQ(L"C:\\out\\clip.mp4", plan.finalPath);
-    EXPECT_EQ(L"C:\\out\\clip", plan.pieceBase);
-    EXPECT_EQ(L".mp4", plan.pieceExtension);
+    // 1,300 s in pieces of 600 s: three, and one for a tail.
+    EXPECT_EQ(4, plan.pieceCount);
 }
 
 TEST(ConvertPlanBuild, TheTasksUnfinishedNumberNamesEveryFileItWrites)

@@ -461,6 +461,46 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
     ::DeleteFileW(UnfinishedOutputPath(output).c_str());
 }
 
+TEST_F(StandInTest, EveryPieceNameIsTheConversionsWhileItRunsAndAStopLeavesNoneOfThem)
+{
+    // 30 s in pieces of 10 s: three, and a fourth the tool reaches only for a tail. The fourth's
+    // name is the conversion's from the start, so no file can take it meanwhile and be written
+    // over; and what the conversion made goes again when it stops.
+    const std::wstring output = MediaFolder() + L"claimed_" + std::to_wstring(harness.Id()) + L".mp4";
+    auto record = Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac");
+    record->task.bSplit = 1;
+    record->task.nSplitSeconds = 10;
+    harness.Send(*record);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+                if (report->progress.nSubState == CONVERT_RUNNING) return true;
+            return false;
+        },
+        60000));
+    harness.SendSimple(PROXY_PAUSE);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState == ENCODER_PAUSED; }, 10000));
+    const std::wstring tail = UnfinishedPiecePath(output, 4, 4, 0);
+    EXPECT_TRUE(testsupport::FileExists(tail));
+    HANDLE other = ::CreateFileW(tail.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    const DWORD refused = ::GetLastError();
+    EXPECT_EQ(INVALID_HANDLE_VALUE, other);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_EXISTS), refused);
+    if (other != INVALID_HANDLE_VALUE) ::CloseHandle(other);
+    harness.SendSimple(PROXY_STOP);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
+    EXPECT_EQ(ENCODER_STOPPED, harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState);
+    for (int piece = 1; piece <= 4; ++piece)
+    {
+        const std::wstring unfinished = UnfinishedPiecePath(output, piece, 4, 0);
+        EXPECT_FALSE(testsupport::FileExists(unfinished)) << Narrow(unfinished);
+        EXPECT_FALSE(testsupport::FileExists(SplitPiecePath(output, piece))) << piece;
+        ::DeleteFileW(unfinished.c_str());
+    }
+}
+
 TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder)
 {
     std::wstring output = MediaFolder() + L"orphan_" + std::to_wstring(harness.Id()) + L".mp4";
@@ -626,13 +666,15 @@ TEST(StandInFinalNames, AFileOfTheFinalNameIsNeverReplaced)
     ASSERT_TRUE(testsupport::WriteFileBytes(written, "converted"));
     ASSERT_TRUE(testsupport::WriteFileBytes(final, "the user's"));
     std::wstring error;
-    EXPECT_FALSE(GiveFinalNames({OutputFile{written, final}}, error));
+    bool taken = false;
+    EXPECT_FALSE(GiveFinalNames({OutputFile{written, final}}, error, taken));
+    EXPECT_TRUE(taken);
     EXPECT_NE(std::wstring::npos, error.find(L"is taken by another file")) << WideToUtf8(error);
     EXPECT_EQ("the user's", testsupport::ReadFileBytes(final));
     EXPECT_EQ("converted", testsupport::ReadFileBytes(written));
 
     ASSERT_TRUE(::DeleteFileW(final.c_str()));
-    EXPECT_TRUE(GiveFinalNames({OutputFile{written, final}}, error)) << WideToUtf8(error);
+    EXPECT_TRUE(GiveFinalNames({OutputFile{written, final}}, error, taken)) << WideToUtf8(error);
     EXPECT_EQ("converted", testsupport::ReadFileBytes(final));
     EXPECT_FALSE(testsupport::FileExists(written));
     ::DeleteFileW(final.c_str());
@@ -649,7 +691,9 @@ TEST(StandInFinalNames, TheNamesGivenAreTakenBackWhenNotAllCanBeGiven)
     ASSERT_TRUE(testsupport::WriteFileBytes(files[0].written, "piece 1"));
     ASSERT_TRUE(testsupport::WriteFileBytes(files[1].written, "piece 2"));
     std::wstring error;
-    EXPECT_FALSE(GiveFinalNames(files, error));
+    bool taken = true;
+    EXPECT_FALSE(GiveFinalNames(files, error, taken));
+    EXPECT_FALSE(taken);
     EXPECT_NE(std::wstring::npos, error.find(L"cannot give")) << WideToUtf8(error);
     // Nothing under a final name; every file under its unfinished name, as it was.
     EXPECT_FALSE(testsupport::FileExists(first));
@@ -659,7 +703,7 @@ TEST(StandInFinalNames, TheNamesGivenAreTakenBackWhenNotAllCanBeGiven)
     for (const OutputFile& file : files) ::DeleteFileW(file.written.c_str());
 }
 
-TEST(StandInFinalNames, TheUnfinishedNamesOfAPlanThatAFileBearsAreFound)
+TEST(StandInFinalNames, EveryNameTheToolWritesIsMadeTheConversionsOwnBeforeItStarts)
 {
     EnsureToolHost();
     const std::wstring base = MediaFolder() + L"inway";
@@ -669,33 +713,46 @@ TEST(StandInFinalNames, TheUnfinishedNamesOfAPlanThatAFileBearsAreFound)
     plain.outputPath = UnfinishedOutputPath(plain.finalPath, 1);
     ConvertPlan pieces;
     pieces.segmented = true;
-    pieces.pieceBase = base;
-    pieces.pieceExtension = L".mp4";
     pieces.finalPath = base + L".mp4";
-    pieces.totalSeconds = 1300; // pieces 1 to 3, and a fourth for a tail
+    pieces.pieceCount = 4; // 1,300 s in pieces of 600 s: three, and a fourth for a tail
+    pieces.outputPath = UnfinishedPiecePath(pieces.finalPath, 1, 4, 0);
+    auto piece = [&](int n)
+    {
+        return UnfinishedOutputPath(base + L"_" + std::to_wstring(n) + L".mp4");
+    };
     struct Case
     {
         const char* name;
         const ConvertPlan& plan;
         bool splitVobs;
-        std::wstring existing;
-        bool found;
+        std::wstring existing;               // a file that is not the conversion's
+        bool found;                          // named as taken
+        std::vector<std::wstring> madeNames; // what the conversion made
     } cases[] = {
-        {"the output's", plain, false, UnfinishedOutputPath(base + L".mpg", 1), true},
-        {"another number's", plain, false, UnfinishedOutputPath(base + L".mpg"), false},
-        {"a DVD continuation's", plain, true, UnfinishedOutputPath(base + L".mpg.part2", 1), true},
-        {"a continuation of a stream that does not go on", plain, false, UnfinishedOutputPath(base + L".mpg.part2", 1),
-         false},
-        {"the fourth piece's", pieces, false, UnfinishedOutputPath(base + L"_4.mp4"), true},
-        {"a piece past the length's", pieces, false, UnfinishedOutputPath(base + L"_5.mp4"), false},
+        {"the output's", plain, false, UnfinishedOutputPath(base + L".mpg", 1), true, {}},
+        {"another number's", plain, false, UnfinishedOutputPath(base + L".mpg"), false, {plain.outputPath}},
+        // A continuation is made when it is written; a file of its name is named at once.
+        {"a DVD continuation's", plain, true, UnfinishedOutputPath(base + L".mpg.part2", 1), true, {plain.outputPath}},
+        {"a continuation of a stream that does not go on",
+         plain,
+         false,
+         UnfinishedOutputPath(base + L".mpg.part2", 1),
+         false,
+         {plain.outputPath}},
+        {"the fourth piece's", pieces, false, piece(4), true, {piece(1), piece(2), piece(3)}},
+        {"a piece past the length's", pieces, false, piece(5), false, {piece(1), piece(2), piece(3), piece(4)}},
     };
     for (const Case& c : cases)
     {
         ConvertPlan plan = c.plan;
         plan.splitVobs = c.splitVobs;
-        ASSERT_TRUE(testsupport::WriteFileBytes(c.existing, "x"));
-        EXPECT_EQ(c.found ? c.existing : std::wstring(), FirstUnfinishedNameTaken(plan, plan.segmented ? 600 : 0))
-            << c.name;
+        ASSERT_TRUE(testsupport::WriteFileBytes(c.existing, "not the conversion's"));
+        std::vector<std::wstring> made;
+        EXPECT_EQ(c.found ? c.existing : std::wstring(), ClaimUnfinishedNames(plan, made)) << c.name;
+        EXPECT_EQ(c.madeNames, made) << c.name;
+        for (const std::wstring& name : made) EXPECT_EQ(0, FileSizeOf(name)) << c.name;
+        EXPECT_EQ("not the conversion's", testsupport::ReadFileBytes(c.existing)) << c.name;
+        for (const std::wstring& name : made) ::DeleteFileW(name.c_str());
         ::DeleteFileW(c.existing.c_str());
     }
 }
