@@ -465,7 +465,9 @@ TEST_F(AddSourcesFixture, ACancelWhileNoProbeRunsGivesUpNoFile)
         }));
     ::SendMessageW(cancel, BM_CLICK, 0, 0);
     EXPECT_TRUE(PumpUntil(
-        [&] { return log.Contains(LOG_LEVEL_INFO, L"Cancel in the busy window while no probe runs: nothing given up\n"); }));
+        [&] {
+            return log.Contains(LOG_LEVEL_INFO, L"Cancel in the busy window while no probe runs: nothing given up\n");
+        }));
     unlock.Release();
 
     EXPECT_TRUE(FinishAdd().empty());

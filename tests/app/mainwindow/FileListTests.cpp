@@ -126,10 +126,13 @@ struct MainWindowUiFixture : ::testing::Test
         struCRowText* text = new struCRowText{};
         wcscpy(text->szInput, GetFileNameFromPath(source->m_strSourcePath));
         wcsncpy(text->szInfo, dlg->FormatSourceInfo(source), 199);
+        // The window names the output in its output folder; the test's own name stands afterwards.
+        wchar_t folder[APP_SETTING_TEXT_CHARS];
+        wcscpy(folder, g_appSetting.m_szOutputFolder);
+        wcscpy(g_appSetting.m_szOutputFolder, L"C:\\out\\");
         ::SendMessageW(window, WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), reinterpret_cast<LPARAM>(source));
-        // The window named the output after its folder; the test's own name stands.
+        wcscpy(g_appSetting.m_szOutputFolder, folder);
         source->m_strOutputPath = output;
-        dlg->RefreshSourceRow();
         return source;
     }
 

@@ -1084,8 +1084,8 @@ struct DropHandled
     explicit DropHandled(CreelmillDlg* pDlg) : dlg(pDlg)
     {
         s_active = this;
-        original = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(dlg->GetSafeHwnd(), GWLP_WNDPROC,
-                                                                 reinterpret_cast<LONG_PTR>(&DropHandled::Proc)));
+        original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(dlg->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DropHandled::Proc)));
     }
     ~DropHandled()
     {
@@ -1118,8 +1118,8 @@ TEST_F(RunFixture, ManyFilesDroppedDuringAJobOfThreeProcessesBecomeRowsAndLeaveS
 {
     g_profileManager.SelectProfileByID(0);
     g_appSetting.m_nMultiTask = 3;
-    const std::wstring clips[] = {encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4(),
-                                  encodertest::ClipAvi(), encodertest::ShortClip(), encodertest::ClipMp4(),
+    const std::wstring clips[] = {encodertest::ClipAvi(),  encodertest::ShortClip(), encodertest::ClipMp4(),
+                                  encodertest::ClipAvi(),  encodertest::ShortClip(), encodertest::ClipMp4(),
                                   encodertest::ShortClip()};
     const int jobRows = 7;
     for (int i = 0; i < jobRows; ++i) AddProbedSource(clips[i], L"job" + std::to_wstring(i) + L".mp4");
@@ -1133,8 +1133,7 @@ TEST_F(RunFixture, ManyFilesDroppedDuringAJobOfThreeProcessesBecomeRowsAndLeaveS
     ASSERT_TRUE(g_appSetting.m_bConverting);
     // Posted before this thread has handled any report of the job, so handled while it runs.
     ASSERT_TRUE(PostFileDrop(window, std::vector<std::wstring>(droppedRows, dropped)));
-    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled() && !dlg->m_bAddBusy; },
-                          170000))
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled() && !dlg->m_bAddBusy; }, 170000))
         << Joined(*log);
 
     ASSERT_EQ(1, hook.drops);
