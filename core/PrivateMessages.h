@@ -7,10 +7,12 @@
 #include <windows.h>
 
 // ---- WM_USER range ----
-// Add-files worker -> main window, Send. wParam: struCRowText* from new (the receiver deletes it);
-// lParam: row of the new source.
+// Add-files worker -> main window, Send. wParam: struCRowText* from new; lParam: the new source's
+// record (struCSourceInfo* from new), which the receiver names and appends to its array before the
+// row. The receiver owns both and returns 1; a 0 (the window is gone) leaves them to the sender.
 #define WM_ADD_SOURCE_ROW (WM_USER + 0x65)
 // Add-files worker -> main window, Send: (re)create the busy window / close and delete it.
+// WM_SHOW_LOADING's wParam 1: the window offers Cancel; lParam 1: it leaves the main window enabled.
 #define WM_SHOW_LOADING (WM_USER + 0x66)
 #define WM_HIDE_LOADING (WM_USER + 0x67)
 // Job dispatcher thread -> main window, Post, when the job ends: end-of-job steps.

@@ -58,8 +58,12 @@ void CLoadingDlg::OnOK() {}
 
 void CLoadingDlg::OnCancel()
 {
-    if (m_pCancel == NULL || ::InterlockedExchange(m_pCancel, 1) != 0) return;
-    LogPrintf(LOG_LEVEL_INFO, _T("Probe of the current file cancelled in the busy window\n"));
+    if (m_pCancel == NULL) return;
+    const LONG before = ::InterlockedCompareExchange(m_pCancel, 1, 0);
+    if (before == 0)
+        LogPrintf(LOG_LEVEL_INFO, _T("Probe of the current file cancelled in the busy window\n"));
+    else if (before != 1)
+        LogPrintf(LOG_LEVEL_INFO, _T("Cancel in the busy window while no probe runs: nothing given up\n"));
 }
 
 void CLoadingDlg::SetCancelFlag(volatile LONG* pCancel)
@@ -89,7 +93,7 @@ void CLoadingDlg::LayOutCancelButton()
     pButton->EnableWindow(m_pCancel != NULL);
 }
 
-void CLoadingDlg::ShowLoading(CString strText)
+void CLoadingDlg::ShowLoading(CString strText, BOOL bHoldOwners)
 {
     CWnd* pMainWnd = AfxGetMainWnd();
     m_pOwnerWnd = pMainWnd != NULL ? CWnd::GetSafeOwner(pMainWnd) : NULL;
@@ -101,7 +105,8 @@ void CLoadingDlg::ShowLoading(CString strText)
     Invalidate();
     UpdateWindow();
 
-    DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
+    m_bHoldOwners = bHoldOwners;
+    if (m_bHoldOwners) DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
     ShowWindow(SW_SHOW);
 
     if (strText.IsEmpty()) strText = GetLangString(4056, _T("Loading media files,please wait..."));
@@ -112,7 +117,8 @@ void CLoadingDlg::ShowLoading(CString strText)
 
 void CLoadingDlg::CloseLoading()
 {
-    EnableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled, TRUE);
+    // What the window never disabled is not enabled here: another window may hold it disabled.
+    if (m_bHoldOwners) EnableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled, TRUE);
     DestroyWindow();
 }
 

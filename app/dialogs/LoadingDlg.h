@@ -16,13 +16,17 @@ public:
     virtual ~CLoadingDlg();
 
     // Creates and shows the window; an empty text shows "Loading media files,please wait...".
-    void ShowLoading(CString strText);
-    // Re-enables and shows the owner and the main window, then destroys the window.
+    // With bHoldOwners FALSE the owner and the main window stay enabled (and the close leaves them
+    // as they are): a drop during a job leaves Stop and the rows within reach.
+    void ShowLoading(CString strText, BOOL bHoldOwners = TRUE);
+    // Re-enables and shows the owner and the main window (when the window disabled them), then
+    // destroys the window.
     void CloseLoading();
     // While adding files the window shows a Cancel button (Escape presses it too) that gives up
-    // the probe under way: it sets `*pCancel`, the adding worker stops waiting for that file and
-    // goes on with the next. Without a flag there is no button, and Escape and Enter do nothing.
-    // May be given before or after ShowLoading.
+    // the probe under way: it turns `*pCancel` from 0 into 1, the adding worker stops waiting for
+    // that file and goes on with the next. The worker holds the flag at 0 only while a probe runs,
+    // so a Cancel between two probes changes nothing. Without a flag there is no button, and
+    // Escape and Enter do nothing. May be given before or after ShowLoading.
     void SetCancelFlag(volatile LONG* pCancel);
 
     virtual BOOL DestroyWindow();
@@ -30,6 +34,8 @@ public:
     CStatic m_text;
     CWnd* m_pOwnerWnd;
     int m_bOwnerDisabled;
+    // FALSE when ShowLoading was told to leave the owner and the main window enabled.
+    BOOL m_bHoldOwners = TRUE;
     volatile LONG* m_pCancel = NULL;
 
 protected:

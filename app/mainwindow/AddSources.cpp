@@ -171,8 +171,9 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
         pool = &m_dropPool;
     else
         OnStopPlay();
-    // Busy from the drop on: the worker first starts the encoder, which takes a while.
-    OnShowLoading(1, 0);
+    // Busy from the drop on: the worker first starts the encoder, which takes a while. During a job
+    // the window stays usable meanwhile, so that Stop and the rows' progress stay within reach.
+    OnShowLoading(1, IsJobRunning() ? 1 : 0);
     if (!StartAddWorker(DropFilesThreadProc, pool)) OnHideLoading(0, 0);
 }
 
@@ -191,7 +192,7 @@ BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker, CEncoderProxyPool* p
     ::InterlockedExchange(&m_bAddingRows, 1);
     // A Cancel of the previous add's busy window is done with.
     ::InterlockedExchange(&m_bAddStopping, 0);
-    ::InterlockedExchange(&m_bSkipProbe, 0);
+    ::InterlockedExchange(&m_bSkipProbe, PROBE_NOT_RUNNING);
     m_pAddPool = pPool != NULL ? pPool : &m_encoderPool;
     m_pAddThread = AfxBeginThread(pfnWorker, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pAddThread == NULL)
@@ -307,9 +308,13 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
 
     struCMediaInfo* pReply = NULL;
     // The busy window's Cancel gives up this file's probe, the close every wait (a probe of a
-    // file that never ends, such as a pipe, is also given up after the request bound).
+    // file that never ends, such as a pipe, is also given up after the request bound). The probe
+    // is under way from here to its end, and a Cancel counts only then; a close that came before
+    // it gives it up at once.
+    ::InterlockedExchange(&m_bSkipProbe, 0);
+    if (m_bAddStopping) ::InterlockedExchange(&m_bSkipProbe, 1);
     const BOOL probed = m_pAddPool->CheckMediaFile(strPath, _T(""), &pReply, &m_bSkipProbe) && pReply != NULL;
-    const BOOL skipped = ::InterlockedExchange(&m_bSkipProbe, 0) != 0;
+    const BOOL skipped = ::InterlockedExchange(&m_bSkipProbe, PROBE_NOT_RUNNING) == 1;
     if (!probed)
     {
         if (m_pAddPool->GetLastProbeOutcome() != EncoderProxyClient::REQUEST_UNFINISHED)
@@ -389,10 +394,6 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     source->m_detail = info->detail;
     source->m_fFrameRate = SnapSourceFrameRate(info->nFileFormat, info->szSrcVideoCodec, info->fFrameRate);
 
-    AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
-    const CString ext = profile != NULL ? profile->m_strExt : CString();
-    source->m_strOutputPath = MakeUniqueOutputName(PlainOutputPath(g_appSetting.m_szOutputFolder, strPath, ext));
-
     source->m_fAspect = SourceAspect(info->fAspect, info->nWidth, info->nHeight);
     LogPrintf(LOG_LEVEL_INFO,
               _T("Get Media info, fps:%f, size:%dx%d, duration:%f, bitrate:%d,\nSupport:%d, fileSize:%f, ")
@@ -401,15 +402,19 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
               info->bSupported ? 1 : 0, FiniteOrZero(info->fFileSize), source->m_fAspect, source->m_nAudioTracks,
               source->m_nDefaultTrack, source->m_nFileFormat, (LPCTSTR)videoCodec, (LPCTSTR)audioCodec);
 
-    const int row = static_cast<int>(m_sources.Add(source));
-
+    // The window's thread names the output and appends the record (the list changes on that
+    // thread only, while the job's dispatcher may read it).
     struCRowText* text = new struCRowText;
     memset(text, 0, sizeof(*text));
     lstrcpynW(text->szInput, GetFileNameFromPath(strPath), 260);
     lstrcpynW(text->szInfo, FormatSourceInfo(source), 200);
-    lstrcpynW(text->szOutput, GetFileNameFromPath(source->m_strOutputPath), 260);
     lstrcpynW(text->szStatus, source->m_strStatus, 100);
-    SendMessage(WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), row);
+    if (SendMessage(WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), reinterpret_cast<LPARAM>(source)) == 0)
+    {
+        delete text;
+        delete source;
+        return FALSE;
+    }
     return TRUE;
 }
 

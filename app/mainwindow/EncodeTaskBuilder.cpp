@@ -2,6 +2,7 @@
 // and the settings turned into the PROXY_CONVERT record of an encoder process, and sent. The
 // arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
 #include <ctime>
+#include <vector>
 #include "app/job/JobFailure.h"
 #include "app/job/TaskFiles.h"
 #include "app/job/EncodeGeometry.h"
@@ -30,10 +31,13 @@ template <size_t N> void SetTagText(wchar_t (&field)[N], const wchar_t* text)
 
 void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
 {
-    if (pClient == NULL || nRow < 0 || nRow >= m_sources.GetSize()) return;
+    if (pClient == NULL) return;
+    // The records this task is made of, read from the list under its lock (this runs on the
+    // dispatcher while rows may be dropped): the row's, and the job's ticked ones in list order.
+    struCSourceInfo* S = SourceAt(nRow);
+    const std::vector<struCSourceInfo*> ticked = JobCheckedSources(ENCODER_MAX_COMBINED_INPUTS);
     AVOutputProfile* P = g_profileManager.GetCurrentProfile();
-    if (P == NULL) return;
-    struCSourceInfo* S = m_sources[nRow];
+    if (S == NULL || P == NULL) return;
 
     // 1. A fresh record; the start clock for the remaining-time estimate.
     struCProxyRecord& record = pClient->GetRecord();
@@ -59,14 +63,12 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     if (g_appSetting.m_bCombine)
     {
         // The job's own ticked rows: a file dropped while the job runs is none of its inputs.
-        for (int slot = 0; slot < ENCODER_MAX_COMBINED_INPUTS; ++slot)
+        for (int slot = 0; slot < static_cast<int>(ticked.size()); ++slot)
         {
-            const int i = GetCheckedSourceIndex(slot);
-            if (i < 0) break;
-            if (!SetTaskInputSlot(task, slot, m_sources[i]->m_strSourcePath))
+            if (!SetTaskInputSlot(task, slot, ticked[slot]->m_strSourcePath))
             {
                 S->m_nFailureReason = JOB_FAILURE_UNREADABLE;
-                return refuse(_T("input path"), m_sources[i]->m_strSourcePath);
+                return refuse(_T("input path"), ticked[slot]->m_strSourcePath);
             }
         }
     }
@@ -85,8 +87,7 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     CString channels = P->m_channels.m_current.m_strValue;
     if (P->m_nID == DVD_PROFILE_ID)
     {
-        const int first = GetCheckedSourceIndex(0);
-        const float jobAspect = first >= 0 ? m_sources[first]->m_fAspect : S->m_fAspect;
+        const float jobAspect = !ticked.empty() ? ticked[0]->m_fAspect : S->m_fAspect;
         const struDvdTitleFormat dvd =
             ComputeDvdTitleFormat(P->m_tvMode.m_current.m_strValue, aspectText, jobAspect, channels);
         sizeText = dvd.strSize;
@@ -194,14 +195,7 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     // should the task fail or be stopped; a final name never is.
     std::vector<const struCSourceInfo*> inputs;
     if (g_appSetting.m_bCombine)
-    {
-        for (int slot = 0; slot < ENCODER_MAX_COMBINED_INPUTS; ++slot)
-        {
-            const int i = GetCheckedSourceIndex(slot);
-            if (i < 0) break;
-            inputs.push_back(m_sources[i]);
-        }
-    }
+        inputs.assign(ticked.begin(), ticked.end());
     else
         inputs.push_back(S);
     const struTaskOutputs outputs = TaskOutputsOf(inputs, splitSeconds, task.bSplitVobs != 0);

@@ -1,6 +1,7 @@
 // The main window's operations on the rows of the file list: delete, move, edit, tick boxes,
 // statuses, the rows' texts, the progress refresh during a job, audio streams and media details.
 #include <cmath>
+#include <memory>
 #include "app/dialogs/MainWindowDialogs.h"
 #include "app/mainwindow/MainWindowHelpers.h"
 #include "app/job/OutputSizeEstimate.h"
@@ -34,8 +35,12 @@ void CreelmillDlg::OnDeleteSource()
     const long row = GetCurrentRow();
     if (row >= 0 && row < m_sources.GetSize() && row < m_fileGrid.GetRowCount())
     {
-        delete m_sources[row];
-        m_sources.RemoveAt(row);
+        struCSourceInfo* deleted = m_sources[row];
+        {
+            CSingleLock lock(&m_sourcesLock, TRUE);
+            m_sources.RemoveAt(row);
+        }
+        delete deleted;
         m_fileGrid.DeleteSourceRow(row);
     }
     if (m_sources.GetSize() == 0) ShowFileListOrPicture();
@@ -46,9 +51,12 @@ void CreelmillDlg::OnMoveUp()
     if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row < 1 || row >= m_sources.GetSize()) return;
-    struCSourceInfo* moved = m_sources[row];
-    m_sources[row] = m_sources[row - 1];
-    m_sources[row - 1] = moved;
+    {
+        CSingleLock lock(&m_sourcesLock, TRUE);
+        struCSourceInfo* moved = m_sources[row];
+        m_sources[row] = m_sources[row - 1];
+        m_sources[row - 1] = moved;
+    }
     RefreshSourceRow();
     m_fileGrid.MoveCurrentRowUp(row);
 }
@@ -58,9 +66,12 @@ void CreelmillDlg::OnMoveDown()
     if (m_bAddingRows) return;
     const long row = GetCurrentRow();
     if (row < 0 || row >= m_sources.GetSize() - 1) return;
-    struCSourceInfo* moved = m_sources[row];
-    m_sources[row] = m_sources[row + 1];
-    m_sources[row + 1] = moved;
+    {
+        CSingleLock lock(&m_sourcesLock, TRUE);
+        struCSourceInfo* moved = m_sources[row];
+        m_sources[row] = m_sources[row + 1];
+        m_sources[row + 1] = moved;
+    }
     RefreshSourceRow();
     m_fileGrid.MoveCurrentRowDown(row);
 }
@@ -222,39 +233,44 @@ void CreelmillDlg::ChangeOutputExtensions()
     }
 }
 
-void CreelmillDlg::AppendSourceRow(int nRow, LPCTSTR lpszInfo)
+struCSourceInfo* CreelmillDlg::SourceAt(int nRow)
 {
-    if (nRow < 0 || nRow >= m_sources.GetSize()) return;
-    struCGridRow row;
-    BuildRow(nRow, row, FALSE);
-    row.info = lpszInfo;
-    m_fileGrid.AddSourceRow(row);
+    CSingleLock lock(&m_sourcesLock, TRUE);
+    return nRow >= 0 && nRow < m_sources.GetSize() ? m_sources[nRow] : NULL;
 }
 
 LRESULT CreelmillDlg::OnAddSourceRow(WPARAM wParam, LPARAM lParam)
 {
-    struCRowText* text = reinterpret_cast<struCRowText*>(wParam);
-    if (text == NULL) return 0;
-    const int row = static_cast<int>(lParam);
-    if (row >= 0 && row < m_sources.GetSize())
+    std::unique_ptr<struCRowText> text(reinterpret_cast<struCRowText*>(wParam));
+    std::unique_ptr<struCSourceInfo> source(reinterpret_cast<struCSourceInfo*>(lParam));
+    if (text == NULL || source == NULL) return 1;
+    // Named here, where every other name is given and changed: the names of all rows are read on
+    // this thread only.
+    AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
+    const CString ext = profile != NULL ? profile->m_strExt : CString();
+    source->m_strOutputPath =
+        MakeUniqueOutputName(PlainOutputPath(g_appSetting.m_szOutputFolder, source->m_strSourcePath, ext));
+    lstrcpynW(text->szOutput, GetFileNameFromPath(source->m_strOutputPath), 260);
+    const CString ready = GetLangSectionString(_T("MainDialog"), 7036, _T("Ready"));
+    lstrcpynW(text->szStatus, ready, 100);
+
+    // The record is in the array before its row reaches the grid.
+    struCSourceInfo* added = source.release();
     {
-        const CString ready = GetLangSectionString(_T("MainDialog"), 7036, _T("Ready"));
-        _snwprintf(text->szStatus, 99, L"%s", (LPCTSTR)ready);
-        text->szStatus[99] = 0;
-        struCSourceInfo* source = m_sources[row];
-        struCGridRow gridRow;
-        gridRow.ticked = source->m_bChecked;
-        gridRow.input = text->szInput;
-        gridRow.info = text->szInfo;
-        gridRow.output = text->szOutput;
-        gridRow.detail = source->m_strDetailText;
-        gridRow.status = text->szStatus;
-        gridRow.percent = source->m_nPercent;
-        m_fileGrid.AddSourceRow(gridRow);
+        CSingleLock lock(&m_sourcesLock, TRUE);
+        m_sources.Add(added);
     }
-    delete text;
-    if (m_sources.GetSize() > 0) ShowFileListOrPicture();
-    return 0;
+    struCGridRow gridRow;
+    gridRow.ticked = added->m_bChecked;
+    gridRow.input = text->szInput;
+    gridRow.info = text->szInfo;
+    gridRow.output = text->szOutput;
+    gridRow.detail = added->m_strDetailText;
+    gridRow.status = text->szStatus;
+    gridRow.percent = added->m_nPercent;
+    m_fileGrid.AddSourceRow(gridRow);
+    ShowFileListOrPicture();
+    return 1;
 }
 
 LRESULT CreelmillDlg::OnSourceSelected(WPARAM wParam, LPARAM)

@@ -149,7 +149,7 @@ BOOL CheckFolderWritable(const CString& strFolder)
 void ReportFailedRow(CreelmillDlg* pDlg, int nRow, int nEncoderId, JobFailureReason reason)
 {
     const HWND hMain = pDlg->GetSafeHwnd();
-    if (nRow >= 0 && nRow < pDlg->m_sources.GetSize()) pDlg->m_sources[nRow]->m_nFailureReason = reason;
+    if (struCSourceInfo* source = pDlg->SourceAt(nRow)) source->m_nFailureReason = reason;
     struCProgressInfo info;
     memset(&info, 0, sizeof(info));
     info.nRow = nRow;
@@ -349,6 +349,7 @@ void CreelmillDlg::DeleteOverlayFile(struCSourceInfo* pSource)
 
 int CreelmillDlg::CountCheckedSources()
 {
+    CSingleLock lock(&m_sourcesLock, TRUE);
     int count = 0;
     for (int i = 0; i < TickableRows(*this); ++i)
         if (m_sources[i]->m_bChecked) ++count;
@@ -358,9 +359,19 @@ int CreelmillDlg::CountCheckedSources()
 int CreelmillDlg::GetCheckedSourceIndex(int n)
 {
     if (n < 0) return -1;
+    CSingleLock lock(&m_sourcesLock, TRUE);
     for (int i = 0; i < TickableRows(*this); ++i)
         if (m_sources[i]->m_bChecked && n-- == 0) return i;
     return -1;
+}
+
+std::vector<struCSourceInfo*> CreelmillDlg::JobCheckedSources(int nMax)
+{
+    std::vector<struCSourceInfo*> ticked;
+    CSingleLock lock(&m_sourcesLock, TRUE);
+    for (int i = 0; i < TickableRows(*this) && static_cast<int>(ticked.size()) < nMax; ++i)
+        if (m_sources[i]->m_bChecked) ticked.push_back(m_sources[i]);
+    return ticked;
 }
 
 void CreelmillDlg::SetStartButtonLook(BOOL bStopLook)
@@ -679,6 +690,9 @@ UINT ConvertThreadProc(LPVOID pParam)
     for (int i = 0; i < n; ++i)
     {
         const int row = pDlg->GetCheckedSourceIndex(i);
+        // Rows dropped during the job come after its own, and its rows are neither moved nor deleted
+        // while it runs: the row and its record stay together.
+        struCSourceInfo* source = pDlg->SourceAt(row);
         WaitForReplacement(pool);
         if (g_appSetting.m_bStopRequested) break;
         // Once the last source goes out, a finished process is no longer replaced.
@@ -690,7 +704,7 @@ UINT ConvertThreadProc(LPVOID pParam)
             // Held while the task is built and sent, so that no other thread removes the client.
             CSingleLock lock(&pool.GetClientLock(), TRUE);
             EncoderProxyClient* pClient = NULL;
-            if (row < 0 || !pool.GetIdleEncoder(&pClient) || pClient == NULL)
+            if (source == NULL || !pool.GetIdleEncoder(&pClient) || pClient == NULL)
             {
                 LogPrintf(LOG_LEVEL_ERROR, _T("Get valid encoder task error!\n"));
                 failedEncoder = -1;
@@ -698,13 +712,13 @@ UINT ConvertThreadProc(LPVOID pParam)
             else
             {
                 LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d, Begin convert file:%s\n"), pClient->GetEncoderId(),
-                          (LPCTSTR)pDlg->m_sources[row]->m_strSourcePath);
+                          (LPCTSTR)source->m_strSourcePath);
                 pDlg->BuildEncodeTask(row, pClient);
                 // A process that did not take the task reports nothing for it.
                 if (pClient->GetState() != ENCODER_CONVERTING) failedEncoder = pClient->GetEncoderId();
                 // A task the builder refused (the process never had it) failed for the builder's reason.
                 if (pClient->GetState() == ENCODER_IDLE)
-                    reason = static_cast<JobFailureReason>(pDlg->m_sources[row]->m_nFailureReason);
+                    reason = static_cast<JobFailureReason>(source->m_nFailureReason);
             }
         }
         if (failedEncoder != -2)

@@ -556,18 +556,24 @@ void CreelmillDlg::DeleteSources()
 {
     while (m_sources.GetSize() > 0)
     {
-        delete m_sources[0];
-        m_sources.RemoveAt(0);
+        struCSourceInfo* deleted = m_sources[0];
+        {
+            CSingleLock lock(&m_sourcesLock, TRUE);
+            m_sources.RemoveAt(0);
+        }
+        delete deleted;
     }
 }
 
-LRESULT CreelmillDlg::OnShowLoading(WPARAM wParam, LPARAM)
+LRESULT CreelmillDlg::OnShowLoading(WPARAM wParam, LPARAM lParam)
 {
     ReleaseLoadingWindow();
     m_pLoadingDlg.reset(new CLoadingDlg(NULL));
     // Shown for an add (wParam 1): its Cancel gives up the probe under way.
     if (wParam != 0) m_pLoadingDlg->SetCancelFlag(&m_bSkipProbe);
-    m_pLoadingDlg->ShowLoading(CString());
+    // With lParam 1 (a drop during a job) the window stays usable: Stop and the job's progress
+    // must not wait for the probes.
+    m_pLoadingDlg->ShowLoading(CString(), lParam == 0);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 #include <afxtempl.h>
 #include <afxcoll.h>
+#include <afxmt.h>
 #include "app/mainwindow/ProfileButton.h"
 #include "app/mainwindow/CellTypeGrid.h"
 #include "app/encoder/EncoderProxyPool.h"
@@ -113,7 +114,14 @@ public:
     HICON m_hIcon;
     std::unique_ptr<CLoadingDlg> m_pLoadingDlg;
     std::unique_ptr<CDisableScreenSave> m_pDisableScreenSave; // released when the window is destroyed
+    // Changed on this window's thread only, which takes m_sourcesLock while it appends, deletes or
+    // moves records (the array moves its block as it grows); another thread reads the array only
+    // under that lock (SourceAt, CountCheckedSources, GetCheckedSourceIndex, JobCheckedSources).
+    // The records themselves stay where they are until their row is deleted.
     CTypedPtrArray<CPtrArray, struCSourceInfo*> m_sources;
+    CCriticalSection m_sourcesLock;
+    // The record of the row, NULL outside the array; read under the lock, for any thread.
+    struCSourceInfo* SourceAt(int nRow);
     int m_bAddBusy;
     int m_nSessionState;             // WM_WTSSESSION_CHANGE code: 7 locked, 8 unlocked
     CEncoderProxyPool m_encoderPool; // owned by this dialog; its destruction ends every encoder process
@@ -175,8 +183,6 @@ public:
     // rows, every estimate and Start see the same tick.
     void OnSourceTicked(long nRow, int bTicked);
     void ResetStatuses();
-    // Appends a grid row for the source at the end of the array (the row of WM_ADD_SOURCE_ROW).
-    void AppendSourceRow(int nRow, LPCTSTR lpszInfo);
     // Size estimates of the job start (with the current profile), in MB.
     double EstimateSourceSizeMB(struCSourceInfo* pSource);
     double EstimateOutputSizeMB();
@@ -226,9 +232,12 @@ public:
     CStringArray m_droppedFiles;      // paths of the last drop, in drop order
     CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
     volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
-    // Set by the busy window's Cancel: the probe under way is given up, the add goes on with the
-    // next file. The worker clears it once a probe has ended.
-    volatile LONG m_bSkipProbe = 0;
+    // Set to 1 by the busy window's Cancel: the probe under way is given up, the add goes on with
+    // the next file. The worker sets it to 0 as a probe starts and back to PROBE_NOT_RUNNING as it
+    // ends; the Cancel turns only a 0 into 1, so a Cancel between two probes gives up nothing (and
+    // never the next file's probe).
+    static constexpr LONG PROBE_NOT_RUNNING = -1;
+    volatile LONG m_bSkipProbe = PROBE_NOT_RUNNING;
     // The pool the running add worker probes through.
     CEncoderProxyPool* m_pAddPool = &m_encoderPool;
     // Set while an add worker may still append rows: moves and deletes wait for it. The worker
@@ -243,9 +252,12 @@ public:
     // Fills the client's record with the task of the row (in combine mode the first ticked row)
     // and sends it; called on the dispatcher thread with the pool's client lock held.
     void BuildEncodeTask(int nRow, EncoderProxyClient* pClient);
+    // These three read the array under its lock, from any thread.
     int CountCheckedSources();
     // The array index of the n-th (from 0) ticked source, -1 when there is none.
     int GetCheckedSourceIndex(int n);
+    // The records of the first nMax ticked sources (of the job's rows while a job runs), in list order.
+    std::vector<struCSourceInfo*> JobCheckedSources(int nMax);
     BOOL CheckFreeSpace();
     BOOL CheckDvdFolderContent(int nFlag);
     // Looks for (or deletes) the DVD-Video files of the folder (ending with a backslash).

@@ -368,6 +368,53 @@ TEST_F(SmallWindowFixture, ASmallWindowShownOverAnotherDisablesTheMainWindowAgai
     EXPECT_TRUE(::IsWindowEnabled(main));
 }
 
+// Before: a drop during a job disabled the main window until every file was probed, Stop with it.
+TEST_F(SmallWindowFixture, BusyWindowThatHoldsNoOwnersLeavesThemAsTheyAre)
+{
+    CLoadingDlg* busy = new CLoadingDlg(nullptr);
+    busy->ShowLoading(CString(), FALSE);
+    HWND window = busy->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    // Another window disables the main window meanwhile: the close does not enable it.
+    ::EnableWindow(owner.GetSafeHwnd(), FALSE);
+    busy->CloseLoading();
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    delete busy;
+
+    // Nor does deleting one still open.
+    busy = new CLoadingDlg(nullptr);
+    busy->ShowLoading(CString(), FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    delete busy;
+    EXPECT_FALSE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    ::EnableWindow(owner.GetSafeHwnd(), TRUE);
+}
+
+// Before: a Cancel while no probe ran set the flag all the same, and the next probe took it.
+TEST_F(SmallWindowFixture, BusyWindowCancelGivesUpOnlyAProbeUnderWay)
+{
+    struct Case
+    {
+        LONG before, after;
+    };
+    // 0: a probe runs; 1: it is already being given up; -1: none runs.
+    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{-1, -1}})
+    {
+        SCOPED_TRACE(c.before);
+        volatile LONG flag = c.before;
+        CLoadingDlg* busy = new CLoadingDlg(nullptr);
+        busy->SetCancelFlag(&flag);
+        busy->ShowLoading(CString());
+        ::SendMessageW(::GetDlgItem(busy->GetSafeHwnd(), IDCANCEL), BM_CLICK, 0, 0);
+        EXPECT_EQ(c.after, static_cast<LONG>(flag));
+        EXPECT_TRUE(::IsWindowVisible(busy->GetSafeHwnd()));
+        delete busy;
+    }
+}
+
 // The output-folder edits (constructed with caption string 26582) find it in the program.
 TEST(ProgramStrings, OutputFolderEditCaption)
 {

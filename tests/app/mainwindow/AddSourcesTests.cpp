@@ -3,6 +3,7 @@
 // that ignores a second one, the open-file dialog cancelled, output names kept apart on disk and
 // among the rows, and the two notice dialogs themselves.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -323,6 +324,157 @@ TEST_F(AddSourcesFixture, RowsMoveAndGoAsSoonAsTheBusyWindowHasGone)
     EXPECT_EQ(1, dlg->m_fileGrid.GetRowCount());
     hold.Release();
     EXPECT_TRUE(FinishAdd().empty());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+}
+
+namespace
+{
+
+// Watches the main window's WM_ADD_SOURCE_ROW: for each, the array's size as it arrives and once it
+// is handled, the handling thread, and the grid's rows then.
+struct RowArrivals
+{
+    struct Arrival
+    {
+        INT_PTR before, after;
+        long gridRows;
+        DWORD thread;
+    };
+    static RowArrivals* s_active;
+    HWND window;
+    CreelmillDlg* dlg;
+    WNDPROC original = nullptr;
+    std::vector<Arrival> arrivals;
+
+    RowArrivals(HWND hWnd, CreelmillDlg* pDlg) : window(hWnd), dlg(pDlg)
+    {
+        s_active = this;
+        original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RowArrivals::Proc)));
+    }
+    ~RowArrivals()
+    {
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        s_active = nullptr;
+    }
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        RowArrivals* self = s_active;
+        if (message != WM_ADD_SOURCE_ROW) return ::CallWindowProcW(self->original, hWnd, message, wParam, lParam);
+        Arrival arrival;
+        arrival.before = self->dlg->m_sources.GetSize();
+        const LRESULT result = ::CallWindowProcW(self->original, hWnd, message, wParam, lParam);
+        arrival.after = self->dlg->m_sources.GetSize();
+        arrival.gridRows = self->dlg->m_fileGrid.GetRowCount();
+        arrival.thread = ::GetCurrentThreadId();
+        self->arrivals.push_back(arrival);
+        return result;
+    }
+};
+RowArrivals* RowArrivals::s_active = nullptr;
+
+} // namespace
+
+// Before: the worker appended each record to the array itself, then announced its row; the job's
+// dispatcher read the array meanwhile, unguarded, while it grew and moved its block.
+TEST_F(AddSourcesFixture, DroppedRecordsEnterTheListOnTheWindowsThreadWhileAnotherThreadReadsIt)
+{
+    const std::wstring clip = encodertest::ClipAvi();
+    const int kFiles = 20;
+    const std::vector<std::wstring> paths(kFiles, clip);
+    RowArrivals rows(window, dlg);
+    // A reader on another thread, as the dispatcher reads the list: the ticked rows and their records.
+    std::atomic<bool> stop(false);
+    std::atomic<long> reads(0), faults(0);
+    std::thread reader(
+        [&]
+        {
+            while (!stop)
+            {
+                const int ticked = dlg->CountCheckedSources();
+                for (int i = 0; i < ticked; ++i)
+                {
+                    const struCSourceInfo* source = dlg->SourceAt(dlg->GetCheckedSourceIndex(i));
+                    if (source == nullptr || source->m_strSourcePath != clip.c_str()) ++faults;
+                }
+                for (const struCSourceInfo* source : dlg->JobCheckedSources(ENCODER_MAX_COMBINED_INPUTS))
+                    if (source->m_strSourcePath != clip.c_str()) ++faults;
+                ++reads;
+            }
+        });
+    ASSERT_TRUE(PostFileDrop(window, paths));
+    const std::vector<Notice> notices = FinishAdd();
+    stop = true;
+    reader.join();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(0, faults.load());
+    EXPECT_GT(reads.load(), 0);
+
+    ASSERT_EQ(static_cast<size_t>(kFiles), rows.arrivals.size());
+    for (int k = 0; k < kFiles; ++k)
+    {
+        SCOPED_TRACE(k);
+        // Not in the list until the window's thread takes its row, then in it before its grid row.
+        EXPECT_EQ(k, rows.arrivals[k].before);
+        EXPECT_EQ(k + 1, rows.arrivals[k].after);
+        EXPECT_EQ(k + 1, rows.arrivals[k].gridRows);
+        EXPECT_EQ(::GetCurrentThreadId(), rows.arrivals[k].thread);
+    }
+    // Named on that thread, each apart from the names before it.
+    ASSERT_EQ(kFiles, dlg->m_sources.GetSize());
+    EXPECT_EQ(Output(L"clip"), (LPCTSTR)dlg->m_sources[0]->m_strOutputPath);
+    for (int k = 1; k < kFiles; ++k)
+    {
+        SCOPED_TRACE(k);
+        const std::wstring name = L"clip_" + std::to_wstring(k - 1);
+        EXPECT_EQ(Output(name.c_str()), (LPCTSTR)dlg->m_sources[k]->m_strOutputPath);
+        EXPECT_EQ(name + L"." + (LPCTSTR)ext, Cell(CCellTypeGrid::COL_OUTPUT, k));
+    }
+}
+
+// Before: a Cancel pressed while no probe ran was kept, and the next file's probe was given up at
+// its start: that file was silently left out.
+TEST_F(AddSourcesFixture, ACancelWhileNoProbeRunsGivesUpNoFile)
+{
+    const std::wstring first = encodertest::ClipAvi();
+    const std::wstring second = encodertest::ClipMp4();
+    LogRecorder log;
+    // The worker waits for the pool before its encoder starts, so no probe runs until the test
+    // lets it go.
+    CCriticalSection& poolLock = dlg->m_encoderPool.GetClientLock();
+    ASSERT_TRUE(poolLock.Lock());
+    struct Unlock
+    {
+        CCriticalSection& lock;
+        bool held = true;
+        void Release()
+        {
+            if (held) lock.Unlock();
+            held = false;
+        }
+        ~Unlock() { Release(); }
+    } unlock{poolLock};
+    ASSERT_TRUE(PostFileDrop(window, {first, second}));
+    HWND cancel = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            if (dlg->m_pAddThread == nullptr || !dlg->m_pLoadingDlg) return false;
+            cancel = ::GetDlgItem(dlg->m_pLoadingDlg->GetSafeHwnd(), IDCANCEL);
+            return cancel != nullptr && ::IsWindowVisible(cancel);
+        }));
+    ::SendMessageW(cancel, BM_CLICK, 0, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return log.Contains(LOG_LEVEL_INFO, L"Cancel in the busy window while no probe runs: nothing given up\n");
+        }));
+    unlock.Release();
+
+    EXPECT_TRUE(FinishAdd().empty());
+    ASSERT_EQ(2, dlg->m_sources.GetSize());
+    EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_EQ(second, (LPCTSTR)dlg->m_sources[1]->m_strSourcePath);
+    EXPECT_FALSE(log.Contains(LOG_LEVEL_INFO, L"Probe of the current file cancelled in the busy window\n"));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
 }
 

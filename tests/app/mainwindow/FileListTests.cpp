@@ -102,7 +102,7 @@ struct MainWindowUiFixture : ::testing::Test
 
     HWND Control(int id) const { return ::GetDlgItem(window, id); }
 
-    // A source appended to the array and announced with WM_ADD_SOURCE_ROW, as the add worker does.
+    // A source handed to the window with WM_ADD_SOURCE_ROW, as the add worker does.
     struCSourceInfo* AddSource(const wchar_t* name, int tracks, double duration = 60.0, double selected = 60.0)
     {
         struCSourceInfo* source = new struCSourceInfo;
@@ -122,12 +122,17 @@ struct MainWindowUiFixture : ::testing::Test
             wcscpy(stream.szLanguage, i == 0 ? L"English" : L"German");
         }
         source->m_strStatus = L"Ready";
-        const int row = static_cast<int>(dlg->m_sources.Add(source));
+        const CString output = source->m_strOutputPath;
         struCRowText* text = new struCRowText{};
         wcscpy(text->szInput, GetFileNameFromPath(source->m_strSourcePath));
         wcsncpy(text->szInfo, dlg->FormatSourceInfo(source), 199);
-        wcscpy(text->szOutput, GetFileNameFromPath(source->m_strOutputPath));
-        ::SendMessageW(window, WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), row);
+        // The window names the output in its output folder; the test's own name stands afterwards.
+        wchar_t folder[APP_SETTING_TEXT_CHARS];
+        wcscpy(folder, g_appSetting.m_szOutputFolder);
+        wcscpy(g_appSetting.m_szOutputFolder, L"C:\\out\\");
+        ::SendMessageW(window, WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), reinterpret_cast<LPARAM>(source));
+        wcscpy(g_appSetting.m_szOutputFolder, folder);
+        source->m_strOutputPath = output;
         return source;
     }
 

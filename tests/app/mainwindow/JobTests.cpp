@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "app/dialogs/LoadingDlg.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "app/job/OutputSizeEstimate.h"
@@ -21,6 +22,7 @@
 #include "companions/burner/BurnTestFixture.h"
 #include "companions/burner/VirtualWriters.h"
 #include "companions/encoder/ToolProcess.h"
+#include "support/FileDrop.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
@@ -1099,6 +1101,98 @@ TEST_F(RunFixture, ARowWhoseEncoderHadNotReportedTheStopIsStoppedWhenTheJobEnds)
     EXPECT_EQ(1u, CountLines(*log, L"had not reported its stop, row 0 marked stopped")) << Joined(*log);
     EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
+namespace
+{
+
+// Notes, as each WM_DROPFILES of the main window has been handled, whether a job ran, whether the
+// busy window showed, and whether the window and its Start (Stop) button could still be used.
+struct DropHandled
+{
+    static DropHandled* s_active;
+    CreelmillDlg* dlg;
+    WNDPROC original = nullptr;
+    int drops = 0;
+    bool jobRunning = false, busyShown = false, windowEnabled = false, stopEnabled = false;
+
+    explicit DropHandled(CreelmillDlg* pDlg) : dlg(pDlg)
+    {
+        s_active = this;
+        original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(dlg->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DropHandled::Proc)));
+    }
+    ~DropHandled()
+    {
+        ::SetWindowLongPtrW(dlg->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        s_active = nullptr;
+    }
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        DropHandled* self = s_active;
+        const LRESULT result = ::CallWindowProcW(self->original, hWnd, message, wParam, lParam);
+        if (message == WM_DROPFILES)
+        {
+            ++self->drops;
+            self->jobRunning = self->dlg->IsJobRunning();
+            self->busyShown = self->dlg->m_pLoadingDlg && ::IsWindowVisible(self->dlg->m_pLoadingDlg->GetSafeHwnd());
+            self->windowEnabled = ::IsWindowEnabled(hWnd) != FALSE;
+            self->stopEnabled = ::IsWindowEnabled(::GetDlgItem(hWnd, IDC_START)) != FALSE;
+        }
+        return result;
+    }
+};
+DropHandled* DropHandled::s_active = nullptr;
+
+} // namespace
+
+// Before: the drop's busy window disabled the main window, Stop with it, until every dropped file
+// was probed; and the add worker appended the dropped records to the list while the dispatcher
+// read it.
+TEST_F(RunFixture, ManyFilesDroppedDuringAJobOfThreeProcessesBecomeRowsAndLeaveStopWithinReach)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 3;
+    const std::wstring clips[] = {encodertest::ClipAvi(),  encodertest::ShortClip(), encodertest::ClipMp4(),
+                                  encodertest::ClipAvi(),  encodertest::ShortClip(), encodertest::ClipMp4(),
+                                  encodertest::ShortClip()};
+    const int jobRows = 7;
+    for (int i = 0; i < jobRows; ++i) AddProbedSource(clips[i], L"job" + std::to_wstring(i) + L".mp4");
+    const std::wstring dropped = encodertest::MediaFolder() + L"dropped during a job.avi";
+    ASSERT_TRUE(::CopyFileW(encodertest::ClipAvi().c_str(), dropped.c_str(), FALSE));
+    const int droppedRows = 24;
+
+    DropHandled hook(dlg);
+    dlg->m_nSessionState = 7;
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    // Posted before this thread has handled any report of the job, so handled while it runs.
+    ASSERT_TRUE(PostFileDrop(window, std::vector<std::wstring>(droppedRows, dropped)));
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled() && !dlg->m_bAddBusy; }, 170000))
+        << Joined(*log);
+
+    ASSERT_EQ(1, hook.drops);
+    EXPECT_TRUE(hook.jobRunning);
+    EXPECT_TRUE(hook.busyShown);
+    EXPECT_TRUE(hook.windowEnabled) << "the busy window disabled the main window";
+    EXPECT_TRUE(hook.stopEnabled);
+
+    ASSERT_EQ(jobRows + droppedRows, dlg->m_sources.GetSize());
+    EXPECT_EQ(jobRows + droppedRows, dlg->m_fileGrid.GetRowCount());
+    for (int i = 0; i < jobRows + droppedRows; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i < jobRows ? L"Completed" : L"Ready", Status(i));
+        EXPECT_EQ(i < jobRows ? clips[i] : dropped, std::wstring(dlg->m_sources[i]->m_strSourcePath));
+    }
+    EXPECT_EQ(static_cast<size_t>(droppedRows), CountLines(*log, L"Add File:" + dropped + L" Successful"));
+    EXPECT_EQ(static_cast<size_t>(jobRows), CountLines(*log, L", complete convert"));
+    EXPECT_EQ(0u, CountLines(*log, L"Begin convert file:" + dropped));
+    EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    ASSERT_TRUE(dlg->m_pAddThread != nullptr);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(dlg->m_pAddThread->m_hThread, 15000));
+    ::DeleteFileW(dropped.c_str());
 }
 
 TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)

@@ -103,7 +103,6 @@ struct PreviewFixture : ::testing::Test
     {
         struCSourceInfo* source = new struCSourceInfo;
         source->m_strSourcePath = clip.path.c_str();
-        source->m_strOutputPath = (MediaFolder() + L"out.mp4").c_str();
         source->m_dDuration = clip.durationMs / 1000.0;
         source->m_dSelectedLength = source->m_dDuration;
         source->m_bHasVideo = hasVideo;
@@ -111,11 +110,9 @@ struct PreviewFixture : ::testing::Test
         strcpy(source->m_szVideoCodec, "mpeg4");
         source->m_detail.nDurationMs = clip.durationMs;
         source->m_strStatus = L"Ready";
-        const int row = static_cast<int>(dlg->m_sources.Add(source));
         struCRowText* text = new struCRowText{};
         wcscpy(text->szInput, GetFileNameFromPath(source->m_strSourcePath));
-        wcscpy(text->szOutput, L"out.mp4");
-        ::SendMessageW(window, WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), row);
+        ::SendMessageW(window, WM_ADD_SOURCE_ROW, reinterpret_cast<WPARAM>(text), reinterpret_cast<LPARAM>(source));
         return source;
     }
     void SelectRow(long row) { dlg->m_fileGrid.GotoRow(row); }
