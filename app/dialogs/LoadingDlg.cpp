@@ -115,6 +115,14 @@ void CLoadingDlg::ShowLoading(CString strText, BOOL bHoldOwners)
     UpdateWindow();
 }
 
+BOOL CLoadingDlg::HoldOwners()
+{
+    if (m_bHoldOwners || m_hWnd == NULL) return FALSE;
+    m_bHoldOwners = TRUE;
+    DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
+    return TRUE;
+}
+
 void CLoadingDlg::CloseLoading()
 {
     // What the window never disabled is not enabled here: another window may hold it disabled.

@@ -19,6 +19,10 @@ public:
     // With bHoldOwners FALSE the owner and the main window stay enabled (and the close leaves them
     // as they are): a drop during a job leaves Stop and the rows within reach.
     void ShowLoading(CString strText, BOOL bHoldOwners = TRUE);
+    // Takes the hold that a window shown with bHoldOwners FALSE left untaken: a drop's probes that
+    // outlast the job they came during then hold the main window as any add does. FALSE when the
+    // window held them already, or is gone.
+    BOOL HoldOwners();
     // Re-enables and shows the owner and the main window (when the window disabled them), then
     // destroys the window.
     void CloseLoading();

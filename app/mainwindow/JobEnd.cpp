@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <algorithm>
 #include "app/dialogs/BurnDVDMovieDlg.h"
+#include "app/dialogs/LoadingDlg.h"
 #include "app/job/EncodeGeometry.h"
 #include "app/job/JobFailure.h"
 #include "app/job/TaskFiles.h"
@@ -235,6 +236,10 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     g_appSetting.m_bStopRequested = 0;
     m_nJobRowCount = -1;
     m_unendedJobRows.clear();
+    // A drop made during the job left the window usable while it probes; from here on it is an add
+    // like any other, which the window waits for (no Start while its rows are still coming).
+    if (m_pLoadingDlg != NULL && m_pLoadingDlg->HoldOwners())
+        LogPrintf(LOG_LEVEL_INFO, _T("The files dropped during the job are still being added: the window waits\n"));
     return 0;
 }
 

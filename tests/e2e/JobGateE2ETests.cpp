@@ -186,3 +186,48 @@ TEST_F(JobGateFixture, ADropWhoseProbeOutlastsTheConversionsLeavesTheWindowDisab
 {
     DropThenPressStartStop(true);
 }
+
+// A drop made during a job leaves the window usable while the job runs (Stop stays within reach);
+// once the job has ended, its probes still running are an add like any other: the window waits
+// for them. Before: the window took input at the job's end while the drop's rows were still
+// coming, and a Start then replaced the drop's busy window with its own.
+TEST_F(JobGateFixture, ADropWhoseProbeOutlastsTheJobHoldsTheWindowUntilItsRowIsAdded)
+{
+    const std::vector<std::wstring> clips = MakeClips(L"gatemp4", 1, 2, L"160x120");
+    const std::wstring late = MakeClips(L"gatelate", 1, 2, L"160x120")[0];
+    app.WriteSettings(kMp4ProfileId, 1, {L"Burn To DVD=0"});
+    ASSERT_TRUE(HoldProbes(L"gatelate"));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    app.PressStart(main);
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Begin convert file:") == 1; }, kJobTimeoutMs)) << LogText();
+    ASSERT_TRUE(PostFileDropToProcess(main, {late}));
+    ASSERT_TRUE(PumpUntil([&] { return ProbeHeld(); }, kJobTimeoutMs)) << LogText();
+    // While the job runs, the drop's probe leaves the window (and its Stop) usable.
+    EXPECT_TRUE(BusyWindowShown());
+    EXPECT_TRUE(::IsWindowEnabled(main));
+
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    // The job is over and the probe still runs: the window waits for it, its busy window shows.
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("still being added: the window waits") == 1; })) << LogText();
+    EXPECT_FALSE(::IsWindowEnabled(main));
+    EXPECT_TRUE(BusyWindowShown());
+    EXPECT_EQ(0u, app.CountLogLines("Add File:" + WideToUtf8(late) + " Successful")) << LogText();
+
+    ASSERT_TRUE(OpenProbeGate());
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return app.CountLogLines("Add File:" + WideToUtf8(late) + " Successful") == 1 && !BusyWindowShown() &&
+                   ::IsWindowEnabled(main) != FALSE;
+        },
+        kJobTimeoutMs))
+        << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Start Convert Process")) << LogText();
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
