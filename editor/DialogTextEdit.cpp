@@ -167,7 +167,10 @@ void CDialogTextEdit::ApplyLanguage()
     SetDlgItemText(IDOK, GetLangString(4000, _T("OK")));
     SetDlgItemText(IDCANCEL, GetLangString(4002, _T("Cancel")));
     SetDlgItemText(IDC_TEXT_PREVIEW_GROUP, GetLangSectionString(kSection, 11050, _T("Preview:")));
-    SetDlgItemText(IDC_TEXT_FONT_GROUP, GetLangSectionString(kSection, 11051, _T("Font & Effect:")));
+    // A group box takes "&" for a mnemonic mark; this text means the character itself.
+    CString fontGroup = GetLangSectionString(kSection, 11051, _T("Font & Effect:"));
+    fontGroup.Replace(_T("&"), _T("&&"));
+    SetDlgItemText(IDC_TEXT_FONT_GROUP, fontGroup);
     SetDlgItemText(IDC_TEXT_FACE_LABEL, GetLangSectionString(kSection, 11052, _T("Font:")));
     SetDlgItemText(IDC_TEXT_STYLE_LABEL, GetLangSectionString(kSection, 11053, _T("Style:")));
     SetDlgItemText(IDC_TEXT_SIZE_LABEL, GetLangSectionString(kSection, 11058, _T("Size:")));

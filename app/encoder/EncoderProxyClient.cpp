@@ -2,9 +2,11 @@
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
+#include "protocol/ProbeBound.h"
 
 DWORD EncoderProxyClient::s_nStartupTimeoutMs = 30000;
-DWORD EncoderProxyClient::s_nRequestTimeoutMs = 120000;
+// The encoder answers or gives a probe up within the shared bound; the wait covers it.
+DWORD EncoderProxyClient::s_nRequestTimeoutMs = (PROBE_BOUND_SECONDS + PROBE_ANSWER_MARGIN_SECONDS) * 1000;
 
 namespace
 {
@@ -245,14 +247,44 @@ BOOL EncoderProxyClient::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecon
     SetRecordText(m_record.checkMedia.szOutputFolder, g_appSetting.m_szOutputFolder);
     SetRecordText(m_record.checkMedia.szSecondPath, lpszSecondPath);
     m_nLastOutcome = REQUEST_FAILED;
+    {
+        CSingleLock lock(&m_probeLock, TRUE);
+        m_strGivenUpLines.Empty();
+        m_strProbeGivenUp.Empty();
+    }
     if (!SendCommand(FALSE))
     {
         LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the probe of %s\n"), m_nEncoderId, lpszMediaPath);
         return FALSE;
     }
-    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"), pStop)) return FALSE;
+    if (!WaitForRequest(m_hCheckMediaComplete, m_bMediaInfoArrived, _T("a probe"), pStop))
+    {
+        // The process logs why it gives a probe up before it signals its error.
+        if (m_nLastOutcome == REQUEST_FAILED)
+        {
+            CSingleLock lock(&m_probeLock, TRUE);
+            const std::wstring file = lpszMediaPath != NULL ? lpszMediaPath : L"";
+            int start = 0;
+            while (start < m_strGivenUpLines.GetLength() && m_strProbeGivenUp.IsEmpty())
+            {
+                int end = m_strGivenUpLines.Find(_T('\n'), start);
+                if (end < 0) end = m_strGivenUpLines.GetLength();
+                const std::wstring line = (LPCTSTR)m_strGivenUpLines.Mid(start, end - start);
+                m_strProbeGivenUp = ProbeGivenUpReason(line, file).c_str();
+                start = end + 1;
+            }
+            if (!m_strProbeGivenUp.IsEmpty()) m_nLastOutcome = REQUEST_UNFINISHED;
+        }
+        return FALSE;
+    }
     if (ppInfo) *ppInfo = &m_record.mediaInfo.info;
     return TRUE;
+}
+
+CString EncoderProxyClient::GetProbeGivenUpReason() const
+{
+    CSingleLock lock(&m_probeLock, TRUE);
+    return m_strProbeGivenUp;
 }
 
 BOOL EncoderProxyClient::GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds)
@@ -374,6 +406,11 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             std::unique_ptr<struCProxyRecord> pCopy(new struCProxyRecord(*pRecord));
             TerminateReplyTexts(*pCopy);
             LogPrintf(LOG_LEVEL_ENCODER, _T("%s"), pCopy->logText.szText);
+            if (wcsncmp(pCopy->logText.szText, PROBE_GIVEN_UP_LEAD, wcslen(PROBE_GIVEN_UP_LEAD)) == 0)
+            {
+                CSingleLock lock(&pClient->m_probeLock, TRUE);
+                pClient->m_strGivenUpLines += pCopy->logText.szText;
+            }
             if (IsFailureLine(pCopy->logText.szText))
             {
                 pClient->m_strFailureText += pCopy->logText.szText;

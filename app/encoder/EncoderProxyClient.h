@@ -4,6 +4,7 @@
 // the window that owns it. Created only by CEncoderProxyPool::AddEncoderProxy and deleted only by
 // the pool.
 #include <afxwin.h>
+#include <afxmt.h>
 #include <memory>
 #include <atomic>
 #include "protocol/EncoderProxyProtocol.h"
@@ -54,6 +55,9 @@ public:
     // What the process said about a failure (its relayed log lines that tell why), newest last.
     const CString& GetFailureText() const { return m_strFailureText; }
     int GetLastOutcome() const { return m_nLastOutcome; }
+    // Why the process gave the last probe up (its own words); empty unless it did. A probe it gave
+    // up ends REQUEST_UNFINISHED, as one the program's wait gave up.
+    CString GetProbeGivenUpReason() const;
     // Whether the process has reported the end of a conversion it was told to stop.
     bool IsStopConfirmed() const { return m_bStopConfirmed; }
 
@@ -115,6 +119,11 @@ private:
     int m_nStartResult;
     std::atomic<ULONGLONG> m_tLastReport;
     CString m_strFailureText; // user-interface thread only
+    // The process's given-up lines since the last probe was sent (written by the reply handler,
+    // read by the probing thread), and the reason taken from them for the last probe.
+    mutable CCriticalSection m_probeLock;
+    CString m_strGivenUpLines;
+    CString m_strProbeGivenUp;
     // The owning pool's closing flag (set by the pool when it adds the client).
     const volatile LONG* m_pPoolClosing;
     std::atomic<int> m_nLastOutcome;

@@ -455,10 +455,12 @@ BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecond
                                        const volatile LONG* pStop)
 {
     m_nLastProbeOutcome = EncoderProxyClient::REQUEST_FAILED;
+    m_strLastProbeGivenUp.Empty();
     EncoderProxyClient* pClient = FirstClientInUse();
     if (!pClient) return FALSE;
     BOOL bDone = pClient->CheckMediaFile(lpszMediaPath, lpszSecondPath, ppInfo, pStop);
     m_nLastProbeOutcome = pClient->GetLastOutcome();
+    m_strLastProbeGivenUp = pClient->GetProbeGivenUpReason();
     ReleaseClient(pClient);
     if (!bDone)
     {
@@ -469,6 +471,8 @@ BOOL CEncoderProxyPool::CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecond
     }
     return TRUE;
 }
+
+CString CEncoderProxyPool::GetLastProbeGivenUpReason() const { return m_strLastProbeGivenUp; }
 
 void CEncoderProxyPool::Shutdown()
 {

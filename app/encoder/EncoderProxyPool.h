@@ -80,6 +80,8 @@ public:
     BOOL CheckMediaFile(LPCTSTR lpszMediaPath, LPCTSTR lpszSecondPath, struCMediaInfo** ppInfo,
                         const volatile LONG* pStop = NULL);
     int GetLastProbeOutcome() const { return m_nLastProbeOutcome; }
+    // Why the encoder gave the last probe up, in its words (empty unless it did).
+    CString GetLastProbeGivenUpReason() const;
     BOOL GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds);
     void StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath, HWND hRenderWnd, LPCTSTR lpszSnapshotFolder,
                               int nPlayerParam, int nFileFormat, const char* pszVideoCodec, int nAudioTrackId);
@@ -158,5 +160,6 @@ private:
     int m_nRemovals; // how often every process was removed, under the lock
     volatile LONG m_bClosing;
     std::atomic<int> m_nLastProbeOutcome;
+    CString m_strLastProbeGivenUp; // the probing thread's
     CCriticalSection m_lock;
 };

@@ -53,18 +53,25 @@ void ShowCannotOpenNotice(CWnd* pOwner, const CString& strPath, const CString& s
     SkinlessMessageBox(pOwner, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
-// A probe that gave no answer within the request bound: the file is named, and why it was not
-// added (reading it never ended), rather than a decoder being blamed.
-void ShowProbeUnfinishedNotice(CWnd* pOwner, const CString& strPath)
+// A probe that gave no answer within the request bound, or that the encoder gave up within its
+// own (`strReason`, its words): the file is named, and why it was not added, rather than a decoder
+// being blamed.
+void ShowProbeUnfinishedNotice(CWnd* pOwner, const CString& strPath, const CString& strReason)
 {
     CString text;
-    text.Format(_T("%s %u %s\n%s\n%s"),
-                (LPCTSTR)GetLangString(4720, _T("The probe of this file did not finish within")),
-                static_cast<unsigned>(EncoderProxyClient::s_nRequestTimeoutMs / 1000),
-                (LPCTSTR)GetLangString(4721, _T("seconds:")), (LPCTSTR)strPath,
-                (LPCTSTR)GetLangString(4722, _T("It was not added. Reading it never ended: it may be a pipe or a ")
-                                             _T("device, or lie on a drive that does not answer. Please check the ")
-                                             _T("file, or copy it to a local folder, and add it again.")));
+    if (strReason.IsEmpty())
+        text.Format(_T("%s %u %s\n%s\n%s"),
+                    (LPCTSTR)GetLangString(4720, _T("The probe of this file did not finish within")),
+                    static_cast<unsigned>(EncoderProxyClient::s_nRequestTimeoutMs / 1000),
+                    (LPCTSTR)GetLangString(4721, _T("seconds:")), (LPCTSTR)strPath,
+                    (LPCTSTR)GetLangString(4722, _T("It was not added. Reading it never ended: it may be a pipe or a ")
+                                                 _T("device, or lie on a drive that does not answer. Please check the ")
+                                                 _T("file, or copy it to a local folder, and add it again.")));
+    else
+        text.Format(_T("%s\n%s\n%s %s.\n%s"), (LPCTSTR)GetLangString(4742, _T("The probe of this file was given up:")),
+                    (LPCTSTR)strPath, (LPCTSTR)GetLangString(4743, _T("The encoder says:")), (LPCTSTR)strReason,
+                    (LPCTSTR)GetLangString(4744, _T("It was not added. Please check the file, or copy it to a local ")
+                                                 _T("folder, and add it again.")));
     SkinlessMessageBox(pOwner, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
@@ -332,7 +339,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
             m_pAddPool->AddEncoderProxy(&m_bAddStopping);
             return FALSE;
         }
-        if (bShowNotices) ShowProbeUnfinishedNotice(this, strPath);
+        if (bShowNotices) ShowProbeUnfinishedNotice(this, strPath, m_pAddPool->GetLastProbeGivenUpReason());
         return FALSE;
     }
     // The reply lives in the client's record: keep a copy before anything else uses the client.
@@ -522,8 +529,9 @@ LRESULT CreelmillDlg::OnOutputFolderChanged(WPARAM, LPARAM)
 {
     CString folder;
     m_outputFolderEdit.GetWindowText(folder);
-    lstrcpynW(g_appSetting.m_szOutputFolder, folder, APP_SETTING_TEXT_CHARS);
-    lstrcpynW(g_appSetting.m_szDvdFolder, DvdFolderFor(g_appSetting.m_szOutputFolder), APP_SETTING_TEXT_CHARS);
+    // The settings keep a folder longer than their field whole, as the field shows it.
+    g_appSetting.SetOutputFolder(folder);
+    g_appSetting.SetDvdFolder(DvdFolderFor(folder));
     RecomputeOutputNames();
     return 0;
 }

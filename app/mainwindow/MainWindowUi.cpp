@@ -4,8 +4,10 @@
 #include "app/mainwindow/ReelmillDlg.h"
 #include <shellapi.h>
 #include "app/dialogs/MainWindowDialogs.h"
+#include "app/dialogs/SourceFileDialog.h"
 #include "app/services/StartupTrace.h"
 #include "app/job/SourceInfo.h"
+#include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
 #include "core/Log.h"
@@ -20,6 +22,20 @@ namespace
 const COLORREF kBlueKey = RGB(0, 0, 255);
 const COLORREF kMagentaKey = RGB(255, 0, 255);
 const int kDvdProfileId = 10;
+
+// The refusal to open an output folder that the program's paths cannot carry: the folder whole,
+// its length and the most there may be, as Start names it.
+CString OutputFolderTooLongNotice(const CString& strFolder)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n%s %d, %s %d."),
+                (LPCTSTR)GetLangString(4740, _T("The output folder cannot be opened: its path is too long:")),
+                (LPCTSTR)PathForMessageBox(strFolder),
+                (LPCTSTR)GetLangString(4741, _T("Please choose a shorter output folder in the settings. Characters ")
+                                             _T("in the path:")),
+                strFolder.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), RECORD_PATH_MAX_CHARS);
+    return text;
+}
 
 enum Look
 {
@@ -183,7 +199,10 @@ void CreelmillDlg::SetupBackgrounds()
     m_quickSettingCombo.SendMessage(CB_SETDROPPEDWIDTH, 290, 0);
     FillQuickSettingCombo();
 
-    m_outputFolderEdit.SetWindowText(g_appSetting.m_szOutputFolder);
+    // The field is read-only: its "..." button is the one way to choose a folder here. A folder
+    // longer than the settings' field shows whole.
+    m_outputFolderEdit.SetButtonOnReadOnly(TRUE);
+    m_outputFolderEdit.SetWindowText(g_appSetting.OutputFolder());
 
     m_previewWnd.ModifyStyle(0, WS_CLIPCHILDREN);
     m_emptyListWnd.ModifyStyle(0, WS_CLIPCHILDREN);
@@ -452,7 +471,18 @@ void CreelmillDlg::OnHomePage()
 
 void CreelmillDlg::OnOpenOutputFolder()
 {
-    const CString folder = g_appSetting.m_szOutputFolder;
+    // A folder too long for the program's paths is refused as Start refuses it, whole: creating
+    // it would make the folder its cut text names instead.
+    CString folder = g_appSetting.OutputFolder();
+    CString named = folder;
+    if (named.IsEmpty() || named[named.GetLength() - 1] != _T('\\')) named += _T('\\');
+    if (!FirstPathOverRecordLimit({named}).IsEmpty())
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Path too long (%d characters, at most %d): %s, output folder not opened\n"),
+                  named.GetLength(), RECORD_PATH_MAX_CHARS, (LPCTSTR)named);
+        SkinlessAfxMessageBox(OutputFolderTooLongNotice(named), MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (GetPathKind(folder) != 2) CreateFolderPath(folder);
     ::ShellExecuteW(NULL, GetLangString(4008, _T("open")), folder, NULL, NULL, SW_SHOWNORMAL);
 }
@@ -460,13 +490,13 @@ void CreelmillDlg::OnOpenOutputFolder()
 void CreelmillDlg::OnGeneralSettings()
 {
     if (!GetMainWindowDialogs().showGeneralSettings) return;
-    const CString before = g_appSetting.m_szOutputFolder;
+    const CString before = g_appSetting.OutputFolder();
     GetMainWindowDialogs().showGeneralSettings();
     // A new output folder saved there is shown here and taken as the folder field takes one: the
     // DVD folder and the rows' output names follow it now, not at the next start.
-    if (before != g_appSetting.m_szOutputFolder && m_outputFolderEdit.GetSafeHwnd() != NULL)
+    if (before != g_appSetting.OutputFolder() && m_outputFolderEdit.GetSafeHwnd() != NULL)
     {
-        m_outputFolderEdit.SetWindowText(g_appSetting.m_szOutputFolder);
+        m_outputFolderEdit.SetWindowText(g_appSetting.OutputFolder());
         OnOutputFolderChanged(0, 0);
         RefreshSourceRow();
     }

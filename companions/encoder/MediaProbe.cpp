@@ -304,6 +304,7 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
         process->Kill();
         process->WaitFor(5000);
         error = L"probe did not finish";
+        result.readingUnfinished = cancel == nullptr || *cancel == 0;
         return false;
     }
     int code = process->ExitCode();
@@ -325,8 +326,11 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     if (result.duration <= 0 || SaysLengthEstimated(output))
     {
         const ULONGLONG spent = GetTickCount64() - started;
-        if (spent < timeoutMs)
-            CountStreamLengths(settings, file, result, cancel, static_cast<unsigned long>(timeoutMs - spent));
+        bool outOfTime = spent >= timeoutMs;
+        if (!outOfTime)
+            CountStreamLengths(settings, file, result, cancel, static_cast<unsigned long>(timeoutMs - spent),
+                               &outOfTime);
+        result.countUnfinished = outOfTime;
     }
     return true;
 }
@@ -398,7 +402,7 @@ std::vector<std::pair<int, PacketSpan>> ParsePacketSpans(const std::string& text
 }
 
 bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file, ProbeResult& result,
-                        const volatile LONG* cancel, unsigned long timeoutMs)
+                        const volatile LONG* cancel, unsigned long timeoutMs, bool* pOutOfTime)
 {
     std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
     const std::vector<std::wstring> args = {L"-v",
@@ -413,6 +417,7 @@ bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file,
     {
         process->Kill();
         process->WaitFor(5000);
+        if (pOutOfTime != nullptr) *pOutOfTime = cancel == nullptr || *cancel == 0;
         return false;
     }
     if (process->ExitCode() != 0) return false;

@@ -29,6 +29,11 @@ struct ProbeResult
     // The lengths were counted from the packets: the container stated none, or only an estimate
     // from the bitrate of its first frames (an MP3 of variable bitrate without a length header).
     bool durationCounted = false;
+    // The lengths were to be counted, but the count did not end within the probe's time: those
+    // stated (an estimate, or none) stay.
+    bool countUnfinished = false;
+    // The tool's first reading of the file did not end within the probe's time (ProbeMedia failed).
+    bool readingUnfinished = false;
     int probeScore = 0;
     std::vector<ProbeStream> streams;
 
@@ -57,9 +62,10 @@ struct PacketSpan
 std::vector<std::pair<int, PacketSpan>> ParsePacketSpans(const std::string& text);
 // Counts the lengths of `file`'s streams from their packets into `result` (each stream's start
 // and length, the file's length from the earliest start to the latest end). False when the tool
-// failed, did not end within `timeoutMs` or listed no packet; `result` is then unchanged.
+// failed, did not end within `timeoutMs` (then `*pOutOfTime` is set, when given) or listed no
+// packet; `result` is then unchanged.
 bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file, ProbeResult& result,
-                        const volatile LONG* cancel, unsigned long timeoutMs);
+                        const volatile LONG* cancel, unsigned long timeoutMs, bool* pOutOfTime = nullptr);
 
 // How long a probe may take by default (a file whose reading never ends, such as a pipe, is given
 // up then).
@@ -68,7 +74,8 @@ const unsigned long kProbeTimeoutMs = 60000;
 // Runs ffprobe on `file`. Returns false only when the tool itself could not be run or did not end
 // within `timeoutMs` (then `error` says why); an unreadable file gives true with result.readable
 // false. Where the container states no length, or only an estimate, the lengths are counted from
-// the packets within the same time; when that fails the stated values stay.
+// the packets within the same time; when that fails the stated values stay (and
+// result.countUnfinished tells a count that ran out of time).
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
                 const volatile LONG* cancel = nullptr, unsigned long timeoutMs = kProbeTimeoutMs);
 

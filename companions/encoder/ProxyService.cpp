@@ -4,6 +4,7 @@
 #include "companions/encoder/MediaProbe.h"
 #include "companions/encoder/PreviewPlayer.h"
 #include "companions/encoder/ToolProcess.h"
+#include "protocol/ProbeBound.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,8 +18,6 @@ const UINT kReplyTimeoutMs = 30000;
 // A process that the system never attaches to (it never found the window) ends by itself.
 const UINT_PTR kAttachTimer = 1;
 const UINT kAttachBoundMs = 120000;
-// Longer than the program waits for a probe's answer.
-const DWORD kForgottenProbeMs = 600000;
 
 std::wstring EventName(const wchar_t* base, int id)
 {
@@ -244,10 +243,29 @@ void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
     const ULONGLONG start = GetTickCount64();
     ProbeResult probe;
     std::wstring error;
-    // The program bounds its wait for the answer itself (and then ends this process, and so the
-    // probe): a probe that never ends is named by the program as one that did not finish, never
-    // as an error of this process. This bound only keeps a forgotten probe from running forever.
-    if (!ProbeMedia(m_settings, file, probe, error, nullptr, kForgottenProbeMs))
+    // The probe ends within the bound the program's wait covers: answered, or given up with the
+    // reason the program shows.
+    const unsigned bound = m_settings.probeSeconds;
+    const bool probed = ProbeMedia(m_settings, file, probe, error, nullptr, bound * 1000UL);
+    if (probe.readingUnfinished || (probed && probe.countUnfinished))
+    {
+        wchar_t reason[512];
+        if (probe.readingUnfinished)
+            _snwprintf(reason, 511,
+                       L"reading it did not end within %u seconds: it may be a pipe or a device, or lie on a "
+                       L"drive that does not answer",
+                       bound);
+        else
+            _snwprintf(reason, 511,
+                       L"its length could not be counted within %u seconds: the file states no length, or only "
+                       L"an estimate, and reading all of it took longer",
+                       bound);
+        reason[511] = 0;
+        Log(PROBE_GIVEN_UP_FORMAT, file.c_str(), reason);
+        SetErrorEvent();
+        return;
+    }
+    if (!probed)
     {
         Log(L"EncoderProxy: probe of %s failed: %s\n", file.c_str(), error.c_str());
         SetErrorEvent();

@@ -1,5 +1,6 @@
 #include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
+#include "protocol/ProbeBound.h"
 
 #include <windows.h>
 
@@ -34,5 +35,8 @@ ProxySettings LoadProxySettings(const std::wstring& iniPath)
     long long split = value[0] ? _wtoi64(value) : 0;
     settings.vobSplitBytes = split > 0 ? (split / 2048) * 2048 : kDefaultVobSplitBytes;
     if (settings.vobSplitBytes <= 0) settings.vobSplitBytes = 2048;
+    const UINT probeSeconds = GetPrivateProfileIntW(L"Limits", L"ProbeSeconds", PROBE_BOUND_SECONDS, iniPath.c_str());
+    settings.probeSeconds =
+        probeSeconds >= 1 && probeSeconds <= PROBE_BOUND_SECONDS ? probeSeconds : PROBE_BOUND_SECONDS;
     return settings;
 }

@@ -9,6 +9,9 @@ struct ProxySettings
     // [Limits] VobSplitBytes: size at which a DVD stream continues in ".part1"/".part2" files
     // (just under 4 GiB, the most a FAT volume can hold in one file, by default).
     long long vobSplitBytes = 0;
+    // [Limits] ProbeSeconds: how long a probe may take, its length count included. Shorter than the
+    // shared bound only (tests shorten it): the program's wait covers no longer one.
+    unsigned probeSeconds = 0;
 };
 
 // The folder of this executable, with a trailing backslash.

@@ -9,6 +9,7 @@
 #include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -54,55 +55,6 @@ int MostAtOnce(const std::vector<LogLine>& log)
     return most;
 }
 
-// Puts a gate in front of the program folder's ffmpeg: a conversion into "out" whose output name
-// starts with `stem` waits at its start until `count` such conversions have started, or at most 60 s. Two
-// conversions the program runs at once therefore overlap however fast the machine converts or
-// starts processes, while a program that ran them one after the other lets each through only at
-// the bound, one at a time.
-bool GateConversions(ConvertingProgram& app, const std::wstring& stem, int count)
-{
-    const std::wstring gate = app.folder.File(L"gate\\");
-    if (!::CreateDirectoryW(gate.c_str(), nullptr)) return false;
-    const std::string gateLinux = WideToUtf8(encodertest::LinuxPath(gate));
-    // The output folder's own name and the stem: the encoder may reach the folder through another
-    // Linux path than the test's (the prefix's drive link or the drive folder itself).
-    const std::string outputs = "/out/" + WideToUtf8(stem);
-    const std::string script = "#!/bin/sh\n"
-                               "case \"$*\" in *'" +
-                               outputs +
-                               "'*)\n"
-                               "  : > '" +
-                               gateLinux +
-                               "arrived.'$$\n"
-                               "  step=0\n"
-                               "  while [ \"$(ls '" +
-                               gateLinux + "' | grep -c '^arrived')\" -lt " + std::to_string(count) +
-                               " ] && [ $step -lt 600 ]; do\n"
-                               "    sleep 0.1; step=$((step + 1))\n"
-                               "  done ;;\n"
-                               "esac\n"
-                               "exec '" +
-                               WideToUtf8(LoadProxySettings().ffmpeg) + "' \"$@\"\n";
-    if (!WriteFileBytes(gate + L"ffmpeg", script)) return false;
-    const std::wstring wrapper = encodertest::LinuxPath(gate + L"ffmpeg");
-    encodertest::EnsureToolHost();
-    if (!CToolHost::RunToEnd(L"/bin/chmod", {L"+x", wrapper}, kHarnessTimeoutMs)) return false;
-    return ::WritePrivateProfileStringW(L"Tools", L"FFmpeg", wrapper.c_str(),
-                                        app.folder.File(L"EncoderProxy.ini").c_str()) != FALSE;
-}
-
-int CountGateArrivals(ConvertingProgram& app)
-{
-    int arrivals = 0;
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(app.folder.File(L"gate\\arrived.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    do ++arrivals;
-    while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return arrivals;
-}
-
 TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
 {
     // The first two conversions are held at their start until both have started, so they are
@@ -110,7 +62,7 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     std::vector<std::wstring> clips = MakeClips(L"fivelong", 2, 30, L"640x360");
     for (const std::wstring& clip : MakeClips(L"fiveshort", 3, 3, L"160x120")) clips.push_back(clip);
     app.WriteSettings(kMp4ProfileId, 2);
-    ASSERT_TRUE(GateConversions(app, L"fivelong", 2));
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"fivelong", 2));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.AddFiles(main, clips)) << LogText();
@@ -124,7 +76,7 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
 
     const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
     EXPECT_EQ(2, MostAtOnce(log)) << LogText();
-    EXPECT_EQ(2, CountGateArrivals(app)) << "both long conversions passed the gate";
+    EXPECT_EQ(2, ConversionGateArrivals(app.folder.Path())) << "both long conversions passed the gate";
     EXPECT_EQ(5u, CountLines("Begin convert file:"));
     EXPECT_EQ(5u, CountLines(", complete convert"));
     EXPECT_EQ(1u, CountLines("Start Convert Process"));
@@ -145,25 +97,6 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
         EXPECT_EQ(i < 2 ? 360 : 120, video->height);
     }
     EXPECT_TRUE(app.Close(main)) << LogText();
-}
-
-// lsdvd's titles of a DVD folder or disc image: the length of each title in seconds.
-std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string* pOutput = nullptr)
-{
-    std::string output;
-    std::vector<double> lengths;
-    encodertest::EnsureToolHost();
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
-    if (pOutput != nullptr) *pOutput = output;
-    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
-    {
-        const size_t length = output.find("Length: ", at);
-        if (length == std::string::npos) break;
-        int h = 0, m = 0;
-        double s = 0;
-        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &s) == 3) lengths.push_back(h * 3600 + m * 60 + s);
-    }
-    return lengths;
 }
 
 TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)

@@ -9,6 +9,7 @@
 #include <vector>
 #include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -56,23 +57,6 @@ long long SizeOf(const std::wstring& path)
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return -1;
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-// lsdvd's titles of a DVD folder or disc image: the length of each title in seconds.
-std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string& output)
-{
-    std::vector<double> lengths;
-    encodertest::EnsureToolHost();
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
-    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
-    {
-        const size_t length = output.find("Length: ", at);
-        if (length == std::string::npos) break;
-        int h = 0, m = 0;
-        double s = 0;
-        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &s) == 3) lengths.push_back(h * 3600 + m * 60 + s);
-    }
-    return lengths;
 }
 
 struct DvdNamesCase
@@ -138,7 +122,7 @@ TEST_P(DvdNamesTest, BothTitlesAreAuthoredAndTheConvertedFilesGo)
     EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY),
               ::GetFileAttributesW((dvd + L"\\AUDIO_TS").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     std::string listing;
-    const std::vector<double> titles = DvdTitleLengths(dvd, listing);
+    const std::vector<double> titles = DvdTitleLengths(dvd, &listing);
     ASSERT_EQ(2u, titles.size()) << listing << LogText();
     for (double length : titles) EXPECT_NEAR(kClipSeconds, length, 0.6) << listing;
 
@@ -155,7 +139,7 @@ TEST_P(DvdNamesTest, BothTitlesAreAuthoredAndTheConvertedFilesGo)
     if (c.burn)
     {
         std::string discListing;
-        EXPECT_EQ(titles, DvdTitleLengths(app.folder.File(L"burned\\E_disc.iso"), discListing))
+        EXPECT_EQ(titles, DvdTitleLengths(app.folder.File(L"burned\\E_disc.iso"), &discListing))
             << discListing << LogText();
         EXPECT_EQ(1u, app.CountLogLines("Begin DVD Burn")) << LogText();
     }

@@ -12,6 +12,7 @@
 #include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/FileDrop.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -40,49 +41,6 @@ struct JobDropFixture : ::testing::Test
         if (app.program.Running()) app.program.Terminate();
     }
     std::string LogText() const { return app.Log(); }
-
-    // Puts a gate in front of the program folder's ffmpeg: a conversion into "out" whose output
-    // name starts with `stem` leaves a mark that it arrived, then waits until the test opens the
-    // gate (at most 60 s).
-    bool HoldConversions(const std::wstring& stem)
-    {
-        const std::wstring gate = app.folder.File(L"gate\\");
-        if (!::CreateDirectoryW(gate.c_str(), nullptr)) return false;
-        const std::string gateLinux = WideToUtf8(encodertest::LinuxPath(gate));
-        // The output folder's own name and the stem: the encoder may reach the folder through
-        // another Linux path than the test's.
-        const std::string script = "#!/bin/sh\n"
-                                   "case \"$*\" in *'/out/" +
-                                   WideToUtf8(stem) + "'*)\n  : > '" + gateLinux +
-                                   "arrived.'$$\n"
-                                   "  step=0\n"
-                                   "  while [ ! -e '" +
-                                   gateLinux +
-                                   "open' ] && [ $step -lt 600 ]; do\n"
-                                   "    sleep 0.1; step=$((step + 1))\n"
-                                   "  done ;;\n"
-                                   "esac\n"
-                                   "exec '" +
-                                   WideToUtf8(LoadProxySettings().ffmpeg) + "' \"$@\"\n";
-        if (!WriteFileBytes(gate + L"ffmpeg", script)) return false;
-        const std::wstring wrapper = encodertest::LinuxPath(gate + L"ffmpeg");
-        encodertest::EnsureToolHost();
-        if (!CToolHost::RunToEnd(L"/bin/chmod", {L"+x", wrapper}, kHarnessTimeoutMs)) return false;
-        return ::WritePrivateProfileStringW(L"Tools", L"FFmpeg", wrapper.c_str(),
-                                            app.folder.File(L"EncoderProxy.ini").c_str()) != FALSE;
-    }
-    int ConversionsHeld() const
-    {
-        int arrivals = 0;
-        WIN32_FIND_DATAW found;
-        HANDLE search = ::FindFirstFileW(app.folder.File(L"gate\\arrived.*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return 0;
-        do ++arrivals;
-        while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-        return arrivals;
-    }
-    bool OpenGate() const { return WriteFileBytes(app.folder.File(L"gate\\open"), ""); }
 
     // The rows the file list shows on the screen: the row backgrounds (white, or the current
     // row's yellow) down a line of pixels in the input column, each closed by a grid line (the
@@ -119,14 +77,14 @@ void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std
     const std::vector<std::wstring> clips = MakeClips(stem, 2, 2, L"160x120");
     const std::wstring late = MakeClips(L"latecomer", 1, 2, L"160x120")[0];
     app.WriteSettings(profileId, 2, {L"Burn To DVD=0"});
-    ASSERT_TRUE(HoldConversions(stem));
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), stem));
     main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     ASSERT_TRUE(PumpUntil([&] { return RowsShown() == 2; })) << RowsShown() << " rows shown";
     app.PressStart(main);
     // Both conversions run (two processes at once), held at the gate.
-    ASSERT_TRUE(PumpUntil([&] { return ConversionsHeld() == 2; }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 2; }, 60000)) << LogText();
 
     // The user drops a third file on the window.
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
@@ -140,7 +98,7 @@ void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std
     EXPECT_EQ(0u, app.CountLogLines("Completed Convert Process")) << LogText();
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
 
-    ASSERT_TRUE(OpenGate());
+    ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
     endText = end.text;
@@ -150,24 +108,6 @@ void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std
     EXPECT_EQ(0u, app.CountLogLines("convert failed")) << LogText();
     EXPECT_EQ(0u, app.CountLogLines("Begin convert file:" + WideToUtf8(late))) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
-}
-
-// lsdvd's titles of a DVD folder: the length of each title in seconds.
-std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string& output)
-{
-    std::vector<double> lengths;
-    encodertest::EnsureToolHost();
-    output.clear();
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
-    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
-    {
-        const size_t length = output.find("Length: ", at);
-        if (length == std::string::npos) break;
-        int h = 0, m = 0;
-        double s = 0;
-        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &s) == 3) lengths.push_back(h * 3600 + m * 60 + s);
-    }
-    return lengths;
 }
 
 } // namespace
@@ -205,7 +145,7 @@ TEST_F(JobDropFixture, AFileDroppedDuringADvdJobIsNoTitleOfItsDisc)
     EXPECT_EQ(L"Mission accomplished!", endText) << LogText();
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
     std::string listing;
-    const std::vector<double> titles = DvdTitleLengths(app.outputFolder + L"DVD", listing);
+    const std::vector<double> titles = DvdTitleLengths(app.outputFolder + L"DVD", &listing);
     ASSERT_EQ(2u, titles.size()) << listing << LogText();
     for (double length : titles) EXPECT_NEAR(2.0, length, 0.6) << listing;
     // The converted titles went with the authoring; nothing else was written.

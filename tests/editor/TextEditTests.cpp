@@ -213,7 +213,35 @@ TEST_F(TextEditorTest, TheFaceListSelectsTheObjectsFace)
     Select(m_dialog->m_faceCombo, m_dialog->m_faceCombo.FindStringExact(-1, L"DejaVu Serif"));
     EXPECT_EQ(std::wstring(L"DejaVu Serif"), std::wstring(m_dialog->m_logFont.lfFaceName));
     EXPECT_EQ(L"Text Editor", editortest::WindowTextOf(*m_dialog));
-    EXPECT_EQ(L"Font & Effect:", editortest::WindowTextOf(*m_dialog->GetDlgItem(IDC_TEXT_FONT_GROUP)));
+}
+
+TEST_F(TextEditorTest, TheFontGroupShowsItsAmpersandAsACharacter)
+{
+    ASSERT_TRUE(Open());
+    CWnd* group = m_dialog->GetDlgItem(IDC_TEXT_FONT_GROUP);
+    ASSERT_NE(nullptr, group);
+    const std::wstring stored = editortest::WindowTextOf(*group);
+    HFONT font = reinterpret_cast<HFONT>(group->SendMessage(WM_GETFONT));
+    // The box's text drawn as a group box draws it (mnemonic marks taken as such), against the
+    // text as it is meant, drawn character for character.
+    const auto draw = [font](const std::wstring& text, UINT flags, testsupport::MemoryCanvas& canvas)
+    {
+        HGDIOBJ old = ::SelectObject(canvas.dc(), font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(canvas.dc(), TRANSPARENT);
+        ::SetTextColor(canvas.dc(), RGB(0, 0, 0));
+        RECT rect = {2, 2, canvas.width() - 2, canvas.height() - 2};
+        ::DrawTextW(canvas.dc(), text.c_str(), -1, &rect, DT_SINGLELINE | DT_LEFT | DT_TOP | flags);
+        ::SelectObject(canvas.dc(), old);
+    };
+    testsupport::MemoryCanvas shown(300, 30), meant(300, 30);
+    draw(stored, 0, shown);
+    draw(L"Font & Effect:", DT_NOPREFIX, meant);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.Pixel(x, y) != meant.Pixel(x, y)) ++differing;
+    EXPECT_EQ(0, differing) << "stored text: " << std::string(CStringA(stored.c_str()));
+    EXPECT_GT(meant.CountColour(RECT{0, 0, 300, 30}, RGB(0, 0, 0)), 20);
 }
 
 TEST_F(TextEditorTest, TheFaceListLeavesOutSidewaysFacesAndShowsAnAbsentFaceAsItIsDrawn)

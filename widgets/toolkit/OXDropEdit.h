@@ -34,6 +34,7 @@ public:
         m_pMenu = NULL;
         m_nShortcutKey = VK_RETURN;
         m_nShortcutModifiers = 4;
+        m_bButtonOnReadOnly = FALSE;
     }
     virtual ~COXDropEdit() {}
 
@@ -62,7 +63,7 @@ public:
     virtual void DrawButtonText(CDC* pDC, CRect rect, BOOL bPressed)
     {
         const int nOldMode = pDC->SetBkMode(TRANSPARENT);
-        const BOOL bGrey = !IsEditable();
+        const BOOL bGrey = !IsButtonUsable();
         const COLORREF oldColor = pDC->SetTextColor(::GetSysColor(bGrey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         if (bPressed)
         {
@@ -93,8 +94,20 @@ public:
     int GetButtonWidth() const { return m_nButtonWidth; }
     BOOL IsButtonPressed() const { return m_bButtonPressed; }
     BOOL IsButtonDrawnPressed() const { return m_bButtonDrawnPressed; }
-    // Whether the user may use the button: a disabled or read-only edit shows it greyed and ignores it.
-    BOOL IsEditable() const { return this->IsWindowEnabled() && (this->GetStyle() & ES_READONLY) == 0; }
+    // Whether the user may use the button: a disabled or read-only edit shows it greyed and ignores it,
+    // unless the button is kept for a read-only edit whose text only the button chooses.
+    BOOL IsButtonUsable() const
+    {
+        if (!this->IsWindowEnabled()) return FALSE;
+        return (this->GetStyle() & ES_READONLY) == 0 || m_bButtonOnReadOnly;
+    }
+    void SetButtonOnReadOnly(BOOL bUsable)
+    {
+        if (m_bButtonOnReadOnly == bUsable) return;
+        m_bButtonOnReadOnly = bUsable;
+        if (::IsWindow(this->m_hWnd)) this->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME);
+    }
+    BOOL IsButtonOnReadOnly() const { return m_bButtonOnReadOnly; }
 
 protected:
     virtual void PreSubclassWindow() override
@@ -152,7 +165,7 @@ protected:
             case WM_NCLBUTTONDOWN:
             {
                 const LRESULT result = Base::WindowProc(message, wParam, lParam);
-                if (!IsEditable()) return result;
+                if (!IsButtonUsable()) return result;
                 if (IsInButton(PointX(lParam), PointY(lParam)))
                 {
                     m_bButtonPressed = TRUE;
@@ -174,7 +187,7 @@ protected:
             }
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
-                if (IsEditable() && wParam == m_nShortcutKey && ShortcutModifiersDown())
+                if (IsButtonUsable() && wParam == m_nShortcutKey && ShortcutModifiersDown())
                 {
                     if (m_bButtonPressed) ReleaseButton();
                     OnDropButton();
@@ -271,6 +284,7 @@ protected:
     CMenu* m_pMenu;
     UINT m_nShortcutKey;
     UINT m_nShortcutModifiers;
+    BOOL m_bButtonOnReadOnly; // the button works while the edit is read-only
 };
 
 template <class Base> class COXBaseBrowseDirEdit : public COXDropEdit<Base>

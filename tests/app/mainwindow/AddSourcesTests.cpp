@@ -19,6 +19,7 @@
 #include "core/Language.h"
 #include "profiles/ProfileManager.h"
 #include "support/FileDrop.h"
+#include "support/LinuxTools.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
@@ -669,6 +670,29 @@ TEST_F(AddSourcesFixture, AProbeThatDoesNotFinishInTheBoundIsNamedAsSuchAndTheNe
     EXPECT_EQ(clip, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
     EXPECT_TRUE(log.Contains(LOG_LEVEL_ERROR, L"Add File:" + pipe + L" Failed the probe did not finish\n"));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
+}
+
+TEST_F(AddSourcesFixture, AProbeTheEncoderGivesUpWithinItsBoundIsNamedWithItsReason)
+{
+    // The file states no length and counting its packets never ends; the encoder's bound is
+    // shortened to 2 s, the program waits as it always does.
+    ASSERT_TRUE(PutSlowProbe(scope.Folder().Path(), "*show_entries*", 2));
+    const std::wstring clip = encodertest::ClipAvi();
+    LogRecorder log;
+    ASSERT_TRUE(PostFileDrop(window, {clip}));
+    // Long before the program's own wait would run out.
+    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), 60000);
+    ASSERT_NE(nullptr, notice.window);
+    EXPECT_EQ(L"The probe of this file was given up:\n" + clip +
+                  L"\nThe encoder says: its length could not be counted within 2 seconds: the file states no "
+                  L"length, or only an estimate, and reading all of it took longer.\nIt was not added. Please "
+                  L"check the file, or copy it to a local folder, and add it again.",
+              notice.text);
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    const std::vector<Notice> notices = FinishAdd();
+    EXPECT_TRUE(notices.empty()) << "no decoder is blamed";
+    EXPECT_EQ(0, dlg->m_sources.GetSize());
+    EXPECT_TRUE(log.Contains(LOG_LEVEL_ERROR, L"Add File:" + clip + L" Failed the probe did not finish\n"));
 }
 
 TEST_F(AddSourcesFixture, CancellingTheOpenFileDialogLeavesNoRowAndNoEncoder)

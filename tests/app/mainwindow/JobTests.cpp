@@ -23,6 +23,7 @@
 #include "companions/burner/VirtualWriters.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/FileDrop.h"
+#include "support/LinuxTools.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
@@ -1251,25 +1252,6 @@ TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
 }
 
-// lsdvd's titles of a DVD folder or disc image: the length of each title in seconds.
-std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string& output)
-{
-    std::vector<double> lengths;
-    encodertest::EnsureToolHost();
-    output.clear();
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
-    for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
-    {
-        const size_t length = output.find("Length: ", at);
-        if (length == std::string::npos) break;
-        int h = 0, m = 0;
-        double sec = 0;
-        if (sscanf(output.c_str() + length + 8, "%d:%d:%lf", &h, &m, &sec) == 3)
-            lengths.push_back(h * 3600 + m * 60 + sec);
-    }
-    return lengths;
-}
-
 struct DvdRunFixture : RunFixture
 {
     std::vector<double> lengths;
@@ -1309,14 +1291,14 @@ TEST_F(DvdRunFixture, ThreeClipsBecomeAPalDvdFolderAndADisc)
     EXPECT_TRUE(dlg->m_bAuthorOk);
     EXPECT_TRUE(dlg->m_bBurnOk) << Joined(*log);
     std::string listing;
-    const std::vector<double> titles = DvdTitleLengths(scope.File(L"out\\DVD"), listing);
+    const std::vector<double> titles = DvdTitleLengths(scope.File(L"out\\DVD"), &listing);
     ASSERT_EQ(3u, titles.size()) << listing << Joined(*log);
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(lengths[i], titles[i], 0.6) << listing;
     EXPECT_NE(std::string::npos, listing.find("Format: PAL")) << listing;
     EXPECT_EQ(std::string::npos, listing.find("Format: NTSC")) << listing;
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Exists(std::wstring(dlg->m_sources[i]->m_strOutputPath)));
     std::string discListing;
-    EXPECT_EQ(titles, DvdTitleLengths(scope.File(L"burned\\E_disc.iso"), discListing)) << discListing;
+    EXPECT_EQ(titles, DvdTitleLengths(scope.File(L"burned\\E_disc.iso"), &discListing)) << discListing;
     EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
 }
 

@@ -7,9 +7,12 @@
 #include "companions/encoder/ConvertJob.h"
 #include "companions/encoder/ConvertPlan.h"
 #include "companions/encoder/FrameGrab.h"
+#include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
+#include "support/LinuxTools.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
+#include "protocol/ProbeBound.h"
 #include "protocol/UnfinishedOutput.h"
 
 using namespace encodertest;
@@ -535,6 +538,68 @@ TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess)
     EXPECT_TRUE(harness.RepliesOf(PROXY_MEDIA_INFO).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"/nonexistent/ffprobe"));
     harness.Process().Terminate();
+}
+
+// A probe the tools cannot finish within the probe's bound (shortened to 2 s in the ini) is given
+// up within it, with a line that names the file and says why, before the error event; no answer
+// is sent. The file states no length (the tool's report of it is stripped), so its length is to be
+// counted from its packets.
+TEST(StandInProbeBound, AProbeTheToolsCannotFinishIsGivenUpWithinTheBoundAndSaysWhy)
+{
+    EnsureToolHost();
+    struct Case
+    {
+        const char* name;
+        std::string whenSlow; // the arguments of the tool's run that never ends
+        std::wstring reason;
+    } cases[] = {
+        {"count", "*show_entries*",
+         L"its length could not be counted within 2 seconds: the file states no length, or only an estimate, and "
+         L"reading all of it took longer"},
+        {"reading", "*show_format*",
+         L"reading it did not end within 2 seconds: it may be a pipe or a device, or lie on a drive that does not "
+         L"answer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProxyHarness harness;
+        ASSERT_TRUE(testsupport::PutSlowProbe(harness.Folder(), c.whenSlow, 2));
+        ASSERT_TRUE(harness.Start());
+        auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+        SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
+        harness.Send(*command);
+        // Well inside the program's wait; the harness's patience only bounds a process that never says.
+        EXPECT_TRUE(harness.WaitErrorEvent(testsupport::kHarnessTimeoutMs));
+        testsupport::PumpUntilIdle();
+        EXPECT_TRUE(harness.RepliesOf(PROXY_MEDIA_INFO).empty());
+        const std::wstring line = L"EncoderProxy: probe of " + ClipAvi() + L" given up: " + c.reason + L"\n";
+        EXPECT_NE(std::wstring::npos, harness.LogText().find(line)) << Narrow(harness.LogText());
+        harness.Process().Terminate();
+    }
+}
+
+// A shorter bound may be set for the encoder, never a longer one: the program's wait covers the
+// shared bound only.
+TEST(StandInProbeBound, TheIniShortensTheProbeBoundButNeverLengthensIt)
+{
+    const std::wstring folder = testsupport::MakeTempFolder(L"probebound");
+    const std::wstring ini = folder + L"\\EncoderProxy.ini";
+    struct Row
+    {
+        const wchar_t* value;
+        unsigned seconds;
+    } rows[] = {{nullptr, PROBE_BOUND_SECONDS},
+                {L"5", 5},
+                {L"0", PROBE_BOUND_SECONDS},
+                {L"100000", PROBE_BOUND_SECONDS},
+                {L"-3", PROBE_BOUND_SECONDS}};
+    for (const Row& row : rows)
+    {
+        ::WritePrivateProfileStringW(L"Limits", L"ProbeSeconds", row.value, ini.c_str());
+        EXPECT_EQ(row.seconds, LoadProxySettings(ini).probeSeconds) << (row.value ? Narrow(row.value) : "none");
+    }
+    testsupport::DeleteFolder(folder);
 }
 
 TEST(StandInDvd, TheDvdStreamAuthorsIntoAFolderThatLsdvdReads)

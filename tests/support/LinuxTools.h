@@ -1,0 +1,32 @@
+#pragma once
+// Linux tools the tests run beside the program: lsdvd reading a DVD, a gate in front of the
+// encoder's ffmpeg that holds conversions at their start, and an ffprobe whose runs of one kind
+// never end. Built into the test programs that use the
+// encoder's tool host (with tests/companions/encoder/EncoderTestMedia.cpp), not into the support
+// library.
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+
+// lsdvd's titles of a DVD folder or disc image: the length of each title in seconds; lsdvd's whole
+// output into `pOutput` when given.
+std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string* pOutput = nullptr);
+
+// Puts a gate in front of the ffmpeg of the program folder `programFolder` (its "EncoderProxy.ini"
+// names the gate's script instead): a conversion into a folder "out" whose output name starts with
+// `stem` leaves a mark that it arrived, then waits until the gate opens: once `arrivals` such
+// conversions have arrived (0: arrivals never open it), or once the test opens it, or at most 60 s.
+bool PutConversionGate(const std::wstring& programFolder, const std::wstring& stem, int arrivals = 0);
+// The conversions that have arrived at the gate so far.
+int ConversionGateArrivals(const std::wstring& programFolder);
+bool OpenConversionGate(const std::wstring& programFolder);
+
+// Puts an ffprobe in front of the real one for the encoder of the program folder `programFolder`,
+// and shortens the encoder's probe bound to `boundSeconds`: a run whose arguments match the shell
+// pattern `slowRuns` never ends, and the first reading of a file reports no length, so that its
+// length is to be counted from the packets.
+bool PutSlowProbe(const std::wstring& programFolder, const std::string& slowRuns, unsigned boundSeconds);
+
+} // namespace testsupport
