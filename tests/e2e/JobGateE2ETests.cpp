@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
 #include "support/FileDrop.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -39,39 +39,9 @@ struct JobGateFixture : ::testing::Test
     }
     std::string LogText() const { return app.Log(); }
 
-    // Puts a gate in front of the program folder's ffprobe: a probe of a file whose name starts
-    // with `stem` leaves a mark that it arrived, then waits until the test opens the gate (at most
-    // 120 s).
-    bool HoldProbes(const std::wstring& stem)
-    {
-        const std::wstring gate = app.folder.File(L"probegate\\");
-        if (!::CreateDirectoryW(gate.c_str(), nullptr)) return false;
-        const std::string gateLinux = WideToUtf8(encodertest::LinuxPath(gate));
-        const std::string script = "#!/bin/sh\n"
-                                   "case \"$*\" in *'/" +
-                                   WideToUtf8(stem) + "'*)\n  : > '" + gateLinux +
-                                   "arrived'\n"
-                                   "  step=0\n"
-                                   "  while [ ! -e '" +
-                                   gateLinux +
-                                   "open' ] && [ $step -lt 1200 ]; do\n"
-                                   "    sleep 0.1; step=$((step + 1))\n"
-                                   "  done ;;\n"
-                                   "esac\n"
-                                   "exec '" +
-                                   WideToUtf8(LoadProxySettings().ffprobe) + "' \"$@\"\n";
-        if (!WriteFileBytes(gate + L"ffprobe", script)) return false;
-        const std::wstring wrapper = encodertest::LinuxPath(gate + L"ffprobe");
-        encodertest::EnsureToolHost();
-        if (!CToolHost::RunToEnd(L"/bin/chmod", {L"+x", wrapper}, kHarnessTimeoutMs)) return false;
-        return ::WritePrivateProfileStringW(L"Tools", L"FFprobe", wrapper.c_str(),
-                                            app.folder.File(L"EncoderProxy.ini").c_str()) != FALSE;
-    }
-    bool ProbeHeld() const
-    {
-        return ::GetFileAttributesW(app.folder.File(L"probegate\\arrived").c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-    bool OpenProbeGate() const { return WriteFileBytes(app.folder.File(L"probegate\\open"), ""); }
+    bool HoldProbes(const std::wstring& stem) { return PutProbeGate(app.folder.Path(), stem); }
+    bool ProbeHeld() const { return ProbeGateArrivals(app.folder.Path()) > 0; }
+    bool OpenProbeGate() const { return testsupport::OpenProbeGate(app.folder.Path()); }
 
     // The burn's progress window once its writer reports (its text gives the time and percent).
     HWND BurningProgressWindow() const

@@ -28,42 +28,45 @@ std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string
     return lengths;
 }
 
-bool PutConversionGate(const std::wstring& programFolder, const std::wstring& stem, int arrivals)
+namespace
 {
-    const std::wstring gate = programFolder + L"\\gate\\";
-    if (!::CreateDirectoryW(gate.c_str(), nullptr)) return false;
+
+// A gate in the folder `gateFolder` of the program folder in front of one of the encoder's tools
+// (`iniKey` of "EncoderProxy.ini", the real tool `realTool`): a run whose arguments match the shell
+// pattern `runs` leaves a mark that it arrived, then waits while `shut` holds, at most `boundSteps`
+// tenths of a second.
+bool PutToolGate(const std::wstring& programFolder, const std::wstring& gateFolder, const wchar_t* iniKey,
+                 const std::wstring& realTool, const std::string& runs, const std::string& shut, int boundSteps)
+{
+    const std::wstring gate = programFolder + L"\\" + gateFolder + L"\\";
     const std::string gateLinux = WideToUtf8(encodertest::LinuxPath(gate));
-    std::string shut = "[ ! -e '" + gateLinux + "open' ]";
-    if (arrivals > 0)
-        shut += " && [ \"$(ls '" + gateLinux + "' | grep -c '^arrived')\" -lt " + std::to_string(arrivals) + " ]";
-    // The output folder's own name and the stem: the encoder may reach the folder through another
-    // Linux path than the test's (the prefix's drive link or the drive folder itself).
     const std::string script = "#!/bin/sh\n"
-                               "case \"$*\" in *'/out/" +
-                               WideToUtf8(stem) + "'*)\n  : > '" + gateLinux +
+                               "case \"$*\" in " +
+                               runs + ")\n  : > '" + gateLinux +
                                "arrived.'$$\n"
                                "  step=0\n"
                                "  while " +
-                               shut +
-                               " && [ $step -lt 600 ]; do\n"
+                               shut + " && [ $step -lt " + std::to_string(boundSteps) +
+                               " ]; do\n"
                                "    sleep 0.1; step=$((step + 1))\n"
                                "  done ;;\n"
                                "esac\n"
                                "exec '" +
-                               WideToUtf8(LoadProxySettings().ffmpeg) + "' \"$@\"\n";
-    if (!WriteFileBytes(gate + L"ffmpeg", script)) return false;
-    const std::wstring wrapper = encodertest::LinuxPath(gate + L"ffmpeg");
+                               WideToUtf8(realTool) + "' \"$@\"\n";
+    const std::wstring tool = gate + iniKey;
+    if (!WriteFileBytes(tool, script)) return false;
+    const std::wstring wrapper = encodertest::LinuxPath(tool);
     encodertest::EnsureToolHost();
     if (!CToolHost::RunToEnd(L"/bin/chmod", {L"+x", wrapper}, kHarnessTimeoutMs)) return false;
-    return ::WritePrivateProfileStringW(L"Tools", L"FFmpeg", wrapper.c_str(),
+    return ::WritePrivateProfileStringW(L"Tools", iniKey, wrapper.c_str(),
                                         (programFolder + L"\\EncoderProxy.ini").c_str()) != FALSE;
 }
 
-int ConversionGateArrivals(const std::wstring& programFolder)
+int GateArrivals(const std::wstring& programFolder, const std::wstring& gateFolder)
 {
     int count = 0;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((programFolder + L"\\gate\\arrived.*").c_str(), &found);
+    HANDLE search = ::FindFirstFileW((programFolder + L"\\" + gateFolder + L"\\arrived.*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     do ++count;
     while (::FindNextFileW(search, &found));
@@ -71,9 +74,46 @@ int ConversionGateArrivals(const std::wstring& programFolder)
     return count;
 }
 
+std::string GateShut(const std::wstring& programFolder, const std::wstring& gateFolder)
+{
+    return "[ ! -e '" + WideToUtf8(encodertest::LinuxPath(programFolder + L"\\" + gateFolder + L"\\")) + "open' ]";
+}
+
+} // namespace
+
+bool PutConversionGate(const std::wstring& programFolder, const std::wstring& stem, int arrivals)
+{
+    const std::wstring gate = programFolder + L"\\gate\\";
+    if (!::CreateDirectoryW(gate.c_str(), nullptr)) return false;
+    const std::string gateLinux = WideToUtf8(encodertest::LinuxPath(gate));
+    std::string shut = GateShut(programFolder, L"gate");
+    if (arrivals > 0)
+        shut += " && [ \"$(ls '" + gateLinux + "' | grep -c '^arrived')\" -lt " + std::to_string(arrivals) + " ]";
+    // The output folder's own name and the stem: the encoder may reach the folder through another
+    // Linux path than the test's (the prefix's drive link or the drive folder itself).
+    return PutToolGate(programFolder, L"gate", L"FFmpeg", LoadProxySettings().ffmpeg,
+                       "*'/out/" + WideToUtf8(stem) + "'*", shut, 600);
+}
+
+int ConversionGateArrivals(const std::wstring& programFolder) { return GateArrivals(programFolder, L"gate"); }
+
 bool OpenConversionGate(const std::wstring& programFolder)
 {
     return WriteFileBytes(programFolder + L"\\gate\\open", "");
+}
+
+bool PutProbeGate(const std::wstring& programFolder, const std::wstring& stem)
+{
+    if (!::CreateDirectoryW((programFolder + L"\\probegate").c_str(), nullptr)) return false;
+    return PutToolGate(programFolder, L"probegate", L"FFprobe", LoadProxySettings().ffprobe,
+                       "*'/" + WideToUtf8(stem) + "'*", GateShut(programFolder, L"probegate"), 1200);
+}
+
+int ProbeGateArrivals(const std::wstring& programFolder) { return GateArrivals(programFolder, L"probegate"); }
+
+bool OpenProbeGate(const std::wstring& programFolder)
+{
+    return WriteFileBytes(programFolder + L"\\probegate\\open", "");
 }
 
 bool PutSlowProbe(const std::wstring& programFolder, const std::string& slowRuns, unsigned boundSeconds)

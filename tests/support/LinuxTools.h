@@ -1,7 +1,7 @@
 #pragma once
-// Linux tools the tests run beside the program: lsdvd reading a DVD, a gate in front of the
-// encoder's ffmpeg that holds conversions at their start, and an ffprobe whose runs of one kind
-// never end. Built into the test programs that use the
+// Linux tools the tests run beside the program: lsdvd reading a DVD, gates in front of the
+// encoder's ffmpeg and ffprobe that hold conversions and probes at their start, and an ffprobe
+// whose runs of one kind never end. Built into the test programs that use the
 // encoder's tool host (with tests/companions/encoder/EncoderTestMedia.cpp), not into the support
 // library.
 #include <string>
@@ -22,6 +22,12 @@ bool PutConversionGate(const std::wstring& programFolder, const std::wstring& st
 // The conversions that have arrived at the gate so far.
 int ConversionGateArrivals(const std::wstring& programFolder);
 bool OpenConversionGate(const std::wstring& programFolder);
+
+// The same gate in front of the encoder's ffprobe: a probe of a file whose name starts with `stem`
+// arrives and waits until the test opens the gate (at most 120 s).
+bool PutProbeGate(const std::wstring& programFolder, const std::wstring& stem);
+int ProbeGateArrivals(const std::wstring& programFolder);
+bool OpenProbeGate(const std::wstring& programFolder);
 
 // Puts an ffprobe in front of the real one for the encoder of the program folder `programFolder`,
 // and shortens the encoder's probe bound to `boundSeconds`: a run whose arguments match the shell
