@@ -315,7 +315,7 @@ TEST_F(OutputFolderFixture, AFolderLongerThanTheSettingsFieldShowsWholeAndIsNotO
     answer.join();
     ASSERT_TRUE(clicked);
     ASSERT_TRUE(done);
-    ASSERT_NE(nullptr, box.window) << "no message box";
+    EXPECT_NE(nullptr, box.window) << "no message box";
     const std::string shown = std::string(CStringA(box.text.c_str()));
     EXPECT_EQ(0u, box.text.find(L"The output folder cannot be opened: its path is too long:\n")) << shown;
     const std::wstring end = L"Characters in the path: 373, at most: 259.";
