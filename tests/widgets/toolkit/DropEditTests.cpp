@@ -241,20 +241,26 @@ TEST(DropEditTest, ButtonFaceAndDotsByState)
         BOOL pressed;
         bool enabled;
         bool readOnly;
+        bool buttonOnReadOnly;
         COLORREF topLeft;
         COLORREF bottomRight;
         COLORREF dots;
         COLORREF notDots;
     } rows[] = {
-        {FALSE, true, false, light, dark, text, grey},
-        {TRUE, true, false, dark, light, text, grey},
-        {FALSE, false, false, light, dark, grey, text},
-        {FALSE, true, true, light, dark, grey, text},
+        {FALSE, true, false, false, light, dark, text, grey},  // editable
+        {TRUE, true, false, false, dark, light, text, grey},   // editable, pressed
+        {FALSE, false, false, false, light, dark, grey, text}, // disabled
+        {FALSE, true, true, false, light, dark, grey, text},   // read-only
+        {FALSE, true, true, true, light, dark, text, grey},    // read-only, button kept for it
+        {FALSE, false, true, true, light, dark, grey, text},   // disabled: kept or not
     };
     for (const Row& row : rows)
     {
+        SCOPED_TRACE(::testing::Message() << "enabled " << row.enabled << ", read-only " << row.readOnly
+                                          << ", button on read-only " << row.buttonOnReadOnly);
         drop.EnableWindow(row.enabled ? TRUE : FALSE);
         drop.SetReadOnly(row.readOnly ? TRUE : FALSE);
+        drop.SetButtonOnReadOnly(row.buttonOnReadOnly ? TRUE : FALSE);
         testsupport::MemoryCanvas canvas(40, 30, RGB(1, 2, 3));
         CDC* dc = CDC::FromHandle(canvas.dc());
         const CRect inner = drop.DrawButtonFrame(dc, CRect(0, 0, 40, 30), row.pressed);
@@ -469,6 +475,49 @@ TEST(DropEditTest, ClickOnTheButtonPressesAndReleasesIt)
     EXPECT_EQ(1, drop.drops);
 }
 
+// A read-only edit greys and ignores its button (click and shortcut) unless the button is kept for
+// it; a disabled edit ignores it either way.
+TEST(DropEditTest, AReadOnlyEditUsesItsButtonOnlyWhenKeptForIt)
+{
+    struct Row
+    {
+        const char* name;
+        bool enabled;
+        bool readOnly;
+        bool buttonOnReadOnly;
+        int drops; // by a click and by the shortcut, each
+    } rows[] = {
+        {"read-only", true, true, false, 0},
+        {"read-only, button kept", true, true, true, 1},
+        {"editable, button kept", true, false, true, 1},
+        {"disabled, button kept", false, false, true, 0},
+        {"disabled read-only, button kept", false, true, true, 0},
+    };
+    HostWindow host;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CountingDropEdit drop;
+        ASSERT_TRUE(drop.Create(kEditStyle | (row.readOnly ? ES_READONLY : 0), CRect(10, 10, 210, 34), &host, 1401));
+        drop.SetButtonOnReadOnly(row.buttonOnReadOnly ? TRUE : FALSE);
+        drop.EnableWindow(row.enabled ? TRUE : FALSE);
+        EXPECT_EQ(row.drops == 1, drop.IsButtonUsable() != FALSE);
+        CRect button = drop.GetButtonRect();
+        drop.ClientToScreen(&button);
+        const CPoint on = button.CenterPoint();
+        ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
+        EXPECT_EQ(row.drops == 1, drop.IsButtonPressed() != FALSE);
+        ::SendMessageW(drop.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(on.x, on.y));
+        EXPECT_EQ(row.drops, drop.drops);
+        {
+            HeldKeys alt({VK_MENU});
+            ::SendMessageW(drop.m_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+        }
+        EXPECT_EQ(2 * row.drops, drop.drops);
+        drop.DestroyWindow();
+    }
+}
+
 // The output-folder edit with the folder browser replaced by a fixed answer.
 class ScriptedBrowseEdit : public COXBrowseDirEditVQ
 {
@@ -679,6 +728,33 @@ TEST_F(BrowseEditTest, PickingAFolderSetsItWithOneBackslashAndTellsTheParentOnce
     EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
     EXPECT_EQ(2u, FolderChanges());
+}
+
+// The output-folder field is read-only; its button is kept for it and picks the folder.
+TEST_F(BrowseEditTest, AReadOnlyFieldWithItsButtonKeptPicksAFolderByAClick)
+{
+    edit.SetReadOnly(TRUE);
+    edit.answer = L"C:\\";
+    CRect button = edit.GetButtonRect();
+    edit.ClientToScreen(&button);
+    const CPoint on = button.CenterPoint();
+    auto click = [&]
+    {
+        ::SendMessageW(edit.m_hWnd, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(on.x, on.y));
+        ::SendMessageW(edit.m_hWnd, WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(on.x, on.y));
+    };
+    click();
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
+    EXPECT_EQ(0, edit.browsed);
+    EXPECT_EQ(CString(L"C:\\old\\"), edit.GetPath());
+
+    edit.SetButtonOnReadOnly(TRUE);
+    click();
+    testsupport::PumpUntil([&] { return FolderChanges() >= 1; }, testsupport::kHarnessTimeoutMs);
+    EXPECT_EQ(1, edit.browsed);
+    EXPECT_EQ(CString(L"C:\\"), edit.GetPath());
+    EXPECT_EQ(1u, FolderChanges());
+    EXPECT_NE(0u, edit.GetStyle() & ES_READONLY); // still nobody types into it
 }
 
 TEST_F(BrowseEditTest, AFolderPathOfTheFullLengthGetsItsBackslash)
