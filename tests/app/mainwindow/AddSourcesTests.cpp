@@ -24,6 +24,7 @@
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 #include "tests/core/LogRecorder.h"
 
@@ -90,12 +91,7 @@ struct AddSourcesFixture : ::testing::Test
         TestApp();
         g_appSetting.m_bConverting = false;
         wcscpy(g_szLanguageFile, L"English.ini");
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(OpenMainWindow(dlg, window));
         outFolder = MakeTempFolder(L"addout") + L"\\";
         wcscpy(g_appSetting.m_szOutputFolder, outFolder.c_str());
         ASSERT_NE(nullptr, g_profileManager.GetCurrentProfile());

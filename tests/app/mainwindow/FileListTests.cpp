@@ -21,6 +21,7 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 #include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
@@ -84,12 +85,7 @@ struct MainWindowUiFixture : ::testing::Test
         g_appSetting.m_bConverting = false;
         g_appSetting.m_bStopRequested = 0;
         wcscpy(g_szLanguageFile, L"english.ini");
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(OpenMainWindow(dlg, window));
     }
     void TearDown() override
     {

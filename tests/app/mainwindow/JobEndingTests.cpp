@@ -24,6 +24,7 @@
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 #include "tests/core/LogRecorder.h"
 
@@ -81,12 +82,7 @@ struct JobEndingFixture : ::testing::Test
         wcscpy(g_szLanguageFile, L"english.ini");
         g_shutdowns = 0;
         previousShutdown = SetShutdownHandler(RecordShutdown);
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(OpenMainWindow(dlg, window));
         ASSERT_TRUE(dlg->m_pBurnerThread != nullptr);
         ASSERT_TRUE(
             PumpUntil([&] { return ::WaitForSingleObject(dlg->m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0; }));

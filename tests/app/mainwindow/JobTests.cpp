@@ -27,6 +27,7 @@
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
 #include "tests/core/LogRecorder.h"
 
@@ -149,12 +150,7 @@ struct JobFixture : ::testing::Test
         wcscpy(g_szLanguageFile, L"english.ini");
         g_shutdownCalls = 0;
         previousShutdown = SetShutdownHandler(RecordShutdown);
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(OpenMainWindow(dlg, window));
         // The window's own settings were loaded from the program folder; the test sets its own.
         wcscpy(g_appSetting.m_szOutputFolder, scope.File(L"out\\").c_str());
         wcscpy(g_appSetting.m_szDvdFolder, scope.File(L"out\\DVD\\").c_str());

@@ -14,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 
 using namespace testsupport;
 
@@ -30,12 +31,7 @@ struct MainWindowFixture : ::testing::Test
         TestApp();
         g_appSetting.m_bConverting = false;
         g_appSetting.m_bStopRequested = 0;
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle()); // lets the posted start of the log viewer run
+        ASSERT_TRUE(OpenMainWindow(dlg, window)); // lets the posted start of the log viewer run
     }
     void TearDown() override
     {

@@ -19,6 +19,7 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 
 using namespace testsupport;
 
@@ -214,12 +215,7 @@ struct OutputFolderFixture : ::testing::Test
                                    Utf16FileBytes(L"[General Setting]\r\nOutput Folder=" + outputFolder + L"\r\n")));
         g_appSetting.m_bConverting = false;
         g_appSetting.m_bStopRequested = 0;
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(OpenMainWindow(dlg, window));
         ASSERT_EQ(CString(outputFolder.c_str()), g_appSetting.OutputFolder());
     }
     HWND Control(int id) const { return ::GetDlgItem(window, id); }

@@ -20,6 +20,7 @@
 #include "support/PixelCapture.h"
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/mainwindow/MainWindowTestSupport.h"
 #include "tests/core/LogRecorder.h"
 
 using namespace testsupport;
@@ -50,12 +51,7 @@ struct PreviewFixture : ::testing::Test
         g_bSliderFollowsPlayer = 1;
         wcscpy(oldOutputFolder, g_appSetting.m_szOutputFolder);
         wcscpy(g_appSetting.m_szOutputFolder, MediaFolder().c_str());
-        dlg = new CreelmillDlg(nullptr);
-        TestApp().m_pMainWnd = dlg;
-        ASSERT_TRUE(dlg->Create(CreelmillDlg::IDD, nullptr));
-        window = dlg->GetSafeHwnd();
-        dlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(OpenMainWindow(dlg, window));
         // The settings loaded by the window name another folder: snapshots go to the media folder.
         wcscpy(g_appSetting.m_szOutputFolder, MediaFolder().c_str());
         // After the window has made itself the log's sink once it found the viewer.
