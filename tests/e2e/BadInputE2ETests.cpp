@@ -15,6 +15,7 @@
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
 #include "support/Keyboard.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -208,6 +209,8 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
     const std::vector<std::wstring> clips = MakeClips(L"fault", 1, 120, L"640x360");
     // The silence bound, made short for the test: the encoder reports every fraction of a second.
     app.WriteSettings(kMp4ProfileId, 1, {L"Encoder Silence Seconds=4"});
+    // The conversion runs as long as the clip: it is still writing when the fault comes.
+    ASSERT_TRUE(PutRealTimeConversions(app.folder.Path()));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();

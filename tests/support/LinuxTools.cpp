@@ -102,6 +102,18 @@ bool OpenConversionGate(const std::wstring& programFolder)
     return WriteFileBytes(programFolder + L"\\gate\\open", "");
 }
 
+bool PutRealTimeConversions(const std::wstring& programFolder)
+{
+    const std::wstring tool = programFolder + L"\\realtime-ffmpeg";
+    const std::string script = "#!/bin/sh\nexec '" + WideToUtf8(LoadProxySettings().ffmpeg) + "' -re \"$@\"\n";
+    if (!WriteFileBytes(tool, script)) return false;
+    const std::wstring wrapper = encodertest::LinuxPath(tool);
+    encodertest::EnsureToolHost();
+    if (!CToolHost::RunToEnd(L"/bin/chmod", {L"+x", wrapper}, kHarnessTimeoutMs)) return false;
+    return ::WritePrivateProfileStringW(L"Tools", L"FFmpeg", wrapper.c_str(),
+                                        (programFolder + L"\\EncoderProxy.ini").c_str()) != FALSE;
+}
+
 bool PutProbeGate(const std::wstring& programFolder, const std::wstring& stem)
 {
     if (!::CreateDirectoryW((programFolder + L"\\probegate").c_str(), nullptr)) return false;

@@ -23,6 +23,11 @@ bool PutConversionGate(const std::wstring& programFolder, const std::wstring& st
 int ConversionGateArrivals(const std::wstring& programFolder);
 bool OpenConversionGate(const std::wstring& programFolder);
 
+// Makes the encoder's conversions of the program folder read their input at its own pace (ffmpeg's
+// "-re"): a clip of two minutes converts for two minutes however fast the machine, so that a test
+// meets the conversion while it writes.
+bool PutRealTimeConversions(const std::wstring& programFolder);
+
 // The same gate in front of the encoder's ffprobe: a probe of a file whose name starts with `stem`
 // arrives and waits until the test opens the gate (at most 120 s).
 bool PutProbeGate(const std::wstring& programFolder, const std::wstring& stem);
