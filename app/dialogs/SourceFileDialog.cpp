@@ -164,27 +164,42 @@ CString PathForMessageBox(const CString& strPath)
     return wrapped;
 }
 
-CString JobPathTooLongNotice(const CString& strPath)
+namespace
+{
+// A path refused for its length: what was refused, the path whole, what to do, and its length
+// against the limit.
+CString PathTooLongNotice(const CString& strHead, const CString& strPath, const CString& strAdvice, int nLimit)
 {
     CString text;
-    text.Format(_T("%s\n%s\n%s %d, %s %d."),
-                (LPCTSTR)GetLangString(4690, _T("The job cannot start: a path it would write is too long:")),
-                (LPCTSTR)PathForMessageBox(strPath),
-                (LPCTSTR)GetLangString(4691, _T("Please choose a shorter output folder, or rename the file, and start ")
-                                             _T("again. Characters in the path:")),
-                strPath.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), RECORD_PATH_MAX_CHARS);
+    text.Format(_T("%s\n%s\n%s %d, %s %d."), (LPCTSTR)strHead, (LPCTSTR)PathForMessageBox(strPath), (LPCTSTR)strAdvice,
+                strPath.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), nLimit);
     return text;
+}
+} // namespace
+
+CString JobPathTooLongNotice(const CString& strPath)
+{
+    return PathTooLongNotice(
+        GetLangString(4690, _T("The job cannot start: a path it would write is too long:")), strPath,
+        GetLangString(4691, _T("Please choose a shorter output folder, or rename the file, and start again. ")
+                            _T("Characters in the path:")),
+        RECORD_PATH_MAX_CHARS);
+}
+
+CString OutputFolderTooLongNotice(const CString& strFolder)
+{
+    return PathTooLongNotice(
+        GetLangString(4740, _T("The output folder cannot be opened: its path is too long:")), strFolder,
+        GetLangString(4741, _T("Please choose a shorter output folder in the settings. Characters in the path:")),
+        RECORD_PATH_MAX_CHARS);
 }
 
 CString TooLongPathNotice(const CString& strPath)
 {
-    CString text;
-    text.Format(_T("%s\n%s\n%s %d, %s %d."), (LPCTSTR)GetLangString(5000, _T("Cannot support file:")),
-                (LPCTSTR)PathForMessageBox(strPath),
-                (LPCTSTR)GetLangString(4660, _T("Its path is too long. Please move the file to a shorter path, or ")
-                                             _T("rename it, and add it again. Characters in the path:")),
-                strPath.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), SOURCE_PATH_MAX_CHARS);
-    return text;
+    return PathTooLongNotice(GetLangString(5000, _T("Cannot support file:")), strPath,
+                             GetLangString(4660, _T("Its path is too long. Please move the file to a shorter path, ")
+                                                 _T("or rename it, and add it again. Characters in the path:")),
+                             SOURCE_PATH_MAX_CHARS);
 }
 
 SourceDialogResult ShowSourceFileDialog(HWND hOwner, LPCWSTR lpszFilter, wchar_t* pBuffer, DWORD nBufferChars,

@@ -33,6 +33,8 @@ CString FirstTooLongPath(const CString& strFolder, const CString& strText);
 CString TooLongPathNotice(const CString& strPath);
 // The refusal of a job one of whose paths (`strPath`) no record of the encoder carries whole.
 CString JobPathTooLongNotice(const CString& strPath);
+// "Open output folder" refusing a folder the program's paths cannot carry, named whole.
+CString OutputFolderTooLongNotice(const CString& strFolder);
 // A path as a message box shows it whole on the screen: in lines (at its backslashes, or inside a
 // long name) no wider than half the screen's work area in the message font.
 CString PathForMessageBox(const CString& strPath);

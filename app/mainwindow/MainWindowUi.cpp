@@ -23,20 +23,6 @@ const COLORREF kBlueKey = RGB(0, 0, 255);
 const COLORREF kMagentaKey = RGB(255, 0, 255);
 const int kDvdProfileId = 10;
 
-// The refusal to open an output folder that the program's paths cannot carry: the folder whole,
-// its length and the most there may be, as Start names it.
-CString OutputFolderTooLongNotice(const CString& strFolder)
-{
-    CString text;
-    text.Format(_T("%s\n%s\n%s %d, %s %d."),
-                (LPCTSTR)GetLangString(4740, _T("The output folder cannot be opened: its path is too long:")),
-                (LPCTSTR)PathForMessageBox(strFolder),
-                (LPCTSTR)GetLangString(4741, _T("Please choose a shorter output folder in the settings. Characters ")
-                                             _T("in the path:")),
-                strFolder.GetLength(), (LPCTSTR)GetLangString(4661, _T("at most:")), RECORD_PATH_MAX_CHARS);
-    return text;
-}
-
 enum Look
 {
     LOOK_ICON,
