@@ -278,7 +278,10 @@ struct struCMediaDetail
 struct struCMediaInfo
 {
     BYTE bSupported;
-    BYTE reserved[523];
+    // With bSupported 0: the file bears a known container's marks but cannot be read (cut short,
+    // its index lost), so it is a damaged media file rather than none at all.
+    BYTE bDamaged;
+    BYTE reserved[522];
     float fFileSize;
     double dDuration;
     float fStartTime;
@@ -498,6 +501,7 @@ REELMILL_RECORD_OFFSET(struCAudioStreamInfo, szDelay, 1820);
 REELMILL_RECORD_OFFSET(struCAudioStreamInfo, szLanguage, 2228);
 
 REELMILL_RECORD_OFFSET(struCMediaInfo, bSupported, 0);
+REELMILL_RECORD_OFFSET(struCMediaInfo, bDamaged, 1);
 REELMILL_RECORD_OFFSET(struCMediaInfo, fFileSize, 524);
 REELMILL_RECORD_OFFSET(struCMediaInfo, dDuration, 528);
 REELMILL_RECORD_OFFSET(struCMediaInfo, fStartTime, 536);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <algorithm>
 #include <memory>
 #include "app/dialogs/DisplayUnsupportInfo.h"
 #include "app/dialogs/DownloadDecoderDlg.h"
@@ -349,6 +350,16 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     ClampMediaDetail(info->detail);
     if (info->bSupported == 0)
     {
+        // Nor one whose container is known but cannot be read: it is damaged, not unsupported.
+        if (info->bDamaged)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file is damaged\n"), (LPCTSTR)strPath);
+            if (bShowNotices)
+                ShowCannotOpenNotice(this, strPath,
+                                     GetLangString(5013, _T("The file is damaged: it is cut short or part of it is ")
+                                                         _T("missing, so it cannot be read.")));
+            return FALSE;
+        }
         // No decoder helps a file that holds no video or audio at all: it is named as what it is.
         if (info->detail.nVideoStreams == 0 && info->detail.nAudioStreams == 0)
         {
@@ -402,12 +413,14 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     source->m_fFrameRate = SnapSourceFrameRate(info->nFileFormat, info->szSrcVideoCodec, info->fFrameRate);
 
     source->m_fAspect = SourceAspect(info->fAspect, info->nWidth, info->nHeight);
+    // The streams the probe found: a file without sound has none, though its record counts one track.
     LogPrintf(LOG_LEVEL_INFO,
               _T("Get Media info, fps:%f, size:%dx%d, duration:%f, bitrate:%d,\nSupport:%d, fileSize:%f, ")
               _T("aspect:%f, audio streams:%d, default streams:%d,\nfileFMT:%d, VC:%s, AC:%s;\n"),
               source->m_fFrameRate, source->m_nWidth, source->m_nHeight, source->m_dDuration, info->nBitrate,
-              info->bSupported ? 1 : 0, FiniteOrZero(info->fFileSize), source->m_fAspect, source->m_nAudioTracks,
-              source->m_nDefaultTrack, source->m_nFileFormat, (LPCTSTR)videoCodec, (LPCTSTR)audioCodec);
+              info->bSupported ? 1 : 0, FiniteOrZero(info->fFileSize), source->m_fAspect,
+              std::max(0, info->nAudioTracks), source->m_nDefaultTrack, source->m_nFileFormat, (LPCTSTR)videoCodec,
+              (LPCTSTR)audioCodec);
 
     // The window's thread names the output and appends the record (the list changes on that
     // thread only, while the job's dispatcher may read it).

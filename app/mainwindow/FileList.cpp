@@ -167,6 +167,9 @@ CString CreelmillDlg::FormatSourceInfo(struCSourceInfo* pSource)
     const int w = pSource->m_nWidth;
     const int h = pSource->m_nHeight;
     const BOOL trimmed = std::fabs(pSource->m_dDuration - pSource->m_dSelectedLength) > 0.1;
+    // The audio streams the probe found: the record counts at least one track (a task always names
+    // one), while a file without sound has none, and its details hold none.
+    const int audioStreams = pSource->AudioStreamCount() > 0 ? pSource->m_nAudioTracks : 0;
 
     CString result, detail;
     if (trimmed)
@@ -174,14 +177,14 @@ CString CreelmillDlg::FormatSourceInfo(struCSourceInfo* pSource)
         result.Format(_T("%s %s; %s %s; %s%dx%d; %s%.2fM;"), (LPCTSTR)T, (LPCTSTR)total, (LPCTSTR)D, (LPCTSTR)length,
                       (LPCTSTR)S, w, h, (LPCTSTR)O, size);
         detail.Format(_T("%s %s;\n%s%s;\n%s%dx%d;\n%s%.2fM;\n%s %d;\n"), (LPCTSTR)T, (LPCTSTR)total, (LPCTSTR)D,
-                      (LPCTSTR)length, (LPCTSTR)S, w, h, (LPCTSTR)O, size, (LPCTSTR)A, pSource->m_nAudioTracks);
+                      (LPCTSTR)length, (LPCTSTR)S, w, h, (LPCTSTR)O, size, (LPCTSTR)A, audioStreams);
     }
     else
     {
         result.Format(_T("%s %s; %s; %s%dx%d; %s%.2fM;"), (LPCTSTR)T, (LPCTSTR)total, (LPCTSTR)N, (LPCTSTR)S, w, h,
                       (LPCTSTR)O, size);
         detail.Format(_T("%s %s;\n%s;\n%s%dx%d;\n%s%.2fM;\n%s %d;\n"), (LPCTSTR)T, (LPCTSTR)total, (LPCTSTR)N,
-                      (LPCTSTR)S, w, h, (LPCTSTR)O, size, (LPCTSTR)A, pSource->m_nAudioTracks);
+                      (LPCTSTR)S, w, h, (LPCTSTR)O, size, (LPCTSTR)A, audioStreams);
     }
     const int streams = pSource->AudioStreamCount();
     for (int i = 0; i < streams; ++i)

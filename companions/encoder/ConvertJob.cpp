@@ -20,6 +20,9 @@ const DWORD kProgressIntervalMs = 200;
 // errors, is a failed conversion.
 const double kShortOutputSeconds = 2.0;
 const double kShortOutputShare = 0.10;
+// An output of split pieces that ends this close to the bound of the planned pieces reached it
+// (frames and audio blocks end a little before it).
+const double kBoundReachedSeconds = 0.5;
 
 struct ProgressSnapshot
 {
@@ -550,6 +553,19 @@ void CConvertJob::Run()
         outputSeconds += result.duration;
     }
     if (m_stopRequested) return finishStopped(fraction, frames);
+    // An output that reached the bound of the planned pieces holds only the start of a source
+    // that runs on past the length its container states: the rest would need pieces whose names
+    // are not the conversion's.
+    if (plan.outputBound > 0 &&
+        std::max(measured ? outputSeconds : 0.0, last.seconds) >= plan.outputBound - kBoundReachedSeconds)
+    {
+        wchar_t why[300];
+        swprintf(why, 300,
+                 L"the source runs past the length its container states (%.2f s): the output reached %.2f s, "
+                 L"all that the %d pieces planned for it may hold",
+                 plan.totalSeconds, plan.outputBound, plan.pieceCount);
+        return fail(why);
+    }
     double expectedSeconds = plan.totalSeconds;
     bool isShort = measured && IsShortOutput(outputSeconds, expectedSeconds);
     if (isShort)

@@ -777,10 +777,24 @@ bool BuildConvertPlan(const struCEncodeTask& task, const std::vector<ProbeResult
                 args.erase(args.begin() + a, args.begin() + a + 2);
                 break;
             }
-        args.insert(args.end(), {L"-f", L"segment", L"-segment_format", segmentFormat, L"-segment_time",
-                                 Int(task.nSplitSeconds), L"-reset_timestamps", L"1", L"-segment_start_number", L"1"});
         plan.segmented = true;
         plan.pieceCount = SplitPieceCount(plan.totalSeconds, task.nSplitSeconds);
+        // Only the planned pieces' names are the conversion's: a source that runs on past the
+        // length its container states must not make the tool open one more. The tool stops half a
+        // piece before the next piece would begin (room for a stream that starts a little late);
+        // the conversion then sees the output reach the bound and fails.
+        plan.outputBound = (plan.pieceCount - 0.5) * task.nSplitSeconds;
+        bool bounded = false;
+        for (size_t a = args.size() - 1; trimmed && a-- > 0;)
+            if (args[a] == L"-t") // the trimmed length, an output option after every input
+            {
+                if (task.dLength > plan.outputBound) args[a + 1] = Num(plan.outputBound);
+                bounded = true;
+                break;
+            }
+        if (!bounded) args.insert(args.end(), {L"-t", Num(plan.outputBound)});
+        args.insert(args.end(), {L"-f", L"segment", L"-segment_format", segmentFormat, L"-segment_time",
+                                 Int(task.nSplitSeconds), L"-reset_timestamps", L"1", L"-segment_start_number", L"1"});
         // Each piece under its unfinished name, all of one pattern that the tool numbers.
         std::wstring prefix, suffix;
         UnfinishedPiecePattern(output, plan.pieceCount, plan.unfinishedNumber, prefix, suffix);

@@ -18,6 +18,8 @@ struct ConvertPlan
     int unfinishedNumber = 0;        // the task's: which unfinished names its files are written under
     bool segmented = false;          // split by length into numbered parts
     int pieceCount = 0;              // split by length: how many pieces it may write (SplitPieceCount)
+    double outputBound = 0;          // split by length: the output time at which the tool stops, so
+                                     // that it never opens a piece beyond pieceCount (0: no bound)
     bool splitVobs = false;          // continue a long DVD stream in ".part1"/".part2"
     std::vector<std::wstring> notes; // how values were mapped, for the log
     // Per input: the source streams the output carries (-1: none), and whether the output holds a

@@ -320,6 +320,7 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     // for whoever wants to say why.
     if (!result.readable)
     {
+        result.damaged = code != 0 && SaysContainerDamaged(output);
         error = L"ffprobe ended with status " + std::to_wstring(code) + L": " + Utf8ToWide(LastLine(output));
         return true;
     }
@@ -333,6 +334,26 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
         result.countUnfinished = outOfTime;
     }
     return true;
+}
+
+bool SaysContainerDamaged(const std::string& toolOutput)
+{
+    // A guessed format: "Format <name> detected only with low score of <n>, misdetection possible!"
+    if (toolOutput.find("misdetection possible") != std::string::npos) return false;
+    size_t position = 0;
+    while (position < toolOutput.size())
+    {
+        size_t end = toolOutput.find('\n', position);
+        if (end == std::string::npos) end = toolOutput.size();
+        const std::string line = toolOutput.substr(position, end - position);
+        position = end + 1;
+        // A reader's words begin "[<name> @ 0x<address>] "; the file layer's are no reader's.
+        const size_t at = line.find(" @ 0x");
+        if (line.empty() || line[0] != '[' || at == std::string::npos || line.find(']') < at) continue;
+        const std::string name = line.substr(1, at - 1);
+        if (name != "file" && name != "AVIOContext" && name != "NULL") return true;
+    }
+    return false;
 }
 
 bool SaysLengthEstimated(const std::string& toolOutput)
@@ -462,6 +483,7 @@ void FillMediaInfo(const ProbeResult& probe, const std::wstring& path, struCMedi
 {
     memset(&info, 0, sizeof(info));
     info.bSupported = probe.readable ? 1 : 0;
+    info.bDamaged = !probe.readable && probe.damaged ? 1 : 0;
     SET_FIELD(info.detail.szPath, path);
     if (!probe.readable)
     {

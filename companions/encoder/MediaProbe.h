@@ -24,6 +24,9 @@ struct ProbeStream
 struct ProbeResult
 {
     bool readable = false; // the file could be read and has a video or audio stream
+    // Not readable, though the tool knew the container by its content: a media file that is
+    // damaged (cut short, its index lost), not a file without media.
+    bool damaged = false;
     std::string formatName, formatLong;
     double duration = 0, startTime = 0, size = 0, bitRate = 0;
     // The lengths were counted from the packets: the container stated none, or only an estimate
@@ -46,6 +49,10 @@ struct ProbeResult
 // Parses ffprobe's "flat" output (-show_format -show_streams). A stream that states no length
 // takes the one its Matroska tags give.
 bool ParseProbeOutput(const std::string& text, ProbeResult& result);
+// Whether the words of a tool that failed to open a file say that it knew the container by the
+// file's content and could not read it: a reader named its trouble, and did not say that it only
+// guessed the format (as from the name of a file without any container's marks).
+bool SaysContainerDamaged(const std::string& toolOutput);
 // Whether the tool's words say that the length it states is only an estimate.
 bool SaysLengthEstimated(const std::string& toolOutput);
 

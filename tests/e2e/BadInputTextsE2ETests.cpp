@@ -201,3 +201,32 @@ TEST_F(BadInputTextsFixture, ASourceDeletedAfterAddingIsNamedAsGoneAtThePreviewA
 }
 
 } // namespace
+
+namespace
+{
+struct DamagedFileE2EFixture : BadInputTextsFixture
+{
+};
+} // namespace
+
+TEST_F(DamagedFileE2EFixture, ADamagedMediaFileIsNamedDamagedNotAFileWithoutMedia)
+{
+    // An MP4 whose index lay at its end, cut short: its container is known, but it cannot be read.
+    const std::wstring cut = encodertest::CutShortMp4();
+    ASSERT_TRUE(FileExists(cut));
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(PostFileDropToProcess(main, {cut}));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_EQ(L"Cannot open file:\n" + cut +
+                  L"\nThe file is damaged: it is cut short or part of it is missing, so it cannot be read.",
+              notice.text);
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; })) << LogText();
+    EXPECT_EQ(1u, CountLines("Add File:" + WideToUtf8(cut) + " Failed the file is damaged")) << LogText();
+    EXPECT_TRUE(Notices().empty()) << "no decoder is blamed";
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty());
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}

@@ -876,3 +876,66 @@ TEST_F(AddSourcesFixture, CodecHintPicksTheNoticeByTheRegisteredCodecPath)
     }
     ::RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
 }
+
+namespace
+{
+// What the media information and the notices say of files that are read in part or not at all.
+struct ProbedFileTextsFixture : AddSourcesFixture
+{
+};
+} // namespace
+
+TEST_F(ProbedFileTextsFixture, AFileThatCannotBeReadIsNamedDamagedOrNoMediaByWhatItHolds)
+{
+    const std::wstring words = encodertest::MediaFolder() + L"words only.mp4";
+    ASSERT_TRUE(WriteFileBytes(words, "not a video\r\n"));
+    struct Case
+    {
+        std::wstring path;
+        const wchar_t* reason; // the notice's last line
+        const wchar_t* logged; // after "Add File:<path> Failed "
+    } cases[] = {
+        {encodertest::CutShortMp4(),
+         L"The file is damaged: it is cut short or part of it is missing, so it cannot be read.",
+         L"the file is damaged"},
+        {words, L"It holds no video or audio stream: it is not a media file.",
+         L"the file holds no video or audio stream"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(CStringA(c.path.c_str())));
+        LogRecorder log;
+        MessageBoxAnswer answer(IDOK, 60000);
+        ASSERT_TRUE(PostFileDrop(window, {c.path}));
+        const std::vector<Notice> notices = FinishAdd();
+        ASSERT_TRUE(answer.Wait());
+        EXPECT_EQ(L"Cannot open file:\n" + c.path + L"\n" + c.reason, answer.Text());
+        EXPECT_TRUE(notices.empty()) << "no decoder is blamed";
+        EXPECT_TRUE(log.Contains(LOG_LEVEL_INFO, L"Add File:" + c.path + L" Failed " + c.logged + L"\n"));
+        EXPECT_EQ(0, dlg->m_sources.GetSize());
+    }
+}
+
+TEST_F(ProbedFileTextsFixture, AFileWithoutSoundShowsTheNoAudioStreamItsProbeFound)
+{
+    const std::wstring picture = encodertest::PictureNamedMkv();
+    LogRecorder log;
+    ASSERT_TRUE(PostFileDrop(window, {picture}));
+    EXPECT_TRUE(FinishAdd().empty());
+    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    const struCSourceInfo* source = dlg->m_sources[0];
+    EXPECT_EQ(1, source->m_bHasVideo);
+    // A task still names one track, but the media information says what the file holds.
+    EXPECT_EQ(1, source->m_nAudioTracks);
+    const std::wstring detail = (LPCTSTR)source->m_strDetailText;
+    EXPECT_NE(std::wstring::npos, detail.find(L"\nAudio Streams: 0;\n")) << detail;
+    EXPECT_EQ(std::wstring::npos, detail.find(L"Audio Stream #")) << detail;
+    bool logged = false;
+    for (const LoggedLine& line : log.Lines())
+        if (line.text.find(L"Get Media info,") == 0)
+        {
+            EXPECT_NE(std::wstring::npos, line.text.find(L" audio streams:0, default streams:0,")) << line.text;
+            logged = true;
+        }
+    EXPECT_TRUE(logged);
+}

@@ -2,6 +2,7 @@
 // probe reads lengths that a container states only in part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include "companions/encoder/ConvertPlan.h"
 #include "support/ProgramFolder.h"
@@ -544,3 +545,54 @@ TEST(ProbeLengths, MatroskaTagsGiveALengthAndAnEstimateIsKnownByTheToolsWords)
 }
 
 } // namespace
+
+TEST(ConvertPlanBuild, PiecesByLengthStopTheToolBeforeAPieceBeyondThoseCounted)
+{
+    // The tool stops half a piece before the piece after the last one counted would begin.
+    struct Case
+    {
+        const char* name;
+        double probed;        // the length the source states
+        double start, end;    // trimmed when end > 0
+        int split;            // piece length, 0: one file
+        int pieces;           // counted
+        const wchar_t* limit; // the one "-t" value, nullptr: none
+    } cases[] = {
+        {"whole", 1300.0, 0, 0, 600, 4, L"2100.000"},
+        {"states no length", 0.0, 0, 0, 600, 1, L"300.000"},
+        {"trimmed within the pieces", 1300.0, 100.0, 400.0, 600, 2, L"300.000"},
+        // A selection longer than the stated length (the source runs on past it) is bounded too.
+        {"trimmed past the stated length", 50.0, 0.0, 2000.0, 600, 2, L"900.000"},
+        {"one file", 1300.0, 0, 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        auto task = BaseTask();
+        task->bSplit = c.split != 0;
+        task->nSplitSeconds = c.split;
+        if (c.end > 0)
+        {
+            task->dStart = c.start;
+            task->dEnd = c.end;
+            task->dLength = c.end - c.start;
+        }
+        ConvertPlan plan;
+        std::wstring error;
+        ASSERT_TRUE(BuildConvertPlan(*task, {FakeProbe(320, 240, c.probed)}, &SamePath, plan, error)) << error;
+        EXPECT_EQ(c.pieces, plan.pieceCount) << c.name;
+        EXPECT_EQ(c.limit ? (c.pieces - 0.5) * c.split : 0.0, plan.outputBound) << c.name;
+        std::vector<std::wstring> limits;
+        for (size_t a = 0; a + 1 < plan.args.size(); ++a)
+            if (plan.args[a] == L"-t") limits.push_back(plan.args[a + 1]);
+        if (!c.limit)
+        {
+            EXPECT_TRUE(limits.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(std::vector<std::wstring>{c.limit}, limits) << c.name;
+        // An output option: after the last input, before the output.
+        const auto limit = std::find(plan.args.begin(), plan.args.end(), L"-t");
+        const auto lastInput = std::find(plan.args.rbegin(), plan.args.rend(), L"-i").base();
+        EXPECT_GT(limit, lastInput) << c.name;
+    }
+}

@@ -28,6 +28,68 @@ std::wstring MakeMedia(const std::wstring& name, const std::vector<std::wstring>
     return path;
 }
 
+namespace
+{
+std::mutex g_madeLock; // the media made from other media (MediaFolder takes g_mediaLock)
+
+// `bytes` written whole under `path`, first under a name of its own (as MakeMedia does).
+std::wstring WriteMediaFile(const std::wstring& path, const std::string& bytes)
+{
+    const size_t slash = path.find_last_of(L'\\');
+    const std::wstring partial = path.substr(0, slash + 1) + L"partial_" + path.substr(slash + 1);
+    if (!bytes.empty() && testsupport::WriteFileBytes(partial, bytes)) ::MoveFileW(partial.c_str(), path.c_str());
+    return path;
+}
+} // namespace
+
+std::wstring CutShortMp4()
+{
+    std::lock_guard<std::mutex> hold(g_madeLock);
+    const std::wstring path = MediaFolder() + L"cut short.mp4";
+    if (testsupport::FileExists(path)) return path;
+    // ffmpeg writes the index after the media unless asked to move it.
+    const std::wstring whole =
+        MakeMedia(L"whole.mp4", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=10", L"-f", L"lavfi", L"-i",
+                                 L"sine", L"-t", L"3", L"-c:v", L"mpeg4", L"-c:a", L"aac"});
+    const std::string bytes = testsupport::ReadFileBytes(whole);
+    return WriteMediaFile(path, bytes.substr(0, bytes.size() / 2));
+}
+
+std::wstring PictureNamedMkv()
+{
+    std::lock_guard<std::mutex> hold(g_madeLock);
+    const std::wstring path = MediaFolder() + L"picture.mkv";
+    if (testsupport::FileExists(path)) return path;
+    const std::wstring picture =
+        MakeMedia(L"picture.png", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120", L"-frames:v", L"1"});
+    return WriteMediaFile(path, testsupport::ReadFileBytes(picture));
+}
+
+std::wstring LengthMisstatedMkv(double statedSeconds)
+{
+    std::lock_guard<std::mutex> hold(g_madeLock);
+    const std::wstring path =
+        MediaFolder() + L"states " + std::to_wstring(static_cast<int>(statedSeconds * 1000)) + L" ms.mkv";
+    if (testsupport::FileExists(path)) return path;
+    const std::wstring real = MakeMedia(L"runs 8 s.mkv", {L"-f", L"lavfi", L"-i", L"testsrc=size=160x120:rate=10",
+                                                          L"-f", L"lavfi", L"-i", L"sine=sample_rate=44100", L"-t",
+                                                          L"8", L"-c:v", L"mpeg4", L"-g", L"10", L"-c:a", L"mp2"});
+    std::string bytes = testsupport::ReadFileBytes(real);
+    // The segment's Duration element (ID 44 89, an 8-byte float in milliseconds at the default
+    // time scale), and each stream's DURATION tag ("00:00:08.0...").
+    const size_t at = bytes.find(std::string("\x44\x89\x88", 3));
+    if (at == std::string::npos) return path;
+    double milliseconds = statedSeconds * 1000.0;
+    unsigned char raw[8];
+    memcpy(raw, &milliseconds, 8);
+    for (int i = 0; i < 8; ++i) bytes[at + 3 + i] = static_cast<char>(raw[7 - i]);
+    char clock[32];
+    snprintf(clock, sizeof(clock), "00:00:%012.9f", statedSeconds); // as the muxer writes it
+    for (size_t tag = bytes.find("00:00:08."); tag != std::string::npos; tag = bytes.find("00:00:08.", tag + 1))
+        bytes.replace(tag, 18, clock);
+    return WriteMediaFile(path, bytes);
+}
+
 void EnsureToolHost()
 {
     std::call_once(g_hostOnce,

@@ -32,6 +32,13 @@ bool BlockingPipeProbeRuns();
 // The file `name` of the media folder, made once per test process by ffmpeg with `args` (its
 // output path follows them); its path, also when ffmpeg failed (it is then missing).
 std::wstring MakeMedia(const std::wstring& name, const std::vector<std::wstring>& args);
+// An MP4 whose index lies at its end, cut to its first half: a damaged media file.
+std::wstring CutShortMp4();
+// A PNG picture under a name ending in ".mkv": a picture, with no sound.
+std::wstring PictureNamedMkv();
+// 8 s, 160x120 at 10 fps with a key frame each second and mono audio, in Matroska, whose
+// container states a length of `statedSeconds` (all its length fields rewritten).
+std::wstring LengthMisstatedMkv(double statedSeconds);
 // Runs ffmpeg with `args`; true on success.
 bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = 120000);
 // ffprobe of a file.

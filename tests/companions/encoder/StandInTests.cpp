@@ -1,6 +1,7 @@
 // The encoder process driven record by record, as the program drives it, with real media.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include "EncoderTestMedia.h"
 #include "ProxyHarness.h"
@@ -820,4 +821,145 @@ TEST(StandInFinalNames, EveryNameTheToolWritesIsMadeTheConversionsOwnBeforeItSta
         for (const std::wstring& name : made) ::DeleteFileW(name.c_str());
         ::DeleteFileW(c.existing.c_str());
     }
+}
+
+namespace
+{
+
+// The names of the files of `folder` (with its trailing backslash) that begin with `prefix`.
+std::vector<std::wstring> FilesBeginningWith(const std::wstring& folder, const std::wstring& prefix)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    for (BOOL more = TRUE; more; more = ::FindNextFileW(search, &found)) names.push_back(found.cFileName);
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sources whose container misstates their length, split by length; files that cannot be read.
+class StandInPieces : public StandInTest
+{
+};
+class StandInDamaged : public StandInTest
+{
+};
+
+} // namespace
+
+TEST_F(StandInPieces, ASourceRunningPastItsStatedLengthNeverMakesTheToolWriteAPieceBeyondThePlan)
+{
+    // 8 s that state 1 s, in pieces of 1 s: two pieces are planned, the source would fill seven.
+    const std::wstring source = LengthMisstatedMkv(1.0);
+    ProbeResult stated;
+    ASSERT_TRUE(encodertest::Probe(source, stated));
+    ASSERT_NEAR(1.0, stated.duration, 0.01);
+    const std::wstring base = L"runs_on_" + std::to_wstring(harness.Id());
+    const std::wstring output = MediaFolder() + base + L".mp4";
+    // The third piece's unfinished name is not the conversion's: a file of that name is another's.
+    const std::wstring third = UnfinishedPiecePath(output, 3, 2, 0);
+    ASSERT_TRUE(testsupport::WriteFileBytes(third, "the user's own"));
+    auto record = Task(source, output, L"mp4", L"mpeg4", L"160x120", L"aac");
+    record->task.bSplit = 1;
+    record->task.nSplitSeconds = 1;
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0) << Narrow(harness.LogText());
+    EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
+    EXPECT_NE(std::wstring::npos,
+              harness.LogText().find(L"conversion failed: the source runs past the length its container states "
+                                     L"(1.00 s): the output reached 1.50 s, all that the 2 pieces planned for it "
+                                     L"may hold"))
+        << Narrow(harness.LogText());
+    EXPECT_EQ("the user's own", testsupport::ReadFileBytes(third));
+    // Nothing is left of the conversion, under any name.
+    EXPECT_EQ(std::vector<std::wstring>{third.substr(MediaFolder().size())}, FilesBeginningWith(MediaFolder(), base));
+    ::DeleteFileW(third.c_str());
+}
+
+TEST_F(StandInPieces, ASourceRunningALittlePastItsStatedLengthIsConvertedWholeInItsPieces)
+{
+    // 8 s that state 7.8 s, in pieces of 2 s: the planned pieces hold the whole source.
+    const std::wstring source = LengthMisstatedMkv(7.8);
+    const std::wstring base = L"runs_a_little_" + std::to_wstring(harness.Id());
+    const std::wstring output = MediaFolder() + base + L".mp4";
+    auto record = Task(source, output, L"mp4", L"mpeg4", L"160x120", L"aac");
+    record->task.bSplit = 1;
+    record->task.nSplitSeconds = 2;
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
+    const std::vector<std::wstring> files = FilesBeginningWith(MediaFolder(), base);
+    double seconds = 0;
+    int piece = 0;
+    for (const std::wstring& name : files)
+    {
+        EXPECT_EQ(base + L"_" + std::to_wstring(++piece) + L".mp4", name);
+        ProbeResult result;
+        ASSERT_TRUE(encodertest::Probe(MediaFolder() + name, result)) << Narrow(name);
+        seconds += result.duration;
+        ::DeleteFileW((MediaFolder() + name).c_str());
+    }
+    EXPECT_GE(piece, 4);
+    EXPECT_NEAR(8.0, seconds, 0.3);
+}
+
+TEST_F(StandInDamaged, AFileWhoseContainerIsKnownButCannotBeReadIsAnsweredDamaged)
+{
+    const std::wstring text = MediaFolder() + L"words.mp4";
+    ASSERT_TRUE(testsupport::WriteFileBytes(text, "this is no movie at all\n"));
+    const std::wstring noise = MediaFolder() + L"noise.mkv";
+    std::string bytes(65536, '\0');
+    unsigned value = 12345;
+    for (char& c : bytes) c = static_cast<char>((value = value * 1103515245u + 12345u) >> 24);
+    ASSERT_TRUE(testsupport::WriteFileBytes(noise, bytes));
+    struct Case
+    {
+        std::wstring path;
+        int supported, damaged, audioTracks;
+    } cases[] = {
+        {CutShortMp4(), 0, 1, 0},
+        {text, 0, 0, 0},
+        {noise, 0, 0, 0},
+        // A picture is read, and the probe finds no sound in it.
+        {PictureNamedMkv(), 1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        auto reply = Probe(c.path);
+        ASSERT_TRUE(reply) << Narrow(c.path);
+        const struCMediaInfo& info = reply->mediaInfo.info;
+        EXPECT_EQ(c.supported, info.bSupported) << Narrow(c.path);
+        EXPECT_EQ(c.damaged, info.bDamaged) << Narrow(c.path);
+        EXPECT_EQ(c.audioTracks, info.nAudioTracks) << Narrow(c.path);
+        EXPECT_EQ(c.audioTracks, info.detail.nAudioStreams) << Narrow(c.path);
+    }
+}
+
+TEST(StandInProbeWords, AReaderThatKnewTheContainerButCouldNotReadItSaysTheFileIsDamaged)
+{
+    struct Case
+    {
+        const char* output;
+        bool damaged;
+    } cases[] = {
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x563fcf677180] moov atom not found\n"
+         "cut.mp4: Invalid data found when processing input\n",
+         true},
+        {"[matroska,webm @ 0x563cbf52e180] File ended prematurely at pos. 300 (0x12c)\n"
+         "cut.mkv: Input/output error\n",
+         true},
+        // The format guessed from the name of a file without any container's marks.
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55dc3eb8a180] Format mov,mp4,m4a,3gp,3g2,mj2 detected only with low score of "
+         "1, misdetection possible!\n[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55dc3eb8a180] moov atom not found\n"
+         "noise.mp4: Invalid data found when processing input\n",
+         false},
+        {"notes.txt: Invalid data found when processing input\n", false},
+        {"missing.avi: No such file or directory\n", false},
+        {"[file @ 0x55d0c0a1b2c0] Setting default whitelist 'file,crypto,data'\nlocked.avi: Permission denied\n",
+         false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.damaged, SaysContainerDamaged(c.output)) << c.output;
 }
