@@ -350,7 +350,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     ClampMediaDetail(info->detail);
     if (info->bSupported == 0)
     {
-        // Nor one whose container is known but cannot be read: it is damaged, not unsupported.
+        // A file whose container is known but cannot be read is damaged: no decoder helps it.
         if (info->bDamaged)
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file is damaged\n"), (LPCTSTR)strPath);
