@@ -525,18 +525,21 @@ BOOL CMovieEditorDlg::CaptureFrame()
 {
     EnableEndButtons(FALSE);
     BOOL result = TRUE;
-    if (m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER && !m_pool->GetSnapshotRefusal().IsEmpty())
+    if (m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER)
     {
-        // Nothing is asked of a player that cannot save the frame whole: the still stays.
-        LogPrintf(LOG_LEVEL_ERROR, _T("MovieEditor, no capture: its path in the output folder is too long.\n"));
-        result = FALSE;
-    }
-    else if (m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER)
-    {
-        CString captured = m_strGrabPath;
-        result = m_pool->CaptureScreenShot(captured);
-        // A failed capture answers with no path or with an earlier one: the still stays.
-        if (result && !captured.IsEmpty()) m_strGrabPath = captured;
+        if (!m_pool->GetSnapshotRefusal().IsEmpty())
+        {
+            // Nothing is asked of a player that cannot save the frame whole: the still stays.
+            LogPrintf(LOG_LEVEL_ERROR, _T("MovieEditor, no capture: its path in the output folder is too long.\n"));
+            result = FALSE;
+        }
+        else
+        {
+            CString captured = m_strGrabPath;
+            result = m_pool->CaptureScreenShot(captured);
+            // A failed capture answers with no path or with an earlier one: the still stays.
+            if (result && !captured.IsEmpty()) m_strGrabPath = captured;
+        }
     }
     EnableEndButtons(TRUE);
     return result;
@@ -544,19 +547,11 @@ BOOL CMovieEditorDlg::CaptureFrame()
 
 void CMovieEditorDlg::OnCapture()
 {
-    // A capture the user asks for and that cannot be saved is refused with the reason; the one that
-    // Stop takes is only left out.
-    if (m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER)
-    {
-        const CString refusal = m_pool->GetSnapshotRefusal();
-        if (!refusal.IsEmpty())
-        {
-            LogPrintf(LOG_LEVEL_ERROR, _T("MovieEditor, no capture: its path in the output folder is too long.\n"));
-            SkinlessAfxMessageBox(refusal, MB_OK | MB_ICONWARNING);
-            return;
-        }
-    }
+    // A capture the user asks for says why it cannot be saved; the one Stop takes is only left out.
+    const CString refusal =
+        m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER ? m_pool->GetSnapshotRefusal() : CString();
     CaptureFrame();
+    if (!refusal.IsEmpty()) SkinlessAfxMessageBox(refusal, MB_OK | MB_ICONWARNING);
 }
 
 LRESULT CMovieEditorDlg::OnPlayerReport(WPARAM wParam, LPARAM)
