@@ -479,7 +479,9 @@ void CMovieEditorDlg::OnPlay()
         ShowPoolStartFailure();
         return;
     }
-    m_pool->StartPreviewPlayback(0, m_pSource->strSourcePath, m_previewWnd.GetSafeHwnd(), g_appSetting.m_szOutputFolder,
+    // The output folder as the user gave it, whole: the pool refuses captures into a folder too
+    // long for them rather than have them saved under its cut text.
+    m_pool->StartPreviewPlayback(0, m_pSource->strSourcePath, m_previewWnd.GetSafeHwnd(), g_appSetting.OutputFolder(),
                                  m_pSource->bHasVideo, m_pSource->nFileFormat, m_pSource->strVideoCodec,
                                  m_pSource->nAudioTrackId);
     m_slider.SetRange(m_dStart, m_dLength);
@@ -525,16 +527,32 @@ BOOL CMovieEditorDlg::CaptureFrame()
     BOOL result = TRUE;
     if (m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER)
     {
-        CString captured = m_strGrabPath;
-        result = m_pool->CaptureScreenShot(captured);
-        // A failed capture answers with no path or with an earlier one: the still stays.
-        if (result && !captured.IsEmpty()) m_strGrabPath = captured;
+        if (!m_pool->GetSnapshotRefusal().IsEmpty())
+        {
+            // Nothing is asked of a player that cannot save the frame whole: the still stays.
+            LogPrintf(LOG_LEVEL_ERROR, _T("MovieEditor, no capture: its path in the output folder is too long.\n"));
+            result = FALSE;
+        }
+        else
+        {
+            CString captured = m_strGrabPath;
+            result = m_pool->CaptureScreenShot(captured);
+            // A failed capture answers with no path or with an earlier one: the still stays.
+            if (result && !captured.IsEmpty()) m_strGrabPath = captured;
+        }
     }
     EnableEndButtons(TRUE);
     return result;
 }
 
-void CMovieEditorDlg::OnCapture() { CaptureFrame(); }
+void CMovieEditorDlg::OnCapture()
+{
+    // A capture the user asks for says why it cannot be saved; the one Stop takes is only left out.
+    const CString refusal =
+        m_pool != NULL && m_pool->GetPlayerState() != ENCODER_NO_PLAYER ? m_pool->GetSnapshotRefusal() : CString();
+    CaptureFrame();
+    if (!refusal.IsEmpty()) SkinlessAfxMessageBox(refusal, MB_OK | MB_ICONWARNING);
+}
 
 LRESULT CMovieEditorDlg::OnPlayerReport(WPARAM wParam, LPARAM)
 {
@@ -838,6 +856,7 @@ void CMovieEditorDlg::OnOKButton()
                   _T("top:%d, right:%d, bottom:%d, isCroped:%d; \n    Font size:%d;\n    Enale effect:%d,%d,%d, %d;\n"),
                   source.dTrimStart, source.dTrimEnd, source.dSelectedLength, left, top, right, bottom, cropped,
                   source.nSubtitleSize, source.bTrimEnabled, source.bCropEnabled, source.bSubtitleEnabled, overlaysOn);
+        m_bSaved = TRUE;
     }
     EndDialog(IDOK);
 }
@@ -883,6 +902,7 @@ BOOL CMovieEditorDlg::DestroyWindow()
     WaitForStartupWorker();
     m_pSource = NULL;
     if (m_pool != NULL) m_pool->RemoveAllEncoders();
-    LogPrintf(LOG_LEVEL_INFO, _T("MovieEdit exit without save\n"));
+    LogPrintf(LOG_LEVEL_INFO,
+              m_bSaved ? _T("MovieEdit exit with the edit saved\n") : _T("MovieEdit exit without save\n"));
     return CDialog::DestroyWindow();
 }

@@ -61,6 +61,7 @@ public:
     int m_rcCropEdit[4]; // left, top, width, height in source pixels
     BOOL m_bThumbDragging;
     BOOL m_bClosing;
+    BOOL m_bSaved = FALSE; // OK wrote the edit back into the source
 
     CBGImageWindowEX m_previewWnd;
     CMenuEditPanel m_panel;

@@ -52,6 +52,9 @@ public:
     virtual void SendPlayerControl(int nCode, float fSeconds) = 0;
     // Captures the shown frame; the path of the saved frame comes back in strPath.
     virtual BOOL CaptureScreenShot(CString& strPath) = 0;
+    // Empty when the player can save a capture in the folder it was started with; else the notice
+    // that says why it cannot (the folder's path is too long), and no capture is to be asked.
+    virtual CString GetSnapshotRefusal() = 0;
     // Removes the player whose playback has ended (its process is done).
     virtual void RemovePlayer() = 0;
     // Hands an encoder process's reply (WM_COPYDATA to the editor) to the waiting client.

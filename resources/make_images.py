@@ -374,18 +374,26 @@ def stop_button(look):
 
 
 def small_button(kind, look="out"):
-    """A preview button: look is 'out' (normal) or 'disabled' (the same drawing in grey)."""
+    """A preview button: look is 'out' (normal), 'disabled' (the same drawing in grey) or 'pressed'
+    (held down: a sunken face, shaded from the top and left, and the glyph one pixel down and
+    right)."""
     c = Canvas(20, 20)
     filt = grey if look == "disabled" else None
-    c.fill(rrect(0.5, 0.5, 19.5, 19.5, 3), vgrad((250, 250, 252), (200, 205, 215), 0, 20), filt)
-    c.fill(minus(rrect(0.5, 0.5, 19.5, 19.5, 3), rrect(1.5, 1.5, 18.5, 18.5, 2.2)), solid((120, 125, 140)), filt)
+    pressed = look == "pressed"
+    top, bottom = ((175, 182, 198), (222, 226, 234)) if pressed else ((250, 250, 252), (200, 205, 215))
+    c.fill(rrect(0.5, 0.5, 19.5, 19.5, 3), vgrad(top, bottom, 0, 20), filt)
+    if pressed:
+        c.fill(union(rect(1.5, 1.5, 18.5, 3), rect(1.5, 1.5, 3, 18.5)), solid((150, 157, 176)))
+    edge = (70, 78, 100) if pressed else (120, 125, 140)
+    c.fill(minus(rrect(0.5, 0.5, 19.5, 19.5, 3), rrect(1.5, 1.5, 18.5, 18.5, 2.2)), solid(edge), filt)
     dark = (40, 60, 110)
+    d = 1 if pressed else 0
     if kind == "play":
-        c.fill(poly([(7, 5), (15, 10), (7, 15)]), solid(dark), filt)
+        c.fill(poly([(7 + d, 5 + d), (15 + d, 10 + d), (7 + d, 15 + d)]), solid(dark), filt)
     elif kind == "pause":
-        c.fill(union(rect(6, 5, 8.8, 15), rect(11.2, 5, 14, 15)), solid(dark), filt)
+        c.fill(union(rect(6 + d, 5 + d, 8.8 + d, 15 + d), rect(11.2 + d, 5 + d, 14 + d, 15 + d)), solid(dark), filt)
     elif kind == "stop":
-        c.fill(rect(6, 6, 14, 14), solid(dark), filt)
+        c.fill(rect(6 + d, 6 + d, 14 + d, 14 + d), solid(dark), filt)
     elif kind == "snapshot":
         c.fill(rrect(3.5, 7, 16.5, 15.5, 1.5), solid(dark), filt)
         c.fill(rect(7, 5, 12, 7.5), solid(dark), filt)
@@ -753,6 +761,8 @@ def main():
         # "stop_disabled.bmp" is the job's stop button; the preview's stop has a name of its own.
         disabled = "stop_preview" if kind == "stop" else kind
         write_bmp(os.path.join(IMAGES, disabled + "_disabled.bmp"), small_button(kind, "disabled"))
+        if kind != "snapshot":
+            write_bmp(os.path.join(IMAGES, disabled + "_pressed.bmp"), small_button(kind, "pressed"))
     write_bmp(os.path.join(IMAGES, "notifier.bmp"), notifier_skin())
     write_bmp16(os.path.join(IMAGES, "fonttype.bmp"), font_type_images())
     for name, icon, image_id in (("burn_disc", disc_icon, 18180), ("cancel", cancel_icon, 18181),

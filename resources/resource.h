@@ -52,6 +52,10 @@
 #define IDB_PAUSE_DISABLED 180
 #define IDB_STOP_PLAY_DISABLED 181
 #define IDB_SNAPSHOT_DISABLED 182
+// The preview's play, pause and stop buttons held down.
+#define IDB_PLAY_PRESSED 230
+#define IDB_PAUSE_PRESSED 231
+#define IDB_STOP_PLAY_PRESSED 232
 #define IDB_BURN_DISABLED 183
 #define IDB_BURN_OUT 184
 #define IDB_BURN_IN 185

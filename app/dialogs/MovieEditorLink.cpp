@@ -1,5 +1,13 @@
 #include "app/dialogs/MovieEditorLink.h"
+#include "app/dialogs/SourceFileDialog.h"
+#include "app/job/SourceRules.h"
 #include "editor/MovieEditorDlg.h"
+
+CString CMovieEditorPool::GetSnapshotRefusal()
+{
+    const CString tooLong = FirstPathOverRecordLimit({LongestSnapshotPath(GetSnapshotFolder())});
+    return tooLong.IsEmpty() ? CString() : SnapshotPathTooLongNotice(tooLong);
+}
 
 void CMovieEditorPool::RemovePlayer()
 {

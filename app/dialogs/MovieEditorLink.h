@@ -33,6 +33,7 @@ public:
         CEncoderProxyPool::SendPlayerControl(nCode, fSeconds);
     }
     BOOL CaptureScreenShot(CString& strPath) override { return CEncoderProxyPool::CaptureScreenShot(strPath); }
+    CString GetSnapshotRefusal() override;
     void RemovePlayer() override;
     BOOL DispatchProxyReply(const COPYDATASTRUCT* pData) override
     {

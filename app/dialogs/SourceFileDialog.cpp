@@ -194,6 +194,21 @@ CString OutputFolderTooLongNotice(const CString& strFolder)
         RECORD_PATH_MAX_CHARS);
 }
 
+CString LongestSnapshotPath(const CString& strFolder)
+{
+    CString path = strFolder;
+    if (path.IsEmpty() || path[path.GetLength() - 1] != _T('\\')) path += _T('\\');
+    return path + _T("Snapshot_yyyymmdd_hhmmss_mmm.bmp");
+}
+
+CString SnapshotPathTooLongNotice(const CString& strPath)
+{
+    return PathTooLongNotice(
+        GetLangString(4745, _T("The snapshot cannot be saved: its path in the output folder is too long:")), strPath,
+        GetLangString(4741, _T("Please choose a shorter output folder in the settings. Characters in the path:")),
+        RECORD_PATH_MAX_CHARS);
+}
+
 CString TooLongPathNotice(const CString& strPath)
 {
     return PathTooLongNotice(GetLangString(5000, _T("Cannot support file:")), strPath,

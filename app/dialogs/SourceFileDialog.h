@@ -35,6 +35,13 @@ CString TooLongPathNotice(const CString& strPath);
 CString JobPathTooLongNotice(const CString& strPath);
 // "Open output folder" refusing a folder the program's paths cannot carry, named whole.
 CString OutputFolderTooLongNotice(const CString& strFolder);
+// The path of a snapshot saved in `strFolder`, its name as a pattern of the name's length: the
+// encoder names a snapshot "Snapshot_yyyymmdd_hhmmss_mmm.bmp" and reports its path in a record's
+// path field.
+CString LongestSnapshotPath(const CString& strFolder);
+// A snapshot refused because its path in the output folder (`strPath`, as LongestSnapshotPath
+// gives it) is longer than the encoder's records carry.
+CString SnapshotPathTooLongNotice(const CString& strPath);
 // A path as a message box shows it whole on the screen: in lines (at its backslashes, or inside a
 // long name) no wider than half the screen's work area in the message font.
 CString PathForMessageBox(const CString& strPath);

@@ -498,6 +498,7 @@ void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath,
                                              const char* pszVideoCodec, int nAudioTrackId)
 {
     CSingleLock lock(&m_lock, TRUE);
+    m_strSnapshotFolder = lpszSnapshotFolder != NULL ? lpszSnapshotFolder : _T("");
     EncoderProxyClient* pClient = NULL;
     for (const std::unique_ptr<EncoderProxyClient>& pCandidate : m_clients)
         if (pCandidate->GetState() == ENCODER_IDLE)
@@ -515,7 +516,9 @@ void CEncoderProxyPool::StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath,
     record.hdr.nType = PROXY_PLAY;
     SetRecordText(record.play.szMediaFile, lpszMediaPath);
     record.play.hRenderWindow = static_cast<int>(reinterpret_cast<LONG_PTR>(hRenderWnd));
-    SetRecordText(record.play.szSnapshotFolder, lpszSnapshotFolder);
+    if (!SetRecordText(record.play.szSnapshotFolder, lpszSnapshotFolder))
+        LogPrintf(LOG_LEVEL_ERROR, _T("Snapshot folder too long for the play record (%d characters), not sent\n"),
+                  m_strSnapshotFolder.GetLength());
     record.play.nFileFormat = nFileFormat;
     SetRecordText(record.play.szVideoCodec, pszVideoCodec);
     record.play.nAudioTrackId = nAudioTrackId;
@@ -541,6 +544,12 @@ void CEncoderProxyPool::SendPlayerControl(int nCode, float fSeconds)
     record.control.nControlCode = nCode;
     record.control.fSeconds = fSeconds;
     pPlayer->SendRecord();
+}
+
+CString CEncoderProxyPool::GetSnapshotFolder()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_strSnapshotFolder;
 }
 
 BOOL CEncoderProxyPool::CaptureScreenShot(CString& strPath)

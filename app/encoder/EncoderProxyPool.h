@@ -83,8 +83,13 @@ public:
     // Why the encoder gave the last probe up, in its words (empty unless it did).
     CString GetLastProbeGivenUpReason() const;
     BOOL GrabMediaImage(LPCTSTR lpszMediaPath, LPCTSTR lpszImagePath, double dSeconds);
+    // The player saves its snapshots in `lpszSnapshotFolder`, which the play record carries only
+    // when it fits its field (else the field stays empty): a folder is never sent cut. The folder
+    // is kept whole for GetSnapshotFolder, so that a capture can be refused before it is asked.
     void StartPreviewPlayback(int nTaskId, LPCTSTR lpszMediaPath, HWND hRenderWnd, LPCTSTR lpszSnapshotFolder,
                               int nPlayerParam, int nFileFormat, const char* pszVideoCodec, int nAudioTrackId);
+    // The snapshot folder of the last playback started, whole.
+    CString GetSnapshotFolder();
     void SendPlayerControl(int nCode, float fSeconds);
     BOOL CaptureScreenShot(CString& strPath);
     BOOL PauseAllEncoders();
@@ -162,4 +167,5 @@ private:
     std::atomic<int> m_nLastProbeOutcome;
     CString m_strLastProbeGivenUp; // the probing thread's
     CCriticalSection m_lock;
+    CString m_strSnapshotFolder; // under m_lock
 };

@@ -513,7 +513,7 @@ void CreelmillDlg::RecomputeOutputNames()
     COutputNameSet given;
     for (int i = 0; i < m_sources.GetSize(); ++i)
     {
-        const CString plain = PlainOutputPath(g_appSetting.m_szOutputFolder, m_sources[i]->m_strSourcePath, ext);
+        const CString plain = PlainOutputPath(g_appSetting.OutputFolder(), m_sources[i]->m_strSourcePath, ext);
         m_sources[i]->m_strOutputPath =
             FirstFreeOutputPath(plain, [&given](const CString& candidate) { return given.Contains(candidate); });
         given.Add(m_sources[i]->m_strOutputPath);

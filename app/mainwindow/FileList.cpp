@@ -252,7 +252,7 @@ LRESULT CreelmillDlg::OnAddSourceRow(WPARAM wParam, LPARAM lParam)
     AVOutputProfile* profile = g_profileManager.GetCurrentProfile();
     const CString ext = profile != NULL ? profile->m_strExt : CString();
     source->m_strOutputPath =
-        MakeUniqueOutputName(PlainOutputPath(g_appSetting.m_szOutputFolder, source->m_strSourcePath, ext));
+        MakeUniqueOutputName(PlainOutputPath(g_appSetting.OutputFolder(), source->m_strSourcePath, ext));
     lstrcpynW(text->szOutput, GetFileNameFromPath(source->m_strOutputPath), 260);
     const CString ready = GetLangSectionString(_T("MainDialog"), 7036, _T("Ready"));
     lstrcpynW(text->szStatus, ready, 100);

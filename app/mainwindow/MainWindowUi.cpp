@@ -151,6 +151,10 @@ void CreelmillDlg::SetupButtons()
         else if (b.look == LOOK_BITMAPS)
             button->SetBitmaps(b.in, b.key, b.out, b.key, b.disabled, b.key);
     }
+    // The preview's play and stop show one picture idle and under the pointer: held down, they
+    // show a pressed one of their own.
+    if (m_btnPlay.GetSafeHwnd() != NULL) m_btnPlay.SetPressedBitmap(IDB_PLAY_PRESSED, kMagentaKey);
+    if (m_btnStopPlay.GetSafeHwnd() != NULL) m_btnStopPlay.SetPressedBitmap(IDB_STOP_PLAY_PRESSED, kMagentaKey);
     // The tooltips (a window each) are not seen before the window shows and the pointer rests on
     // a button: they are made once it shows, one button at a time (SetNextTooltip).
     m_nTooltipsPending = 0;
@@ -455,20 +459,24 @@ void CreelmillDlg::OnHomePage()
     if (ReadLinkIni(L"Home page", url) == 0) CHyperLink::GotoURL(url, SW_SHOW);
 }
 
+// A folder too long for the program's paths is refused as Start refuses it, named whole: using
+// it would make the folder its cut text names instead. `lpszRefused` says in the log what was not
+// done. FALSE when it was refused.
+static BOOL OutputFolderFits(const CString& strFolder, LPCTSTR lpszRefused)
+{
+    CString named = strFolder;
+    if (named.IsEmpty() || named[named.GetLength() - 1] != _T('\\')) named += _T('\\');
+    if (FirstPathOverRecordLimit({named}).IsEmpty()) return TRUE;
+    LogPrintf(LOG_LEVEL_ERROR, _T("Path too long (%d characters, at most %d): %s, %s\n"), named.GetLength(),
+              RECORD_PATH_MAX_CHARS, (LPCTSTR)named, lpszRefused);
+    SkinlessAfxMessageBox(OutputFolderTooLongNotice(named), MB_OK | MB_ICONWARNING);
+    return FALSE;
+}
+
 void CreelmillDlg::OnOpenOutputFolder()
 {
-    // A folder too long for the program's paths is refused as Start refuses it, whole: creating
-    // it would make the folder its cut text names instead.
     CString folder = g_appSetting.OutputFolder();
-    CString named = folder;
-    if (named.IsEmpty() || named[named.GetLength() - 1] != _T('\\')) named += _T('\\');
-    if (!FirstPathOverRecordLimit({named}).IsEmpty())
-    {
-        LogPrintf(LOG_LEVEL_ERROR, _T("Path too long (%d characters, at most %d): %s, output folder not opened\n"),
-                  named.GetLength(), RECORD_PATH_MAX_CHARS, (LPCTSTR)named);
-        SkinlessAfxMessageBox(OutputFolderTooLongNotice(named), MB_OK | MB_ICONWARNING);
-        return;
-    }
+    if (!OutputFolderFits(folder, _T("output folder not opened"))) return;
     if (GetPathKind(folder) != 2) CreateFolderPath(folder);
     ::ShellExecuteW(NULL, GetLangString(4008, _T("open")), folder, NULL, NULL, SW_SHOWNORMAL);
 }
@@ -490,8 +498,11 @@ void CreelmillDlg::OnGeneralSettings()
 
 void CreelmillDlg::OnPspManager()
 {
-    if (GetMainWindowDialogs().showPlayerManager)
-        GetMainWindowDialogs().showPlayerManager(g_appSetting.m_szOutputFolder, this);
+    if (!GetMainWindowDialogs().showPlayerManager) return;
+    // The player manager shows the output folder and copies into it: whole, or not at all.
+    const CString folder = g_appSetting.OutputFolder();
+    if (!OutputFolderFits(folder, _T("player manager not opened"))) return;
+    GetMainWindowDialogs().showPlayerManager(folder, this);
 }
 
 void CreelmillDlg::OnBurnExistingDvd()

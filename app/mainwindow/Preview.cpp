@@ -2,7 +2,9 @@
 // encoder process, which reports its position back; the play/pause, stop and snapshot buttons, the
 // position slider and the time edit drive it. Everything here runs on the user-interface thread.
 #include "app/mainwindow/ReelmillDlg.h"
+#include "app/dialogs/SourceFileDialog.h"
 #include "app/job/JobFailure.h"
+#include "app/job/SourceRules.h"
 #include "app/job/SourceInfo.h"
 #include "core/AppSetting.h"
 #include "core/Language.h"
@@ -27,6 +29,7 @@ void CreelmillDlg::SetPlayButtonLook(BOOL bPauseLook)
     const UINT bitmap = bPauseLook ? IDB_PAUSE : IDB_PLAY;
     const UINT disabled = bPauseLook ? IDB_PAUSE_DISABLED : IDB_PLAY_DISABLED;
     m_btnPlay.SetBitmaps(bitmap, kButtonKey, bitmap, kButtonKey, disabled, kButtonKey);
+    m_btnPlay.SetPressedBitmap(bPauseLook ? IDB_PAUSE_PRESSED : IDB_PLAY_PRESSED, kButtonKey);
     m_btnPlay.SetTooltipText(bPauseLook ? GetLangSectionString(_T("Movie Editor"), 10005, _T("Pause"))
                                         : GetLangSectionString(_T("Movie Editor"), 10004, _T("Play")),
                              TRUE);
@@ -77,8 +80,10 @@ void CreelmillDlg::OnPlayPause()
     if (source->m_nSelectedTrack != source->m_nDefaultTrack && source->m_nSelectedTrack >= 0 &&
         source->m_nSelectedTrack < SOURCE_MAX_TRACK_IDS)
         nAudioTrackId = source->m_nTrackIds[source->m_nSelectedTrack];
+    // Snapshots go into the output folder as the user gave it: a folder longer than the settings'
+    // field is passed whole, and a snapshot is refused there rather than saved under its cut text.
     m_encoderPool.StartPreviewPlayback(static_cast<int>(row), source->m_strSourcePath, m_previewWnd.GetSafeHwnd(),
-                                       g_appSetting.m_szOutputFolder, source->m_bHasVideo, source->m_nFileFormat,
+                                       g_appSetting.OutputFolder(), source->m_bHasVideo, source->m_nFileFormat,
                                        source->m_szVideoCodec, nAudioTrackId);
 
     m_nPreviewLength = source->m_detail.nDurationMs / 100;
@@ -181,6 +186,16 @@ void CreelmillDlg::OnSnapshot()
     if (m_bCapturing) return;
     const int state = m_encoderPool.GetPlayerState();
     if (state == ENCODER_NO_PLAYER) return;
+    // A snapshot whose path the encoder's records cannot carry whole is not asked for: the encoder
+    // would save it under a cut path, or in no folder of the user's.
+    const CString tooLong = FirstPathOverRecordLimit({LongestSnapshotPath(m_encoderPool.GetSnapshotFolder())});
+    if (!tooLong.IsEmpty())
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("Path too long (%d characters, at most %d): %s, no snapshot taken\n"),
+                  tooLong.GetLength(), RECORD_PATH_MAX_CHARS, (LPCTSTR)tooLong);
+        SkinlessAfxMessageBox(SnapshotPathTooLongNotice(tooLong), MB_OK | MB_ICONWARNING);
+        return;
+    }
     // A capture resumes a paused preview.
     if (state == ENCODER_PLAY_PAUSED) SetPlayButtonLook(TRUE);
 

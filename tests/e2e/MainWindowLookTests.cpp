@@ -272,7 +272,8 @@ TEST_F(MainWindowLook, DisabledButtonsShowTheirGreyThirdBitmapOverWhatLiesBehind
 }
 
 // Buttons pressed with the mouse: their in bitmap is their pressed look (a button's three bitmaps
-// are its in, out and disabled pictures), the third their grey disabled look.
+// are its in, out and disabled pictures), the third their grey disabled look; the preview's play
+// and stop, whose in and out bitmaps are one picture, have a pressed picture of their own.
 struct PressedButton
 {
     int id;
@@ -281,8 +282,8 @@ struct PressedButton
     COLORREF key;
 };
 const PressedButton kPressedButtons[] = {
-    {1044, "play", 169, 179, RGB(255, 0, 255)},
-    {1045, "stop", 167, 181, RGB(255, 0, 255)},
+    {1044, "play", 230, 179, RGB(255, 0, 255)},
+    {1045, "stop", 232, 181, RGB(255, 0, 255)},
     {1050, "snapshot", 175, 182, RGB(255, 0, 255)},
     {1006, "about", 135, 136, RGB(0, 0, 255)},
 };

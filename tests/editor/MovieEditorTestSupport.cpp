@@ -60,9 +60,10 @@ BOOL ScriptedPool::GrabMediaImage(LPCTSTR, LPCTSTR lpszImagePath, double dSecond
     return ::CopyFileW(m_grabFrom.c_str(), lpszImagePath, FALSE);
 }
 
-void ScriptedPool::StartPreviewPlayback(int, LPCTSTR, HWND, LPCTSTR, int, int, const char*, int)
+void ScriptedPool::StartPreviewPlayback(int, LPCTSTR, HWND, LPCTSTR lpszSnapshotFolder, int, int, const char*, int)
 {
     Note("StartPreviewPlayback");
+    m_strSnapshotFolder = lpszSnapshotFolder;
     m_nPlayerState = ENCODER_PLAYING;
 }
 
@@ -81,6 +82,8 @@ BOOL ScriptedPool::CaptureScreenShot(CString& strPath)
     strPath = m_strCapturePath;
     return m_bCaptureResult;
 }
+
+CString ScriptedPool::GetSnapshotRefusal() { return m_strSnapshotRefusal; }
 
 void ScriptedPool::RemovePlayer()
 {

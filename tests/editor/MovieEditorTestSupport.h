@@ -25,6 +25,7 @@ public:
                               int nPlayerParam, int nFileFormat, const char* pszVideoCodec, int nAudioTrackId) override;
     void SendPlayerControl(int nCode, float fSeconds) override;
     BOOL CaptureScreenShot(CString& strPath) override;
+    CString GetSnapshotRefusal() override;
     void RemovePlayer() override;
     BOOL DispatchProxyReply(const COPYDATASTRUCT* pData) override;
 
@@ -42,6 +43,8 @@ public:
     int m_nPlayerState;                       // ENCODER_NO_PLAYER until playback starts
     BOOL m_bCaptureResult = TRUE;
     CString m_strCapturePath;
+    CString m_strSnapshotRefusal; // what GetSnapshotRefusal answers
+    CString m_strSnapshotFolder;  // the folder the last playback was started with
 
     ScriptedPool();
 

@@ -3,6 +3,7 @@
 // what OK writes back into the source.
 #include <afxwin.h>
 #include "MovieEditorTestSupport.h"
+#include "core/AppSetting.h"
 #include "core/LogRecorder.h"
 #include "core/PrivateMessages.h"
 #include "core/Utilities.h"
@@ -627,4 +628,86 @@ TEST_F(MovieEditorTest, AddImageAddsOnlyAnImageThatLoads)
     }
     Click(Editor().m_okButton);
     EXPECT_EQ(1, m_overlay.m_overlayImages.GetCount());
+}
+
+TEST_F(MovieEditorTest, CapturesGoIntoTheWholeOutputFolderAndARefusedOneAsksNothing)
+{
+    // A folder longer than the settings' field: the player is given it whole.
+    const CString saved = g_appSetting.OutputFolder();
+    const CString folder = CString(L"C:\\") + CString(L'a', 150) + L"\\" + CString(L'b', 150) + L"\\";
+    g_appSetting.SetOutputFolder(folder);
+    ASSERT_GE(folder.GetLength(), APP_SETTING_TEXT_CHARS);
+    ASSERT_TRUE(Open());
+    Click(Editor().m_playButton);
+    EXPECT_EQ(folder, m_pool->m_strSnapshotFolder);
+    g_appSetting.SetOutputFolder(saved);
+
+    // A capture the pool refuses: the user's is refused with the pool's notice, Stop's is left
+    // out; neither asks the pool for a frame, and the still stays.
+    m_pool->m_strSnapshotRefusal = L"The snapshot cannot be saved.";
+    m_pool->m_strCapturePath = L"C:\\new\\snapshot.bmp";
+    const CString still = Editor().m_strGrabPath;
+    {
+        testsupport::MessageBoxAnswer answer(IDOK);
+        Click(Editor().m_captureButton);
+        EXPECT_EQ(L"The snapshot cannot be saved.", answer.Text());
+    }
+    EXPECT_TRUE(Editor().m_okButton.IsWindowEnabled());
+    Click(Editor().m_stopButton);
+    EXPECT_TRUE(testsupport::FindMessageBoxes(::GetCurrentProcessId()).empty());
+    EXPECT_EQ(0, m_pool->Count("CaptureScreenShot"));
+    EXPECT_EQ(still, Editor().m_strGrabPath);
+    EXPECT_EQ(1, m_pool->Count("SendPlayerControl 4 0.0"));
+    EXPECT_TRUE(Editor().m_okButton.IsWindowEnabled());
+
+    // Once the pool takes captures again, both kinds are asked for.
+    m_pool->m_strSnapshotRefusal.Empty();
+    Click(Editor().m_playButton);
+    Click(Editor().m_captureButton);
+    EXPECT_EQ(1, m_pool->Count("CaptureScreenShot"));
+    EXPECT_EQ(CString(L"C:\\new\\snapshot.bmp"), Editor().m_strGrabPath);
+}
+
+TEST_F(MovieEditorTest, TheLogSaysWhetherTheEditWasSaved)
+{
+    struct Case
+    {
+        const char* how;
+        bool saved;
+    };
+    const Case cases[] = {{"OK", true}, {"Cancel", false}, {"close box", false}, {"OK refused, then Cancel", false}};
+    for (const Case& c : cases)
+    {
+        testsupport::LogRecorder log;
+        ASSERT_TRUE(Open()) << c.how;
+        log.Clear(); // the lines kept from before this editor
+        const std::string how = c.how;
+        if (how == "OK")
+        {
+            Click(Editor().m_okButton);
+        }
+        else if (how == "Cancel")
+        {
+            Click(Editor().m_cancelButton);
+        }
+        else if (how == "close box")
+        {
+            Editor().SendMessage(WM_CLOSE);
+        }
+        else
+        {
+            Editor().m_slider.m_dIn = Editor().m_slider.m_dOut = 20.0;
+            SliderChanged(Editor(), CMovieEditSlider::kInThumb | CMovieEditSlider::kOutThumb);
+            {
+                testsupport::MessageBoxAnswer answer(IDOK);
+                Click(Editor().m_okButton);
+                EXPECT_EQ(L"Invalid, Start time = End time!", answer.Text());
+            }
+            Click(Editor().m_cancelButton);
+        }
+        Editor().DestroyWindow();
+        EXPECT_EQ(c.saved, LogHas(log, L"MovieEdit exit with the edit saved\n")) << c.how;
+        EXPECT_EQ(!c.saved, LogHas(log, L"MovieEdit exit without save\n")) << c.how;
+        EXPECT_EQ(c.saved, LogHas(log, L"MovieEdit Complete edit ")) << c.how;
+    }
 }

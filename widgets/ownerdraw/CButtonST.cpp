@@ -111,11 +111,11 @@ void CButtonST::ReleaseImages()
         if (icon.icon) ::DestroyIcon(icon.icon);
         icon = IconRecord{};
     }
-    for (BitmapRecord& bitmap : m_bitmaps)
+    for (BitmapRecord* bitmap : {&m_bitmaps[0], &m_bitmaps[1], &m_bitmaps[2], &m_pressedBitmap})
     {
-        if (bitmap.image) ::DeleteObject(bitmap.image);
-        if (bitmap.mask) ::DeleteObject(bitmap.mask);
-        bitmap = BitmapRecord{};
+        if (bitmap->image) ::DeleteObject(bitmap->image);
+        if (bitmap->mask) ::DeleteObject(bitmap->mask);
+        *bitmap = BitmapRecord{};
     }
 }
 
@@ -208,6 +208,37 @@ DWORD CButtonST::SetBitmapHandles(HBITMAP in, COLORREF transIn, HBITMAP out, COL
     }
     Repaint();
     return BTNST_OK;
+}
+
+DWORD CButtonST::SetPressedBitmap(UINT pressed, COLORREF transPressed)
+{
+    if (m_pressedBitmap.image) ::DeleteObject(m_pressedBitmap.image);
+    if (m_pressedBitmap.mask) ::DeleteObject(m_pressedBitmap.mask);
+    m_pressedBitmap = BitmapRecord{};
+    DWORD result = BTNST_OK;
+    if (pressed != 0)
+    {
+        BitmapRecord record = {};
+        record.image =
+            (HBITMAP)::LoadImageW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(pressed), IMAGE_BITMAP, 0, 0, 0);
+        record.transparent = transPressed;
+        BITMAP info = {};
+        if (record.image && ::GetObjectW(record.image, sizeof(info), &info))
+        {
+            record.width = (DWORD)info.bmWidth;
+            record.height = (DWORD)info.bmHeight;
+            record.mask = BuildMask(record.image, record.width, record.height, transPressed);
+        }
+        if (record.mask)
+            m_pressedBitmap = record;
+        else
+        {
+            result = record.image ? BTNST_FAILEDMASK : BTNST_INVALIDRESOURCE;
+            if (record.image) ::DeleteObject(record.image);
+        }
+    }
+    Repaint();
+    return result;
 }
 
 DWORD CButtonST::SetIcon(UINT in, UINT out) { return SetIconIds(in, 0, 0, out, 0, 0); }
@@ -831,7 +862,8 @@ void CButtonST::PaintIcon(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* captio
 void CButtonST::PaintBitmap(CDC* pDC, BOOL hasTitle, RECT* itemRect, CRect* captionRect, BOOL pressed, BOOL disabled)
 {
     const bool threeBitmaps = m_bitmaps[2].image != NULL;
-    const BitmapRecord& bitmap = m_bitmaps[ChosenImage(threeBitmaps)];
+    const bool pressedLook = m_pressedBitmap.image != NULL && m_pressed && !m_checkBox && !disabled;
+    const BitmapRecord& bitmap = pressedLook ? m_pressedBitmap : m_bitmaps[ChosenImage(threeBitmaps)];
     CRect image = PlaceImage(hasTitle, itemRect, captionRect, pressed, bitmap.width, bitmap.height);
     const int w = (int)bitmap.width, h = (int)bitmap.height;
     HDC target = pDC->m_hDC;

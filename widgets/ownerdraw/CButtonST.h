@@ -41,6 +41,10 @@ public:
     DWORD SetBitmaps(UINT in, COLORREF transIn, UINT out, COLORREF transOut, UINT pressed, COLORREF transPressed);
     DWORD SetBitmapHandles(HBITMAP in, COLORREF transIn, HBITMAP out, COLORREF transOut, HBITMAP pressed,
                            COLORREF transPressed);
+    // The picture of a bitmap button while the mouse button holds it down, apart from its
+    // pointer-over picture (a button whose in and out bitmaps are one picture looks pressed only
+    // so). Set after the bitmaps: a new set of bitmaps drops it. 0 drops it too.
+    DWORD SetPressedBitmap(UINT pressed, COLORREF transPressed);
     DWORD SetIcon(UINT in, UINT out);
     DWORD SetIconIds(UINT in, int cxIn, int cyIn, UINT out, int cxOut, int cyOut);
     DWORD SetIconHandles(HICON in, HICON out);
@@ -185,6 +189,7 @@ protected:
     wchar_t m_url[260] = {};
     IconRecord m_icons[2] = {};
     BitmapRecord m_bitmaps[3] = {};
+    BitmapRecord m_pressedBitmap = {};
     MenuCallback m_menuCallback = {};
     SoundRecord m_sounds[2] = {};
 };
