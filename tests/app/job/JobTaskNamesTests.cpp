@@ -66,7 +66,8 @@ TEST(JobTaskNames, EveryNumberHasAShortNameOfItsOwnAsFarAsTheRoomGoes)
             EXPECT_EQ(0u, name.find(folder + L"~"));
             // Another final name in the folder shares the short name of the number.
             EXPECT_EQ(name, UnfinishedOutputPath(folder + L"b.mp4", number));
-            EXPECT_TRUE(plain.insert(Lower(name)).second) << "a second number gave " << std::string(name.begin(), name.end());
+            EXPECT_TRUE(plain.insert(Lower(name)).second)
+                << "a second number gave " << std::string(name.begin(), name.end());
         }
         EXPECT_EQ(c.fitting, fitting);
         // The pieces of a split output: one pattern per number.
