@@ -336,11 +336,12 @@ CString NoUnfinishedNameNotice(const CString& strOutput)
 {
     CString text;
     text.Format(_T("%s\n%s\n%s"),
-                (LPCTSTR)GetLangString(4790, _T("There is no free name to write this file under while it converts:")),
+                (LPCTSTR)GetLangString(4790, _T("The job cannot start: no free name is left to write this file ")
+                                             _T("under while it converts:")),
                 (LPCTSTR)strOutput,
                 (LPCTSTR)GetLangString(4791, _T("The output folder's path leaves too little room to give each file ")
-                                             _T("of the job a name of its own there. Please choose an output ")
-                                             _T("folder with a shorter path, or convert fewer files at once.")));
+                                             _T("of the job a name of its own there. Please choose a shorter ")
+                                             _T("output folder, or convert fewer files at once, and start again.")));
     return text;
 }
 

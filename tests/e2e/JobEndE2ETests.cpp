@@ -133,9 +133,11 @@ TEST_F(JobEndFixture, OutputsTooDeepForUnfinishedNamesOfTheirOwnAreRefusedAtStar
     app.PressStart(main);
     const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, refusal.window) << LogText();
-    EXPECT_EQ(L"There is no free name to write this file under while it converts:\n" + app.OutputFor(b, L"mp4") +
+    EXPECT_EQ(L"The job cannot start: no free name is left to write this file under while it converts:\n" +
+                  app.OutputFor(b, L"mp4") +
                   L"\nThe output folder's path leaves too little room to give each file of the job a name of its "
-                  L"own there. Please choose an output folder with a shorter path, or convert fewer files at once.",
+                  L"own there. Please choose a shorter output folder, or convert fewer files at once, and start "
+                  L"again.",
               refusal.text)
         << LogText();
     ASSERT_TRUE(DismissMessageBox(refusal, IDOK));

@@ -1614,10 +1614,10 @@ TEST_F(JobFixture, StartRefusesOutputsTooDeepForUnfinishedNamesOfTheirOwnNamingT
     AddSource(L"b")->m_strOutputPath = (folder + L"b.mp4").c_str();
     MessageBoxAnswer answer(IDOK);
     dlg->OnStartStop();
-    EXPECT_EQ(L"There is no free name to write this file under while it converts:\n" + folder +
+    EXPECT_EQ(L"The job cannot start: no free name is left to write this file under while it converts:\n" + folder +
                   L"b.mp4\nThe output folder's path leaves too little room to give each file of the job a name of "
-                  L"its own there. Please choose an output folder with a shorter path, or convert fewer files at "
-                  L"once.",
+                  L"its own there. Please choose a shorter output folder, or convert fewer files at once, and start "
+                  L"again.",
               answer.Text());
     EXPECT_FALSE(g_appSetting.m_bConverting);
     EXPECT_TRUE(StartEnabled());
