@@ -70,8 +70,8 @@ inline std::wstring ShortTag(int number)
 
 } // namespace unfinished_names
 
-// Whether every name `UnfinishedOutputPath` and `UnfinishedPiecePath` give is a path the system's
-// file functions take whole.
+// Whether a name `UnfinishedOutputPath` or `UnfinishedPiecePath` gave is a path the system's file
+// functions take whole (a number whose names do not fit is no number for the task).
 inline bool FitsUnfinishedPath(const std::wstring& path) { return path.size() <= UNFINISHED_PATH_MAX_CHARS; }
 
 // The unfinished name of `finalPath` (a Windows path) under `number` (0: no number). Longer than a
