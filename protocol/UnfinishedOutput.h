@@ -7,9 +7,12 @@
 // (struCEncodeTask::nUnfinishedNumber), so that program and encoder agree on every name.
 //
 // Where the marked name would be longer than a path may be (an output name that fits, in a deep
-// folder), the file is written under a short name instead, no longer than the final one: "~" and
-// up to eight hexadecimal digits of a hash of the final name and the number, with the extension
-// ("~3f9a01c2.mp4"). Both sides compute every name here, so they agree on that one too.
+// folder), the file is written under a short name instead: "~", the number written in digits and
+// lower-case letters, and the extension ("~.mp4" under 0, "~1.mp4" under 2, "~a.mp4" under 11).
+// The tag is the number itself, so two numbers never give one name however little room the folder
+// leaves; a number whose tag does not fit has no short name. The tasks of one folder and extension
+// share the short names, so the program gives them different numbers (TaskFiles.h). Both sides
+// compute every name here, so they agree on that one too.
 //
 // The encoder makes each of these names its own before the tool writes (never over an existing
 // file), gives the final names last and never over an existing file, and removes what it made
@@ -17,7 +20,6 @@
 // ended without doing so.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cwctype>
 #include <string>
 
@@ -48,47 +50,44 @@ inline std::wstring Marker(int number)
     return marker;
 }
 
-// "~" and the first `digits` (at most 8) hexadecimal digits of a hash of the name (as the file
-// system compares names, without case) and the number.
-inline std::wstring ShortTag(const std::wstring& name, int number, size_t digits)
+const wchar_t kTagDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+const size_t kTagBase = 36;
+
+// The tag of `number` (from 0): the numbers in bijective base 36, shortest first ("" for 0, then
+// "0" ... "z", then "00" ...), so that each number has a tag of its own and the fewest characters.
+// Lower case only: the file system compares names without case.
+inline std::wstring ShortTag(int number)
 {
-    uint32_t hash = 2166136261u;
-    auto mix = [&hash](uint32_t value)
+    std::wstring tag;
+    for (unsigned long long n = number > 0 ? static_cast<unsigned long long>(number) : 0; n > 0;)
     {
-        hash ^= value;
-        hash *= 16777619u;
-    };
-    for (wchar_t c : name) mix(static_cast<uint32_t>(towlower(c)));
-    mix(0xFFFFu);
-    mix(static_cast<uint32_t>(number));
-    wchar_t hex[9];
-    for (int i = 0; i < 8; ++i) hex[i] = L"0123456789abcdef"[(hash >> (28 - 4 * i)) & 0xF];
-    return L"~" + std::wstring(hex, std::min<size_t>(8, digits));
+        --n;
+        tag.insert(tag.begin(), kTagDigits[n % kTagBase]);
+        n /= kTagBase;
+    }
+    return L"~" + tag;
 }
 
 } // namespace unfinished_names
 
-// The unfinished name of `finalPath` (a Windows path) under `number` (0: no number).
+// Whether a name `UnfinishedOutputPath` or `UnfinishedPiecePath` gave is a path the system's file
+// functions take whole (a number whose names do not fit is no number for the task).
+inline bool FitsUnfinishedPath(const std::wstring& path) { return path.size() <= UNFINISHED_PATH_MAX_CHARS; }
+
+// The unfinished name of `finalPath` (a Windows path) under `number` (0: no number). Longer than a
+// path may be (the marked name) when neither it nor the number's short name fits.
 inline std::wstring UnfinishedOutputPath(const std::wstring& finalPath, int number = 0)
 {
     std::wstring folder, base, ext;
     unfinished_names::SplitPath(finalPath, folder, base, ext);
     const std::wstring marked = folder + base + unfinished_names::Marker(number) + ext;
-    if (marked.size() <= UNFINISHED_PATH_MAX_CHARS) return marked;
-    // The short name: as many digits as the room allows, so never longer than the final name.
-    const size_t fixed = folder.size() + 1 + ext.size();
-    if (fixed > UNFINISHED_PATH_MAX_CHARS) return marked;
-    const std::wstring shortName =
-        folder +
-        unfinished_names::ShortTag(folder.empty() ? finalPath : finalPath.substr(folder.size()), number,
-                                   UNFINISHED_PATH_MAX_CHARS - fixed) +
-        ext;
-    // A final name that is itself such a tag keeps the marked name (refused as too long).
-    return shortName.size() == finalPath.size() &&
-                   std::equal(shortName.begin(), shortName.end(), finalPath.begin(),
-                              [](wchar_t a, wchar_t b) { return towlower(a) == towlower(b); })
-               ? marked
-               : shortName;
+    if (FitsUnfinishedPath(marked)) return marked;
+    const std::wstring shortName = folder + unfinished_names::ShortTag(number) + ext;
+    // A final name that is itself that tag keeps the marked name (refused as too long).
+    const bool isFinal = shortName.size() == finalPath.size() &&
+                         std::equal(shortName.begin(), shortName.end(), finalPath.begin(),
+                                    [](wchar_t a, wchar_t b) { return towlower(a) == towlower(b); });
+    return FitsUnfinishedPath(shortName) && !isFinal ? shortName : marked;
 }
 
 // How many numbered pieces a conversion split into pieces of `splitSeconds` may write for
@@ -112,7 +111,8 @@ inline std::wstring SplitPiecePath(const std::wstring& output, int piece)
 // The unfinished names of the pieces of `output` split into `pieceCount` pieces, under `number`:
 // piece n is written as `prefix` + n + `suffix` (one pattern for the tool that numbers them). The
 // marked names "<base>_<n>.reelmill-unfinished<ext>" when the last piece's fits, else short ones
-// "~<digits>_<n><ext>" of the output's name, for all pieces alike.
+// "~<tag>_<n><ext>" of the number's tag, for all pieces alike (the tag holds no "_", so no piece
+// name is another number's or an unsplit output's). Too long a path when neither fits.
 inline void UnfinishedPiecePattern(const std::wstring& output, int pieceCount, int number, std::wstring& prefix,
                                    std::wstring& suffix)
 {
@@ -121,11 +121,10 @@ inline void UnfinishedPiecePattern(const std::wstring& output, int pieceCount, i
     const std::wstring last = std::to_wstring(std::max(1, pieceCount));
     prefix = folder + base + L"_";
     suffix = unfinished_names::Marker(number) + ext;
-    if (prefix.size() + last.size() + suffix.size() <= UNFINISHED_PATH_MAX_CHARS) return;
-    const size_t fixed = folder.size() + 2 + last.size() + ext.size();
-    if (fixed > UNFINISHED_PATH_MAX_CHARS) return;
-    prefix = folder +
-             unfinished_names::ShortTag(output.substr(folder.size()), number, UNFINISHED_PATH_MAX_CHARS - fixed) + L"_";
+    if (FitsUnfinishedPath(prefix + last + suffix)) return;
+    const std::wstring shortPrefix = folder + unfinished_names::ShortTag(number) + L"_";
+    if (!FitsUnfinishedPath(shortPrefix + last + ext)) return;
+    prefix = shortPrefix;
     suffix = ext;
 }
 

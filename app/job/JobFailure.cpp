@@ -30,6 +30,8 @@ JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText)
         Says(strEncoderText, _T("output folder is not writable")))
         return JOB_FAILURE_OUTPUT_NOT_WRITABLE;
     if (Says(strEncoderText, _T("was ended by signal"))) return JOB_FAILURE_ENCODER_STOPPED;
+    // The tool's status when it was ended from outside: it stops where it is and says nothing.
+    if (Says(strEncoderText, _T("ffmpeg ended with status 255"))) return JOB_FAILURE_CONVERTER_ENDED;
     if (Says(strEncoderText, _T("Invalid data found when processing input"))) return JOB_FAILURE_DAMAGED_SOURCE;
     return JOB_FAILURE_UNKNOWN;
 }
@@ -45,6 +47,7 @@ CString JobFailureReasonText(JobFailureReason reason)
         case JOB_FAILURE_DAMAGED_SOURCE: return GetLangString(4668, _T("damaged source"));
         case JOB_FAILURE_SOURCE_GONE: return GetLangString(4723, _T("no longer exists"));
         case JOB_FAILURE_OUTPUT_NAME_TAKEN: return GetLangString(4760, _T("another file took the output name"));
+        case JOB_FAILURE_CONVERTER_ENDED: return GetLangString(4794, _T("the converter ended unexpectedly"));
         default: return GetLangString(4669, _T("conversion error"));
     }
 }

@@ -12,6 +12,7 @@ enum JobFailureReason
     JOB_FAILURE_DAMAGED_SOURCE,      // the source decodes with errors and comes out short
     JOB_FAILURE_SOURCE_GONE,         // the source file was moved or deleted after it was added
     JOB_FAILURE_OUTPUT_NAME_TAKEN,   // converted, but another file took the output's name meanwhile
+    JOB_FAILURE_CONVERTER_ENDED,     // the conversion tool was ended from outside (killed)
 };
 
 // The reason the encoder's own account of a failure gives (its relayed log lines): the words of

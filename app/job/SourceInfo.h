@@ -53,12 +53,17 @@ struct struCSourceInfo : public struCOverlaySource
     // JobFailureReason).
     std::vector<CString> m_ownedOutputs;
     int m_nFailureReason = 0;
-    // What the task writes and the number of its unfinished names, as sent.
+    // What the task writes and the number of its unfinished names: given by Start to the job's
+    // tasks, as sent.
     struTaskOutputs m_taskOutputs;
     int m_nUnfinishedNumber = 0;
     // The output path the task was to write when another file took it meanwhile and the work was
-    // kept under the next free name (now m_strOutputPath); empty otherwise.
+    // kept under the next free name (now m_strOutputPath); empty otherwise. With it, the names of
+    // the files it was to write and of those it wrote instead (DescribeFileNames: the pieces of a
+    // split output are named as pieces).
     CString m_strTakenOutputPath;
+    CString m_strTakenNames;
+    CString m_strKeptNames;
 
     // The detail block's audio stream count, bounded by the block's slots: a probe reply's counts
     // are not trusted to stay inside the record.

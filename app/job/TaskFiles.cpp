@@ -5,6 +5,7 @@
 #include "app/job/SourceInfo.h"
 #include "app/job/SourceRules.h"
 #include "core/Log.h"
+#include "core/Utilities.h"
 #include "protocol/UnfinishedOutput.h"
 
 namespace
@@ -77,16 +78,54 @@ std::vector<CString> TaskOutputFiles(const struTaskOutputs& task, int nNumber)
     return files;
 }
 
-int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& exists)
+bool UnfinishedNamesFit(const struTaskOutputs& task, int nNumber)
 {
-    // Far more numbers than any folder holds leftovers for one name.
+    const std::vector<CString> names = TaskUnfinishedOutputFiles(task, nNumber);
+    return std::all_of(names.begin(), names.end(), [](const CString& name) { return FitsUnfinishedPath(Wide(name)); });
+}
+
+int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& isTaken, int nFirst)
+{
+    // Far more numbers than any folder holds leftovers for one name, or a job has tasks.
     const int kNumbers = 1000;
-    for (int number = 0; number < kNumbers; ++number)
+    COutputNameSet own;
+    for (const CString& name : TaskFinalOutputFiles(task)) own.Add(name);
+    for (int number = std::max(0, nFirst); number < kNumbers; ++number)
     {
+        if (!UnfinishedNamesFit(task, number)) continue;
         const std::vector<CString> names = TaskUnfinishedOutputFiles(task, number);
-        if (std::none_of(names.begin(), names.end(), exists)) return number;
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const CString& name) { return own.Contains(name) || isTaken(name); }))
+            return number;
     }
     return -1;
+}
+
+std::vector<int> JobUnfinishedNumbers(const std::vector<struTaskOutputs>& tasks,
+                                      const std::function<bool(const CString&)>& exists)
+{
+    COutputNameSet taken;
+    for (const struTaskOutputs& task : tasks)
+        for (const CString& name : TaskFinalOutputFiles(task)) taken.Add(name);
+    std::vector<int> numbers;
+    for (const struTaskOutputs& task : tasks)
+    {
+        const int number =
+            FreeUnfinishedNumber(task, [&](const CString& name) { return taken.Contains(name) || exists(name); });
+        numbers.push_back(number);
+        if (number < 0) continue;
+        for (const CString& name : TaskUnfinishedOutputFiles(task, number)) taken.Add(name);
+    }
+    return numbers;
+}
+
+CString DescribeFileNames(const std::vector<CString>& files)
+{
+    if (files.empty()) return CString();
+    const CString first = GetFileNameFromPath(files.front());
+    if (files.size() == 1) return first;
+    const CString last = GetFileNameFromPath(files.back());
+    return first + (files.size() == 2 ? _T(", ") : _T(" ... ")) + last;
 }
 
 void RemoveTaskFiles(const std::vector<CString>& files, LPCTSTR why)
@@ -104,7 +143,8 @@ void RemoveTaskFiles(const std::vector<CString>& files, LPCTSTR why)
 }
 
 CString MoveWorkToFreeOutput(const struTaskOutputs& task, int nNumber,
-                             const std::function<bool(const CString&)>& isTaken)
+                             const std::function<bool(const CString&)>& isTaken, std::vector<CString>* pFrom,
+                             std::vector<CString>* pTo)
 {
     const std::vector<CString> unfinished = TaskUnfinishedOutputFiles(task, nNumber);
     std::vector<size_t> left;
@@ -135,7 +175,16 @@ CString MoveWorkToFreeOutput(const struTaskOutputs& task, int nNumber,
             break;
         }
     }
-    if (done == left.size()) return moved.strOutput;
+    if (done == left.size())
+    {
+        const std::vector<CString> wanted = TaskFinalOutputFiles(task);
+        for (size_t i : left)
+        {
+            if (pFrom != nullptr) pFrom->push_back(wanted[i]);
+            if (pTo != nullptr) pTo->push_back(finals[i]);
+        }
+        return moved.strOutput;
+    }
     while (done-- > 0) ::MoveFileExW(finals[left[done]], unfinished[left[done]], 0);
     return CString();
 }

@@ -31,10 +31,25 @@ std::vector<CString> TaskOutputFiles(const struTaskOutputs& task, int nNumber);
 // The unfinished name of an output file under `nNumber` ("clip.mp4" is written as
 // "clip.reelmill-unfinished.mp4", or "clip.reelmill-unfinished-2.mp4" under 2).
 CString UnfinishedOutputName(const CString& strOutput, int nNumber = 0);
-// The first number under which no unfinished name of the task is a file `exists` finds: such a
-// file is not the task's (another program's, or one a conversion left), and the task's files are
-// written beside it. -1 when none of the first numbers is free.
-int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& exists);
+// Whether every unfinished name of the task under `nNumber` is a path the system takes whole (a
+// deep folder leaves room for the short names of only so many numbers).
+bool UnfinishedNamesFit(const struTaskOutputs& task, int nNumber);
+// The first number from `nFirst` under which every unfinished name of the task fits, none is one
+// of the task's own final names and none is a name `isTaken` claims (a file, which is not the
+// task's, or a name of another task of the job): the task's files are written beside those. -1
+// when none of the numbers does.
+int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& isTaken,
+                         int nFirst = 0);
+// A number for each task of a job, in order, by FreeUnfinishedNumber: no name of a task under its
+// number is a final name of the job or an unfinished name of another task under its own, and none
+// is a file `exists` finds. -1 for a task that has none (its names cannot be told apart from the
+// others' in the room its folder leaves).
+std::vector<int> JobUnfinishedNumbers(const std::vector<struTaskOutputs>& tasks,
+                                      const std::function<bool(const CString&)>& exists);
+
+// A few file names, as a line of text names them: "a.mp4", "a.mp4, b.mp4", or the first and the
+// last, "a_1.mp4 ... a_3.mp4".
+CString DescribeFileNames(const std::vector<CString>& files);
 
 // Removes those of `files` that exist (a task's unfinished names, which its conversion made), with
 // a log line for each, saying `why`.
@@ -44,6 +59,8 @@ void RemoveTaskFiles(const std::vector<CString>& files, LPCTSTR why);
 // its unfinished names (`nNumber`): they get the final names of the first output from the task's
 // own on (clip.mp4, clip_0.mp4, ...) of which `isTaken` claims no name and no file exists, each
 // moved without replacing anything. The output they went to; empty, every file still under its
-// unfinished name, when the task left none or they could not all be moved.
+// unfinished name, when the task left none or they could not all be moved. `pFrom` and `pTo`, when
+// given, receive the final names the moved files were to have and the names they got, in order.
 CString MoveWorkToFreeOutput(const struTaskOutputs& task, int nNumber,
-                             const std::function<bool(const CString&)>& isTaken);
+                             const std::function<bool(const CString&)>& isTaken, std::vector<CString>* pFrom = nullptr,
+                             std::vector<CString>* pTo = nullptr);

@@ -9,6 +9,7 @@
 #include "app/job/EncodeTaskInputs.h"
 #include "app/mainwindow/ReelmillDlg.h"
 #include "app/job/SourceInfo.h"
+#include "app/job/SourceRules.h"
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
@@ -189,18 +190,31 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     // 10. Threads per task. 11. No source carries subtitles: the subtitle fields stay empty.
     task.nThreads = g_appSetting.m_nMultiThread;
 
-    // The names this task writes its files under until it has completed: a number under which
-    // none is a file already (that one is not the task's, and its files go beside it), passed in
-    // the task so that the encoder writes exactly these. They alone are the program's to remove
-    // should the task fail or be stopped; a final name never is.
+    // The names this task writes its files under until it has completed: the number Start gave
+    // the task, under which none is another task's name or a file already (that one is not the
+    // task's, and its files go beside it), passed in the task so that the encoder writes exactly
+    // these. A file that took one of them since Start moves the task on to the next number that
+    // is as free. They alone are the program's to remove should the task fail or be stopped; a
+    // final name never is.
     std::vector<const struCSourceInfo*> inputs;
     if (g_appSetting.m_bCombine)
         inputs.assign(ticked.begin(), ticked.end());
     else
         inputs.push_back(S);
     const struTaskOutputs outputs = TaskOutputsOf(inputs, splitSeconds, task.bSplitVobs != 0);
+    COutputNameSet otherTasks;
+    if (!g_appSetting.m_bCombine)
+        for (const struCSourceInfo* other : ticked)
+        {
+            if (other == S) continue;
+            for (const CString& name : TaskOutputFiles(other->m_taskOutputs, other->m_nUnfinishedNumber))
+                otherTasks.Add(name);
+        }
     const int unfinishedNumber = FreeUnfinishedNumber(
-        outputs, [](const CString& name) { return ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; });
+        outputs,
+        [&otherTasks](const CString& name)
+        { return otherTasks.Contains(name) || ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; },
+        S->m_nUnfinishedNumber);
     if (unfinishedNumber < 0)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Encoder task of %s not sent: every unfinished name of %s is taken\n"),

@@ -100,13 +100,30 @@ CString KeptUnderOtherNamesText(const CTypedPtrArray<CPtrArray, struCSourceInfo*
     CString lines;
     for (int row = 0; row < sources.GetSize(); ++row)
         if (!sources[row]->m_strTakenOutputPath.IsEmpty())
-            lines += _T("\n") + GetFileNameFromPath(sources[row]->m_strTakenOutputPath) + _T(" -> ") +
-                     GetFileNameFromPath(sources[row]->m_strOutputPath);
+            lines += _T("\n") + sources[row]->m_strTakenNames + _T(" -> ") + sources[row]->m_strKeptNames;
     if (lines.IsEmpty()) return lines;
     return GetLangString(4762, _T("Another file took the output name while converting; the converted file was ")
                                _T("kept under the next free name:")) +
            lines;
 }
+
+// The rows added while the job ran, which it left ticked for the next Start: a line saying how
+// many; empty when none. `nJobRows` is the number of rows the job started with.
+CString AddedDuringJobText(const CTypedPtrArray<CPtrArray, struCSourceInfo*>& sources, int nJobRows)
+{
+    if (nJobRows < 0) return CString();
+    int waiting = 0;
+    for (int row = nJobRows; row < sources.GetSize(); ++row)
+        if (sources[row]->m_bChecked) ++waiting;
+    if (waiting == 0) return CString();
+    CString text;
+    text.Format(_T("%s %d"), (LPCTSTR)GetLangString(4792, _T("Files added during the job, waiting for Start:")),
+                waiting);
+    return text;
+}
+
+// `text`, and `line` below it when there is one.
+CString WithLine(const CString& text, const CString& line) { return line.IsEmpty() ? text : text + _T("\n") + line; }
 
 } // namespace
 
@@ -137,12 +154,19 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // 2. A process told to stop may not have reported it yet (a loaded machine: the tool it ends
     // first takes its time); ending it loses the report, so its row is given the stopped state
     // here, as the report would have given it, instead of keeping its last progress.
+    // What those processes made is left to the program once they are ended.
+    std::vector<CString> unreportedStops;
     if (stopped)
     {
         for (const std::pair<int, int>& stop : m_encoderPool.TakeUnconfirmedStops())
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d had not reported its stop, row %d marked stopped\n"),
                       stop.second, stop.first);
+            if (stop.first >= 0 && stop.first < m_sources.GetSize())
+            {
+                const std::vector<CString>& owned = m_sources[stop.first]->m_ownedOutputs;
+                unreportedStops.insert(unreportedStops.end(), owned.begin(), owned.end());
+            }
             struCProgressInfo info;
             memset(&info, 0, sizeof(info));
             info.nRow = stop.first;
@@ -152,6 +176,7 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         }
     }
     m_encoderPool.RemoveAllEncoders();
+    RemoveTaskFiles(unreportedStops, _T("was stopped"));
     if (!stopped) FailUnendedJobRows();
     // A task whose encoder ended without removing what it made leaves it to the program (a failed
     // file's tool may have written on until its encoder's end). The lists end with the job.
@@ -163,7 +188,7 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.
     m_bAuthorOk = m_bBurnOk = TRUE;
-    m_bBurnCancelled = FALSE;
+    m_bBurnCancelled = m_bBurnNotStarted = FALSE;
     if (g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID && !stopped)
     {
         if (!m_failedRows.empty())
@@ -183,7 +208,7 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
                     // Stop was pressed while the folder was made: the burn is not started.
                     LogPrintf(LOG_LEVEL_INFO, _T("DVD Burn not started: the job was stopped\n"));
                     m_bBurnOk = FALSE;
-                    m_bBurnCancelled = TRUE;
+                    m_bBurnNotStarted = TRUE;
                 }
                 else if (m_bAuthorOk)
                 {
@@ -209,14 +234,16 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     else if (m_nSessionState != SESSION_LOCKED)
     {
         // 5.
+        // Rows dropped while the job ran were not part of it: the box says they still wait.
+        const CString added = AddedDuringJobText(m_sources, m_nJobRowCount);
         if (stopped)
-            SkinlessAfxMessageBox(GetLangString(4033, _T("Mission Stopped")), MB_OK);
+            SkinlessAfxMessageBox(WithLine(GetLangString(4033, _T("Mission Stopped")), added), MB_OK);
         else if (m_failedRows.empty() && m_bAuthorOk && m_bBurnOk)
         {
-            const CString kept = KeptUnderOtherNamesText(m_sources);
-            SkinlessAfxMessageBox(GetLangString(4031, _T("Mission accomplished!")) +
-                                      (kept.IsEmpty() ? CString() : _T("\n") + kept),
-                                  MB_OK | MB_ICONINFORMATION);
+            SkinlessAfxMessageBox(
+                WithLine(WithLine(GetLangString(4031, _T("Mission accomplished!")), KeptUnderOtherNamesText(m_sources)),
+                         added),
+                MB_OK | MB_ICONINFORMATION);
             const CString folder = g_profileManager.GetCurrentProfileID() == DVD_PROFILE_ID
                                        ? CString(g_appSetting.m_szDvdFolder)
                                        : CString(g_appSetting.m_szOutputFolder);
@@ -224,9 +251,9 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         }
         else
         {
-            // A burn the user stopped, and nothing else amiss, is no fault.
-            const BOOL onlyCancelled = m_bBurnCancelled && m_failedRows.empty() && m_bAuthorOk;
-            SkinlessAfxMessageBox(FormatJobResultText(),
+            // A burn the user stopped (or kept from starting), and nothing else amiss, is no fault.
+            const BOOL onlyCancelled = (m_bBurnCancelled || m_bBurnNotStarted) && m_failedRows.empty() && m_bAuthorOk;
+            SkinlessAfxMessageBox(WithLine(FormatJobResultText(), added),
                                   MB_OK | (onlyCancelled ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
         }
     }
@@ -287,7 +314,12 @@ CString CreelmillDlg::FormatJobResultText() const
         if (!text.IsEmpty()) text += _T("\n");
         text += GetLangString(4092, _T("DVD authoring failed. The converted files are kept."));
     }
-    if (!m_bBurnOk && m_bBurnCancelled)
+    if (!m_bBurnOk && m_bBurnNotStarted)
+    {
+        if (!text.IsEmpty()) text += _T("\n");
+        text += GetLangString(4793, _T("Burn not started"));
+    }
+    else if (!m_bBurnOk && m_bBurnCancelled)
     {
         if (!text.IsEmpty()) text += _T("\n");
         text += GetLangString(4066, _T("Burn cancelled"));

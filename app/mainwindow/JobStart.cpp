@@ -259,7 +259,8 @@ std::vector<struJobTask> JobTasks(CreelmillDlg* pDlg)
 
 // Every path of the job that a path field of a record carries or that names a file the job
 // writes: the output folder (with the backslash Start gives it), the overlay images, each task's
-// files under their final and their unfinished names, and the DVD folder's files.
+// files under their final names, and the DVD folder's files. (The unfinished names are given
+// only where they fit: AssignUnfinishedNames.)
 std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
 {
     std::vector<CString> paths;
@@ -278,7 +279,7 @@ std::vector<CString> JobRecordPaths(CreelmillDlg* pDlg)
         paths.push_back(overlay);
     }
     for (const struJobTask& task : JobTasks(pDlg))
-        for (const CString& file : TaskOutputFiles(task.outputs, 0)) paths.push_back(file);
+        for (const CString& file : TaskFinalOutputFiles(task.outputs)) paths.push_back(file);
     if (IsDvdJob())
     {
         CString dvdFolder = g_appSetting.DvdFolder();
@@ -328,6 +329,47 @@ BOOL CheckJobPathLengths(CreelmillDlg* pDlg)
               tooLong.GetLength(), RECORD_PATH_MAX_CHARS, (LPCTSTR)tooLong);
     SkinlessAfxMessageBox(JobPathTooLongNotice(tooLong), MB_OK | MB_ICONWARNING);
     return FALSE;
+}
+
+// Why a task of the job has no unfinished names: its output, and what to do.
+CString NoUnfinishedNameNotice(const CString& strOutput)
+{
+    CString text;
+    text.Format(_T("%s\n%s\n%s"),
+                (LPCTSTR)GetLangString(4790, _T("The job cannot start: no free name is left to write this file ")
+                                             _T("under while it converts:")),
+                (LPCTSTR)strOutput,
+                (LPCTSTR)GetLangString(4791, _T("The output folder's path leaves too little room to give each file ")
+                                             _T("of the job a name of its own there. Please choose a shorter ")
+                                             _T("output folder, or convert fewer files at once, and start again.")));
+    return text;
+}
+
+// Gives each task of the job the number of the names it writes its files under until it has
+// completed, so that no two tasks share one and none is a file already; refuses a job with a task
+// for which no such name fits, naming its output, before the job writes anything.
+BOOL AssignUnfinishedNames(CreelmillDlg* pDlg)
+{
+    const std::vector<struJobTask> tasks = JobTasks(pDlg);
+    std::vector<struTaskOutputs> outputs;
+    for (const struJobTask& task : tasks) outputs.push_back(task.outputs);
+    const std::vector<int> numbers =
+        JobUnfinishedNumbers(outputs, [](const CString& name) { return FileExists(name); });
+    for (size_t k = 0; k < tasks.size(); ++k)
+    {
+        if (numbers[k] >= 0) continue;
+        LogPrintf(LOG_LEVEL_ERROR, _T("No free unfinished name for %s, convert process quit\n"),
+                  (LPCTSTR)tasks[k].outputs.strOutput);
+        SkinlessAfxMessageBox(NoUnfinishedNameNotice(tasks[k].outputs.strOutput), MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
+    for (size_t k = 0; k < tasks.size(); ++k)
+    {
+        struCSourceInfo* source = pDlg->m_sources[tasks[k].nRow];
+        source->m_taskOutputs = tasks[k].outputs;
+        source->m_nUnfinishedNumber = numbers[k];
+    }
+    return TRUE;
 }
 
 // The rows whose ticks count: while a job runs, the rows it started with.
@@ -506,6 +548,7 @@ BOOL CreelmillDlg::StartCheckedJob()
     MakeOutputNamesUnique();
     MakeJobOutputsUnique(this);
     if (!CheckJobPathLengths(this)) return FALSE;
+    if (!AssignUnfinishedNames(this)) return FALSE;
     // 10.
     if (!CheckFreeSpace()) return FALSE;
 
@@ -534,6 +577,8 @@ BOOL CreelmillDlg::StartCheckedJob()
     {
         m_sources[i]->m_ownedOutputs.clear();
         m_sources[i]->m_strTakenOutputPath.Empty();
+        m_sources[i]->m_strTakenNames.Empty();
+        m_sources[i]->m_strKeptNames.Empty();
     }
     m_bAuthorOk = TRUE;
     m_bBurnOk = TRUE;
@@ -723,9 +768,11 @@ UINT ConvertThreadProc(LPVOID pParam)
         }
         if (failedEncoder != -2)
         {
-            // The source is not converted: its row fails (and the pool is topped up again).
+            // The source is not converted: its row fails (and the pool is topped up again). The
+            // next source waits for a process as any does; after the last one the job still waits
+            // below for the conversions under way.
             if (row >= 0) ReportFailedRow(pDlg, row, failedEncoder, reason);
-            continue;
+            if (i != n - 1) continue;
         }
         // 4. Wait for a free process (the last source: for every conversion to end).
         for (;;)
@@ -772,17 +819,22 @@ BOOL CreelmillDlg::KeepWorkUnderFreeName(struCSourceInfo* pSource)
     COutputNameSet rows;
     for (int i = 0; i < m_sources.GetSize(); ++i)
         if (m_sources[i] != pSource) rows.Add(m_sources[i]->m_strOutputPath);
-    const CString kept = MoveWorkToFreeOutput(pSource->m_taskOutputs, pSource->m_nUnfinishedNumber,
-                                              [&rows](const CString& name) { return rows.Contains(name); });
+    std::vector<CString> from, to;
+    const CString kept = MoveWorkToFreeOutput(
+        pSource->m_taskOutputs, pSource->m_nUnfinishedNumber,
+        [&rows](const CString& name) { return rows.Contains(name); }, &from, &to);
     if (kept.IsEmpty()) return FALSE;
     LogPrintf(LOG_LEVEL_INFO, _T("The output name %s was taken by another file while it converted, kept as %s\n"),
               (LPCTSTR)pSource->m_strOutputPath, (LPCTSTR)kept);
     pSource->m_strTakenOutputPath = pSource->m_strOutputPath;
     pSource->m_strOutputPath = kept;
+    // The files as they were written: a split output's pieces, not the name they are numbered from.
+    pSource->m_strTakenNames = DescribeFileNames(from);
+    pSource->m_strKeptNames = DescribeFileNames(to);
     // The row shows where the file went: its output column, and its status says so.
     pSource->m_nPercent = pSource->m_nFrames = 0;
     pSource->m_strStatus.Format(_T("%s, %s %s"), (LPCTSTR)GetLangSectionString(_T("MainDialog"), 7037, _T("Completed")),
-                                (LPCTSTR)GetLangString(4761, _T("saved as")), (LPCTSTR)GetFileNameFromPath(kept));
+                                (LPCTSTR)GetLangString(4761, _T("saved as")), (LPCTSTR)pSource->m_strKeptNames);
     RefreshSourceRow();
     return TRUE;
 }
@@ -858,6 +910,9 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
         case ENCODER_STOPPED:
             source->m_nPercent = source->m_nFrames = 0;
             source->m_strStatus = text(7038, _T("Stopped"));
+            // The encoder removed what it made when it reported the stop: a file under the task's
+            // names now is not the task's (a stop it did not report, the job's end removes).
+            source->m_ownedOutputs.clear();
             deleteOverlay();
             PumpMessages();
             break;

@@ -294,10 +294,11 @@ public:
     // Deletes the source's rendered overlay file, once its task has ended.
     static void DeleteOverlayFile(struCSourceInfo* pSource);
     // Whether the last job's DVD authoring and burn succeeded (TRUE when there was none), and
-    // whether the user stopped that burn.
+    // whether the user stopped that burn, or stopped the job before it began.
     BOOL m_bAuthorOk = TRUE;
     BOOL m_bBurnOk = TRUE;
     BOOL m_bBurnCancelled = FALSE;
+    BOOL m_bBurnNotStarted = FALSE;
     // The disc work of the end of a job that runs now: the window refuses to close until it ends.
     enum DiscWork
     {

@@ -119,7 +119,7 @@ TEST_F(JobDropFixture, AFileDroppedDuringAJobAddsItsRowAndTheJobCompletes)
 {
     std::wstring endText;
     ASSERT_NO_FATAL_FAILURE(DropDuringAJob(kMp4ProfileId, L"jobdrop", endText));
-    EXPECT_EQ(L"Mission accomplished!", endText) << LogText();
+    EXPECT_EQ(L"Mission accomplished!\nFiles added during the job, waiting for Start: 1", endText) << LogText();
     // ... and then the output folder shows, holding the two files under their final names.
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     std::vector<std::wstring> files = app.OutputFiles();
@@ -142,7 +142,7 @@ TEST_F(JobDropFixture, AFileDroppedDuringADvdJobIsNoTitleOfItsDisc)
 {
     std::wstring endText;
     ASSERT_NO_FATAL_FAILURE(DropDuringAJob(kDvdProfileId, L"dvddrop", endText));
-    EXPECT_EQ(L"Mission accomplished!", endText) << LogText();
+    EXPECT_EQ(L"Mission accomplished!\nFiles added during the job, waiting for Start: 1", endText) << LogText();
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
     std::string listing;
     const std::vector<double> titles = DvdTitleLengths(app.outputFolder + L"DVD", &listing);

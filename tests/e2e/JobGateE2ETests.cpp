@@ -122,7 +122,8 @@ void JobGateFixture::DropThenPressStartStop(bool dropDuringTheConversion)
     app.PressStart(main);
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Burn cancelled", end.text) << LogText();
+    // The dropped file was no part of the job: it waits for the next Start.
+    EXPECT_EQ(L"Burn cancelled\nFiles added during the job, waiting for Start: 1", end.text) << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Stop pressed during the DVD burn")) << LogText();
     EXPECT_EQ(1u, app.CountLogLines("[CFoxBurner]::Abort -> Abort successful;")) << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Start Convert Process")) << LogText();

@@ -69,3 +69,22 @@ TEST(JobFailure, ASourceThatIsGoneIsNamedAsGoneWhateverTheEncoderMadeOfIt)
     EXPECT_EQ(CString(L"no longer exists"), JobFailureReasonText(JOB_FAILURE_SOURCE_GONE));
     testsupport::DeleteFolder(folder);
 }
+
+// Before: a tool ended from outside (ffmpeg's status when it is told to quit by a signal) was told
+// as "conversion error", though the encoder had said how it ended.
+TEST(JobFailure, AConverterEndedFromOutsideIsToldAsSuch)
+{
+    struct Case
+    {
+        const wchar_t* words;
+        const wchar_t* told;
+    } cases[] = {
+        {L"EncoderProxy: conversion failed: ffmpeg ended with status 255\n", L"the converter ended unexpectedly"},
+        // A status of its own is the tool's answer to what it met, not an end from outside.
+        {L"EncoderProxy: conversion failed: ffmpeg ended with status 1\n", L"conversion error"},
+        {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", L"encoder stopped"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CString(c.told), JobFailureReasonText(ClassifyEncoderFailure(c.words)))
+            << ::testing::PrintToString(std::wstring(c.words));
+}

@@ -172,10 +172,18 @@ TEST(TaskFiles, AnOutputWhoseMarkedNameWouldBeTooLongIsWrittenUnderAShortNameTha
                     for (size_t m = k + 1; m < unfinished.size(); ++m) EXPECT_NE(unfinished[k], unfinished[m]);
                 EXPECT_NE(unfinished, TaskUnfinishedOutputFiles(task, number + 1)) << length;
             }
-            // Two outputs of one folder do not share their unfinished names.
+            // Two outputs of one folder, under the numbers the job gives them, do not share their
+            // unfinished names.
             struTaskOutputs other = task;
             other.strOutput = (folder + L"movif.mp4").c_str();
-            EXPECT_NE(TaskUnfinishedOutputFiles(task, 0), TaskUnfinishedOutputFiles(other, 0)) << length;
+            const std::vector<int> numbers = JobUnfinishedNumbers({task, other}, [](const CString&) { return false; });
+            ASSERT_EQ(2u, numbers.size());
+            ASSERT_LE(0, numbers[0]);
+            ASSERT_LE(0, numbers[1]);
+            const std::vector<CString> mine = TaskUnfinishedOutputFiles(task, numbers[0]),
+                                       others = TaskUnfinishedOutputFiles(other, numbers[1]);
+            for (const CString& name : mine)
+                EXPECT_EQ(others.end(), std::find(others.begin(), others.end(), name)) << length;
         }
 }
 

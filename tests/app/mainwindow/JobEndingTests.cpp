@@ -423,7 +423,7 @@ TEST_F(JobEndingFixture, StartStopAtEveryStepOfTheJobsEndStopsItAndStartsNoOther
         size_t authored, burned;         // "Begin DVD Author" and "Begin DVD Burn" lines
     } rows[] = {
         {"before the end", BEFORE_THE_END, {}, nullptr, 0, 0},
-        {"authoring", AUTHORING, {}, L"Burn cancelled", 1, 0},
+        {"authoring", AUTHORING, {}, L"Burn not started", 1, 0},
         {"burning", BURNING, {}, L"Burn cancelled", 1, 1},
         {"end box", END_BOX, {L"Mission Stopped"}, nullptr, 0, 0},
     };

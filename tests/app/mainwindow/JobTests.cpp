@@ -1553,3 +1553,226 @@ TEST_F(BurnCheckFixture, TheBurnRefusesAFolderTooSmallOrTooLargeForTheDisc)
 }
 
 } // namespace
+
+// ---- the tasks of a job: one refused last, their unfinished names, a stop, the end's texts ------
+
+namespace
+{
+
+// A folder of exactly `chars` characters with its backslash, under `base` (ending with one).
+std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars)
+{
+    std::wstring folder = base;
+    ::CreateDirectoryW(base.c_str(), nullptr);
+    wchar_t letter = L'a';
+    while (folder.size() < chars)
+    {
+        const size_t remaining = chars - folder.size();
+        const size_t name = remaining <= 201 ? remaining - 1 : std::min<size_t>(200, remaining - 3);
+        folder += std::wstring(name, letter++) + L"\\";
+        ::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    }
+    return folder;
+}
+
+} // namespace
+
+// Before: a task that was not sent skipped the wait for the conversions under way: as the last of
+// the job it ended the job at once, and the lasting conversion failed with it ("its encoder
+// process went before it told the end of the conversion").
+TEST_F(RunFixture, ATaskNotSentLastLetsTheConversionUnderWayCompleteBeforeTheJobEnds)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 2;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    // A name the code page cannot carry, of a file that is not there: it has no short name to be
+    // passed by, so its task is not sent.
+    struCSourceInfo* gone = AddSource(L"gone");
+    gone->m_strSourcePath = scope.File(L"\u6771\u4eac gone.avi").c_str();
+
+    ASSERT_TRUE(RunJob()) << Joined(*log);
+    EXPECT_EQ(1u, CountLines(*log, L"not sent: the input path cannot be passed whole")) << Joined(*log);
+    EXPECT_EQ(L"Completed", Status(0)) << Joined(*log);
+    EXPECT_EQ(L"Failed", Status(1));
+    EXPECT_EQ(L"Files that could not be converted: 1\n\u6771\u4eac gone.avi: no longer exists",
+              std::wstring(dlg->FormatJobResultText()));
+    EXPECT_EQ(0u, CountLines(*log, L"went before it told the end")) << Joined(*log);
+    ProbeResult probe;
+    ASSERT_TRUE(encodertest::Probe(std::wstring(dlg->m_sources[0]->m_strOutputPath), probe)) << Joined(*log);
+    EXPECT_NEAR(60.0, probe.duration, 1.0);
+}
+
+// Before: outputs a.mp4 and b.mp4 of 259 characters were both to be written as "~.mp4" under
+// every number: the job started and b.mp4 was refused in its middle.
+TEST_F(JobFixture, StartRefusesOutputsTooDeepForUnfinishedNamesOfTheirOwnNamingTheFile)
+{
+    TaskProfile profile(1);
+    const std::wstring folder = MakeFolderOfLength(scope.File(L"out\\"), 254);
+    ASSERT_EQ(254u, folder.size());
+    wcscpy(g_appSetting.m_szOutputFolder, folder.c_str());
+    AddSource(L"a")->m_strOutputPath = (folder + L"a.mp4").c_str();
+    AddSource(L"b")->m_strOutputPath = (folder + L"b.mp4").c_str();
+    MessageBoxAnswer answer(IDOK);
+    dlg->OnStartStop();
+    EXPECT_EQ(L"The job cannot start: no free name is left to write this file under while it converts:\n" + folder +
+                  L"b.mp4\nThe output folder's path leaves too little room to give each file of the job a name of "
+                  L"its own there. Please choose a shorter output folder, or convert fewer files at once, and start "
+                  L"again.",
+              answer.Text());
+    EXPECT_FALSE(g_appSetting.m_bConverting);
+    EXPECT_TRUE(StartEnabled());
+    EXPECT_EQ(0, dlg->m_encoderPool.GetCount());
+    EXPECT_EQ(0u, encodertest::RunningEncoderChildren().size());
+}
+
+// Before: the builder picked the first number free on disk, the same for every task of a folder
+// that leaves little room; now the number Start gave, unless a file took its name since.
+TEST_F(JobFixture, ATaskIsWrittenUnderTheNumberStartGaveItAndStepsPastAFileThatTookItsName)
+{
+    TaskProfile profile(1);
+    // Room for a one-character tag: "~.mp4", "~0.mp4" ... "~z.mp4".
+    const std::wstring folder = MakeFolderOfLength(scope.File(L"out\\"), 253);
+    wcscpy(g_appSetting.m_szOutputFolder, folder.c_str());
+    struCSourceInfo* a = AddSource(L"a");
+    struCSourceInfo* b = AddSource(L"b");
+    a->m_strOutputPath = (folder + L"a.mp4").c_str();
+    b->m_strOutputPath = (folder + L"b.mp4").c_str();
+    for (int k = 0; k < 2; ++k)
+    {
+        dlg->m_sources[k]->m_taskOutputs.strOutput = dlg->m_sources[k]->m_strOutputPath;
+        dlg->m_sources[k]->m_nUnfinishedNumber = k;
+    }
+    EncoderProxyClient client(dlg, 0);
+    auto names = [](const struCSourceInfo* s)
+    {
+        return TaskUnfinishedOutputFiles(s->m_taskOutputs, s->m_nUnfinishedNumber);
+    };
+    EXPECT_EQ(1, Build(1, client).nUnfinishedNumber);
+    EXPECT_EQ(std::vector<CString>{CString((folder + L"~0.mp4").c_str())}, names(b));
+    // A file under b's name: the next number whose name is neither a file nor a's.
+    WriteBytes(folder + L"~0.mp4", 1);
+    EXPECT_EQ(2, Build(1, client).nUnfinishedNumber);
+    EXPECT_EQ(std::vector<CString>{CString((folder + L"~1.mp4").c_str())}, names(b));
+    EXPECT_EQ(0, Build(0, client).nUnfinishedNumber);
+    EXPECT_EQ(std::vector<CString>{CString((folder + L"~.mp4").c_str())}, names(a));
+}
+
+namespace
+{
+
+// Puts a file under the first row's unfinished name once the encoder has reported its stop, and
+// before the job's end runs: a file of someone else's, which the encoder did not make.
+WNDPROC g_windowProcBeforeStranger = NULL;
+CreelmillDlg* g_strangerDlg = nullptr;
+std::wstring g_strangerFile;
+LRESULT CALLBACK PutAStrangerBeforeTheEnd(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_JOB_FINISHED && g_strangerFile.empty())
+    {
+        struCSourceInfo* source = g_strangerDlg->m_sources[0];
+        // The report of the stop is a message from the encoder: the window takes it meanwhile.
+        if (PumpUntil([&] { return source->m_strStatus == L"Stopped"; }, 60000))
+        {
+            g_strangerFile = static_cast<LPCTSTR>(
+                TaskUnfinishedOutputFiles(source->m_taskOutputs, source->m_nUnfinishedNumber).front());
+            WriteBytes(g_strangerFile, 16);
+        }
+    }
+    return ::CallWindowProcW(g_windowProcBeforeStranger, hWnd, message, wParam, lParam);
+}
+
+} // namespace
+
+// Before: the job's end removed whatever lay under a stopped row's unfinished names, though its
+// encoder had removed what it made when it reported the stop: a file put there since went too.
+TEST_F(RunFixture, AStopTheEncoderReportedLeavesAFileItDidNotMake)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 1;
+    AddProbedSource(LastingClip(), L"lasting.mp4");
+    dlg->m_nSessionState = 7;
+    g_strangerDlg = dlg;
+    g_strangerFile.clear();
+    dlg->OnStartStop();
+    ASSERT_TRUE(g_appSetting.m_bConverting);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    g_windowProcBeforeStranger = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PutAStrangerBeforeTheEnd)));
+    dlg->OnStartStop();
+    const bool ended = PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 90000);
+    ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProcBeforeStranger));
+    ASSERT_TRUE(ended) << Joined(*log);
+    ASSERT_FALSE(g_strangerFile.empty()) << "the stop was not reported\n" << Joined(*log);
+    EXPECT_EQ(L"Stopped", Status(0));
+    EXPECT_EQ(1u, CountLines(*log, L"EncoderProxy: conversion stopped")) << Joined(*log);
+    EXPECT_TRUE(Exists(g_strangerFile)) << Joined(*log);
+    EXPECT_EQ(0u, CountLines(*log, L"Removed the unfinished output")) << Joined(*log);
+    ::DeleteFileW(g_strangerFile.c_str());
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+}
+
+// Before: rows dropped during the job stayed ticked and "Ready" after its end, which did not say
+// why.
+TEST_F(JobFixture, TheEndBoxSaysThatFilesAddedDuringTheJobWaitForStart)
+{
+    TaskProfile profile(1);
+    AddSource(L"a");
+    // Dropped while the job ran: two left ticked, one unticked.
+    AddSource(L"b");
+    AddSource(L"c", FALSE);
+    AddSource(L"d");
+    struct Row
+    {
+        const char* name;
+        bool stopped, failed;
+        int jobRows;
+        const wchar_t* text;
+    } rows[] = {
+        {"stopped", true, false, 1, L"Mission Stopped\nFiles added during the job, waiting for Start: 2"},
+        {"a failed row", false, true, 1,
+         L"Files that could not be converted: 1\na.avi: conversion error\nFiles added during the job, waiting for "
+         L"Start: 2"},
+        {"none added", true, false, 4, L"Mission Stopped"},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        dlg->EnableControls(FALSE);
+        g_appSetting.m_bStopRequested = r.stopped;
+        dlg->m_nSessionState = 8;
+        dlg->m_nJobRowCount = r.jobRows;
+        dlg->m_failedRows.clear();
+        if (r.failed) dlg->m_failedRows.push_back(0);
+        MessageBoxAnswer answer(IDOK);
+        ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+        EXPECT_EQ(r.text, answer.Text());
+        EXPECT_TRUE(StartEnabled());
+    }
+}
+
+// Before: the row and the end said "saved as split1300_0.mp4", a name nothing was written under.
+TEST_F(JobFixture, ASplitConversionKeptUnderAFreeNameNamesThePiecesWritten)
+{
+    TaskProfile profile(1);
+    const std::wstring out = scope.File(L"out\\");
+    ::CreateDirectoryW(out.c_str(), nullptr);
+    struCSourceInfo* source = AddSource(L"split1300");
+    // 1,300 s in pieces of 600 s: up to four pieces, of which the conversion wrote three.
+    source->m_taskOutputs.strOutput = source->m_strOutputPath;
+    source->m_taskOutputs.nSplitSeconds = 600;
+    source->m_taskOutputs.dLengthSeconds = 1300;
+    source->m_nUnfinishedNumber = 0;
+    const std::vector<CString> unfinished = TaskUnfinishedOutputFiles(source->m_taskOutputs, 0);
+    ASSERT_EQ(4u, unfinished.size());
+    for (int piece = 0; piece < 3; ++piece) WriteBytes(static_cast<LPCTSTR>(unfinished[piece]), 1024);
+    WriteBytes(out + L"split1300_1.mp4", 7); // the file that took the first piece's name
+    ASSERT_TRUE(dlg->KeepWorkUnderFreeName(source));
+    for (const wchar_t* piece : {L"split1300_0_1.mp4", L"split1300_0_2.mp4", L"split1300_0_3.mp4"})
+        EXPECT_TRUE(Exists(out + piece)) << piece;
+    CUGCell status;
+    dlg->m_fileGrid.GetCell(CCellTypeGrid::COL_STATUS, 0, &status);
+    EXPECT_STREQ(L"Completed, saved as split1300_0_1.mp4 ... split1300_0_3.mp4", status.GetLabel());
+    EXPECT_EQ(L"Another file took the output name while converting; the converted file was kept under the next "
+              L"free name:\nsplit1300_1.mp4 ... split1300_3.mp4 -> split1300_0_1.mp4 ... split1300_0_3.mp4",
+              std::wstring(dlg->FormatJobResultText()));
+}

@@ -1,0 +1,151 @@
+// The end of a job and the names its tasks write under, driven from outside as a user does it: a
+// file whose task cannot be sent, last of the job, lets the conversion under way complete before
+// the job ends (that conversion is held at its start by a gate in front of the tool until the test
+// has seen the refusal and dropped a file, so every step lands where the test wants it however
+// fast the machine converts); and outputs in a folder too deep to give two files unfinished names
+// of their own are refused at Start, naming the file, before anything is written.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "companions/encoder/ToolProcess.h"
+#include "support/FileDrop.h"
+#include "support/LinuxTools.h"
+#include "support/LogFile.h"
+#include "support/MessagePump.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowDriver.h"
+#include "tests/companions/encoder/EncoderTestMedia.h"
+#include "tests/e2e/ConvertingDriver.h"
+
+using namespace testsupport;
+
+namespace
+{
+
+const DWORD kJobTimeoutMs = 180000;
+
+struct JobEndFixture : ::testing::Test
+{
+    ConvertingProgram app;
+    HWND main = nullptr;
+
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
+    void TearDown() override
+    {
+        if (app.program.Running()) app.program.Terminate();
+    }
+    std::string LogText() const { return app.Log(); }
+};
+
+// A copy of the short test clip named `name` in a folder `folderName` of the media folder.
+std::wstring ClipCopy(const std::wstring& folderName, const std::wstring& name)
+{
+    const std::wstring folder = encodertest::MediaFolder() + folderName + L"\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + name;
+    ::CopyFileW(encodertest::ClipAvi().c_str(), path.c_str(), FALSE);
+    return path;
+}
+
+// A folder of exactly `chars` characters with its backslash, under `base` (ending with one).
+std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars)
+{
+    std::wstring folder = base;
+    wchar_t letter = L'a';
+    while (folder.size() < chars)
+    {
+        const size_t remaining = chars - folder.size();
+        const size_t name = remaining <= 201 ? remaining - 1 : std::min<size_t>(200, remaining - 3);
+        folder += std::wstring(name, letter++) + L"\\";
+        ::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    }
+    return folder;
+}
+
+} // namespace
+
+// Before: a task that was not sent skipped the wait for the conversions under way; as the last of
+// the job it ended the job at once, the encoders went with it, and the conversion still held at
+// the gate failed too ("Files that could not be converted: 2"), nothing written.
+TEST_F(JobEndFixture, AFileRefusedLastLetsTheConversionUnderWayCompleteBeforeTheJobEnds)
+{
+    const std::wstring held = MakeClips(L"heldlast", 1, 2, L"160x120")[0];
+    const std::wstring late = MakeClips(L"lateadd", 1, 2, L"160x120")[0];
+    // A name the system's code page cannot carry goes to the encoder by its short name; once the
+    // file is gone it has none, and its task is not sent.
+    const std::wstring gone = ClipCopy(L"\u6771\u4eac last", L"\u6771\u4eac gone.avi");
+    app.WriteSettings(kMp4ProfileId, 2);
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"heldlast"));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {held})) << LogText();
+    ASSERT_TRUE(app.DropFiles(main, {gone})) << LogText();
+    ASSERT_TRUE(::DeleteFileW(gone.c_str()));
+
+    app.PressStart(main);
+    // The first file converts, held at the gate; the second is refused.
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, 60000)) << LogText();
+    ASSERT_TRUE(
+        PumpUntil([&] { return app.CountLogLines("not sent: the input path cannot be passed whole") == 1; }, 60000))
+        << LogText();
+    // The user drops another file meanwhile: it waits for the next Start.
+    ASSERT_TRUE(PostFileDropToProcess(main, {late}));
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 3; }, 60000)) << LogText();
+    // The job waits for the conversion under way: it has not ended, nothing is said.
+    EXPECT_EQ(0u, app.CountLogLines("Completed Convert Process")) << LogText();
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
+
+    ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, end.window) << LogText();
+    EXPECT_EQ(L"Files that could not be converted: 1\n\u6771\u4eac gone.avi: no longer exists\n"
+              L"Files added during the job, waiting for Start: 1",
+              end.text)
+        << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    EXPECT_EQ(1u, app.CountLogLines(", complete convert")) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("went before it told the end")) << LogText();
+    EXPECT_EQ(std::vector<std::wstring>{L"heldlast1.mp4"}, app.OutputFiles());
+    ProbeResult probe;
+    ASSERT_TRUE(encodertest::Probe(app.outputFolder + L"heldlast1.mp4", probe)) << LogText();
+    ASSERT_NE(nullptr, probe.Video());
+    EXPECT_NEAR(2.0, probe.duration, 0.3);
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// Before: outputs of 259 characters, a.mp4 and b.mp4, were both to be written as "~.mp4" under
+// every number: the job started, b.mp4 was refused in its middle ("every unfinished name ... is
+// taken") and ended the job with a.mp4's conversion.
+TEST_F(JobEndFixture, OutputsTooDeepForUnfinishedNamesOfTheirOwnAreRefusedAtStartNamingTheFile)
+{
+    const std::wstring top = app.folder.File(L"out\\");
+    ::CreateDirectoryW(top.c_str(), nullptr);
+    app.outputFolder = MakeFolderOfLength(top, 254);
+    ASSERT_EQ(254u, app.outputFolder.size());
+    const std::wstring a = ClipCopy(L"deep names", L"a.avi"), b = ClipCopy(L"deep names", L"b.avi");
+    app.WriteSettings(kMp4ProfileId, 2);
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {a, b})) << LogText();
+    ASSERT_EQ(259u, app.OutputFor(b, L"mp4").size());
+
+    app.PressStart(main);
+    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, refusal.window) << LogText();
+    EXPECT_EQ(L"The job cannot start: no free name is left to write this file under while it converts:\n" +
+                  app.OutputFor(b, L"mp4") +
+                  L"\nThe output folder's path leaves too little room to give each file of the job a name of its "
+                  L"own there. Please choose a shorter output folder, or convert fewer files at once, and start "
+                  L"again.",
+              refusal.text)
+        << LogText();
+    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
+    EXPECT_EQ(0u, app.CountLogLines("Start Convert Process")) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Begin convert file:")) << LogText();
+    EXPECT_TRUE(app.OutputFiles().empty());
+    // Nothing else is said, and the window takes the next Start.
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty());
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
