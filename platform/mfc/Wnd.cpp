@@ -2,6 +2,7 @@
 // procedure, and the plain window members.
 #include "afxwin.h"
 #include "WndThreadState.h"
+#include "afxwindowholds.h"
 #include <exception>
 
 #define WM_QUERYCENTERWND 0x036B
@@ -758,5 +759,7 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     if (lpszCaption == NULL) lpszCaption = AfxGetAppName();
+    // From any thread: the owner takes part in the holds while the box shows.
+    CWindowBoxHold hold(m_hWnd);
     return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }
