@@ -448,6 +448,13 @@ void CreelmillDlg::OnClose()
 void CreelmillDlg::OnDestroy()
 {
     BeginClose();
+    // Files still waiting to be added are not added by a window that goes: the log says so.
+    if (m_deferredDrops.GetSize() > 0)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Drop of %d file(s) not added: the window closed before it could take them\n"),
+                  static_cast<int>(m_deferredDrops.GetSize()));
+        m_deferredDrops.RemoveAll();
+    }
     EndUpdateCheck();
     EndAddWorker();
     // Before the log's closing line, which is its last: the thread's own lines come first.

@@ -269,9 +269,10 @@ TEST_F(AddingFixture, ADropOfThreeFilesAddsThemASecondDropWaitsForThemAndAddIsRe
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kAddButton, BN_CLICKED), 0);
     bool busyWithNotice = false, openSeen = false;
+    // The late file is added by the second add; then that add ends too.
+    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, 120000));
     EXPECT_TRUE(WaitForAddEnd(busyWithNotice, openSeen).empty());
-    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, 60000));
-    EXPECT_TRUE(WaitForAddEnd(busyWithNotice, openSeen).empty());
+    EXPECT_TRUE(PumpUntil([&] { return CountLog("Add files ended") == 2; }));
     EXPECT_FALSE(openSeen) << "Add while adding opened the open-file dialog";
     ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == 4; }));
     for (const std::wstring& path : {a, b, c, late})

@@ -876,3 +876,25 @@ TEST_F(AddSourcesFixture, CodecHintPicksTheNoticeByTheRegisteredCodecPath)
     }
     ::RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
 }
+
+// Files still waiting for an add under way when the window goes are not added: the log says so.
+// Before: the drop was thrown away without a word.
+TEST_F(AddSourcesFixture, FilesStillWaitingWhenTheWindowClosesAreNamedInTheLog)
+{
+    LogRecorder log;
+    // The first drop's probe is held at a gate until the window has gone.
+    const std::wstring held = scope.File(L"heldclip.avi");
+    ASSERT_TRUE(::CopyFileW(encodertest::ClipAvi().c_str(), held.c_str(), FALSE));
+    ASSERT_TRUE(PutProbeGate(scope.Folder().Path(), L"heldclip"));
+    ASSERT_TRUE(PostFileDrop(window, {held}));
+    ASSERT_TRUE(PumpUntil([&] { return ProbeGateArrivals(scope.Folder().Path()) > 0; }));
+    ASSERT_TRUE(PostFileDrop(window, {encodertest::ClipMp4(), encodertest::ClipAvi()}));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_deferredDrops.GetSize() == 2; }));
+    dlg->DestroyWindow();
+    OpenProbeGate(scope.Folder().Path());
+    size_t named = 0;
+    for (const LoggedLine& line : log.Lines())
+        if (line.text == L"Drop of 2 file(s) not added: the window closed before it could take them\n") ++named;
+    EXPECT_EQ(1u, named);
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+}
