@@ -175,10 +175,9 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     if (decision.outcome != INPUT_TAKEN || m_deferredDrops.GetSize() > 0)
     {
         m_deferredDrops.Append(dropped);
-        const wchar_t* why = decision.reason == REASON_BOX_OPEN    ? L"a box waits for an answer"
-                             : decision.reason == REASON_STARTING ? L"the job's start is being checked"
-                             : decision.reason == REASON_ADDING   ? L"files are still being added"
-                                                                  : L"earlier dropped files wait";
+        // Taken by the state, but behind files that wait already: it waits with them.
+        const wchar_t* why =
+            decision.outcome == INPUT_TAKEN ? L"earlier dropped files wait" : WindowInputReasonText(decision.reason);
         LogPrintf(LOG_LEVEL_INFO, _T("Drop of %d file(s) deferred: %s; %d file(s) wait to be added\n"),
                   static_cast<int>(dropped.GetSize()), why, static_cast<int>(m_deferredDrops.GetSize()));
         TakeDeferredDrops();

@@ -7,26 +7,6 @@
 #include "core/Log.h"
 #include "core/PrivateMessages.h"
 
-namespace
-{
-
-const wchar_t* ReasonWords(WindowInputReason reason)
-{
-    switch (reason)
-    {
-        case REASON_ADDING: return L"files are still being added";
-        case REASON_BOX_OPEN: return L"a box waits for an answer";
-        case REASON_JOB: return L"a job runs";
-        case REASON_AUTHORING: return L"the DVD folder is being made";
-        case REASON_BURNING: return L"the DVD is being burned";
-        case REASON_STARTING: return L"the job's start is being checked";
-        case REASON_NONE: break;
-    }
-    return L"the window cannot take it now";
-}
-
-} // namespace
-
 unsigned CreelmillDlg::CurrentWindowStates() const
 {
     unsigned states = WINDOW_IDLE;
@@ -52,7 +32,7 @@ WindowInputDecision CreelmillDlg::AskWindowInput(WindowInput input)
     wchar_t stateText[128];
     FormatWindowStates(states, stateText, 128);
     LogPrintf(LOG_LEVEL_INFO, _T("Input refused: %s while %s (%s)\n"), WindowInputName(input),
-              ReasonWords(decision.reason), stateText);
+              WindowInputReasonText(decision.reason), stateText);
     // A close refused during a job is told by its notice.
     if (input == INPUT_CLOSE)
     {

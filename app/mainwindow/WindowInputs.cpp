@@ -56,6 +56,21 @@ WindowInputDecision DecideWindowInput(unsigned states, WindowInput input)
     return Refused(REASON_NONE);
 }
 
+const wchar_t* WindowInputReasonText(WindowInputReason reason)
+{
+    switch (reason)
+    {
+        case REASON_ADDING: return L"files are still being added";
+        case REASON_BOX_OPEN: return L"a box waits for an answer";
+        case REASON_JOB: return L"a job runs";
+        case REASON_AUTHORING: return L"the DVD folder is being made";
+        case REASON_BURNING: return L"the DVD is being burned";
+        case REASON_STARTING: return L"the job's start is being checked";
+        case REASON_NONE: break;
+    }
+    return L"the window cannot take it now";
+}
+
 const wchar_t* WindowInputName(WindowInput input)
 {
     switch (input)
@@ -74,9 +89,8 @@ void FormatWindowStates(unsigned states, wchar_t* buffer, int chars)
     {
         unsigned bit;
         const wchar_t* name;
-    } kNames[] = {{WINDOW_ADDING, L"adding"},       {WINDOW_CONVERTING, L"converting"},
-                  {WINDOW_AUTHORING, L"authoring"}, {WINDOW_BURNING, L"burning"},
-                  {WINDOW_JOB_ENDING, L"job ending"}, {WINDOW_BOX_OPEN, L"box open"},
+    } kNames[] = {{WINDOW_ADDING, L"adding"},    {WINDOW_CONVERTING, L"converting"}, {WINDOW_AUTHORING, L"authoring"},
+                  {WINDOW_BURNING, L"burning"},  {WINDOW_JOB_ENDING, L"job ending"}, {WINDOW_BOX_OPEN, L"box open"},
                   {WINDOW_STARTING, L"starting"}};
     if (chars <= 0) return;
     buffer[0] = 0;

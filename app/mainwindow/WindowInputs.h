@@ -58,6 +58,8 @@ inline bool IsJobState(unsigned states)
 {
     return (states & (WINDOW_CONVERTING | WINDOW_AUTHORING | WINDOW_BURNING | WINDOW_JOB_ENDING)) != 0;
 }
-// The states and the input as words for the log ("adding+converting", "drop").
+// The reason, the input and the states as words for the log ("files are still being added",
+// "drop", "adding+converting").
+const wchar_t* WindowInputReasonText(WindowInputReason reason);
 const wchar_t* WindowInputName(WindowInput input);
 void FormatWindowStates(unsigned states, wchar_t* buffer, int chars);

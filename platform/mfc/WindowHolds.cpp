@@ -128,7 +128,8 @@ void ReleaseWindowHold(HWND hWnd, const void* pHolder)
         auto found = table.holds.find(hWnd);
         if (found == table.holds.end()) return;
         std::vector<Holder>& holders = found->second.holders;
-        auto holder = std::find_if(holders.begin(), holders.end(), [&](const Holder& h) { return h.pHolder == pHolder; });
+        auto holder =
+            std::find_if(holders.begin(), holders.end(), [&](const Holder& h) { return h.pHolder == pHolder; });
         if (holder == holders.end()) return;
         const bool bBox = holder->bBox;
         holders.erase(holder);

@@ -36,7 +36,10 @@ struct WindowInputsFixture : ::testing::Test
         if (app.program.Running()) app.program.Terminate();
     }
     std::string LogText() const { return app.Log(); }
-    size_t Added(const std::wstring& path) const { return app.CountLogLines("Add File:" + WideToUtf8(path) + " Successful"); }
+    size_t Added(const std::wstring& path) const
+    {
+        return app.CountLogLines("Add File:" + WideToUtf8(path) + " Successful");
+    }
     size_t AllAdded(const std::vector<std::wstring>& paths) const
     {
         size_t n = 0;
@@ -77,8 +80,8 @@ TEST_F(WindowInputsFixture, DropsWhileADropIsProbedDuringAJobWaitForItAndAllBeco
 
     // The held probe ends: the waiting files are taken as one drop, each becomes a row.
     ASSERT_TRUE(OpenProbeGate(app.folder.Path()));
-    ASSERT_TRUE(PumpUntil([&] { return Added(held) == 1 && AllAdded(second) == 3 && AllAdded(third) == 2; },
-                          kJobTimeoutMs))
+    ASSERT_TRUE(
+        PumpUntil([&] { return Added(held) == 1 && AllAdded(second) == 3 && AllAdded(third) == 2; }, kJobTimeoutMs))
         << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Deferred drop taken: 5 file(s)")) << LogText();
     ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 3; }, kJobTimeoutMs)) << LogText();
@@ -118,8 +121,8 @@ TEST_F(WindowInputsFixture, ADropWhileStartAsksNeitherClosesNorAnswersTheQuestio
     EXPECT_NE(std::wstring::npos, question.text.find(L"The inserted media is rewritable disk, and is not blank!"));
 
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
-    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Drop of 1 file(s) deferred: a box waits") == 1; },
-                          kJobTimeoutMs))
+    ASSERT_TRUE(
+        PumpUntil([&] { return app.CountLogLines("Drop of 1 file(s) deferred: a box waits") == 1; }, kJobTimeoutMs))
         << LogText();
     // The question stays, unanswered; the file waits for it.
     EXPECT_TRUE(::IsWindow(question.window) && ::IsWindowVisible(question.window));
@@ -129,12 +132,10 @@ TEST_F(WindowInputsFixture, ADropWhileStartAsksNeitherClosesNorAnswersTheQuestio
 
     // Yes starts the job; then the file is added.
     ASSERT_TRUE(DismissMessageBox(question, IDYES));
-    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Start Convert Process") == 1; }, kJobTimeoutMs))
-        << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Start Convert Process") == 1; }, kJobTimeoutMs)) << LogText();
     ASSERT_TRUE(PumpUntil([&] { return Added(late) == 1; }, kJobTimeoutMs)) << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Deferred drop taken: 1 file(s)")) << LogText();
-    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs))
-        << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
 
     // Stop ends the job (no disc is made); its box, then the window takes input again.
     app.PressStart(main);
@@ -207,8 +208,7 @@ TEST_F(WindowInputsFixture, TheJobsEndBoxStaysWhileADropsProbeEndsBehindIt)
 
     // The drop's probe ends and its busy window goes: the box stays until it is answered.
     ASSERT_TRUE(OpenProbeGate(app.folder.Path()));
-    ASSERT_TRUE(PumpUntil([&] { return Added(late) == 1 && app.CountLogLines("Add files ended") == 2; },
-                          kJobTimeoutMs))
+    ASSERT_TRUE(PumpUntil([&] { return Added(late) == 1 && app.CountLogLines("Add files ended") == 2; }, kJobTimeoutMs))
         << LogText();
     EXPECT_TRUE(::IsWindow(end.window) && ::IsWindowVisible(end.window)) << LogText();
     EXPECT_FALSE(::IsWindowEnabled(main));
