@@ -52,9 +52,21 @@ Wanted WantedState(HoldTable& table, HWND hWnd)
     return found == table.released.end() ? WANT_AS_IS : found->second;
 }
 
+// What the window's own thread answers to the message that applies the holds.
+const LRESULT kHoldsApplied = 0x484F4C44;
+// The longest another thread waits for the window's thread to apply them; a thread that answers
+// later applies them as it takes a posted message.
+const UINT kApplyBoundMs = 5000;
+
+UINT ApplyHoldsMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"AfxApplyWindowHolds");
+    return message;
+}
+
 // Outside the lock: EnableWindow sends the window messages, and a thread that answers them may
 // take a hold meanwhile; the state is applied again until no change came between.
-void Apply(HWND hWnd, Wanted wanted, unsigned change)
+void ApplyHere(HWND hWnd, Wanted wanted, unsigned change)
 {
     HoldTable& table = Table();
     for (;;)
@@ -69,6 +81,26 @@ void Apply(HWND hWnd, Wanted wanted, unsigned change)
         wanted = WantedState(table, hWnd);
         change = table.changes[hWnd];
     }
+}
+
+// A window of another thread is enabled or disabled by its own thread (EnableWindow from here
+// would wait on it without bound): the framework's windows take the message that applies the
+// holds; any other window is set from here.
+void Apply(HWND hWnd, Wanted wanted, unsigned change)
+{
+    if (::IsWindow(hWnd) && ::GetWindowThreadProcessId(hWnd, NULL) != ::GetCurrentThreadId())
+    {
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutW(hWnd, ApplyHoldsMessage(), 0, 0, SMTO_NORMAL, kApplyBoundMs, &result))
+        {
+            // A message not taken in time is given up: the thread takes a posted one once it
+            // answers again.
+            ::PostMessageW(hWnd, ApplyHoldsMessage(), 0, 0);
+            return;
+        }
+        if (result == static_cast<DWORD_PTR>(kHoldsApplied)) return;
+    }
+    ApplyHere(hWnd, wanted, change);
 }
 
 void Hold(HWND hWnd, const void* pHolder, bool bBox)
@@ -163,6 +195,21 @@ void ReleaseWindowHolds(const void* pHolder)
 int WindowHoldCount(HWND hWnd) { return CountHolders(hWnd, false); }
 
 int WindowBoxCount(HWND hWnd) { return CountHolders(hWnd, true); }
+
+LRESULT AfxApplyWindowHolds(HWND hWnd, UINT nMsg)
+{
+    if (nMsg != ApplyHoldsMessage()) return 0;
+    HoldTable& table = Table();
+    Wanted wanted;
+    unsigned change;
+    {
+        std::lock_guard<std::mutex> guard(table.lock);
+        wanted = WantedState(table, hWnd);
+        change = table.changes[hWnd];
+    }
+    ApplyHere(hWnd, wanted, change);
+    return kHoldsApplied;
+}
 
 UINT AfxBoxesClosedMessage()
 {

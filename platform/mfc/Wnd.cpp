@@ -205,6 +205,12 @@ void PostInitDialog(CWnd* pWnd, const RECT& rectOld, DWORD dwStyleOld)
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
+    // The holds on the window, applied on its own thread for another thread that changed them.
+    if (nMsg >= 0xC000)
+    {
+        const LRESULT applied = AfxApplyWindowHolds(hWnd, nMsg);
+        if (applied != 0) return applied;
+    }
     AfxWndThreadState* pState = AfxGetWndThreadState();
     MSG oldState = pState->m_lastSentMsg;
     pState->m_lastSentMsg.hwnd = hWnd;

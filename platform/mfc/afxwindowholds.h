@@ -15,7 +15,9 @@
 // Any thread may take and give back holds. The state is applied outside the lock (EnableWindow
 // sends the window messages, which its thread may answer only after taking a hold of its own), and
 // applied again until no change came meanwhile, so the window always ends in the state of the
-// holds.
+// holds. A framework window of another thread is set by its own thread, through a message that
+// the framework's window procedure answers (AfxApplyWindowHolds); the thread that changed the
+// holds waits for it only a bounded time.
 #include <windows.h>
 
 // Disables the window for the holder (nothing more when the holder holds it already).
@@ -35,6 +37,10 @@ int WindowBoxCount(HWND hWnd);
 // The message (registered, wParam and lParam 0) posted to a window when the last box over it has
 // closed.
 UINT AfxBoxesClosedMessage();
+
+// The framework's window procedure passes every message here first: the message that applies the
+// holds is answered (nonzero) on the window's own thread; any other gives 0.
+LRESULT AfxApplyWindowHolds(HWND hWnd, UINT nMsg);
 
 // A box's holds for its life: the owner and, when it differs, the owner's top-level window.
 class CWindowBoxHold

@@ -574,3 +574,36 @@ TEST_F(SmallWindowFixture, SmallWindowsGiveTheirHoldsBackOnEveryPath)
         EXPECT_EQ(0, WindowHoldCount(main));
     }
 }
+
+// A thread that takes or gives back a hold on a window of a thread that does not answer now waits
+// for it only a bounded time; the window's thread applies the holds when it takes its messages.
+// Before: the other thread enabled and disabled the window itself, and waited on its thread
+// without bound.
+TEST_F(SmallWindowFixture, AHoldFromAnotherThreadNeverWaitsLongOnTheWindowsThread)
+{
+    HWND main = owner.GetSafeHwnd();
+    int holder = 0;
+    for (bool hold : {true, false})
+    {
+        SCOPED_TRACE(hold ? "hold" : "release");
+        HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread other(
+            [&]
+            {
+                if (hold)
+                    HoldWindowDisabled(main, &holder);
+                else
+                    ReleaseWindowHold(main, &holder);
+                ::SetEvent(done);
+            });
+        // This thread answers no message meanwhile (a minute, far beyond the other's bound).
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 60000));
+        // Whatever happened, the other thread is let finish before the checks.
+        PumpUntil([&] { return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+        other.join();
+        ::CloseHandle(done);
+        EXPECT_EQ(hold ? 1 : 0, WindowHoldCount(main));
+        // Taken as this thread takes its messages.
+        EXPECT_TRUE(PumpUntil([&] { return (::IsWindowEnabled(main) != FALSE) == !hold; }));
+    }
+}
