@@ -92,6 +92,10 @@
 // Main window -> itself, Post, from its initialisation: the start-up work that waits until the
 // window shows.
 #define WM_STARTUP_DEFERRED (WM_APP + 0x9C)
+// Add or drop worker (as its last step) or the Start command (after its checks) -> main window,
+// Post: the drops that waited for the state that held them are taken when the window's state lets
+// them.
+#define WM_TAKE_DEFERRED_DROPS (WM_APP + 0x9D)
 
 // ---- Taskbar pop-up ----
 // CTaskbarNotifier -> owner, Post, on a left-button release over it.

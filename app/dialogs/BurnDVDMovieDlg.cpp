@@ -99,7 +99,6 @@ void CMainWindowStateKeeper::Restore()
     if (m_bRestored) return;
     m_bRestored = TRUE;
     if (m_hMainWnd == NULL || !::IsWindow(m_hMainWnd) || m_bMainWasEnabled) return;
-    ::EnableWindow(m_hMainWnd, FALSE);
     // The small window may have gone while the main window was enabled and been followed by it:
     // the windows between the main window and the dialog (a dialog opened from another one, the
     // dialog itself once shown) go back above it, the farthest owner first, and the nearest of them

@@ -98,9 +98,10 @@ private:
 // Runs the dialog modally (the main window's burn command).
 INT_PTR ShowBurnDvdFolderDialog(int nEngineRow, int nWriterRow, CWnd* pParent);
 
-// The busy and progress windows enable the main window again when they close, but under a modal
-// burn dialog it must stay disabled: this notes its state when made and gives it back on Restore
-// (and when it goes), activating the dialog again.
+// Under a modal burn dialog the main window stays disabled when a busy or progress window closes
+// (the dialog holds it, afxwindowholds.h), but the system may have activated it as the small
+// window went: this notes whether the main window stood under the dialog when made, and on Restore
+// (and when it goes) brings the dialog's owner chain back above it and activates the dialog.
 class CMainWindowStateKeeper
 {
 public:

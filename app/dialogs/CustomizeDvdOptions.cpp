@@ -188,10 +188,8 @@ LRESULT CCustomizeSettingsDlg::OnRefreshDiscInfo(WPARAM, LPARAM)
 
 void CCustomizeSettingsDlg::RefreshDiscInfo()
 {
-    // The busy window disables the main window while it shows and enables it when it closes; under
-    // this modal dialog the main window must stay disabled, so its state is given back afterwards.
-    CWnd* pMainWnd = AfxGetMainWnd();
-    const BOOL bMainWasEnabled = pMainWnd != NULL && pMainWnd->IsWindowEnabled();
+    // The busy window holds the main window disabled while it shows; this modal dialog holds it
+    // too, so it stays disabled when the busy window goes (afxwindowholds.h).
     std::unique_ptr<CLoadingDlg> busy(new CLoadingDlg(NULL));
     busy->ShowLoading(_T("Refresh Disk info..."));
 
@@ -219,11 +217,8 @@ void CCustomizeSettingsDlg::RefreshDiscInfo()
         }
     }
     busy->CloseLoading();
-    if (pMainWnd != NULL && ::IsWindow(pMainWnd->m_hWnd) && !bMainWasEnabled)
-    {
-        pMainWnd->EnableWindow(FALSE);
-        if (IsWindowVisible()) SetActiveWindow();
-    }
+    // The busy window was active: the dialog, not its disabled owner, is active again.
+    if (IsWindowVisible()) SetActiveWindow();
 }
 
 BOOL CCustomizeSettingsDlg::QueryDiscInfo(struBurnerDiscInfo* pInfo)

@@ -1,5 +1,5 @@
 #include "app/dialogs/LoadingDlg.h"
-#include "app/dialogs/WindowHolds.h"
+#include <afxwindowholds.h>
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"
@@ -38,8 +38,10 @@ CLoadingDlg::CLoadingDlg(CWnd* pParent) : CDialog(IDD, pParent), m_pOwnerWnd(NUL
 
 CLoadingDlg::~CLoadingDlg()
 {
-    // The base destructor cannot reach our DestroyWindow: re-enable the owner here.
+    // The base destructor cannot reach our DestroyWindow: re-enable the owner here. The holds go
+    // back whatever became of the window (one never created, or destroyed by its owner's end).
     if (m_hWnd != NULL) DestroyWindow();
+    ReleaseWindowHolds(&m_bOwnerDisabled);
 }
 
 void CLoadingDlg::DoDataExchange(CDataExchange* pDX)
@@ -97,7 +99,13 @@ void CLoadingDlg::ShowLoading(CString strText, BOOL bHoldOwners)
 {
     CWnd* pMainWnd = AfxGetMainWnd();
     m_pOwnerWnd = pMainWnd != NULL ? CWnd::GetSafeOwner(pMainWnd) : NULL;
-    Create(IDD, pMainWnd);
+    m_bHoldOwners = bHoldOwners;
+    // A window that could not be made holds nothing: nothing would ever give the holds back.
+    if (!Create(IDD, pMainWnd))
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("The busy window could not be created\n"));
+        return;
+    }
     ShowWindow(SW_HIDE);
     m_bOwnerDisabled = 0;
     LayOutCancelButton();
@@ -105,7 +113,6 @@ void CLoadingDlg::ShowLoading(CString strText, BOOL bHoldOwners)
     Invalidate();
     UpdateWindow();
 
-    m_bHoldOwners = bHoldOwners;
     if (m_bHoldOwners) DisableSmallWindowOwners(m_pOwnerWnd, m_bOwnerDisabled);
     ShowWindow(SW_SHOW);
 

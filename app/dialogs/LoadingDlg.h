@@ -58,7 +58,7 @@ private:
 BOOL InitSmallWindowDialog(CDialog* pDialog);
 
 // While a small window (busy or progress) shows, its owner and the main window are disabled: the
-// window holds them (WindowHolds.h), so each is enabled again only when no other window still
+// window holds them (afxwindowholds.h), so each is enabled again only when no other window still
 // holds it, and only if it was enabled before. The flag's address names the window as holder.
 // Holds both (either may be NULL) and notes it in bOwnerDisabled.
 void DisableSmallWindowOwners(CWnd* pOwnerWnd, int& bOwnerDisabled);

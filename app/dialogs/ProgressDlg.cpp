@@ -1,5 +1,7 @@
 #include "app/dialogs/ProgressDlg.h"
+#include <afxwindowholds.h>
 #include "core/Language.h"
+#include "core/Log.h"
 #include "app/dialogs/LoadingDlg.h"
 #include "core/PrivateMessages.h"
 #include "core/SkinMessageBox.h"
@@ -23,6 +25,8 @@ CProgressDlg::CProgressDlg(CWnd* pParent)
 CProgressDlg::~CProgressDlg()
 {
     if (m_hWnd != NULL) DestroyWindow();
+    // Whatever became of the window, the holds go back with it.
+    ReleaseWindowHolds(&m_bOwnerDisabled);
 }
 
 void CProgressDlg::DoDataExchange(CDataExchange* pDX)
@@ -54,7 +58,13 @@ void CProgressDlg::ResetProgress()
 void CProgressDlg::Start(CString strCaption, int nMode, CWnd* pOwnerWnd)
 {
     m_pOwnerWnd = pOwnerWnd;
-    Create(IDD, pOwnerWnd);
+    m_nMode = nMode;
+    // A window that could not be made holds nothing: nothing would ever give the holds back.
+    if (!Create(IDD, pOwnerWnd))
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("The progress window could not be created\n"));
+        return;
+    }
     ShowWindow(SW_HIDE);
     ResetProgress();
 

@@ -122,6 +122,7 @@ UINT AddFilesThreadProc(LPVOID pParam)
     dlg->m_bAddBusy = 0;
     // After the flag: from this line on a new Add or drop is taken.
     LogPrintf(LOG_LEVEL_INFO, _T("Add files ended\n"));
+    dlg->PostMessage(WM_TAKE_DEFERRED_DROPS, 0, 0);
     return 0;
 }
 
@@ -141,24 +142,21 @@ UINT DropFilesThreadProc(LPVOID pParam)
     dlg->m_droppedFiles.RemoveAll();
     dlg->m_bAddBusy = 0;
     LogPrintf(LOG_LEVEL_INFO, _T("Add files ended\n"));
+    // Drops made meanwhile waited for this one.
+    dlg->PostMessage(WM_TAKE_DEFERRED_DROPS, 0, 0);
     return 0;
 }
 
 void CreelmillDlg::OnAddFiles()
 {
-    if (m_bAddBusy) return;
+    if (AskWindowInput(INPUT_ADD).outcome != INPUT_TAKEN) return;
     OnStopPlay();
     StartAddWorker(AddFilesThreadProc);
 }
 
 void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
 {
-    if (m_bAddBusy)
-    {
-        ::DragFinish(hDropInfo);
-        return;
-    }
-    m_droppedFiles.RemoveAll();
+    CStringArray dropped;
     const UINT count = ::DragQueryFileW(hDropInfo, 0xFFFFFFFF, NULL, 0);
     for (UINT i = 0; i < count; ++i)
     {
@@ -168,10 +166,30 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
         CString path;
         ::DragQueryFileW(hDropInfo, i, path.GetBuffer(chars + 1), chars + 1);
         path.ReleaseBuffer();
-        m_droppedFiles.Add(path);
+        dropped.Add(path);
     }
     ::DragFinish(hDropInfo);
-    if (m_droppedFiles.GetSize() == 0) return;
+    if (dropped.GetSize() == 0) return;
+    // A drop is never lost: while an add runs, a box waits for an answer or Start checks the job,
+    // its files wait (after any that wait already) and are added once that state ends.
+    const WindowInputDecision decision = AskWindowInput(INPUT_DROP);
+    if (decision.outcome != INPUT_TAKEN || m_deferredDrops.GetSize() > 0)
+    {
+        m_deferredDrops.Append(dropped);
+        // Taken by the state, but behind files that wait already: it waits with them.
+        const wchar_t* why =
+            decision.outcome == INPUT_TAKEN ? L"earlier dropped files wait" : WindowInputReasonText(decision.reason);
+        LogPrintf(LOG_LEVEL_INFO, _T("Drop of %d file(s) deferred: %s; %d file(s) wait to be added\n"),
+                  static_cast<int>(dropped.GetSize()), why, static_cast<int>(m_deferredDrops.GetSize()));
+        TakeDeferredDrops();
+        return;
+    }
+    StartDrop(dropped);
+}
+
+void CreelmillDlg::StartDrop(const CStringArray& paths)
+{
+    m_droppedFiles.Copy(paths);
     // While a job runs (no preview plays then) the drop only adds its rows: the job's processes
     // are the main pool's, so the files are probed through a pool of their own.
     CEncoderProxyPool* pool = &m_encoderPool;
@@ -182,7 +200,12 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
     // Busy from the drop on: the worker first starts the encoder, which takes a while. During a job
     // the window stays usable meanwhile, so that Stop and the rows' progress stay within reach.
     OnShowLoading(1, IsJobRunning() ? 1 : 0);
-    if (!StartAddWorker(DropFilesThreadProc, pool)) OnHideLoading(0, 0);
+    if (!StartAddWorker(DropFilesThreadProc, pool))
+    {
+        LogPrintf(LOG_LEVEL_ERROR, _T("The drop's worker could not start: %d file(s) not added\n"),
+                  static_cast<int>(paths.GetSize()));
+        OnHideLoading(0, 0);
+    }
 }
 
 BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker, CEncoderProxyPool* pPool)

@@ -141,6 +141,7 @@ ShutdownHandler SetShutdownHandler(ShutdownHandler pfnHandler)
 
 LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
 {
+    JobEndScope scope(this);
     const BOOL stopped = g_appSetting.m_bStopRequested != 0;
     // 1.
     LogPrintf(LOG_LEVEL_INFO, _T("Completed Convert Process, window state:%d\n"), m_nSessionState);

@@ -437,9 +437,11 @@ void CreelmillDlg::SetStartButtonLook(BOOL bStopLook)
 
 void CreelmillDlg::OnStartStop()
 {
+    // What the window takes now (WindowInputs.h): a refusal is logged there.
+    if (AskWindowInput(INPUT_START_STOP).outcome != INPUT_TAKEN) return;
     // 1. From Start to the job's last step (conversions, authoring, burning, its end box) the
     // button stops the job, once; it never starts another.
-    if (IsJobRunning() || g_appSetting.m_bConverting)
+    if (IsJobState(CurrentWindowStates()))
     {
         StopRunningJob();
         return;
@@ -456,13 +458,24 @@ void CreelmillDlg::OnStartStop()
     ReadCheckBoxes();
     if (CountCheckedSources() == 0) return;
 
-    // 4.
+    // 4. Until the checks end (their boxes answered), drops wait and Start and the close are
+    // refused; on every path out, also an exception, the busy window goes and the drops are taken.
+    struct StartingScope
+    {
+        CreelmillDlg* dlg;
+        explicit StartingScope(CreelmillDlg* p) : dlg(p) { dlg->m_bStarting = TRUE; }
+        ~StartingScope()
+        {
+            dlg->m_bStarting = FALSE;
+            // 14.
+            dlg->OnHideLoading(0, 0);
+            dlg->PostMessage(WM_TAKE_DEFERRED_DROPS, 0, 0);
+        }
+    } starting(this);
     ResetStatuses();
     OnShowLoading(0, 0);
     LogPrintf(LOG_LEVEL_INFO, _T("Begin Make convert process\n"));
     StartCheckedJob();
-    // 14.
-    OnHideLoading(0, 0);
 }
 
 BOOL CreelmillDlg::StartCheckedJob()

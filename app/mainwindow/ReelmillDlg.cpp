@@ -18,6 +18,7 @@
 #include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "dvd/FoxBurner.h"
+#include <afxwindowholds.h>
 
 namespace
 {
@@ -140,6 +141,7 @@ BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_MESSAGE(WM_START_LOG_VIEWER, &CreelmillDlg::OnStartLogViewer)
     ON_MESSAGE(WM_LOG_VIEWER_READY, &CreelmillDlg::OnLogViewerReady)
     ON_MESSAGE(WM_STARTUP_DEFERRED, &CreelmillDlg::OnStartupDeferred)
+    ON_MESSAGE(WM_TAKE_DEFERRED_DROPS, &CreelmillDlg::OnTakeDeferredDrops)
     ON_MESSAGE(WM_KICKIDLE, &CreelmillDlg::OnKickIdle)
     ON_MESSAGE(WM_SHOW_LOADING, &CreelmillDlg::OnShowLoading)
     ON_MESSAGE(WM_HIDE_LOADING, &CreelmillDlg::OnHideLoading)
@@ -378,6 +380,12 @@ BOOL CreelmillDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
 
 LRESULT CreelmillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The last box over the window has closed: drops that waited for it may be taken now.
+    if (message == AfxBoxesClosedMessage())
+    {
+        TakeDeferredDrops();
+        return 0;
+    }
     switch (message)
     {
         case WM_SHOWWINDOW:
@@ -431,22 +439,8 @@ void CreelmillDlg::OnEmptyCommand() {}
 void CreelmillDlg::OnClose()
 {
     // The end of a job authors and burns on this thread, dispatching messages: the window must
-    // not go while the disc is made, nor at any other step of the job.
-    if (m_discWork == DISC_WORK_BURNING)
-    {
-        AfxMessageBox(GetLangString(4695, _T("Please stop the burn first.")), MB_OK);
-        return;
-    }
-    if (m_discWork == DISC_WORK_AUTHORING)
-    {
-        AfxMessageBox(GetLangString(4696, _T("Please wait until the DVD folder is made.")), MB_OK);
-        return;
-    }
-    if (IsJobRunning() || g_appSetting.m_bConverting)
-    {
-        AfxMessageBox(GetLangString(4070, _T("Please stop convert process first.")), MB_OK);
-        return;
-    }
+    // not go while the disc is made, nor at any other step of the job (the refusal is told).
+    if (AskWindowInput(INPUT_CLOSE).outcome != INPUT_TAKEN) return;
     ExcludeWindowFromSkin(m_hWnd);
     CDialog::OnOK();
 }
@@ -454,6 +448,13 @@ void CreelmillDlg::OnClose()
 void CreelmillDlg::OnDestroy()
 {
     BeginClose();
+    // Files still waiting to be added are not added by a window that goes: the log says so.
+    if (m_deferredDrops.GetSize() > 0)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Drop of %d file(s) not added: the window closed before it could take them\n"),
+                  static_cast<int>(m_deferredDrops.GetSize()));
+        m_deferredDrops.RemoveAll();
+    }
     EndUpdateCheck();
     EndAddWorker();
     // Before the log's closing line, which is its last: the thread's own lines come first.
@@ -562,6 +563,39 @@ void CreelmillDlg::DeleteSources()
             m_sources.RemoveAt(0);
         }
         delete deleted;
+    }
+}
+
+void CreelmillDlg::RestoreAfterJobEnd()
+{
+    m_discWork = DISC_WORK_NONE;
+    if (m_nRefreshTimer != 0)
+    {
+        KillTimer(m_nRefreshTimer);
+        m_nRefreshTimer = 0;
+    }
+    EnableControls(TRUE);
+    SetStartButtonLook(FALSE);
+    g_appSetting.m_bStopRequested = 0;
+    m_nJobRowCount = -1;
+    m_unendedJobRows.clear();
+    // A drop's probes that outlast the job hold the window as any add does.
+    if (m_pLoadingDlg != NULL) m_pLoadingDlg->HoldOwners();
+}
+
+CreelmillDlg::JobEndScope::~JobEndScope()
+{
+    if (!dlg->IsJobRunning() && dlg->m_discWork == DISC_WORK_NONE) return;
+    LogPrintf(LOG_LEVEL_ERROR, _T("The end of the job was cut short by an error: the window takes input again\n"));
+    // Nothing may leave a destructor that runs while an exception is under way.
+    try
+    {
+        dlg->RestoreAfterJobEnd();
+    }
+    catch (...)
+    {
+        dlg->m_discWork = DISC_WORK_NONE;
+        dlg->m_nJobRowCount = -1;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <afxmt.h>
 #include "app/mainwindow/ProfileButton.h"
 #include "app/mainwindow/CellTypeGrid.h"
+#include "app/mainwindow/WindowInputs.h"
 #include "app/encoder/EncoderProxyPool.h"
 #include "app/services/TaskbarNotifier.h"
 #include "core/Log.h"
@@ -228,6 +229,21 @@ public:
     void EndAddWorker();
     afx_msg void OnAddFiles();
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    // ---- what the window takes in its states (WindowInputs.h) ----
+    // The window's states now, from its flags and the boxes that stand over it.
+    unsigned CurrentWindowStates() const;
+    // The decision for an input in the current states; a deferral or refusal is logged (and a
+    // refused close told by its notice), so that no input is lost without a word.
+    WindowInputDecision AskWindowInput(WindowInput input);
+    // Dropped files that wait for the state that held them (an add under way, a box, the Start
+    // checks), in drop order; taken as one drop once the window's state lets them.
+    CStringArray m_deferredDrops;
+    void TakeDeferredDrops();
+    afx_msg LRESULT OnTakeDeferredDrops(WPARAM wParam, LPARAM lParam);
+    // Starts adding the paths (the window's state has taken them).
+    void StartDrop(const CStringArray& paths);
+    // Set while the Start command runs its checks.
+    BOOL m_bStarting = FALSE;
     afx_msg LRESULT OnOutputFolderChanged(WPARAM wParam, LPARAM lParam);
     CStringArray m_droppedFiles;      // paths of the last drop, in drop order
     CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
@@ -317,6 +333,20 @@ public:
     afx_msg void OnStopAll();
     afx_msg LRESULT OnEncoderProgress(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnJobFinished(WPARAM wParam, LPARAM lParam);
+    // Ends the job whatever its end did not reach (the end of a job that was left by an
+    // exception): no disc work, controls enabled, Start's start look, no stop request, no job.
+    void RestoreAfterJobEnd();
+    // Held by the end of a job: when the end is left before it has ended the job (an exception,
+    // which the framework swallows at the window procedure), the job is ended all the same, so that
+    // Start is Start again and the close is taken.
+    struct JobEndScope
+    {
+        CreelmillDlg* dlg;
+        explicit JobEndScope(CreelmillDlg* p) : dlg(p) {}
+        ~JobEndScope();
+        JobEndScope(const JobEndScope&) = delete;
+        JobEndScope& operator=(const JobEndScope&) = delete;
+    };
 
     afx_msg void OnDeleteSource();
     afx_msg void OnMoveUp();

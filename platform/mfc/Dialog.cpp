@@ -1,6 +1,7 @@
 // CDialog: dialogs from resource templates, modal with the framework's own loop or modeless.
 #include "afxwin.h"
 #include "WndThreadState.h"
+#include "afxwindowholds.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -110,13 +111,27 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     return hWnd != NULL;
 }
 
-HWND CDialog::PreModal() { return CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd(), &m_hWndTop); }
+HWND CDialog::PreModal()
+{
+    HWND hOwner = CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd(), NULL);
+    m_hWndTop = hOwner;
+    for (HWND hWnd = hOwner; hWnd != NULL; hWnd = ::GetParent(hWnd)) m_hWndTop = hWnd;
+    if (m_hWndTop == hOwner) m_hWndTop = NULL;
+    // The owner and its top-level window are held disabled through the holds (afxwindowholds.h),
+    // which enable them again only when nothing else holds them.
+    if (hOwner != NULL && hOwner != ::GetDesktopWindow())
+    {
+        HoldWindowForBox(hOwner, this);
+        if (m_hWndTop != NULL) HoldWindowForBox(m_hWndTop, this);
+    }
+    return hOwner;
+}
 
 void CDialog::PostModal()
 {
     AfxUnhookWindowCreate();
     Detach();
-    if (m_hWndTop != NULL && ::IsWindow(m_hWndTop)) ::EnableWindow(m_hWndTop, TRUE);
+    ReleaseWindowHolds(this);
     m_hWndTop = NULL;
 }
 
@@ -128,12 +143,6 @@ INT_PTR CDialog::DoModal()
     if (lpDialogTemplate == NULL) return -1;
 
     HWND hWndParent = PreModal();
-    BOOL bEnableParent = FALSE;
-    if (hWndParent != NULL && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent))
-    {
-        ::EnableWindow(hWndParent, FALSE);
-        bEnableParent = TRUE;
-    }
 
     try
     {
@@ -157,7 +166,8 @@ INT_PTR CDialog::DoModal()
         m_nModalResult = -1;
     }
 
-    if (bEnableParent) ::EnableWindow(hWndParent, TRUE);
+    // Before the dialog goes, so that activation goes to its owner (when nothing else holds it).
+    ReleaseWindowHolds(this);
     if (hWndParent != NULL && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hWndParent);
 
     DestroyWindow();

@@ -1,6 +1,7 @@
 // CWinApp and the application-wide functions: entry point, message boxes, OLE start-up.
 #include "afxwin.h"
 #include "WndThreadState.h"
+#include "afxwindowholds.h"
 #include <ole2.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -75,10 +76,10 @@ const FrameworkString kFrameworkStrings[] = {
 
 int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
 {
-    // Owned by the active window of the application, with the top window disabled meanwhile.
-    HWND hWndTop = NULL;
-    HWND hWnd = CWnd::GetSafeOwner_(NULL, &hWndTop);
-    if (hWnd != hWndTop && hWnd != NULL) ::EnableWindow(hWnd, TRUE);
+    // Owned by the active window of the application (not by a small window that its own work may
+    // close before the box is answered), which is held disabled with its top window meanwhile.
+    HWND hWnd = AfxGetBoxOwner();
+    CWindowBoxHold hold(hWnd);
     if ((nType & MB_ICONMASK) == 0)
     {
         switch (nType & MB_TYPEMASK)
@@ -90,9 +91,7 @@ int ShowMessageBox(LPCTSTR lpszPrompt, LPCTSTR lpszCaption, UINT nType)
             default: break;
         }
     }
-    int nResult = ::MessageBoxW(hWnd, lpszPrompt, lpszCaption, nType);
-    if (hWndTop != NULL) ::EnableWindow(hWndTop, TRUE);
-    return nResult;
+    return ::MessageBoxW(hWnd, lpszPrompt, lpszCaption, nType);
 }
 
 } // namespace

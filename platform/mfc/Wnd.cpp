@@ -2,6 +2,7 @@
 // procedure, and the plain window members.
 #include "afxwin.h"
 #include "WndThreadState.h"
+#include "afxwindowholds.h"
 #include <exception>
 
 #define WM_QUERYCENTERWND 0x036B
@@ -204,6 +205,12 @@ void PostInitDialog(CWnd* pWnd, const RECT& rectOld, DWORD dwStyleOld)
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
+    // The holds on the window, applied on its own thread for another thread that changed them.
+    if (nMsg >= 0xC000)
+    {
+        const LRESULT applied = AfxApplyWindowHolds(hWnd, nMsg);
+        if (applied != 0) return applied;
+    }
     AfxWndThreadState* pState = AfxGetWndThreadState();
     MSG oldState = pState->m_lastSentMsg;
     pState->m_lastSentMsg.hwnd = hWnd;
@@ -758,5 +765,7 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     if (lpszCaption == NULL) lpszCaption = AfxGetAppName();
+    // From any thread: the owner takes part in the holds while the box shows.
+    CWindowBoxHold hold(m_hWnd);
     return ::MessageBoxW(m_hWnd, lpszText, lpszCaption, nType);
 }

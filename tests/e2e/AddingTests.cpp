@@ -254,7 +254,7 @@ TEST_F(AddingFixture, AddButtonOpenDialogAddsEachSupportedFileOnce)
     CloseProgram();
 }
 
-TEST_F(AddingFixture, ADropOfThreeFilesAddsThemAndASecondDropOrAddIsIgnored)
+TEST_F(AddingFixture, ADropOfThreeFilesAddsThemASecondDropWaitsForThemAndAddIsRefused)
 {
     const std::wstring a = SmallClip(L"first clip.avi");
     const std::wstring b = TwoTrackClip(L"second.mp4");
@@ -263,21 +263,23 @@ TEST_F(AddingFixture, ADropOfThreeFilesAddsThemAndASecondDropOrAddIsIgnored)
     Start();
 
     // The second drop and the Add command are queued behind the first drop: they arrive while
-    // its worker runs.
+    // its worker runs. The drop waits for it and is added after it; the command is refused, as
+    // the log says.
     ASSERT_TRUE(PostFileDropToProcess(main, {a, b, c}));
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kAddButton, BN_CLICKED), 0);
     bool busyWithNotice = false, openSeen = false;
+    // The late file is added by the second add; then that add ends too.
+    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, 120000));
     EXPECT_TRUE(WaitForAddEnd(busyWithNotice, openSeen).empty());
+    EXPECT_TRUE(PumpUntil([&] { return CountLog("Add files ended") == 2; }));
     EXPECT_FALSE(openSeen) << "Add while adding opened the open-file dialog";
-    ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == 3; }));
-    for (const std::wstring& path : {a, b, c}) EXPECT_EQ(1, CountLog("Add File:" + WideToUtf8(path) + " Successful"));
-    EXPECT_EQ(0, CountLog("Add File:" + WideToUtf8(late)));
-
-    // Afterwards a drop is taken again.
-    ASSERT_TRUE(PostFileDropToProcess(main, {late}));
-    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, 60000));
-    WaitForAddEnd(busyWithNotice, openSeen);
+    ASSERT_TRUE(PumpUntil([&] { return MediaInfoLines().size() == 4; }));
+    for (const std::wstring& path : {a, b, c, late})
+        EXPECT_EQ(1, CountLog("Add File:" + WideToUtf8(path) + " Successful"));
+    EXPECT_EQ(1, CountLog("Drop of 1 file(s) deferred: files are still being added"));
+    EXPECT_EQ(1, CountLog("Deferred drop taken: 1 file(s)"));
+    EXPECT_EQ(1, CountLog("Input refused: add while files are still being added"));
     CloseProgram();
 }
 

@@ -1,7 +1,11 @@
 // The floating progress window and the busy window on real windows: their modes, the questions
 // before stopping, the close box, the coupling with the main window, the disabled owner.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
+#include <afxwindowholds.h>
 #include "app/dialogs/LoadingDlg.h"
 #include "core/PrivateMessages.h"
 #include "app/dialogs/ProgressDlg.h"
@@ -421,4 +425,185 @@ TEST(ProgramStrings, OutputFolderEditCaption)
     CString text;
     ASSERT_TRUE(text.LoadString(26582));
     EXPECT_EQ(CString(L"Browse for directory"), text);
+}
+
+// ---- the holds: one owner of the main window's enabled state, boxes included ----
+
+namespace
+{
+
+// The open message box of this process, once it shows (NULL when none shows).
+HWND WaitForOwnBox()
+{
+    HWND box = nullptr;
+    PumpUntil(
+        [&]
+        {
+            const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(::GetCurrentProcessId());
+            box = boxes.empty() ? nullptr : boxes.front().window;
+            return box != nullptr;
+        });
+    return box;
+}
+
+} // namespace
+
+// A box of a worker thread, owned by the main window, is open when a small window takes its hold.
+// Before: the box enabled the main window as it closed, under the small window's hold, and the
+// hold, having found the window disabled by the box, never enabled it again.
+TEST_F(SmallWindowFixture, ABoxOfAnotherThreadClosingUnderASmallWindowLeavesTheMainWindowToTheHolds)
+{
+    HWND main = owner.GetSafeHwnd();
+    for (bool busyWindow : {true, false})
+    {
+        SCOPED_TRACE(busyWindow ? "busy window" : "progress window");
+        std::atomic<bool> answered(false);
+        std::thread worker(
+            [&]
+            {
+                owner.MessageBox(L"A notice of the add worker", L"Notice", MB_OK);
+                answered = true;
+            });
+        HWND box = WaitForOwnBox();
+        ASSERT_NE(nullptr, box);
+        EXPECT_FALSE(::IsWindowEnabled(main));
+        std::unique_ptr<CLoadingDlg> busy;
+        if (busyWindow)
+        {
+            busy.reset(new CLoadingDlg(nullptr));
+            busy->ShowLoading(CString());
+        }
+        else
+        {
+            StartProgress(PROGRESS_MODE_AUTHORING, L"DVD authoring");
+        }
+        EXPECT_TRUE(DismissMessageBox(FindMessageBoxes(::GetCurrentProcessId()).front(), IDOK));
+        // The worker gives its hold back through this thread's window: its messages are let through.
+        EXPECT_TRUE(PumpUntil([&] { return answered.load(); }));
+        worker.join();
+        PumpPending();
+        // The small window still stands over the main window: it stays disabled.
+        EXPECT_FALSE(::IsWindowEnabled(main));
+        if (busyWindow)
+            busy->CloseLoading();
+        else
+            g_pProgressWnd->Finish();
+        PumpPending();
+        EXPECT_TRUE(::IsWindowEnabled(main));
+        EXPECT_EQ(0, WindowHoldCount(main));
+    }
+}
+
+// The application's box shown while the busy window stands over the main window is owned by the
+// main window, so the busy window's end (its probes done) does not take the unanswered box with
+// it. Before: the box was owned by the busy window and vanished with it, answered by nobody.
+TEST_F(SmallWindowFixture, AnApplicationBoxOutlivesTheBusyWindowItWasShownOver)
+{
+    HWND main = owner.GetSafeHwnd();
+    static CLoadingDlg* s_busy;
+    static HWND s_box;
+    static bool s_boxSurvived;
+    s_busy = new CLoadingDlg(nullptr);
+    s_busy->ShowLoading(CString());
+    s_box = nullptr;
+    s_boxSurvived = false;
+    // Inside the box's modal loop: once the box shows, the busy window goes, then the box is
+    // answered if it is still there.
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50,
+                                      [](HWND, UINT, UINT_PTR, DWORD)
+                                      {
+                                          const std::vector<MessageBoxInfo> boxes =
+                                              FindMessageBoxes(::GetCurrentProcessId());
+                                          if (s_busy != nullptr && !boxes.empty())
+                                          {
+                                              s_box = boxes.front().window;
+                                              s_busy->CloseLoading();
+                                              delete s_busy;
+                                              s_busy = nullptr;
+                                              s_boxSurvived = ::IsWindow(s_box) && ::IsWindowVisible(s_box);
+                                              if (s_boxSurvived) ::PostMessageW(s_box, WM_COMMAND, IDOK, 0);
+                                          }
+                                      });
+    const int answer = AfxMessageBox(L"Mission accomplished!", MB_OK | MB_ICONINFORMATION);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(s_boxSurvived);
+    EXPECT_EQ(IDOK, answer);
+    ASSERT_NE(nullptr, s_box);
+    EXPECT_TRUE(s_busy == nullptr);
+    PumpPending();
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    EXPECT_EQ(0, WindowHoldCount(main));
+}
+
+// Every hold goes back on every path. Before: a small window destroyed before its object (by its
+// owner's end, or directly) kept its holds, as the destructors gave them back only through a window
+// still there; and a progress window that could not be created held the main window all the same.
+TEST_F(SmallWindowFixture, SmallWindowsGiveTheirHoldsBackOnEveryPath)
+{
+    HWND main = owner.GetSafeHwnd();
+    {
+        CLoadingDlg* busy = new CLoadingDlg(nullptr);
+        busy->ShowLoading(CString());
+        ASSERT_FALSE(::IsWindowEnabled(main));
+        ::DestroyWindow(busy->GetSafeHwnd());
+        delete busy;
+        EXPECT_TRUE(::IsWindowEnabled(main)) << "busy window destroyed before its object";
+        EXPECT_EQ(0, WindowHoldCount(main));
+    }
+    {
+        CProgressDlg* progress = StartProgress(PROGRESS_MODE_BURNING);
+        ASSERT_FALSE(::IsWindowEnabled(main));
+        ::DestroyWindow(progress->GetSafeHwnd());
+        delete g_pProgressWnd;
+        g_pProgressWnd = nullptr;
+        EXPECT_TRUE(::IsWindowEnabled(main)) << "progress window destroyed before its object";
+        EXPECT_EQ(0, WindowHoldCount(main));
+    }
+    {
+        // An owner that is gone: the window cannot be created.
+        HWND gone = ::CreateWindowW(L"STATIC", L"gone", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, gone);
+        CWnd deadOwner;
+        deadOwner.Attach(gone);
+        ::DestroyWindow(gone);
+        CProgressDlg progress(nullptr);
+        progress.Start(L"Burning Disc...", PROGRESS_MODE_BURNING, &deadOwner);
+        deadOwner.Detach();
+        EXPECT_EQ(nullptr, progress.GetSafeHwnd());
+        EXPECT_TRUE(::IsWindowEnabled(main)) << "progress window that could not be created";
+        EXPECT_EQ(0, WindowHoldCount(main));
+    }
+}
+
+// A thread that takes or gives back a hold on a window of a thread that does not answer now waits
+// for it only a bounded time; the window's thread applies the holds when it takes its messages.
+// Before: the other thread enabled and disabled the window itself, and waited on its thread
+// without bound.
+TEST_F(SmallWindowFixture, AHoldFromAnotherThreadNeverWaitsLongOnTheWindowsThread)
+{
+    HWND main = owner.GetSafeHwnd();
+    int holder = 0;
+    for (bool hold : {true, false})
+    {
+        SCOPED_TRACE(hold ? "hold" : "release");
+        HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread other(
+            [&]
+            {
+                if (hold)
+                    HoldWindowDisabled(main, &holder);
+                else
+                    ReleaseWindowHold(main, &holder);
+                ::SetEvent(done);
+            });
+        // This thread answers no message meanwhile (a minute, far beyond the other's bound).
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 60000));
+        // Whatever happened, the other thread is let finish before the checks.
+        PumpUntil([&] { return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+        other.join();
+        ::CloseHandle(done);
+        EXPECT_EQ(hold ? 1 : 0, WindowHoldCount(main));
+        // Taken as this thread takes its messages.
+        EXPECT_TRUE(PumpUntil([&] { return (::IsWindowEnabled(main) != FALSE) == !hold; }));
+    }
 }

@@ -237,24 +237,24 @@ TEST_F(AddSourcesFixture, DroppedFilesBecomeRowsWithTheProbedValues)
     EXPECT_EQ(1, refused);
 }
 
-TEST_F(AddSourcesFixture, AnAddOrDropWhileAddingIsIgnored)
+TEST_F(AddSourcesFixture, ADropWhileAddingWaitsForTheAddAndAnAddIsRefused)
 {
     const std::wstring first = encodertest::ClipAvi();
     const std::wstring second = encodertest::ClipMp4();
     // Both drops and the Add command queue up before the first drop is handled: the second drop
-    // and the command arrive while its worker runs.
+    // and the command arrive while its worker runs. The drop waits and is added after the first;
+    // the command opens nothing.
     ASSERT_TRUE(PostFileDrop(window, {first}));
     ASSERT_TRUE(PostFileDrop(window, {second}));
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ADD_FILES, BN_CLICKED), 0);
     EXPECT_TRUE(FinishAdd().empty());
-    ASSERT_EQ(1, dlg->m_sources.GetSize());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_sources.GetSize() == 2; }));
+    EXPECT_TRUE(FinishAdd().empty());
+    ASSERT_EQ(2, dlg->m_sources.GetSize());
     EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
+    EXPECT_EQ(second, (LPCTSTR)dlg->m_sources[1]->m_strSourcePath);
+    EXPECT_EQ(0, dlg->m_deferredDrops.GetSize());
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
-
-    // Once the worker has ended, a drop is taken again.
-    ASSERT_TRUE(PostFileDrop(window, {second}));
-    FinishAdd();
-    EXPECT_EQ(2, dlg->m_sources.GetSize());
 }
 
 namespace
@@ -938,4 +938,26 @@ TEST_F(ProbedFileTextsFixture, AFileWithoutSoundShowsTheNoAudioStreamItsProbeFou
             logged = true;
         }
     EXPECT_TRUE(logged);
+}
+
+// Files still waiting for an add under way when the window goes are not added: the log says so.
+// Before: the drop was thrown away without a word.
+TEST_F(AddSourcesFixture, FilesStillWaitingWhenTheWindowClosesAreNamedInTheLog)
+{
+    LogRecorder log;
+    // The first drop's probe is held at a gate until the window has gone.
+    const std::wstring held = scope.File(L"heldclip.avi");
+    ASSERT_TRUE(::CopyFileW(encodertest::ClipAvi().c_str(), held.c_str(), FALSE));
+    ASSERT_TRUE(PutProbeGate(scope.Folder().Path(), L"heldclip"));
+    ASSERT_TRUE(PostFileDrop(window, {held}));
+    ASSERT_TRUE(PumpUntil([&] { return ProbeGateArrivals(scope.Folder().Path()) > 0; }));
+    ASSERT_TRUE(PostFileDrop(window, {encodertest::ClipMp4(), encodertest::ClipAvi()}));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_deferredDrops.GetSize() == 2; }));
+    dlg->DestroyWindow();
+    OpenProbeGate(scope.Folder().Path());
+    size_t named = 0;
+    for (const LoggedLine& line : log.Lines())
+        if (line.text == L"Drop of 2 file(s) not added: the window closed before it could take them\n") ++named;
+    EXPECT_EQ(1u, named);
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -538,4 +539,38 @@ TEST_F(JobEndingFixture, TheCloseIsRefusedUntilTheJobHasEnded)
     EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
     ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
     EXPECT_FALSE(dlg->IsJobRunning());
+}
+
+namespace
+{
+void FailingShutdown(UINT) { throw std::runtime_error("the shutdown failed"); }
+} // namespace
+
+// An error in a step of the job's end (the framework swallows it at the window procedure, after
+// telling the user) still ends the job: Start is Start again, the controls are enabled and the
+// close is taken. Before: the job stayed running for good, Start stopped nothing and the close was
+// refused with "Please stop convert process first."
+TEST_F(JobEndingFixture, AnErrorInTheJobsEndStillEndsTheJob)
+{
+    g_profileManager.SelectProfileByID(kMp4ProfileId);
+    SetShutdownHandler(FailingShutdown);
+    g_appSetting.m_bShutdownComputer = 1;
+    dlg->m_nJobRowCount = 0; // the conversions have ended, their end is still to be handled
+    dlg->EnableControls(FALSE);
+    dlg->SetStartButtonLook(TRUE);
+    {
+        MessageBoxAnswer answer(IDOK);
+        ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+        ASSERT_TRUE(answer.Wait());
+        EXPECT_EQ(L"Internal application error.", answer.Text());
+    }
+    EXPECT_FALSE(dlg->IsJobRunning());
+    EXPECT_EQ(CreelmillDlg::DISC_WORK_NONE, dlg->m_discWork);
+    EXPECT_EQ(0, g_appSetting.m_bStopRequested);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_ADD_FILES)));
+    EXPECT_EQ(1u, Lines(L"The end of the job was cut short by an error")) << Logged();
+    EXPECT_EQ(WINDOW_IDLE, dlg->CurrentWindowStates());
+    EXPECT_EQ(INPUT_TAKEN, DecideWindowInput(dlg->CurrentWindowStates(), INPUT_CLOSE).outcome);
+    g_appSetting.m_bShutdownComputer = 0;
+    SetShutdownHandler(RecordShutdown);
 }

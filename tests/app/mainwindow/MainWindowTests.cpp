@@ -15,6 +15,8 @@
 #include "support/WindowDriver.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/mainwindow/MainWindowTestSupport.h"
+#include "support/FileDrop.h"
+#include <afxwindowholds.h>
 
 using namespace testsupport;
 
@@ -205,4 +207,55 @@ TEST(ScreenSaveGuard, TimeoutsAreZeroWhileTheMainWindowLivesAndRestoredAfter)
         }
     }
     g_appSetting.m_bDisableScreenSaver = 1;
+}
+
+namespace
+{
+// Read inside the box's modal loop by the timer below.
+CreelmillDlg* s_boxDlg = nullptr;
+std::wstring s_boxDropPath;
+int s_boxTicks = 0;
+unsigned s_statesInBox = 0;
+int s_waitingInBox = -1;
+BOOL s_workerInBox = TRUE;
+
+void CALLBACK DropBehindTheBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(::GetCurrentProcessId());
+    if (boxes.empty()) return;
+    // First the drop, then (once it has been handled) what became of it, then the answer.
+    if (s_boxTicks == 0)
+    {
+        s_statesInBox = s_boxDlg->CurrentWindowStates();
+        PostFileDrop(s_boxDlg->GetSafeHwnd(), {s_boxDropPath});
+    }
+    else if (s_boxTicks == 1)
+    {
+        s_waitingInBox = static_cast<int>(s_boxDlg->m_deferredDrops.GetSize());
+        s_workerInBox = s_boxDlg->m_bAddBusy;
+        ::PostMessageW(boxes.front().window, WM_COMMAND, IDOK, 0);
+    }
+    ++s_boxTicks;
+}
+} // namespace
+
+// The states read back from the real window, and a drop made while a box stands over the window:
+// it waits (no worker starts behind the box) and is taken when the box closes. Before: the drop
+// was taken at once, its busy window and worker started behind the open box.
+TEST_F(MainWindowFixture, ADropBehindAnOpenBoxWaitsAndIsTakenWhenTheBoxCloses)
+{
+    EXPECT_EQ(WINDOW_IDLE, dlg->CurrentWindowStates());
+    s_boxDlg = dlg;
+    s_boxDropPath = scope.File(L"no such clip.avi");
+    s_boxTicks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, DropBehindTheBox);
+    AfxMessageBox(L"A question of the program", MB_OK);
+    ::KillTimer(nullptr, timer);
+    EXPECT_GE(s_boxTicks, 2);
+    EXPECT_EQ(WINDOW_BOX_OPEN, s_statesInBox);
+    EXPECT_EQ(1, s_waitingInBox);
+    EXPECT_FALSE(s_workerInBox);
+    // The box has closed: the drop is taken (its worker then refuses the missing file; the close
+    // of the window ends it).
+    EXPECT_TRUE(PumpUntil([&] { return dlg->m_deferredDrops.GetSize() == 0 && dlg->m_pAddThread != nullptr; }));
 }
