@@ -90,7 +90,7 @@ TEST_F(WindowInputsFixture, DropsWhileADropIsProbedDuringAJobWaitForItAndAllBeco
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    EXPECT_EQ(L"Mission accomplished!\nFiles added during the job, waiting for Start: 6", end.text) << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
@@ -142,7 +142,7 @@ TEST_F(WindowInputsFixture, ADropWhileStartAsksNeitherClosesNorAnswersTheQuestio
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped", end.text) << LogText();
+    EXPECT_EQ(L"Mission Stopped\nFiles added during the job, waiting for Start: 1", end.text) << LogText();
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
