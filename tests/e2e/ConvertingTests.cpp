@@ -66,11 +66,7 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.AddFiles(main, clips)) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     // ... and then the output folder shows.
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
 
@@ -112,11 +108,8 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     ASSERT_TRUE(PumpUntil([&] { return CountLines("EncoderProxy: ffmpeg ") > 0; }, 60000)) << LogText();
     app.PressStart(main); // the Start button stops a running job
     app.PressStart(main); // ... once
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped", end.text);
-    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Mission Stopped", kJobTimeoutMs,
+                              [&] { EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty()); }));
     EXPECT_EQ(1u, CountLines("Begin convert file:")) << "no further source starts after Stop\n" << LogText();
     // The pool counts a process as stopped once it has asked it to stop, and the job's end ends the
     // process: on a busy machine that can come before the process logs its own account of it.
@@ -173,13 +166,13 @@ TEST_F(ConvertingFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
     ::TerminateProcess(victim, 9);
     ::CloseHandle(victim);
 
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\nkilllong1.avi: encoder stopped", end.text) << LogText();
-    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
-    // Nothing of the failed file is left under its name.
-    EXPECT_FALSE(FileExists(app.OutputFor(clips[0], L"mp4")));
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\nkilllong1.avi: encoder stopped", kJobTimeoutMs,
+                              [&]
+                              {
+                                  EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+                                  // Nothing of the failed file is left under its name.
+                                  EXPECT_FALSE(FileExists(app.OutputFor(clips[0], L"mp4")));
+                              }));
     for (size_t i = 1; i < clips.size(); ++i)
     {
         ProbeResult probe;
@@ -198,11 +191,7 @@ TEST_F(ConvertingFixture, ADvdJobOfThreeClipsIsAuthoredAndBurned)
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     // ... and then the DVD folder shows.
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
 
@@ -231,11 +220,7 @@ TEST_F(ConvertingFixture, AFailedAuthoringIsReportedKeepsTheFilesAndBurnsNothing
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"DVD authoring failed. The converted files are kept.", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"DVD authoring failed. The converted files are kept.", kJobTimeoutMs));
     for (const std::wstring& clip : clips) EXPECT_TRUE(FileExists(app.OutputFor(clip, L"mpg")));
     EXPECT_EQ(0u, CountLines("Begin DVD Burn"));
     EXPECT_EQ(1u, CountLines("DVD Burn skipped"));

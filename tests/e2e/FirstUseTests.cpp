@@ -423,11 +423,7 @@ TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesA
     Press(kMoveUp);
     ASSERT_TRUE(ShowsCurrentRow(1));
 
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
 
     EXPECT_EQ(2u, CountLines("Begin convert file:")) << LogText();
@@ -493,11 +489,8 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
         }
     }
 
-    app.PressStart(main); // the Start button stops the job
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped", end.text);
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    // The Start button stops the job.
+    ASSERT_TRUE(app.RunJob(main, L"Mission Stopped", kJobTimeoutMs));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
