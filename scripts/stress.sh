@@ -13,9 +13,9 @@
 # shuffles its cases (GTEST_SHUFFLE) with a seed printed per run.
 # The load makes the run a slower machine: one busy loop per core kept, each held on its core, at
 # the tests' own priority, so that it takes about half of each core from them (a load at the
-# lowest priority takes almost nothing from a normal process). Each loop ends when this script
-# ends, by the trap or, should the script be killed outright, by seeing it gone within a fraction
-# of a second. `taskset -c 0,1 scripts/stress.sh ...` picks which cores.
+# lowest priority takes almost nothing from a normal process); see stress-load.sh. Each loop ends
+# when this script ends, by the trap or, should the script be killed outright, by seeing it gone
+# within a fraction of a second. `taskset -c 0,1 scripts/stress.sh ...` picks which cores.
 # Failure outputs are kept in build/stress/, and what this prints in build/stress.log.
 # Exit status: 0 when nothing failed.
 set -uo pipefail
@@ -54,12 +54,10 @@ kept_list="$(IFS=,; echo "${kept[*]}")"
 taskset -pc "$kept_list" $$ >/dev/null || { echo "stress: cannot keep the run to cores $kept_list" >&2; exit 1; }
 lanes=$(( cores * lanes_per_core ))
 
-load_pids=()
+# shellcheck source=stress-load.sh
+source "$here/stress-load.sh"
 stop_all() {
-  local pid
-  for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  load_pids=()
+  stress_load_stop
   reelmill_stop_lanes
   reelmill_stop_display
 }
@@ -73,16 +71,7 @@ DISPLAY="$(sed -n 's/^DISPLAY=//p' "$REELMILL_LANES_DIR/0/env")"
 WINEPREFIX="$REELMILL_LANES_DIR/0/prefix"
 export DISPLAY WINEPREFIX
 export WINEDEBUG="${REELMILL_STRESS_WINEDEBUG:--all,err+all}"
-if [ "$load" -eq 1 ]; then
-  for core in "${kept[@]}"; do
-    # Spins in rounds of about a tenth of a second and goes once this script is no longer its
-    # parent (gone, even as a zombie not yet reaped).
-    taskset -c "$core" bash -c 'while read -r _ _ _ parent _ </proc/$BASHPID/stat && [ "$parent" = "$1" ]; do
-        for ((i = 0; i < 30000; i++)); do :; done
-      done' stress-load $$ &
-    load_pids+=($!)
-  done
-fi
+[ "$load" -eq 1 ] && stress_load_start "${kept[@]}"
 echo "stress: cores $kept_list, $lanes lanes, load $([ "$load" -eq 1 ] && echo "on (one busy loop per core, normal priority)" || echo off)"
 report_dir="$REELMILL_BUILD_DIR/stress"
 rm -rf "$report_dir"
