@@ -35,6 +35,12 @@ struct ConvertingFixture : ::testing::Test
     }
 
     size_t CountLines(const std::string& text) const { return app.CountLogLines(text); }
+    // The job's last line is in "Log\VQLog.txt": the log viewer writes it there a moment after the
+    // program logged it, which may be after its end box has shown and gone.
+    bool JobEndLogged() const
+    {
+        return PumpUntil([&] { return CountLines("Convert file: complete all files convert stop code:") > 0; });
+    }
     std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
 };
 
@@ -69,6 +75,7 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     // ... and then the output folder shows.
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    ASSERT_TRUE(JobEndLogged()) << LogText();
 
     const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
     EXPECT_EQ(2, MostAtOnce(log)) << LogText();
@@ -114,6 +121,7 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     // The pool counts a process as stopped once it has asked it to stop, and the job's end ends the
     // process: on a busy machine that can come before the process logs its own account of it.
     EXPECT_LE(CountLines("EncoderProxy: conversion stopped"), 1u);
+    ASSERT_TRUE(JobEndLogged()) << LogText();
     EXPECT_EQ(1u, CountLines("stop code:1"));
     for (size_t i = 1; i < clips.size(); ++i) EXPECT_FALSE(FileExists(app.OutputFor(clips[i], L"mp4")));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
