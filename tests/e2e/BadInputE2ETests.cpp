@@ -228,14 +228,11 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
         hit = SignalProcesses("KILL", encodertest::LinuxPath(unfinished));
     ASSERT_NE(std::string::npos, hit.find("signalled ")) << "no process to " << fault.name << ":\n" << hit;
 
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    const ULONGLONG tookMs = ::GetTickCount64() - faultAt;
-    ASSERT_NE(nullptr, end.window) << LogText();
     const std::string reason = fault.reason;
-    EXPECT_EQ(L"Files that could not be converted: 1\nfault1.avi: " + std::wstring(reason.begin(), reason.end()),
-              end.text)
-        << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ULONGLONG tookMs = 0;
+    ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\nfault1.avi: " +
+                                  std::wstring(reason.begin(), reason.end()),
+                              kJobTimeoutMs, [&] { tookMs = ::GetTickCount64() - faultAt; }));
     fprintf(stderr, "%s: the job ended %llu ms after the fault\n", fault.name, tookMs);
     EXPECT_FALSE(FileExists(output)) << "the failed file's partial output is left";
     EXPECT_FALSE(FileExists(unfinished)) << "the failed file's partial output is left";
@@ -296,12 +293,8 @@ TEST_P(DamagedSourceTest, IsAFailedFileNotACompletedOne)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {damaged})) << LogText();
     EXPECT_EQ(1u, CountLines("duration:10.")) << "probed at its full length\n" << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\n" + std::wstring(cut.file) + L": damaged source", end.text)
-        << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(
+        main, L"Files that could not be converted: 1\n" + std::wstring(cut.file) + L": damaged source", kJobTimeoutMs));
     EXPECT_EQ(1u, CountLines("EncoderProxy: conversion failed: damaged source: the output holds ")) << LogText();
     EXPECT_FALSE(FileExists(app.OutputFor(damaged, L"mp4")));
     EXPECT_TRUE(app.OutputFiles().empty());
@@ -452,10 +445,7 @@ TEST_F(BadInputFixture, ABurnThatStallsKeepsItsClockAndFailsWithItsReason)
         },
         kHarnessTimeoutMs))
         << WideToUtf8(first) << " never moved";
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Burn failed: the writer made no progress for 6 s", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Burn failed: the writer made no progress for 6 s", kJobTimeoutMs));
     // The authored folder stays for another burn.
     EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
     // The engine reports the abort as the user's; the log says whose it was.
@@ -570,11 +560,7 @@ TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProg
     EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
 
     // Start again is Stop.
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped", end.text);
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission Stopped", kJobTimeoutMs));
     EXPECT_FALSE(FileExists(output));
     EXPECT_FALSE(FileExists(unfinished));
     EXPECT_TRUE(app.OutputFiles().empty());
@@ -644,11 +630,7 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesNoFileAndTheNextJobWritesBeside
     main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {shortClip})) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_EQ(0u, CountLines("Removed")) << LogText();
     std::vector<std::wstring> files = app.OutputFiles();

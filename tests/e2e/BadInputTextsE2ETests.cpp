@@ -190,11 +190,8 @@ TEST_F(BadInputTextsFixture, ASourceDeletedAfterAddingIsNamedAsGoneAtThePreviewA
     EXPECT_EQ(1u, CountLines("Preview of " + WideToUtf8(source) + ": the file no longer exists")) << LogText();
 
     // Start: the job runs and its end names the file as gone.
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\nvanishing.avi: no longer exists", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(
+        app.RunJob(main, L"Files that could not be converted: 1\nvanishing.avi: no longer exists", kJobTimeoutMs));
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty());
     EXPECT_TRUE(app.OutputFiles().empty());
     EXPECT_TRUE(app.Close(main)) << LogText();

@@ -203,6 +203,38 @@ void ConvertingProgram::PressStart(HWND main)
                    reinterpret_cast<LPARAM>(::GetDlgItem(main, kStartButton)));
 }
 
+::testing::AssertionResult ConvertingProgram::DismissJobEnd(DWORD timeoutMs, std::wstring& text,
+                                                            const std::function<void()>& whileShown)
+{
+    const testsupport::MessageBoxInfo end = testsupport::WaitForMessageBox(program.Id(), timeoutMs);
+    text = end.text;
+    if (end.window == nullptr)
+        return ::testing::AssertionFailure() << "no box ended the job within " << timeoutMs / 1000 << " s\n" << Log();
+    if (whileShown) whileShown();
+    if (!testsupport::DismissMessageBox(end, IDOK))
+        return ::testing::AssertionFailure() << "the job's end box \"" << WideToUtf8(end.text) << "\" did not go";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ConvertingProgram::FinishJob(const std::wstring& expected, DWORD timeoutMs,
+                                                        const std::function<void()>& whileShown)
+{
+    std::wstring text;
+    return DismissJobEnd(timeoutMs, text,
+                         [&]
+                         {
+                             EXPECT_EQ(expected, text) << "the job's end box\n" << Log();
+                             if (whileShown) whileShown();
+                         });
+}
+
+::testing::AssertionResult ConvertingProgram::RunJob(HWND main, const std::wstring& expected, DWORD timeoutMs,
+                                                     const std::function<void()>& whileShown)
+{
+    PressStart(main);
+    return FinishJob(expected, timeoutMs, whileShown);
+}
+
 void SendMouse(HWND window, UINT message, int x, int y)
 {
     ::SendMessageW(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));

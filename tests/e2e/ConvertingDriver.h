@@ -3,6 +3,8 @@
 // folder with its settings, files added through the open-file dialog, Start pressed. Shared by the
 // converting tests and the conversion benchmark.
 #include <windows.h>
+#include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "support/ExternalProcess.h"
@@ -40,6 +42,18 @@ public:
     bool DropFiles(HWND main, const std::vector<std::wstring>& paths);
     bool WaitForAdded(HWND main, const std::vector<std::wstring>& paths);
     void PressStart(HWND main);
+    // The box a job ends with, waited for at most `timeoutMs`: its text goes to `text`, `whileShown`
+    // runs while it stands (checks of what the end has left), then it is dismissed with OK. Fails,
+    // with the log, when no box shows or it does not go.
+    ::testing::AssertionResult DismissJobEnd(DWORD timeoutMs, std::wstring& text,
+                                             const std::function<void()>& whileShown = nullptr);
+    // The same, and the box says `expected`: a box that says something else is a failed check of
+    // its own, which lets the test go on.
+    ::testing::AssertionResult FinishJob(const std::wstring& expected, DWORD timeoutMs,
+                                         const std::function<void()>& whileShown = nullptr);
+    // Presses Start and sees the job to its end box as FinishJob does.
+    ::testing::AssertionResult RunJob(HWND main, const std::wstring& expected, DWORD timeoutMs,
+                                      const std::function<void()>& whileShown = nullptr);
     // A visible top-level window of the program with this title (message boxes aside), once it
     // shows; NULL when it does not.
     HWND WaitForWindow(const std::wstring& title) const;

@@ -35,6 +35,12 @@ struct ConvertingFixture : ::testing::Test
     }
 
     size_t CountLines(const std::string& text) const { return app.CountLogLines(text); }
+    // The job's last line is in "Log\VQLog.txt": the log viewer writes it there a moment after the
+    // program logged it, which may be after its end box has shown and gone.
+    bool JobEndLogged() const
+    {
+        return PumpUntil([&] { return CountLines("Convert file: complete all files convert stop code:") > 0; });
+    }
     std::string LogText() const { return ReadFileBytes(app.folder.File(L"Log\\VQLog.txt")); }
 };
 
@@ -66,13 +72,10 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.AddFiles(main, clips)) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     // ... and then the output folder shows.
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    ASSERT_TRUE(JobEndLogged()) << LogText();
 
     const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
     EXPECT_EQ(2, MostAtOnce(log)) << LogText();
@@ -112,15 +115,13 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     ASSERT_TRUE(PumpUntil([&] { return CountLines("EncoderProxy: ffmpeg ") > 0; }, 60000)) << LogText();
     app.PressStart(main); // the Start button stops a running job
     app.PressStart(main); // ... once
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped", end.text);
-    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Mission Stopped", kJobTimeoutMs,
+                              [&] { EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty()); }));
     EXPECT_EQ(1u, CountLines("Begin convert file:")) << "no further source starts after Stop\n" << LogText();
     // The pool counts a process as stopped once it has asked it to stop, and the job's end ends the
     // process: on a busy machine that can come before the process logs its own account of it.
     EXPECT_LE(CountLines("EncoderProxy: conversion stopped"), 1u);
+    ASSERT_TRUE(JobEndLogged()) << LogText();
     EXPECT_EQ(1u, CountLines("stop code:1"));
     for (size_t i = 1; i < clips.size(); ++i) EXPECT_FALSE(FileExists(app.OutputFor(clips[i], L"mp4")));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
@@ -173,13 +174,13 @@ TEST_F(ConvertingFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
     ::TerminateProcess(victim, 9);
     ::CloseHandle(victim);
 
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\nkilllong1.avi: encoder stopped", end.text) << LogText();
-    EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
-    // Nothing of the failed file is left under its name.
-    EXPECT_FALSE(FileExists(app.OutputFor(clips[0], L"mp4")));
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\nkilllong1.avi: encoder stopped", kJobTimeoutMs,
+                              [&]
+                              {
+                                  EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
+                                  // Nothing of the failed file is left under its name.
+                                  EXPECT_FALSE(FileExists(app.OutputFor(clips[0], L"mp4")));
+                              }));
     for (size_t i = 1; i < clips.size(); ++i)
     {
         ProbeResult probe;
@@ -198,11 +199,7 @@ TEST_F(ConvertingFixture, ADvdJobOfThreeClipsIsAuthoredAndBurned)
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     // ... and then the DVD folder shows.
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder + L"DVD"));
 
@@ -231,11 +228,7 @@ TEST_F(ConvertingFixture, AFailedAuthoringIsReportedKeepsTheFilesAndBurnsNothing
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"DVD authoring failed. The converted files are kept.", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"DVD authoring failed. The converted files are kept.", kJobTimeoutMs));
     for (const std::wstring& clip : clips) EXPECT_TRUE(FileExists(app.OutputFor(clip, L"mpg")));
     EXPECT_EQ(0u, CountLines("Begin DVD Burn"));
     EXPECT_EQ(1u, CountLines("DVD Burn skipped"));

@@ -96,11 +96,7 @@ TEST_P(DvdNamesTest, BothTitlesAreAuthoredAndTheConvertedFilesGo)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, sources)) << LogText();
 
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     const std::wstring dvd = app.outputFolder + L"DVD";
     EXPECT_TRUE(app.CloseOpenedFolder(dvd));
 

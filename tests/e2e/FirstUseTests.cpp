@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gdiplus.h>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -423,11 +424,7 @@ TEST_F(FirstUseFixture, AnUntickedRowStaysUntickedThroughMovesAndProfileChangesA
     Press(kMoveUp);
     ASSERT_TRUE(ShowsCurrentRow(1));
 
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
 
     EXPECT_EQ(2u, CountLines("Begin convert file:")) << LogText();
@@ -460,15 +457,33 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
                 return true;
             });
     };
+    // What a button painted reaches the screen a moment later, later still on a loaded machine: a
+    // look is taken once two samples a round trip to the window apart agree, and a change is
+    // waited for rather than sampled in passing.
+    auto steadyCorners = [&](int id, const std::function<bool(const std::vector<COLORREF>&)>& wanted)
+    {
+        std::vector<COLORREF> last, now;
+        PumpUntil(
+            [&]
+            {
+                Settle();
+                last.swap(now);
+                now = Corners(::GetDlgItem(main, id));
+                return now == last && wanted(now);
+            });
+        return now;
+    };
     std::vector<std::vector<COLORREF>> idle, disabled;
-    for (int id : kRoundButtons) idle.push_back(Corners(::GetDlgItem(main, id)));
+    for (int id : kRoundButtons) idle.push_back(steadyCorners(id, [](const std::vector<COLORREF>&) { return true; }));
     for (int id : kRoundButtons) ::EnableWindow(::GetDlgItem(main, id), FALSE);
     ASSERT_TRUE(repainted());
-    Settle();
-    for (int id : kRoundButtons) disabled.push_back(Corners(::GetDlgItem(main, id)));
+    for (size_t i = 0; i < std::size(kRoundButtons); ++i)
+        disabled.push_back(
+            steadyCorners(kRoundButtons[i], [&](const std::vector<COLORREF>& c) { return c != idle[i]; }));
     for (int id : kRoundButtons) ::EnableWindow(::GetDlgItem(main, id), TRUE);
     ASSERT_TRUE(repainted());
-    Settle();
+    for (size_t i = 0; i < std::size(kRoundButtons); ++i)
+        steadyCorners(kRoundButtons[i], [&](const std::vector<COLORREF>& c) { return c == idle[i]; });
 
     app.PressStart(main);
     // The first conversion runs and the window shows the job.
@@ -484,7 +499,8 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
     for (size_t i = 0; i < std::size(kRoundButtons); ++i)
     {
         SCOPED_TRACE(kRoundButtons[i]);
-        const std::vector<COLORREF> during = Corners(::GetDlgItem(main, kRoundButtons[i]));
+        const std::vector<COLORREF> during =
+            steadyCorners(kRoundButtons[i], [&](const std::vector<COLORREF>& c) { return c == disabled[i]; });
         EXPECT_NE(idle[i], disabled[i]) << "a disabled button looks enabled";
         for (size_t k = 0; k < during.size(); ++k)
         {
@@ -493,11 +509,8 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
         }
     }
 
-    app.PressStart(main); // the Start button stops the job
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped", end.text);
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    // The Start button stops the job.
+    ASSERT_TRUE(app.RunJob(main, L"Mission Stopped", kJobTimeoutMs));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

@@ -99,15 +99,17 @@ void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
 
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    endText = end.text;
-    // When the end is told, both files have completed; the dropped one was no part of the job.
-    EXPECT_EQ(2u, app.CountLogLines("Begin convert file:")) << LogText();
-    EXPECT_EQ(2u, app.CountLogLines(", complete convert")) << LogText();
-    EXPECT_EQ(0u, app.CountLogLines("convert failed")) << LogText();
-    EXPECT_EQ(0u, app.CountLogLines("Begin convert file:" + WideToUtf8(late))) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.DismissJobEnd(kJobTimeoutMs, endText,
+                                  [&]
+                                  {
+                                      // When the end is told, both files have completed; the dropped
+                                      // one was no part of the job.
+                                      EXPECT_EQ(2u, app.CountLogLines("Begin convert file:")) << LogText();
+                                      EXPECT_EQ(2u, app.CountLogLines(", complete convert")) << LogText();
+                                      EXPECT_EQ(0u, app.CountLogLines("convert failed")) << LogText();
+                                      EXPECT_EQ(0u, app.CountLogLines("Begin convert file:" + WideToUtf8(late)))
+                                          << LogText();
+                                  }));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 // Start/Stop stops the burn instead of starting a second job: the VIDEO_TS folder being burned
 // stays, and the job ends with its box. The virtual writer stalls half way until the burn is
 // stopped, and the probe of the late file is held at a gate in front of ffprobe until the test
-// opens it, so every step lands where the test wants it however fast the machine is.
+// opens it, so every step lands where the test wants it however fast the machine is. A held probe
+// counts against the encoder's bound on a probe: a drop made while the job converts is made once
+// the conversion has done its work and is held before its end, so that the probe is held only for
+// the job's tail, never for a conversion's whole run.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -83,16 +86,19 @@ void JobGateFixture::DropThenPressStartStop(bool dropDuringTheConversion)
     // The virtual writer stops half way and stays there until the burn is stopped.
     ASSERT_TRUE(::WritePrivateProfileStringW(L"Device0", L"StallAt", L"50", app.folder.File(L"FoxSDK.ini").c_str()));
     ASSERT_TRUE(HoldProbes(L"gatelate"));
+    if (dropDuringTheConversion) ASSERT_TRUE(PutConversionEndGate(app.folder.Path(), L"gatejob"));
     main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     app.PressStart(main);
     if (dropDuringTheConversion)
     {
-        ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Begin convert file:") == 1; }, kJobTimeoutMs))
+        ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) > 0; }, kJobTimeoutMs))
             << LogText();
+        EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText();
         ASSERT_TRUE(PostFileDropToProcess(main, {late}));
         ASSERT_TRUE(PumpUntil([&] { return ProbeHeld(); }, kJobTimeoutMs)) << LogText();
+        ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     }
     HWND progress = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (progress = BurningProgressWindow()) != nullptr; }, kJobTimeoutMs)) << LogText();
@@ -119,23 +125,23 @@ void JobGateFixture::DropThenPressStartStop(bool dropDuringTheConversion)
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty());
 
     // Start/Stop pressed: the burn stops, without a question, and no second job starts.
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    // The dropped file was no part of the job: it waits for the next Start.
-    EXPECT_EQ(L"Burn cancelled\nFiles added during the job, waiting for Start: 1", end.text) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Stop pressed during the DVD burn")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("[CFoxBurner]::Abort -> Abort successful;")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Start Convert Process")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Begin Make convert process")) << LogText();
-    EXPECT_EQ(0u, app.CountLogLines("Found vob or ifo files")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Begin DVD Burn")) << LogText();
-    // The folder that was being burned stays whole; no disc image was made.
-    EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
-    EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VTS_01_1.VOB"));
-    EXPECT_FALSE(FileExists(app.folder.File(L"burned\\E_disc.iso")));
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Burn cancelled\nFiles added during the job, waiting for Start: 1", kJobTimeoutMs,
+                           [&]
+                           {
+                               // The dropped file was no part of the job: it waits for the next Start.
+                               EXPECT_EQ(1u, app.CountLogLines("Stop pressed during the DVD burn")) << LogText();
+                               EXPECT_EQ(1u, app.CountLogLines("[CFoxBurner]::Abort -> Abort successful;"))
+                                   << LogText();
+                               EXPECT_EQ(1u, app.CountLogLines("Start Convert Process")) << LogText();
+                               EXPECT_EQ(1u, app.CountLogLines("Begin Make convert process")) << LogText();
+                               EXPECT_EQ(0u, app.CountLogLines("Found vob or ifo files")) << LogText();
+                               EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText();
+                               EXPECT_EQ(1u, app.CountLogLines("Begin DVD Burn")) << LogText();
+                               // The folder that was being burned stays whole; no disc image was made.
+                               EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
+                               EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VTS_01_1.VOB"));
+                               EXPECT_FALSE(FileExists(app.folder.File(L"burned\\E_disc.iso")));
+                           }));
     // The job is over: the window takes input again and closes.
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
@@ -168,22 +174,21 @@ TEST_F(JobGateFixture, ADropWhoseProbeOutlastsTheJobHoldsTheWindowUntilItsRowIsA
     const std::wstring late = MakeClips(L"gatelate", 1, 2, L"160x120")[0];
     app.WriteSettings(kMp4ProfileId, 1, {L"Burn To DVD=0"});
     ASSERT_TRUE(HoldProbes(L"gatelate"));
+    ASSERT_TRUE(PutConversionEndGate(app.folder.Path(), L"gatemp4"));
     main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     app.PressStart(main);
-    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Begin convert file:") == 1; }, kJobTimeoutMs)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) > 0; }, kJobTimeoutMs)) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText();
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
     ASSERT_TRUE(PumpUntil([&] { return ProbeHeld(); }, kJobTimeoutMs)) << LogText();
     // While the job runs, the drop's probe leaves the window (and its Stop) usable.
     EXPECT_TRUE(BusyWindowShown());
     EXPECT_TRUE(::IsWindowEnabled(main));
+    ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
 
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
-    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    ASSERT_TRUE(app.FinishJob(L"Mission accomplished!", kJobTimeoutMs));
     // The job is over and the probe still runs: the window waits for it, its busy window shows.
     ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("still being added: the window waits") == 1; })) << LogText();
     EXPECT_FALSE(::IsWindowEnabled(main));
@@ -200,5 +205,7 @@ TEST_F(JobGateFixture, ADropWhoseProbeOutlastsTheJobHoldsTheWindowUntilItsRowIsA
         kJobTimeoutMs))
         << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Start Convert Process")) << LogText();
+    // The output folder the job's end opened, once the probe is no longer held.
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

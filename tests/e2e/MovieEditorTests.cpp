@@ -197,11 +197,7 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); })) << LogText();
     EXPECT_TRUE(LogHas("MovieEdit Complete edit starttime:2.0 endtime:6.0")) << LogText();
     // Converted with the MP4 profile: the marks plus the task's 0.3 s lead-in.
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     const std::wstring output = app.OutputFor(clip, L"mp4");
     ProbeResult probe;

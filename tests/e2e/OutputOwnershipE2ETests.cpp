@@ -38,10 +38,9 @@ struct OwnershipFixture : ::testing::Test
     // The end-of-job box's text; dismissed. Empty when none showed.
     std::wstring JobEndText()
     {
-        const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-        if (end.window == nullptr) return std::wstring();
-        DismissMessageBox(end, IDOK);
-        return end.text;
+        std::wstring text;
+        app.DismissJobEnd(kJobTimeoutMs, text);
+        return text;
     }
     // "Mission accomplished!", and the output folder the program then opens closed again.
     ::testing::AssertionResult Accomplished()

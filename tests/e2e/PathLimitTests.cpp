@@ -262,11 +262,7 @@ TEST_F(PathLimitFixture, AFileNamedOutsideTheCodePageConvertsUnderItsOwnName)
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {source})) << LogText();
 
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
 
     EXPECT_EQ(std::vector<std::wstring>{L"\u6771\u4eac clip.mp4"}, app.OutputFiles());
@@ -298,11 +294,7 @@ TEST_F(PathLimitFixture, OutputsThatFitAreWrittenThoughTheirMarkedUnfinishedName
     ASSERT_EQ(254u, first.size());
     ASSERT_EQ(259u, second.size());
 
-    app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.RunJob(main, L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_EQ(0u, app.CountLogLines("Path too long")) << LogText();
     // The outputs under their own names, and nothing else.

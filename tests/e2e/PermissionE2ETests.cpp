@@ -85,10 +85,9 @@ struct PermissionFixture : ::testing::Test
     // The end-of-job box; dismissed. Empty when none showed.
     std::wstring JobEndText()
     {
-        const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-        if (end.window == nullptr) return std::wstring();
-        DismissMessageBox(end, IDOK);
-        return end.text;
+        std::wstring text;
+        app.DismissJobEnd(kJobTimeoutMs, text);
+        return text;
     }
 };
 

@@ -379,7 +379,7 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
             frames = HandedFrames();
             return frames.size() >= 2;
         },
-        20000))
+        kHarnessTimeoutMs))
         << LogText();
     ASSERT_GE(frames.size(), 2u);
     for (const HandedFrame& frame : frames)
@@ -435,8 +435,9 @@ TEST_F(PreviewProgram, PlayShowsMovingFramesFollowsThePositionPausesAndEndsWithT
     EXPECT_LT(HandedFrames()[handed].at, heldAt + kOneFrame + 0.001) << LogText();
     PreviewShowsPatternOtherThan(paused);
 
-    // The end of the clip resets the play look, the slider and the time edit.
-    ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 60000)) << LogText();
+    // The end of the clip resets the play look, the slider and the time edit. The rest of the clip
+    // plays at its own pace first: its length, and the harness's patience beyond it.
+    ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }, 30000 + kHarnessTimeoutMs)) << LogText();
     EXPECT_TRUE(PumpUntil([&] { return SliderPos() == 0 && TimeText() == L"00:00:00//00:00:00"; }))
         << SliderPos() << " " << WideToUtf8(TimeText());
     EXPECT_EQ(0, PlayButtonLookBecomes(Control(IDC_PLAY), 0));

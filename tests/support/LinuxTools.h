@@ -17,10 +17,16 @@ std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string
 // Puts a gate in front of the ffmpeg of the program folder `programFolder` (its "EncoderProxy.ini"
 // names the gate's script instead): a conversion into a folder "out" whose output name starts with
 // `stem` leaves a mark that it arrived, then waits until the gate opens: once `arrivals` such
-// conversions have arrived (0: arrivals never open it), or once the test opens it, or at most 60 s.
+// conversions have arrived (0: arrivals never open it), or once the test opens it, or at most 60 s
+// by the clock.
 bool PutConversionGate(const std::wstring& programFolder, const std::wstring& stem, int arrivals = 0);
+// The same gate at the end of such a conversion: the tool does all its work, then leaves its mark
+// and waits before it ends (the job still counts it as converting) until the test opens the gate,
+// at most 60 s. Not for a conversion that is to be stopped or killed meanwhile.
+bool PutConversionEndGate(const std::wstring& programFolder, const std::wstring& stem);
 // The conversions that have arrived at the gate so far.
 int ConversionGateArrivals(const std::wstring& programFolder);
+// False when the gate's bound had let a conversion through before (the test came too late).
 bool OpenConversionGate(const std::wstring& programFolder);
 
 // Makes the encoder's conversions of the program folder read their input at its own pace (ffmpeg's
@@ -29,15 +35,21 @@ bool OpenConversionGate(const std::wstring& programFolder);
 bool PutRealTimeConversions(const std::wstring& programFolder);
 
 // The same gate in front of the encoder's ffprobe: a probe of a file whose name starts with `stem`
-// arrives and waits until the test opens the gate (at most 120 s).
+// arrives and waits until the test opens the gate, at most 60 s by the clock. The hold counts
+// against the encoder's own bound on a probe (120 s): a test keeps the hold short and opens the
+// gate on the state it waits for, and the gate's bound is half the encoder's, so that a probe it
+// lets through still answers within the encoder's bound.
 bool PutProbeGate(const std::wstring& programFolder, const std::wstring& stem);
 int ProbeGateArrivals(const std::wstring& programFolder);
+// False when the gate's bound had let a probe through before (the hold ran out).
 bool OpenProbeGate(const std::wstring& programFolder);
 
 // Puts an ffprobe in front of the real one for the encoder of the program folder `programFolder`,
 // and shortens the encoder's probe bound to `boundSeconds`: a run whose arguments match the shell
-// pattern `slowRuns` never ends, and the first reading of a file reports no length, so that its
-// length is to be counted from the packets.
-bool PutSlowProbe(const std::wstring& programFolder, const std::string& slowRuns, unsigned boundSeconds);
+// pattern `slowRuns` never ends, and the first reading of `file` reports no length, so that its
+// length is to be counted from the packets. That reading is the real tool's, made beforehand and
+// handed back at once, so that it ends within any bound however slow the machine.
+bool PutSlowProbe(const std::wstring& programFolder, const std::wstring& file, const std::string& slowRuns,
+                  unsigned boundSeconds);
 
 } // namespace testsupport

@@ -672,8 +672,8 @@ TEST_F(AddSourcesFixture, AProbeTheEncoderGivesUpWithinItsBoundIsNamedWithItsRea
 {
     // The file states no length and counting its packets never ends; the encoder's bound is
     // shortened to 2 s, the program waits as it always does.
-    ASSERT_TRUE(PutSlowProbe(scope.Folder().Path(), "*show_entries*", 2));
     const std::wstring clip = encodertest::ClipAvi();
+    ASSERT_TRUE(PutSlowProbe(scope.Folder().Path(), clip, "*show_entries*", 2));
     LogRecorder log;
     ASSERT_TRUE(PostFileDrop(window, {clip}));
     // Long before the program's own wait would run out.

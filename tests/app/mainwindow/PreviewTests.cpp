@@ -184,7 +184,9 @@ TEST_F(PreviewFixture, PlayReplacesThePoolWithOneFreshProcessAndTheEndResetsTheW
     HANDLE old0 = nullptr;
     ::DuplicateHandle(::GetCurrentProcess(), dlg->m_encoderPool.GetAt(0)->GetProcessHandle(), ::GetCurrentProcess(),
                       &old0, SYNCHRONIZE, FALSE, 0);
-    AddSource(ShortSource());
+    // Long enough that a position past 1 s is reported while it plays however slowly the frames come:
+    // the end is brought near by a seek once that was seen.
+    AddSource(LongSource());
     SelectRow(0);
     ASSERT_EQ(0, dlg->GetCurrentRow());
     EXPECT_FALSE(ShowsPauseLook());
@@ -199,8 +201,8 @@ TEST_F(PreviewFixture, PlayReplacesThePoolWithOneFreshProcessAndTheEndResetsTheW
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old0, 10000)) << "the earlier processes are ended";
     ::CloseHandle(old0);
     EXPECT_EQ(ENCODER_PLAYING, dlg->m_encoderPool.GetPlayerState());
-    EXPECT_EQ(30, dlg->m_nPreviewLength);
-    EXPECT_EQ(30, (int)::SendMessageW(Control(IDC_PREVIEW_POSITION), TBM_GETRANGEMAX, 0, 0));
+    EXPECT_EQ(300, dlg->m_nPreviewLength);
+    EXPECT_EQ(300, (int)::SendMessageW(Control(IDC_PREVIEW_POSITION), TBM_GETRANGEMAX, 0, 0));
     EXPECT_EQ(0, SliderPos());
     EXPECT_TRUE(dlg->m_previewWnd.IsPlaying());
     EXPECT_TRUE(ShowsPauseLook());
@@ -209,9 +211,12 @@ TEST_F(PreviewFixture, PlayReplacesThePoolWithOneFreshProcessAndTheEndResetsTheW
     // Position reports move the slider and the time edit.
     ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << Logged();
     EXPECT_EQ(0, SliderPos() % 10) << "whole seconds";
-    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:03") != std::wstring::npos; })) << TimeText();
+    EXPECT_TRUE(PumpUntil([&] { return TimeText().find(L"//00:00:30") != std::wstring::npos; })) << TimeText();
 
     // The end of playback ends the process and resets the window.
+    dlg->m_positionSlider.SetPos(280);
+    ::SendMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 280), (LPARAM)Control(IDC_PREVIEW_POSITION));
+    ::SendMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)Control(IDC_PREVIEW_POSITION));
     ASSERT_TRUE(PumpUntil([&] { return dlg->m_encoderPool.GetCount() == 0; })) << Logged();
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(0, SliderPos());
@@ -303,7 +308,9 @@ TEST_F(PreviewFixture, PauseStopsThePositionAndASeekWhilePausedPlaysOn)
     EXPECT_EQ(ENCODER_PLAY_PAUSED, dlg->m_encoderPool.GetPlayerState());
     EXPECT_FALSE(ShowsPauseLook());
     EXPECT_EQ(GetLangSectionString(L"Movie Editor", 10004, L"Play"), PlayTooltip());
-    PumpFor(1500); // a report already on its way may still arrive
+    // The hold's line follows every position report sent before it, and each report has reached
+    // the window before the next record is read.
+    ASSERT_TRUE(PumpUntil([&] { return !EncoderLines(L"EncoderProxy: playback held at").empty(); })) << Logged();
     const int paused = SliderPos();
     PumpFor(2000);
     EXPECT_EQ(paused, SliderPos()) << "no position moves while paused";

@@ -411,7 +411,7 @@ TEST_F(StandInTest, StopEndsTheConversionAsStopped)
         },
         60000));
     harness.SendSimple(PROXY_STOP);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs), 0);
     auto progress = harness.RepliesOf(PROXY_PROGRESS);
     EXPECT_EQ(ENCODER_STOPPED, progress.back()->progress.nState);
     EXPECT_LT(progress.back()->progress.fFraction, 1.0f);
@@ -441,7 +441,7 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
             auto progress = harness.RepliesOf(PROXY_PROGRESS);
             return progress.back()->progress.nState == ENCODER_PAUSED;
         },
-        10000));
+        testsupport::kHarnessTimeoutMs));
     // Reports keep coming while paused: two more let what was under way settle, two after those
     // must show the same fraction.
     const auto moreReports = [&](size_t count)
@@ -459,7 +459,7 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
     EXPECT_FLOAT_EQ(held, later.back()->progress.fFraction);
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
     harness.SendSimple(PROXY_STOP);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs), 0);
     EXPECT_EQ(ENCODER_STOPPED, harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState);
     ::DeleteFileW(output.c_str());
     ::DeleteFileW(UnfinishedOutputPath(output).c_str());
@@ -485,7 +485,8 @@ TEST_F(StandInTest, EveryPieceNameIsTheConversionsWhileItRunsAndAStopLeavesNoneO
         60000));
     harness.SendSimple(PROXY_PAUSE);
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState == ENCODER_PAUSED; }, 10000));
+        [&] { return harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState == ENCODER_PAUSED; },
+        testsupport::kHarnessTimeoutMs));
     const std::wstring tail = UnfinishedPiecePath(output, 4, 4, 0);
     EXPECT_TRUE(testsupport::FileExists(tail));
     HANDLE other = ::CreateFileW(tail.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -494,7 +495,7 @@ TEST_F(StandInTest, EveryPieceNameIsTheConversionsWhileItRunsAndAStopLeavesNoneO
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_EXISTS), refused);
     if (other != INVALID_HANDLE_VALUE) ::CloseHandle(other);
     harness.SendSimple(PROXY_STOP);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 30000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs), 0);
     EXPECT_EQ(ENCODER_STOPPED, harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState);
     for (int piece = 1; piece <= 4; ++piece)
     {
@@ -565,7 +566,7 @@ TEST(StandInProbeBound, AProbeTheToolsCannotFinishIsGivenUpWithinTheBoundAndSays
     {
         SCOPED_TRACE(c.name);
         ProxyHarness harness;
-        ASSERT_TRUE(testsupport::PutSlowProbe(harness.Folder(), c.whenSlow, 2));
+        ASSERT_TRUE(testsupport::PutSlowProbe(harness.Folder(), ClipAvi(), c.whenSlow, 2));
         ASSERT_TRUE(harness.Start());
         auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
         SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
