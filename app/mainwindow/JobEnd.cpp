@@ -237,11 +237,17 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         // 5.
         // Rows dropped while the job ran were not part of it: the box says they still wait.
         const CString added = AddedDuringJobText(m_sources, m_nJobRowCount);
+        // What the box says goes to the log first: the record of how the job ended.
+        auto showEndBox = [](const CString& text, UINT type)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("The job's end: %s\n"), (LPCTSTR)text);
+            SkinlessAfxMessageBox(text, type);
+        };
         if (stopped)
-            SkinlessAfxMessageBox(WithLine(GetLangString(4033, _T("Mission Stopped")), added), MB_OK);
+            showEndBox(WithLine(GetLangString(4033, _T("Mission Stopped")), added), MB_OK);
         else if (m_failedRows.empty() && m_bAuthorOk && m_bBurnOk)
         {
-            SkinlessAfxMessageBox(
+            showEndBox(
                 WithLine(WithLine(GetLangString(4031, _T("Mission accomplished!")), KeptUnderOtherNamesText(m_sources)),
                          added),
                 MB_OK | MB_ICONINFORMATION);
@@ -254,8 +260,8 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         {
             // A burn the user stopped (or kept from starting), and nothing else amiss, is no fault.
             const BOOL onlyCancelled = (m_bBurnCancelled || m_bBurnNotStarted) && m_failedRows.empty() && m_bAuthorOk;
-            SkinlessAfxMessageBox(WithLine(FormatJobResultText(), added),
-                                  MB_OK | (onlyCancelled ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+            showEndBox(WithLine(FormatJobResultText(), added),
+                       MB_OK | (onlyCancelled ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
         }
     }
     // 6. - 8.

@@ -168,17 +168,27 @@ bool ConvertingProgram::DropFiles(HWND main, const std::vector<std::wstring>& pa
 
 bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>& paths)
 {
-    // Every file added, and the add ended: its encoder process is gone and the window answers.
+    // Every file added, and the add ended: its last line is in the log (the log viewer writes what
+    // it is sent a while later, so the lines of the add before it are there too), its encoder
+    // process is gone and the window answers.
     size_t added = 0;
-    bool encodersGone = false, enabled = false, answers = false;
+    bool logged = false, encodersGone = false, enabled = false, answers = false;
     const bool done = PumpUntil(
         [&]
         {
             const std::string log = Log();
             added = 0;
+            size_t lastAdded = 0;
             for (const std::wstring& path : paths)
-                if (log.find("Add File:" + WideToUtf8(path) + " Successful") != std::string::npos) ++added;
+            {
+                const size_t at = log.rfind("Add File:" + WideToUtf8(path) + " Successful");
+                if (at == std::string::npos) continue;
+                ++added;
+                lastAdded = std::max(lastAdded, at);
+            }
             if (added < paths.size()) return false;
+            logged = log.find("Add files ended", lastAdded) != std::string::npos;
+            if (!logged) return false;
             DWORD_PTR result = 0;
             encodersGone = encodertest::RunningEncoderChildren(program.Id()).empty();
             enabled = ::IsWindowEnabled(main) != FALSE;
@@ -188,10 +198,10 @@ bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>&
         120000);
     if (!done)
         fprintf(stderr,
-                "ConvertingProgram::WaitForAdded: %zu of %zu files added; encoder processes %s; the main "
-                "window %s and %s\n",
-                added, paths.size(), encodersGone ? "gone" : "still running", enabled ? "enabled" : "disabled",
-                answers ? "answers" : "does not answer");
+                "ConvertingProgram::WaitForAdded: %zu of %zu files added; the add's end %s; encoder processes "
+                "%s; the main window %s and %s\n",
+                added, paths.size(), logged ? "logged" : "not logged", encodersGone ? "gone" : "still running",
+                enabled ? "enabled" : "disabled", answers ? "answers" : "does not answer");
     return done;
 }
 
@@ -210,6 +220,12 @@ void ConvertingProgram::PressStart(HWND main)
     text = end.text;
     if (end.window == nullptr)
         return ::testing::AssertionFailure() << "no box ended the job within " << timeoutMs / 1000 << " s\n" << Log();
+    // The program logs the box's text before it shows it, after every other line of the job; the
+    // log viewer writes lines a while after they are sent, so the checks wait for that one.
+    size_t ends = 0;
+    if (!PumpUntil([&] { return (ends = CountLogLines("The job's end: ")) > jobEndsLogged; }, 60000))
+        return ::testing::AssertionFailure() << "the job's end never reached the log\n" << Log();
+    jobEndsLogged = ends;
     if (whileShown) whileShown();
     if (!testsupport::DismissMessageBox(end, IDOK))
         return ::testing::AssertionFailure() << "the job's end box \"" << WideToUtf8(end.text) << "\" did not go";

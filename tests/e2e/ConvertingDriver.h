@@ -76,6 +76,8 @@ public:
     size_t CountLogLines(const std::string& text) const;
 
     testsupport::TempProgramFolder folder;
+    // How many of the jobs' ends in the log DismissJobEnd has seen.
+    size_t jobEndsLogged = 0;
     testsupport::ExternalProcess program;
     std::wstring outputFolder; // with a trailing backslash
 };

@@ -97,13 +97,9 @@ TEST_F(JobEndFixture, AFileRefusedLastLetsTheConversionUnderWayCompleteBeforeThe
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
 
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Files that could not be converted: 1\n\u6771\u4eac gone.avi: no longer exists\n"
-              L"Files added during the job, waiting for Start: 1",
-              end.text)
-        << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\n\u6771\u4eac gone.avi: no longer exists\n"
+                              L"Files added during the job, waiting for Start: 1",
+                              kJobTimeoutMs));
     EXPECT_EQ(1u, app.CountLogLines(", complete convert")) << LogText();
     EXPECT_EQ(0u, app.CountLogLines("went before it told the end")) << LogText();
     EXPECT_EQ(std::vector<std::wstring>{L"heldlast1.mp4"}, app.OutputFiles());

@@ -86,7 +86,10 @@ void JobGateFixture::DropThenPressStartStop(bool dropDuringTheConversion)
     // The virtual writer stops half way and stays there until the burn is stopped.
     ASSERT_TRUE(::WritePrivateProfileStringW(L"Device0", L"StallAt", L"50", app.folder.File(L"FoxSDK.ini").c_str()));
     ASSERT_TRUE(HoldProbes(L"gatelate"));
-    if (dropDuringTheConversion) ASSERT_TRUE(PutConversionEndGate(app.folder.Path(), L"gatejob"));
+    if (dropDuringTheConversion)
+    {
+        ASSERT_TRUE(PutConversionEndGate(app.folder.Path(), L"gatejob"));
+    }
     main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();

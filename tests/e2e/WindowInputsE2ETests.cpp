@@ -88,11 +88,8 @@ TEST_F(WindowInputsFixture, DropsWhileADropIsProbedDuringAJobWaitForItAndAllBeco
 
     // The job ends as it would have: its one file, then its box.
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!\nFiles added during the job, waiting for Start: 6", end.text) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Mission accomplished!\nFiles added during the job, waiting for Start: 6", kJobTimeoutMs,
+                              [&] { EXPECT_EQ(1u, app.CountLogLines("Begin convert file:")) << LogText(); }));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
@@ -140,10 +137,7 @@ TEST_F(WindowInputsFixture, ADropWhileStartAsksNeitherClosesNorAnswersTheQuestio
     // Stop ends the job (no disc is made); its box, then the window takes input again.
     app.PressStart(main);
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission Stopped\nFiles added during the job, waiting for Start: 1", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
+    ASSERT_TRUE(app.FinishJob(L"Mission Stopped\nFiles added during the job, waiting for Start: 1", kJobTimeoutMs));
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
