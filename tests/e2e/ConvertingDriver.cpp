@@ -433,3 +433,12 @@ std::vector<std::wstring> ConvertingProgram::OutputFiles() const
     ::FindClose(find);
     return names;
 }
+
+std::wstring ClipCopy(const std::wstring& folderName, const std::wstring& name)
+{
+    const std::wstring folder = encodertest::MediaFolder() + folderName + L"\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + name;
+    ::CopyFileW(encodertest::ClipAvi().c_str(), path.c_str(), FALSE);
+    return path;
+}

@@ -81,3 +81,22 @@ public:
     testsupport::ExternalProcess program;
     std::wstring outputFolder; // with a trailing backslash
 };
+
+// A test that starts the program from a private program folder: the program is ended after the
+// test if it still runs.
+struct ProgramFixture : ::testing::Test
+{
+    ConvertingProgram app;
+    HWND main = nullptr;
+
+    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
+    void TearDown() override
+    {
+        if (app.program.Running()) app.program.Terminate();
+    }
+    std::string LogText() const { return app.Log(); }
+};
+
+// A copy of the short test clip under `name` in a folder `folderName` of its own of the media
+// folder.
+std::wstring ClipCopy(const std::wstring& folderName, const std::wstring& name);

@@ -30,18 +30,8 @@ const int kFileGrid = 1000;
 const int kGridCells = 1;         // the grid's cell area, a child of the grid
 const int kInputSampleX = 35 + 4; // inside the input column (right of the tick column), left of its centred text
 
-struct JobDropFixture : ::testing::Test
+struct JobDropFixture : ProgramFixture
 {
-    ConvertingProgram app;
-    HWND main = nullptr;
-
-    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
-    void TearDown() override
-    {
-        if (app.program.Running()) app.program.Terminate();
-    }
-    std::string LogText() const { return app.Log(); }
-
     // The rows the file list shows on the screen: the row backgrounds (white, or the current
     // row's yellow) down a line of pixels in the input column, each closed by a grid line (the
     // list's empty part below the last row is white too, down to the bottom).

@@ -25,43 +25,9 @@ namespace
 
 const DWORD kJobTimeoutMs = 180000;
 
-struct JobEndFixture : ::testing::Test
+struct JobEndFixture : ProgramFixture
 {
-    ConvertingProgram app;
-    HWND main = nullptr;
-
-    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
-    void TearDown() override
-    {
-        if (app.program.Running()) app.program.Terminate();
-    }
-    std::string LogText() const { return app.Log(); }
 };
-
-// A copy of the short test clip named `name` in a folder `folderName` of the media folder.
-std::wstring ClipCopy(const std::wstring& folderName, const std::wstring& name)
-{
-    const std::wstring folder = encodertest::MediaFolder() + folderName + L"\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring path = folder + name;
-    ::CopyFileW(encodertest::ClipAvi().c_str(), path.c_str(), FALSE);
-    return path;
-}
-
-// A folder of exactly `chars` characters with its backslash, under `base` (ending with one).
-std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars)
-{
-    std::wstring folder = base;
-    wchar_t letter = L'a';
-    while (folder.size() < chars)
-    {
-        const size_t remaining = chars - folder.size();
-        const size_t name = remaining <= 201 ? remaining - 1 : std::min<size_t>(200, remaining - 3);
-        folder += std::wstring(name, letter++) + L"\\";
-        ::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
-    }
-    return folder;
-}
 
 } // namespace
 

@@ -30,18 +30,8 @@ const DWORD kJobTimeoutMs = 180000;
 const int kProgressStatus = 1059;
 const int kLoadingText = 1058;
 
-struct JobGateFixture : ::testing::Test
+struct JobGateFixture : ProgramFixture
 {
-    ConvertingProgram app;
-    HWND main = nullptr;
-
-    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
-    void TearDown() override
-    {
-        if (app.program.Running()) app.program.Terminate();
-    }
-    std::string LogText() const { return app.Log(); }
-
     bool HoldProbes(const std::wstring& stem) { return PutProbeGate(app.folder.Path(), stem); }
     bool ProbeHeld() const { return ProbeGateArrivals(app.folder.Path()) > 0; }
     bool OpenProbeGate() const { return testsupport::OpenProbeGate(app.folder.Path()); }

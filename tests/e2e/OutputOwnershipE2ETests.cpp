@@ -59,16 +59,6 @@ struct OwnershipFixture : ::testing::Test
     }
 };
 
-// A copy of the short test clip under `name` in a folder of its own of the media folder.
-std::wstring ClipCopy(const std::wstring& folderName, const std::wstring& name)
-{
-    const std::wstring folder = encodertest::MediaFolder() + folderName + L"\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring path = folder + name;
-    ::CopyFileW(encodertest::ClipAvi().c_str(), path.c_str(), FALSE);
-    return path;
-}
-
 // The short test clip remuxed into Matroska (which a pipe carries as well as a file), as `path`.
 bool MatroskaClip(const std::wstring& path)
 {

@@ -29,23 +29,6 @@ const size_t kRecordPathChars = 259;
 
 std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
 
-// A folder of exactly `chars` characters with its trailing backslash, under `base` (ending with a
-// backslash), made of names of at most 200 characters.
-std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars)
-{
-    std::wstring folder = base;
-    wchar_t letter = L'a';
-    while (folder.size() < chars)
-    {
-        const size_t remaining = chars - folder.size();
-        // Each name leaves room for one more of at least one character.
-        const size_t name = remaining <= 201 ? remaining - 1 : std::min<size_t>(200, remaining - 3);
-        folder += std::wstring(name, letter++) + L"\\";
-        ::CreateDirectoryW(Long(folder).c_str(), nullptr);
-    }
-    return folder;
-}
-
 std::string ReadLongFile(const std::wstring& path)
 {
     std::string bytes;

@@ -25,17 +25,8 @@ namespace
 const DWORD kJobTimeoutMs = 180000;
 const int kAboutButton = 1006;
 
-struct WindowInputsFixture : ::testing::Test
+struct WindowInputsFixture : ProgramFixture
 {
-    ConvertingProgram app;
-    HWND main = nullptr;
-
-    void SetUp() override { ASSERT_TRUE(app.folder.Valid()); }
-    void TearDown() override
-    {
-        if (app.program.Running()) app.program.Terminate();
-    }
-    std::string LogText() const { return app.Log(); }
     size_t Added(const std::wstring& path) const
     {
         return app.CountLogLines("Add File:" + WideToUtf8(path) + " Successful");

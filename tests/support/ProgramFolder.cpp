@@ -1,4 +1,5 @@
 #include "support/ProgramFolder.h"
+#include <algorithm>
 #include <vector>
 
 namespace testsupport
@@ -125,6 +126,22 @@ TempProgramFolder::~TempProgramFolder()
         // A process that just ended may still hold its files for a moment.
         for (int attempt = 0; attempt < 20 && !DeleteFolder(m_path); ++attempt) ::Sleep(100);
     }
+}
+
+std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars)
+{
+    std::wstring folder = base;
+    ::CreateDirectoryW(base.c_str(), nullptr);
+    wchar_t letter = L'a';
+    while (folder.size() < chars)
+    {
+        const size_t remaining = chars - folder.size();
+        // Each name leaves room for one more of at least one character.
+        const size_t name = remaining <= 201 ? remaining - 1 : std::min<size_t>(200, remaining - 3);
+        folder += std::wstring(name, letter++) + L"\\";
+        ::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    }
+    return folder;
 }
 
 } // namespace testsupport

@@ -20,6 +20,9 @@ std::string ReadFileBytes(const std::wstring& path);
 std::string Utf16FileBytes(const std::wstring& text);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// A folder of exactly `chars` characters with its trailing backslash, under `base` (ending with a
+// backslash), made of names of at most 200 characters; `base` and each name are created.
+std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars);
 
 class TempProgramFolder
 {

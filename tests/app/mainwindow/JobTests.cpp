@@ -1556,27 +1556,6 @@ TEST_F(BurnCheckFixture, TheBurnRefusesAFolderTooSmallOrTooLargeForTheDisc)
 
 // ---- the tasks of a job: one refused last, their unfinished names, a stop, the end's texts ------
 
-namespace
-{
-
-// A folder of exactly `chars` characters with its backslash, under `base` (ending with one).
-std::wstring MakeFolderOfLength(const std::wstring& base, size_t chars)
-{
-    std::wstring folder = base;
-    ::CreateDirectoryW(base.c_str(), nullptr);
-    wchar_t letter = L'a';
-    while (folder.size() < chars)
-    {
-        const size_t remaining = chars - folder.size();
-        const size_t name = remaining <= 201 ? remaining - 1 : std::min<size_t>(200, remaining - 3);
-        folder += std::wstring(name, letter++) + L"\\";
-        ::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
-    }
-    return folder;
-}
-
-} // namespace
-
 // Before: a task that was not sent skipped the wait for the conversions under way: as the last of
 // the job it ended the job at once, and the lasting conversion failed with it ("its encoder
 // process went before it told the end of the conversion").
