@@ -409,7 +409,8 @@ TEST_F(StandInTest, StopEndsTheConversionAsStopped)
                 if (report->progress.nSubState == CONVERT_RUNNING && report->progress.fFraction > 0.0f) return true;
             return false;
         },
-        60000));
+        60000))
+        << Narrow(harness.LogText());
     harness.SendSimple(PROXY_STOP);
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs), 0);
     auto progress = harness.RepliesOf(PROXY_PROGRESS);
