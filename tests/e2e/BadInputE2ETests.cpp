@@ -671,7 +671,12 @@ TEST_F(BadInputFixture, AFileWithNoMediaInItIsNamedAsSuchNotSentForADecoder)
         EXPECT_EQ(L"Cannot open file:\n" + path + L"\nIt holds no video or audio stream: it is not a media file.",
                   notice.text);
         ASSERT_TRUE(DismissMessageBox(notice, IDOK));
-        EXPECT_EQ(1u, CountLines("Add File:" + WideToUtf8(path) + " Failed the file holds no video or audio stream"))
+        // Logged before the notice shows; the log viewer writes it a while later.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return CountLines("Add File:" + WideToUtf8(path) + " Failed the file holds no video or audio stream") ==
+                       1;
+            }))
             << LogText();
     }
     // The media file that no decoder reads still gets the decoder notice.

@@ -187,7 +187,10 @@ TEST_F(BadInputTextsFixture, ASourceDeletedAfterAddingIsNamedAsGoneAtThePreviewA
     EXPECT_EQ(gone, preview.text);
     ASSERT_TRUE(DismissMessageBox(preview, IDOK));
     EXPECT_EQ(0u, CountLines("start play media")) << "nothing was played\n" << LogText();
-    EXPECT_EQ(1u, CountLines("Preview of " + WideToUtf8(source) + ": the file no longer exists")) << LogText();
+    // Logged before the notice shows; the log viewer writes it a while later.
+    EXPECT_TRUE(
+        PumpUntil([&] { return CountLines("Preview of " + WideToUtf8(source) + ": the file no longer exists") == 1; }))
+        << LogText();
 
     // Start: the job runs and its end names the file as gone.
     ASSERT_TRUE(

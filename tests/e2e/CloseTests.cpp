@@ -207,12 +207,13 @@ TEST_F(CloseFromOutside, AClosingDuringABurnIsRefusedAndAStoppedBurnIsToldAsCanc
     ASSERT_NE(nullptr, query.window) << LogText();
     EXPECT_EQ(L"Are you sure to cancel burning?", query.text);
     ASSERT_TRUE(DismissMessageBox(query, IDYES));
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id());
-    ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Burn cancelled", end.text) << LogText();
-    ASSERT_TRUE(DismissMessageBox(end, IDOK));
-    EXPECT_EQ(1u, app.CountLogLines("DVD Burn cancelled by the user")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("[CFoxBurner]::Abort -> Abort successful;")) << LogText();
+    ASSERT_TRUE(app.FinishJob(L"Burn cancelled", kHarnessTimeoutMs,
+                              [&]
+                              {
+                                  EXPECT_EQ(1u, app.CountLogLines("DVD Burn cancelled by the user")) << LogText();
+                                  EXPECT_EQ(1u, app.CountLogLines("[CFoxBurner]::Abort -> Abort successful;"))
+                                      << LogText();
+                              }));
     // The authored folder stays for another burn; no disc image was made.
     EXPECT_TRUE(FileExists(app.outputFolder + L"DVD\\VIDEO_TS\\VIDEO_TS.IFO"));
     EXPECT_FALSE(FileExists(app.folder.File(L"burned\\E_disc.iso")));
