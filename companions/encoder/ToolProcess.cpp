@@ -672,16 +672,23 @@ public:
     }
 
     // Watchdog: the encoder process touches its heartbeat every second; when it has not been
-    // touched for a whole look-out period (the process was terminated) the tool is ended and the
-    // work root removed. It sleeps in short steps, so that it is gone soon after the tool.
+    // touched through four look-out periods in a row (the process was terminated) the tool is
+    // ended and the work root removed. One untouched period is not enough: on a loaded machine a
+    // live process's heartbeat can be late by seconds, and ending its tools then fails its work.
+    // It sleeps in short steps, so that it is gone soon after the tool.
     static void AddWatchdog(std::string& script, const std::string& dir, const std::string& heartbeat,
                             const std::string& root)
     {
         script += "(\n";
-        script += "  step=0; : >" + ShellQuote(dir + "stamp") + "\n";
+        script += "  step=0; stale=0; : >" + ShellQuote(dir + "stamp") + "\n";
         script += "  while sleep 0.2 && kill -0 $child 2>/dev/null; do\n";
-        script += "    step=$((step + 1)); [ $step -lt 25 ] && continue; step=0\n";
-        script += "    if ! [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
+        script += "    step=$((step + 1)); [ $step -lt 12 ] && continue; step=0\n";
+        script += "    if [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
+        script += "      stale=0\n";
+        script += "    else\n";
+        script += "      stale=$((stale + 1))\n";
+        script += "    fi\n";
+        script += "    if [ $stale -ge 4 ]; then\n";
         script += "      kill -CONT $child 2>/dev/null; kill -KILL $child 2>/dev/null\n";
         script += "      rm -rf " + ShellQuote(root) + "\n";
         script += "      break\n";
