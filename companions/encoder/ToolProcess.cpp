@@ -12,6 +12,10 @@ namespace
 
 std::wstring g_workRoot;
 std::atomic<bool> g_heartbeatRunning{false};
+// Set to stop the heartbeat: its thread waits on it between touches, one call a second (on a
+// loaded machine every call into Wine's server can take long, and ten short sleeps a second made
+// the heartbeat seconds late).
+HANDLE g_heartbeatStop = NULL;
 std::thread g_heartbeatThread;
 std::atomic<LONG> g_folderCounter{0};
 
@@ -248,6 +252,7 @@ gone = False
 write_file('ready', '%d\n' % os.getpid())
 pending = {requests: b'', notices: b''}
 last_tick = last_look = time.monotonic()
+stale_looks = 0
 running = True
 while running:
     try:
@@ -303,10 +308,12 @@ while running:
     if now - last_tick >= 1.0:
         last_tick = now
         flush_drops()
-    # The heartbeat must be newer than the stamp renewed 5 s ago.
-    if running and now - last_look >= 5.0:
+    # The heartbeat must have been touched since the stamp, within four looks in a row: on a
+    # loaded machine a live process's heartbeat can be seconds late.
+    if running and now - last_look >= 2.5:
         last_look = now
-        if not heartbeat_alive():
+        stale_looks = 0 if heartbeat_alive() else stale_looks + 1
+        if stale_looks >= 4:
             gone = True
             running = False
 flush_drops()
@@ -1063,13 +1070,18 @@ bool CToolHost::Initialise()
     // roots) that this process still lives.
     TouchFile(g_workRoot + kHeartbeatName);
     g_heartbeatRunning = true;
+    if (g_heartbeatStop == NULL) g_heartbeatStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_heartbeatStop != NULL) ResetEvent(g_heartbeatStop);
     g_heartbeatThread = std::thread(
         []
         {
             while (g_heartbeatRunning)
             {
                 TouchFile(g_workRoot + kHeartbeatName);
-                for (int i = 0; i < 10 && g_heartbeatRunning; ++i) Sleep(100);
+                if (g_heartbeatStop != NULL)
+                    WaitForSingleObject(g_heartbeatStop, 1000);
+                else
+                    Sleep(1000);
             }
         });
     return true;
@@ -1079,6 +1091,7 @@ void CToolHost::Shutdown()
 {
     CToolWorker::Instance().Stop();
     g_heartbeatRunning = false;
+    if (g_heartbeatStop != NULL) SetEvent(g_heartbeatStop);
     if (g_heartbeatThread.joinable()) g_heartbeatThread.join();
     if (!g_workRoot.empty()) DeleteFolderTree(g_workRoot);
 }
