@@ -78,10 +78,17 @@ std::vector<CString> TaskOutputFiles(const struTaskOutputs& task, int nNumber)
     return files;
 }
 
+namespace
+{
+bool AllFit(const std::vector<CString>& names)
+{
+    return std::all_of(names.begin(), names.end(), [](const CString& name) { return FitsUnfinishedPath(Wide(name)); });
+}
+} // namespace
+
 bool UnfinishedNamesFit(const struTaskOutputs& task, int nNumber)
 {
-    const std::vector<CString> names = TaskUnfinishedOutputFiles(task, nNumber);
-    return std::all_of(names.begin(), names.end(), [](const CString& name) { return FitsUnfinishedPath(Wide(name)); });
+    return AllFit(TaskUnfinishedOutputFiles(task, nNumber));
 }
 
 int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(const CString&)>& isTaken, int nFirst)
@@ -92,8 +99,8 @@ int FreeUnfinishedNumber(const struTaskOutputs& task, const std::function<bool(c
     for (const CString& name : TaskFinalOutputFiles(task)) own.Add(name);
     for (int number = std::max(0, nFirst); number < kNumbers; ++number)
     {
-        if (!UnfinishedNamesFit(task, number)) continue;
         const std::vector<CString> names = TaskUnfinishedOutputFiles(task, number);
+        if (!AllFit(names)) continue;
         if (std::none_of(names.begin(), names.end(),
                          [&](const CString& name) { return own.Contains(name) || isTaken(name); }))
             return number;

@@ -1,6 +1,8 @@
 // The encode task: one source record (or every ticked one in combine mode), the current profile
 // and the settings turned into the PROXY_CONVERT record of an encoder process, and sent. The
 // arithmetic lives in EncodeGeometry.cpp; this file only gathers the values and fills the record.
+#include <algorithm>
+#include <climits>
 #include <ctime>
 #include <vector>
 #include "app/job/JobFailure.h"
@@ -202,19 +204,28 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     else
         inputs.push_back(S);
     const struTaskOutputs outputs = TaskOutputsOf(inputs, splitSeconds, task.bSplitVobs != 0);
-    COutputNameSet otherTasks;
-    if (!g_appSetting.m_bCombine)
-        for (const struCSourceInfo* other : ticked)
-        {
-            if (other == S) continue;
-            for (const CString& name : TaskOutputFiles(other->m_taskOutputs, other->m_nUnfinishedNumber))
-                otherTasks.Add(name);
-        }
-    const int unfinishedNumber = FreeUnfinishedNumber(
-        outputs,
-        [&otherTasks](const CString& name)
-        { return otherTasks.Contains(name) || ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; },
-        S->m_nUnfinishedNumber);
+    const auto exists = [](const CString& name)
+    {
+        return ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES;
+    };
+    const std::vector<CString> startNames = TaskUnfinishedOutputFiles(outputs, S->m_nUnfinishedNumber);
+    int unfinishedNumber = S->m_nUnfinishedNumber;
+    if (S->m_nUnfinishedNumber < 0 || std::any_of(startNames.begin(), startNames.end(), exists))
+    {
+        // Only when a file took a name since Start: the next number must also keep apart from
+        // every other task of the job, all its ticked rows.
+        COutputNameSet otherTasks;
+        if (!g_appSetting.m_bCombine)
+            for (const struCSourceInfo* other : JobCheckedSources(INT_MAX))
+            {
+                if (other == S) continue;
+                for (const CString& name : TaskOutputFiles(other->m_taskOutputs, other->m_nUnfinishedNumber))
+                    otherTasks.Add(name);
+            }
+        unfinishedNumber = FreeUnfinishedNumber(
+            outputs, [&](const CString& name) { return otherTasks.Contains(name) || exists(name); },
+            S->m_nUnfinishedNumber);
+    }
     if (unfinishedNumber < 0)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Encoder task of %s not sent: every unfinished name of %s is taken\n"),
