@@ -155,36 +155,28 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // 2. A process told to stop may not have reported it yet (a loaded machine: the tool it ends
     // first takes its time); ending it loses the report, so its row is given the stopped state
     // here, as the report would have given it, instead of keeping its last progress.
-    // What those processes made is left to the program once they are ended.
-    std::vector<CString> unreportedStops;
-    if (stopped)
-    {
-        for (const std::pair<int, int>& stop : m_encoderPool.TakeUnconfirmedStops())
-        {
-            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d had not reported its stop, row %d marked stopped\n"),
-                      stop.second, stop.first);
-            if (stop.first >= 0 && stop.first < m_sources.GetSize())
-            {
-                const std::vector<CString>& owned = m_sources[stop.first]->m_ownedOutputs;
-                unreportedStops.insert(unreportedStops.end(), owned.begin(), owned.end());
-            }
-            struCProgressInfo info;
-            memset(&info, 0, sizeof(info));
-            info.nRow = stop.first;
-            info.nEncoderId = stop.second;
-            info.nState = ENCODER_STOPPED;
-            OnEncoderProgress(reinterpret_cast<WPARAM>(&info), 0);
-        }
-    }
+    const std::vector<std::pair<int, int>> unreportedStops =
+        stopped ? m_encoderPool.TakeUnconfirmedStops() : std::vector<std::pair<int, int>>();
     m_encoderPool.RemoveAllEncoders();
-    RemoveTaskFiles(unreportedStops, _T("was stopped"));
     if (!stopped) FailUnendedJobRows();
-    // A task whose encoder ended without removing what it made leaves it to the program (a failed
-    // file's tool may have written on until its encoder's end). The lists end with the job.
+    // A task whose encoder ended without removing what it made (a failed file's tool may have
+    // written on until its encoder's end, a stop not reported) leaves it to the program; a stop
+    // the encoder reported emptied its row's list. The lists end with the job.
     for (int row = 0; row < m_sources.GetSize(); ++row)
     {
         RemoveFailedOutputs(m_sources[row]);
         m_sources[row]->m_ownedOutputs.clear();
+    }
+    for (const std::pair<int, int>& stop : unreportedStops)
+    {
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d had not reported its stop, row %d marked stopped\n"),
+                  stop.second, stop.first);
+        struCProgressInfo info;
+        memset(&info, 0, sizeof(info));
+        info.nRow = stop.first;
+        info.nEncoderId = stop.second;
+        info.nState = ENCODER_STOPPED;
+        OnEncoderProgress(reinterpret_cast<WPARAM>(&info), 0);
     }
     // 3. A DVD of the converted titles, burned when asked. A job with failed titles makes no
     // disc: it would lack what the user asked for.
@@ -265,6 +257,18 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
         }
     }
     // 6. - 8.
+    RestoreAfterJobEnd();
+    return 0;
+}
+
+void CreelmillDlg::RestoreAfterJobEnd()
+{
+    m_discWork = DISC_WORK_NONE;
+    if (m_nRefreshTimer != 0)
+    {
+        KillTimer(m_nRefreshTimer);
+        m_nRefreshTimer = 0;
+    }
     EnableControls(TRUE);
     SetStartButtonLook(FALSE);
     g_appSetting.m_bStopRequested = 0;
@@ -274,7 +278,23 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     // like any other, which the window waits for (no Start while its rows are still coming).
     if (m_pLoadingDlg != NULL && m_pLoadingDlg->HoldOwners())
         LogPrintf(LOG_LEVEL_INFO, _T("The files dropped during the job are still being added: the window waits\n"));
-    return 0;
+}
+
+CreelmillDlg::JobEndScope::~JobEndScope()
+{
+    // The job's state is set only while the job runs: an end that ran through has cleared it.
+    if (!dlg->IsJobRunning()) return;
+    LogPrintf(LOG_LEVEL_ERROR, _T("The end of the job was cut short by an error: the window takes input again\n"));
+    // Nothing may leave a destructor that runs while an exception is under way.
+    try
+    {
+        dlg->RestoreAfterJobEnd();
+    }
+    catch (...)
+    {
+        dlg->m_discWork = DISC_WORK_NONE;
+        dlg->m_nJobRowCount = -1;
+    }
 }
 
 void CreelmillDlg::FailUnendedJobRows()

@@ -615,7 +615,7 @@ void CreelmillDlg::OnPauseAll()
 
 void CreelmillDlg::OnStopAll()
 {
-    if (IsJobRunning() || g_appSetting.m_bConverting) StopRunningJob();
+    if (IsJobState(CurrentWindowStates())) StopRunningJob();
 }
 
 void CreelmillDlg::StopRunningJob()

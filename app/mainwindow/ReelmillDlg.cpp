@@ -103,6 +103,11 @@ void CreelmillDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_EMPTY_LIST_PICTURE, m_emptyListWnd);
 }
 
+namespace
+{
+const UINT g_nBoxesClosedMessage = AfxBoxesClosedMessage();
+} // namespace
+
 BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_WM_CREATE()
     ON_WM_SIZE()
@@ -142,6 +147,8 @@ BEGIN_MESSAGE_MAP(CreelmillDlg, CDialog)
     ON_MESSAGE(WM_LOG_VIEWER_READY, &CreelmillDlg::OnLogViewerReady)
     ON_MESSAGE(WM_STARTUP_DEFERRED, &CreelmillDlg::OnStartupDeferred)
     ON_MESSAGE(WM_TAKE_DEFERRED_DROPS, &CreelmillDlg::OnTakeDeferredDrops)
+    // The last box over the window has closed: drops that waited for it may be taken now.
+    ON_REGISTERED_MESSAGE(g_nBoxesClosedMessage, &CreelmillDlg::OnTakeDeferredDrops)
     ON_MESSAGE(WM_KICKIDLE, &CreelmillDlg::OnKickIdle)
     ON_MESSAGE(WM_SHOW_LOADING, &CreelmillDlg::OnShowLoading)
     ON_MESSAGE(WM_HIDE_LOADING, &CreelmillDlg::OnHideLoading)
@@ -380,12 +387,6 @@ BOOL CreelmillDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
 
 LRESULT CreelmillDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The last box over the window has closed: drops that waited for it may be taken now.
-    if (message == AfxBoxesClosedMessage())
-    {
-        TakeDeferredDrops();
-        return 0;
-    }
     switch (message)
     {
         case WM_SHOWWINDOW:
@@ -563,39 +564,6 @@ void CreelmillDlg::DeleteSources()
             m_sources.RemoveAt(0);
         }
         delete deleted;
-    }
-}
-
-void CreelmillDlg::RestoreAfterJobEnd()
-{
-    m_discWork = DISC_WORK_NONE;
-    if (m_nRefreshTimer != 0)
-    {
-        KillTimer(m_nRefreshTimer);
-        m_nRefreshTimer = 0;
-    }
-    EnableControls(TRUE);
-    SetStartButtonLook(FALSE);
-    g_appSetting.m_bStopRequested = 0;
-    m_nJobRowCount = -1;
-    m_unendedJobRows.clear();
-    // A drop's probes that outlast the job hold the window as any add does.
-    if (m_pLoadingDlg != NULL) m_pLoadingDlg->HoldOwners();
-}
-
-CreelmillDlg::JobEndScope::~JobEndScope()
-{
-    if (!dlg->IsJobRunning() && dlg->m_discWork == DISC_WORK_NONE) return;
-    LogPrintf(LOG_LEVEL_ERROR, _T("The end of the job was cut short by an error: the window takes input again\n"));
-    // Nothing may leave a destructor that runs while an exception is under way.
-    try
-    {
-        dlg->RestoreAfterJobEnd();
-    }
-    catch (...)
-    {
-        dlg->m_discWork = DISC_WORK_NONE;
-        dlg->m_nJobRowCount = -1;
     }
 }
 

@@ -21,21 +21,17 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM /*wParam*/, LPARAM /
     return FALSE;
 }
 
-CDialog::CDialog()
-    : m_lpszTemplateName(NULL), m_nIDHelp(0), m_pParentWnd(NULL), m_lpDialogTemplate(NULL), m_hWndTop(NULL)
-{
-}
+CDialog::CDialog() : m_lpszTemplateName(NULL), m_nIDHelp(0), m_pParentWnd(NULL), m_lpDialogTemplate(NULL) {}
 
 CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
-    : m_lpszTemplateName(lpszTemplateName), m_nIDHelp(0), m_pParentWnd(pParentWnd), m_lpDialogTemplate(NULL),
-      m_hWndTop(NULL)
+    : m_lpszTemplateName(lpszTemplateName), m_nIDHelp(0), m_pParentWnd(pParentWnd), m_lpDialogTemplate(NULL)
 {
     if (IS_INTRESOURCE(lpszTemplateName)) m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
 }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_lpszTemplateName(MAKEINTRESOURCEW(nIDTemplate)), m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd),
-      m_lpDialogTemplate(NULL), m_hWndTop(NULL)
+      m_lpDialogTemplate(NULL)
 {
 }
 
@@ -114,16 +110,9 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 HWND CDialog::PreModal()
 {
     HWND hOwner = CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd(), NULL);
-    m_hWndTop = hOwner;
-    for (HWND hWnd = hOwner; hWnd != NULL; hWnd = ::GetParent(hWnd)) m_hWndTop = hWnd;
-    if (m_hWndTop == hOwner) m_hWndTop = NULL;
     // The owner and its top-level window are held disabled through the holds (afxwindowholds.h),
     // which enable them again only when nothing else holds them.
-    if (hOwner != NULL && hOwner != ::GetDesktopWindow())
-    {
-        HoldWindowForBox(hOwner, this);
-        if (m_hWndTop != NULL) HoldWindowForBox(m_hWndTop, this);
-    }
+    HoldBoxOwners(hOwner, this);
     return hOwner;
 }
 
@@ -132,7 +121,6 @@ void CDialog::PostModal()
     AfxUnhookWindowCreate();
     Detach();
     ReleaseWindowHolds(this);
-    m_hWndTop = NULL;
 }
 
 INT_PTR CDialog::DoModal()

@@ -217,13 +217,13 @@ UINT AfxBoxesClosedMessage()
     return message;
 }
 
-CWindowBoxHold::CWindowBoxHold(HWND hOwner)
+void HoldBoxOwners(HWND hOwner, const void* pHolder)
 {
     if (hOwner == NULL || hOwner == ::GetDesktopWindow()) return;
-    HoldWindowForBox(hOwner, this);
+    HoldWindowForBox(hOwner, pHolder);
     HWND hTop = hOwner;
     for (HWND hWnd = hOwner; hWnd != NULL; hWnd = ::GetParent(hWnd)) hTop = hWnd;
-    if (hTop != hOwner) HoldWindowForBox(hTop, this);
+    if (hTop != hOwner) HoldWindowForBox(hTop, pHolder);
 }
 
 HWND AfxGetBoxOwner()

@@ -727,18 +727,9 @@ HWND PASCAL CWnd::GetSafeOwner_(HWND hParent, HWND* pWndTop)
     HWND hWndTop = hWnd;
     for (HWND hWndTemp = hWnd; hWndTemp != NULL; hWndTemp = ::GetParent(hWndTemp)) hWndTop = hWndTemp;
     if (hParent == NULL && hWnd != NULL) hWnd = ::GetLastActivePopup(hWnd);
-    if (pWndTop != NULL)
-    {
-        if (hWndTop != NULL && ::IsWindowEnabled(hWndTop) && hWndTop != hWnd)
-        {
-            *pWndTop = hWndTop;
-            ::EnableWindow(hWndTop, FALSE);
-        }
-        else
-        {
-            *pWndTop = NULL;
-        }
-    }
+    // The top window is only named: disabling it is the holds' work (afxwindowholds.h), which a
+    // box takes for its owner and that top window.
+    if (pWndTop != NULL) *pWndTop = hWndTop != hWnd ? hWndTop : NULL;
     return hWnd;
 }
 

@@ -1453,7 +1453,6 @@ protected:
     BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
 
     LPCDLGTEMPLATE m_lpDialogTemplate;
-    HWND m_hWndTop; // top-level window disabled while modal
 
     DECLARE_MESSAGE_MAP()
     friend INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -42,11 +42,15 @@ UINT AfxBoxesClosedMessage();
 // holds is answered (nonzero) on the window's own thread; any other gives 0.
 LRESULT AfxApplyWindowHolds(HWND hWnd, UINT nMsg);
 
-// A box's holds for its life: the owner and, when it differs, the owner's top-level window.
+// A box's holds: the owner and, when it differs, the owner's top-level window (nothing for no
+// owner or the desktop).
+void HoldBoxOwners(HWND hOwner, const void* pHolder);
+
+// A box's holds for its life (HoldBoxOwners).
 class CWindowBoxHold
 {
 public:
-    explicit CWindowBoxHold(HWND hOwner);
+    explicit CWindowBoxHold(HWND hOwner) { HoldBoxOwners(hOwner, this); }
     ~CWindowBoxHold() { Release(); }
     CWindowBoxHold(const CWindowBoxHold&) = delete;
     CWindowBoxHold& operator=(const CWindowBoxHold&) = delete;
