@@ -463,7 +463,7 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
     auto steadyCorners = [&](int id, const std::function<bool(const std::vector<COLORREF>&)>& wanted)
     {
         std::vector<COLORREF> last, now;
-        PumpUntil(
+        const bool steady = PumpUntil(
             [&]
             {
                 Settle();
@@ -471,6 +471,7 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
                 now = Corners(::GetDlgItem(main, id));
                 return now == last && wanted(now);
             });
+        if (!steady) ADD_FAILURE() << "button " << id << " never showed the look waited for";
         return now;
     };
     std::vector<std::vector<COLORREF>> idle, disabled;

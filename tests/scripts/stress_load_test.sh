@@ -42,8 +42,10 @@ done
 read -r -a pids <"$work/pids" || fail "the starter named no loops"
 [ "${#pids[@]}" -eq 2 ] || fail "two loops started, ${#pids[@]} named"
 for pid in "${pids[@]}"; do
+  # Relative to the starter's own: the test may itself run niced.
   nice=$(awk '{print $19}' "/proc/$pid/stat")
-  [ "$nice" = 3 ] || fail "loop $pid runs at nice $nice, not at its starter's 3"
+  starter_nice=$(awk '{print $19}' "/proc/$starter/stat")
+  [ "$nice" = "$starter_nice" ] || fail "loop $pid runs at nice $nice, not at its starter's $starter_nice"
   cpus=$(taskset -pc "$pid" | sed 's/.*: //')
   [ "$cpus" = "$core" ] || fail "loop $pid may run on $cpus, not only on core $core"
   state=$(awk '{print $3}' "/proc/$pid/stat")

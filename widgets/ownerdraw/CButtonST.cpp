@@ -188,26 +188,30 @@ DWORD CButtonST::SetBitmapHandles(HBITMAP in, COLORREF transIn, HBITMAP out, COL
     for (int i = 0; i < 2; ++i)
     {
         if (!rest[i].image) continue;
-        BitmapRecord& record = m_bitmaps[i + 1];
-        record.image = rest[i].image;
-        record.transparent = rest[i].transparent;
+        const DWORD result = FillBitmapRecord(rest[i].image, rest[i].transparent, m_bitmaps[i + 1]);
         rest[i].image = NULL;
-        if (!measure(record.image, record))
+        if (result != BTNST_OK)
         {
             if (rest[1].image) ::DeleteObject(rest[1].image);
             ReleaseImages();
-            return BTNST_INVALIDRESOURCE;
-        }
-        record.mask = BuildMask(record.image, record.width, record.height, record.transparent);
-        if (!record.mask)
-        {
-            if (rest[1].image) ::DeleteObject(rest[1].image);
-            ReleaseImages();
-            return BTNST_FAILEDMASK;
+            return result;
         }
     }
     Repaint();
     return BTNST_OK;
+}
+
+DWORD CButtonST::FillBitmapRecord(HBITMAP image, COLORREF transparent, BitmapRecord& record)
+{
+    record = BitmapRecord{};
+    record.image = image;
+    record.transparent = transparent;
+    BITMAP info = {};
+    if (!image || !::GetObjectW(image, sizeof(info), &info)) return BTNST_INVALIDRESOURCE;
+    record.width = (DWORD)info.bmWidth;
+    record.height = (DWORD)info.bmHeight;
+    record.mask = BuildMask(image, record.width, record.height, transparent);
+    return record.mask ? BTNST_OK : BTNST_FAILEDMASK;
 }
 
 DWORD CButtonST::SetPressedBitmap(UINT pressed, COLORREF transPressed)
@@ -219,23 +223,13 @@ DWORD CButtonST::SetPressedBitmap(UINT pressed, COLORREF transPressed)
     if (pressed != 0)
     {
         BitmapRecord record = {};
-        record.image =
-            (HBITMAP)::LoadImageW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(pressed), IMAGE_BITMAP, 0, 0, 0);
-        record.transparent = transPressed;
-        BITMAP info = {};
-        if (record.image && ::GetObjectW(record.image, sizeof(info), &info))
-        {
-            record.width = (DWORD)info.bmWidth;
-            record.height = (DWORD)info.bmHeight;
-            record.mask = BuildMask(record.image, record.width, record.height, transPressed);
-        }
-        if (record.mask)
+        result = FillBitmapRecord(
+            (HBITMAP)::LoadImageW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(pressed), IMAGE_BITMAP, 0, 0, 0),
+            transPressed, record);
+        if (result == BTNST_OK)
             m_pressedBitmap = record;
-        else
-        {
-            result = record.image ? BTNST_FAILEDMASK : BTNST_INVALIDRESOURCE;
-            if (record.image) ::DeleteObject(record.image);
-        }
+        else if (record.image)
+            ::DeleteObject(record.image);
     }
     Repaint();
     return result;

@@ -114,6 +114,9 @@ protected:
         HBITMAP mask;
         COLORREF transparent;
     };
+    // Takes `image` into `record`: its size and mask. BTNST_OK, or why not (the record then
+    // holds the image only, for its owner to release).
+    static DWORD FillBitmapRecord(HBITMAP image, COLORREF transparent, BitmapRecord& record);
     struct SoundRecord
     {
         wchar_t name[260];
