@@ -72,5 +72,8 @@ set(REELMILL_PRIVATE_HEADERS
   platform/mfc/StringFormat.h
   platform/mfc/TimeFormat.h)
 
-# Known exceptions, "<including file>:<included file>", each with its reason. None today.
-set(REELMILL_LAYER_EXCEPTIONS)
+# Known exceptions, "<including file>:<included file>", each with its reason.
+# The framework's holds wait for a window's thread within a bound that is kept, with every other
+# bound on another process or thread, in one table of plain numbers.
+set(REELMILL_LAYER_EXCEPTIONS
+  platform/mfc/WindowHolds.cpp:protocol/Bounds.h)

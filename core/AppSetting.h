@@ -5,6 +5,7 @@
 // reads and writes the fields directly.
 #include <afx.h>
 #include "core/Language.h"
+#include "protocol/Bounds.h"
 
 const int APP_SETTING_TEXT_CHARS = 260;
 
@@ -68,9 +69,9 @@ extern struCAppSetting g_appSetting;
 // Ranges the parallel-task and thread counts are kept in.
 const int APP_MULTITASK_MIN = 1, APP_MULTITASK_MAX = 20;
 const int APP_MULTITHREAD_MIN = 1, APP_MULTITHREAD_MAX = 8;
-// The defaults and the range of the two bounds (the encoder reports every fraction of a second; a
-// burn's progress moves every few seconds).
-const int APP_ENCODER_SILENCE_DEFAULT = 60, APP_BURN_STALL_DEFAULT = 300;
+// The defaults (why each has its length: protocol/Bounds.h) and the range of the two bounds.
+const int APP_ENCODER_SILENCE_DEFAULT = static_cast<int>(ENCODER_SILENCE_DEFAULT_SECONDS),
+          APP_BURN_STALL_DEFAULT = static_cast<int>(BURN_STALL_DEFAULT_SECONDS);
 const int APP_BOUND_MIN_SECONDS = 1, APP_BOUND_MAX_SECONDS = 3600;
 
 // Whether the two times fall on the same local calendar day (a time that is no valid date counts as

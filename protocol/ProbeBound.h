@@ -1,14 +1,12 @@
 #pragma once
-// The one bound on a probe (PROXY_CHECK_MEDIA), shared by the program and the encoder. The encoder
-// answers within PROBE_BOUND_SECONDS, the lengths it counts from the packets included (a file whose
-// container states no length, or only an estimate), or gives the probe up and says why in a line
-// of PROBE_GIVEN_UP_FORMAT before it signals its error. The program waits PROBE_ANSWER_MARGIN_SECONDS
-// longer (the tools' start, the reply's way), so a slow probe ends with the encoder's reason, not
-// with the program's wait running out.
+// The one bound on a probe (PROXY_CHECK_MEDIA), shared by the program and the encoder; its numbers
+// are kept with the other bounds in Bounds.h. The encoder answers within PROBE_BOUND_SECONDS, the
+// lengths it counts from the packets included (a file whose container states no length, or only an
+// estimate), or gives the probe up and says why in a line of PROBE_GIVEN_UP_FORMAT before it
+// signals its error. The program waits PROBE_ANSWER_MARGIN_SECONDS longer (the tools' start, the
+// reply's way), so a slow probe ends with the encoder's reason, not with the program's wait.
 #include <string>
-
-const unsigned PROBE_BOUND_SECONDS = 120;
-const unsigned PROBE_ANSWER_MARGIN_SECONDS = 30;
+#include "protocol/Bounds.h"
 
 // The encoder's line for a probe it gave up: the file as the command named it, then why.
 #define PROBE_GIVEN_UP_LEAD L"EncoderProxy: probe of "

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <vector>
+#include "protocol/Bounds.h"
 
 namespace
 {
@@ -54,9 +55,10 @@ Wanted WantedState(HoldTable& table, HWND hWnd)
 
 // What the window's own thread answers to the message that applies the holds.
 const LRESULT kHoldsApplied = 0x484F4C44;
-// The longest another thread waits for the window's thread to apply them; a thread that answers
-// later applies them as it takes a posted message.
-const UINT kApplyBoundMs = 5000;
+// The longest another thread waits for the window's thread to apply them (WINDOW_HOLD_APPLY_BOUND_MS,
+// with why in protocol/Bounds.h); a thread that answers later applies them as it takes a posted
+// message.
+const UINT kApplyBoundMs = WINDOW_HOLD_APPLY_BOUND_MS;
 
 UINT ApplyHoldsMessage()
 {
