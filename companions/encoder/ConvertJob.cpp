@@ -511,6 +511,8 @@ void CConvertJob::Run()
     ProgressSnapshot last = ReadProgress(progressFile);
     DeleteFolderTree(work);
     if (m_stopRequested) return finishStopped(fraction, frames);
+    // A run that ended without its status says what became of it.
+    if (code == -1 && !encoder->FailureText().empty()) return fail(L"ffmpeg " + encoder->FailureText());
     if (code != 0 || FileSizeOf(plan.outputPath) <= 0)
     {
         // The encoder's own words say why.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,54 +12,53 @@ namespace
 {
 
 std::wstring g_workRoot;
-std::atomic<bool> g_heartbeatRunning{false};
-// Set to stop the heartbeat: its thread waits on it between touches, one call a second (on a
-// loaded machine every call into Wine's server can take long, and ten short sleeps a second made
-// the heartbeat seconds late).
-HANDLE g_heartbeatStop = NULL;
-std::thread g_heartbeatThread;
 std::atomic<LONG> g_folderCounter{0};
 
-const wchar_t kHeartbeatName[] = L"heartbeat";
 const wchar_t kRootPrefix[] = L"EncoderProxy_";
-// A work root whose heartbeat is older than this belongs to an encoder process that is gone.
-const ULONGLONG kStaleRootSeconds = 60;
 
-void TouchFile(const std::wstring& path)
+// A process's creation time, which with its number names it for good: a number alone may be given
+// to another process once it has ended.
+bool CreationTimeOf(HANDLE process, ULONGLONG& created)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, "1", 1, &written, nullptr);
-    CloseHandle(file);
+    FILETIME creation, exit, kernel, user;
+    if (!GetProcessTimes(process, &creation, &exit, &kernel, &user)) return false;
+    created = (static_cast<ULONGLONG>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    return true;
 }
 
-ULONGLONG SecondsSinceWrite(const std::wstring& path)
+// The process that made the work root named "EncoderProxy_<process number>_<creation time>" has
+// surely ended: no process of that number runs, or the one that does was created at another time.
+// A process that cannot be looked at is taken as alive: only a root surely left behind goes.
+bool RootOwnerGone(const std::wstring& name)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return ~0ULL;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER a, b;
-    a.LowPart = now.dwLowDateTime;
-    a.HighPart = now.dwHighDateTime;
-    b.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    b.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    return a.QuadPart > b.QuadPart ? (a.QuadPart - b.QuadPart) / 10000000ULL : 0;
+    const wchar_t* idAt = name.c_str() + wcslen(kRootPrefix);
+    wchar_t* end = nullptr;
+    const unsigned long id = wcstoul(idAt, &end, 10);
+    if (end == idAt || *end != L'_') return false;
+    const wchar_t* createdAt = end + 1;
+    const unsigned long long created = wcstoull(createdAt, &end, 10);
+    if (end == createdAt || *end != 0) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (process == NULL) return GetLastError() == ERROR_INVALID_PARAMETER;
+    ULONGLONG actual = 0;
+    // An ended process can still be opened while another holds its handle.
+    const bool gone =
+        WaitForSingleObject(process, 0) == WAIT_OBJECT_0 || (CreationTimeOf(process, actual) && actual != created);
+    CloseHandle(process);
+    return gone;
 }
 
-void DeleteStaleRoots(const std::wstring& tempFolder)
+// Work roots left behind by encoder processes that ended without removing them (a crash of the
+// whole system). Judged by their process, never by the age of their files: a live process can be
+// stopped for any time, and its work must stay.
+void DeleteRootsOfGoneProcesses(const std::wstring& tempFolder)
 {
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((tempFolder + kRootPrefix + L"*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        std::wstring root = tempFolder + found.cFileName + L"\\";
-        ULONGLONG age = SecondsSinceWrite(root + kHeartbeatName);
-        if (age == ~0ULL) age = SecondsSinceWrite(root);
-        if (age != ~0ULL && age > kStaleRootSeconds) DeleteFolderTree(root);
+        if (RootOwnerGone(found.cFileName)) DeleteFolderTree(tempFolder + found.cFileName + L"\\");
     } while (FindNextFileW(find, &found));
     FindClose(find);
 }
@@ -129,7 +129,6 @@ notices = os.open('notices', os.O_RDWR | os.O_NONBLOCK)
 # Given up on before it was ready (see the encoder's start).
 if os.path.exists('abandoned'):
     sys.exit(0)
-open('stamp', 'w').close()
 
 # A finished child wakes the wait below at once.
 woken, waker = os.pipe()
@@ -213,20 +212,15 @@ def flush_drops():
     del drops[:]
 
 
-def heartbeat_alive():
-    try:
-        if os.stat(HEARTBEAT).st_mtime_ns <= os.stat('stamp').st_mtime_ns:
-            return False
-        os.utime('stamp')
-        return True
-    except OSError:
-        return False
-
-
 def end_tools_of_runs():
-    # The encoder process was terminated: the tools of runs without a status go, each only while
-    # it is still the child of the process named in its run's file.
-    for entry in os.scandir(ROOT):
+    # The encoder process has ended: the tools of runs without a status go (this shell's own runs
+    # and the runs of scripts the encoder started itself), each only while it is still the child
+    # of the process named in its run's file.
+    try:
+        entries = list(os.scandir(ROOT))
+    except OSError:
+        return
+    for entry in entries:
         folder = entry.path
         if os.path.exists(os.path.join(folder, 'status')):
             continue
@@ -243,7 +237,10 @@ def end_tools_of_runs():
 
 
 # The encoder process holds the writing end of this pipe open (it writes nothing): when the
-# process ends, however it ends, the pipe reads as ended at once.
+# process ends, however it ends, the pipe reads as ended at once (Wine's server holds that end
+# for the process's handle and closes it with the process; the Linux programs that the encoder
+# starts do not get it). Only that says the encoder is gone: a stopped encoder (a starved
+# machine) can be silent for any time, and its tools and work stay.
 os.mkfifo('owner')
 owner = os.open('owner', os.O_RDONLY | os.O_NONBLOCK)
 owned = False  # the encoder has opened its end (it does so once it has seen 'ready')
@@ -251,8 +248,7 @@ gone = False
 
 write_file('ready', '%d\n' % os.getpid())
 pending = {requests: b'', notices: b''}
-last_tick = last_look = time.monotonic()
-stale_looks = 0
+last_tick = time.monotonic()
 running = True
 while running:
     try:
@@ -308,14 +304,6 @@ while running:
     if now - last_tick >= 1.0:
         last_tick = now
         flush_drops()
-    # The heartbeat must have been touched since the stamp, within four looks in a row: on a
-    # loaded machine a live process's heartbeat can be seconds late.
-    if running and now - last_look >= 2.5:
-        last_look = now
-        stale_looks = 0 if heartbeat_alive() else stale_looks + 1
-        if stale_looks >= 4:
-            gone = True
-            running = False
 flush_drops()
 if gone:
     end_tools_of_runs()
@@ -337,16 +325,15 @@ std::string PythonBytes(const std::string& text)
     return literal + "'";
 }
 
-// The tool shell's program, run by Python. `dir` is its folder (with the pipes), `heartbeat` the
-// heartbeat file, `root` the work root. Python starts a tool without copying itself (vfork), so a
+// The tool shell's program, run by Python. `dir` is its folder (with the pipes), `root` the work
+// root. Python starts a tool without copying itself (vfork), so a
 // run costs one process start, the tool's own, as in a shell loop: on this kind of machine a
 // shell's fork of itself per run cost more than the rest of a probe's way together, and slowed
 // the tool that ran beside it.
-std::string ToolShellScript(const std::string& dir, const std::string& heartbeat, const std::string& root)
+std::string ToolShellScript(const std::string& dir, const std::string& root)
 {
     std::string script;
     script += "FOLDER = os.fsdecode(" + PythonBytes(dir) + ")\n";
-    script += "HEARTBEAT = os.fsdecode(" + PythonBytes(heartbeat) + ")\n";
     script += "ROOT = os.fsdecode(" + PythonBytes(root) + ")\n";
     return "import os\n" + script + kToolShellBody;
 }
@@ -370,9 +357,10 @@ void Report(const std::wstring& text)
 //   one line).
 // - "notices": "drop <folder>" (a finished run's folder, removed with others a dozen at a time or
 //   once a second) and "quit".
-// The tool shell ends on "quit", or when this process has ended (it was terminated: its end of the
-// "owner" pipe closes; the heartbeat is the last resort), then
-// ending the tools still running and removing the work root.
+// The tool shell ends on "quit", or when this process has ended (its end of the "owner" pipe
+// closes, however it ended), then ending the tools of every run of the work root still running
+// (the runs of scripts this process started itself too) and removing the work root. It is started
+// before any run of this process, so that no tool runs unwatched.
 
 class CToolWorker
 {
@@ -484,9 +472,8 @@ private:
             return false;
         }
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
-        const std::string heartbeat = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName));
         const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
-        const std::string script = ToolShellScript(dir, heartbeat, root);
+        const std::string script = ToolShellScript(dir, root);
         HANDLE change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
                                                      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
                                                          FILE_NOTIFY_CHANGE_SIZE);
@@ -645,14 +632,9 @@ public:
         // run cost tens of milliseconds. A reader never sees part of these short files (one
         // write each); an empty one counts as not written yet.
         script += "echo $child $$ >" + ShellQuote(dir + "pid") + "\n";
-        // The tool shell watches the heartbeat itself.
-        if (!m_viaWorker)
-            AddWatchdog(script, dir, WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot() + kHeartbeatName)),
-                        WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot())));
+        // The tool shell ends the tool should this process end first.
         script += "wait $child\n";
-        script += "code=$?\n";
-        if (!m_viaWorker) script += "kill $watchdog 2>/dev/null\n";
-        script += "echo $code >" + ShellQuote(dir + "status") + "\n";
+        script += "echo $? >" + ShellQuote(dir + "status") + "\n";
         // Watched before the script starts, so that its status file wakes the waiting thread.
         m_change = FindFirstChangeNotificationW(m_folder.c_str(), FALSE,
                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
@@ -676,36 +658,6 @@ public:
         m_started = true;
         m_startTick = GetTickCount64();
         return true;
-    }
-
-    // Watchdog: the encoder process touches its heartbeat every second; when it has not been
-    // touched through four look-out periods in a row (the process was terminated) the tool is
-    // ended and the work root removed. One untouched period is not enough: on a loaded machine a
-    // live process's heartbeat can be late by seconds, and ending its tools then fails its work.
-    // It sleeps in short steps, so that it is gone soon after the tool.
-    static void AddWatchdog(std::string& script, const std::string& dir, const std::string& heartbeat,
-                            const std::string& root)
-    {
-        script += "(\n";
-        script += "  step=0; stale=0; : >" + ShellQuote(dir + "stamp") + "\n";
-        script += "  while sleep 0.2 && kill -0 $child 2>/dev/null; do\n";
-        script += "    step=$((step + 1)); [ $step -lt 12 ] && continue; step=0\n";
-        script += "    if [ " + ShellQuote(heartbeat) + " -nt " + ShellQuote(dir + "stamp") + " ]; then\n";
-        script += "      stale=0\n";
-        script += "    else\n";
-        script += "      stale=$((stale + 1))\n";
-        script += "    fi\n";
-        script += "    if [ $stale -ge 4 ]; then\n";
-        script += "      kill -CONT $child 2>/dev/null; kill -KILL $child 2>/dev/null\n";
-        script += "      rm -rf " + ShellQuote(root) + "\n";
-        script += "      break\n";
-        script += "    fi\n";
-        script += "    : >" + ShellQuote(dir + "stamp") + "\n";
-        script += "  done\n";
-        script += ") </dev/null >/dev/null 2>&1 &\n";
-        // Once the tool is reaped its number may be given to any new process: the watchdog goes
-        // then (see the caller).
-        script += "watchdog=$!\n";
     }
 
     bool Finished() override
@@ -738,6 +690,20 @@ public:
                 m_failure = L"the tool shell ended before it started the tool";
                 return true;
             }
+        }
+        else if (RunGone())
+        {
+            // Its status may have come just before its processes went.
+            if (ReadWholeFile(m_folder + L"status", text) && text.find('\n') != std::string::npos)
+            {
+                m_exitCode = atoi(text.c_str());
+                return true;
+            }
+            m_exitCode = -1;
+            m_failure = L"ended without leaving its status: its process (" + std::to_wstring(m_pid) +
+                        L") and the shell that ran it (" + std::to_wstring(m_shellPid) +
+                        L") are gone (ended from outside, or its run folder was removed)";
+            return true;
         }
         SendWantedStop();
         if (m_killWanted && !m_killSent && pid > 0) SendKill(pid);
@@ -798,6 +764,35 @@ private:
     static const ULONGLONG kStartBoundMs = 20000;
     // How long a run waits for its tool before it asks whether the tool shell still lives.
     static const ULONGLONG kWorkerCheckMs = 1000;
+    // How often a run without a status looks whether its processes are still there.
+    static const ULONGLONG kGoneLookMs = 500;
+
+    // The run's tool and the shell that waits for it have both ended, and neither can write the
+    // status any more: the tool is no longer the child of the process named beside it, and that
+    // process no longer runs this run's script. Judged by the processes only; looked at once in a
+    // while, as each look is a file read through Wine.
+    bool RunGone()
+    {
+        const ULONGLONG now = GetTickCount64();
+        if (now - m_lastGoneLook < kGoneLookMs) return false;
+        m_lastGoneLook = now;
+        std::string stat;
+        if (ReadWholeFile(DosPathOf("/proc/" + std::to_string(m_pid) + "/stat"), stat))
+        {
+            const size_t close = stat.rfind(')');
+            int parent = 0;
+            char state = 0;
+            if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+                parent == m_shellPid)
+                return false;
+        }
+        // A script writes its status after it has reaped its tool; the tool shell before.
+        std::string commandLine;
+        if (ReadWholeFile(DosPathOf("/proc/" + std::to_string(m_shellPid) + "/cmdline"), commandLine) &&
+            commandLine.find(WideToUtf8(CToolHost::ToolPath(m_folder))) != std::string::npos)
+            return false;
+        return true;
+    }
 
     int Pid()
     {
@@ -885,6 +880,7 @@ private:
     HANDLE m_change = INVALID_HANDLE_VALUE;
     bool m_started = false;
     ULONGLONG m_startTick = 0;
+    ULONGLONG m_lastGoneLook = 0;
     int m_pid = 0;
     int m_shellPid = 0;
     int m_exitCode = kRunning;
@@ -1062,37 +1058,17 @@ bool CToolHost::Initialise()
     if (!length || length > MAX_PATH) return false;
     std::wstring tempFolder = temp;
     if (tempFolder.back() != L'\\') tempFolder += L'\\';
-    DeleteStaleRoots(tempFolder);
-    g_workRoot = tempFolder + kRootPrefix + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                 std::to_wstring(GetTickCount64()) + L"\\";
-    if (!CreateDirectoryW(g_workRoot.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    // The heartbeat tells the tools' watchdog (and later encoder processes cleaning up stale work
-    // roots) that this process still lives.
-    TouchFile(g_workRoot + kHeartbeatName);
-    g_heartbeatRunning = true;
-    if (g_heartbeatStop == NULL) g_heartbeatStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (g_heartbeatStop != NULL) ResetEvent(g_heartbeatStop);
-    g_heartbeatThread = std::thread(
-        []
-        {
-            while (g_heartbeatRunning)
-            {
-                TouchFile(g_workRoot + kHeartbeatName);
-                if (g_heartbeatStop != NULL)
-                    WaitForSingleObject(g_heartbeatStop, 1000);
-                else
-                    Sleep(1000);
-            }
-        });
-    return true;
+    DeleteRootsOfGoneProcesses(tempFolder);
+    ULONGLONG created = 0;
+    CreationTimeOf(GetCurrentProcess(), created);
+    g_workRoot =
+        tempFolder + kRootPrefix + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(created) + L"\\";
+    return CreateDirectoryW(g_workRoot.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 void CToolHost::Shutdown()
 {
     CToolWorker::Instance().Stop();
-    g_heartbeatRunning = false;
-    if (g_heartbeatStop != NULL) SetEvent(g_heartbeatStop);
-    if (g_heartbeatThread.joinable()) g_heartbeatThread.join();
     if (!g_workRoot.empty()) DeleteFolderTree(g_workRoot);
 }
 
@@ -1104,6 +1080,8 @@ std::wstring CToolHost::NewWorkFolder(const wchar_t* prefix)
     {
         std::wstring folder = g_workRoot + prefix + std::to_wstring(++g_folderCounter) + L"\\";
         if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+        // The root was removed from outside: made again, so that the next task still has its work.
+        if (GetLastError() == ERROR_PATH_NOT_FOUND) CreateDirectoryW(g_workRoot.c_str(), nullptr);
     }
     return std::wstring();
 }
@@ -1129,7 +1107,13 @@ std::wstring CToolHost::ToolPath(const std::wstring& windowsPath)
 
 std::unique_ptr<CToolProcess> CToolHost::Create()
 {
-    if (UnderWine()) return std::unique_ptr<CToolProcess>(new CShellToolProcess());
+    if (UnderWine())
+    {
+        // The tool shell runs before the run starts: it is what ends the run's tool should this
+        // process end (without one, as when its interpreter is missing, the run goes on unwatched).
+        CToolWorker::Instance().Available();
+        return std::unique_ptr<CToolProcess>(new CShellToolProcess());
+    }
     return std::unique_ptr<CToolProcess>(new CPipeToolProcess());
 }
 

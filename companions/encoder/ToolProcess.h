@@ -5,11 +5,12 @@
 // - Under Wine the tools are Linux programs. Wine starts them by absolute path but hands them no
 //   standard handles and returns no usable process handle, so each run is a small shell script
 //   whose output, process id and exit status land in files of its own work folder, watched here.
-//   A watchdog in the script ends the tool when this process stops touching its heartbeat file,
-//   so a terminated encoder process never leaves a tool running.
 //   Short runs (probes) go instead to one long-lived shell of this process, whose runner (started
 //   ahead) starts each tool itself: a Linux program started from Wine costs far more than the
-//   tool's own start.
+//   tool's own start. That shell runs before any run starts and holds a pipe whose other end this
+//   process holds: when this process ends, however it ends, the shell ends the tools of every run
+//   still going and removes the work root. Nothing else takes this process for gone; a run whose
+//   tool and shell are gone without a status is reported ended.
 // - On Windows the tool is an ordinary executable started with pipes for its output.
 #include <windows.h>
 #include <functional>
@@ -52,10 +53,10 @@ protected:
 class CToolHost
 {
 public:
-    // Creates the process-wide work root (under the temporary folder) and starts its heartbeat.
-    // Call once at start-up.
+    // Creates the process-wide work root (under the temporary folder, named after this process),
+    // first removing the roots of encoder processes that are surely gone. Call once at start-up.
     static bool Initialise();
-    // Stops the heartbeat and deletes the work root.
+    // Ends the tool shell and deletes the work root.
     static void Shutdown();
 
     static bool UnderWine();

@@ -243,6 +243,43 @@ bool RunShell(const std::string& script, std::string* output, DWORD timeoutMs)
     return CToolHost::RunToEnd(L"/bin/sh", {L"-c", Utf8ToWide(script)}, timeoutMs, output);
 }
 
+std::vector<int> EncoderLinuxProcesses(const std::wstring& programFolder)
+{
+    std::wstring folder = programFolder;
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    const size_t slash = folder.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
+    // The words are given in two halves each, so that this script's own command line never matches.
+    const std::string script =
+        "program=EncoderProxy; program=\"$program.exe\"; folder=" + ShellQuoted(name.substr(0, name.size() / 2)) +
+        "; folder=\"$folder\"" + ShellQuoted(name.substr(name.size() / 2)) +
+        "\nfor entry in /proc/[0-9]*; do\n"
+        "  line=$(tr '\\0' ' ' <\"$entry/cmdline\" 2>/dev/null) || continue\n"
+        "  case \"$line\" in *\"$program\"*) ;; *) continue ;; esac\n"
+        "  case \"$line\" in *\"$folder\"*) echo \"${entry#/proc/}\" ;; esac\n"
+        "done\n";
+    std::string output;
+    std::vector<int> ids;
+    if (!RunShell(script, &output)) return ids;
+    for (size_t at = 0; at < output.size();)
+    {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        const int id = atoi(output.substr(at, end - at).c_str());
+        if (id > 0) ids.push_back(id);
+        at = end + 1;
+    }
+    return ids;
+}
+
+bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name)
+{
+    if (ids.empty()) return false;
+    std::string script = std::string("kill -") + name;
+    for (int id : ids) script += " " + std::to_string(id);
+    return RunShell(script);
+}
+
 std::string ShellQuoted(const std::wstring& text)
 {
     std::string quoted = "'";

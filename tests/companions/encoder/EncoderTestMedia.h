@@ -8,7 +8,7 @@
 namespace encodertest
 {
 
-// Starts the tool host of this test process once (work folder, heartbeat).
+// Starts the tool host of this test process once (its work folder).
 void EnsureToolHost();
 // A private folder of this test process for generated media (with a trailing backslash).
 const std::wstring& MediaFolder();
@@ -50,6 +50,12 @@ std::vector<DWORD> RunningEncoderChildren(DWORD parentId = 0);
 // Waits (at most `timeoutMs`) until no EncoderProxy.exe child and no Linux tool whose command
 // line contains `marker` runs; true when none is left.
 bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
+
+// The Linux process numbers of the EncoderProxy.exe processes started from the program folder
+// `programFolder` (their command line names it).
+std::vector<int> EncoderLinuxProcesses(const std::wstring& programFolder);
+// Sends the signal `name` ("STOP", "CONT", "KILL") to each of `ids`; true when each took it.
+bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name);
 
 // Runs a command line of the Linux shell to its end (bounded by `timeoutMs`); true when it ended
 // with status 0. Its output, when asked for, in `output`.

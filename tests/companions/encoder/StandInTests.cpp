@@ -23,6 +23,48 @@ namespace
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+// The temporary folder that holds every encoder process's work root (with a trailing backslash).
+std::wstring TempFolder()
+{
+    std::wstring root = CToolHost::WorkRoot();
+    root.pop_back();
+    return FolderOf(root);
+}
+
+// The work root of the encoder process `id` (empty when it has none).
+std::wstring EncoderRoot(DWORD id)
+{
+    WIN32_FIND_DATAW found;
+    const std::wstring folder = TempFolder();
+    HANDLE find = ::FindFirstFileW((folder + L"EncoderProxy_" + std::to_wstring(id) + L"_*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return std::wstring();
+    ::FindClose(find);
+    return folder + found.cFileName + L"\\";
+}
+
+// The run folder of `root` whose tool runs (its process numbers written, no status yet).
+std::wstring RunningRunFolder(const std::wstring& root)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((root + L"run*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return std::wstring();
+    std::wstring running;
+    do {
+        const std::wstring folder = root + found.cFileName + L"\\";
+        if (running.empty() && testsupport::FileExists(folder + L"pid") && !testsupport::FileExists(folder + L"status"))
+            running = folder;
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return running;
+}
+
+// The two process numbers of a run folder's "pid" file: its tool, then the shell that waits for it.
+bool RunProcesses(const std::wstring& runFolder, int& tool, int& shell)
+{
+    std::string text;
+    return ReadWholeFile(runFolder + L"pid", text) && sscanf(text.c_str(), "%d %d", &tool, &shell) == 2;
+}
+
 class StandInTest : public ::testing::Test
 {
 protected:
@@ -51,6 +93,7 @@ protected:
         return copy;
     }
 
+public:
     // A conversion task of one input with the given values.
     static std::unique_ptr<struCProxyRecord> Task(const std::wstring& input, const std::wstring& output,
                                                   const wchar_t* format, const wchar_t* videoCodec, const wchar_t* size,
@@ -79,6 +122,7 @@ protected:
         return record;
     }
 
+protected:
     ProxyHarness harness;
 };
 
@@ -507,23 +551,194 @@ TEST_F(StandInTest, EveryPieceNameIsTheConversionsWhileItRunsAndAStopLeavesNoneO
     }
 }
 
-TEST_F(StandInTest, TerminatingTheProcessEndsItsEncoder)
+// However the process ends during a conversion (the program terminates encoder processes; a
+// process can also be killed outright), its tool ends with it and its work root goes.
+TEST(StandInEnd, AnEncoderEndedDuringAConversionTakesItsToolAndItsWorkWithIt)
 {
-    std::wstring output = MediaFolder() + L"orphan_" + std::to_wstring(harness.Id()) + L".mp4";
-    harness.Send(*Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac"));
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&]
+    EnsureToolHost();
+    const struct
+    {
+        const char* name;
+        bool terminated; // else killed with signal 9
+    } cases[] = {{"terminated", true}, {"killed with signal 9", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProxyHarness harness;
+        ASSERT_TRUE(harness.Start());
+        std::wstring output = MediaFolder() + L"orphan_" + std::to_wstring(harness.Id()) + L".mp4";
+        harness.Send(*StandInTest::Task(LongClip(), output, L"mp4", L"h264", L"640x360", L"aac"));
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&]
+            {
+                for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
+                    if (report->progress.nSubState == CONVERT_RUNNING) return true;
+                return false;
+            },
+            60000));
+        const std::wstring root = EncoderRoot(harness.Process().Id());
+        ASSERT_FALSE(root.empty());
+        if (c.terminated)
+            harness.Process().Terminate();
+        else
+            ASSERT_TRUE(SignalLinuxProcesses(EncoderLinuxProcesses(harness.Folder()), "KILL"));
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(root); }, 20000)) << Narrow(root);
+        harness.Process().Terminate();
+        ::DeleteFileW(output.c_str());
+        ::DeleteFileW(UnfinishedOutputPath(output).c_str());
+    }
+}
+
+// Conversions into "<program folder>\out\" whose name starts with "held" wait at a gate in front of
+// the tool until the test opens it.
+class StandInHeld : public StandInTest
+{
+protected:
+    void SetUp() override
+    {
+        EnsureToolHost();
+        ASSERT_TRUE(testsupport::PutConversionGate(harness.Folder(), L"held"));
+        ASSERT_TRUE(::CreateDirectoryW((harness.Folder() + L"\\out").c_str(), nullptr));
+        StandInTest::SetUp();
+    }
+
+    std::wstring Output(const std::wstring& name) const { return harness.Folder() + L"\\out\\" + name + L".mp4"; }
+    // Sends a conversion of the short clip into `output`; its index among the replies so far.
+    size_t Convert(const std::wstring& output)
+    {
+        const size_t from = harness.Replies().size();
+        harness.Send(*Task(ClipAvi(), output, L"mp4", L"h264", L"160x120", L"aac"));
+        return from;
+    }
+    bool Arrived(int count)
+    {
+        return testsupport::PumpUntil([&] { return testsupport::ConversionGateArrivals(harness.Folder()) >= count; });
+    }
+    // The gate shut again for the next conversion.
+    void ShutGate() { ::DeleteFileW((harness.Folder() + L"\\gate\\open").c_str()); }
+};
+
+// A starved machine can stop an encoder process for any time. Stopped longer than any look-out of
+// its tools, it is not taken for gone: its tool runs on, nothing of its work is removed, and the
+// conversion completes once the process goes on.
+TEST_F(StandInHeld, AnEncoderStoppedForLongIsNotTakenForGone)
+{
+    const std::wstring output = Output(L"held_frozen");
+    const size_t from = Convert(output);
+    ASSERT_TRUE(Arrived(1)) << Narrow(harness.LogText());
+    const std::wstring root = EncoderRoot(harness.Process().Id());
+    const std::wstring run = RunningRunFolder(root);
+    ASSERT_FALSE(run.empty()) << Narrow(root);
+    const std::vector<int> encoder = EncoderLinuxProcesses(harness.Folder());
+    ASSERT_EQ(1u, encoder.size());
+    ASSERT_TRUE(SignalLinuxProcesses(encoder, "STOP"));
+    // The freeze itself: what is looked at is what it left.
+    ::Sleep(15000);
+    ASSERT_TRUE(SignalLinuxProcesses(encoder, "CONT"));
+    EXPECT_TRUE(PathExists(run + L"pid")) << "the run's folder was removed";
+    EXPECT_TRUE(RunningRunFolder(root) == run) << "the tool did not run on";
+    ASSERT_TRUE(testsupport::OpenConversionGate(harness.Folder()));
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs, from), 0) << Narrow(harness.LogText());
+    EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
+    EXPECT_GT(FileSizeOf(output), 0);
+    EXPECT_TRUE(PathExists(root));
+    EXPECT_NE(std::wstring::npos, harness.LogText().find(L"conversion complete")) << Narrow(harness.LogText());
+}
+
+// Whatever ends a conversion's tool, the conversion is reported ended with its reason (its line,
+// then the failure reply), and the encoder converts its next task.
+TEST_F(StandInHeld, AToolEndedFromOutsideEndsItsConversionWithTheReasonAndTheNextTaskConverts)
+{
+    const struct
+    {
+        const char* name;
+        const char* kill;       // what is killed: "tool", "shell and tool" or nothing
+        const wchar_t* removed; // what is removed: L"run", L"root" or nothing
+        const wchar_t* reason;
+    } cases[] = {
+        {"the tool killed", "tool", nullptr, L"conversion failed: ffmpeg was ended by signal 9"},
+        {"the tool and its shell killed", "shell and tool", nullptr,
+         L"conversion failed: ffmpeg ended without leaving its status"},
+        {"its run folder removed", nullptr, L"run", L"conversion failed: ffmpeg ended without leaving its status"},
+        {"the work root removed", nullptr, L"root", L"conversion failed: ffmpeg ended without leaving its status"},
+    };
+    int arrivals = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring output = Output(L"held_" + std::to_wstring(arrivals));
+        const size_t from = Convert(output);
+        ASSERT_TRUE(Arrived(++arrivals)) << Narrow(harness.LogText());
+        const std::wstring root = EncoderRoot(harness.Process().Id());
+        const std::wstring run = RunningRunFolder(root);
+        int tool = 0, shell = 0;
+        ASSERT_TRUE(RunProcesses(run, tool, shell)) << Narrow(run);
+        if (c.kill)
         {
-            for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
-                if (report->progress.nSubState == CONVERT_RUNNING) return true;
-            return false;
-        },
-        60000));
-    // The program ends encoder processes by terminating them; the encoder must follow.
-    harness.Process().Terminate();
-    EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
-    ::DeleteFileW(output.c_str());
-    ::DeleteFileW(UnfinishedOutputPath(output).c_str());
+            const std::string shellFirst = strcmp(c.kill, "tool") == 0 ? "" : std::to_string(shell) + " ";
+            ASSERT_TRUE(RunShell("kill -KILL " + shellFirst + std::to_string(tool)));
+        }
+        if (c.removed)
+        {
+            ASSERT_TRUE(RunShell("rm -rf " + ShellQuoted(LinuxPath(wcscmp(c.removed, L"run") == 0 ? run : root))));
+            ASSERT_TRUE(testsupport::OpenConversionGate(harness.Folder()));
+        }
+        ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, testsupport::kHarnessTimeoutMs, from), 0)
+            << Narrow(harness.LogText());
+        EXPECT_NE(std::wstring::npos, harness.LogText().find(c.reason)) << Narrow(harness.LogText());
+        ShutGate();
+
+        const std::wstring next = Output(L"next_" + std::to_wstring(arrivals));
+        const size_t nextFrom = Convert(next);
+        ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs, nextFrom), 0)
+            << Narrow(harness.LogText());
+        EXPECT_GT(FileSizeOf(next), 0);
+    }
+}
+
+// A work root is removed at an encoder's start only when the process that made it is surely gone,
+// never for the age of its files: a live encoder stopped for long keeps its work.
+TEST(StandInRoots, AnEncoderStartRemovesOnlyTheRootsOfProcessesThatAreGone)
+{
+    EnsureToolHost();
+    ProxyHarness live;
+    ASSERT_TRUE(live.Start());
+    ASSERT_GE(live.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    const std::wstring liveRoot = EncoderRoot(live.Process().Id());
+    ASSERT_FALSE(liveRoot.empty());
+    // Roots that no live process made: a process number that none has, and the live encoder's own
+    // number with another creation time (its number taken again by a later process).
+    const std::wstring temp = TempFolder();
+    const std::wstring goneRoots[] = {temp + L"EncoderProxy_4294967292_1\\",
+                                      temp + L"EncoderProxy_" + std::to_wstring(live.Process().Id()) + L"_1\\"};
+    for (const std::wstring& gone : goneRoots)
+    {
+        ASSERT_TRUE(::CreateDirectoryW(gone.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((gone + L"run1").c_str(), nullptr));
+    }
+    const std::vector<int> frozen = EncoderLinuxProcesses(live.Folder());
+    ASSERT_EQ(1u, frozen.size());
+    ASSERT_TRUE(SignalLinuxProcesses(frozen, "STOP"));
+    // Every file of the stopped encoder's root, and of the others, two hours old.
+    std::string touch = "find " + ShellQuoted(LinuxPath(liveRoot));
+    for (const std::wstring& gone : goneRoots) touch += " " + ShellQuoted(LinuxPath(gone));
+    const bool aged = RunShell(touch + " -exec touch -h -d '2 hours ago' {} +");
+    ProxyHarness next;
+    const bool started = next.Start() && next.WaitReply(PROXY_LOG_TEXT, 20000) >= 0;
+    ASSERT_TRUE(SignalLinuxProcesses(frozen, "CONT"));
+    ASSERT_TRUE(aged);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(PathExists(liveRoot)) << Narrow(liveRoot);
+    for (const std::wstring& gone : goneRoots) EXPECT_FALSE(PathExists(gone)) << Narrow(gone);
+    // The stopped encoder goes on with its work.
+    auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+    SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
+    live.Send(*command);
+    EXPECT_GE(live.WaitReply(PROXY_MEDIA_INFO, 60000), 0);
+    for (const std::wstring& gone : goneRoots) testsupport::DeleteFolder(gone);
+    next.Process().Terminate();
+    live.Process().Terminate();
 }
 
 TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess)

@@ -234,8 +234,14 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
     const std::vector<int> before = OwnShells();
     ASSERT_EQ(1u, before.size());
     ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
-    // Nothing of it is left.
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot())).empty(); }));
+    // Nothing of it is left (the next run of any kind starts a new one: this look's own run of ps too).
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const ScriptProcess& process : ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot())))
+                if (process.id == before[0] || process.parent == before[0]) return false;
+            return true;
+        }));
 
     std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
     ASSERT_TRUE(next->Start(L"/bin/echo", {L"again"}));
@@ -336,7 +342,7 @@ TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probesOfThePipe() == 1; })) << "the probe did not start";
 
     harness.Process().Terminate();
-    // Within the tool shell's 5 s look-out period, and the tool with it.
+    // The shell sees its encoder end at once, and ends the tool.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return probesOfThePipe() == 0; })) << "the probe's tool was left running";
 }
 
