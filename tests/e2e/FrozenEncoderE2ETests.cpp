@@ -45,7 +45,7 @@ TEST_F(FrozenEncoderFixture, AJobWhoseEncodersWereStoppedForLongEndsByItselfWith
     app.PressStart(main);
     ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; })) << LogText();
 
-    const std::vector<int> encoders = encodertest::EncoderLinuxProcesses(app.folder.Path());
+    const std::vector<int> encoders = encodertest::EncoderLinuxProcesses();
     ASSERT_FALSE(encoders.empty());
     ASSERT_TRUE(encodertest::SignalLinuxProcesses(encoders, "STOP"));
     // The freeze itself: what it leaves behind is looked at after.

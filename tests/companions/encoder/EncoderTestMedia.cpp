@@ -243,21 +243,21 @@ bool RunShell(const std::string& script, std::string* output, DWORD timeoutMs)
     return CToolHost::RunToEnd(L"/bin/sh", {L"-c", Utf8ToWide(script)}, timeoutMs, output);
 }
 
-std::vector<int> EncoderLinuxProcesses(const std::wstring& programFolder)
+std::vector<int> EncoderLinuxProcesses()
 {
-    std::wstring folder = programFolder;
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    const size_t slash = folder.find_last_of(L"\\/");
-    const std::wstring name = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
-    // The words are given in two halves each, so that this script's own command line never matches.
+    // A program starts its encoders by their bare name: they are told apart by the Wine prefix they
+    // run in, which is the test's own lane. The script's own processes have another name.
+    wchar_t prefix[MAX_PATH * 2] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH * 2);
+    if (length == 0 || length >= MAX_PATH * 2) return std::vector<int>();
     const std::string script =
-        "program=EncoderProxy; program=\"$program.exe\"; folder=" + ShellQuoted(name.substr(0, name.size() / 2)) +
-        "; folder=\"$folder\"" + ShellQuoted(name.substr(name.size() / 2)) +
+        "prefix=" + ShellQuoted(prefix) +
         "\nfor entry in /proc/[0-9]*; do\n"
-        "  line=$(tr '\\0' ' ' <\"$entry/cmdline\" 2>/dev/null) || continue\n"
-        "  case \"$line\" in *\"$program\"*) ;; *) continue ;; esac\n"
-        "  case \"$line\" in *\"$folder\"*) echo \"${entry#/proc/}\" ;; esac\n"
-        "done\n";
+        "  [ \"$(cat \"$entry/comm\" 2>/dev/null)\" = EncoderProxy.ex ] || continue\n"
+        "  tr '\\0' '\\n' <\"$entry/environ\" 2>/dev/null | grep -qxF \"WINEPREFIX=$prefix\" &&\n"
+        "    echo \"${entry#/proc/}\"\n"
+        "done\n"
+        "exit 0\n";
     std::string output;
     std::vector<int> ids;
     if (!RunShell(script, &output)) return ids;

@@ -51,9 +51,8 @@ std::vector<DWORD> RunningEncoderChildren(DWORD parentId = 0);
 // line contains `marker` runs; true when none is left.
 bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
 
-// The Linux process numbers of the EncoderProxy.exe processes started from the program folder
-// `programFolder` (their command line names it).
-std::vector<int> EncoderLinuxProcesses(const std::wstring& programFolder);
+// The Linux process numbers of the EncoderProxy.exe processes that run in this test's Wine prefix.
+std::vector<int> EncoderLinuxProcesses();
 // Sends the signal `name` ("STOP", "CONT", "KILL") to each of `ids`; true when each took it.
 bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name);
 

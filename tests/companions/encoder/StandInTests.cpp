@@ -581,7 +581,7 @@ TEST(StandInEnd, AnEncoderEndedDuringAConversionTakesItsToolAndItsWorkWithIt)
         if (c.terminated)
             harness.Process().Terminate();
         else
-            ASSERT_TRUE(SignalLinuxProcesses(EncoderLinuxProcesses(harness.Folder()), "KILL"));
+            ASSERT_TRUE(SignalLinuxProcesses(EncoderLinuxProcesses(), "KILL"));
         EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
         EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(root); }, 20000)) << Narrow(root);
         harness.Process().Terminate();
@@ -630,7 +630,7 @@ TEST_F(StandInHeld, AnEncoderStoppedForLongIsNotTakenForGone)
     const std::wstring root = EncoderRoot(harness.Process().Id());
     const std::wstring run = RunningRunFolder(root);
     ASSERT_FALSE(run.empty()) << Narrow(root);
-    const std::vector<int> encoder = EncoderLinuxProcesses(harness.Folder());
+    const std::vector<int> encoder = EncoderLinuxProcesses();
     ASSERT_EQ(1u, encoder.size());
     ASSERT_TRUE(SignalLinuxProcesses(encoder, "STOP"));
     // The freeze itself: what is looked at is what it left.
@@ -717,7 +717,7 @@ TEST(StandInRoots, AnEncoderStartRemovesOnlyTheRootsOfProcessesThatAreGone)
         ASSERT_TRUE(::CreateDirectoryW(gone.c_str(), nullptr));
         ASSERT_TRUE(::CreateDirectoryW((gone + L"run1").c_str(), nullptr));
     }
-    const std::vector<int> frozen = EncoderLinuxProcesses(live.Folder());
+    const std::vector<int> frozen = EncoderLinuxProcesses();
     ASSERT_EQ(1u, frozen.size());
     ASSERT_TRUE(SignalLinuxProcesses(frozen, "STOP"));
     // Every file of the stopped encoder's root, and of the others, two hours old.
