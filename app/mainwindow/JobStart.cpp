@@ -219,9 +219,13 @@ void WaitForReplacement(CEncoderProxyPool& pool)
     {
         if (pool.HasIdleEncoder()) break;
         pool.PollStartingEncoders();
-        if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder() ||
-            ::GetTickCount64() >= tEnd)
+        if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder()) break;
+        if (::GetTickCount64() >= tEnd)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("No encoder was ready within %u ms (the encoder start bound)\n"),
+                      EncoderProxyClient::s_nStartupTimeoutMs + DISPATCH_POLL_MS);
             break;
+        }
         PumpMessages();
         ::Sleep(REPLACEMENT_SLICE_MS);
     }
