@@ -2,9 +2,11 @@
 #include "core/AppSetting.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
+#include "protocol/Bounds.h"
 #include "protocol/ProbeBound.h"
 
-DWORD EncoderProxyClient::s_nStartupTimeoutMs = 30000;
+DWORD EncoderProxyClient::s_nStartupTimeoutMs = ENCODER_START_BOUND_MS;
+DWORD EncoderProxyClient::s_nSendTimeoutMs = RECORD_SEND_BOUND_MS;
 // The encoder answers or gives a probe up within the shared bound; the wait covers it.
 DWORD EncoderProxyClient::s_nRequestTimeoutMs = (PROBE_BOUND_SECONDS + PROBE_ANSWER_MARGIN_SECONDS) * 1000;
 
@@ -50,7 +52,8 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64()), m_pPoolClosing(NULL),
+      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64()), m_tLastProgress(::GetTickCount64()),
+      m_fLastFraction(-1.0f), m_nLastFrames(-1), m_nLastStage(-1), m_pPoolClosing(NULL),
       m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
 {
     // The per-id events exist before the process starts, unsignalled.
@@ -131,8 +134,9 @@ int EncoderProxyClient::PollStarted()
     }
     if (::GetTickCount64() - m_tCreated > s_nStartupTimeoutMs)
     {
-        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no window after %u ms, process ended\n"), m_nEncoderId,
-                  s_nStartupTimeoutMs);
+        LogPrintf(LOG_LEVEL_INFO,
+                  _T("Encoder proxy %d: no window after %u ms (the encoder start bound), process ended\n"),
+                  m_nEncoderId, s_nStartupTimeoutMs);
         EndProcess();
         return m_nStartResult = -1;
     }
@@ -170,13 +174,35 @@ BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
     // asked for a message for five seconds, and a process just started on a busy machine can have
     // made its window before its thread first asks. The attach sent at once would then fail at
     // once, and the process would never be told whose it is.
-    m_tLastReport = ::GetTickCount64();
+    const ULONGLONG tSent = ::GetTickCount64();
+    m_tLastReport = tSent;
+    // A new task, and a pause or its end, start the count of a conversion's progress afresh.
+    if (m_record.hdr.nType == PROXY_CONVERT || m_record.hdr.nType == PROXY_PAUSE) m_tLastProgress = tSent;
     DWORD_PTR dwResult = 0;
-    return ::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
-                                 reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 10000, &dwResult) != 0;
+    if (::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
+                              reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, s_nSendTimeoutMs, &dwResult) != 0)
+        return TRUE;
+    // A window that is gone fails the send at once; only a wait as long as the bound is the bound's.
+    if (::GetTickCount64() - tSent >= s_nSendTimeoutMs)
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: record %d not taken within %u ms (the record send bound)\n"),
+                  m_nEncoderId, m_record.hdr.nType, s_nSendTimeoutMs);
+    return FALSE;
 }
 
 BOOL EncoderProxyClient::SendRecord() { return SendCommand(FALSE); }
+
+void EncoderProxyClient::NoteProgress(const struCProgressRecord& report)
+{
+    // Progress is a new fraction, frame count or stage (a sub-state, or a state such as a pause's
+    // end); a report that only repeats the last one says that the encoder answers, not that its
+    // tool converts.
+    const int stage = (report.nItem + 2) * 1024 + report.nState * 16 + report.nSubState;
+    if (report.fFraction == m_fLastFraction && report.nFrames == m_nLastFrames && stage == m_nLastStage) return;
+    m_fLastFraction = report.fFraction;
+    m_nLastFrames = report.nFrames;
+    m_nLastStage = stage;
+    m_tLastProgress = ::GetTickCount64();
+}
 
 void SendProxyAttach(EncoderProxyClient* pClient)
 {
@@ -221,8 +247,9 @@ BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool
         }
         if (::GetTickCount64() - tStart > s_nRequestTimeoutMs)
         {
-            LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d: no answer to %s after %u ms\n"), m_nEncoderId, lpszWhat,
-                      s_nRequestTimeoutMs);
+            LogPrintf(LOG_LEVEL_INFO,
+                      _T("Encoder proxy %d: no answer to %s after %u ms (the probe bound and its margin)\n"),
+                      m_nEncoderId, lpszWhat, s_nRequestTimeoutMs);
             m_nLastOutcome = REQUEST_UNFINISHED;
             return FALSE;
         }
@@ -341,6 +368,7 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
             // stands, or the job would wait for a conversion that has ended and the row would
             // show it running again.
             if (pClient->m_nState == ENCODER_STOPPED && pRecord->progress.nState != ENCODER_STOPPED) break;
+            pClient->NoteProgress(pRecord->progress);
             pClient->m_nState = pRecord->progress.nState;
             if (pRecord->progress.nState == ENCODER_STOPPED) pClient->m_bStopConfirmed = true;
             if (pRecord->progress.nItem == -1 || pRecord->progress.nItem == -2)

@@ -52,6 +52,9 @@ public:
     HANDLE GetProcessHandle() const { return m_processInfo.hProcess; }
     // Milliseconds since the process last sent anything (or was last sent a command).
     ULONGLONG MsSinceLastReport() const { return ::GetTickCount64() - m_tLastReport; }
+    // Milliseconds since its conversion last made progress: a report with a new fraction, frame
+    // count or stage, or the task (or a pause, or its end) sent.
+    ULONGLONG MsSinceLastProgress() const { return ::GetTickCount64() - m_tLastProgress; }
     // What the process said about a failure (its relayed log lines that tell why), newest last.
     const CString& GetFailureText() const { return m_strFailureText; }
     int GetLastOutcome() const { return m_nLastOutcome; }
@@ -61,9 +64,11 @@ public:
     // Whether the process has reported the end of a conversion it was told to stop.
     bool IsStopConfirmed() const { return m_bStopConfirmed; }
 
-    // Time bounds of the waits on the process, in milliseconds (tests shorten them).
+    // Time bounds of the waits on the process, in milliseconds (protocol/Bounds.h; tests shorten
+    // them): its start, a probe's or grab's answer, one record's send.
     static DWORD s_nStartupTimeoutMs;
     static DWORD s_nRequestTimeoutMs;
+    static DWORD s_nSendTimeoutMs;
 
 private:
     friend class CEncoderProxyPool;
@@ -85,6 +90,8 @@ private:
     // open until destruction.
     void EndProcess(BOOL bWait = TRUE);
     BOOL SendCommand(BOOL bRequireWindow);
+    // Restarts the progress count when a report shows progress (reply handler only).
+    void NoteProgress(const struCProgressRecord& report);
     BOOL WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat,
                         const volatile LONG* pStop = NULL);
     // Whether the pool that owns this client is closing (no wait of it goes on then).
@@ -118,6 +125,11 @@ private:
     ULONGLONG m_tCreated;
     int m_nStartResult;
     std::atomic<ULONGLONG> m_tLastReport;
+    std::atomic<ULONGLONG> m_tLastProgress;
+    // The last report's values, to tell progress from a repeated report (reply handler only).
+    float m_fLastFraction;
+    int m_nLastFrames;
+    int m_nLastStage;
     CString m_strFailureText; // user-interface thread only
     // The process's given-up lines since the last probe was sent (written by the reply handler,
     // read by the probing thread), and the reason taken from them for the last probe.

@@ -609,24 +609,57 @@ std::vector<std::pair<int, int>> CEncoderProxyPool::TakeUnconfirmedStops()
     return unconfirmed;
 }
 
-std::vector<std::pair<int, int>> CEncoderProxyPool::EndSilentEncoders(ULONGLONG nSilenceMs)
+std::vector<CEncoderProxyPool::StalledConversion> CEncoderProxyPool::EndStalledConversions(ULONGLONG nBoundMs)
 {
-    std::vector<std::pair<int, int>> ended;
+    std::vector<StalledConversion> ended;
     CSingleLock lock(&m_lock, TRUE);
     for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
-        const int nState = pClient->GetState();
-        if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
-        const ULONGLONG nSilent = pClient->MsSinceLastReport();
-        if (nSilent < nSilenceMs) continue;
-        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d sent no report for %I64u ms (limit %I64u ms), ended\n"),
-                  pClient->GetEncoderId(), nSilent, nSilenceMs);
+        if (pClient->GetState() != ENCODER_CONVERTING) continue;
+        const ULONGLONG nStalled = pClient->MsSinceLastProgress();
+        if (nStalled < nBoundMs) continue;
+        const bool bSilent = pClient->MsSinceLastReport() >= nBoundMs;
+        LogPrintf(LOG_LEVEL_ERROR,
+                  _T("Encoder proxy id:%d: the conversion of row %d made no progress for %I64u s (Encoder Silence ")
+                  _T("Seconds: %I64u s)%s, ended\n"),
+                  pClient->GetEncoderId(), pClient->GetTaskId(), nStalled / 1000, nBoundMs / 1000,
+                  bSilent ? _T(" and its encoder sent nothing") : _T(" while its encoder answered"));
         pClient->SetState(ENCODER_CRASHED);
         // A stopped process cannot answer: it is terminated, not asked.
         pClient->EndProcess(FALSE);
-        ended.push_back(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()));
+        ended.push_back(StalledConversion{pClient->GetTaskId(), pClient->GetEncoderId(), bSilent});
     }
     return ended;
+}
+
+BOOL CEncoderProxyPool::EndUntakenTask(int nEncoderId)
+{
+    HANDLE hProcess = NULL;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+        {
+            if (pClient->GetEncoderId() != nEncoderId) continue;
+            pClient->SetState(ENCODER_CRASHED);
+            if (pClient->GetProcessHandle())
+                ::DuplicateHandle(::GetCurrentProcess(), pClient->GetProcessHandle(), ::GetCurrentProcess(), &hProcess,
+                                  0, FALSE, DUPLICATE_SAME_ACCESS);
+            break;
+        }
+    }
+    BOOL bEnded = TRUE;
+    if (hProcess)
+    {
+        ::TerminateProcess(hProcess, 0);
+        // The handle says when the process is gone; the bound only keeps this thread from waiting
+        // for ever on a system that never says it (outside the lock: replies go on meanwhile).
+        bEnded = ::WaitForSingleObject(hProcess, EncoderProxyClient::s_nStartupTimeoutMs) == WAIT_OBJECT_0;
+        ::CloseHandle(hProcess);
+    }
+    if (!bEnded)
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d not seen to end within %u ms (the encoder start bound)\n"),
+                  nEncoderId, EncoderProxyClient::s_nStartupTimeoutMs);
+    return OnEncoderFinished(nEncoderId, FALSE) && bEnded;
 }
 
 CString CEncoderProxyPool::GetFailureText(int nEncoderId)

@@ -97,10 +97,23 @@ public:
     // Clients told to stop whose process has not yet reported the end of its conversion, as
     // (task id, encoder id); each is taken as confirmed from now on, so it is returned once.
     std::vector<std::pair<int, int>> TakeUnconfirmedStops();
-    // Converting (or paused) clients whose process has sent nothing for `nSilenceMs` are taken as
-    // dead: each is marked crashed and its process terminated (without waiting for its end).
-    // Returns (task id, encoder id) of each.
-    std::vector<std::pair<int, int>> EndSilentEncoders(ULONGLONG nSilenceMs);
+    // A conversion ended by the program's bound on progress.
+    struct StalledConversion
+    {
+        int nTaskId;
+        int nEncoderId;
+        bool bSilent; // its process sent nothing at all for as long
+    };
+    // Converting clients whose conversion has made no progress for `nBoundMs` ("Encoder Silence
+    // Seconds"), whether or not the process still answers: each is marked crashed and its process
+    // terminated (without waiting for its end), with a log line naming the bound. A paused one is
+    // not counted: a user's Pause is not a stall.
+    std::vector<StalledConversion> EndStalledConversions(ULONGLONG nBoundMs);
+    // The process of this client did not take a task in time; the record may still be delivered
+    // later, so the process is ended (its end waited for, within the bound of its start) before the
+    // task goes to another, and it is replaced as a finished one is. FALSE when its end could not be
+    // seen, or no replacement could be begun.
+    BOOL EndUntakenTask(int nEncoderId);
     // What the process of that encoder id said about its failure (empty when no client has it).
     CString GetFailureText(int nEncoderId);
 

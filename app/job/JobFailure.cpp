@@ -48,6 +48,8 @@ CString JobFailureReasonText(JobFailureReason reason)
         case JOB_FAILURE_SOURCE_GONE: return GetLangString(4723, _T("no longer exists"));
         case JOB_FAILURE_OUTPUT_NAME_TAKEN: return GetLangString(4760, _T("another file took the output name"));
         case JOB_FAILURE_CONVERTER_ENDED: return GetLangString(4794, _T("the converter ended unexpectedly"));
+        case JOB_FAILURE_STALLED: return GetLangString(4830, _T("the conversion stalled: it made no progress"));
+        case JOB_FAILURE_NO_ENCODER: return GetLangString(4831, _T("no encoder could take the task"));
         default: return GetLangString(4669, _T("conversion error"));
     }
 }

@@ -13,6 +13,8 @@ enum JobFailureReason
     JOB_FAILURE_SOURCE_GONE,         // the source file was moved or deleted after it was added
     JOB_FAILURE_OUTPUT_NAME_TAKEN,   // converted, but another file took the output's name meanwhile
     JOB_FAILURE_CONVERTER_ENDED,     // the conversion tool was ended from outside (killed)
+    JOB_FAILURE_STALLED,             // the conversion made no progress for the program's bound
+    JOB_FAILURE_NO_ENCODER,          // no encoder process took the task (none began it)
 };
 
 // The reason the encoder's own account of a failure gives (its relayed log lines): the words of

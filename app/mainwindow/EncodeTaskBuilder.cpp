@@ -256,9 +256,8 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     // 13. Send, from this thread.
     if (!pClient->SendRecord())
     {
-        // Nothing will report on this task: the dispatcher fails the row and the process is replaced.
-        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d did not take the task of %s\n"), pClient->GetEncoderId(),
-                  (LPCTSTR)S->m_strSourcePath);
+        // Not taken in time (the record send bound): the dispatcher ends the process, which began
+        // nothing, and gives the task to another.
         pClient->SetState(ENCODER_CRASHED);
         // It wrote nothing: a file under the task's names is someone else's.
         S->m_ownedOutputs.clear();

@@ -40,6 +40,9 @@ const DWORD DISPATCH_RELEASE_MS = 1000;
 // machine): before each source the dispatcher waits for one of them to be up, looking every
 // 50 ms, as long as a start may take, instead of finding no idle process and failing.
 const DWORD REPLACEMENT_SLICE_MS = 50;
+// The processes a task is given to before its row fails for want of one that takes it: the one it
+// was given, a spare that may have been frozen with it, and one started for it.
+const int TASK_TRIES = 3;
 // The longest the window waits for its messages while the DVD folder is scanned.
 const ULONGLONG DVD_SCAN_PUMP_MS = 10;
 
@@ -158,14 +161,18 @@ void ReportFailedRow(CreelmillDlg* pDlg, int nRow, int nEncoderId, JobFailureRea
     ::SendMessageW(hMain, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&info), 0);
 }
 
-// A process that ended while it converted sends no reply, and neither does one that stands still
-// (stopped, or hung): mark it crashed here (a silent one is also ended), so that its row fails, it
-// is replaced, and the job goes on.
+// A process that ended while it converted sends no reply, and a conversion that stands still (its
+// tool stopped or hung, whether or not its encoder still answers) makes no progress: mark it
+// crashed here (a stalled one is also ended), so that its row fails, it is replaced, and the job
+// goes on.
 void ReportEndedEncoders(CreelmillDlg* pDlg)
 {
     CEncoderProxyPool& pool = pDlg->m_encoderPool;
-    const ULONGLONG silenceMs = static_cast<ULONGLONG>(g_appSetting.m_nEncoderSilenceSeconds) * 1000;
-    std::vector<std::pair<int, int>> ended = pool.EndSilentEncoders(silenceMs); // (row, encoder id)
+    const ULONGLONG boundMs = static_cast<ULONGLONG>(g_appSetting.m_nEncoderSilenceSeconds) * 1000;
+    std::vector<std::pair<std::pair<int, int>, JobFailureReason>> ended; // ((row, encoder id), why)
+    for (const CEncoderProxyPool::StalledConversion& stalled : pool.EndStalledConversions(boundMs))
+        ended.push_back(std::make_pair(std::make_pair(stalled.nTaskId, stalled.nEncoderId),
+                                       stalled.bSilent ? JOB_FAILURE_ENCODER_STOPPED : JOB_FAILURE_STALLED));
     {
         CSingleLock lock(&pool.GetClientLock(), TRUE);
         for (int k = 0; k < pool.GetCount(); ++k)
@@ -176,14 +183,13 @@ void ReportEndedEncoders(CreelmillDlg* pDlg)
             HANDLE hProcess = pClient->GetProcessHandle();
             if (hProcess != NULL && ::WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) continue;
             pClient->SetState(ENCODER_CRASHED);
-            ended.push_back(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()));
+            LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d ended while converting row %d\n"),
+                      pClient->GetEncoderId(), pClient->GetTaskId());
+            ended.push_back(std::make_pair(std::make_pair(pClient->GetTaskId(), pClient->GetEncoderId()),
+                                           JOB_FAILURE_ENCODER_STOPPED));
         }
     }
-    for (const std::pair<int, int>& e : ended)
-    {
-        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d ended while converting row %d\n"), e.second, e.first);
-        ReportFailedRow(pDlg, e.first, e.second, JOB_FAILURE_ENCODER_STOPPED);
-    }
+    for (const auto& e : ended) ReportFailedRow(pDlg, e.first.first, e.first.second, e.second);
 }
 
 // The dispatcher's sleeps, in which it also looks after the starting processes (so that their
@@ -213,9 +219,13 @@ void WaitForReplacement(CEncoderProxyPool& pool)
     {
         if (pool.HasIdleEncoder()) break;
         pool.PollStartingEncoders();
-        if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder() ||
-            ::GetTickCount64() >= tEnd)
+        if (g_appSetting.m_bStopRequested || pool.HasIdleEncoder() || !pool.IsReplacingEncoder()) break;
+        if (::GetTickCount64() >= tEnd)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("No encoder was ready within %u ms (the encoder start bound)\n"),
+                      EncoderProxyClient::s_nStartupTimeoutMs + DISPATCH_POLL_MS);
             break;
+        }
         PumpMessages();
         ::Sleep(REPLACEMENT_SLICE_MS);
     }
@@ -757,28 +767,57 @@ UINT ConvertThreadProc(LPVOID pParam)
         if (i == n - 1) pool.SetWantedCount(0);
         standBy(i + 1);
         int failedEncoder = -2; // -2: the task went out
-        JobFailureReason reason = JOB_FAILURE_ENCODER_STOPPED;
+        JobFailureReason reason = JOB_FAILURE_NO_ENCODER;
+        for (int tries = 1;; ++tries)
         {
-            // Held while the task is built and sent, so that no other thread removes the client.
-            CSingleLock lock(&pool.GetClientLock(), TRUE);
-            EncoderProxyClient* pClient = NULL;
-            if (source == NULL || !pool.GetIdleEncoder(&pClient) || pClient == NULL)
+            int untaken = -1; // the process that did not take the task in time
             {
-                LogPrintf(LOG_LEVEL_ERROR, _T("Get valid encoder task error!\n"));
-                failedEncoder = -1;
+                // Held while the task is built and sent, so that no other thread removes the client.
+                CSingleLock lock(&pool.GetClientLock(), TRUE);
+                EncoderProxyClient* pClient = NULL;
+                if (source == NULL || !pool.GetIdleEncoder(&pClient) || pClient == NULL)
+                {
+                    LogPrintf(LOG_LEVEL_ERROR, _T("Get valid encoder task error!\n"));
+                    failedEncoder = -1;
+                }
+                else
+                {
+                    LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d, Begin convert file:%s\n"),
+                              pClient->GetEncoderId(), (LPCTSTR)source->m_strSourcePath);
+                    pDlg->BuildEncodeTask(row, pClient);
+                    // A process that did not take the task reports nothing for it.
+                    if (pClient->GetState() != ENCODER_CONVERTING) failedEncoder = pClient->GetEncoderId();
+                    // A task the builder refused (the process never had it) failed for the builder's reason.
+                    if (pClient->GetState() == ENCODER_IDLE)
+                        reason = static_cast<JobFailureReason>(source->m_nFailureReason);
+                    else if (pClient->GetState() == ENCODER_CRASHED)
+                        untaken = pClient->GetEncoderId();
+                }
             }
-            else
+            if (untaken < 0) break;
+            // A task not taken in time was begun by no one, so its row does not fail for it: the
+            // process is not trusted with it (the record may still arrive, so it is ended first),
+            // and another takes the task.
+            const bool bAgain = tries < TASK_TRIES && !g_appSetting.m_bStopRequested;
+            LogPrintf(LOG_LEVEL_INFO,
+                      _T("Encoder proxy id:%d did not take the task of %s within %u ms (the record send bound): it ")
+                      _T("is ended%s\n"),
+                      untaken, (LPCTSTR)source->m_strSourcePath, EncoderProxyClient::s_nSendTimeoutMs,
+                      bAgain ? _T(", and the task goes to another encoder") : _T(""));
+            // The last task's replacement is wanted, though finished processes no longer are.
+            if (bAgain && i == n - 1) pool.SetWantedCount(pool.GetCount());
+            const BOOL bReplaced = pool.EndUntakenTask(untaken);
+            if (!bAgain || !bReplaced)
             {
-                LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy id:%d, Begin convert file:%s\n"), pClient->GetEncoderId(),
-                          (LPCTSTR)source->m_strSourcePath);
-                pDlg->BuildEncodeTask(row, pClient);
-                // A process that did not take the task reports nothing for it.
-                if (pClient->GetState() != ENCODER_CONVERTING) failedEncoder = pClient->GetEncoderId();
-                // A task the builder refused (the process never had it) failed for the builder's reason.
-                if (pClient->GetState() == ENCODER_IDLE)
-                    reason = static_cast<JobFailureReason>(source->m_nFailureReason);
+                if (!g_appSetting.m_bStopRequested)
+                    LogPrintf(LOG_LEVEL_ERROR, _T("No encoder took the task of %s (%d processes tried)\n"),
+                              (LPCTSTR)source->m_strSourcePath, tries);
+                break;
             }
+            failedEncoder = -2;
+            WaitForReplacement(pool);
         }
+        if (i == n - 1) pool.SetWantedCount(0);
         if (failedEncoder != -2)
         {
             // The source is not converted: its row fails (and the pool is topped up again). The

@@ -12,6 +12,7 @@
 #include <afxcoll.h>
 #include <afxmt.h>
 #include "app/mainwindow/ProfileButton.h"
+#include "protocol/Bounds.h"
 #include "app/mainwindow/CellTypeGrid.h"
 #include "app/mainwindow/WindowInputs.h"
 #include "app/encoder/EncoderProxyPool.h"
@@ -59,9 +60,9 @@ public:
     // machine takes seconds, and one given up on leaves the whole run without a log. A line not
     // taken in time is not waited for longer; two in a row, or a closing line not confirmed, mean
     // a viewer that is hung or gone.
-    static constexpr DWORD kLogViewerStartBoundMs = 20000;
-    static constexpr DWORD kLogViewerEndBoundMs = 5000;
-    static constexpr UINT kLogViewerSendBoundMs = 3000;
+    static constexpr DWORD kLogViewerStartBoundMs = LOG_VIEWER_START_BOUND_MS;
+    static constexpr DWORD kLogViewerEndBoundMs = LOG_VIEWER_END_BOUND_MS;
+    static constexpr UINT kLogViewerSendBoundMs = LOG_VIEWER_SEND_BOUND_MS;
     // Formats nothing: sends m_logRecord to the viewer window when one is known.
     void SendLogRecord();
     // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.

@@ -109,11 +109,13 @@ protected:
         g_appSetting.m_strTempFolder = (folder.Path() + L"\\temp\\").c_str();
         m_oldStartup = EncoderProxyClient::s_nStartupTimeoutMs;
         m_oldRequest = EncoderProxyClient::s_nRequestTimeoutMs;
+        m_oldSend = EncoderProxyClient::s_nSendTimeoutMs;
     }
     void TearDown() override
     {
         EncoderProxyClient::s_nStartupTimeoutMs = m_oldStartup;
         EncoderProxyClient::s_nRequestTimeoutMs = m_oldRequest;
+        EncoderProxyClient::s_nSendTimeoutMs = m_oldSend;
         ::SetCurrentDirectoryW(m_oldDirectory);
         EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000)) << "an encoder process was left running";
     }
@@ -162,7 +164,7 @@ protected:
 
 private:
     wchar_t m_oldDirectory[MAX_PATH] = {};
-    DWORD m_oldStartup = 0, m_oldRequest = 0;
+    DWORD m_oldStartup = 0, m_oldRequest = 0, m_oldSend = 0;
 };
 
 TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses)
@@ -255,10 +257,13 @@ TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound)
     EncoderProxyClient* client = pool.GetAt(0);
     int oldId = client->GetEncoderId();
     HANDLE process = KeepHandle(client->GetProcessHandle());
+    // Killed once its probe runs (the tool waits on the pipe), so that the kill lands in the wait.
+    std::atomic<bool> probeRan{false};
     std::thread killer(
-        [process]
+        [process, &probeRan]
         {
-            ::Sleep(1500);
+            const ULONGLONG until = ::GetTickCount64() + 60000;
+            while (!(probeRan = BlockingPipeProbeRuns()) && ::GetTickCount64() < until) ::Sleep(100);
             ::TerminateProcess(process, 1);
         });
     ULONGLONG start = ::GetTickCount64();
@@ -268,7 +273,9 @@ TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound)
     ULONGLONG elapsed = ::GetTickCount64() - start;
     killer.join();
     ::CloseHandle(process);
-    EXPECT_LT(elapsed, 15000u);
+    EXPECT_TRUE(probeRan) << "the probe never ran";
+    // The process's end, not the bound, ended the wait.
+    EXPECT_LT(elapsed, EncoderProxyClient::s_nRequestTimeoutMs);
     EXPECT_EQ(EncoderProxyClient::REQUEST_FAILED, pool.GetLastProbeOutcome());
     // The pool restarted itself with one fresh process.
     ASSERT_EQ(1, pool.GetCount());
@@ -795,7 +802,8 @@ TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe)
             struCMediaInfo* info = nullptr;
             result = pool.CheckMediaFile(pipe.c_str(), L"", &info) ? 1 : 0;
         });
-    testsupport::PumpFor(1500);
+    // The worker waits on its client once the probe runs.
+    ASSERT_TRUE(testsupport::PumpUntil([] { return BlockingPipeProbeRuns(); }, 60000));
     ULONGLONG start = ::GetTickCount64();
     // The user-interface thread empties the pool while the worker waits on its client.
     pool.RemoveAllEncoders();
@@ -980,6 +988,137 @@ TEST_F(EncoderPoolTest, EmptyingThePoolEndsStartingAndSpareProcessesToo)
     pool.PollStartingEncoders();
     EXPECT_EQ(0, pool.GetCount());
     EXPECT_TRUE(RunningEncoderChildren().empty());
+    owner.pool = nullptr;
+}
+
+// Signals the Linux tools this test process started whose command line names `marker` (the
+// ffmpeg converting into a file of this test's media folder); true when one was signalled.
+bool SignalTools(const wchar_t* signal, const std::wstring& marker)
+{
+    // pgrep/pkill take an extended regular expression: the path's own characters are matched literally.
+    std::wstring pattern = L"ffmpeg.*";
+    for (wchar_t c : LinuxPath(marker))
+    {
+        if (wcschr(L"\\.^$*+?()[]{}|", c) != nullptr) pattern += L'\\';
+        pattern += c;
+    }
+    return CToolHost::RunToEnd(L"/usr/bin/pkill", {std::wstring(L"-") + signal, L"-f", pattern}, 20000);
+}
+
+// A conversion whose tool stands still while its encoder goes on answering (a report of the same
+// fraction every interval) is ended by the bound on progress, named in the log; the count is of
+// progress, not of replies.
+TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughItsEncoderAnswers)
+{
+    testsupport::LogRecorder log;
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1));
+    EncoderProxyClient* client = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    const int id = client->GetEncoderId();
+    HANDLE process = KeepHandle(client->GetProcessHandle());
+    const std::wstring output = MediaFolder() + L"pool_stall.mp4";
+    {
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
+        BuildTask(client, LongClip(), output, 5);
+        ASSERT_TRUE(client->SendRecord());
+    }
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (const struCProgressInfo& info : owner.progress)
+                if (info.nSubState == CONVERT_RUNNING && info.nFrames > 0) return true;
+            return false;
+        },
+        60000));
+    const ULONGLONG boundMs = 3000;
+    ASSERT_TRUE(SignalTools(L"STOP", MediaFolder() + L"pool_stall"));
+    std::vector<CEncoderProxyPool::StalledConversion> ended;
+    const size_t reportsAtStop = owner.progress.size();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            ended = pool.EndStalledConversions(boundMs);
+            return !ended.empty();
+        },
+        60000));
+    // The encoder went on answering meanwhile: a bound on its replies would not have fired.
+    EXPECT_GT(owner.progress.size(), reportsAtStop);
+    ASSERT_EQ(1u, ended.size());
+    EXPECT_EQ(5, ended[0].nTaskId);
+    EXPECT_EQ(id, ended[0].nEncoderId);
+    EXPECT_FALSE(ended[0].bSilent);
+    EXPECT_EQ(ENCODER_CRASHED, client->GetState());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 30000)) << "the stalled conversion's encoder still runs";
+    ::CloseHandle(process);
+    size_t named = 0;
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.find(L"made no progress for ") != std::wstring::npos &&
+            line.text.find(L"(Encoder Silence Seconds: 3 s) while its encoder answered, ended") != std::wstring::npos)
+            ++named;
+    EXPECT_EQ(1u, named);
+    // The stopped tool goes with the test (the tools' own watchdog would end it later).
+    SignalTools(L"KILL", MediaFolder() + L"pool_stall");
+    owner.pool = nullptr;
+}
+
+// A process that does not take a task within the send bound never gets to start it: the pool ends
+// it (its end seen) before the task goes elsewhere, and a replacement takes the task and converts it.
+TEST_F(EncoderPoolTest, ATaskNotTakenInTimeIsNeverLeftToItsProcessAndAReplacementConvertsIt)
+{
+    testsupport::LogRecorder log;
+    EncoderProxyClient::s_nSendTimeoutMs = 2000;
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1));
+    EncoderProxyClient* client = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    const int id = client->GetEncoderId();
+    HANDLE process = KeepHandle(client->GetProcessHandle());
+    // The process's window thread, frozen as a starved machine can freeze it.
+    HANDLE thread =
+        ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(client->GetProxyWindow(), nullptr));
+    ASSERT_NE(nullptr, thread);
+    ASSERT_NE(static_cast<DWORD>(-1), ::SuspendThread(thread));
+    const std::wstring output = MediaFolder() + L"pool_untaken.mp4";
+    {
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
+        BuildTask(client, ClipAvi(), output, 6);
+        EXPECT_FALSE(client->SendRecord());
+    }
+    EXPECT_TRUE(pool.EndUntakenTask(id));
+    // Ended before anything else happens: the record on its way can never be taken now.
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 0));
+    ::ResumeThread(thread);
+    ::CloseHandle(thread);
+    ::CloseHandle(process);
+    size_t named = 0;
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.find(L"not taken within 2000 ms (the record send bound)") != std::wstring::npos) ++named;
+    EXPECT_EQ(1u, named);
+
+    // The replacement takes the task.
+    ASSERT_TRUE(PollUntil(pool, [&] { return pool.HasIdleEncoder(); }));
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    EXPECT_NE(id, client->GetEncoderId());
+    const int replacement = client->GetEncoderId();
+    {
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
+        BuildTask(client, ClipAvi(), output, 6);
+        ASSERT_TRUE(client->SendRecord());
+    }
+    owner.onProgress = [&](const struCProgressInfo& info)
+    {
+        if (info.nState == ENCODER_FINISHED) pool.OnEncoderFinished(info.nEncoderId, FALSE);
+    };
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; }, 120000));
+    for (const struCProgressInfo& info : owner.progress) EXPECT_EQ(replacement, info.nEncoderId);
+    ProbeResult result;
+    EXPECT_TRUE(encodertest::Probe(output, result));
+    owner.onProgress = nullptr;
+    pool.RemoveAllEncoders();
     owner.pool = nullptr;
 }
 
