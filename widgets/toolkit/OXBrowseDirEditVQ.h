@@ -3,8 +3,10 @@
 // the user cannot type, paste or otherwise edit the text; only the Delete key (and Shift+Delete,
 // a cut) reaches the formatted edit.
 #include <shlobj.h>
-#include "core/PrivateMessages.h" // WM_OUTPUT_FOLDER_CHANGED, posted to the parent after a pick
 #include "widgets/toolkit/OXDropEdit.h"
+
+// Posted to the parent after the user picked a folder.
+#define WM_OUTPUT_FOLDER_CHANGED 0x8090
 
 template <class Base> class COXBaseBrowseDirEditVQ : public COXBaseBrowseDirEdit<Base>
 {

@@ -18,6 +18,8 @@
 #include "support/WindowDriver.h"
 #include "protocol/Bounds.h"
 #include "tests/app/AppTestSupport.h"
+// The output-folder edit's header names the same message by its number.
+#undef WM_OUTPUT_FOLDER_CHANGED
 #include "widgets/toolkit/OXBrowseDirEditVQ.h"
 
 using namespace testsupport;
