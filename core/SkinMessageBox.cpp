@@ -1,4 +1,5 @@
 #include "core/SkinMessageBox.h"
+#include <afxwindowholds.h>
 #include "companions/skin/SkinMagic.h"
 
 void SetDefaultDialogSkin() { SkinSetDefaultDialogSkin("GenDialog"); }
@@ -22,7 +23,13 @@ int SkinlessMessageBox(CWnd* pWnd, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT n
     if (pWnd != NULL && pWnd->GetSafeHwnd() != NULL)
         result = pWnd->MessageBox(lpszText, lpszCaption, nType);
     else
-        result = ::MessageBoxW(NULL, lpszText, lpszCaption, nType);
+    {
+        // No window named (a notice at start-up or at exit): owned as the framework's boxes are,
+        // so that it holds the window it stands over as every box does.
+        const HWND hOwner = AfxGetBoxOwner();
+        CWindowBoxHold hold(hOwner);
+        result = ::MessageBoxW(hOwner, lpszText, lpszCaption, nType);
+    }
     SetDefaultDialogSkin();
     return result;
 }

@@ -12,5 +12,6 @@ void ExcludeWindowFromSkin(HWND hWnd);
 
 // AfxMessageBox with dialog skinning off around it.
 int SkinlessAfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK);
-// pWnd->MessageBox (or a box without owner when pWnd is NULL) with dialog skinning off around it.
+// pWnd->MessageBox (or, when pWnd is NULL, a box owned as AfxMessageBox's are) with dialog skinning
+// off around it.
 int SkinlessMessageBox(CWnd* pWnd, LPCTSTR lpszText, LPCTSTR lpszCaption = NULL, UINT nType = MB_OK);

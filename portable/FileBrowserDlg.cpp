@@ -1,6 +1,7 @@
 // CFileBrowserDlg: finding the player, the two panes, and copying between them.
 #include "portable/FileBrowserDlg.h"
 
+#include <afxwindowholds.h>
 #include <shlobj.h>
 
 #include "core/Language.h"
@@ -221,7 +222,10 @@ void CFileBrowserDlg::OnBrowseVideoFolder()
         info.pszDisplayName = path;
         info.lpszTitle = title;
         info.ulFlags = 0x49; // BIF_RETURNONLYFSDIRS, BIF_RETURNFSANCESTORS, BIF_NEWDIALOGSTYLE
+        // A box like the program's own: it holds the window it stands over.
+        CWindowBoxHold hold(info.hwndOwner);
         LPITEMIDLIST pidl = ::SHBrowseForFolderW(&info);
+        hold.Release();
         if (pidl != NULL)
         {
             ::SHGetPathFromIDListW(pidl, path);

@@ -1,4 +1,5 @@
 #include "app/dialogs/BurnDVDMovieDlg.h"
+#include <afxwindowholds.h>
 #include "app/dialogs/DialogDVDInfo.h"
 #include "app/dialogs/LoadingDlg.h"
 #include "app/dialogs/MainWindowDialogs.h"
@@ -519,7 +520,10 @@ void CBurnDVDMovieDlg::OnBrowse()
     info.pszDisplayName = buffer;
     info.lpszTitle = title;
     info.ulFlags = kBrowseFlags;
+    // A box like the program's own: it holds the window it stands over.
+    CWindowBoxHold hold(m_hWnd);
     LPITEMIDLIST pidl = ::SHBrowseForFolder(&info);
+    hold.Release();
     if (pidl == NULL) return;
     // 3.
     TCHAR path[MAX_PATH + 1] = {};

@@ -3,6 +3,7 @@
 // search's writer list arrives as a posted WM_BURN_DEVICE_LIST.
 #include "app/dialogs/CustomizeSettingsDlg.h"
 #include "app/dialogs/Id3Genres.h"
+#include <afxwindowholds.h>
 #include "app/dialogs/LoadingDlg.h"
 #include "app/job/OutputSizeEstimate.h"
 #include "core/AppSetting.h"
@@ -270,7 +271,10 @@ void CCustomizeSettingsDlg::OnBrowseDvdFolder()
     info.pszDisplayName = displayName;
     info.lpszTitle = title;
     info.ulFlags = BIF_NEWDIALOGSTYLE;
+    // A box like the program's own: it holds the window it stands over.
+    CWindowBoxHold hold(m_hWnd);
     LPITEMIDLIST pidl = ::SHBrowseForFolder(&info);
+    hold.Release();
     if (pidl != NULL)
     {
         TCHAR path[MAX_PATH + 1] = {};

@@ -1,4 +1,5 @@
 #include "app/dialogs/SourceFileDialog.h"
+#include <afxwindowholds.h>
 #include <commdlg.h>
 #include <dlgs.h>
 #include "app/job/SourceRules.h"
@@ -229,7 +230,11 @@ SourceDialogResult ShowSourceFileDialog(HWND hOwner, LPCWSTR lpszFilter, wchar_t
     ofn.nMaxFile = nBufferChars;
     ofn.lpfnHook = SourceDialogHook;
     ofn.Flags = OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_ENABLEHOOK;
-    if (::GetOpenFileNameW(&ofn))
+    // A box like the program's own: it holds its owner, so that the window's states count it.
+    CWindowBoxHold hold(hOwner);
+    const BOOL bChosen = ::GetOpenFileNameW(&ofn);
+    hold.Release();
+    if (bChosen)
     {
         SelectedPaths(ofn, paths);
         return SOURCE_DIALOG_CHOSEN;

@@ -133,14 +133,9 @@ CFileDialog::~CFileDialog() {}
 INT_PTR CFileDialog::DoModal()
 {
     HWND hWndFocus = ::GetFocus();
+    // The owner is held disabled by PreModal's holds, as for any box.
     m_ofn.hwndOwner = PreModal();
     AfxUnhookWindowCreate();
-    BOOL bEnableParent = FALSE;
-    if (m_ofn.hwndOwner != NULL && ::IsWindowEnabled(m_ofn.hwndOwner))
-    {
-        bEnableParent = TRUE;
-        ::EnableWindow(m_ofn.hwndOwner, FALSE);
-    }
 
     // Explorer style: the hook runs in a child of the dialog, which the object takes over.
     if (m_ofn.Flags & OFN_EXPLORER)
@@ -151,9 +146,9 @@ INT_PTR CFileDialog::DoModal()
     BOOL bResult = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
 
     t_pAlternateWndInit = NULL;
-    if (bEnableParent) ::EnableWindow(m_ofn.hwndOwner, TRUE);
-    if (::IsWindow(hWndFocus)) ::SetFocus(hWndFocus);
+    // The focus goes back once the holds have enabled the owner again.
     PostModal();
+    if (::IsWindow(hWndFocus)) ::SetFocus(hWndFocus);
     return bResult ? IDOK : IDCANCEL;
 }
 

@@ -68,7 +68,9 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     if (lpTemplate == NULL) return FALSE;
     if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
     m_pParentWnd = pParentWnd;
-    return CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
+    if (!CreateDlgIndirect(lpTemplate, pParentWnd, hInst)) return FALSE;
+    AfxMarkModelessWindow(m_hWnd);
+    return TRUE;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCEW(nIDTemplate), pParentWnd); }
@@ -77,7 +79,9 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
 {
     if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
     m_pParentWnd = pParentWnd;
-    return CreateDlgIndirect(lpDialogTemplate, pParentWnd, AfxGetResourceHandle());
+    if (!CreateDlgIndirect(lpDialogTemplate, pParentWnd, AfxGetResourceHandle())) return FALSE;
+    AfxMarkModelessWindow(m_hWnd);
+    return TRUE;
 }
 
 BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd)

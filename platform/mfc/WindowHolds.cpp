@@ -116,7 +116,12 @@ void Hold(HWND hWnd, const void* pHolder, bool bBox)
         if (found == table.holds.end())
         {
             WindowHolds first;
-            first.bWasEnabled = ::IsWindowEnabled(hWnd);
+            // The state the window is to have without holds. While the last release is not yet
+            // applied (its thread has not taken it), the window still shows the holds before it:
+            // what that release asked for is the window's own state, not what the window shows.
+            const auto pending = table.released.find(hWnd);
+            first.bWasEnabled =
+                pending != table.released.end() ? pending->second == WANT_ENABLED : ::IsWindowEnabled(hWnd) != FALSE;
             first.holders.push_back(Holder{pHolder, bBox});
             table.holds[hWnd] = first;
         }
@@ -228,16 +233,30 @@ void HoldBoxOwners(HWND hOwner, const void* pHolder)
     if (hTop != hOwner) HoldWindowForBox(hTop, pHolder);
 }
 
+namespace
+{
+
+// Marks a modeless window of the framework; a window property, so that any thread can read it.
+const wchar_t kModelessProperty[] = L"AfxModelessWindow";
+
+} // namespace
+
+void AfxMarkModelessWindow(HWND hWnd)
+{
+    // Destroying the window removes the property with it.
+    if (hWnd != NULL) ::SetPropW(hWnd, kModelessProperty, reinterpret_cast<HANDLE>(1));
+}
+
 HWND AfxGetBoxOwner()
 {
     HWND hWnd = CWnd::GetSafeOwner_(NULL, NULL);
-    // A modeless window of the framework (no modal loop of its own) is closed by its own work,
-    // and would take the box with it.
+    // A modeless window of the framework is closed by its own work, and would take the box with
+    // it. The mark is read from the window, not from the calling thread's map of its own windows:
+    // a box of a worker passes over the window thread's busy window too.
     while (hWnd != NULL)
     {
-        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
         HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
-        if (pWnd == NULL || (pWnd->m_nFlags & WF_MODALLOOP) != 0 || hOwner == NULL) break;
+        if (hOwner == NULL || ::GetPropW(hWnd, kModelessProperty) == NULL) break;
         hWnd = hOwner;
     }
     return hWnd;

@@ -1,9 +1,11 @@
 #pragma once
 // Who holds a window disabled: the one owner of a window's enabled state. Every window that
 // disables another while it shows takes a hold on it instead of calling EnableWindow itself: the
-// framework's boxes (AfxMessageBox, CWnd::MessageBox, CDialog::DoModal) hold their owner and its
-// top-level window, and a small modeless window (a busy or progress window) holds its owner and
-// the main window. The first hold disables the window and notes whether it was enabled; further
+// framework's boxes (AfxMessageBox, CWnd::MessageBox, CDialog::DoModal and the common dialogs) and
+// the system's own dialogs the program opens (the open-file dialog, the folder browser: a
+// CWindowBoxHold around them) hold their owner and its top-level window, and a small modeless window (a busy or progress window) holds its owner and
+// the main window. The first hold disables the window and notes whether it was enabled (while a
+// release is still on its way to the window's thread, what that release asked for); further
 // holds only count; each change applies the state again (a system box that enabled its owner as it
 // closed leaves it disabled when another hold remains). The window is enabled again when the last
 // hold goes, and only when it was enabled as the first was taken. So a window that closes while
@@ -59,5 +61,9 @@ public:
 
 // The owner of a box the framework shows for the application (AfxMessageBox): the last active
 // popup of the main window, passing over modeless windows (a busy or progress window, which their
-// own work closes) to their owners, so that the box stays until the user answers it.
+// own work closes) to their owners, so that the box stays until the user answers it. From any
+// thread.
 HWND AfxGetBoxOwner();
+// Marks a window as modeless for AfxGetBoxOwner (the framework's modeless dialogs are marked as
+// they are created).
+void AfxMarkModelessWindow(HWND hWnd);

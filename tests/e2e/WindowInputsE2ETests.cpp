@@ -24,6 +24,7 @@ namespace
 
 const DWORD kJobTimeoutMs = 180000;
 const int kAboutButton = 1006;
+const int kOutputFolderField = 1028;
 
 struct WindowInputsFixture : ProgramFixture
 {
@@ -200,5 +201,105 @@ TEST_F(WindowInputsFixture, TheJobsEndBoxStaysWhileADropsProbeEndsBehindIt)
     ASSERT_TRUE(DismissMessageBox(end, IDOK));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+namespace
+{
+
+// The system's folder browser of this program over its main window, once it shows.
+HWND WaitForFolderBrowser(DWORD processId, HWND main)
+{
+    HWND browser = nullptr;
+    PumpUntil(
+        [&]
+        {
+            WindowQuery query;
+            query.processId = processId;
+            query.className = L"#32770";
+            query.visibleOnly = true;
+            for (HWND top : FindTopWindows(query))
+                if (::GetWindow(top, GW_OWNER) == main && !IsMessageBox(top)) browser = top;
+            return browser != nullptr;
+        });
+    return browser;
+}
+
+} // namespace
+
+// The user opens the output folder's browser ("...") and drops a file on the window meanwhile: the
+// file waits for the browser as for any box, and becomes a row once the browser is closed; the
+// busy window of its probe keeps the window disabled. Before: the browser was not a box for the
+// window: the drop was taken at once, under it.
+TEST_F(WindowInputsFixture, AFileDroppedWhileTheFolderBrowserIsOpenWaitsForIt)
+{
+    const std::wstring file = MakeClips(L"wibrowser", 1, 2, L"160x120")[0];
+    app.WriteSettings(kMp4ProfileId, 1, {L"Burn To DVD=0"});
+    ASSERT_TRUE(PutProbeGate(app.folder.Path(), L"wibrowser"));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    // The "..." button is the field's frame right of its text: a click there, as the field takes it.
+    HWND field = ::GetDlgItem(main, kOutputFolderField);
+    ASSERT_NE(nullptr, field);
+    RECT frame, text;
+    ASSERT_TRUE(::GetWindowRect(field, &frame));
+    ASSERT_TRUE(::GetClientRect(field, &text));
+    POINT textEnd = {text.right, text.bottom / 2};
+    ASSERT_TRUE(::ClientToScreen(field, &textEnd));
+    const LPARAM button = MAKELPARAM((textEnd.x + frame.right) / 2, textEnd.y);
+    ::PostMessageW(field, WM_NCLBUTTONDOWN, HTBORDER, button);
+    ::PostMessageW(field, WM_NCLBUTTONUP, HTBORDER, button);
+    const HWND browser = WaitForFolderBrowser(app.program.Id(), main);
+    ASSERT_NE(nullptr, browser) << LogText();
+    EXPECT_FALSE(::IsWindowEnabled(main));
+
+    ASSERT_TRUE(PostFileDropToProcess(main, {file}));
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Drop of 1 file(s) deferred: a box waits") == 1; }))
+        << LogText();
+    EXPECT_EQ(0, ProbeGateArrivals(app.folder.Path()));
+    EXPECT_TRUE(::IsWindowVisible(browser));
+
+    // The browser closes: the file is probed (held at the gate) under the busy window.
+    ::PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ProbeGateArrivals(app.folder.Path()) > 0; })) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Deferred drop taken: 1 file(s)")) << LogText();
+    EXPECT_FALSE(::IsWindowEnabled(main));
+    ASSERT_TRUE(OpenProbeGate(app.folder.Path()));
+    ASSERT_TRUE(app.WaitForAdded(main, {file})) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// The notice at start-up that the saved output profile no longer loads holds the main window as
+// every box does: a drop waits for it, and the window takes input once it is answered. Before: the
+// notice was owned by no window and held none: a job ran under it, and a close waited for it.
+TEST_F(WindowInputsFixture, TheStartUpNoticeHoldsTheMainWindowAsEveryBoxDoes)
+{
+    const std::wstring file = MakeClips(L"wistartup", 1, 2, L"160x120")[0];
+    app.WriteSettings(99999, 1, {L"Burn To DVD=0"});
+    ASSERT_TRUE(app.program.Start(app.folder.File(L"Reelmill.exe")));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_EQ(0u, notice.text.find(L"The saved output profile could not be loaded. Its number: 99999\n"))
+        << WideToUtf8(notice.text);
+    WindowQuery query;
+    query.processId = app.program.Id();
+    query.title = L"Reelmill";
+    query.skipMessageBoxes = true;
+    main = WaitForTopWindow(query);
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ(main, ::GetWindow(notice.window, GW_OWNER));
+    EXPECT_FALSE(::IsWindowEnabled(main));
+
+    ASSERT_TRUE(PostFileDropToProcess(main, {file}));
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Drop of 1 file(s) deferred: a box waits") == 1; }))
+        << LogText();
+    EXPECT_EQ(0u, Added(file)) << LogText();
+    EXPECT_TRUE(::IsWindow(notice.window) && ::IsWindowVisible(notice.window));
+
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    ASSERT_TRUE(app.WaitForAdded(main, {file})) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(main) != FALSE; })) << LogText();
+    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "said once";
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

@@ -1,4 +1,5 @@
 #include "widgets/toolkit/OXBrowseDirEditVQ.h"
+#include <afxwindowholds.h>
 #include "core/Language.h"
 
 LRESULT COXBrowseDirEditVQ::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -59,7 +60,10 @@ void COXBrowseDirEditVQ::OnDropButton()
         bi.pszDisplayName = szPath;
         bi.lpszTitle = title;
         bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS | BIF_NEWDIALOGSTYLE;
+        // The browser is a box like the program's own: it holds the window it stands over.
+        CWindowBoxHold hold(::GetAncestor(m_hWnd, GA_ROOT));
         LPITEMIDLIST pidl = BrowseForFolder(&bi);
+        hold.Release();
         if (pidl != NULL)
         {
             TCHAR szChosen[MAX_PATH + 1] = {};

@@ -2,11 +2,13 @@
 // before stopping, the close box, the coupling with the main window, the disabled owner.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 #include <afxwindowholds.h>
 #include "app/dialogs/LoadingDlg.h"
+#include "app/dialogs/SourceFileDialog.h"
 #include "core/PrivateMessages.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "companions/skin/SkinMagic.h"
@@ -14,7 +16,11 @@
 #include "support/Keyboard.h"
 #include "support/MessagePump.h"
 #include "support/WindowDriver.h"
+#include "protocol/Bounds.h"
 #include "tests/app/AppTestSupport.h"
+// The output-folder edit's header names the same message by its number.
+#undef WM_OUTPUT_FOLDER_CHANGED
+#include "widgets/toolkit/OXBrowseDirEditVQ.h"
 
 using namespace testsupport;
 
@@ -575,14 +581,17 @@ TEST_F(SmallWindowFixture, SmallWindowsGiveTheirHoldsBackOnEveryPath)
     }
 }
 
-// A thread that takes or gives back a hold on a window of a thread that does not answer now waits
-// for it only a bounded time; the window's thread applies the holds when it takes its messages.
-// Before: the other thread enabled and disabled the window itself, and waited on its thread
-// without bound.
+// A thread that takes or gives back a hold on a window of a thread that does not answer waits for
+// it once, for the bound of that wait; the window's thread applies the holds when it takes its
+// messages. Before: the other thread enabled and disabled the window itself, and waited on its
+// thread without bound.
 TEST_F(SmallWindowFixture, AHoldFromAnotherThreadNeverWaitsLongOnTheWindowsThread)
 {
     HWND main = owner.GetSafeHwnd();
     int holder = 0;
+    // The change waits once, for the bound, and then posts itself; nothing else it does waits on
+    // this thread. A second bound's length past the first would be a second wait.
+    const DWORD kLongestWaitMs = 2 * WINDOW_HOLD_APPLY_BOUND_MS;
     for (bool hold : {true, false})
     {
         SCOPED_TRACE(hold ? "hold" : "release");
@@ -596,8 +605,8 @@ TEST_F(SmallWindowFixture, AHoldFromAnotherThreadNeverWaitsLongOnTheWindowsThrea
                     ReleaseWindowHold(main, &holder);
                 ::SetEvent(done);
             });
-        // This thread answers no message meanwhile (a minute, far beyond the other's bound).
-        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 60000));
+        // This thread answers no message meanwhile.
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, kLongestWaitMs));
         // Whatever happened, the other thread is let finish before the checks.
         PumpUntil([&] { return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
         other.join();
@@ -605,5 +614,146 @@ TEST_F(SmallWindowFixture, AHoldFromAnotherThreadNeverWaitsLongOnTheWindowsThrea
         EXPECT_EQ(hold ? 1 : 0, WindowHoldCount(main));
         // Taken as this thread takes its messages.
         EXPECT_TRUE(PumpUntil([&] { return (::IsWindowEnabled(main) != FALSE) == !hold; }));
+    }
+}
+
+// A box of a worker thread shown while a small window of the window's thread stands over the main
+// window is owned by the main window, so that the small window's end does not take it unanswered.
+// Before: the worker did not know the small window for the framework's (it looked in its own
+// thread's windows), and the box was owned by it and went with it.
+TEST_F(SmallWindowFixture, ABoxOfAWorkerPassesOverTheSmallWindowOfTheWindowsThread)
+{
+    HWND main = owner.GetSafeHwnd();
+    for (bool busyWindow : {true, false})
+    {
+        SCOPED_TRACE(busyWindow ? "busy window" : "progress window");
+        std::unique_ptr<CLoadingDlg> busy;
+        HWND small = nullptr;
+        if (busyWindow)
+        {
+            busy.reset(new CLoadingDlg(nullptr));
+            busy->ShowLoading(CString());
+            small = busy->GetSafeHwnd();
+        }
+        else
+        {
+            small = StartProgress(PROGRESS_MODE_AUTHORING, L"DVD authoring")->GetSafeHwnd();
+        }
+        ASSERT_NE(nullptr, small);
+        // The small window is the main window's last active popup: the one a box would go to.
+        ::SetActiveWindow(small);
+        PumpPending();
+        ASSERT_EQ(small, ::GetLastActivePopup(main));
+        std::atomic<int> answer(0);
+        std::thread worker([&] { answer = AfxMessageBox(L"Encoder Proxy setup error!", MB_OK); });
+        HWND box = WaitForOwnBox();
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(main, ::GetWindow(box, GW_OWNER));
+        if (busyWindow)
+            busy->CloseLoading();
+        else
+            g_pProgressWnd->Finish();
+        PumpPending();
+        // The box stays until it is answered; the main window stays held by it.
+        EXPECT_TRUE(::IsWindow(box) && ::IsWindowVisible(box));
+        EXPECT_FALSE(::IsWindowEnabled(main));
+        if (::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(PumpUntil([&] { return answer.load() != 0; }));
+        worker.join();
+        EXPECT_EQ(IDOK, answer.load());
+        PumpPending();
+        EXPECT_TRUE(::IsWindowEnabled(main));
+        EXPECT_EQ(0, WindowHoldCount(main));
+    }
+}
+
+// ---- the system's own dialogs: boxes like the program's own ----
+
+namespace
+{
+
+// What the timer below saw of the system dialog, inside its modal loop on this thread.
+struct SystemDialogLook
+{
+    HWND main = nullptr;
+    HWND dialog = nullptr;
+    int boxes = -1;
+    bool mainEnabled = true;
+    CLoadingDlg* busy = nullptr;
+};
+SystemDialogLook* s_look = nullptr;
+
+// Once the system dialog shows over the main window: notes the holds, shows the busy window over
+// the main window (as a drop's probe would) and closes the dialog.
+void CALLBACK LookAtSystemDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (s_look == nullptr || s_look->dialog != nullptr) return;
+    WindowQuery query;
+    query.processId = ::GetCurrentProcessId();
+    query.visibleOnly = true;
+    for (HWND top : FindTopWindows(query))
+        if (top != s_look->main && ::GetWindow(top, GW_OWNER) == s_look->main) s_look->dialog = top;
+    if (s_look->dialog == nullptr) return;
+    s_look->boxes = WindowBoxCount(s_look->main);
+    s_look->mainEnabled = ::IsWindowEnabled(s_look->main) != FALSE;
+    s_look->busy = new CLoadingDlg(nullptr);
+    s_look->busy->ShowLoading(CString());
+    ::PostMessageW(s_look->dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+} // namespace
+
+// The open-file dialog of Add and the folder browser of the output-folder field (the main window's
+// "..." and General settings) hold the window they stand over as a box, as the program's own boxes
+// do: the window's states count them (a drop waits for them), and a busy window shown meanwhile
+// keeps the window disabled after the dialog has gone. Before: they held nothing; the busy
+// window's hold found the window disabled by the dialog, and the dialog's end enabled it under
+// the busy window.
+TEST_F(SmallWindowFixture, TheSystemsDialogsHoldTheWindowAsBoxesDo)
+{
+    HWND main = owner.GetSafeHwnd();
+    COXBrowseDirEditVQ folderEdit;
+    ASSERT_TRUE(folderEdit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 34), &owner, 1501));
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+    } cases[] = {
+        {"open-file dialog",
+         [&]
+         {
+             wchar_t buffer[4096];
+             CStringArray paths;
+             EXPECT_EQ(SOURCE_DIALOG_CANCELLED, ShowSourceFileDialog(main, L"All files\0*.*\0\0", buffer, 4096, paths));
+         }},
+        {"folder browser",
+         [&]
+         {
+             folderEdit.OnDropButton();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(::IsWindowEnabled(main));
+        SystemDialogLook look;
+        look.main = main;
+        s_look = &look;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, LookAtSystemDialog);
+        c.show();
+        ::KillTimer(nullptr, timer);
+        s_look = nullptr;
+        std::unique_ptr<CLoadingDlg> busy(look.busy);
+        ASSERT_NE(nullptr, look.dialog);
+        EXPECT_EQ(1, look.boxes);
+        EXPECT_FALSE(look.mainEnabled);
+        PumpPending();
+        // The dialog has gone; the busy window still stands over the main window.
+        EXPECT_FALSE(::IsWindowEnabled(main));
+        EXPECT_EQ(0, WindowBoxCount(main));
+        busy->CloseLoading();
+        PumpPending();
+        EXPECT_TRUE(::IsWindowEnabled(main));
+        EXPECT_EQ(0, WindowHoldCount(main));
     }
 }
