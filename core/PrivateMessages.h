@@ -12,7 +12,8 @@
 // row. The receiver owns both and returns 1; a 0 (the window is gone) leaves them to the sender.
 #define WM_ADD_SOURCE_ROW (WM_USER + 0x65)
 // Add-files worker -> main window, Send: (re)create the busy window / close and delete it.
-// WM_SHOW_LOADING's wParam 1: the window offers Cancel; lParam 1: it leaves the main window enabled.
+// WM_SHOW_LOADING's wParam 1: an add's window, which offers Cancel (0: Start's checks); lParam 1: it leaves the
+// main window enabled.
 #define WM_SHOW_LOADING (WM_USER + 0x66)
 #define WM_HIDE_LOADING (WM_USER + 0x67)
 // Job dispatcher thread -> main window, Post, when the job ends: end-of-job steps.

@@ -83,16 +83,38 @@ static bool IsFolder(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int CreateFolderPath(CString strFolder)
+int CreateFolderPath(CString strFolder, CString* pFailed, DWORD* pError)
 {
     if (!strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] == _T('\\'))
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
     if (strFolder.IsEmpty() || IsFolder(strFolder)) return -1;
     int slash = strFolder.ReverseFind(_T('\\'));
     // A parent that is a drive root ("C:") needs no creating.
-    if (slash > 0 && strFolder[slash - 1] != _T(':')) CreateFolderPath(strFolder.Left(slash));
-    if (::CreateDirectoryW(strFolder, NULL) && IsFolder(strFolder)) return 0;
+    if (slash > 0 && strFolder[slash - 1] != _T(':')) CreateFolderPath(strFolder.Left(slash), pFailed, pError);
+    const BOOL made = ::CreateDirectoryW(strFolder, NULL);
+    const DWORD error = made ? ERROR_SUCCESS : ::GetLastError();
+    if (made && IsFolder(strFolder)) return 0;
+    if (!made && pFailed != NULL && pFailed->IsEmpty())
+    {
+        *pFailed = strFolder;
+        if (pError != NULL) *pError = error;
+    }
     return -1;
+}
+
+CString SystemErrorText(DWORD dwError)
+{
+    wchar_t text[256] = L"";
+    DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, dwError, 0, text, 256, NULL);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
+        text[--length] = 0;
+    CString result;
+    if (length == 0)
+        result.Format(_T("error %lu"), static_cast<unsigned long>(dwError));
+    else
+        result = text;
+    return result;
 }
 
 int DeleteDirectroy(LPCTSTR lpszFolder)

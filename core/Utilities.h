@@ -1,7 +1,7 @@
 #pragma once
 // Small free functions shared across the program: the program folder, a message pump for waits on
 // the user-interface thread, compact time texts, folder creation and clean-up, shell folders, path
-// pieces and the wide-to-8-bit conversion.
+// pieces, the system's error texts and the wide-to-8-bit conversion.
 #include <afx.h>
 
 // The executable's folder with a trailing backslash, into a buffer of MAX_PATH (260) characters.
@@ -31,8 +31,13 @@ CString GetFileNameFromPath(CString strPath);
 CString GetLogFolder();
 
 // Creates the folder and any missing parents, each by its full path (the current directory is
-// never changed). 0 when it created the folder, -1 otherwise (also when it already existed).
-int CreateFolderPath(CString strFolder);
+// never changed). 0 when it created the folder, -1 otherwise (also when it already existed). When
+// a folder of the path could not be created, the first such one goes to `pFailed` (when given and
+// still empty) and the system's error code to `pError`: the folders below it fail for want of it.
+int CreateFolderPath(CString strFolder, CString* pFailed = NULL, DWORD* pError = NULL);
+// The system's text for an error code, without the trailing line break ("error <code>" when the
+// system has none).
+CString SystemErrorText(DWORD dwError);
 // Deletes every file in the folder and in its sub-folders, keeping the folders; directory links
 // and junctions are not followed. Returns 1.
 int DeleteDirectroy(LPCTSTR lpszFolder);

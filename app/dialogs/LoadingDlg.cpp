@@ -95,6 +95,11 @@ void CLoadingDlg::LayOutCancelButton()
     pButton->EnableWindow(m_pCancel != NULL);
 }
 
+CString CLoadingDlg::StartChecksText()
+{
+    return GetLangString(4796, _T("Checking the job before it starts, please wait..."));
+}
+
 void CLoadingDlg::ShowLoading(CString strText, BOOL bHoldOwners)
 {
     CWnd* pMainWnd = AfxGetMainWnd();

@@ -1,6 +1,6 @@
 #pragma once
-// The busy window (dialog 105): one line of text over the application while files are probed or
-// drive information is refreshed. Its owner and the main window stay disabled while it shows.
+// The busy window (dialog 105): one line of text over the application while files are probed,
+// Start checks the job or drive information is refreshed. Its owner and the main window stay disabled while it shows.
 #include <afxwin.h>
 #include "resources/resource.h"
 
@@ -15,6 +15,8 @@ public:
     explicit CLoadingDlg(CWnd* pParent = NULL);
     virtual ~CLoadingDlg();
 
+    // What the window says while Start checks the job, before any file is converted.
+    static CString StartChecksText();
     // Creates and shows the window; an empty text shows "Loading media files,please wait...".
     // With bHoldOwners FALSE the owner and the main window stay enabled (and the close leaves them
     // as they are): a drop during a job leaves Stop and the rows within reach.

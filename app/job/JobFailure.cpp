@@ -29,7 +29,7 @@ JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText)
     if (Says(strEncoderText, _T("Permission denied")) || Says(strEncoderText, _T("Read-only file system")) ||
         Says(strEncoderText, _T("output folder is not writable")))
         return JOB_FAILURE_OUTPUT_NOT_WRITABLE;
-    if (Says(strEncoderText, _T("was ended by signal"))) return JOB_FAILURE_ENCODER_STOPPED;
+    if (Says(strEncoderText, _T("ffmpeg was ended by signal"))) return JOB_FAILURE_CONVERTER_ENDED;
     // The tool's status when it was ended from outside: it stops where it is and says nothing.
     if (Says(strEncoderText, _T("ffmpeg ended with status 255"))) return JOB_FAILURE_CONVERTER_ENDED;
     if (Says(strEncoderText, _T("Invalid data found when processing input"))) return JOB_FAILURE_DAMAGED_SOURCE;

@@ -76,6 +76,28 @@ void ShowProbeUnfinishedNotice(CWnd* pOwner, const CString& strPath, const CStri
     SkinlessMessageBox(pOwner, text, NULL, MB_OK | MB_ICONWARNING);
 }
 
+// The files of an add that a close kept from their probe: counted and named, as the drops still
+// waiting are, so that the log says what was not added and why.
+void LogFilesCancelledByClose(const CStringArray& paths, int nFrom)
+{
+    const int left = static_cast<int>(paths.GetSize()) - nFrom;
+    if (left <= 0) return;
+    LogPrintf(LOG_LEVEL_INFO, _T("Add of %d file(s) cancelled: the window closed before they were probed\n"), left);
+    for (int i = nFrom; i < paths.GetSize(); ++i)
+        LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Cancelled: the window closed before its probe\n"), (LPCTSTR)paths[i]);
+}
+
+// Adds the paths in order until the window goes (`bReady`: the add's encoder started). A file that
+// gives no row is no longer counted as being added; a row is counted off as it is appended.
+void AddFilesInOrder(CreelmillDlg* dlg, const CStringArray& paths, BOOL bReady)
+{
+    int next = 0;
+    for (; bReady && next < paths.GetSize() && !dlg->m_bAddStopping; ++next)
+        if (!dlg->AddSourceFile(paths[next], 1)) ::InterlockedDecrement(&dlg->m_nAddFilesLeft);
+    if (dlg->m_bAddStopping) LogFilesCancelledByClose(paths, next);
+    ::InterlockedExchange(&dlg->m_nAddFilesLeft, 0);
+}
+
 struct ComScope
 {
     HRESULT hr = ::CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
@@ -112,7 +134,8 @@ UINT AddFilesThreadProc(LPVOID pParam)
             !dlg->m_bAddStopping)
         {
             dlg->SendMessage(WM_SHOW_LOADING, 1, 0);
-            for (int i = 0; i < paths.GetSize() && !dlg->m_bAddStopping; ++i) dlg->AddSourceFile(paths[i], 1);
+            ::InterlockedExchange(&dlg->m_nAddFilesLeft, static_cast<LONG>(paths.GetSize()));
+            AddFilesInOrder(dlg, paths, TRUE);
             ::InterlockedExchange(&dlg->m_bAddingRows, 0);
             dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
         }
@@ -133,8 +156,7 @@ UINT DropFilesThreadProc(LPVOID pParam)
     CEncoderProxyPool& pool = *dlg->m_pAddPool;
     // The busy window has shown since the drop (OnDropFiles) while the encoder starts here.
     const BOOL ready = pool.RestartEncoders(&dlg->m_bAddStopping);
-    for (int i = 0; ready && i < dlg->m_droppedFiles.GetSize() && !dlg->m_bAddStopping; ++i)
-        dlg->AddSourceFile(dlg->m_droppedFiles[i], 1);
+    AddFilesInOrder(dlg, dlg->m_droppedFiles, ready);
     ::InterlockedExchange(&dlg->m_bAddingRows, 0);
     dlg->SendMessage(WM_HIDE_LOADING, 0, 0);
     if (!ready && !dlg->m_bAddStopping) dlg->ShowEncoderSetupError();
@@ -190,6 +212,8 @@ void CreelmillDlg::OnDropFiles(HDROP hDropInfo)
 void CreelmillDlg::StartDrop(const CStringArray& paths)
 {
     m_droppedFiles.Copy(paths);
+    // Counted from here, so that a job's end box never misses them.
+    ::InterlockedExchange(&m_nAddFilesLeft, static_cast<LONG>(paths.GetSize()));
     // While a job runs (no preview plays then) the drop only adds its rows: the job's processes
     // are the main pool's, so the files are probed through a pool of their own.
     CEncoderProxyPool* pool = &m_encoderPool;
@@ -204,6 +228,7 @@ void CreelmillDlg::StartDrop(const CStringArray& paths)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("The drop's worker could not start: %d file(s) not added\n"),
                   static_cast<int>(paths.GetSize()));
+        ::InterlockedExchange(&m_nAddFilesLeft, 0);
         OnHideLoading(0, 0);
     }
 }
@@ -346,6 +371,12 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     if (m_bAddStopping) ::InterlockedExchange(&m_bSkipProbe, 1);
     const BOOL probed = m_pAddPool->CheckMediaFile(strPath, _T(""), &pReply, &m_bSkipProbe) && pReply != NULL;
     const BOOL skipped = ::InterlockedExchange(&m_bSkipProbe, PROBE_NOT_RUNNING) == 1;
+    if (!probed && m_bAddStopping)
+    {
+        // The close gave the probe up: no fault of the file.
+        LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Cancelled: the window closed during its probe\n"), (LPCTSTR)strPath);
+        return FALSE;
+    }
     if (!probed)
     {
         if (m_pAddPool->GetLastProbeOutcome() != EncoderProxyClient::REQUEST_UNFINISHED)
@@ -355,7 +386,6 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
             return FALSE;
         }
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the probe did not finish\n"), (LPCTSTR)strPath);
-        if (m_bAddStopping) return FALSE;
         if (skipped)
         {
             // The user gave this file up: the pool ended its process with the probe, and the

@@ -263,6 +263,7 @@ LRESULT CreelmillDlg::OnAddSourceRow(WPARAM wParam, LPARAM lParam)
         CSingleLock lock(&m_sourcesLock, TRUE);
         m_sources.Add(added);
     }
+    if (m_nAddFilesLeft > 0) ::InterlockedDecrement(&m_nAddFilesLeft);
     struCGridRow gridRow;
     gridRow.ticked = added->m_bChecked;
     gridRow.input = text->szInput;

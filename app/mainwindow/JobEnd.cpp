@@ -107,18 +107,27 @@ CString KeptUnderOtherNamesText(const CTypedPtrArray<CPtrArray, struCSourceInfo*
            lines;
 }
 
-// The rows added while the job ran, which it left ticked for the next Start: a line saying how
-// many; empty when none. `nJobRows` is the number of rows the job started with.
-CString AddedDuringJobText(const CTypedPtrArray<CPtrArray, struCSourceInfo*>& sources, int nJobRows)
+// The rows added while the job ran, which it left ticked for the next Start, and the files dropped
+// meanwhile that are still being added (`nStillAdding`: probed, not reached yet, or waiting as a
+// later drop): a line for each that has any; empty when none. `nJobRows` is the number of rows the
+// job started with.
+CString AddedDuringJobText(const CTypedPtrArray<CPtrArray, struCSourceInfo*>& sources, int nJobRows, int nStillAdding)
 {
-    if (nJobRows < 0) return CString();
     int waiting = 0;
-    for (int row = nJobRows; row < sources.GetSize(); ++row)
-        if (sources[row]->m_bChecked) ++waiting;
-    if (waiting == 0) return CString();
+    if (nJobRows >= 0)
+        for (int row = nJobRows; row < sources.GetSize(); ++row)
+            if (sources[row]->m_bChecked) ++waiting;
     CString text;
-    text.Format(_T("%s %d"), (LPCTSTR)GetLangString(4792, _T("Files added during the job, waiting for Start:")),
-                waiting);
+    if (waiting > 0)
+        text.Format(_T("%s %d"), (LPCTSTR)GetLangString(4792, _T("Files added during the job, waiting for Start:")),
+                    waiting);
+    if (nStillAdding > 0)
+    {
+        CString adding;
+        adding.Format(_T("%s %d"), (LPCTSTR)GetLangString(4795, _T("Files dropped during the job, still being added:")),
+                      nStillAdding);
+        text = text.IsEmpty() ? adding : text + _T("\n") + adding;
+    }
     return text;
 }
 
@@ -227,8 +236,10 @@ LRESULT CreelmillDlg::OnJobFinished(WPARAM, LPARAM)
     else if (m_nSessionState != SESSION_LOCKED)
     {
         // 5.
-        // Rows dropped while the job ran were not part of it: the box says they still wait.
-        const CString added = AddedDuringJobText(m_sources, m_nJobRowCount);
+        // Rows dropped while the job ran were not part of it: the box says they still wait, and how
+        // many files of its drops are still being added.
+        const CString added = AddedDuringJobText(m_sources, m_nJobRowCount,
+                                                 static_cast<int>(m_nAddFilesLeft + m_deferredDrops.GetSize()));
         // What the box says goes to the log first: the record of how the job ended.
         auto showEndBox = [](const CString& text, UINT type)
         {

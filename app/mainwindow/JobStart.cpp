@@ -131,6 +131,25 @@ BOOL CanWriteInFolder(const CString& strFolder, DWORD& dwError)
     return FALSE;
 }
 
+// Why the output folder is not there: the folder of its path that could not be created
+// (`strNotMade`) and the system's reason; the plain refusal when nothing failed to be created.
+CString FolderNotMadeNotice(const CString& strFolder, const CString& strNotMade, DWORD dwError)
+{
+    CString text;
+    if (strNotMade.IsEmpty())
+    {
+        text.Format(_T("%s %s"), (LPCTSTR)strFolder,
+                    (LPCTSTR)GetLangSectionString(_T("MainDialog"), 4050, _T("is not a valid folder!")));
+        return text;
+    }
+    LogPrintf(LOG_LEVEL_ERROR, _T("Folder '%s' could not be created: %s\n"), (LPCTSTR)strNotMade,
+              (LPCTSTR)SystemErrorText(dwError));
+    text.Format(_T("%s\n%s\n%s\n%s\n(%s)"), (LPCTSTR)GetLangString(4797, _T("The output folder cannot be made:")),
+                (LPCTSTR)strFolder, (LPCTSTR)GetLangString(4798, _T("This folder in its path could not be created:")),
+                (LPCTSTR)strNotMade, (LPCTSTR)SystemErrorText(dwError));
+    return text;
+}
+
 // Refuses a folder the job cannot write in, with a message naming it.
 BOOL CheckFolderWritable(const CString& strFolder)
 {
@@ -520,15 +539,15 @@ BOOL CreelmillDlg::StartCheckedJob()
     if (!CheckJobPathLengths(this)) return FALSE;
     // 7.
     AppendBackslash(g_appSetting.m_szOutputFolder);
-    CreateFolderPath(g_appSetting.m_szOutputFolder);
+    CString notMade;
+    DWORD notMadeError = ERROR_SUCCESS;
+    CreateFolderPath(g_appSetting.m_szOutputFolder, &notMade, &notMadeError);
     if (GetPathKind(g_appSetting.m_szOutputFolder) != 2)
     {
         LogPrintf(LOG_LEVEL_INFO, _T("temp Folder '%s' is not a valid folder, convert process quit\n"),
                   g_appSetting.m_szOutputFolder);
-        CString text;
-        text.Format(_T("%s %s"), g_appSetting.m_szOutputFolder,
-                    (LPCTSTR)GetLangSectionString(_T("MainDialog"), 4050, _T("is not a valid folder!")));
-        SkinlessAfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        SkinlessAfxMessageBox(FolderNotMadeNotice(g_appSetting.m_szOutputFolder, notMade, notMadeError),
+                              MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
     if (!CheckFolderWritable(g_appSetting.m_szOutputFolder)) return FALSE;
@@ -554,13 +573,11 @@ BOOL CreelmillDlg::StartCheckedJob()
         if (g_appSetting.m_bBurnToDvd && !CheckDvdWriter(m_bDvd9, static_cast<int>(EstimateOutputSizeMB())))
             return FALSE;
         AppendBackslash(g_appSetting.m_szDvdFolder);
-        CreateFolderPath(g_appSetting.m_szDvdFolder);
+        notMade.Empty();
+        CreateFolderPath(g_appSetting.m_szDvdFolder, &notMade, &notMadeError);
         if (GetPathKind(g_appSetting.m_szDvdFolder) != 2)
         {
-            CString text;
-            text.Format(_T("%s %s"), g_appSetting.m_szDvdFolder,
-                        (LPCTSTR)GetLangSectionString(_T("MainDialog"), 4050, _T("is not a valid folder!")));
-            SkinlessAfxMessageBox(text, MB_OK);
+            SkinlessAfxMessageBox(FolderNotMadeNotice(g_appSetting.m_szDvdFolder, notMade, notMadeError), MB_OK);
             return FALSE;
         }
         if (!CheckFolderWritable(g_appSetting.m_szDvdFolder)) return FALSE;

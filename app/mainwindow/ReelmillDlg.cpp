@@ -571,11 +571,12 @@ LRESULT CreelmillDlg::OnShowLoading(WPARAM wParam, LPARAM lParam)
 {
     ReleaseLoadingWindow();
     m_pLoadingDlg.reset(new CLoadingDlg(NULL));
-    // Shown for an add (wParam 1): its Cancel gives up the probe under way.
+    // Shown for an add (wParam 1): its Cancel gives up the probe under way. Otherwise for Start's
+    // checks, which it names.
     if (wParam != 0) m_pLoadingDlg->SetCancelFlag(&m_bSkipProbe);
     // With lParam 1 (a drop during a job) the window stays usable: Stop and the job's progress
     // must not wait for the probes.
-    m_pLoadingDlg->ShowLoading(CString(), lParam == 0);
+    m_pLoadingDlg->ShowLoading(wParam != 0 ? CString() : CLoadingDlg::StartChecksText(), lParam == 0);
     return 0;
 }
 

@@ -261,6 +261,10 @@ public:
     // clears it before the busy window goes, not when it has ended its encoder process (seconds
     // later under Wine), so rows the user sees as added can be moved and deleted at once.
     volatile LONG m_bAddingRows = 0;
+    // The files of the running add not yet ended: set by the add as it begins, lowered by the
+    // worker for a file that does not become a row and by this window's thread as it appends a row
+    // (so that, seen from this thread, a file counts either as a row or as still being added).
+    volatile LONG m_nAddFilesLeft = 0;
 
     // ---- converting ----
     // Encode tasks (EncodeTaskBuilder.cpp), the Start command with its checks, the job dispatcher

@@ -57,8 +57,11 @@ public:
         if (Read(section, key, value)) CopyText(field, value);
     }
 
+    // Only a value that differs from the file's is written: a file the user made read-only is no
+    // fault while nothing in it changes.
     void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value)
     {
+        if (Holds(section, key, value)) return;
         if (!::WritePrivateProfileStringW(section, key, value, m_path) && m_failures++ == 0)
             m_firstError = ::GetLastError();
     }
@@ -98,6 +101,14 @@ public:
     }
 
 private:
+    // Whether the file holds this value under the key. A key that is missing differs from one with
+    // an empty value (no value line holds a line break), and a longer value is not cut to this one.
+    bool Holds(LPCWSTR section, LPCWSTR key, LPCWSTR value) const
+    {
+        const DWORD chars = static_cast<DWORD>(lstrlenW(value)) + 2;
+        return Section(section).Get(key, L"\n", chars) == value;
+    }
+
     const CIniSection& Section(LPCWSTR section) const
     {
         auto read = m_sections.find(section);
@@ -112,22 +123,6 @@ private:
     int m_failures = 0;
     DWORD m_firstError = 0;
 };
-
-// The system's text for an error code, without the trailing line break.
-CString SystemErrorText(DWORD code)
-{
-    wchar_t text[256] = L"";
-    DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0, text, 256, NULL);
-    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
-        text[--length] = 0;
-    CString result;
-    if (length == 0)
-        result.Format(_T("error %lu"), static_cast<unsigned long>(code));
-    else
-        result = text;
-    return result;
-}
 
 // Settings are written only at exit: when that fails the user is told once, naming the file, as
 // the next start will show the old values.

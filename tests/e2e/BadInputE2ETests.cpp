@@ -250,7 +250,7 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConversionFaultTest,
                          ::testing::Values(Fault{"stopped encoder", "encoder stopped"},
-                                           Fault{"killed tool", "encoder stopped"}),
+                                           Fault{"killed tool", "the converter ended unexpectedly"}),
                          [](const ::testing::TestParamInfo<Fault>& info) {
                              return std::string(info.param.name) == "stopped encoder" ? "StoppedEncoder" : "KilledTool";
                          });
@@ -761,6 +761,79 @@ TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
     EXPECT_TRUE(::IsWindowEnabled(main));
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
     EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+} // namespace
+
+namespace
+{
+
+// Before: a missing output folder that could not be made (its parent takes no folder) was refused
+// with "... is not a valid folder!" alone, and the busy window said "Loading media files" while
+// Start checked the job, with no file being loaded.
+TEST_F(BadInputFixture, AnOutputFolderThatCannotBeMadeIsRefusedNamingTheFolderNotMadeAndWhy)
+{
+    // A folder that takes no folder, for every user: the kernel's own.
+    const std::wstring notMade = L"Z:\\sys\\reelmill missing";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(notMade.c_str()));
+    app.outputFolder = notMade + L"\\out\\";
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {encodertest::ClipAvi()})) << LogText();
+    app.PressStart(main);
+    const MessageBoxInfo refusal = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, refusal.window) << LogText();
+    // Start's checks are under way while the refusal stands: the busy window says so.
+    std::vector<std::wstring> busyTexts;
+    WindowQuery query;
+    query.processId = app.program.Id();
+    query.visibleOnly = true;
+    for (HWND top : FindTopWindows(query))
+        if (::GetDlgItem(top, 1058) != nullptr) busyTexts.push_back(WindowText(::GetDlgItem(top, 1058)));
+    EXPECT_EQ(std::vector<std::wstring>{L"Checking the job before it starts, please wait..."}, busyTexts);
+    const std::wstring said = L"The output folder cannot be made:\n" + app.outputFolder +
+                              L"\nThis folder in its path could not be created:\n" + notMade + L"\n(";
+    EXPECT_EQ(0u, refusal.text.find(said)) << WideToUtf8(refusal.text);
+    // The system's reason closes the text.
+    EXPECT_GT(refusal.text.size(), said.size() + 1) << WideToUtf8(refusal.text);
+    EXPECT_EQ(L')', refusal.text.back()) << WideToUtf8(refusal.text);
+    ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
+    EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
+    EXPECT_EQ(1u, CountLines("Folder '" + WideToUtf8(notMade) + "' could not be created: ")) << LogText();
+    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(notMade.c_str()));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// Before: with a Settings.ini that could not be written, every close said that the settings could
+// not be saved, though nothing in them had changed since the last save.
+TEST_F(BadInputFixture, ASettingsFileThatCannotBeWrittenIsNoFaultWhileNothingInItChanges)
+{
+    app.WriteSettings(kMp4ProfileId, 1);
+    const std::wstring ini = app.folder.File(L"Settings.ini");
+    // A first run saves every value it holds.
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.Close(main)) << LogText();
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    // Another program holds the file and lets others only read it.
+    HANDLE holder = ::CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    const std::string before = ReadFileBytes(ini);
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !app.program.Running() || !FindMessageBoxes(app.program.Id()).empty(); }))
+        << LogText();
+    const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(app.program.Id());
+    for (const MessageBoxInfo& box : boxes) DismissMessageBox(box, IDOK);
+    EXPECT_TRUE(boxes.empty()) << WideToUtf8(boxes[0].text);
+    EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
+    EXPECT_EQ(0u, app.program.ExitCode());
+    EXPECT_EQ(0u, CountLines("Settings not saved")) << LogText();
+    ::CloseHandle(holder);
+    EXPECT_EQ(before, ReadFileBytes(ini));
 }
 
 } // namespace

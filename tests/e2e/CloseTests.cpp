@@ -15,6 +15,7 @@
 #include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
 #include "support/FileDrop.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -116,8 +117,10 @@ TEST_F(CloseFromOutside, ClosingDuringAStuckAddEndsTheProbeAndStartsNoProcess)
     const std::string log = LogText();
     const size_t cancelled = log.find(": a probe cancelled");
     ASSERT_NE(std::string::npos, cancelled) << log;
-    EXPECT_LT(cancelled, log.find("Failed the probe did not finish", cancelled)) << log;
-    EXPECT_LT(log.find("Failed the probe did not finish", cancelled), log.find("Add files ended", cancelled)) << log;
+    const size_t cut = log.find("Cancelled: the window closed during its probe", cancelled);
+    EXPECT_LT(cancelled, cut) << log;
+    EXPECT_LT(cut, log.find("Add files ended", cancelled)) << log;
+    EXPECT_EQ(std::string::npos, log.find("Failed the probe did not finish")) << log;
     EXPECT_EQ(std::string::npos, log.find("no answer to a probe")) << log;
     EXPECT_EQ(std::string::npos, log.find("Failed encoder proxy crashed")) << log;
     EXPECT_EQ((std::vector<std::string>{"0|Add files ended", "2|Abort Normal"}), LastLogLines(2)) << log;
@@ -370,4 +373,37 @@ TEST(StartupTrace, EveryStepIsLoggedInOrderWhenAskedFor)
         // The closing line keeps its place at the end.
         EXPECT_EQ("2|Abort Normal", ReadLogLevelsAndTexts(logFile).back());
     }
+}
+
+// Before: a close during a drop's probing logged the file it cut as "Failed the probe did not
+// finish", and named none of the drop's files it kept from their probe. The drop's first file is
+// held at its probe when the window closes.
+TEST_F(CloseFromOutside, AClosingDuringADropsProbingNamesEveryFileItCancelled)
+{
+    const std::wstring held = MakeClips(L"closeheld", 1, 2, L"160x120")[0];
+    const std::vector<std::wstring> rest = MakeClips(L"closerest", 2, 2, L"160x120");
+    app.WriteSettings(kMp4ProfileId, 1);
+    ASSERT_TRUE(PutProbeGate(app.folder.Path(), L"closeheld"));
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(PostFileDropToProcess(main, {held, rest[0], rest[1]}));
+    ASSERT_TRUE(PumpUntil([&] { return ProbeGateArrivals(app.folder.Path()) == 1; })) << LogText();
+
+    ASSERT_TRUE(CloseAndWait(main)) << LogText();
+    EXPECT_EQ(0u, app.program.ExitCode());
+    OpenProbeGate(app.folder.Path());
+    EXPECT_EQ(1u, app.CountLogLines("Add File:" + WideToUtf8(held) + " Cancelled: the window closed during its probe"))
+        << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Add of 2 file(s) cancelled: the window closed before they were probed"))
+        << LogText();
+    for (const std::wstring& path : rest)
+        EXPECT_EQ(1u,
+                  app.CountLogLines("Add File:" + WideToUtf8(path) + " Cancelled: the window closed before its probe"))
+            << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Failed the probe did not finish")) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Failed encoder proxy crashed")) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Successful")) << LogText();
+    // The worker's lines come before the closing line, which is the last.
+    EXPECT_EQ((std::vector<std::string>{"0|Add files ended", "2|Abort Normal"}), LastLogLines(2)) << LogText();
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(encodertest::MediaFolder()), kHarnessTimeoutMs));
 }

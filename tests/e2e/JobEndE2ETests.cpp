@@ -111,3 +111,56 @@ TEST_F(JobEndFixture, OutputsTooDeepForUnfinishedNamesOfTheirOwnAreRefusedAtStar
     EXPECT_TRUE(::IsWindowEnabled(main));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
+
+// Before: the end box counted only the rows a drop during the job had made; the files still being
+// probed, not reached yet, or waiting as a later drop were told nowhere (27 of 60 told, all 60
+// became rows after the box). The drop's second file is held at its probe while the job ends, so
+// that what is still being added is known.
+TEST_F(JobEndFixture, TheEndBoxCountsTheDroppedFilesStillBeingAddedBesideTheirRows)
+{
+    const std::wstring job = MakeClips(L"endjob", 1, 2, L"160x120")[0];
+    const std::wstring first = MakeClips(L"endfirst", 1, 2, L"160x120")[0];
+    const std::vector<std::wstring> held = MakeClips(L"endheld", 2, 2, L"160x120");
+    const std::wstring later = MakeClips(L"endlater", 1, 2, L"160x120")[0];
+    auto added = [&](const std::wstring& path)
+    {
+        return app.CountLogLines("Add File:" + WideToUtf8(path) + " Successful");
+    };
+    app.WriteSettings(kMp4ProfileId, 1, {L"Burn To DVD=0"});
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"endjob"));
+    ASSERT_TRUE(PutProbeGate(app.folder.Path(), L"endheld"));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {job})) << LogText();
+    app.PressStart(main);
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
+
+    // During the job: one file becomes a row, the next is held at its probe, the third not reached;
+    // a later drop waits for this one.
+    ASSERT_TRUE(PostFileDropToProcess(main, {first, held[0], held[1]}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return added(first) == 1 && ProbeGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs))
+        << LogText();
+    ASSERT_TRUE(PostFileDropToProcess(main, {later}));
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Drop of 1 file(s) deferred") == 1; }, kJobTimeoutMs))
+        << LogText();
+
+    ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
+    ASSERT_TRUE(app.FinishJob(L"Mission accomplished!\nFiles added during the job, waiting for Start: 1\n"
+                              L"Files dropped during the job, still being added: 3",
+                              kJobTimeoutMs,
+                              [&] { EXPECT_EQ(0u, added(held[0]) + added(held[1]) + added(later)) << LogText(); }));
+
+    // What the box counted becomes rows once the probe goes on.
+    ASSERT_TRUE(OpenProbeGate(app.folder.Path()));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return added(held[0]) == 1 && added(held[1]) == 1 && added(later) == 1 &&
+                   app.CountLogLines("Add files ended") == 3;
+        },
+        kJobTimeoutMs))
+        << LogText();
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}

@@ -181,7 +181,8 @@ TEST_F(JobGateFixture, ADropWhoseProbeOutlastsTheJobHoldsTheWindowUntilItsRowIsA
     EXPECT_TRUE(::IsWindowEnabled(main));
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
 
-    ASSERT_TRUE(app.FinishJob(L"Mission accomplished!", kJobTimeoutMs));
+    ASSERT_TRUE(
+        app.FinishJob(L"Mission accomplished!\nFiles dropped during the job, still being added: 1", kJobTimeoutMs));
     // The job is over and the probe still runs: the window waits for it, its busy window shows.
     ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("still being added: the window waits") == 1; })) << LogText();
     EXPECT_FALSE(::IsWindowEnabled(main));

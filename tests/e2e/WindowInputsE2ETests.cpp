@@ -189,7 +189,7 @@ TEST_F(WindowInputsFixture, TheJobsEndBoxStaysWhileADropsProbeEndsBehindIt)
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
     ASSERT_NE(nullptr, end.window) << LogText();
-    EXPECT_EQ(L"Mission accomplished!", end.text) << LogText();
+    EXPECT_EQ(L"Mission accomplished!\nFiles dropped during the job, still being added: 1", end.text) << LogText();
     EXPECT_EQ(main, ::GetWindow(end.window, GW_OWNER));
 
     // The drop's probe ends and its busy window goes: the box stays until it is answered.

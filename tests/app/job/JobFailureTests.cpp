@@ -21,7 +21,7 @@ TEST(JobFailure, TheEncodersWordsNameTheReason)
         {L"EncoderProxy: conversion failed: damaged source: the output holds 2.84 s of 10.00 s\n",
          JOB_FAILURE_DAMAGED_SOURCE},
         {L"EncoderProxy: ffmpeg: a.mp4: Invalid data found when processing input\n", JOB_FAILURE_DAMAGED_SOURCE},
-        {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", JOB_FAILURE_ENCODER_STOPPED},
+        {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", JOB_FAILURE_CONVERTER_ENDED},
         {L"EncoderProxy: conversion failed: the converted files are kept under their unfinished names: the output "
          L"name C:\\out\\a.mp4 is taken by another file\n",
          JOB_FAILURE_OUTPUT_NAME_TAKEN},
@@ -71,7 +71,8 @@ TEST(JobFailure, ASourceThatIsGoneIsNamedAsGoneWhateverTheEncoderMadeOfIt)
 }
 
 // Before: a tool ended from outside (ffmpeg's status when it is told to quit by a signal) was told
-// as "conversion error", though the encoder had said how it ended.
+// as "conversion error", and a killed one as "encoder stopped", though the encoder had said how it
+// ended.
 TEST(JobFailure, AConverterEndedFromOutsideIsToldAsSuch)
 {
     struct Case
@@ -82,7 +83,8 @@ TEST(JobFailure, AConverterEndedFromOutsideIsToldAsSuch)
         {L"EncoderProxy: conversion failed: ffmpeg ended with status 255\n", L"the converter ended unexpectedly"},
         // A status of its own is the tool's answer to what it met, not an end from outside.
         {L"EncoderProxy: conversion failed: ffmpeg ended with status 1\n", L"conversion error"},
-        {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", L"encoder stopped"},
+        // A killed tool: the encoder itself goes on and takes its next task.
+        {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", L"the converter ended unexpectedly"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.told), JobFailureReasonText(ClassifyEncoderFailure(c.words)))

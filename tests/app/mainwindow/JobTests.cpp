@@ -1706,12 +1706,20 @@ TEST_F(JobFixture, TheEndBoxSaysThatFilesAddedDuringTheJobWaitForStart)
         bool stopped, failed;
         int jobRows;
         const wchar_t* text;
+        LONG stillAdding = 0; // files of a drop not yet probed
     } rows[] = {
         {"stopped", true, false, 1, L"Mission Stopped\nFiles added during the job, waiting for Start: 2"},
         {"a failed row", false, true, 1,
          L"Files that could not be converted: 1\na.avi: conversion error\nFiles added during the job, waiting for "
          L"Start: 2"},
         {"none added", true, false, 4, L"Mission Stopped"},
+        // Before: files still being probed were not counted anywhere.
+        {"rows and files still being added", true, false, 1,
+         L"Mission Stopped\nFiles added during the job, waiting for Start: 2\nFiles dropped during the job, still "
+         L"being added: 3",
+         3},
+        {"only files still being added", true, false, 4,
+         L"Mission Stopped\nFiles dropped during the job, still being added: 1", 1},
     };
     for (const Row& r : rows)
     {
@@ -1722,8 +1730,10 @@ TEST_F(JobFixture, TheEndBoxSaysThatFilesAddedDuringTheJobWaitForStart)
         dlg->m_nJobRowCount = r.jobRows;
         dlg->m_failedRows.clear();
         if (r.failed) dlg->m_failedRows.push_back(0);
+        dlg->m_nAddFilesLeft = r.stillAdding;
         MessageBoxAnswer answer(IDOK);
         ::SendMessageW(window, WM_JOB_FINISHED, 0, 0);
+        dlg->m_nAddFilesLeft = 0;
         EXPECT_EQ(r.text, answer.Text());
         EXPECT_TRUE(StartEnabled());
     }

@@ -2,9 +2,11 @@
 // the same-day update check, saving and loading back, and the byte-order mark.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 #include "app/services/SettingsFile.h"
 #include "core/Utilities.h"
@@ -351,6 +353,52 @@ TEST_F(SettingsFixture, SettingsThatCannotBeWrittenLeaveALogLine)
     testsupport::LogRecorder log;
     SaveSettings();
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// A Settings.ini that cannot be written is no fault at a close that changes nothing in it: the user
+// is told only when a value would be lost. Before, every close of such a file showed the box.
+TEST_F(SettingsFixture, ASettingsFileThatCannotBeWrittenIsToldOfOnlyWhenAValueChanges)
+{
+    SaveSettings();
+    // Another program's handle that lets others only read.
+    HANDLE holder =
+        ::CreateFileW(SettingsPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    {
+        // Saved on a worker, so that a box, should one come, is seen and answered here.
+        testsupport::LogRecorder log;
+        std::atomic<bool> saved(false);
+        std::thread saver(
+            [&]
+            {
+                SaveSettings();
+                saved = true;
+            });
+        const bool ended = PumpUntil([&] { return saved || !FindMessageBoxes(::GetCurrentProcessId()).empty(); });
+        const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(::GetCurrentProcessId());
+        for (const MessageBoxInfo& box : boxes) DismissMessageBox(box, IDOK);
+        saver.join();
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(boxes.empty()) << "a box at a save that changes nothing: " << boxes[0].text;
+        for (const testsupport::LoggedLine& line : log.Lines())
+            EXPECT_EQ(std::wstring::npos, line.text.find(L"Settings not saved")) << line.text;
+    }
+    g_appSetting.m_nMultiTask = g_appSetting.m_nMultiTask == 2 ? 3 : 2;
+    {
+        testsupport::LogRecorder log;
+        {
+            MessageBoxAnswer answer(IDOK);
+            SaveSettings();
+            EXPECT_NE(std::wstring::npos, answer.Text().find(SettingsPath())) << answer.Text();
+        }
+        std::vector<std::wstring> told;
+        for (const testsupport::LoggedLine& line : log.Lines())
+            if (line.text.find(L"Settings not saved") != std::wstring::npos) told.push_back(line.text);
+        ASSERT_EQ(1u, told.size());
+        EXPECT_EQ(0u, told[0].find(L"Settings not saved: 1 values could not be written to " + SettingsPath()))
+            << told[0];
+    }
+    ::CloseHandle(holder);
 }
 
 namespace
