@@ -350,9 +350,12 @@ TEST_F(BadInputFixture, WithoutTheProfileFolderStartUpSaysSoOnceAndStartRefuses)
     ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
     EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "refused once, and no job ran";
-    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
+    // No job ran after the refusal either: read once the log holds its last line (the log viewer
+    // writes every line a while after it is logged).
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("Abort Normal") == 1; })) << LogText();
+    EXPECT_EQ(0u, CountLines("Start Convert Process")) << LogText();
 }
 
 TEST_F(BadInputFixture, ASavedProfileThatNoLongerLoadsIsNamedWithItsReplacement)
@@ -540,8 +543,11 @@ bool LatestToolSeen(const std::set<std::string>& encoders, long long& latest, st
 
 TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProgram)
 {
-    const std::vector<std::wstring> clips = MakeClips(L"stop", 1, 60, L"640x360");
+    const std::vector<std::wstring> clips = MakeClips(L"stopheld", 1, 3, L"640x360");
     app.WriteSettings(kMp4ProfileId, 1);
+    // The conversion, once it has written its output, is held before its tool ends until the Stop:
+    // the Stop lands while it converts however fast the machine converts.
+    ASSERT_TRUE(PutConversionEndGate(app.folder.Path(), L"stopheld"));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
@@ -553,14 +559,16 @@ TEST_F(BadInputFixture, AStoppedConversionLeavesNoOutputAndNoToolOutlivesTheProg
         [&]
         {
             NoteEncoders(app.program.Id(), encoders);
-            return Written(unfinished);
-        }))
+            return ConversionGateArrivals(app.folder.Path()) == 1 && Written(unfinished);
+        },
+        kJobPatienceMs))
         << LogText();
     NoteEncoders(app.program.Id(), encoders);
     EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
 
     // Start again is Stop.
     ASSERT_TRUE(app.RunJob(main, L"Mission Stopped", kJobTimeoutMs));
+    EXPECT_EQ(0, ConversionGateLetThrough(app.folder.Path())) << "the conversion ended before the Stop";
     EXPECT_FALSE(FileExists(output));
     EXPECT_FALSE(FileExists(unfinished));
     EXPECT_TRUE(app.OutputFiles().empty());

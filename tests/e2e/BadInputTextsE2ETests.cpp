@@ -186,7 +186,6 @@ TEST_F(BadInputTextsFixture, ASourceDeletedAfterAddingIsNamedAsGoneAtThePreviewA
     ASSERT_NE(nullptr, preview.window) << LogText();
     EXPECT_EQ(gone, preview.text);
     ASSERT_TRUE(DismissMessageBox(preview, IDOK));
-    EXPECT_EQ(0u, CountLines("start play media")) << "nothing was played\n" << LogText();
     // Logged before the notice shows; the log viewer writes it a while later.
     EXPECT_TRUE(
         PumpUntil([&] { return CountLines("Preview of " + WideToUtf8(source) + ": the file no longer exists") == 1; }))
@@ -195,6 +194,8 @@ TEST_F(BadInputTextsFixture, ASourceDeletedAfterAddingIsNamedAsGoneAtThePreviewA
     // Start: the job runs and its end names the file as gone.
     ASSERT_TRUE(
         app.RunJob(main, L"Files that could not be converted: 1\nvanishing.avi: no longer exists", kJobTimeoutMs));
+    // Nothing was played after the notice either: read once the job's end, a later line, is in the log.
+    EXPECT_EQ(0u, CountLines("start play media")) << "nothing was played\n" << LogText();
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty());
     EXPECT_TRUE(app.OutputFiles().empty());
     EXPECT_TRUE(app.Close(main)) << LogText();

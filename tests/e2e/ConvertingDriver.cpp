@@ -195,7 +195,7 @@ bool ConvertingProgram::WaitForAdded(HWND main, const std::vector<std::wstring>&
             answers = ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
             return encodersGone && enabled && answers;
         },
-        120000);
+        kAddPatienceMs);
     if (!done)
         fprintf(stderr,
                 "ConvertingProgram::WaitForAdded: %zu of %zu files added; the add's end %s; encoder processes "
@@ -223,7 +223,7 @@ void ConvertingProgram::PressStart(HWND main)
     // The program logs the box's text before it shows it, after every other line of the job; the
     // log viewer writes lines a while after they are sent, so the checks wait for that one.
     size_t ends = 0;
-    if (!PumpUntil([&] { return (ends = CountLogLines("The job's end: ")) > jobEndsLogged; }, 60000))
+    if (!PumpUntil([&] { return (ends = CountLogLines("The job's end: ")) > jobEndsLogged; }))
         return ::testing::AssertionFailure() << "the job's end never reached the log\n" << Log();
     jobEndsLogged = ends;
     if (whileShown) whileShown();
@@ -379,7 +379,8 @@ void ConvertingProgram::ReportProgramWindows(HWND main) const
     PROCESS_INFORMATION debugger = {};
     if (::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &debugger))
     {
-        if (::WaitForSingleObject(debugger.hProcess, 60000) != WAIT_OBJECT_0) ::TerminateProcess(debugger.hProcess, 1);
+        if (::WaitForSingleObject(debugger.hProcess, kHarnessTimeoutMs) != WAIT_OBJECT_0)
+            ::TerminateProcess(debugger.hProcess, 1);
         ::CloseHandle(debugger.hProcess);
         ::CloseHandle(debugger.hThread);
     }

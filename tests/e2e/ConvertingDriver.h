@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "support/ExternalProcess.h"
+#include "support/Patience.h"
 #include "support/ProgramFolder.h"
 
 const int kMp4ProfileId = 0; // "MP4 - MPEG-4 Video (H.264)", size "Original"
@@ -65,9 +66,9 @@ public:
     // After "Mission accomplished!" the program opens the output (or DVD) folder with the shell: waits
     // for that folder's window, whose title names `folder`, closes it and waits for the process
     // showing it to end (it would outlive the test otherwise). False when no such window showed.
-    bool CloseOpenedFolder(const std::wstring& folder, DWORD timeoutMs = 60000);
+    bool CloseOpenedFolder(const std::wstring& folder, DWORD timeoutMs = testsupport::kHarnessTimeoutMs);
     // Closes the main window as its close box does; true when the program then ended with 0.
-    bool Close(HWND main, DWORD timeoutMs = 30000);
+    bool Close(HWND main, DWORD timeoutMs = testsupport::kProgramEndPatienceMs);
     void ReportProgramWindows(HWND main) const;
     std::string Log() const;
     // The names of the files (not folders) in the output folder.

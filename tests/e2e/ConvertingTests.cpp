@@ -22,7 +22,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 struct ConvertingFixture : ::testing::Test
 {
     ConvertingProgram app;
@@ -80,6 +80,7 @@ TEST_F(ConvertingFixture, FiveClipsTwoAtATimeBecomeFiveMp4Files)
     const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
     EXPECT_EQ(2, MostAtOnce(log)) << LogText();
     EXPECT_EQ(2, ConversionGateArrivals(app.folder.Path())) << "both long conversions passed the gate";
+    EXPECT_EQ(0, ConversionGateLetThrough(app.folder.Path())) << "the gate's bound, not the second arrival, opened it";
     EXPECT_EQ(5u, CountLines("Begin convert file:"));
     EXPECT_EQ(5u, CountLines(", complete convert"));
     EXPECT_EQ(1u, CountLines("Start Convert Process"));
@@ -107,12 +108,14 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     std::vector<std::wstring> clips = MakeClips(L"stoplong", 1, 60, L"640x360");
     for (const std::wstring& clip : MakeClips(L"stopshort", 2, 2, L"160x120")) clips.push_back(clip);
     app.WriteSettings(kMp4ProfileId, 1);
+    // The first conversion is held at its start until the Stop, however fast the machine converts.
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"stoplong"));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     app.PressStart(main);
     // The first conversion runs: its tool has started.
-    ASSERT_TRUE(PumpUntil([&] { return CountLines("EncoderProxy: ffmpeg ") > 0; }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
     app.PressStart(main); // the Start button stops a running job
     app.PressStart(main); // ... once
     ASSERT_TRUE(app.FinishJob(L"Mission Stopped", kJobTimeoutMs,
@@ -124,7 +127,8 @@ TEST_F(ConvertingFixture, StopDuringAJobEndsItAndLeavesNoEncoderProcess)
     ASSERT_TRUE(JobEndLogged()) << LogText();
     EXPECT_EQ(1u, CountLines("stop code:1"));
     for (size_t i = 1; i < clips.size(); ++i) EXPECT_FALSE(FileExists(app.OutputFor(clips[i], L"mp4")));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_EQ(0, ConversionGateLetThrough(app.folder.Path())) << "the conversion ran before the Stop";
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     // Start works again after the job.
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(main, 1001)));
     EXPECT_TRUE(app.Close(main)) << LogText();
@@ -149,7 +153,7 @@ TEST_F(ConvertingFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
                     return true;
             return false;
         },
-        60000))
+        kHarnessTimeoutMs))
         << LogText();
     DWORD oldest = 0;
     ULONGLONG oldestStart = ~0ull;
@@ -187,7 +191,7 @@ TEST_F(ConvertingFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
         EXPECT_TRUE(encodertest::Probe(app.OutputFor(clips[i], L"mp4"), probe));
     }
     EXPECT_EQ(1u, CountLines("ended while converting"));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

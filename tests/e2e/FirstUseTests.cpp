@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 #include "support/ExternalProcess.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/PixelCapture.h"
@@ -24,7 +25,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const int kFileGrid = 1000;
 const int kGridCells = 1; // the grid's cell area, a child of the grid
 const int kMoveUp = 1003;
@@ -439,6 +440,8 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
 {
     const std::vector<std::wstring> clips = MakeClips(L"shotclip", 2, 30, L"640x360");
     app.WriteSettings(kMp4ProfileId, 1);
+    // The first conversion is held at its start until the Stop, however fast the machine converts.
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"shotclip"));
     main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
@@ -488,7 +491,7 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
 
     app.PressStart(main);
     // The first conversion runs and the window shows the job.
-    ASSERT_TRUE(PumpUntil([&] { return CountLines("EncoderProxy: ffmpeg ") > 0; }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
     ASSERT_FALSE(::IsWindowEnabled(::GetDlgItem(main, kRoundButtons[0])));
     Settle();
     // Each disabled button has painted itself again since it was disabled.
@@ -497,21 +500,19 @@ TEST_F(FirstUseFixture, DuringAJobTheRoundButtonsKeepTheirLookAndTheWindowIsSave
     Settle();
     const std::wstring shot = ScreenshotFolder() + L"\\main-window-job.png";
     EXPECT_TRUE(SaveWindowPng(main, shot));
+    // The wait fails the test when the button never shows its disabled look (which differs from
+    // its idle one: waited for above); the corners must also stay see-through.
     for (size_t i = 0; i < std::size(kRoundButtons); ++i)
     {
         SCOPED_TRACE(kRoundButtons[i]);
         const std::vector<COLORREF> during =
             steadyCorners(kRoundButtons[i], [&](const std::vector<COLORREF>& c) { return c == disabled[i]; });
-        EXPECT_NE(idle[i], disabled[i]) << "a disabled button looks enabled";
-        for (size_t k = 0; k < during.size(); ++k)
-        {
-            EXPECT_NE(kDarkFace, during[k]) << "corner " << k;
-            EXPECT_EQ(disabled[i][k], during[k]) << "corner " << k;
-        }
+        for (size_t k = 0; k < during.size(); ++k) EXPECT_NE(kDarkFace, during[k]) << "corner " << k;
     }
 
-    // The Start button stops the job.
+    // The Start button stops the job, while its first conversion is still held.
     ASSERT_TRUE(app.RunJob(main, L"Mission Stopped", kJobTimeoutMs));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_EQ(0, ConversionGateLetThrough(app.folder.Path())) << "the conversion ran before the Stop";
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

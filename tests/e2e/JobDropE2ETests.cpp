@@ -25,7 +25,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 120000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const int kFileGrid = 1000;
 const int kGridCells = 1;         // the grid's cell area, a child of the grid
 const int kInputSampleX = 35 + 4; // inside the input column (right of the tick column), left of its centred text
@@ -74,19 +74,17 @@ void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std
     ASSERT_TRUE(PumpUntil([&] { return RowsShown() == 2; })) << RowsShown() << " rows shown";
     app.PressStart(main);
     // Both conversions run (two processes at once), held at the gate.
-    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 2; }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 2; }, kJobTimeoutMs)) << LogText();
 
     // The user drops a third file on the window.
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
-    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 2; }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 2; })) << LogText();
     EXPECT_EQ(1u, app.CountLogLines("Add File:" + WideToUtf8(late) + " Successful")) << LogText();
     EXPECT_TRUE(PumpUntil([&] { return RowsShown() == 3; })) << RowsShown() << " rows shown";
-    // The job was left alone: its two processes still convert, it has not ended, nothing is said.
+    // The job was left alone: its two processes still convert.
     EXPECT_TRUE(PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).size() == 2; }))
         << encodertest::RunningEncoderChildren(app.program.Id()).size() << " encoder processes\n"
         << LogText();
-    EXPECT_EQ(0u, app.CountLogLines("Completed Convert Process")) << LogText();
-    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
 
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     ASSERT_TRUE(app.DismissJobEnd(kJobTimeoutMs, endText,
@@ -100,6 +98,18 @@ void JobDropFixture::DropDuringAJob(int profileId, const std::wstring& stem, std
                                       EXPECT_EQ(0u, app.CountLogLines("Begin convert file:" + WideToUtf8(late)))
                                           << LogText();
                                   }));
+    // The drop did not end the job, nor was anything said before the conversions went on: the job
+    // ended (and its box showed) only after both, which the gate held until after the drop, had
+    // completed. Read once the job's end is in the log: the log viewer writes every line a while
+    // after it is logged.
+    const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
+    size_t lastCompleted = 0, ended = log.size();
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        if (log[i].text.find(", complete convert") != std::string::npos) lastCompleted = i;
+        if (ended == log.size() && log[i].text.find("Completed Convert Process") != std::string::npos) ended = i;
+    }
+    EXPECT_LT(lastCompleted, ended) << "the job ended before its conversions completed\n" << LogText();
 }
 
 } // namespace

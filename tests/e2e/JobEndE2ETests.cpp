@@ -23,7 +23,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 
 struct JobEndFixture : ProgramFixture
 {
@@ -51,21 +51,29 @@ TEST_F(JobEndFixture, AFileRefusedLastLetsTheConversionUnderWayCompleteBeforeThe
 
     app.PressStart(main);
     // The first file converts, held at the gate; the second is refused.
-    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, 60000)) << LogText();
-    ASSERT_TRUE(
-        PumpUntil([&] { return app.CountLogLines("not sent: the input path cannot be passed whole") == 1; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("not sent: the input path cannot be passed whole") == 1; },
+                          kJobTimeoutMs))
         << LogText();
     // The user drops another file meanwhile: it waits for the next Start.
     ASSERT_TRUE(PostFileDropToProcess(main, {late}));
-    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 3; }, 60000)) << LogText();
-    // The job waits for the conversion under way: it has not ended, nothing is said.
-    EXPECT_EQ(0u, app.CountLogLines("Completed Convert Process")) << LogText();
-    EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << WideToUtf8(FindMessageBoxes(app.program.Id())[0].text);
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 3; })) << LogText();
 
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\n\u6771\u4eac gone.avi: no longer exists\n"
                               L"Files added during the job, waiting for Start: 1",
                               kJobTimeoutMs));
+    // The job waited for the conversion under way: it ended (and said so) only after that
+    // conversion, which the gate held until after the drop, had completed. Read once the job's
+    // end is in the log: the log viewer writes every line a while after it is logged.
+    const std::vector<LogLine> log = ReadLog(app.folder.File(L"Log\\VQLog.txt"));
+    size_t completed = log.size(), ended = log.size();
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        if (completed == log.size() && log[i].text.find(", complete convert") != std::string::npos) completed = i;
+        if (ended == log.size() && log[i].text.find("Completed Convert Process") != std::string::npos) ended = i;
+    }
+    EXPECT_LT(completed, ended) << "the job ended before its conversion under way completed\n" << LogText();
     EXPECT_EQ(1u, app.CountLogLines(", complete convert")) << LogText();
     EXPECT_EQ(0u, app.CountLogLines("went before it told the end")) << LogText();
     EXPECT_EQ(std::vector<std::wstring>{L"heldlast1.mp4"}, app.OutputFiles());

@@ -10,6 +10,7 @@
 #include <vector>
 #include "companions/encoder/ToolProcess.h"
 #include "support/ExternalProcess.h"
+#include "support/LinuxTools.h"
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
@@ -22,7 +23,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 
 struct OwnershipFixture : ::testing::Test
 {
@@ -131,7 +132,7 @@ TEST_F(OwnershipFixture, AFileThatTakesTheOutputNameWhileTheSourceConvertsIsKept
             std::string found;
             return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*taken/taken\\.mkv"}, 20000, &found);
         },
-        60000))
+        kHarnessTimeoutMs))
         << LogText();
     const std::wstring output = app.OutputFor(source, L"mp4");
     ASSERT_TRUE(WriteFileBytes(output, "the user's own file"));
@@ -231,19 +232,24 @@ TEST_F(OwnershipFixture, StartRefusesNoPathTheJobDoesNotWrite)
     app.outputFolder = folder;
     const std::wstring source = ClipCopy(L"limit234", L"clip.avi");
     app.WriteSettings(kMp4ProfileId, 1);
+    // The conversion is held at its start until the Stop, however fast the machine converts (the
+    // output lies under the folders of p's in "out").
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"p"));
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, {source})) << LogText();
     ASSERT_EQ(234u, app.OutputFor(source, L"mp4").size());
     app.PressStart(main);
-    // The job starts (a refusal would show its box instead); it is stopped at once.
+    // The job starts (a refusal would show its box instead); it is stopped while it converts.
     ASSERT_TRUE(PumpUntil(
         [&] { return app.CountLogLines("Start Convert Process") == 1 || !FindMessageBoxes(app.program.Id()).empty(); }))
         << LogText();
     ASSERT_EQ(0u, app.CountLogLines("Path too long")) << LogText();
     ASSERT_EQ(1u, app.CountLogLines("Start Convert Process")) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
     app.PressStart(main);
     EXPECT_EQ(L"Mission Stopped", JobEndText()) << LogText();
+    EXPECT_EQ(0, ConversionGateLetThrough(app.folder.Path())) << "the conversion ran before the Stop";
     EXPECT_TRUE(app.OutputFiles().empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

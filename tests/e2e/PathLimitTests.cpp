@@ -175,14 +175,17 @@ TEST_P(OutputFolderTooLongTest, StartIsRefusedNamingThePathAndNothingIsWritten)
     EXPECT_TRUE(OnScreen(refusal.window));
     ASSERT_TRUE(DismissMessageBox(refusal, IDOK));
 
-    EXPECT_EQ(0u, app.CountLogLines("Start Convert Process")) << LogText();
-    EXPECT_EQ(1u, app.CountLogLines("Path too long (" + std::to_string(named.size()) + " characters, at most 259)"))
-        << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
     // Nothing written: no file or folder made, the user's file as it was.
     EXPECT_TRUE(before == Tree(top)) << "the output folders changed";
     EXPECT_EQ("the user's own file, not the program's", ReadLongFile(app.outputFolder + c.userFile));
     EXPECT_TRUE(app.Close(main)) << LogText();
+    // Refused once, and no job ran after the refusal: read once the log holds its last line (the
+    // log viewer writes every line a while after it is logged).
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Abort Normal") == 1; })) << LogText();
+    EXPECT_EQ(0u, app.CountLogLines("Start Convert Process")) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("Path too long (" + std::to_string(named.size()) + " characters, at most 259)"))
+        << LogText();
     // The settings keep the folder as the user gave it.
     std::vector<wchar_t> saved(4096, L'\0');
     ::GetPrivateProfileStringW(L"General Setting", L"Output Folder", L"", saved.data(),

@@ -252,7 +252,7 @@ struct PreviewProgram : ::testing::Test
                 now = Preview();
                 return now.width > 0 && !(now == unlike) && ColoursOf(now) >= kLeastPatternColours;
             },
-            30000))
+            kHarnessTimeoutMs))
             << ColoursOf(now) << " colours on the screen\n"
             << LogText();
         return now;
@@ -289,7 +289,7 @@ struct PreviewProgram : ::testing::Test
                 }
                 return false;
             },
-            30000))
+            kHarnessTimeoutMs))
             << "no open-file dialog";
         ::SendMessageW(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
         PressButton(FindControl(dialog, IDOK));
@@ -330,7 +330,7 @@ struct PreviewProgram : ::testing::Test
                 after = Encoders();
                 return after.size() == 1;
             },
-            30000));
+            kHarnessTimeoutMs));
         EXPECT_EQ(1u, after.size());
         if (after.size() != 1) return 0;
         EXPECT_TRUE(std::find(before.begin(), before.end(), after[0]) == before.end()) << "a fresh process";
@@ -339,7 +339,7 @@ struct PreviewProgram : ::testing::Test
     void CloseAndExpectCleanExit()
     {
         ::PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(program.WaitForExit(60000)) << LogText();
+        ASSERT_TRUE(program.WaitForExit(kProgramEndPatienceMs)) << LogText();
         EXPECT_EQ(0u, program.ExitCode());
     }
 };
@@ -505,7 +505,7 @@ TEST_F(PreviewProgram, ADraggedSliderIsHeldAndSeeksOnceOnReleaseAndClosingEndsTh
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, encoder);
     ASSERT_TRUE(process);
     CloseAndExpectCleanExit();
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, kHarnessTimeoutMs));
     ::CloseHandle(process);
 }
 
@@ -536,7 +536,7 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
     ASSERT_TRUE(process);
     PreviewShowsPatternOtherThan(still);
     ::TerminateProcess(process, 9);
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, kHarnessTimeoutMs));
     ::CloseHandle(process);
     // The picture of a dead process does not stay: the still comes back.
     EXPECT_TRUE(PumpUntil([&] { return Preview() == still; })) << ColoursOf(Preview()) << " colours";

@@ -41,7 +41,7 @@ bool WaitUntilPostedMessagesHandled(HWND mainWindow)
                     return ::SendMessageTimeoutW(timeField, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 2000, &limit) &&
                            limit == marker;
                 },
-                10000))
+                kHarnessTimeoutMs))
             return false;
     }
     return true;
@@ -64,7 +64,7 @@ struct ProgramFixture : ::testing::Test
     }
     // Closes the main window as the title bar's close box does and waits for a clean exit (the
     // foundation test holds the program to 10 s; the others allow for a machine busy with tests).
-    void CloseAndExpectCleanExit(HWND mainWindow, DWORD timeoutMs = 30000)
+    void CloseAndExpectCleanExit(HWND mainWindow, DWORD timeoutMs = kProgramEndPatienceMs)
     {
         ASSERT_FALSE(IsMessageBox(mainWindow)) << "WM_CLOSE would go to a message box: " << DescribeWindow(mainWindow);
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
@@ -108,7 +108,7 @@ TEST_F(ProgramFixture, LogEndsWithAbortNormalAndSettingsAreSaved)
             }
             return false;
         },
-        10000));
+        kStartTimeoutMs));
     CloseAndExpectCleanExit(mainWindow);
 
     std::vector<LogLine> lines = ReadLog(folder.File(L"Log\\VQLog.txt"));

@@ -29,8 +29,17 @@ void ExpectOutputFolderRefusedAtStart(ConvertingProgram& app, HWND main, const s
             DWORD_PTR result = 0;
             return ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
         }));
+    // Start again is refused alike. Its line is logged after anything the first Start could have
+    // logged on its way to a job, so the log is read once that line is in it (the log viewer writes
+    // every line a while after it is logged).
+    app.PressStart(main);
+    const MessageBoxInfo again = WaitForMessageBox(app.program.Id());
+    ASSERT_NE(nullptr, again.window) << app.Log();
+    EXPECT_EQ(refusal.text, again.text);
+    ASSERT_TRUE(DismissMessageBox(again, IDOK));
+    EXPECT_TRUE(PumpUntil([&] { return app.CountLogLines(reason) == 2; })) << app.Log();
     EXPECT_EQ(0u, app.CountLogLines("Start Convert Process")) << app.Log();
-    EXPECT_EQ(1u, app.CountLogLines(reason)) << app.Log();
+    EXPECT_EQ(2u, app.CountLogLines(reason)) << app.Log();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
 }
 

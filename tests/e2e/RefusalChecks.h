@@ -9,7 +9,7 @@ namespace e2echeck
 {
 
 // Presses Start with a file in the list and expects the refusal naming `folder` (dismissed), no
-// conversion and no encoder process; `reason` is what the log's refusal line holds.
+// conversion and no encoder process, then again alike; `reason` is what the log's refusal line holds.
 void ExpectOutputFolderRefusedAtStart(ConvertingProgram& app, HWND main, const std::wstring& folder,
                                       const std::string& reason);
 

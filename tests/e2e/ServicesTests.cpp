@@ -50,7 +50,7 @@ struct ServicesFixture : ::testing::Test
         ASSERT_TRUE(::WritePrivateProfileStringW(L"Link", L"Update location", server.UpdateLocation().c_str(),
                                                  folder.File(L"link.ini").c_str()));
     }
-    void CloseAndWait(HWND mainWindow, DWORD timeoutMs = 30000)
+    void CloseAndWait(HWND mainWindow, DWORD timeoutMs = kProgramEndPatienceMs)
     {
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
         ASSERT_TRUE(program.WaitForExit(timeoutMs)) << "the program did not end after WM_CLOSE";

@@ -1,5 +1,6 @@
 #include "support/ExternalProcess.h"
 #include <vector>
+#include "support/Patience.h"
 
 namespace testsupport
 {
@@ -51,7 +52,7 @@ void ExternalProcess::Terminate()
     if (m_info.hProcess)
     {
         ::TerminateProcess(m_info.hProcess, 1);
-        ::WaitForSingleObject(m_info.hProcess, 5000);
+        ::WaitForSingleObject(m_info.hProcess, kHarnessTimeoutMs);
     }
 }
 

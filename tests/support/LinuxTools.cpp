@@ -16,7 +16,7 @@ std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string
     std::string output;
     std::vector<double> lengths;
     encodertest::EnsureToolHost();
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, 60000, &output);
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(windowsPath)}, kHarnessTimeoutMs, &output);
     if (pOutput != nullptr) *pOutput = output;
     for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
     {
@@ -39,7 +39,7 @@ namespace
 // leaves a mark of that too. `atTheEnd`: the run arrives once the tool has done its work, and its
 // end is held (the tool's status is kept); otherwise the tool is held before it starts.
 bool PutToolGate(const std::wstring& programFolder, const std::wstring& gateFolder, const wchar_t* iniKey,
-                 const std::wstring& realTool, const std::string& runs, const std::string& shut, int boundSeconds,
+                 const std::wstring& realTool, const std::string& runs, const std::string& shut, unsigned boundSeconds,
                  bool atTheEnd)
 {
     const std::wstring gate = programFolder + L"\\" + gateFolder + L"\\";
@@ -114,7 +114,7 @@ bool PutConversionGateAt(const std::wstring& programFolder, const std::wstring& 
     // The output folder's own name and the stem: the encoder may reach the folder through another
     // Linux path than the test's (the prefix's drive link or the drive folder itself).
     return PutToolGate(programFolder, L"gate", L"FFmpeg", LoadProxySettings().ffmpeg,
-                       "*'/out/" + WideToUtf8(stem) + "'*", shut, 60, atTheEnd);
+                       "*'/out/" + WideToUtf8(stem) + "'*", shut, kGateHoldSeconds, atTheEnd);
 }
 
 } // namespace
@@ -132,6 +132,11 @@ bool PutConversionEndGate(const std::wstring& programFolder, const std::wstring&
 int ConversionGateArrivals(const std::wstring& programFolder) { return GateMarks(programFolder, L"gate", L"arrived"); }
 
 bool OpenConversionGate(const std::wstring& programFolder) { return OpenGate(programFolder, L"gate"); }
+
+int ConversionGateLetThrough(const std::wstring& programFolder)
+{
+    return GateMarks(programFolder, L"gate", L"expired");
+}
 
 bool PutRealTimeConversions(const std::wstring& programFolder)
 {
@@ -151,8 +156,8 @@ bool PutProbeGate(const std::wstring& programFolder, const std::wstring& stem)
     // A held probe counts against the encoder's own bound on a probe: the gate's bound stays at half
     // of it, so that a run it lets through still answers within the encoder's bound.
     return PutToolGate(programFolder, L"probegate", L"FFprobe", LoadProxySettings().ffprobe,
-                       "*'/" + WideToUtf8(stem) + "'*", GateShut(programFolder, L"probegate"),
-                       static_cast<int>(PROBE_BOUND_SECONDS / 2), false);
+                       "*'/" + WideToUtf8(stem) + "'*", GateShut(programFolder, L"probegate"), PROBE_BOUND_SECONDS / 2,
+                       false);
 }
 
 int ProbeGateArrivals(const std::wstring& programFolder) { return GateMarks(programFolder, L"probegate", L"arrived"); }

@@ -17,17 +17,20 @@ std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string
 // Puts a gate in front of the ffmpeg of the program folder `programFolder` (its "EncoderProxy.ini"
 // names the gate's script instead): a conversion into a folder "out" whose output name starts with
 // `stem` leaves a mark that it arrived, then waits until the gate opens: once `arrivals` such
-// conversions have arrived (0: arrivals never open it), or once the test opens it, or at most 60 s
-// by the clock.
+// conversions have arrived (0: arrivals never open it), or once the test opens it, or at most
+// kGateHoldSeconds (Patience.h) by the clock, leaving a mark that it let a conversion through.
 bool PutConversionGate(const std::wstring& programFolder, const std::wstring& stem, int arrivals = 0);
 // The same gate at the end of such a conversion: the tool does all its work, then leaves its mark
 // and waits before it ends (the job still counts it as converting) until the test opens the gate,
-// at most 60 s. Not for a conversion that is to be stopped or killed meanwhile.
+// at most kGateHoldSeconds. Not for a conversion that is to be stopped or killed meanwhile.
 bool PutConversionEndGate(const std::wstring& programFolder, const std::wstring& stem);
 // The conversions that have arrived at the gate so far.
 int ConversionGateArrivals(const std::wstring& programFolder);
 // False when the gate's bound had let a conversion through before (the test came too late).
 bool OpenConversionGate(const std::wstring& programFolder);
+// The conversions the gate's bound let through: a gate that arrivals open (or that a Stop ends)
+// is never opened by the test, which checks this instead.
+int ConversionGateLetThrough(const std::wstring& programFolder);
 
 // Makes the encoder's conversions of the program folder read their input at its own pace (ffmpeg's
 // "-re"): a clip of two minutes converts for two minutes however fast the machine, so that a test
@@ -35,7 +38,8 @@ bool OpenConversionGate(const std::wstring& programFolder);
 bool PutRealTimeConversions(const std::wstring& programFolder);
 
 // The same gate in front of the encoder's ffprobe: a probe of a file whose name starts with `stem`
-// arrives and waits until the test opens the gate, at most 60 s by the clock. The hold counts
+// arrives and waits until the test opens the gate, at most 60 s by the clock (not a patience: the
+// encoder's own bound on a probe, below, decides it). The hold counts
 // against the encoder's own bound on a probe (120 s): a test keeps the hold short and opens the
 // gate on the state it waits for, and the gate's bound is half the encoder's, so that a probe it
 // lets through still answers within the encoder's bound.

@@ -2,15 +2,10 @@
 // Pumping the calling thread's message queue in tests.
 #include <windows.h>
 #include <functional>
+#include "support/Patience.h"
 
 namespace testsupport
 {
-
-// How long the harness waits for something that is bound to happen (a window, an idle queue, a
-// condition). Only a hang reaches it: a machine with several times more work than cores must not
-// (the flake hunt, with builds beside it, saw a program's main window take over 30 s to show).
-// Bounds that a test checks in the program itself are the test's own, never this one.
-constexpr DWORD kHarnessTimeoutMs = 60000;
 
 // Dispatches this thread's messages until `done` returns true or `timeoutMs` passes.
 // Returns whether the condition held.

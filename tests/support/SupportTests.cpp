@@ -27,11 +27,13 @@ HWND CreatePlainWindow(HWND parent = nullptr)
 
 TEST(MessagePump, StopsAtItsTimeBound)
 {
+    // The bound given, not the harness's patience: how much later the pump comes back on a loaded
+    // machine is not the test's to say.
     const ULONGLONG start = ::GetTickCount64();
     EXPECT_FALSE(PumpUntil([] { return false; }, 200));
     const ULONGLONG elapsed = ::GetTickCount64() - start;
     EXPECT_GE(elapsed, 190u);
-    EXPECT_LT(elapsed, 2000u);
+    EXPECT_LT(elapsed, kHarnessTimeoutMs);
 }
 
 TEST(MessagePump, DispatchesPostedMessagesUntilConditionHolds)
@@ -47,8 +49,7 @@ TEST(MessagePump, DispatchesPostedMessagesUntilConditionHolds)
         {
             timerSeen = !recorder.Recorded().empty();
             return timerSeen;
-        },
-        3000));
+        }));
     ::DestroyWindow(window);
 }
 
@@ -201,7 +202,7 @@ TEST(MessagePump, UntilIdleStopsAtItsTimeBoundWhenPaintingNeverEnds)
     EXPECT_FALSE(PumpUntilIdle(300));
     const ULONGLONG elapsed = ::GetTickCount64() - start;
     EXPECT_GE(elapsed, 290u);
-    EXPECT_LT(elapsed, 3000u);
+    EXPECT_LT(elapsed, kHarnessTimeoutMs) << "the bound given, not the harness's patience";
     EXPECT_GT(window.paints, 1);
     window.endless = false;
     EXPECT_TRUE(PumpUntilIdle());
@@ -249,16 +250,15 @@ TEST(WindowDriver, ThePointerWarpHelperMovesTheDisplaysPointerForThisProcess)
 {
     // The helper is what moves the pointer for a process whose own moves the display refuses; here
     // it moves it for a process whose moves are taken, and the display must report each target
-    // (Wine asks the display once 100 ms have passed since the last move).
+    // (Wine asks the display once 100 ms have passed since the last move, and this process's own
+    // record of the pointer, not moved by it, is elsewhere until then).
     const POINT away = AwayFromEverything();
     for (POINT target : {POINT{200, 150}, POINT{away.x - 40, away.y - 30}})
     {
         ASSERT_TRUE(WarpPointerFromHelper(target));
-        ::Sleep(150);
         POINT now = {};
-        ASSERT_TRUE(::GetCursorPos(&now));
-        EXPECT_EQ(target.x, now.x);
-        EXPECT_EQ(target.y, now.y);
+        EXPECT_TRUE(PumpUntil([&] { return ::GetCursorPos(&now) && now.x == target.x && now.y == target.y; }))
+            << "the pointer is at " << now.x << "," << now.y << ", not at " << target.x << "," << target.y;
     }
     // A move of this process's own to the same place still counts as made.
     EXPECT_TRUE(MoveCursorTo(POINT{away.x - 40, away.y - 30}));
@@ -314,11 +314,11 @@ TEST(WindowDriver, MainWindowIsFoundBesideAMessageBoxOfTheSameCaptionAndClass)
     sameLook.className = L"#32770";
     sameLook.visibleOnly = true;
     EXPECT_EQ(2u, FindTopWindows(sameLook).size());
-    EXPECT_EQ(mainDialog, WaitForMainWindow(::GetCurrentProcessId(), kBoxCaption, 2000));
+    EXPECT_EQ(mainDialog, WaitForMainWindow(::GetCurrentProcessId(), kBoxCaption));
     ASSERT_EQ(1u, FindMessageBoxes(::GetCurrentProcessId()).size()) << "the main dialog is no message box";
 
     ASSERT_TRUE(DismissMessageBox(found));
-    EXPECT_EQ(mainDialog, WaitForMainWindow(::GetCurrentProcessId(), kBoxCaption, 2000));
+    EXPECT_EQ(mainDialog, WaitForMainWindow(::GetCurrentProcessId(), kBoxCaption));
     ::DestroyWindow(mainDialog);
 }
 

@@ -31,16 +31,16 @@ int wmain(int argc, wchar_t** argv)
     query.visibleOnly = true;
     query.className = L"#32770";
     query.skipMessageBoxes = true;
-    HWND main = WaitForTopWindow(query, 60000);
+    HWND main = WaitForTopWindow(query);
     if (!main)
     {
         fwprintf(stderr, L"no main window\n");
         return 1;
     }
     WriteFileBytes(flags + L"\\shown", "");
-    PumpUntil([&] { return FileExists(flags + L"\\shot"); }, 60000);
+    PumpUntil([&] { return FileExists(flags + L"\\shot"); });
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    if (!program.WaitForExit(kHarnessTimeoutMs))
+    if (!program.WaitForExit(kProgramEndPatienceMs))
     {
         fwprintf(stderr, L"the program did not end after WM_CLOSE\n");
         return 1;

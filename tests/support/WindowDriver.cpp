@@ -86,9 +86,10 @@ std::wstring WindowText(HWND window)
 {
     wchar_t buffer[1024] = {};
     DWORD_PTR length = 0;
-    // Bounded, so a hung window cannot hang the test.
-    if (!::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer),
-                               SMTO_ABORTIFHUNG, 2000, &length))
+    // Bounded, so a hung window cannot hang the test; not "abort if hung": Wine calls a window hung
+    // once its thread has taken no message for five seconds, which a loaded machine reaches.
+    if (!::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                               kHarnessTimeoutMs, &length))
         return std::wstring();
     return std::wstring(buffer);
 }

@@ -671,18 +671,22 @@ TEST_F(AddSourcesFixture, AProbeThatDoesNotFinishInTheBoundIsNamedAsSuchAndTheNe
 TEST_F(AddSourcesFixture, AProbeTheEncoderGivesUpWithinItsBoundIsNamedWithItsReason)
 {
     // The file states no length and counting its packets never ends; the encoder's bound is
-    // shortened to 2 s, the program waits as it always does.
+    // shortened from its two minutes, the program waits as it always does. The bound also covers
+    // the first reading (handed back at once, but by a tool run of its own), which must end within
+    // it however slow the machine for the count to be the reason.
+    const unsigned boundSeconds = kToolRunPatienceMs / 1000;
     const std::wstring clip = encodertest::ClipAvi();
-    ASSERT_TRUE(PutSlowProbe(scope.Folder().Path(), clip, "*show_entries*", 2));
+    ASSERT_TRUE(PutSlowProbe(scope.Folder().Path(), clip, "*show_entries*", boundSeconds));
     LogRecorder log;
     ASSERT_TRUE(PostFileDrop(window, {clip}));
     // Long before the program's own wait would run out.
-    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), 60000);
+    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), boundSeconds * 1000 + kHarnessTimeoutMs);
     ASSERT_NE(nullptr, notice.window);
     EXPECT_EQ(L"The probe of this file was given up:\n" + clip +
-                  L"\nThe encoder says: its length could not be counted within 2 seconds: the file states no "
-                  L"length, or only an estimate, and reading all of it took longer.\nIt was not added. Please "
-                  L"check the file, or copy it to a local folder, and add it again.",
+                  L"\nThe encoder says: its length could not be counted within " + std::to_wstring(boundSeconds) +
+                  L" seconds: the file states no length, or only an estimate, and reading all of it took "
+                  L"longer.\nIt was not added. Please check the file, or copy it to a local folder, and add it "
+                  L"again.",
               notice.text);
     ASSERT_TRUE(DismissMessageBox(notice, IDOK));
     const std::vector<Notice> notices = FinishAdd();

@@ -56,13 +56,34 @@ LPARAM Point(int x, int y) { return MAKELPARAM((WORD)(short)x, (WORD)(short)y); 
 // Ends a held drag from inside its loop after a few timer ticks, the one way or the other.
 int g_ticks = 0;
 HWND g_releaseTarget = NULL;
+// Set when a drag went on for the harness's whole patience after its end: both ends are then
+// given, so that the test fails instead of hanging.
+ULONGLONG g_endedAt = 0;
+bool g_rescued = false;
+void Rescue()
+{
+    if (g_endedAt == 0 || g_rescued || ::GetTickCount64() - g_endedAt < testsupport::kHarnessTimeoutMs) return;
+    g_rescued = true;
+    ::PostMessageW(g_releaseTarget, WM_LBUTTONUP, 0, 0);
+    ::ReleaseCapture();
+}
 void CALLBACK ReleaseElsewhere(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (++g_ticks == 3) ::PostMessageW(g_releaseTarget, WM_LBUTTONUP, 0, 0);
+    if (++g_ticks == 3)
+    {
+        ::PostMessageW(g_releaseTarget, WM_LBUTTONUP, 0, 0);
+        g_endedAt = ::GetTickCount64();
+    }
+    Rescue();
 }
 void CALLBACK LoseCapture(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (++g_ticks == 3) ::ReleaseCapture();
+    if (++g_ticks == 3)
+    {
+        ::ReleaseCapture();
+        g_endedAt = ::GetTickCount64();
+    }
+    Rescue();
 }
 
 } // namespace
@@ -170,11 +191,13 @@ TEST(GridCellArea, AHeldDragLeftOfTheAreaScrollsUntilAReleaseElsewhereOrALostCap
         const int start = grid.GetCurrentCol();
         g_ticks = 0;
         g_releaseTarget = host.m_hWnd;
+        g_endedAt = 0;
+        g_rescued = false;
         const UINT_PTR timer = ::SetTimer(NULL, 0, 30, end);
-        const DWORD began = ::GetTickCount();
         grid.m_CUGGrid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Point(-5, 10));
         ::KillTimer(NULL, timer);
-        EXPECT_LT(::GetTickCount() - began, 3000u);
+        EXPECT_NE(0u, g_endedAt) << "the drag ended before its release";
+        EXPECT_FALSE(g_rescued) << "the drag went on after its release";
         EXPECT_LT(grid.GetCurrentCol(), start);
         EXPECT_LT(grid.GetLeftCol(), left);
         testsupport::PumpPending();

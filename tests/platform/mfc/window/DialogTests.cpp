@@ -1,6 +1,8 @@
 // Dialogs from templates: the modal loop, pre-translation, data exchange and validation.
 #include <gtest/gtest.h>
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include "WindowTestSupport.h"
 #include "WindowTestResources.h"
@@ -232,24 +234,31 @@ TEST(WndModalDialog, EndDialogDuringInitEndsWithoutRunning)
 TEST(WndModalDialog, EndDialogFromAPumpInsideASentMessageEndsTheLoop)
 {
     CSentEndDialog dlg;
-    // Without the fix the loop would wait for the next posted message: this one comes late, so
-    // that the time taken shows it.
+    // Without the fix the loop would wait for the next posted message: none comes until the
+    // harness's patience has passed, and then one that says the loop needed it.
     const DWORD loopThread = ::GetCurrentThreadId();
-    std::atomic<bool> done{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false, latePosted = false;
     std::thread latePost(
         [&]
         {
-            for (int i = 0; i < 200 && !done; ++i) ::Sleep(50);
-            if (!done) ::PostThreadMessageW(loopThread, WM_NULL, 0, 0);
+            std::unique_lock<std::mutex> held(lock);
+            if (changed.wait_for(held, std::chrono::milliseconds(testsupport::kHarnessTimeoutMs), [&] { return done; }))
+                return;
+            latePosted = true;
+            ::PostThreadMessageW(loopThread, WM_NULL, 0, 0);
         });
-    const ULONGLONG start = ::GetTickCount64();
     const INT_PTR result = dlg.DoModal();
-    const ULONGLONG took = ::GetTickCount64() - start;
-    done = true;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    changed.notify_all();
     latePost.join();
     dlg.sender.join();
     EXPECT_EQ(5, result);
-    EXPECT_LT(took, 5000u) << "the loop went on waiting after EndDialog";
+    EXPECT_FALSE(latePosted) << "the loop went on waiting after EndDialog";
 }
 
 TEST(WndModalDialog, MissingTemplateFails)
