@@ -196,8 +196,12 @@ void EncoderProxyClient::NoteProgress(const struCProgressRecord& report)
     // Progress is a new fraction, frame count or stage (a sub-state, or a state such as a pause's
     // end); a report that only repeats the last one says that the encoder answers, not that its
     // tool converts.
+    // The encoder's own copying (a remux into parts) has no measure of its own: it reports only from
+    // inside its copy loop, so each of its reports is progress.
     const int stage = (report.nItem + 2) * 1024 + report.nState * 16 + report.nSubState;
-    if (report.fFraction == m_fLastFraction && report.nFrames == m_nLastFrames && stage == m_nLastStage) return;
+    if (report.fFraction == m_fLastFraction && report.nFrames == m_nLastFrames && stage == m_nLastStage &&
+        report.nSubState != CONVERT_REMUXING)
+        return;
     m_fLastFraction = report.fFraction;
     m_nLastFrames = report.nFrames;
     m_nLastStage = stage;

@@ -129,8 +129,10 @@ TEST_F(SlowEncoderFixture, ATaskTheFrozenSpareDidNotTakeGoesToAnotherEncoderAndE
 // on a silent encoder never fired, and the job waited with no box and no log line.
 TEST_F(SlowEncoderFixture, AConverterThatMakesNoProgressFailsItsRowAsStalledAndTheJobEndsByItself)
 {
-    const std::vector<std::wstring> clips = MakeClips(L"stall", 2, 30, L"320x240");
-    app.WriteSettings(kMp4ProfileId, 2, {L"Encoder Silence Seconds=10"});
+    const std::vector<std::wstring> clips = MakeClips(L"stall", 2, 40, L"320x240");
+    // The bound on progress, shorter than its default for a short test; long enough for a tool's
+    // start on a loaded machine, which counts against it as well.
+    app.WriteSettings(kMp4ProfileId, 2, {L"Encoder Silence Seconds=30"});
     // Each conversion runs as long as its clip: both are under way when one is stopped.
     ASSERT_TRUE(PutRealTimeConversions(app.folder.Path()));
     main = app.Start();
@@ -147,7 +149,7 @@ TEST_F(SlowEncoderFixture, AConverterThatMakesNoProgressFailsItsRowAsStalledAndT
     ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\nstall1.avi: the conversion stalled: it made no "
                               L"progress",
                               kJobTimeoutMs));
-    EXPECT_EQ(1u, app.CountLogLines("(Encoder Silence Seconds: 10 s) while its encoder answered, ended")) << LogText();
+    EXPECT_EQ(1u, app.CountLogLines("(Encoder Silence Seconds: 30 s) while its encoder answered, ended")) << LogText();
     EXPECT_EQ(1u, app.CountLogLines(", complete convert")) << LogText();
     // The stopped tool goes with the test (its encoder was ended; the tools' watchdog would end it later).
     SignalProcesses("KILL", encodertest::LinuxPath(stalled));

@@ -12,6 +12,7 @@
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ToolProcess.h"
 #include "companions/encoder/EncoderTestMedia.h"
+#include "support/LinuxTools.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
@@ -1011,6 +1012,8 @@ bool SignalTools(const wchar_t* signal, const std::wstring& marker)
 TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughItsEncoderAnswers)
 {
     testsupport::LogRecorder log;
+    // The conversion runs as long as its clip: the tool is still under way when it is stopped.
+    ASSERT_TRUE(testsupport::PutRealTimeConversions(folder.Path()));
     CEncoderProxyPool pool(owner.Wnd());
     owner.pool = &pool;
     ASSERT_TRUE(pool.SetEncoderCount(1));
