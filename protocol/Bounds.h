@@ -10,8 +10,11 @@
 // Shared by the program, the encoder and the framework: plain numbers, no other header.
 
 // An encoder process's start: the process made and its window found. Under Wine a process start
-// on a busy machine takes several seconds; past this the start is given up and the process ended.
-const unsigned ENCODER_START_BOUND_MS = 30000;
+// takes a second alone and has taken over 30 s on a machine loaded six times over its cores, while
+// the process lived and went on to work; a start that fails ends sooner by its process's end. Past
+// this the start is given up and the process ended, so it is long: only a start that hangs for
+// good pays it.
+const unsigned ENCODER_START_BOUND_MS = 90000;
 
 // One command record sent to an encoder's window (WM_COPYDATA). The encoder only copies the record
 // in its handler, so a late answer means a busy process, not a gone one: the sender stops waiting,
