@@ -105,14 +105,30 @@ BOOL AFXAPI AfxPreTranslateMessage(MSG* pMsg)
     return CWnd::WalkPreTranslateTree(NULL, pMsg);
 }
 
-static BOOL PumpOneMessage(MSG* pMsg)
+static void DispatchLoopMessage(MSG* pMsg)
 {
-    if (!::GetMessageW(pMsg, NULL, 0, 0)) return FALSE; // WM_QUIT
     if (pMsg->message != WM_KICKIDLE && !AfxPreTranslateMessage(pMsg))
     {
         ::TranslateMessage(pMsg);
         ::DispatchMessageW(pMsg);
     }
+}
+
+static BOOL PumpOneMessage(MSG* pMsg)
+{
+    if (!::GetMessageW(pMsg, NULL, 0, 0)) return FALSE; // WM_QUIT
+    DispatchLoopMessage(pMsg);
+    return TRUE;
+}
+
+BOOL AfxPumpWaitingMessage(BOOL& bPumped)
+{
+    bPumped = FALSE;
+    MSG* pMsg = AfxGetCurrentLoopMessage();
+    if (!::PeekMessageW(pMsg, NULL, 0, 0, PM_REMOVE)) return TRUE;
+    if (pMsg->message == WM_QUIT) return FALSE;
+    bPumped = TRUE;
+    DispatchLoopMessage(pMsg);
     return TRUE;
 }
 

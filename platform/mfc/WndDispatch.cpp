@@ -618,12 +618,18 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 else
                     ::WaitMessage();
             }
-            if (!AfxPumpMessage())
+            // Taken without waiting: the sent messages that come first may end this loop from a
+            // pump of their own, which then also takes the message seen above and the wake-up,
+            // and GetMessage would wait for a message that never comes.
+            BOOL bPumped = FALSE;
+            if (!AfxPumpWaitingMessage(bPumped))
             {
                 AfxPostQuitMessage(0);
                 m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
                 return -1;
             }
+            if (!ContinueModal()) goto ExitModal;
+            if (!bPumped) continue;
             const MSG* pMsg = AfxGetCurrentLoopMessage();
             if (bShowIdle && (pMsg->message == 0x118 || pMsg->message == WM_SYSKEYDOWN))
             {

@@ -20,6 +20,9 @@ AfxWndThreadState* AfxGetWndThreadState();
 
 // The message the calling thread's loop pumped last (the thread object's m_msgCur).
 MSG* AfxGetCurrentLoopMessage();
+// Takes the next message into the current loop message and dispatches it as AfxPumpMessage does,
+// but never waits: bPumped is FALSE when no message was there. FALSE on WM_QUIT.
+BOOL AfxPumpWaitingMessage(BOOL& bPumped);
 
 // Tooltips for child windows (ToolTips.cpp): the pre-translation step of a window, the end of a
 // window that may hold the thread's tool or be its tooltip control, and the default tip text

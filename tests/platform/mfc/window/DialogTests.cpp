@@ -109,6 +109,63 @@ BEGIN_MESSAGE_MAP(CSentEndDialog, CDialog)
     ON_MESSAGE(kEnd, &CSentEndDialog::OnEnd)
 END_MESSAGE_MAP()
 
+// The same end, with the message sent from another thread just after the loop has seen a posted
+// message and before it takes it: the thread's message hook holds that look until the sent message
+// waits in the queue. The loop's taking of the message handles the sent one first, whose pump takes
+// the seen message, the end request and the loop's wake-up.
+class CPeekedEndDialog : public CSentEndDialog
+{
+public:
+    static const UINT kQueued = WM_APP + 3;
+    static CPeekedEndDialog* s_pHooked;
+    HHOOK hook = NULL;
+    int looks = 0;
+
+    ~CPeekedEndDialog() override
+    {
+        if (hook != NULL) ::UnhookWindowsHookEx(hook);
+        s_pHooked = nullptr;
+    }
+
+    static LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        CPeekedEndDialog* self = s_pHooked;
+        // The loop looks twice before it takes a message: once as it leaves its idle work, once
+        // just before it takes it. The second look is where the send must come.
+        if (code == HC_ACTION && wParam == PM_NOREMOVE && self != nullptr && msg->message == kQueued &&
+            ++self->looks == 2 && !self->sender.joinable())
+        {
+            const HWND target = self->m_hWnd;
+            self->sender = std::thread([target] { ::SendMessageW(target, kSent, 0, 0); });
+            const ULONGLONG start = ::GetTickCount64();
+            while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) &&
+                   ::GetTickCount64() - start < testsupport::kHarnessTimeoutMs)
+                ::Sleep(1);
+        }
+        return ::CallNextHookEx(NULL, code, wParam, lParam);
+    }
+
+protected:
+    afx_msg LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        if (hook == NULL)
+        {
+            s_pHooked = this;
+            hook = ::SetWindowsHookExW(WH_GETMESSAGE, OnGetMessage, NULL, ::GetCurrentThreadId());
+            PostMessage(kQueued);
+        }
+        return FALSE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+CPeekedEndDialog* CPeekedEndDialog::s_pHooked = nullptr;
+
+BEGIN_MESSAGE_MAP(CPeekedEndDialog, CSentEndDialog)
+    ON_MESSAGE(WM_KICKIDLE, &CPeekedEndDialog::OnKickIdle)
+END_MESSAGE_MAP()
+
 // An edit control with its own object: sees keys before its dialog and handles its characters.
 class CKeyEdit : public CWnd
 {
@@ -231,11 +288,10 @@ TEST(WndModalDialog, EndDialogDuringInitEndsWithoutRunning)
     EXPECT_EQ(0, dlg.kickIdle);
 }
 
-TEST(WndModalDialog, EndDialogFromAPumpInsideASentMessageEndsTheLoop)
+// Runs the dialog's loop with a post that rescues it should it go on waiting after its end; true
+// when the rescue was needed.
+template <class Dialog> bool NeededARescue(Dialog& dlg, INT_PTR& result)
 {
-    CSentEndDialog dlg;
-    // Without the fix the loop would wait for the next posted message: none comes until the
-    // harness's patience has passed, and then one that says the loop needed it.
     const DWORD loopThread = ::GetCurrentThreadId();
     std::mutex lock;
     std::condition_variable changed;
@@ -249,16 +305,37 @@ TEST(WndModalDialog, EndDialogFromAPumpInsideASentMessageEndsTheLoop)
             latePosted = true;
             ::PostThreadMessageW(loopThread, WM_NULL, 0, 0);
         });
-    const INT_PTR result = dlg.DoModal();
+    result = dlg.DoModal();
     {
         std::lock_guard<std::mutex> held(lock);
         done = true;
     }
     changed.notify_all();
     latePost.join();
+    return latePosted;
+}
+
+TEST(WndModalDialog, EndDialogFromAPumpInsideASentMessageEndsTheLoop)
+{
+    CSentEndDialog dlg;
+    // Without the fix the loop would wait for the next posted message: none comes until the
+    // harness's patience has passed, and then one that says the loop needed it.
+    INT_PTR result = 0;
+    const bool rescued = NeededARescue(dlg, result);
     dlg.sender.join();
     EXPECT_EQ(5, result);
-    EXPECT_FALSE(latePosted) << "the loop went on waiting after EndDialog";
+    EXPECT_FALSE(rescued) << "the loop went on waiting after EndDialog";
+}
+
+TEST(WndModalDialog, EndDialogFromAPumpOfAMessageSentAsTheLoopTakesAMessageEndsTheLoop)
+{
+    CPeekedEndDialog dlg;
+    INT_PTR result = 0;
+    const bool rescued = NeededARescue(dlg, result);
+    ASSERT_TRUE(dlg.sender.joinable()) << "the send never came between the loop's look and its take";
+    dlg.sender.join();
+    EXPECT_EQ(5, result);
+    EXPECT_FALSE(rescued) << "the loop went on waiting for a message after EndDialog";
 }
 
 TEST(WndModalDialog, MissingTemplateFails)
