@@ -22,7 +22,8 @@ std::vector<double> DvdTitleLengths(const std::wstring& windowsPath, std::string
 bool PutConversionGate(const std::wstring& programFolder, const std::wstring& stem, int arrivals = 0);
 // The same gate at the end of such a conversion: the tool does all its work, then leaves its mark
 // and waits before it ends (the job still counts it as converting) until the test opens the gate,
-// at most kGateHoldSeconds. Not for a conversion that is to be stopped or killed meanwhile.
+// at most kGateHoldSeconds. A Stop meanwhile ends the held run as it would end the tool, and what
+// the tool wrote is left to the encoder to remove.
 bool PutConversionEndGate(const std::wstring& programFolder, const std::wstring& stem);
 // The conversions that have arrived at the gate so far.
 int ConversionGateArrivals(const std::wstring& programFolder);
