@@ -131,10 +131,10 @@ public:
     {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         CPeekedEndDialog* self = s_pHooked;
-        // The loop looks twice before it takes a message: once as it leaves its idle work, once
-        // just before it takes it. The second look is where the send must come.
+        // The loop's first look at the message is the one just before it takes it (its idle work
+        // ended when the message was posted): that is where the send must come.
         if (code == HC_ACTION && wParam == PM_NOREMOVE && self != nullptr && msg->message == kQueued &&
-            ++self->looks == 2 && !self->sender.joinable())
+            ++self->looks == 1 && !self->sender.joinable())
         {
             const HWND target = self->m_hWnd;
             self->sender = std::thread([target] { ::SendMessageW(target, kSent, 0, 0); });
@@ -288,11 +288,10 @@ TEST(WndModalDialog, EndDialogDuringInitEndsWithoutRunning)
     EXPECT_EQ(0, dlg.kickIdle);
 }
 
-// Runs the dialog's loop with a post that rescues it should it go on waiting after its end; true
-// when the rescue was needed.
+// Runs the dialog's loop with a post that rescues it should it go on waiting (the end request
+// again, which also ends a loop that never got its first); true when the rescue was needed.
 template <class Dialog> bool NeededARescue(Dialog& dlg, INT_PTR& result)
 {
-    const DWORD loopThread = ::GetCurrentThreadId();
     std::mutex lock;
     std::condition_variable changed;
     bool done = false, latePosted = false;
@@ -303,7 +302,7 @@ template <class Dialog> bool NeededARescue(Dialog& dlg, INT_PTR& result)
             if (changed.wait_for(held, std::chrono::milliseconds(testsupport::kHarnessTimeoutMs), [&] { return done; }))
                 return;
             latePosted = true;
-            ::PostThreadMessageW(loopThread, WM_NULL, 0, 0);
+            ::PostMessageW(dlg.m_hWnd, CSentEndDialog::kEnd, 0, 0);
         });
     result = dlg.DoModal();
     {
