@@ -33,28 +33,6 @@ const DWORD kJobTimeoutMs = 180000;
 const int kAddButton = 1001;
 const int kFileNameCombo = 0x47C; // the open-file dialog's file name box
 
-// Sends a signal to the Linux processes of this test's Wine prefix whose command line holds
-// `marker` (the encoder processes of the program this test started, or the tool writing one
-// output); their process numbers, one a line.
-std::string SignalProcesses(const char* signal, const std::wstring& marker)
-{
-    // Only this lane's processes: those of its Wine prefix. One grep looks through every command
-    // line at once (a loop of small tools over all processes takes seconds on a busy machine).
-    wchar_t prefix[1024] = {};
-    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
-    const std::string script = "pfx=" + encodertest::ShellQuoted(prefix) +
-                               "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " +
-                               "for f in $(grep -l -a -F -- " + encodertest::ShellQuoted(marker) +
-                               " /proc/[0-9]*/cmdline 2>/dev/null); do " +
-                               "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
-                               "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat) continue;; esac; " +
-                               "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " +
-                               "kill -" + signal + " $p && echo \"signalled $p: $(tr '\\0' ' ' <$f)\"; done; true";
-    std::string output;
-    encodertest::RunShell(script, &output);
-    return output;
-}
-
 struct BadInputFixture : ::testing::Test
 {
     ConvertingProgram app;
@@ -223,9 +201,9 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
     const ULONGLONG faultAt = ::GetTickCount64();
     std::string hit;
     if (std::string(fault.name) == "stopped encoder")
-        hit = SignalProcesses("STOP", L"EncoderProxy.exe");
+        hit = encodertest::SignalPrefixProcesses("STOP", L"EncoderProxy.exe");
     else if (std::string(fault.name) == "killed tool")
-        hit = SignalProcesses("KILL", encodertest::LinuxPath(unfinished));
+        hit = encodertest::SignalPrefixProcesses("KILL", encodertest::LinuxPath(unfinished));
     ASSERT_NE(std::string::npos, hit.find("signalled ")) << "no process to " << fault.name << ":\n" << hit;
 
     const std::string reason = fault.reason;

@@ -22,31 +22,6 @@ namespace
 
 const DWORD kJobTimeoutMs = 240000;
 
-// A shell command that lists "<start time> <process number>" of the Linux processes of this test's
-// Wine prefix whose command line holds `marker`, oldest first.
-std::string ListProcesses(const std::wstring& marker)
-{
-    wchar_t prefix[1024] = {};
-    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
-    return "pfx=" + encodertest::ShellQuoted(prefix) +
-           "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " + "for f in $(grep -l -a -F -- " +
-           encodertest::ShellQuoted(marker) + " /proc/[0-9]*/cmdline 2>/dev/null); do " +
-           "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
-           "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat|sort|tail|awk) continue;; esac; " +
-           "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " +
-           "echo \"$(cut -d' ' -f22 $d/stat) $p\"; done | sort -n";
-}
-
-// Sends `signal` to those processes, all of them or all but the oldest; "signalled <number>" a line.
-std::string SignalProcesses(const char* signal, const std::wstring& marker, bool sparingTheOldest = false)
-{
-    const std::string script = ListProcesses(marker) + (sparingTheOldest ? " | tail -n +2" : "") +
-                               " | while read t p; do kill -" + signal + " $p && echo \"signalled $p\"; done; true";
-    std::string output;
-    encodertest::RunShell(script, &output);
-    return output;
-}
-
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t count = 0;
@@ -59,7 +34,7 @@ struct SlowEncoderFixture : ProgramFixture
     // Nothing stays stopped after a test, whatever it checked.
     void TearDown() override
     {
-        SignalProcesses("CONT", L"EncoderProxy.exe");
+        encodertest::SignalPrefixProcesses("CONT", L"EncoderProxy.exe");
         ProgramFixture::TearDown();
     }
 
@@ -98,13 +73,13 @@ TEST_F(SlowEncoderFixture, ATaskTheFrozenSpareDidNotTakeGoesToAnotherEncoderAndE
     // The converting process and the spare, both started.
     ASSERT_TRUE(PumpUntil([&] { return EncodersStarted(2); }, 60000)) << LogText();
     // Every encoder but the converting one (the oldest) stops, as a starved machine stops it.
-    const std::string stopped = SignalProcesses("STOP", L"EncoderProxy.exe", true);
+    const std::string stopped = encodertest::SignalPrefixProcesses("STOP", L"EncoderProxy.exe", true);
     ASSERT_GE(Count(stopped, "signalled "), 1u) << stopped;
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
     // Frozen until the send bound has passed on the second task.
     ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("did not take the task of") >= 1; }, kJobTimeoutMs))
         << LogText();
-    SignalProcesses("CONT", L"EncoderProxy.exe");
+    encodertest::SignalPrefixProcesses("CONT", L"EncoderProxy.exe");
 
     ASSERT_TRUE(app.FinishJob(L"Mission accomplished!", kJobTimeoutMs));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
@@ -143,7 +118,7 @@ TEST_F(SlowEncoderFixture, AConverterThatMakesNoProgressFailsItsRowAsStalledAndT
     app.PressStart(main);
     // Both tools write; then the first one stops.
     ASSERT_TRUE(PumpUntil([&] { return FileExists(stalled) && FileExists(going); }, 60000)) << LogText();
-    const std::string hit = SignalProcesses("STOP", encodertest::LinuxPath(stalled));
+    const std::string hit = encodertest::SignalPrefixProcesses("STOP", encodertest::LinuxPath(stalled));
     ASSERT_GE(Count(hit, "signalled "), 1u) << hit;
 
     ASSERT_TRUE(app.FinishJob(L"Files that could not be converted: 1\nstall1.avi: the conversion stalled: it made no "
@@ -152,7 +127,7 @@ TEST_F(SlowEncoderFixture, AConverterThatMakesNoProgressFailsItsRowAsStalledAndT
     EXPECT_EQ(1u, app.CountLogLines("(Encoder Silence Seconds: 30 s) while its encoder answered, ended")) << LogText();
     EXPECT_EQ(1u, app.CountLogLines(", complete convert")) << LogText();
     // The stopped tool goes with the test (its encoder was ended; the tools' watchdog would end it later).
-    SignalProcesses("KILL", encodertest::LinuxPath(stalled));
+    encodertest::SignalPrefixProcesses("KILL", encodertest::LinuxPath(stalled));
     EXPECT_EQ(std::vector<std::wstring>{L"stall2.mp4"}, app.OutputFiles());
     EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
     EXPECT_TRUE(app.Close(main)) << LogText();

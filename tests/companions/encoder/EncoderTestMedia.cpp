@@ -287,6 +287,29 @@ std::string ShellQuoted(const std::wstring& text)
     return quoted + "'";
 }
 
+// A shell command that lists "<start time> <process number>" of the Linux processes of this test's
+// Wine prefix whose command line holds `marker`, oldest first.
+static std::string ListPrefixProcesses(const std::wstring& marker)
+{
+    wchar_t prefix[1024] = {};
+    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
+    return "pfx=" + ShellQuoted(prefix) + "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " +
+           "for f in $(grep -l -a -F -- " + ShellQuoted(marker) + " /proc/[0-9]*/cmdline 2>/dev/null); do " +
+           "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
+           "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat|sort|tail|awk) continue;; esac; " +
+           "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " +
+           "echo \"$(cut -d' ' -f22 $d/stat) $p\"; done | sort -n";
+}
+
+std::string SignalPrefixProcesses(const char* signal, const std::wstring& marker, bool sparingTheOldest)
+{
+    const std::string script = ListPrefixProcesses(marker) + (sparingTheOldest ? " | tail -n +2" : "") +
+                               " | while read t p; do kill -" + signal + " $p && echo \"signalled $p\"; done; true";
+    std::string output;
+    RunShell(script, &output);
+    return output;
+}
+
 std::wstring LinuxPath(const std::wstring& windowsPath)
 {
     EnsureToolHost();

@@ -55,6 +55,10 @@ bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
 std::vector<int> EncoderLinuxProcesses();
 // Sends the signal `name` ("STOP", "CONT", "KILL") to each of `ids`; true when each took it.
 bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name);
+// Sends `signal` ("STOP", "CONT", "KILL") to the Linux processes of this test's Wine prefix whose
+// command line holds `marker` (the program's encoders, or the tool writing one output), all of them
+// or all but the oldest; "signalled <number>" a line for each.
+std::string SignalPrefixProcesses(const char* signal, const std::wstring& marker, bool sparingTheOldest = false);
 
 // Runs a command line of the Linux shell to its end (bounded by `timeoutMs`); true when it ended
 // with status 0. Its output, when asked for, in `output`.
