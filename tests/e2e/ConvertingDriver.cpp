@@ -387,29 +387,35 @@ void ConvertingProgram::ReportProgramWindows(HWND main) const
     ::CloseHandle(readEnd);
 }
 
-bool ConvertingProgram::Close(HWND main, DWORD timeoutMs)
+::testing::AssertionResult ConvertingProgram::Close(HWND main, DWORD timeoutMs)
 {
-    if (IsMessageBox(main)) return false;
+    if (IsMessageBox(main)) return ::testing::AssertionFailure() << "the window given to close is a message box";
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    // Which of the two went wrong, for the test's output.
+    // Which of the two went wrong: said first in the failure, where a summary of it shows; the
+    // threads' stacks follow in the test's output.
     if (!program.WaitForExit(timeoutMs))
     {
-        fprintf(stderr, "ConvertingProgram::Close: the program still runs %lu ms after WM_CLOSE\n", timeoutMs);
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the program still runs " << timeoutMs << " ms after WM_CLOSE";
         DWORD_PTR answer = 0;
         const bool answers = ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
-        fprintf(stderr, "ConvertingProgram::Close: the main window %s and %s\n",
-                ::IsWindow(main) ? "still exists" : "is gone", answers ? "answers messages" : "does not answer");
+        failure << "; the main window " << (::IsWindow(main) ? "still exists" : "is gone") << " and "
+                << (answers ? "answers messages" : "does not answer");
         for (const MessageBoxInfo& box : FindMessageBoxes(program.Id()))
-            fprintf(stderr, "ConvertingProgram::Close: a message box is open: \"%ls\"\n", box.text.c_str());
+            failure << "; a message box is open: \"" << WideToUtf8(box.text) << "\"";
+        WindowQuery query;
+        query.processId = program.Id();
+        query.visibleOnly = true;
+        for (HWND window : FindTopWindows(query))
+            failure << "; visible window \"" << WideToUtf8(ClassName(window)) << "\" \""
+                    << WideToUtf8(StoredText(window)) << "\"";
+        fprintf(stderr, "ConvertingProgram::Close: %s\n", failure.message());
         ReportProgramWindows(main);
-        return false;
+        return failure;
     }
     if (program.ExitCode() != 0)
-    {
-        fprintf(stderr, "ConvertingProgram::Close: the program ended with status %lu\n", program.ExitCode());
-        return false;
-    }
-    return true;
+        return ::testing::AssertionFailure() << "the program ended with status 0x" << std::hex << program.ExitCode();
+    return ::testing::AssertionSuccess();
 }
 
 std::string ConvertingProgram::Log() const { return ReadFileBytes(folder.File(L"Log\\VQLog.txt")); }

@@ -67,8 +67,9 @@ public:
     // for that folder's window, whose title names `folder`, closes it and waits for the process
     // showing it to end (it would outlive the test otherwise). False when no such window showed.
     bool CloseOpenedFolder(const std::wstring& folder, DWORD timeoutMs = testsupport::kHarnessTimeoutMs);
-    // Closes the main window as its close box does; true when the program then ended with 0.
-    bool Close(HWND main, DWORD timeoutMs = testsupport::kProgramEndPatienceMs);
+    // Closes the main window as its close box does; a success when the program then ended with 0,
+    // otherwise a failure that says what was left (a box, windows, a status).
+    ::testing::AssertionResult Close(HWND main, DWORD timeoutMs = testsupport::kProgramEndPatienceMs);
     void ReportProgramWindows(HWND main) const;
     std::string Log() const;
     // The names of the files (not folders) in the output folder.

@@ -275,8 +275,13 @@ std::vector<int> EncoderLinuxProcesses()
 bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name)
 {
     if (ids.empty()) return false;
-    std::string script = std::string("kill -") + name;
+    // A process listed a moment ago may have ended since: one on its way out, or the short-lived
+    // copy of an encoder by which Wine starts a Linux tool (a fork that execs or exits at once).
+    // Such a process needs no signal; any other failure to signal is one.
+    std::string script = "failed=0; for p in";
     for (int id : ids) script += " " + std::to_string(id);
+    script +=
+        std::string("; do kill -") + name + " $p 2>/dev/null || [ ! -e /proc/$p ] || failed=1; done; exit $failed";
     return RunShell(script);
 }
 

@@ -53,7 +53,8 @@ bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs);
 
 // The Linux process numbers of the EncoderProxy.exe processes that run in this test's Wine prefix.
 std::vector<int> EncoderLinuxProcesses();
-// Sends the signal `name` ("STOP", "CONT", "KILL") to each of `ids`; true when each took it.
+// Sends the signal `name` ("STOP", "CONT", "KILL") to each of `ids`; true when each took it or has
+// ended meanwhile.
 bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name);
 // Sends `signal` ("STOP", "CONT", "KILL") to the Linux processes of this test's Wine prefix whose
 // command line holds `marker` (the program's encoders, or the tool writing one output), all of them
