@@ -251,6 +251,13 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
     if (!pThread->InitInstance())
     {
         if (pThread->m_pMainWnd != NULL && pThread->m_pMainWnd->m_hWnd != NULL) pThread->m_pMainWnd->DestroyWindow();
+        // ExitInstance gives the current message's code, which Run leaves as the quit request's.
+        // Here the last message a modal main dialog took is still current (a click on its close
+        // box, HTCLOSE; a key): it is no exit code. The quit request the main window's end left
+        // (or none) is current instead.
+        MSG quit = {};
+        if (!::PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) ZeroMemory(&quit, sizeof(quit));
+        pThread->m_msgCur = quit;
         nReturnCode = pThread->ExitInstance();
     }
     else

@@ -304,6 +304,8 @@ class CDialogApp : public CWinApp
 public:
     INT_PTR dialogResult = 0;
     bool runCalled = false;
+    // ExitInstance's own code, or the framework's when 0.
+    int ownExitCode = 17;
 
     CDialogApp() : CWinApp(L"Dialog App") {}
     BOOL InitInstance() override
@@ -328,7 +330,7 @@ public:
         runCalled = true;
         return CWinApp::Run();
     }
-    int ExitInstance() override { return 17; }
+    int ExitInstance() override { return ownExitCode != 0 ? ownExitCode : CWinApp::ExitInstance(); }
 };
 
 } // namespace
@@ -350,6 +352,18 @@ TEST(WndApplication, WinMainWithAModalMainDialogEndsAfterInitInstance)
     EXPECT_FALSE(app.runCalled);
     MSG msg;
     ::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE); // left by the main dialog's end
+}
+
+// The dialog ends on a message whose wParam is not 0 (WM_COMMAND with IDOK, as a close box's
+// click has HTCLOSE): the framework's exit code is the quit request's, not that message's.
+TEST(WndApplication, WinMainWithAModalMainDialogEndsWithTheQuitRequestsCode)
+{
+    CDialogApp app;
+    app.ownExitCode = 0;
+    EXPECT_EQ(0, AfxWinMain(::GetModuleHandleW(NULL), NULL, (LPWSTR)L"", SW_HIDE));
+    EXPECT_EQ(IDOK, app.dialogResult);
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit request was left";
 }
 
 TEST(WndApplication, MessageBoxesCarryTheApplicationNameAndOleStarts)
