@@ -361,15 +361,15 @@ void CConvertJob::Run()
         removeMade();
         m_service.Log(L"EncoderProxy: conversion stopped\n");
         SendProgress(combined ? 0 : -1, ENCODER_STOPPED, 0, fraction, frames);
-        m_service.SendSimpleReply(PROXY_FINISHED);
         m_running = false;
+        m_service.SendSimpleReply(PROXY_FINISHED);
     };
     auto fail = [this, &removeMade](const std::wstring& why)
     {
         removeMade();
         m_service.Log(L"EncoderProxy: conversion failed: %s\n", why.c_str());
-        m_service.SendSimpleReply(PROXY_EXCEPTION);
         m_running = false;
+        m_service.SendSimpleReply(PROXY_EXCEPTION);
     };
 
     SendProgress(combined ? 0 : -1, ENCODER_CONVERTING, CONVERT_SEEKING, 0.0f, 0);
@@ -611,8 +611,8 @@ void CConvertJob::Run()
         m_service.Log(L"EncoderProxy: conversion failed: the converted files are kept under their unfinished "
                       L"names: %s\n",
                       nameError.c_str());
-        m_service.SendSimpleReply(PROXY_EXCEPTION);
         m_running = false;
+        m_service.SendSimpleReply(PROXY_EXCEPTION);
         return;
     }
     while (combined && itemsDone < plan.itemEnds.size())
@@ -624,8 +624,8 @@ void CConvertJob::Run()
     const std::wstring& first = written.empty() ? plan.finalPath : written.front().final;
     m_service.Log(L"EncoderProxy: conversion complete: %s (%I64d bytes)\n", first.c_str(), FileSizeOf(first));
     // ffmpeg has ended, so the output file is closed.
-    m_service.SendSimpleReply(PROXY_FINISHED);
     m_running = false;
+    m_service.SendSimpleReply(PROXY_FINISHED);
 }
 
 // Continues a DVD stream longer than a FAT volume's file limit in "<file>.part1" and

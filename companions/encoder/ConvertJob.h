@@ -46,6 +46,8 @@ public:
     void Start(const struCEncodeTask& task);
     void Stop();  // ends the conversion; it reports "stopped" and then PROXY_FINISHED
     void Pause(); // suspends the encoder; nothing resumes it but a stop
+    // False from just before the conversion's last reply: a peer that sends the next task as soon
+    // as that reply comes finds this encoder free (a new job waits for this one's thread to end).
     bool Running() const { return m_running; }
 
 private:
