@@ -185,8 +185,9 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
 {
     const Fault fault = GetParam();
     const std::vector<std::wstring> clips = MakeClips(L"fault", 1, 120, L"640x360");
-    // The silence bound, made short for the test: the encoder reports every fraction of a second.
-    app.WriteSettings(kMp4ProfileId, 1, {L"Encoder Silence Seconds=4"});
+    // The bound on progress, made short for the test, but not shorter than a tool's start on a
+    // loaded machine, which counts against it as well (under two busy cores one took over 4 s).
+    app.WriteSettings(kMp4ProfileId, 1, {L"Encoder Silence Seconds=" + std::to_wstring(kToolRunPatienceMs / 1000)});
     // The conversion runs as long as the clip: it is still writing when the fault comes.
     ASSERT_TRUE(PutRealTimeConversions(app.folder.Path()));
     HWND main = app.Start();
