@@ -42,12 +42,13 @@ else
   reelmill_lane_summary
 fi
 if [ "$status" -ne 0 ]; then
-  # GoogleTest writes "<file>:<line>: Failure" and then what the check expected, on one or more lines.
+  # GoogleTest writes "<file>:<line>: Failure" and then what the check expected, on one or more lines;
+  # five of them hold both sides of a comparison, what was expected and what came.
   awk -v root="$(cd "$here/.." && pwd)/" '
-    function flush() { if (where != "") { print "failed check: " where ": " substr(what, 1, 240); shown++ } where = "" }
+    function flush() { if (where != "") { print "failed check: " where ": " substr(what, 1, 480); shown++ } where = "" }
     shown >= 8 { exit }
     /:[0-9]+: Failure$/ { flush(); where = $0; sub(/: Failure$/, "", where); sub(root, "", where); what = ""; taken = 0; next }
-    where != "" && taken < 3 && $0 != "" { what = what (taken ? " | " : "") $0; taken++; next }
+    where != "" && taken < 5 && $0 != "" { what = what (taken ? " | " : "") $0; taken++; next }
     where != "" { flush() }
     END { flush() }' "$REELMILL_BUILD_DIR/ctest.log"
 fi

@@ -52,7 +52,7 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0), m_tLastReport(::GetTickCount64()), m_tLastProgress(::GetTickCount64()),
+      m_tCreated(0), m_nStartResult(0), m_nAttachMisses(0), m_bReplaced(false), m_tLastReport(::GetTickCount64()), m_tLastProgress(::GetTickCount64()),
       m_fLastFraction(-1.0f), m_nLastFrames(-1), m_nLastStage(-1), m_pPoolClosing(NULL),
       m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
 {
@@ -208,9 +208,9 @@ void EncoderProxyClient::NoteProgress(const struCProgressRecord& report)
     m_tLastProgress = ::GetTickCount64();
 }
 
-void SendProxyAttach(EncoderProxyClient* pClient)
+BOOL SendProxyAttach(EncoderProxyClient* pClient)
 {
-    if (!pClient || !::IsWindow(pClient->m_hProxyWnd)) return;
+    if (!pClient || !::IsWindow(pClient->m_hProxyWnd)) return FALSE;
     DWORD dwOwnerProcess = 0;
     HWND hOwner = pClient->OwnerWindow();
     if (hOwner) ::GetWindowThreadProcessId(hOwner, &dwOwnerProcess);
@@ -219,8 +219,7 @@ void SendProxyAttach(EncoderProxyClient* pClient)
     pClient->m_record.hdr.nType = PROXY_ATTACH;
     pClient->m_record.attach.nOwnerProcessId = static_cast<int>(dwOwnerProcess);
     pClient->m_record.attach.nEncoderId = pClient->m_nEncoderId;
-    if (!pClient->SendCommand(TRUE))
-        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d did not take the attach\n"), pClient->m_nEncoderId);
+    return pClient->SendCommand(TRUE);
 }
 
 BOOL EncoderProxyClient::WaitForRequest(HANDLE hComplete, const std::atomic<bool>& bAnswered, LPCTSTR lpszWhat,

@@ -63,6 +63,7 @@ public:
     CString GetProbeGivenUpReason() const;
     // Whether the process has reported the end of a conversion it was told to stop.
     bool IsStopConfirmed() const { return m_bStopConfirmed; }
+    int GetAttachMisses() const { return m_nAttachMisses; }
 
     // Time bounds of the waits on the process, in milliseconds (protocol/Bounds.h; tests shorten
     // them): its start, a probe's or grab's answer, one record's send.
@@ -72,7 +73,7 @@ public:
 
 private:
     friend class CEncoderProxyPool;
-    friend void SendProxyAttach(EncoderProxyClient* pClient);
+    friend BOOL SendProxyAttach(EncoderProxyClient* pClient);
     friend void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord);
     friend BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam);
 
@@ -124,6 +125,10 @@ private:
     // its window.
     ULONGLONG m_tCreated;
     int m_nStartResult;
+    // The processes before this one that did not take their attach, each replaced by the next;
+    // whether this one missed its attach and another starts in its place.
+    int m_nAttachMisses;
+    bool m_bReplaced;
     std::atomic<ULONGLONG> m_tLastReport;
     std::atomic<ULONGLONG> m_tLastProgress;
     // The last report's values, to tell progress from a repeated report (reply handler only).
@@ -142,8 +147,10 @@ private:
     std::atomic<bool> m_bStopConfirmed;
 };
 
-// Sends PROXY_ATTACH with the owner's process id and the client's encoder id.
-void SendProxyAttach(EncoderProxyClient* pClient);
+// Sends PROXY_ATTACH with the owner's process id and the client's encoder id; FALSE when the
+// process did not take it within the record send bound. A record not taken in time is dropped, and
+// a process that was never attached reports under no encoder id: it cannot be used.
+BOOL SendProxyAttach(EncoderProxyClient* pClient);
 // Handles one reply of the client's process.
 void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord);
 // EnumThreadWindows callback: the window of the process whose text is "VQEncoderProxy".

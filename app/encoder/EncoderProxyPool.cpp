@@ -9,7 +9,25 @@ namespace
 {
 // The process-wide encoder-id counter: every pool's construction sets it to 0.
 std::atomic<int> g_nNextEncoderId(0);
+
+// How many processes in a row may miss their attach before a start is given up: a process that
+// does not take its first record in time is slow on a loaded machine, not broken, so the next one
+// is tried; a start that can never be attached still ends.
+const int ATTACH_TRIES = 3;
+
+// A started process that did not take its attach within the send bound is never used: the record
+// was dropped, so the process would report under no encoder id and never learn its owner. It is
+// ended; TRUE when another is to start in its place.
+bool AttachMissed(const EncoderProxyClient& client)
+{
+    const bool bAgain = client.GetAttachMisses() + 1 < ATTACH_TRIES;
+    LogPrintf(LOG_LEVEL_INFO,
+              _T("Encoder proxy %d did not take its attach within %u ms (the record send bound): it is ended%s\n"),
+              client.GetEncoderId(), EncoderProxyClient::s_nSendTimeoutMs,
+              bAgain ? _T(", and another starts in its place") : _T(", and the start is given up"));
+    return bAgain;
 }
+} // namespace
 
 CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner)
     : m_pOwner(pOwner), m_nSpareWanted(0), m_nWanted(0), m_nRemovals(0), m_bClosing(0),
@@ -66,12 +84,13 @@ void CEncoderProxyPool::ShowStartFailure()
     AfxMessageBox(strText, MB_OK);
 }
 
-BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare)
+BOOL CEncoderProxyPool::BeginAddEncoderProxy(BOOL bSpare, int nAttachMisses)
 {
     if (m_bClosing) return FALSE;
     int nId = g_nNextEncoderId++;
     std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
     pClient->m_pPoolClosing = &m_bClosing;
+    pClient->m_nAttachMisses = nAttachMisses;
     if (!pClient->CreateEncoderProcess())
     {
         if (!bSpare)
@@ -116,8 +135,10 @@ int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
     if (pnJoined) *pnJoined = 0;
     CSingleLock pollLock(&m_pollLock, TRUE);
     std::vector<EncoderProxyClient*> polled;
+    int nRemovals = 0;
     {
         CSingleLock lock(&m_lock, TRUE);
+        nRemovals = m_nRemovals;
         SweepEnding();
         for (std::unique_ptr<EncoderProxyClient>& pClient : m_starting)
         {
@@ -129,10 +150,19 @@ int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
     // Outside the lock: the look reads other processes' windows, and the attach waits for the new
     // process to take it while the owner's thread takes the lock for every reply. A process is
     // attached while still on the starting list, where its replies find it.
+    // For each process that missed its attach and is to be replaced, the misses behind the next.
+    std::vector<int> replacements;
     for (EncoderProxyClient* pClient : polled)
     {
         if (pClient->m_nStartResult != 0 || pClient->PollStarted() <= 0) continue;
-        SendProxyAttach(pClient);
+        if (!SendProxyAttach(pClient))
+        {
+            // Dropped below as a start that ended.
+            pClient->m_nStartResult = -1;
+            pClient->m_bReplaced = AttachMissed(*pClient);
+            if (pClient->m_bReplaced) replacements.push_back(pClient->m_nAttachMisses + 1);
+            continue;
+        }
         pClient->m_nState = ENCODER_IDLE;
     }
 
@@ -158,7 +188,9 @@ int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
             std::unique_ptr<EncoderProxyClient> pClient = std::move(m_starting[i]);
             m_starting.erase(m_starting.begin() + i);
             if (nResult < 0)
-                ++nFailed;
+            {
+                if (!pClient->m_bReplaced) ++nFailed;
+            }
             else if (static_cast<int>(m_clients.size()) < m_nWanted)
             {
                 m_clients.push_back(std::move(pClient));
@@ -180,9 +212,16 @@ int CEncoderProxyPool::PollStartingEncoders(int* pnJoined)
             ++i;
         }
     }
-    const bool bSpareMissing = m_starting.empty() && static_cast<int>(m_spare.size()) < m_nSpareWanted &&
+    // A replacement that would be a spare shows no box should it not be created, as a spare does.
+    const BOOL bReplacingSpare = static_cast<int>(m_clients.size()) >= m_nWanted;
+    // None when every process was removed meanwhile: the pool was emptied, not short of one.
+    if (m_nRemovals != nRemovals) replacements.clear();
+    const bool bSpareMissing = replacements.empty() && m_starting.empty() &&
+                               static_cast<int>(m_spare.size()) < m_nSpareWanted &&
                                static_cast<int>(m_clients.size()) >= m_nWanted;
     lock.Unlock();
+    for (int nMisses : replacements)
+        if (!BeginAddEncoderProxy(bReplacingSpare, nMisses)) ++nFailed;
     if (bSpareMissing) BeginAddEncoderProxy(TRUE);
     return nFailed;
 }
@@ -230,17 +269,25 @@ BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
         CSingleLock lock(&m_lock, TRUE);
         nRemovals = m_nRemovals;
     }
-    int nId = g_nNextEncoderId++;
-    std::unique_ptr<EncoderProxyClient> pClient(new EncoderProxyClient(m_pOwner, nId));
-    pClient->m_pPoolClosing = &m_bClosing;
-    BOOL bCreateFailed = FALSE;
-    // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
-    if (!pClient->StartProcess(bCreateFailed, pStop))
+    std::unique_ptr<EncoderProxyClient> pClient;
+    for (int nMisses = 0;; ++nMisses)
     {
-        if (bCreateFailed && !m_bClosing) ShowStartFailure();
-        return FALSE;
+        const int nId = g_nNextEncoderId++;
+        pClient.reset(new EncoderProxyClient(m_pOwner, nId));
+        pClient->m_pPoolClosing = &m_bClosing;
+        pClient->m_nAttachMisses = nMisses;
+        BOOL bCreateFailed = FALSE;
+        // Not under the lock: the start waits for the process, and the failure box runs a modal loop.
+        if (!pClient->StartProcess(bCreateFailed, pStop))
+        {
+            if (bCreateFailed && !m_bClosing) ShowStartFailure();
+            return FALSE;
+        }
+        if (SendProxyAttach(pClient.get())) break;
+        const bool bAgain = AttachMissed(*pClient);
+        pClient->EndProcess();
+        if (!bAgain || m_bClosing || (pStop != NULL && *pStop)) return FALSE;
     }
-    SendProxyAttach(pClient.get());
     pClient->m_nState = ENCODER_IDLE;
     CSingleLock lock(&m_lock, TRUE);
     // The start and the attach dispatch messages while they wait: when every process was removed
@@ -248,7 +295,8 @@ BOOL CEncoderProxyPool::AddEncoderProxy(const volatile LONG* pStop)
     // them.
     if (m_nRemovals != nRemovals || m_bClosing)
     {
-        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended: the pool was emptied while it started\n"), nId);
+        LogPrintf(LOG_LEVEL_INFO, _T("Encoder proxy %d ended: the pool was emptied while it started\n"),
+                  pClient->GetEncoderId());
         DestroyClient(std::move(pClient));
         return FALSE;
     }

@@ -57,8 +57,10 @@ public:
     // One look at every starting process, never blocking: started ones are attached and appended
     // (in the order they were created, so a process waits for the ones created before it) while
     // the pool holds fewer than the wanted count, then kept as spares, and ended beyond that;
-    // ones that ended or passed the start-up bound are dropped. Then a missing spare is begun.
-    // Returns how many were dropped; `pnJoined` (when given) receives how many became clients.
+    // ones that ended or passed the start-up bound are dropped. One that does not take its attach
+    // within the send bound is ended and another starts in its place (a few times in a row at
+    // most). Then a missing spare is begun. Returns how many starts failed; `pnJoined` (when
+    // given) receives how many became clients.
     int PollStartingEncoders(int* pnJoined = NULL);
     // Polls every 50 ms until no process is starting; FALSE when one of them failed.
     BOOL WaitForStartingEncoders();
@@ -155,8 +157,9 @@ private:
     // Takes an unlinked client: deletes it, or ends its process and keeps it for its last user.
     void DestroyClient(std::unique_ptr<EncoderProxyClient> pClient);
     // Creates one process and puts its client on the starting list; the failure box when the
-    // process cannot be created (none for a spare).
-    BOOL BeginAddEncoderProxy(BOOL bSpare = FALSE);
+    // process cannot be created (none for a spare). `nAttachMisses`: the processes that missed
+    // their attach before this one, in whose place it starts.
+    BOOL BeginAddEncoderProxy(BOOL bSpare = FALSE, int nAttachMisses = 0);
     void ShowStartFailure();
     // Deletes ending clients whose process has ended and that no thread uses (under the lock).
     void SweepEnding();

@@ -1125,4 +1125,103 @@ TEST_F(EncoderPoolTest, ATaskNotTakenInTimeIsNeverLeftToItsProcessAndAReplacemen
     owner.pool = nullptr;
 }
 
+// How many lines of the log hold `text`.
+size_t LoggedLines(const testsupport::LogRecorder& log, const wchar_t* text)
+{
+    size_t count = 0;
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.find(text) != std::wstring::npos) ++count;
+    return count;
+}
+
+// Before: a process frozen when its attach was sent joined the pool all the same; the attach was
+// dropped, so its replies came under no encoder id and a conversion it was given never reported.
+TEST_F(EncoderPoolTest, AProcessThatDoesNotTakeItsAttachInTimeIsEndedAndAnotherStartsInItsPlace)
+{
+    testsupport::LogRecorder log;
+    EncoderProxyClient::s_nSendTimeoutMs = 2000;
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1, FALSE));
+    // The new process's window, found before the pool looks for it; then its thread freezes.
+    HWND window = nullptr;
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            for (DWORD id : RunningEncoderChildren())
+            {
+                testsupport::WindowQuery query;
+                query.processId = id;
+                query.title = ENCODER_PROXY_WINDOW_TEXT;
+                const std::vector<HWND> found = testsupport::FindTopWindows(query);
+                if (!found.empty()) window = found.front();
+            }
+            return window != nullptr;
+        }));
+    DWORD processId = 0;
+    HANDLE thread = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(window, &processId));
+    ASSERT_NE(nullptr, thread);
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
+    ASSERT_NE(nullptr, process);
+    ASSERT_NE(static_cast<DWORD>(-1), ::SuspendThread(thread));
+    EXPECT_EQ(0, pool.PollStartingEncoders()) << "a start in its place is no failure";
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, testsupport::kHarnessTimeoutMs)) << "the frozen one ended";
+    ::ResumeThread(thread);
+    ::CloseHandle(thread);
+    ::CloseHandle(process);
+    EXPECT_EQ(1u, LoggedLines(log, L"did not take its attach within 2000 ms (the record send bound): it is ended, "
+                                   L"and another starts in its place"));
+
+    ASSERT_TRUE(pool.WaitForStartingEncoders());
+    ASSERT_EQ(1, pool.GetCount());
+    EncoderProxyClient* client = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    const int replacement = client->GetEncoderId();
+    EXPECT_NE(0, replacement);
+    // Attached: its conversion reports under its id, to the end.
+    const std::wstring output = MediaFolder() + L"pool_attach_replaced.mp4";
+    {
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
+        BuildTask(client, ClipAvi(), output, 4);
+        ASSERT_TRUE(client->SendRecord());
+    }
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; },
+        testsupport::kJobPatienceMs));
+    for (const struCProgressInfo& info : owner.progress) EXPECT_EQ(replacement, info.nEncoderId);
+    EXPECT_EQ(0u, LoggedLines(log, L"Get Bad encoder proxy info"));
+    pool.RemoveAllEncoders();
+    owner.pool = nullptr;
+    ::DeleteFileW(output.c_str());
+}
+
+// A process that never takes a message: each start tries a few processes, then gives up, and
+// leaves none running.
+TEST_F(EncoderPoolTest, AStartWhoseProcessesNeverTakeTheirAttachIsGivenUpAfterAFewTries)
+{
+    const std::wstring stubFolder = MediaFolder() + L"deafstub";
+    ::CreateDirectoryW(stubFolder.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW((testsupport::ThisExecutableFolder() + L"\\encoder_deaf_window_stub.exe").c_str(),
+                            (stubFolder + L"\\EncoderProxy.exe").c_str(), FALSE));
+    ::SetCurrentDirectoryW(stubFolder.c_str());
+    EncoderProxyClient::s_nSendTimeoutMs = 1000;
+    testsupport::LogRecorder log;
+    CEncoderProxyPool pool(owner.Wnd());
+    // The start that waits for its process (the add worker's)...
+    EXPECT_FALSE(pool.AddEncoderProxy());
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_EQ(2u, LoggedLines(log, L"(the record send bound): it is ended, and another starts in its place"));
+    EXPECT_EQ(1u, LoggedLines(log, L"(the record send bound): it is ended, and the start is given up"));
+    // ...and a job's, polled.
+    EXPECT_FALSE(pool.SetEncoderCount(1));
+    EXPECT_EQ(0, pool.GetCount());
+    EXPECT_FALSE(pool.IsStartingEncoder());
+    EXPECT_EQ(4u, LoggedLines(log, L"(the record send bound): it is ended, and another starts in its place"));
+    EXPECT_EQ(2u, LoggedLines(log, L"(the record send bound): it is ended, and the start is given up"));
+    EXPECT_TRUE(testsupport::FindMessageBoxes(::GetCurrentProcessId()).empty());
+    pool.RemoveAllEncoders();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return RunningEncoderChildren().empty(); }));
+}
+
 } // namespace
