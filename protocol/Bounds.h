@@ -38,6 +38,12 @@ const unsigned PROBE_ANSWER_MARGIN_SECONDS = 30;
 // this the encoder runs each tool with a shell of its own instead.
 const unsigned TOOL_SHELL_START_BOUND_MS = 20000;
 
+// One run of a tool reporting its process (the run's script started). The tool shell starts it at
+// once, and a shell that ended is seen without a clock; a run without a shell is a process start
+// of its own. Past this the run has failed, saying so, before the program's bound on progress ends
+// the conversion without a reason of the encoder's.
+const unsigned TOOL_RUN_START_BOUND_MS = 30000;
+
 // Another thread waiting for a window's own thread to apply a change of the window's holds (its
 // enabled state). Past this the change is posted and the window's thread applies it when it takes
 // the message; the state applied is always the one the holds say at that moment.
@@ -57,6 +63,8 @@ const unsigned BURN_STALL_DEFAULT_SECONDS = 300;
 static_assert(RECORD_SEND_BOUND_MS < ENCODER_SILENCE_DEFAULT_SECONDS * 1000,
               "a send that is still waiting must not be taken for a silent conversion");
 static_assert(RECORD_SEND_BOUND_MS < ENCODER_START_BOUND_MS, "a start includes the first record's send");
+static_assert(TOOL_RUN_START_BOUND_MS < ENCODER_SILENCE_DEFAULT_SECONDS * 1000,
+              "a tool run that never starts fails with its own reason before the conversion counts as stalled");
 static_assert(TOOL_SHELL_START_BOUND_MS < PROBE_ANSWER_MARGIN_SECONDS * 1000,
               "a probe that waits for the tool shell still answers within the program's wait");
 static_assert(LOG_VIEWER_SEND_BOUND_MS < LOG_VIEWER_END_BOUND_MS, "the last record is sent before the end");

@@ -52,9 +52,9 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0), m_nAttachMisses(0), m_bReplaced(false), m_tLastReport(::GetTickCount64()), m_tLastProgress(::GetTickCount64()),
-      m_fLastFraction(-1.0f), m_nLastFrames(-1), m_nLastStage(-1), m_pPoolClosing(NULL),
-      m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
+      m_tCreated(0), m_nStartResult(0), m_nAttachMisses(0), m_bReplaced(false), m_tLastReport(::GetTickCount64()),
+      m_tLastProgress(::GetTickCount64()), m_fLastFraction(-1.0f), m_nLastFrames(-1), m_nLastStage(-1),
+      m_pPoolClosing(NULL), m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);

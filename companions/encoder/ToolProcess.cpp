@@ -1,4 +1,5 @@
 #include "companions/encoder/ToolProcess.h"
+#include "protocol/Bounds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -459,7 +460,7 @@ public:
     static const size_t kLongestLine = 4000;
 
 private:
-    static const DWORD kStartBoundMs = 20000;
+    static const DWORD kStartBoundMs = TOOL_SHELL_START_BOUND_MS;
     static constexpr const wchar_t* kShellProgram = L"worker.py";
 
     bool StartLocked(std::wstring& error)
@@ -761,7 +762,7 @@ protected:
 
 private:
     static const int kRunning = -1000;
-    static const ULONGLONG kStartBoundMs = 20000;
+    static const ULONGLONG kStartBoundMs = TOOL_RUN_START_BOUND_MS;
     // How long a run waits for its tool before it asks whether the tool shell still lives.
     static const ULONGLONG kWorkerCheckMs = 1000;
     // How often a run without a status looks whether its processes are still there.
