@@ -666,12 +666,19 @@ std::vector<CEncoderProxyPool::StalledConversion> CEncoderProxyPool::EndStalledC
         if (pClient->GetState() != ENCODER_CONVERTING) continue;
         const ULONGLONG nStalled = pClient->MsSinceLastProgress();
         if (nStalled < nBoundMs) continue;
-        const bool bSilent = pClient->MsSinceLastReport() >= nBoundMs;
+        // A running encoder reports several times a second, and one that stops with its tool stops
+        // reporting at about the time its progress stops: a few of its last reports can come after
+        // its last progress, so "nothing for the whole bound" would tell it by a fraction of a
+        // second. Half the bound still leaves a live encoder on a loaded machine seconds of lateness.
+        const ULONGLONG nQuiet = pClient->MsSinceLastReport();
+        const bool bSilent = nQuiet >= nBoundMs / 2;
+        CString silence;
+        if (bSilent) silence.Format(_T(" and its encoder sent nothing for %I64u s"), nQuiet / 1000);
         LogPrintf(LOG_LEVEL_ERROR,
                   _T("Encoder proxy id:%d: the conversion of row %d made no progress for %I64u s (Encoder Silence ")
                   _T("Seconds: %I64u s)%s, ended\n"),
                   pClient->GetEncoderId(), pClient->GetTaskId(), nStalled / 1000, nBoundMs / 1000,
-                  bSilent ? _T(" and its encoder sent nothing") : _T(" while its encoder answered"));
+                  bSilent ? static_cast<LPCTSTR>(silence) : _T(" while its encoder answered"));
         pClient->SetState(ENCODER_CRASHED);
         // A stopped process cannot answer: it is terminated, not asked.
         pClient->EndProcess(FALSE);

@@ -104,7 +104,7 @@ public:
     {
         int nTaskId;
         int nEncoderId;
-        bool bSilent; // its process sent nothing at all for as long
+        bool bSilent; // its process sent nothing for half the bound or more
     };
     // Converting clients whose conversion has made no progress for `nBoundMs` ("Encoder Silence
     // Seconds"), whether or not the process still answers: each is marked crashed and its process

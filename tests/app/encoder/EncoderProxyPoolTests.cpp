@@ -1035,7 +1035,9 @@ TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughIts
             return false;
         },
         60000));
-    const ULONGLONG boundMs = 3000;
+    // Long enough that an answering encoder's reports, seconds late on a loaded machine, still come
+    // within its last half (an encoder quiet for that long counts as silent).
+    const ULONGLONG boundMs = 10000;
     ASSERT_TRUE(SignalTools(L"STOP", MediaFolder() + L"pool_stall"));
     std::vector<CEncoderProxyPool::StalledConversion> ended;
     const size_t reportsAtStop = owner.progress.size();
@@ -1058,7 +1060,7 @@ TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughIts
     size_t named = 0;
     for (const testsupport::LoggedLine& line : log.Lines())
         if (line.text.find(L"made no progress for ") != std::wstring::npos &&
-            line.text.find(L"(Encoder Silence Seconds: 3 s) while its encoder answered, ended") != std::wstring::npos)
+            line.text.find(L"(Encoder Silence Seconds: 10 s) while its encoder answered, ended") != std::wstring::npos)
             ++named;
     EXPECT_EQ(1u, named);
     // The stopped tool goes with the test (the tools' own watchdog would end it later).
