@@ -20,8 +20,6 @@ using namespace testsupport;
 namespace
 {
 
-// The harness's patience with a job that converts three short clips after the freeze.
-const DWORD kJobTimeoutMs = 90000;
 // How long the encoders stay stopped: longer than the tools' old look-out (four looks of 2.5 s).
 const DWORD kFreezeMs = 15000;
 
@@ -37,7 +35,13 @@ struct FrozenEncoderFixture : ProgramFixture
 TEST_F(FrozenEncoderFixture, AJobWhoseEncodersWereStoppedForLongEndsByItselfWithEveryClipConverted)
 {
     const std::vector<std::wstring> clips = MakeClips(L"frozen", 3, 3, L"160x120");
-    app.WriteSettings(kMp4ProfileId, 1);
+    // The program's bound on a conversion without progress runs from the conversion's start through
+    // the probe, the wait at the gate and the freeze to the tool's first progress: on a loaded
+    // machine a clock the test does not control. It is set past the test's own patience, so that
+    // what ends the first conversion is the conversion (the bound itself is tested in
+    // SlowEncoderE2ETests.cpp).
+    const unsigned silenceSeconds = 2 * kJobPatienceMs / 1000;
+    app.WriteSettings(kMp4ProfileId, 1, {L"Encoder Silence Seconds=" + std::to_wstring(silenceSeconds)});
     ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"frozen1"));
     main = app.Start();
     ASSERT_NE(nullptr, main);
@@ -52,8 +56,11 @@ TEST_F(FrozenEncoderFixture, AJobWhoseEncodersWereStoppedForLongEndsByItselfWith
     PumpFor(kFreezeMs);
     ASSERT_TRUE(encodertest::SignalLinuxProcesses(encoders, "CONT"));
     ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
+    // Where the held conversion stands, should it never end: its encoder, tool shell and tool.
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("EncoderProxy: conversion complete") >= 1; }, kJobPatienceMs))
+        << encodertest::DescribePrefixProcesses() << LogText();
 
-    ASSERT_TRUE(app.FinishJob(L"Mission accomplished!", kJobTimeoutMs)) << LogText();
+    ASSERT_TRUE(app.FinishJob(L"Mission accomplished!", kJobPatienceMs)) << LogText();
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     std::vector<std::wstring> files = app.OutputFiles();
     std::sort(files.begin(), files.end());

@@ -315,6 +315,22 @@ std::string SignalPrefixProcesses(const char* signal, const std::wstring& marker
     return output;
 }
 
+std::string DescribePrefixProcesses()
+{
+    wchar_t prefix[1024] = {};
+    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
+    const std::string script = "pfx=" + ShellQuoted(prefix) +
+                               "; [ -n \"$pfx\" ] || exit 1; "
+                               "for d in /proc/[0-9]*; do p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; "
+                               "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; "
+                               "s=$(sed 's/.*) //' $d/stat 2>/dev/null | cut -d' ' -f1,2); [ -n \"$s\" ] || continue; "
+                               "echo \"$p $s $(cat $d/comm 2>/dev/null): $(tr '\\0' ' ' <$d/cmdline 2>/dev/null | cut "
+                               "-c1-300)\"; done; exit 0";
+    std::string output;
+    if (!RunShell(script, &output)) return "the processes of the prefix could not be listed\n" + output;
+    return "processes of the prefix (number, state, parent, name: command line):\n" + output;
+}
+
 std::wstring LinuxPath(const std::wstring& windowsPath)
 {
     EnsureToolHost();

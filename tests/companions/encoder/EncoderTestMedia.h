@@ -60,6 +60,10 @@ bool SignalLinuxProcesses(const std::vector<int>& ids, const char* name);
 // command line holds `marker` (the program's encoders, or the tool writing one output), all of them
 // or all but the oldest; "signalled <number>" a line for each.
 std::string SignalPrefixProcesses(const char* signal, const std::wstring& marker, bool sparingTheOldest = false);
+// Every Linux process of this test's Wine prefix (the program's, its encoders', their tools'), a
+// line each: number, parent, kernel state ("T" stopped), name and command line. What a test that
+// waited in vain shows of where the work stood.
+std::string DescribePrefixProcesses();
 
 // Runs a command line of the Linux shell to its end (bounded by `timeoutMs`); true when it ended
 // with status 0. Its output, when asked for, in `output`.
