@@ -246,16 +246,20 @@ bool RunShell(const std::string& script, std::string* output, DWORD timeoutMs)
 std::vector<int> EncoderLinuxProcesses()
 {
     // A program starts its encoders by their bare name: they are told apart by the Wine prefix they
-    // run in, which is the test's own lane. The script's own processes have another name.
+    // run in, which is the test's own lane. The script's own processes have another name. One grep
+    // looks through every process and no program is started per process: a loaded machine runs
+    // hundreds, and a program each took the list 20 s, while a test that stops the encoders at a
+    // point of their work needs them stopped there.
     wchar_t prefix[MAX_PATH * 2] = {};
     const DWORD length = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH * 2);
     if (length == 0 || length >= MAX_PATH * 2) return std::vector<int>();
     const std::string script =
         "prefix=" + ShellQuoted(prefix) +
-        "\nfor entry in /proc/[0-9]*; do\n"
-        "  [ \"$(cat \"$entry/comm\" 2>/dev/null)\" = EncoderProxy.ex ] || continue\n"
-        "  tr '\\0' '\\n' <\"$entry/environ\" 2>/dev/null | grep -qxF \"WINEPREFIX=$prefix\" &&\n"
-        "    echo \"${entry#/proc/}\"\n"
+        "\nfor environ in $(grep -l -a -z -x -F \"WINEPREFIX=$prefix\" /proc/[0-9]*/environ 2>/dev/null); do\n"
+        "  entry=${environ%/environ}\n"
+        "  name=\n"
+        "  read -r name 2>/dev/null <\"$entry/comm\"\n"
+        "  [ \"$name\" = EncoderProxy.ex ] && echo \"${entry#/proc/}\"\n"
         "done\n"
         "exit 0\n";
     std::string output;
@@ -319,13 +323,14 @@ std::string DescribePrefixProcesses()
 {
     wchar_t prefix[1024] = {};
     ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
-    const std::string script = "pfx=" + ShellQuoted(prefix) +
-                               "; [ -n \"$pfx\" ] || exit 1; "
-                               "for d in /proc/[0-9]*; do p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; "
-                               "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; "
-                               "s=$(sed 's/.*) //' $d/stat 2>/dev/null | cut -d' ' -f1,2); [ -n \"$s\" ] || continue; "
-                               "echo \"$p $s $(cat $d/comm 2>/dev/null): $(tr '\\0' ' ' <$d/cmdline 2>/dev/null | cut "
-                               "-c1-300)\"; done; exit 0";
+    const std::string script =
+        "pfx=" + ShellQuoted(prefix) +
+        "; [ -n \"$pfx\" ] || exit 1; "
+        "for e in $(grep -l -a -z -x -F \"WINEPREFIX=$pfx\" /proc/[0-9]*/environ 2>/dev/null); do "
+        "d=${e%/environ}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; "
+        "s=$(sed 's/.*) //' $d/stat 2>/dev/null | cut -d' ' -f1,2); [ -n \"$s\" ] || continue; "
+        "echo \"$p $s $(cat $d/comm 2>/dev/null): $(tr '\\0' ' ' <$d/cmdline 2>/dev/null | cut "
+        "-c1-300)\"; done; exit 0";
     std::string output;
     if (!RunShell(script, &output)) return "the processes of the prefix could not be listed\n" + output;
     return "processes of the prefix (number, state, parent, name: command line):\n" + output;
