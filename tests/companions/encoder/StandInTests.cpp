@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include "EncoderTestMedia.h"
 #include "ProxyHarness.h"
 #include "companions/encoder/ConvertJob.h"
@@ -42,27 +43,29 @@ std::wstring EncoderRoot(DWORD id)
     return folder + found.cFileName + L"\\";
 }
 
-// The run folder of `root` whose tool runs (its process numbers written, no status yet).
-std::wstring RunningRunFolder(const std::wstring& root)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW((root + L"run*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return std::wstring();
-    std::wstring running;
-    do {
-        const std::wstring folder = root + found.cFileName + L"\\";
-        if (running.empty() && testsupport::FileExists(folder + L"pid") && !testsupport::FileExists(folder + L"status"))
-            running = folder;
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    return running;
-}
-
 // The two process numbers of a run folder's "pid" file: its tool, then the shell that waits for it.
 bool RunProcesses(const std::wstring& runFolder, int& tool, int& shell)
 {
     std::string text;
     return ReadWholeFile(runFolder + L"pid", text) && sscanf(text.c_str(), "%d %d", &tool, &shell) == 2;
+}
+
+// The run folder of `root` whose tool is the process `tool` (empty when there is none). Looked for by
+// the tool's number, not by a run without its status: the folders of finished runs (a probe's, the
+// conversions before) are removed at any moment, a file at a time.
+std::wstring RunFolderOf(const std::wstring& root, int tool)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((root + L"run*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return std::wstring();
+    std::wstring folder;
+    do {
+        int runTool = 0, shell = 0;
+        const std::wstring candidate = root + found.cFileName + L"\\";
+        if (folder.empty() && RunProcesses(candidate, runTool, shell) && runTool == tool) folder = candidate;
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return folder;
 }
 
 class StandInTest : public ::testing::Test
@@ -615,8 +618,35 @@ protected:
     {
         return testsupport::PumpUntil([&] { return testsupport::ConversionGateArrivals(harness.Folder()) >= count; });
     }
+    // The run folder of the tool that arrived at the gate last: the gate marks each arrival with the
+    // waiting tool's process number ("arrived.<number>"). The tool can arrive before its run's
+    // "pid" file names it, so the folder is waited for.
+    std::wstring HeldRunFolder(const std::wstring& root)
+    {
+        int tool = 0;
+        WIN32_FIND_DATAW found;
+        HANDLE find = ::FindFirstFileW((harness.Folder() + L"\\gate\\arrived.*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return std::wstring();
+        do {
+            const int arrival = _wtoi(wcschr(found.cFileName, L'.') + 1);
+            if (m_arrivals.insert(arrival).second) tool = arrival;
+        } while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+        std::wstring run;
+        if (tool > 0)
+            testsupport::PumpUntil(
+                [&]
+                {
+                    run = RunFolderOf(root, tool);
+                    return !run.empty();
+                });
+        return run;
+    }
     // The gate shut again for the next conversion.
     void ShutGate() { ::DeleteFileW((harness.Folder() + L"\\gate\\open").c_str()); }
+
+private:
+    std::set<int> m_arrivals; // the tools' numbers of the arrivals seen so far
 };
 
 // A starved machine can stop an encoder process for any time. Stopped longer than any look-out of
@@ -628,8 +658,10 @@ TEST_F(StandInHeld, AnEncoderStoppedForLongIsNotTakenForGone)
     const size_t from = Convert(output);
     ASSERT_TRUE(Arrived(1)) << Narrow(harness.LogText());
     const std::wstring root = EncoderRoot(harness.Process().Id());
-    const std::wstring run = RunningRunFolder(root);
+    const std::wstring run = HeldRunFolder(root);
     ASSERT_FALSE(run.empty()) << Narrow(root);
+    int tool = 0, shell = 0;
+    ASSERT_TRUE(RunProcesses(run, tool, shell)) << Narrow(run);
     const std::vector<int> encoder = EncoderLinuxProcesses();
     ASSERT_EQ(1u, encoder.size());
     ASSERT_TRUE(SignalLinuxProcesses(encoder, "STOP"));
@@ -637,7 +669,7 @@ TEST_F(StandInHeld, AnEncoderStoppedForLongIsNotTakenForGone)
     ::Sleep(15000);
     ASSERT_TRUE(SignalLinuxProcesses(encoder, "CONT"));
     EXPECT_TRUE(PathExists(run + L"pid")) << "the run's folder was removed";
-    EXPECT_TRUE(RunningRunFolder(root) == run) << "the tool did not run on";
+    EXPECT_TRUE(RunFolderOf(root, tool) == run && !PathExists(run + L"status")) << "the tool did not run on";
     ASSERT_TRUE(testsupport::OpenConversionGate(harness.Folder()));
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs, from), 0) << Narrow(harness.LogText());
     EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
@@ -671,7 +703,7 @@ TEST_F(StandInHeld, AToolEndedFromOutsideEndsItsConversionWithTheReasonAndTheNex
         const size_t from = Convert(output);
         ASSERT_TRUE(Arrived(++arrivals)) << Narrow(harness.LogText());
         const std::wstring root = EncoderRoot(harness.Process().Id());
-        const std::wstring run = RunningRunFolder(root);
+        const std::wstring run = HeldRunFolder(root);
         int tool = 0, shell = 0;
         ASSERT_TRUE(RunProcesses(run, tool, shell)) << Narrow(run);
         if (c.kill)
