@@ -183,9 +183,12 @@ TEST(GridCellArea, AHeldDragLeftOfTheAreaScrollsUntilAReleaseElsewhereOrALostCap
     Create(grid, host, 20, 3, 300, 100);
     for (TIMERPROC end : {&ReleaseElsewhere, &LoseCapture})
     {
+        SCOPED_TRACE(end == &ReleaseElsewhere ? "a release elsewhere" : "a lost capture");
         grid.GotoCol(12);
         const int left = grid.GetLeftCol();
         ASSERT_GT(left, 5);
+        // Any move still waiting ends a drag at once, as it should: none may be left from before.
+        testsupport::PumpPending();
         grid.m_CUGGrid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10));
         ASSERT_EQ(grid.m_CUGGrid.m_hWnd, ::GetCapture());
         const int start = grid.GetCurrentCol();
@@ -200,9 +203,11 @@ TEST(GridCellArea, AHeldDragLeftOfTheAreaScrollsUntilAReleaseElsewhereOrALostCap
         EXPECT_FALSE(g_rescued) << "the drag went on after its release";
         EXPECT_LT(grid.GetCurrentCol(), start);
         EXPECT_LT(grid.GetLeftCol(), left);
-        testsupport::PumpPending();
         grid.m_CUGGrid.SendMessage(WM_LBUTTONUP, 0, Point(10, 10));
+        // A capture's release makes a mouse move of its own (Wine's, for whoever missed one), which
+        // is taken here rather than by the next drag.
         ::ReleaseCapture();
+        testsupport::PumpPending();
     }
 }
 
