@@ -243,28 +243,33 @@ bool RunShell(const std::string& script, std::string* output, DWORD timeoutMs)
     return CToolHost::RunToEnd(L"/bin/sh", {L"-c", Utf8ToWide(script)}, timeoutMs, output);
 }
 
+// A shell loop that runs `body` for each Linux process of this test's Wine prefix, with `d` its
+// folder under /proc and `p` its number; the script's own shell is passed over. One grep looks
+// through every process and no program is started per process: a loaded machine runs hundreds,
+// and a program each took a look 20 s, while a test that stops the encoders at a point of their
+// work needs them stopped there. Without a prefix the script fails.
+static std::string ForEachPrefixProcess(const std::string& body)
+{
+    wchar_t prefix[MAX_PATH * 2] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH * 2);
+    if (length == 0 || length >= MAX_PATH * 2) return "exit 1";
+    return "pfx=" + ShellQuoted(prefix) +
+           "; for e in $(grep -l -a -z -x -F \"WINEPREFIX=$pfx\" /proc/[0-9]*/environ 2>/dev/null); do "
+           "d=${e%/environ}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
+           body + "; done";
+}
+
 std::vector<int> EncoderLinuxProcesses()
 {
     // A program starts its encoders by their bare name: they are told apart by the Wine prefix they
-    // run in, which is the test's own lane. The script's own processes have another name. One grep
-    // looks through every process and no program is started per process: a loaded machine runs
-    // hundreds, and a program each took the list 20 s, while a test that stops the encoders at a
-    // point of their work needs them stopped there.
-    wchar_t prefix[MAX_PATH * 2] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH * 2);
-    if (length == 0 || length >= MAX_PATH * 2) return std::vector<int>();
-    const std::string script =
-        "prefix=" + ShellQuoted(prefix) +
-        "\nfor environ in $(grep -l -a -z -x -F \"WINEPREFIX=$prefix\" /proc/[0-9]*/environ 2>/dev/null); do\n"
-        "  entry=${environ%/environ}\n"
-        "  name=\n"
-        "  read -r name 2>/dev/null <\"$entry/comm\"\n"
-        "  [ \"$name\" = EncoderProxy.ex ] && echo \"${entry#/proc/}\"\n"
-        "done\n"
-        "exit 0\n";
+    // run in, which is the test's own lane, and by the name the kernel keeps for them.
     std::string output;
     std::vector<int> ids;
-    if (!RunShell(script, &output)) return ids;
+    if (!RunShell(ForEachPrefixProcess("name=; read -r name 2>/dev/null <\"$d/comm\"; "
+                                       "[ \"$name\" = EncoderProxy.ex ] && echo \"$p\"") +
+                      "; exit 0",
+                  &output))
+        return ids;
     for (size_t at = 0; at < output.size();)
     {
         size_t end = output.find('\n', at);
@@ -297,17 +302,16 @@ std::string ShellQuoted(const std::wstring& text)
 }
 
 // A shell command that lists "<start time> <process number>" of the Linux processes of this test's
-// Wine prefix whose command line holds `marker`, oldest first.
+// Wine prefix whose command line holds `marker`, oldest first. The processes of the look itself
+// hold it too, and are passed over by their names.
 static std::string ListPrefixProcesses(const std::wstring& marker)
 {
-    wchar_t prefix[1024] = {};
-    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
-    return "pfx=" + ShellQuoted(prefix) + "; [ -n \"$pfx\" ] || pfx=$WINEPREFIX; [ -n \"$pfx\" ] || exit 1; " +
-           "for f in $(grep -l -a -F -- " + ShellQuoted(marker) + " /proc/[0-9]*/cmdline 2>/dev/null); do " +
-           "d=${f%/cmdline}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; " +
-           "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat|sort|tail|awk) continue;; esac; " +
-           "grep -q -a -z -x -F \"WINEPREFIX=$pfx\" $d/environ 2>/dev/null || continue; " +
-           "echo \"$(cut -d' ' -f22 $d/stat) $p\"; done | sort -n";
+    return "marked=\" $(grep -l -a -F -- " + ShellQuoted(marker) +
+           " /proc/[0-9]*/cmdline 2>/dev/null | tr '\\n' ' ') \"; " +
+           ForEachPrefixProcess("case \"$marked\" in *\" $d/cmdline \"*) ;; *) continue;; esac; "
+                                "case \"$(cat $d/comm 2>/dev/null)\" in sh|grep|cat|sort|tail|tr|awk) continue;; esac; "
+                                "echo \"$(cut -d' ' -f22 $d/stat) $p\"") +
+           " | sort -n";
 }
 
 std::string SignalPrefixProcesses(const char* signal, const std::wstring& marker, bool sparingTheOldest)
@@ -321,16 +325,11 @@ std::string SignalPrefixProcesses(const char* signal, const std::wstring& marker
 
 std::string DescribePrefixProcesses()
 {
-    wchar_t prefix[1024] = {};
-    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1023);
     const std::string script =
-        "pfx=" + ShellQuoted(prefix) +
-        "; [ -n \"$pfx\" ] || exit 1; "
-        "for e in $(grep -l -a -z -x -F \"WINEPREFIX=$pfx\" /proc/[0-9]*/environ 2>/dev/null); do "
-        "d=${e%/environ}; p=${d#/proc/}; [ \"$p\" = \"$$\" ] && continue; "
-        "s=$(sed 's/.*) //' $d/stat 2>/dev/null | cut -d' ' -f1,2); [ -n \"$s\" ] || continue; "
-        "echo \"$p $s $(cat $d/comm 2>/dev/null): $(tr '\\0' ' ' <$d/cmdline 2>/dev/null | cut "
-        "-c1-300)\"; done; exit 0";
+        ForEachPrefixProcess("s=$(sed 's/.*) //' $d/stat 2>/dev/null | cut -d' ' -f1,2); [ -n \"$s\" ] || continue; "
+                             "echo \"$p $s $(cat $d/comm 2>/dev/null): $(tr '\\0' ' ' <$d/cmdline 2>/dev/null | "
+                             "cut -c1-300)\"") +
+        "; exit 0";
     std::string output;
     if (!RunShell(script, &output)) return "the processes of the prefix could not be listed\n" + output;
     return "processes of the prefix (number, state, parent, name: command line):\n" + output;
