@@ -195,7 +195,9 @@ TEST_F(ShellTreeTest, RefreshingTheRootRebuildsAndReopensWhatSurvives)
     ASSERT_TRUE(tree->OpenFolder(temp.PathOf(L"gone"), TRUE));
     ASSERT_TRUE(tree->OpenFolder(temp.PathOf(L"keep\\inner"), TRUE));
     ASSERT_TRUE(tree->OpenFolder(temp.PathOf(L"keep"), FALSE));
-    const HTREEITEM oldKeep = tree->GetSelectedItem();
+    // The old item is marked: a rebuilt tree can hold its new item at the old one's address, which
+    // the control frees and may take again, so only a mark tells a new item from the old.
+    ASSERT_TRUE(tree->SetItemState(tree->GetSelectedItem(), TVIS_BOLD, TVIS_BOLD));
 
     temp.Folder(L"added");
     TempFolder::RemoveTree(temp.PathOf(L"gone"));
@@ -204,7 +206,7 @@ TEST_F(ShellTreeTest, RefreshingTheRootRebuildsAndReopensWhatSurvives)
 
     const HTREEITEM keep = tree->GetSelectedItem();
     ASSERT_NE(nullptr, keep);
-    EXPECT_NE(oldKeep, keep); // a new item
+    EXPECT_EQ(0u, tree->GetItemState(keep, TVIS_BOLD) & TVIS_BOLD) << "the old item was kept";
     EXPECT_EQ(temp.PathOf(L"keep"), tree->GetFullPath(keep));
     EXPECT_TRUE(Expanded(keep));
     const HTREEITEM inner = Child(keep, L"inner");
