@@ -799,12 +799,20 @@ TEST_F(BadInputFixture, ASettingsFileThatCannotBeWrittenIsNoFaultWhileNothingInI
 {
     app.WriteSettings(kMp4ProfileId, 1);
     const std::wstring ini = app.folder.File(L"Settings.ini");
+    // Start-up ends with the writer search on a thread of its own, which sets values the close
+    // saves: each run is closed only once its search is done, so that both save the same values.
+    const auto writersSearched = [&](size_t runs)
+    {
+        return PumpUntil([&] { return CountLines("[CFoxBurner] End Get DVD Writer Info.") == runs; });
+    };
     // A first run saves every value it holds.
     HWND main = app.Start();
     ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(writersSearched(1)) << LogText();
     ASSERT_TRUE(app.Close(main)) << LogText();
     main = app.Start();
     ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(writersSearched(2)) << LogText();
     // Another program holds the file and lets others only read it.
     HANDLE holder = ::CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
