@@ -4,8 +4,9 @@
 
 CLog::CLog(size_t nPendingLimit, DWORD nSinkStallBoundMs)
     : m_nPendingLimit(nPendingLimit > 0 ? nPendingLimit : 1), m_nSinkStallBoundMs(nSinkStallBoundMs), m_pSink(NULL),
-      m_bSinkOnLogThread(false), m_nLastNumber(0), m_nDropped(0), m_nDroppedNoRoom(0), m_bDelivering(false),
-      m_pWriting(NULL), m_nWrittenCount(0), m_nClosingNumber(0), m_bStopping(false)
+      m_bSinkOnLogThread(false), m_nLastNumber(0), m_nDropped(0), m_nDroppedNoRoom(0), m_bSinkStalled(false),
+      m_bDelivering(false), m_pWriting(NULL), m_nWrittenCount(0), m_nClosingNumber(0), m_pClosedSink(NULL),
+      m_bStopping(false)
 {
 }
 
@@ -42,9 +43,15 @@ void CLog::WaitForRoom(std::unique_lock<std::recursive_mutex>& lock)
 {
     // A line the sink logs while it writes never waits: the thread that would make room is its own.
     if (m_pSink.load() == NULL || !m_bSinkOnLogThread || IsLogThread() || m_pending.size() < m_nPendingLimit) return;
-    m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
-                    [this]
-                    { return m_pending.size() < m_nPendingLimit || m_pSink.load() == NULL || !m_bSinkOnLogThread; });
+    // Once a wait has ended without the sink taking a line, every further line would wait as long
+    // for a sink that still takes none (a viewer stopped for minutes would hold every thread that
+    // logs for the bound, line after line): until it takes one, lines are dropped without a wait.
+    if (m_bSinkStalled) return;
+    const uint64_t written = m_nWrittenCount;
+    const bool room = m_done.wait_for(
+        lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
+        [this] { return m_pending.size() < m_nPendingLimit || m_pSink.load() == NULL || !m_bSinkOnLogThread; });
+    if (!room && m_nWrittenCount == written) m_bSinkStalled = true;
 }
 
 void CLog::RegisterSink(CLogSink* pSink, SinkThread thread)
@@ -53,6 +60,7 @@ void CLog::RegisterSink(CLogSink* pSink, SinkThread thread)
     m_pSink.store(pSink);
     m_bSinkOnLogThread = pSink != NULL && thread == SINK_ON_LOG_THREAD;
     m_nClosingNumber = 0;
+    m_bSinkStalled = false;
     if (!m_bSinkOnLogThread)
     {
         Deliver();
@@ -63,26 +71,35 @@ void CLog::RegisterSink(CLogSink* pSink, SinkThread thread)
     m_wake.notify_one();
 }
 
-void CLog::UnregisterSink(CLogSink* pSink)
+bool CLog::UnregisterSink(CLogSink* pSink)
 {
     std::unique_lock<std::recursive_mutex> lock(m_lock);
     CLogSink* expected = pSink;
-    m_pSink.compare_exchange_strong(expected, NULL);
-    if (pSink != NULL && !IsLogThread())
+    if (m_pSink.compare_exchange_strong(expected, NULL))
     {
-        m_done.wait_for(lock, std::chrono::milliseconds(kSinkWriteBoundMs),
-                        [this, pSink] { return m_pWriting != pSink; });
+        m_nClosingNumber = 0;
+        m_bSinkStalled = false;
     }
+    if (pSink == NULL || IsLogThread()) return true;
+    return m_done.wait_for(lock, std::chrono::milliseconds(kSinkWriteBoundMs),
+                           [this, pSink] { return m_pWriting != pSink; });
 }
 
-void CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
+bool CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
+{
+    return WriteLast(pSink, nLevel, lpszText, m_nSinkStallBoundMs);
+}
+
+bool CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText, DWORD nBoundMs)
 {
     std::unique_lock<std::recursive_mutex> lock(m_lock);
     WaitForRoom(lock);
     if (pSink == NULL || m_pSink.load() != pSink)
     {
+        // Unlocked first: a wait of Write for room must leave the lock free for the log's thread.
+        lock.unlock();
         Write(nLevel, lpszText);
-        return;
+        return false;
     }
     Keep(nLevel, lpszText);
     if (!m_bSinkOnLogThread)
@@ -91,26 +108,38 @@ void CLog::WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText)
         Deliver(m_pending.size());
         CLogSink* expected = pSink;
         m_pSink.compare_exchange_strong(expected, NULL);
-        return;
+        m_pClosedSink = pSink;
+        return true;
     }
     // The log's thread removes the sink once it has written this line.
     m_nClosingNumber = m_nLastNumber;
+    m_pClosedSink = NULL;
     m_wake.notify_one();
-    if (IsLogThread()) return; // the sink closes itself: its line follows the one it is writing
-    // Waits as long as the sink keeps taking lines (each within its bound), so that a long queue
-    // is written out, but not for a sink that has stopped.
+    return WaitForLast(lock, pSink, nBoundMs);
+}
+
+bool CLog::WaitForLast(CLogSink* pSink, DWORD nBoundMs)
+{
+    std::unique_lock<std::recursive_mutex> lock(m_lock);
+    return WaitForLast(lock, pSink, nBoundMs);
+}
+
+bool CLog::WaitForLast(std::unique_lock<std::recursive_mutex>& lock, CLogSink* pSink, DWORD nBoundMs)
+{
+    // The sink closes itself: its line follows the one it is writing.
+    if (IsLogThread()) return false;
+    // Waits as long as the sink keeps taking lines, so that a long queue is written out, but not
+    // for a sink that has taken none for the bound.
     for (;;)
     {
+        if (m_pClosedSink == pSink && pSink != NULL) return true;
+        if (m_pSink.load() != pSink || m_nClosingNumber == 0) return false;
         const uint64_t written = m_nWrittenCount;
         const bool progressed =
-            m_done.wait_for(lock, std::chrono::milliseconds(m_nSinkStallBoundMs),
+            m_done.wait_for(lock, std::chrono::milliseconds(nBoundMs),
                             [this, pSink, written] { return m_pSink.load() != pSink || m_nWrittenCount != written; });
-        if (m_pSink.load() != pSink) return;
-        if (!progressed) break;
+        if (!progressed) return false;
     }
-    // The sink took nothing in that time: the lines stay kept, and it is let go.
-    m_pSink.store(NULL);
-    m_nClosingNumber = 0;
 }
 
 size_t CLog::PendingCount() const
@@ -215,10 +244,11 @@ void CLog::RunDeliveryThread()
         lock.lock();
         m_pWriting = NULL;
         ++m_nWrittenCount;
+        m_bSinkStalled = false;
         if (m_nClosingNumber != 0 && number >= m_nClosingNumber)
         {
             CLogSink* expected = pSink;
-            m_pSink.compare_exchange_strong(expected, NULL);
+            if (m_pSink.compare_exchange_strong(expected, NULL)) m_pClosedSink = pSink;
             m_nClosingNumber = 0;
         }
         m_done.notify_all();

@@ -8,7 +8,9 @@
 // A sink is written either by the thread that logs (the default: the line has reached the sink
 // when Write returns) or by the log's own delivery thread (SINK_ON_LOG_THREAD: Write only queues
 // the line, so a thread that logs never waits for a slow sink, such as another process's window,
-// unless CLog::kPendingLines lines already wait for it).
+// unless CLog::kPendingLines lines already wait for it). Such a sink may take as long as what it
+// writes to lives: the lines wait in the queue meanwhile, and when the queue has to drop some, the
+// sink is told how many in a line of its own.
 #include <afx.h>
 #include <atomic>
 #include <condition_variable>
@@ -16,12 +18,13 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include "protocol/Bounds.h"
 #include "protocol/LogRecord.h"
 
 // Receives the log's lines. Calls are serialised (never two at once, in the order the lines were
 // logged), so a sink needs no lock of its own for its buffers. A line the sink itself logs while
 // writing is kept and written after the current one. A sink written by the log's thread must
-// return from each call within CLog::kSinkWriteBoundMs.
+// leave a call within CLog::kSinkWriteBoundMs once its owner is about to unregister it.
 class CLogSink
 {
 public:
@@ -37,13 +40,13 @@ public:
     // How many lines are kept while no sink is registered, and how many may wait for a sink
     // written by the log's thread before a thread that logs waits for room.
     static const size_t kPendingLines = 256;
-    // A sink on the log's thread that takes no line for this long is not waited for: a thread
-    // that finds no room drops the oldest waiting line instead, and the closing line's wait gives
-    // up on the sink. Far more than the main window's sink takes for a line.
-    static const DWORD kSinkStallBoundMs = 20000;
-    // The longest a sink written by the log's thread may take for one line; unregistering such a
-    // sink waits at most this long for the line it is writing.
-    static const DWORD kSinkWriteBoundMs = 30000;
+    // A thread that finds no room waits this long for a sink on the log's thread to take a line;
+    // then it drops the oldest waiting line, and so do later threads without a wait until the
+    // sink takes a line again. Also the closing line's default wait for the sink to take a line.
+    static const DWORD kSinkStallBoundMs = LOG_SINK_STALL_BOUND_MS;
+    // Unregistering a sink written by the log's thread waits at most this long for the line it
+    // is writing.
+    static const DWORD kSinkWriteBoundMs = LOG_SINK_WRITE_BOUND_MS;
 
     enum SinkThread
     {
@@ -67,13 +70,21 @@ public:
     // Makes `pSink` the sink and hands it the kept lines first (on the log's thread when asked
     // for, after this returns). Replaces an earlier sink.
     void RegisterSink(CLogSink* pSink, SinkThread thread = SINK_ON_CALLER);
-    // Removes `pSink` if it is the sink; when this returns, no other thread is inside it.
-    void UnregisterSink(CLogSink* pSink);
+    // Removes `pSink` if it is the sink. TRUE when no other thread is inside it any more; FALSE
+    // when the log's thread still was after kSinkWriteBoundMs.
+    bool UnregisterSink(CLogSink* pSink);
     // The sink's closing line: `pSink` receives what is still kept and this line as its last one,
     // and is removed in the same step, so no line of another thread (nor one the sink logs while
-    // it writes) comes after it; such lines are kept for the next sink. Returns once the line is
-    // written. When `pSink` is not the sink, the line is written as any other.
-    void WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText);
+    // it writes) comes after it; such lines are kept for the next sink. TRUE once the line is
+    // written. A sink on the log's thread is waited for as long as it takes a line at least every
+    // `nBoundMs` (kSinkStallBoundMs when not given); past that this returns FALSE, and the sink
+    // stays registered, due to write the closing line as its last: WaitForLast waits again. When
+    // `pSink` is not the sink, the line is written as any other, and this returns FALSE.
+    bool WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText);
+    bool WriteLast(CLogSink* pSink, int nLevel, LPCTSTR lpszText, DWORD nBoundMs);
+    // Waits, as WriteLast does, for `pSink` to write the closing line WriteLast gave it; TRUE once
+    // it has. Called on the log's thread, neither waits.
+    bool WaitForLast(CLogSink* pSink, DWORD nBoundMs);
     bool HasSink() const { return m_pSink.load() != NULL; }
 
     // Lines kept for the next sink or waiting for the log's thread, and how many older ones were
@@ -90,6 +101,8 @@ private:
     };
     // Holds a thread that logs while the queue of a sink on the log's thread is full (bounded).
     void WaitForRoom(std::unique_lock<std::recursive_mutex>& lock);
+    // WaitForLast with the lock taken once (a wait with it taken twice would keep it held).
+    bool WaitForLast(std::unique_lock<std::recursive_mutex>& lock, CLogSink* pSink, DWORD nBoundMs);
     void Keep(int nLevel, LPCTSTR lpszText);
     // The note for dropped lines, or an empty string when none were dropped; resets the counts.
     CString TakeDroppedNote();
@@ -110,6 +123,8 @@ private:
     uint64_t m_nLastNumber;
     size_t m_nDropped;       // kept lines dropped while no sink was registered
     size_t m_nDroppedNoRoom; // waiting lines dropped when a sink on the log's thread took none in time
+    // A wait for room ended without the sink taking a line: until it takes one, no thread waits.
+    bool m_bSinkStalled;
     bool m_bDelivering;
 
     // The log's delivery thread, started with the first sink that asks for it.
@@ -119,6 +134,7 @@ private:
     CLogSink* m_pWriting;               // the sink the log's thread is inside, outside the lock
     uint64_t m_nWrittenCount;           // lines the log's thread has written
     uint64_t m_nClosingNumber;          // the registered sink's last line, once WriteLast names it
+    CLogSink* m_pClosedSink;            // the last sink that wrote its closing line
     bool m_bStopping;
 };
 

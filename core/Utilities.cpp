@@ -83,23 +83,75 @@ static bool IsFolder(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace
+{
+
+// The length of the part of a path that is never made: its drive ("C:"), its share
+// ("\\server\share"), either behind the long-path prefix ("\\?\C:", "\\?\UNC\server\share"), or
+// the volume after that prefix; 0 for a path without one (relative, or from the current drive's root).
+int PathRootLength(const CString& path)
+{
+    if (path.Left(2) != _T("\\\\")) return path.GetLength() >= 2 && path[1] == _T(':') ? 2 : 0;
+    int start = 2;
+    bool share = true;
+    if (path.GetLength() >= 4 && (path[2] == _T('?') || path[2] == _T('.')) && path[3] == _T('\\'))
+    {
+        start = 4;
+        share = path.Mid(4, 4).CompareNoCase(_T("UNC\\")) == 0;
+        if (share) start = 8;
+    }
+    const int first = path.Find(_T('\\'), start);
+    if (first < 0) return path.GetLength();
+    if (!share) return first;
+    const int second = path.Find(_T('\\'), first + 1);
+    return second < 0 ? path.GetLength() : second;
+}
+
+void NoteNotMade(const CString& folder, DWORD error, CString* pFailed, DWORD* pError)
+{
+    if (pFailed == NULL || !pFailed->IsEmpty()) return;
+    *pFailed = folder;
+    if (pError != NULL) *pError = error;
+}
+
+// Makes `folder` (no trailing backslash) after its missing parents; whether it is a folder now,
+// and in `made` whether this call made it.
+bool MakeFolderPath(const CString& folder, bool& made, CString* pFailed, DWORD* pError)
+{
+    made = false;
+    if (folder.IsEmpty() || IsFolder(folder)) return !folder.IsEmpty();
+    if (folder.GetLength() <= PathRootLength(folder))
+    {
+        // A drive or a share is not made here: one that cannot be reached is what failed (a drive
+        // named as its root folder).
+        const DWORD attributes = ::GetFileAttributesW(folder + _T("\\"));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+        const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_DIRECTORY;
+        NoteNotMade(folder[folder.GetLength() - 1] == _T(':') ? folder + _T("\\") : folder, error, pFailed, pError);
+        return false;
+    }
+    const int slash = folder.ReverseFind(_T('\\'));
+    bool parentMade = false;
+    // A folder whose parent could not be made cannot be made either: the parent is named.
+    if (slash > 0 && !MakeFolderPath(folder.Left(slash), parentMade, pFailed, pError)) return false;
+    const BOOL created = ::CreateDirectoryW(folder, NULL);
+    const DWORD error = created ? ERROR_SUCCESS : ::GetLastError();
+    made = created && IsFolder(folder);
+    // One made by another meanwhile is there all the same.
+    if (made || IsFolder(folder)) return true;
+    if (!created) NoteNotMade(folder, error, pFailed, pError);
+    return false;
+}
+
+} // namespace
+
 int CreateFolderPath(CString strFolder, CString* pFailed, DWORD* pError)
 {
     if (!strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] == _T('\\'))
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
-    if (strFolder.IsEmpty() || IsFolder(strFolder)) return -1;
-    int slash = strFolder.ReverseFind(_T('\\'));
-    // A parent that is a drive root ("C:") needs no creating.
-    if (slash > 0 && strFolder[slash - 1] != _T(':')) CreateFolderPath(strFolder.Left(slash), pFailed, pError);
-    const BOOL made = ::CreateDirectoryW(strFolder, NULL);
-    const DWORD error = made ? ERROR_SUCCESS : ::GetLastError();
-    if (made && IsFolder(strFolder)) return 0;
-    if (!made && pFailed != NULL && pFailed->IsEmpty())
-    {
-        *pFailed = strFolder;
-        if (pError != NULL) *pError = error;
-    }
-    return -1;
+    bool made = false;
+    MakeFolderPath(strFolder, made, pFailed, pError);
+    return made ? 0 : -1;
 }
 
 CString SystemErrorText(DWORD dwError)

@@ -33,7 +33,9 @@ CString GetLogFolder();
 // Creates the folder and any missing parents, each by its full path (the current directory is
 // never changed). 0 when it created the folder, -1 otherwise (also when it already existed). When
 // a folder of the path could not be created, the first such one goes to `pFailed` (when given and
-// still empty) and the system's error code to `pError`: the folders below it fail for want of it.
+// still empty) and the system's error code to `pError`: the folders below it are not tried. The
+// path's drive or share ("\\server\share", also behind "\\?\") is never made: when it cannot be
+// reached, it is the one named (a drive as its root folder, "D:\").
 int CreateFolderPath(CString strFolder, CString* pFailed = NULL, DWORD* pError = NULL);
 // The system's text for an error code, without the trailing line break ("error <code>" when the
 // system has none).

@@ -318,6 +318,16 @@ struct struCProgressRecord
     int nSubState;   // EncoderConvertSubState
     float fFraction; // 0.0 .. 1.0
     int nFrames;
+    // The encoder's movement in every phase of a conversion, not only while its tool runs: a count
+    // that grows with each step done (an input probed, the tool shell or the tool's run started, a
+    // check of the output after the tool, a stretch of a long count). A report whose count grew is
+    // progress even when its fraction and frames stand still. 0 from an encoder that counts none.
+    int nSteps;
+    // The bound of the step under way when it has one of its own (a probe, the tool shell's start,
+    // the tool run's start), in milliseconds, else 0. The step ends by that bound with its own
+    // reason; the program's bound on progress waits at least that long (and a margin for the
+    // report's way) before it calls the conversion stalled.
+    unsigned nStepBoundMs;
 };
 
 struct struCItemDoneRecord
@@ -527,6 +537,8 @@ REELMILL_RECORD_OFFSET(struCProgressRecord, nState, 12);
 REELMILL_RECORD_OFFSET(struCProgressRecord, nSubState, 16);
 REELMILL_RECORD_OFFSET(struCProgressRecord, fFraction, 20);
 REELMILL_RECORD_OFFSET(struCProgressRecord, nFrames, 24);
+REELMILL_RECORD_OFFSET(struCProgressRecord, nSteps, 28);
+REELMILL_RECORD_OFFSET(struCProgressRecord, nStepBoundMs, 32);
 REELMILL_RECORD_OFFSET(struCItemDoneRecord, nOrdinal, 8);
 REELMILL_RECORD_OFFSET(struCLogTextRecord, szText, 8);
 static_assert(sizeof(struCLogTextRecord) == PROXY_RECORD_SIZE, "a log line may run to the record's end");

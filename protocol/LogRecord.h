@@ -22,6 +22,12 @@ struct struCLogRecord
 static_assert(sizeof(wchar_t) == 2, "log text is UTF-16");
 static_assert(sizeof(struCLogRecord) == 10244, "the log record is a fixed wire format");
 
+// Sent to the viewer's window without data: it answers with the number of records it has taken
+// since it started. A send that ended at its bound may have been taken or not (the system may drop
+// a message not yet taken when its sender stops waiting); the viewer handles messages in the order
+// they were sent, so this answer tells which, and a line is neither lost nor written twice.
+const UINT LOG_VIEWER_TAKEN_QUERY = WM_APP + 1;
+
 // Named objects shared with the log viewer process.
 #define LOG_VIEWER_WINDOW_TEXT L"VQLogAPP"
 #define LOG_VIEWER_INIT_EVENT L"VQLogAppInitEvent"

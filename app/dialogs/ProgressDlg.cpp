@@ -1,5 +1,6 @@
 #include "app/dialogs/ProgressDlg.h"
 #include <afxwindowholds.h>
+#include <string>
 #include "core/Language.h"
 #include "core/Log.h"
 #include "app/dialogs/LoadingDlg.h"
@@ -11,6 +12,50 @@ CProgressDlg* g_pProgressWnd = NULL;
 int g_nProgressShowState = PROGRESS_SHOW_STATE_SHOWN;
 
 void ResetProgressShowState() { g_nProgressShowState = PROGRESS_SHOW_STATE_SHOWN; }
+
+namespace
+{
+
+// The status as one line of its control, measured with the control's font: a text too wide keeps
+// its last part whole (what the step has done, the percent: after the last "; ", else the last
+// word) and gives the end of the part before it up to an ellipsis. Wrapped instead, the percent
+// went to a second line that the control is too low to show.
+CString StatusLine(HWND hControl, const CString& text)
+{
+    RECT room = {};
+    if (hControl == NULL || !::GetClientRect(hControl, &room) || text.IsEmpty()) return text;
+    HDC dc = ::GetDC(hControl);
+    if (dc == NULL) return text;
+    const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(hControl, WM_GETFONT, 0, 0));
+    const HGDIOBJ oldFont = font != NULL ? ::SelectObject(dc, font) : NULL;
+    auto fits = [&](const std::wstring& line)
+    {
+        SIZE size = {};
+        ::GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        return size.cx <= room.right - room.left;
+    };
+    const std::wstring whole(static_cast<LPCWSTR>(text));
+    std::wstring line = whole;
+    if (!fits(whole))
+    {
+        size_t kept = whole.rfind(L"; ");
+        if (kept == std::wstring::npos) kept = whole.rfind(L' ');
+        if (kept == std::wstring::npos) kept = whole.size();
+        const std::wstring done = whole.substr(kept);
+        size_t chars = kept;
+        do
+        {
+            std::wstring head = whole.substr(0, chars);
+            while (!head.empty() && head.back() == L' ') head.pop_back();
+            line = head + L"..." + done;
+        } while (chars-- > 0 && !fits(line));
+    }
+    if (oldFont != NULL) ::SelectObject(dc, oldFont);
+    ::ReleaseDC(hControl, dc);
+    return line.c_str();
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
     ON_WM_SYSCOMMAND()
@@ -89,7 +134,7 @@ void CProgressDlg::Start(CString strCaption, int nMode, CWnd* pOwnerWnd)
 void CProgressDlg::SetProgress(int nPercent, LPCTSTR lpszText)
 {
     m_progressCtrl.SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPercent), 0);
-    m_statusText.SetWindowText(lpszText != NULL ? lpszText : _T(""));
+    m_statusText.SetWindowText(StatusLine(m_statusText.GetSafeHwnd(), lpszText != NULL ? lpszText : _T("")));
 }
 
 void CProgressDlg::Finish()

@@ -34,6 +34,37 @@ bool IsFailureLine(LPCTSTR lpszText)
     return wcsstr(lpszText, L"conversion failed") != NULL || wcsstr(lpszText, L"EncoderProxy: ffmpeg: ") != NULL;
 }
 
+// What a process's report of a failure means, in words: the request, the playback or the
+// conversion failed, the last with the process's own reason (the newest of its failure lines).
+CString ReportedFailureLine(int nEncoderId, int nState, int nTaskId, const CString& strFailureText)
+{
+    CString line;
+    if (nState == ENCODER_WAITING)
+    {
+        line.Format(_T("Encoder id:%d reported that the request it was answering failed\n"), nEncoderId);
+        return line;
+    }
+    if (nState == ENCODER_PLAYING || nState == ENCODER_PLAY_PAUSED)
+    {
+        line.Format(_T("Encoder id:%d reported that the preview playback failed\n"), nEncoderId);
+        return line;
+    }
+    const CString lead = _T("conversion failed: ");
+    int at = -1;
+    for (int next = strFailureText.Find(lead); next >= 0; next = strFailureText.Find(lead, next + 1)) at = next;
+    CString reason = at >= 0 ? strFailureText.Mid(at + lead.GetLength()) : CString();
+    const int end = reason.Find(_T('\n'));
+    if (end >= 0) reason = reason.Left(end);
+    reason.TrimRight();
+    if (reason.IsEmpty())
+        line.Format(_T("Encoder id:%d reported that the conversion of row %d failed, without saying why\n"), nEncoderId,
+                    nTaskId);
+    else
+        line.Format(_T("Encoder id:%d reported that the conversion of row %d failed: %s\n"), nEncoderId, nTaskId,
+                    (LPCTSTR)reason);
+    return line;
+}
+
 } // namespace
 
 BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
@@ -52,9 +83,9 @@ BOOL CALLBACK FindProxyWindowProc(HWND hWnd, LPARAM lParam)
 EncoderProxyClient::EncoderProxyClient(CWnd* pOwner, int nEncoderId)
     : m_hProxyWnd(NULL), m_nState(ENCODER_IDLE), m_pOwner(pOwner), m_nEncoderId(nEncoderId), m_nTaskId(-1),
       m_nPlayerParam(0), m_bMediaInfoArrived(false), m_bGrabDone(false), m_bSnapshotArrived(false), m_nUsers(0),
-      m_tCreated(0), m_nStartResult(0), m_nAttachMisses(0), m_bReplaced(false), m_tLastReport(::GetTickCount64()),
-      m_tLastProgress(::GetTickCount64()), m_fLastFraction(-1.0f), m_nLastFrames(-1), m_nLastStage(-1),
-      m_pPoolClosing(NULL), m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
+      m_tCreated(0), m_nStartResult(0), m_nAttachMisses(0), m_bReplaced(false), m_nAwakeWithoutReport(0),
+      m_nAwakeWithoutProgress(0), m_nStepBoundMs(0), m_fLastFraction(-1.0f), m_nLastFrames(-1), m_nLastStage(-1),
+      m_nLastSteps(0), m_pPoolClosing(NULL), m_nLastOutcome(REQUEST_ANSWERED), m_bStopConfirmed(false)
 {
     // The per-id events exist before the process starts, unsignalled.
     m_hCheckMediaComplete = CreateIdEvent(ENCODER_PROXY_CHECK_MEDIA_EVENT, nEncoderId);
@@ -87,7 +118,10 @@ void EncoderProxyClient::EndProcess(BOOL bWait)
     if (m_processInfo.hProcess && ::WaitForSingleObject(m_processInfo.hProcess, 0) == WAIT_TIMEOUT)
     {
         ::TerminateProcess(m_processInfo.hProcess, 0);
-        if (bWait) ::WaitForSingleObject(m_processInfo.hProcess, 5000);
+        // A process ended by the system goes at once; the bound only keeps this thread from
+        // waiting for ever on a system that never says so. The handle stays, and whoever holds the
+        // client looks at it again (the pool waits for its ending clients when it is emptied).
+        if (bWait) ::WaitForSingleObject(m_processInfo.hProcess, ENCODER_END_BOUND_MS);
     }
     m_hProxyWnd = NULL;
 }
@@ -175,9 +209,17 @@ BOOL EncoderProxyClient::SendCommand(BOOL bRequireWindow)
     // made its window before its thread first asks. The attach sent at once would then fail at
     // once, and the process would never be told whose it is.
     const ULONGLONG tSent = ::GetTickCount64();
-    m_tLastReport = tSent;
+    m_nAwakeWithoutReport = 0;
     // A new task, and a pause or its end, start the count of a conversion's progress afresh.
-    if (m_record.hdr.nType == PROXY_CONVERT || m_record.hdr.nType == PROXY_PAUSE) m_tLastProgress = tSent;
+    if (m_record.hdr.nType == PROXY_CONVERT || m_record.hdr.nType == PROXY_PAUSE)
+    {
+        m_nAwakeWithoutProgress = 0;
+        if (m_record.hdr.nType == PROXY_CONVERT)
+        {
+            m_nStepBoundMs = 0;
+            m_nLastSteps = 0;
+        }
+    }
     DWORD_PTR dwResult = 0;
     if (::SendMessageTimeoutW(m_hProxyWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(OwnerWindow()),
                               reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, s_nSendTimeoutMs, &dwResult) != 0)
@@ -197,15 +239,26 @@ void EncoderProxyClient::NoteProgress(const struCProgressRecord& report)
     // end); a report that only repeats the last one says that the encoder answers, not that its
     // tool converts.
     // The encoder's own copying (a remux into parts) has no measure of its own: it reports only from
-    // inside its copy loop, so each of its reports is progress.
+    // inside its copy loop, so each of its reports is progress. Before and after its tool runs the
+    // encoder counts its steps (each input probed, the tool's start, each check of the output): a
+    // grown count is progress too, so that preparing many inputs is never taken for a stall.
     const int stage = (report.nItem + 2) * 1024 + report.nState * 16 + report.nSubState;
+    // The step under way, and its own bound, as the latest report says (a repeated one as well).
+    m_nStepBoundMs = report.nStepBoundMs;
     if (report.fFraction == m_fLastFraction && report.nFrames == m_nLastFrames && stage == m_nLastStage &&
-        report.nSubState != CONVERT_REMUXING)
+        report.nSteps == m_nLastSteps && report.nSubState != CONVERT_REMUXING)
         return;
     m_fLastFraction = report.fFraction;
     m_nLastFrames = report.nFrames;
     m_nLastStage = stage;
-    m_tLastProgress = ::GetTickCount64();
+    m_nLastSteps = report.nSteps;
+    m_nAwakeWithoutProgress = 0;
+}
+
+void EncoderProxyClient::CountJudgedTime(ULONGLONG nAwakeMs)
+{
+    m_nAwakeWithoutReport += nAwakeMs;
+    m_nAwakeWithoutProgress += nAwakeMs;
 }
 
 BOOL SendProxyAttach(EncoderProxyClient* pClient)
@@ -357,7 +410,19 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
     HWND hOwner = pClient->OwnerWindow();
     struCProgressInfo progress;
     memset(&progress, 0, sizeof(progress));
-    pClient->m_tLastReport = ::GetTickCount64();
+    pClient->m_nAwakeWithoutReport = 0;
+    // An encoder sends the reply that ends its conversion again when it was not taken in time (and
+    // under Wine a send that timed out may have been taken all the same): a conversion ends once.
+    const int nType = pRecord->hdr.nType;
+    const int nStateNow = pClient->m_nState;
+    if ((nType == PROXY_FINISHED || nType == PROXY_EXCEPTION) &&
+        (nStateNow == ENCODER_FINISHED || nStateNow == ENCODER_CRASHED))
+    {
+        LogPrintf(LOG_LEVEL_INFO,
+                  _T("Encoder proxy id:%d: the end of its conversion told again (record %d), taken once\n"),
+                  pClient->m_nEncoderId, nType);
+        return;
+    }
     switch (pRecord->hdr.nType)
     {
         case PROXY_MEDIA_INFO:
@@ -411,8 +476,10 @@ void OnProxyReply(EncoderProxyClient* pClient, const struCProxyRecord* pRecord)
         case PROXY_EXCEPTION:
         {
             int nState = pClient->m_nState;
-            LogPrintf(LOG_LEVEL_INFO, _T("Encoder Proxy catch exception, encoderid:%d, encoderstate:%d\n"),
-                      pClient->m_nEncoderId, nState);
+            // Its lines, taken before this reply, say why; written literally, never as a format.
+            LogPrintf(LOG_LEVEL_INFO, _T("%s"),
+                      (LPCTSTR)ReportedFailureLine(pClient->m_nEncoderId, nState, pClient->m_nTaskId,
+                                                   pClient->m_strFailureText));
             if (nState == ENCODER_WAITING)
             {
                 ::SetEvent(pClient->m_hError);

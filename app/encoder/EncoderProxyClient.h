@@ -50,11 +50,16 @@ public:
     HWND GetProxyWindow() const { return m_hProxyWnd; }
     DWORD GetProcessId() const { return m_processInfo.dwProcessId; }
     HANDLE GetProcessHandle() const { return m_processInfo.hProcess; }
-    // Milliseconds since the process last sent anything (or was last sent a command).
-    ULONGLONG MsSinceLastReport() const { return ::GetTickCount64() - m_tLastReport; }
-    // Milliseconds since its conversion last made progress: a report with a new fraction, frame
-    // count or stage, or the task (or a pause, or its end) sent.
-    ULONGLONG MsSinceLastProgress() const { return ::GetTickCount64() - m_tLastProgress; }
+    // The judge's time (CEncoderProxyPool::EndStalledConversions: only time in which the judge
+    // itself ran) since the process last sent anything (or was last sent a command), and since its
+    // conversion last made progress: a report with a new fraction, frame count, stage or step, or
+    // the task (or a pause, or its end) sent.
+    ULONGLONG AwakeMsWithoutReport() const { return m_nAwakeWithoutReport; }
+    ULONGLONG AwakeMsWithoutProgress() const { return m_nAwakeWithoutProgress; }
+    // The bound of the step its conversion reported under way (0 when the step has none).
+    unsigned GetStepBoundMs() const { return m_nStepBoundMs; }
+    // Adds time in which the judge ran to both counts (the judge's thread only).
+    void CountJudgedTime(ULONGLONG nAwakeMs);
     // What the process said about a failure (its relayed log lines that tell why), newest last.
     const CString& GetFailureText() const { return m_strFailureText; }
     int GetLastOutcome() const { return m_nLastOutcome; }
@@ -129,12 +134,15 @@ private:
     // whether this one missed its attach and another starts in its place.
     int m_nAttachMisses;
     bool m_bReplaced;
-    std::atomic<ULONGLONG> m_tLastReport;
-    std::atomic<ULONGLONG> m_tLastProgress;
+    // Counted up by the judge, set back to 0 by a report (or a command) and by progress.
+    std::atomic<ULONGLONG> m_nAwakeWithoutReport;
+    std::atomic<ULONGLONG> m_nAwakeWithoutProgress;
+    std::atomic<unsigned> m_nStepBoundMs;
     // The last report's values, to tell progress from a repeated report (reply handler only).
     float m_fLastFraction;
     int m_nLastFrames;
     int m_nLastStage;
+    int m_nLastSteps;
     CString m_strFailureText; // user-interface thread only
     // The process's given-up lines since the last probe was sent (written by the reply handler,
     // read by the probing thread), and the reason taken from them for the last probe.

@@ -1,6 +1,7 @@
 #include "app/encoder/EncoderProxyPool.h"
 #include "core/Language.h"
 #include "core/Log.h"
+#include "protocol/Bounds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,7 +31,7 @@ bool AttachMissed(const EncoderProxyClient& client)
 } // namespace
 
 CEncoderProxyPool::CEncoderProxyPool(CWnd* pOwner)
-    : m_pOwner(pOwner), m_nSpareWanted(0), m_nWanted(0), m_nRemovals(0), m_bClosing(0),
+    : m_pOwner(pOwner), m_nSpareWanted(0), m_tLastJudged(0), m_nWanted(0), m_nRemovals(0), m_bClosing(0),
       m_nLastProbeOutcome(EncoderProxyClient::REQUEST_ANSWERED)
 {
     g_nNextEncoderId = 0;
@@ -629,19 +630,84 @@ BOOL CEncoderProxyPool::PauseAllEncoders()
     return TRUE;
 }
 
+namespace
+{
+// One stop on its way to one encoder, on a thread of its own: a stop reaches every encoder at once,
+// whatever one of them does, and the thread that stops waits for none of them. It holds nothing of
+// the pool, so the pool may go meanwhile.
+struct StopDelivery
+{
+    HWND hProxy;
+    HWND hOwner;
+    HANDLE hProcess; // a handle of its own, closed by the delivery
+    int nEncoderId;
+    struCProxyRecord record;
+};
+
+DWORD WINAPI DeliverStop(LPVOID pParam)
+{
+    std::unique_ptr<StopDelivery> pDelivery(static_cast<StopDelivery*>(pParam));
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(sizeof(struCProxyRecord));
+    data.lpData = &pDelivery->record;
+    DWORD_PTR dwResult = 0;
+    const DWORD dwBound = EncoderProxyClient::s_nSendTimeoutMs;
+    if (!::SendMessageTimeoutW(pDelivery->hProxy, WM_COPYDATA, reinterpret_cast<WPARAM>(pDelivery->hOwner),
+                               reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, dwBound, &dwResult) &&
+        pDelivery->hProcess != NULL && ::WaitForSingleObject(pDelivery->hProcess, 0) == WAIT_TIMEOUT)
+    {
+        // Not taken: under Wine a record not taken in time is dropped, and the encoder would convert
+        // on without knowing of the stop. It is ended instead, which stops it as surely; its row is
+        // told stopped and its unfinished files removed when the job ends, as for any stop it did not
+        // report.
+        LogPrintf(LOG_LEVEL_INFO,
+                  _T("Encoder proxy id:%d did not take the stop within %u ms (the record send bound): it is ended\n"),
+                  pDelivery->nEncoderId, dwBound);
+        ::TerminateProcess(pDelivery->hProcess, 0);
+    }
+    if (pDelivery->hProcess != NULL) ::CloseHandle(pDelivery->hProcess);
+    return 0;
+}
+} // namespace
+
 void CEncoderProxyPool::StopAllEncoders()
 {
-    CSingleLock lock(&m_lock, TRUE);
-    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    std::vector<std::unique_ptr<StopDelivery>> deliveries;
     {
-        int nState = pClient->GetState();
-        if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
-        pClient->SetState(ENCODER_STOPPED);
-        pClient->m_bStopConfirmed = false;
-        struCProxyRecord& record = pClient->GetRecord();
-        memset(&record, 0, sizeof(record));
-        record.hdr.nType = PROXY_STOP;
-        pClient->SendRecord();
+        CSingleLock lock(&m_lock, TRUE);
+        for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+        {
+            int nState = pClient->GetState();
+            if (nState != ENCODER_CONVERTING && nState != ENCODER_PAUSED) continue;
+            pClient->SetState(ENCODER_STOPPED);
+            pClient->m_bStopConfirmed = false;
+            std::unique_ptr<StopDelivery> pDelivery(new StopDelivery());
+            pDelivery->hProxy = pClient->GetProxyWindow();
+            pDelivery->hOwner = pClient->OwnerWindow();
+            pDelivery->nEncoderId = pClient->GetEncoderId();
+            pDelivery->hProcess = NULL;
+            if (pClient->GetProcessHandle())
+                ::DuplicateHandle(::GetCurrentProcess(), pClient->GetProcessHandle(), ::GetCurrentProcess(),
+                                  &pDelivery->hProcess, 0, FALSE, DUPLICATE_SAME_ACCESS);
+            memset(&pDelivery->record, 0, sizeof(pDelivery->record));
+            pDelivery->record.hdr.nType = PROXY_STOP;
+            deliveries.push_back(std::move(pDelivery));
+        }
+    }
+    for (std::unique_ptr<StopDelivery>& pDelivery : deliveries)
+    {
+        HANDLE hThread = ::CreateThread(NULL, 0, DeliverStop, pDelivery.get(), 0, NULL);
+        if (hThread != NULL)
+        {
+            pDelivery.release(); // the thread's now
+            ::CloseHandle(hThread);
+            continue;
+        }
+        // No thread for it: this thread delivers it, as every stop was once delivered.
+        LogPrintf(LOG_LEVEL_ERROR, _T("No thread to deliver the stop to encoder proxy id:%d, error %lu\n"),
+                  pDelivery->nEncoderId, ::GetLastError());
+        DeliverStop(pDelivery.release());
     }
 }
 
@@ -660,24 +726,50 @@ std::vector<std::pair<int, int>> CEncoderProxyPool::TakeUnconfirmedStops()
 std::vector<CEncoderProxyPool::StalledConversion> CEncoderProxyPool::EndStalledConversions(ULONGLONG nBoundMs)
 {
     std::vector<StalledConversion> ended;
+    // The time since the judge's last look counts only as far as the judge itself ran: a look that
+    // comes late says that it slept (the program stopped, its thread held), and then so did the
+    // taking of every report.
+    const ULONGLONG tNow = ::GetTickCount64();
+    const ULONGLONG nGap = m_tLastJudged != 0 ? tNow - m_tLastJudged : 0;
+    m_tLastJudged = tNow;
+    const ULONGLONG nCounted = std::min<ULONGLONG>(nGap, PROGRESS_JUDGE_TICK_BOUND_MS);
     CSingleLock lock(&m_lock, TRUE);
+    bool bConverting = false;
     for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
     {
         if (pClient->GetState() != ENCODER_CONVERTING) continue;
-        const ULONGLONG nStalled = pClient->MsSinceLastProgress();
-        if (nStalled < nBoundMs) continue;
+        bConverting = true;
+        pClient->CountJudgedTime(nCounted);
+    }
+    if (bConverting && nGap > PROGRESS_JUDGE_TICK_BOUND_MS)
+        LogPrintf(LOG_LEVEL_INFO,
+                  _T("The judge of the conversions' progress looked again after %I64u ms: %I64u ms of it counted ")
+                  _T("(the judge tick bound), the rest it slept\n"),
+                  nGap, nCounted);
+    for (const std::unique_ptr<EncoderProxyClient>& pClient : m_clients)
+    {
+        if (pClient->GetState() != ENCODER_CONVERTING) continue;
+        // A step with a bound of its own ends by it, with the encoder's reason, first.
+        const unsigned nStepBoundMs = pClient->GetStepBoundMs();
+        const ULONGLONG nBound =
+            nStepBoundMs != 0 ? std::max<ULONGLONG>(nBoundMs, nStepBoundMs + STEP_REPORT_MARGIN_MS) : nBoundMs;
+        const ULONGLONG nStalled = pClient->AwakeMsWithoutProgress();
+        if (nStalled < nBound) continue;
         // A running encoder reports several times a second, and one that stops with its tool stops
         // reporting at about the time its progress stops: a few of its last reports can come after
         // its last progress, so "nothing for the whole bound" would tell it by a fraction of a
         // second. Half the bound still leaves a live encoder on a loaded machine seconds of lateness.
-        const ULONGLONG nQuiet = pClient->MsSinceLastReport();
-        const bool bSilent = nQuiet >= nBoundMs / 2;
+        const ULONGLONG nQuiet = pClient->AwakeMsWithoutReport();
+        const bool bSilent = nQuiet >= nBound / 2;
         CString silence;
         if (bSilent) silence.Format(_T(" and its encoder sent nothing for %I64u s"), nQuiet / 1000);
+        CString stepBound;
+        if (nBound != nBoundMs) stepBound.Format(_T(", its step's own bound %u s"), nStepBoundMs / 1000);
         LogPrintf(LOG_LEVEL_ERROR,
                   _T("Encoder proxy id:%d: the conversion of row %d made no progress for %I64u s (Encoder Silence ")
-                  _T("Seconds: %I64u s)%s, ended\n"),
+                  _T("Seconds: %I64u s%s)%s, ended\n"),
                   pClient->GetEncoderId(), pClient->GetTaskId(), nStalled / 1000, nBoundMs / 1000,
+                  static_cast<LPCTSTR>(stepBound),
                   bSilent ? static_cast<LPCTSTR>(silence) : _T(" while its encoder answered"));
         pClient->SetState(ENCODER_CRASHED);
         // A stopped process cannot answer: it is terminated, not asked.
@@ -687,7 +779,7 @@ std::vector<CEncoderProxyPool::StalledConversion> CEncoderProxyPool::EndStalledC
     return ended;
 }
 
-BOOL CEncoderProxyPool::EndUntakenTask(int nEncoderId)
+BOOL CEncoderProxyPool::EndUntakenTask(int nEncoderId, BOOL* pbEnded)
 {
     HANDLE hProcess = NULL;
     {
@@ -708,12 +800,13 @@ BOOL CEncoderProxyPool::EndUntakenTask(int nEncoderId)
         ::TerminateProcess(hProcess, 0);
         // The handle says when the process is gone; the bound only keeps this thread from waiting
         // for ever on a system that never says it (outside the lock: replies go on meanwhile).
-        bEnded = ::WaitForSingleObject(hProcess, EncoderProxyClient::s_nStartupTimeoutMs) == WAIT_OBJECT_0;
+        bEnded = ::WaitForSingleObject(hProcess, ENCODER_END_BOUND_MS) == WAIT_OBJECT_0;
         ::CloseHandle(hProcess);
     }
     if (!bEnded)
-        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d not seen to end within %u ms (the encoder start bound)\n"),
-                  nEncoderId, EncoderProxyClient::s_nStartupTimeoutMs);
+        LogPrintf(LOG_LEVEL_ERROR, _T("Encoder proxy id:%d not seen to end within %u ms (the encoder end bound)\n"),
+                  nEncoderId, ENCODER_END_BOUND_MS);
+    if (pbEnded != NULL) *pbEnded = bEnded;
     return OnEncoderFinished(nEncoderId, FALSE) && bEnded;
 }
 

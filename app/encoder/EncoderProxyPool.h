@@ -106,16 +106,20 @@ public:
         int nEncoderId;
         bool bSilent; // its process sent nothing for half the bound or more
     };
-    // Converting clients whose conversion has made no progress for `nBoundMs` ("Encoder Silence
-    // Seconds"), whether or not the process still answers: each is marked crashed and its process
-    // terminated (without waiting for its end), with a log line naming the bound. A paused one is
-    // not counted: a user's Pause is not a stall.
+    // The judge of progress, called by one thread at regular looks, after that thread has taken
+    // every reply that arrived (the main window's refresh tick). Converting clients whose
+    // conversion has made no progress for `nBoundMs` ("Encoder Silence Seconds"; for a step with a
+    // bound of its own, at least that bound and a margin), whether or not the process still
+    // answers: each is marked crashed and its process terminated (without waiting for its end),
+    // with a log line naming the bound. Only time in which the judge ran counts: the time since
+    // its last look, at most PROGRESS_JUDGE_TICK_BOUND_MS. A paused one is not counted: a user's
+    // Pause is not a stall.
     std::vector<StalledConversion> EndStalledConversions(ULONGLONG nBoundMs);
     // The process of this client did not take a task in time; the record may still be delivered
-    // later, so the process is ended (its end waited for, within the bound of its start) before the
+    // later, so the process is ended (its end waited for, within ENCODER_END_BOUND_MS) before the
     // task goes to another, and it is replaced as a finished one is. FALSE when its end could not be
-    // seen, or no replacement could be begun.
-    BOOL EndUntakenTask(int nEncoderId);
+    // seen, or no replacement could be begun; `pbEnded` (when given) says whether its end was seen.
+    BOOL EndUntakenTask(int nEncoderId, BOOL* pbEnded = NULL);
     // What the process of that encoder id said about its failure (empty when no client has it).
     CString GetFailureText(int nEncoderId);
 
@@ -177,6 +181,7 @@ private:
     // Told to terminate without waiting for the end; waited for when the pool is next emptied.
     std::vector<std::unique_ptr<EncoderProxyClient>> m_ending;
     CCriticalSection m_pollLock; // one poll of the starting list at a time
+    ULONGLONG m_tLastJudged;     // the judge's last look (its thread only); 0 before the first
     std::atomic<int> m_nWanted;
     int m_nRemovals; // how often every process was removed, under the lock
     volatile LONG m_bClosing;

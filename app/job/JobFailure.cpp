@@ -32,6 +32,9 @@ JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText)
     if (Says(strEncoderText, _T("ffmpeg was ended by signal"))) return JOB_FAILURE_CONVERTER_ENDED;
     // The tool's status when it was ended from outside: it stops where it is and says nothing.
     if (Says(strEncoderText, _T("ffmpeg ended with status 255"))) return JOB_FAILURE_CONVERTER_ENDED;
+    // The tool's processes are gone and no status says how its run ended: the output, if any, is
+    // not to be trusted, and the user may have ended it, or removed its files, from outside.
+    if (Says(strEncoderText, _T("ended without leaving its status"))) return JOB_FAILURE_CONVERTER_NO_RESULT;
     if (Says(strEncoderText, _T("Invalid data found when processing input"))) return JOB_FAILURE_DAMAGED_SOURCE;
     return JOB_FAILURE_UNKNOWN;
 }
@@ -50,6 +53,8 @@ CString JobFailureReasonText(JobFailureReason reason)
         case JOB_FAILURE_CONVERTER_ENDED: return GetLangString(4794, _T("the converter ended unexpectedly"));
         case JOB_FAILURE_STALLED: return GetLangString(4830, _T("the conversion stalled: it made no progress"));
         case JOB_FAILURE_NO_ENCODER: return GetLangString(4831, _T("no encoder could take the task"));
+        case JOB_FAILURE_CONVERTER_NO_RESULT:
+            return GetLangString(4832, _T("the converter ended without reporting its result"));
         default: return GetLangString(4669, _T("conversion error"));
     }
 }

@@ -15,6 +15,7 @@ enum JobFailureReason
     JOB_FAILURE_CONVERTER_ENDED,     // the conversion tool was ended from outside (killed)
     JOB_FAILURE_STALLED,             // the conversion made no progress for the program's bound
     JOB_FAILURE_NO_ENCODER,          // no encoder process took the task (none began it)
+    JOB_FAILURE_CONVERTER_NO_RESULT, // the conversion tool went without leaving its result (its status)
 };
 
 // The reason the encoder's own account of a failure gives (its relayed log lines): the words of

@@ -87,16 +87,39 @@ void LogFilesCancelledByClose(const CStringArray& paths, int nFrom)
         LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Cancelled: the window closed before its probe\n"), (LPCTSTR)paths[i]);
 }
 
-// Adds the paths in order until the window goes (`bReady`: the add's encoder started). A file that
-// gives no row is no longer counted as being added; a row is counted off as it is appended.
+// Adds the paths in order until the window goes (`bReady`: the add's encoder started). Each file is
+// counted off as it ends (AddSourceFile).
 void AddFilesInOrder(CreelmillDlg* dlg, const CStringArray& paths, BOOL bReady)
 {
     int next = 0;
-    for (; bReady && next < paths.GetSize() && !dlg->m_bAddStopping; ++next)
-        if (!dlg->AddSourceFile(paths[next], 1)) ::InterlockedDecrement(&dlg->m_nAddFilesLeft);
+    for (; bReady && next < paths.GetSize() && !dlg->m_bAddStopping; ++next) dlg->AddSourceFile(paths[next], 1);
     if (dlg->m_bAddStopping) LogFilesCancelledByClose(paths, next);
     ::InterlockedExchange(&dlg->m_nAddFilesLeft, 0);
 }
+
+// A file of the add counted as still being added until it ends: counted off as soon as it is
+// refused, before its notice, which waits for the user while a job's end box counts what is still
+// to come; a file that becomes a row is counted off by the window's thread as it appends the row.
+class AddingCount
+{
+public:
+    explicit AddingCount(volatile LONG& left) : m_left(left) {}
+    ~AddingCount() { Off(); }
+    AddingCount(const AddingCount&) = delete;
+    AddingCount& operator=(const AddingCount&) = delete;
+    void Off()
+    {
+        if (m_counted) return;
+        m_counted = true;
+        ::InterlockedDecrement(&m_left);
+    }
+    // The row's append has counted it off.
+    void TakenByRow() { m_counted = true; }
+
+private:
+    volatile LONG& m_left;
+    bool m_counted = false;
+};
 
 struct ComScope
 {
@@ -235,13 +258,22 @@ void CreelmillDlg::StartDrop(const CStringArray& paths)
 
 BOOL CreelmillDlg::StartAddWorker(AFX_THREADPROC pfnWorker, CEncoderProxyPool* pPool)
 {
-    // The previous worker has cleared the busy flag as its last step: it is ending or gone.
+    // The previous worker has cleared the busy flag before its last lines: it is ending or gone.
     if (m_pAddThread != NULL)
     {
-        ::WaitForSingleObject(m_pAddThread->m_hThread, 5000);
-        delete m_pAddThread;
+        if (::WaitForSingleObject(m_pAddThread->m_hThread, ADD_WORKER_START_WAIT_BOUND_MS) == WAIT_OBJECT_0)
+            delete m_pAddThread;
+        else
+        {
+            LogPrintf(LOG_LEVEL_INFO,
+                      _T("The previous add worker had not ended within %u s (the add worker's start wait): its ")
+                      _T("thread is kept until it has ended\n"),
+                      ADD_WORKER_START_WAIT_BOUND_MS / 1000);
+            m_endingAddThreads.push_back(m_pAddThread);
+        }
         m_pAddThread = NULL;
     }
+    FreeEndedAddWorkers(0);
     // Set here as well as by the worker, so that an Add or a drop that arrives before the worker
     // runs is ignored too.
     m_bAddBusy = 1;
@@ -282,29 +314,65 @@ BOOL CALLBACK CancelWorkerWindow(HWND hWnd, LPARAM)
 
 void CreelmillDlg::EndAddWorker()
 {
-    if (m_pAddThread == NULL) return;
-    ::InterlockedExchange(&m_bAddStopping, 1);
-    ::InterlockedExchange(&m_bSkipProbe, 1);
-    const HANDLE thread = m_pAddThread->m_hThread;
-    const DWORD threadId = m_pAddThread->m_nThreadID;
     const DWORD start = ::GetTickCount();
-    // The worker sends this window its rows while it ends: sent messages are let through.
-    while (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT && ::GetTickCount() - start < 15000)
+    CWinThread* running = NULL;
+    if (m_pAddThread != NULL)
     {
-        ::EnumThreadWindows(threadId, CancelWorkerWindow, 0);
-        ::MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_SENDMESSAGE);
-        MSG msg;
-        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    if (::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
-    {
-        delete m_pAddThread;
+        ::InterlockedExchange(&m_bAddStopping, 1);
+        ::InterlockedExchange(&m_bSkipProbe, 1);
+        const HANDLE thread = m_pAddThread->m_hThread;
+        const DWORD threadId = m_pAddThread->m_nThreadID;
+        // The worker sends this window its rows while it ends: sent messages are let through.
+        while (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT &&
+               ::GetTickCount() - start < ADD_WORKER_CLOSE_WAIT_BOUND_MS)
+        {
+            ::EnumThreadWindows(threadId, CancelWorkerWindow, 0);
+            ::MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_SENDMESSAGE);
+            MSG msg;
+            ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        if (::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
+            delete m_pAddThread;
+        else
+        {
+            LogPrintf(LOG_LEVEL_INFO,
+                      _T("The add worker had not ended within %u s of the close (the add worker's close wait): ")
+                      _T("its thread is left to end with the program\n"),
+                      ADD_WORKER_CLOSE_WAIT_BOUND_MS / 1000);
+            running = m_pAddThread;
+        }
         m_pAddThread = NULL;
+    }
+    // Earlier workers had only their last lines left: they share what is left of the bound.
+    const DWORD spent = ::GetTickCount() - start;
+    FreeEndedAddWorkers(spent < ADD_WORKER_CLOSE_WAIT_BOUND_MS ? ADD_WORKER_CLOSE_WAIT_BOUND_MS - spent : 0);
+    if (!m_endingAddThreads.empty())
+        LogPrintf(LOG_LEVEL_INFO,
+                  _T("%d earlier add worker(s) had not ended by the close (the add worker's close wait): left to ")
+                  _T("end with the program\n"),
+                  static_cast<int>(m_endingAddThreads.size()));
+    if (running != NULL) m_endingAddThreads.push_back(running);
+}
+
+void CreelmillDlg::FreeEndedAddWorkers(DWORD nWaitMs)
+{
+    const DWORD start = ::GetTickCount();
+    for (auto it = m_endingAddThreads.begin(); it != m_endingAddThreads.end();)
+    {
+        const DWORD spent = ::GetTickCount() - start;
+        if (::WaitForSingleObject((*it)->m_hThread, spent < nWaitMs ? nWaitMs - spent : 0) == WAIT_OBJECT_0)
+        {
+            delete *it;
+            it = m_endingAddThreads.erase(it);
+        }
+        else
+            ++it;
     }
 }
 
 BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
 {
+    AddingCount adding(m_nAddFilesLeft);
     const HCURSOR previous = ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
     struct CursorBack
     {
@@ -317,6 +385,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the path is too long (%d characters)\n"), (LPCTSTR)strPath,
                   strPath.GetLength());
+        adding.Off();
         if (bShowNotices) SkinlessMessageBox(this, TooLongPathNotice(strPath), NULL, MB_OK | MB_ICONWARNING);
         return FALSE;
     }
@@ -328,6 +397,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the path cannot be passed to the encoder\n"),
                   (LPCTSTR)strPath);
+        adding.Off();
         ShowPathHint(strPath, bShowNotices);
         return FALSE;
     }
@@ -338,6 +408,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed it is a folder\n"), (LPCTSTR)strPath);
+        adding.Off();
         if (bShowNotices)
         {
             CString text;
@@ -357,6 +428,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         const DWORD error = ::GetLastError();
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the file cannot be opened, error %u\n"), (LPCTSTR)strPath,
                   static_cast<unsigned>(error));
+        adding.Off();
         ShowOpenFailure(strPath, error, bShowNotices);
         return FALSE;
     }
@@ -382,10 +454,12 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         if (m_pAddPool->GetLastProbeOutcome() != EncoderProxyClient::REQUEST_UNFINISHED)
         {
             LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed encoder proxy crashed\n"), (LPCTSTR)strPath);
+            adding.Off();
             ShowCodecHint(strPath, bShowNotices && !m_bAddStopping);
             return FALSE;
         }
         LogPrintf(LOG_LEVEL_ERROR, _T("Add File:%s Failed the probe did not finish\n"), (LPCTSTR)strPath);
+        adding.Off();
         if (skipped)
         {
             // The user gave this file up: the pool ended its process with the probe, and the
@@ -407,6 +481,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         if (info->bDamaged)
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file is damaged\n"), (LPCTSTR)strPath);
+            adding.Off();
             if (bShowNotices)
                 ShowCannotOpenNotice(this, strPath,
                                      GetLangString(5013, _T("The file is damaged: it is cut short or part of it is ")
@@ -418,6 +493,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         {
             LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file holds no video or audio stream\n"),
                       (LPCTSTR)strPath);
+            adding.Off();
             if (bShowNotices)
                 ShowCannotOpenNotice(
                     this, strPath,
@@ -425,6 +501,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
             return FALSE;
         }
         LogPrintf(LOG_LEVEL_INFO, _T("Add File:%s Failed the file is not supported\n"), (LPCTSTR)strPath);
+        adding.Off();
         ShowCodecHint(strPath, bShowNotices);
         return FALSE;
     }
@@ -488,6 +565,7 @@ BOOL CreelmillDlg::AddSourceFile(CString strPath, int bShowNotices)
         delete source;
         return FALSE;
     }
+    adding.TakenByRow();
     return TRUE;
 }
 

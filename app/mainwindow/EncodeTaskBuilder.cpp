@@ -256,10 +256,9 @@ void CreelmillDlg::BuildEncodeTask(int nRow, EncoderProxyClient* pClient)
     // 13. Send, from this thread.
     if (!pClient->SendRecord())
     {
-        // Not taken in time (the record send bound): the dispatcher ends the process, which began
-        // nothing, and gives the task to another.
+        // Not taken in time (the record send bound): the dispatcher ends the process and gives the
+        // task to another. The record may still have reached it, so the task's unfinished names stay
+        // the row's: the dispatcher removes what is under them once the process is seen to end.
         pClient->SetState(ENCODER_CRASHED);
-        // It wrote nothing: a file under the task's names is someone else's.
-        S->m_ownedOutputs.clear();
     }
 }

@@ -180,13 +180,18 @@ void ReportFailedRow(CreelmillDlg* pDlg, int nRow, int nEncoderId, JobFailureRea
     ::SendMessageW(hMain, WM_ENCODER_PROGRESS, reinterpret_cast<WPARAM>(&info), 0);
 }
 
+} // namespace
+
 // A process that ended while it converted sends no reply, and a conversion that stands still (its
 // tool stopped or hung, whether or not its encoder still answers) makes no progress: mark it
 // crashed here (a stalled one is also ended), so that its row fails, it is replaced, and the job
-// goes on.
-void ReportEndedEncoders(CreelmillDlg* pDlg)
+// goes on. Run by this window's thread at its refresh tick: a timer's tick comes only once the
+// thread has taken every reply that arrived before it, so no verdict is made on reports that
+// wait, and a tick that comes late says that the judge itself slept (see the pool).
+void CreelmillDlg::JudgeConversions()
 {
-    CEncoderProxyPool& pool = pDlg->m_encoderPool;
+    if (!g_appSetting.m_bConverting) return;
+    CEncoderProxyPool& pool = m_encoderPool;
     const ULONGLONG boundMs = static_cast<ULONGLONG>(g_appSetting.m_nEncoderSilenceSeconds) * 1000;
     std::vector<std::pair<std::pair<int, int>, JobFailureReason>> ended; // ((row, encoder id), why)
     for (const CEncoderProxyPool::StalledConversion& stalled : pool.EndStalledConversions(boundMs))
@@ -208,8 +213,11 @@ void ReportEndedEncoders(CreelmillDlg* pDlg)
                                            JOB_FAILURE_ENCODER_STOPPED));
         }
     }
-    for (const auto& e : ended) ReportFailedRow(pDlg, e.first.first, e.first.second, e.second);
+    for (const auto& e : ended) ReportFailedRow(this, e.first.first, e.first.second, e.second);
 }
+
+namespace
+{
 
 // The dispatcher's sleeps, in which it also looks after the starting processes (so that their
 // attaching and the start of spares never delay a hand-out). With bWakeOnJoin (the sleep between
@@ -600,6 +608,7 @@ BOOL CreelmillDlg::StartCheckedJob()
     const int tasks = g_appSetting.m_bCombine ? 1 : CountCheckedSources();
     m_nJobRowCount = static_cast<int>(m_sources.GetSize());
     m_unendedJobRows.clear();
+    m_endedJobRows.clear();
     for (int i = 0; i < tasks; ++i) m_unendedJobRows.push_back(GetCheckedSourceIndex(i));
     // The processes start in the background; the dispatcher waits for the first of them.
     // No more processes than the job has tasks: a process without a file would only start and end.
@@ -784,9 +793,17 @@ UINT ConvertThreadProc(LPVOID pParam)
         if (i == n - 1) pool.SetWantedCount(0);
         standBy(i + 1);
         int failedEncoder = -2; // -2: the task went out
+        bool bStoppedBeforeSend = false;
         JobFailureReason reason = JOB_FAILURE_NO_ENCODER;
         for (int tries = 1;; ++tries)
         {
+            // A stop that landed while the last try's process was ended and replaced: the task is
+            // not sent again (every encoder was told to stop already).
+            if (tries > 1 && g_appSetting.m_bStopRequested)
+            {
+                bStoppedBeforeSend = true;
+                break;
+            }
             int untaken = -1; // the process that did not take the task in time
             {
                 // Held while the task is built and sent, so that no other thread removes the client.
@@ -811,6 +828,9 @@ UINT ConvertThreadProc(LPVOID pParam)
                         untaken = pClient->GetEncoderId();
                 }
             }
+            // A stop that landed while the task was on its way found its process not converting
+            // yet: it is told now, so that no stop is lost and the job does not wait for the file.
+            if (failedEncoder == -2 && g_appSetting.m_bStopRequested) pool.StopAllEncoders();
             if (untaken < 0) break;
             // A task not taken in time was begun by no one, so its row does not fail for it: the
             // process is not trusted with it (the record may still arrive, so it is ended first),
@@ -823,18 +843,39 @@ UINT ConvertThreadProc(LPVOID pParam)
                       bAgain ? _T(", and the task goes to another encoder") : _T(""));
             // The last task's replacement is wanted, though finished processes no longer are.
             if (bAgain && i == n - 1) pool.SetWantedCount(pool.GetCount());
-            const BOOL bReplaced = pool.EndUntakenTask(untaken);
+            BOOL bEnded = FALSE;
+            const BOOL bReplaced = pool.EndUntakenTask(untaken, &bEnded);
+            // The record may have reached the process after all, which then began the task's files
+            // under their unfinished names: the task's own, which no one else writes. Once the
+            // process is seen to end they are removed, before the task goes to another (which
+            // writes under the same names); until then they stay the row's, for the job's end.
+            if (bEnded)
+            {
+                RemoveTaskFiles(source->m_ownedOutputs, _T("was begun by an encoder that took its task late"));
+                source->m_ownedOutputs.clear();
+            }
+            if (g_appSetting.m_bStopRequested)
+            {
+                bStoppedBeforeSend = true;
+                break;
+            }
             if (!bAgain || !bReplaced)
             {
-                if (!g_appSetting.m_bStopRequested)
-                    LogPrintf(LOG_LEVEL_ERROR, _T("No encoder took the task of %s (%d processes tried)\n"),
-                              (LPCTSTR)source->m_strSourcePath, tries);
+                LogPrintf(LOG_LEVEL_ERROR, _T("No encoder took the task of %s (%d processes tried)\n"),
+                          (LPCTSTR)source->m_strSourcePath, tries);
                 break;
             }
             failedEncoder = -2;
             WaitForReplacement(pool);
         }
         if (i == n - 1) pool.SetWantedCount(0);
+        // A task a stop kept from going out is stopped with the job, not failed.
+        if (bStoppedBeforeSend)
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("The task of %s was not sent: the job was stopped\n"),
+                      (LPCTSTR)source->m_strSourcePath);
+            break;
+        }
         if (failedEncoder != -2)
         {
             // The source is not converted: its row fails (and the pool is topped up again). The
@@ -846,7 +887,6 @@ UINT ConvertThreadProc(LPVOID pParam)
         // 4. Wait for a free process (the last source: for every conversion to end).
         for (;;)
         {
-            ReportEndedEncoders(pDlg);
             if (pool.HasIdleEncoder() && i != n - 1)
             {
                 SleepLookingAfterStarts(pool, DISPATCH_RELEASE_MS, false);
@@ -918,8 +958,20 @@ LRESULT CreelmillDlg::OnEncoderProgress(WPARAM wParam, LPARAM)
     struCSourceInfo* source = m_sources[row];
     // Told before anything here dispatches messages (the job's end may be among them).
     if (info->nState == ENCODER_STOPPED || info->nState == ENCODER_FINISHED || info->nState == ENCODER_CRASHED)
+    {
+        // A task ends once: a completed row is never failed afterwards, whatever comes late.
+        if (info->nRow != -3 && std::find(m_endedJobRows.begin(), m_endedJobRows.end(), row) != m_endedJobRows.end())
+        {
+            LogPrintf(LOG_LEVEL_INFO, _T("Encoder id:%d: row %d had ended already (%s), state %d not taken\n"),
+                      info->nEncoderId, row, (LPCTSTR)source->m_strStatus, info->nState);
+            if (info->nEncoderId >= 0) m_encoderPool.OnEncoderFinished(info->nEncoderId, FALSE);
+            return 0;
+        }
+        if (std::find(m_unendedJobRows.begin(), m_unendedJobRows.end(), row) != m_unendedJobRows.end())
+            m_endedJobRows.push_back(row);
         m_unendedJobRows.erase(std::remove(m_unendedJobRows.begin(), m_unendedJobRows.end(), row),
                                m_unendedJobRows.end());
+    }
     // 2.
     FormatSourceInfo(source);
 

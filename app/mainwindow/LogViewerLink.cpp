@@ -1,10 +1,13 @@
 // The main window's link to the log viewer process: it starts the viewer, finds its window, and
-// is the log's sink from then until the closing line has been confirmed.
+// is the log's sink from then until the closing line has been written. A late viewer is waited
+// for; once its process has ended, this program writes the log file itself.
 #include "app/mainwindow/ReelmillDlg.h"
 #include "app/services/StartupTrace.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/SkinMessageBox.h"
+#include "core/Utilities.h"
+#include "protocol/LogFileLine.h"
 
 namespace
 {
@@ -33,21 +36,34 @@ BOOL WaitForViewer(HANDLE hEvent, HANDLE hProcess, DWORD boundMs, HANDLE hCancel
     return FALSE;
 }
 
-// Ends a viewer the program gave up on (no window, a line not taken, no end signal in time), so
-// that no viewer process is left behind; the wait for its end is bounded as well.
+BOOL ProcessEnded(HANDLE hProcess) { return hProcess != NULL && ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0; }
+
+// Ends the viewer's process unless it has ended already; TRUE once it is seen to have ended (the
+// wait for that is bounded).
+BOOL EndViewer(HANDLE hProcess)
+{
+    if (hProcess == NULL) return FALSE;
+    if (ProcessEnded(hProcess)) return TRUE;
+    ::TerminateProcess(hProcess, 1);
+    return ::WaitForSingleObject(hProcess, CreelmillDlg::kLogViewerEndBoundMs) == WAIT_OBJECT_0;
+}
+
+// Ends a viewer the program gave up on (no window, no end signal in time), so that no viewer
+// process is left behind, and forgets it.
 void EndViewerProcess(PROCESS_INFORMATION& process)
 {
-    if (process.hProcess != NULL)
-    {
-        if (::WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
-        {
-            ::TerminateProcess(process.hProcess, 1);
-            ::WaitForSingleObject(process.hProcess, CreelmillDlg::kLogViewerEndBoundMs);
-        }
-        ::CloseHandle(process.hProcess);
-    }
+    EndViewer(process.hProcess);
+    if (process.hProcess != NULL) ::CloseHandle(process.hProcess);
     if (process.hThread != NULL) ::CloseHandle(process.hThread);
     ZeroMemory(&process, sizeof(process));
+}
+
+// One line appended to the log file by the program, in the viewer's form.
+void AppendToLogFile(int nLevel, LPCTSTR lpszText)
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    AppendLogFileLine(std::wstring(GetAppFolder()) + LOG_FILE_FOLDER, LogFileLine(nLevel, lpszText, now));
 }
 
 } // namespace
@@ -64,33 +80,92 @@ void CreelmillDlg::WriteLogLine(int nLevel, LPCTSTR lpszText)
 
 void CreelmillDlg::SendLogRecord()
 {
+    if (m_bLogWrittenHere)
+    {
+        AppendToLogFile(m_logRecord.m_nLevel, m_logRecord.m_szText);
+        return;
+    }
     CWnd* pViewer = m_pLogViewerWnd;
     if (pViewer == NULL) return;
+    const HWND hViewer = pViewer->GetSafeHwnd();
     COPYDATASTRUCT data;
     data.dwData = 0;
     data.cbData = sizeof(struCLogRecord);
     data.lpData = &m_logRecord;
-    DWORD_PTR result = 0;
-    const HWND hViewer = pViewer->GetSafeHwnd();
-    if (::SendMessageTimeoutW(hViewer, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
-                              reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, kLogViewerSendBoundMs,
-                              &result))
+    // A viewer that is late (a loaded machine, a process stopped for a while) has not gone: the
+    // line is kept and waited for as long as the viewer's process and window live, the threads
+    // that log meanwhile only queueing theirs. Each wait ends at the send bound, to look whether
+    // the viewer has ended or the close has let it go. A line that was late may still have been
+    // taken, so it is sent again only once the viewer has answered that it did not take it.
+    BOOL sendLine = TRUE;
+    for (;;)
     {
-        m_bLogViewerLate = FALSE;
-        return;
-    }
-    // The line was not taken in time. A viewer on a loaded machine misses the bound now and then,
-    // and ending the log for the rest of the run for one line would lose far more than that line:
-    // the viewer is kept. One whose window is gone, or which lets the next line go late as well,
-    // has stopped answering: each further line would wait as long again, so none is sent any more
-    // and the close does not wait for it. The log sends one line at a time, so no other line is
-    // on its way to the window now.
-    if (!m_bLogViewerLate && ::IsWindow(hViewer))
-    {
+        const ULONGLONG started = ::GetTickCount64();
+        DWORD_PTR answer = 0;
+        if (sendLine)
+        {
+            if (::SendMessageTimeoutW(hViewer, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
+                                      reinterpret_cast<LPARAM>(&data), SMTO_BLOCK, kLogViewerSendBoundMs, &answer))
+            {
+                ++m_nLogViewerTaken;
+                m_bLogViewerLate = FALSE;
+                return;
+            }
+        }
+        else if (::SendMessageTimeoutW(hViewer, LOG_VIEWER_TAKEN_QUERY, 0, 0, SMTO_BLOCK, kLogViewerSendBoundMs,
+                                       &answer))
+        {
+            const BOOL taken = answer > m_nLogViewerTaken;
+            m_nLogViewerTaken = answer;
+            if (taken)
+            {
+                m_bLogViewerLate = FALSE;
+                return;
+            }
+            sendLine = TRUE;
+            continue;
+        }
         m_bLogViewerLate = TRUE;
-        return;
+        sendLine = FALSE;
+        const HANDLE hProcess = m_logViewerProcess.hProcess;
+        // Only its end says the viewer is gone. One whose window has gone ends by itself; it is
+        // ended if it does not, since it can take no line any more. The file is this program's
+        // from then on: never two writers at once. A line the viewer wrote without answering
+        // before it ended is written again: twice rather than lost.
+        if (ProcessEnded(hProcess) || !::IsWindow(hViewer))
+        {
+            if (::WaitForSingleObject(hProcess, kLogViewerEndBoundMs) == WAIT_OBJECT_0 || EndViewer(hProcess))
+            {
+                TakeOverLog();
+                AppendToLogFile(m_logRecord.m_nLevel, m_logRecord.m_szText);
+                return;
+            }
+        }
+        if (m_bLogViewerLetGo) return;
+        // A send refused at once (not for time) is not tried again sooner than a bound later.
+        const ULONGLONG elapsed = ::GetTickCount64() - started;
+        if (elapsed >= kLogViewerSendBoundMs) continue;
+        const DWORD rest = static_cast<DWORD>(kLogViewerSendBoundMs - elapsed);
+        if (hProcess != NULL)
+            ::WaitForSingleObject(hProcess, rest);
+        else
+            ::Sleep(rest);
     }
+}
+
+void CreelmillDlg::TakeOverLog()
+{
+    m_bLogWrittenHere = TRUE;
     m_pLogViewerWnd = NULL;
+    m_bLogViewerLate = FALSE;
+    CString note;
+    if (m_bLogViewerEndedAtClose)
+        note.Format(_T("[Log] The log viewer (VQLog.exe) took no line for %u ms at the close (the log viewer ")
+                    _T("close bound) and was ended: the program writes the rest of this log itself.\n"),
+                    static_cast<unsigned>(kLogViewerCloseBoundMs));
+    else
+        note = _T("[Log] The log viewer (VQLog.exe) has ended: the program writes this log itself from here on.\n");
+    AppendToLogFile(LOG_LEVEL_ERROR, note);
 }
 
 LRESULT CreelmillDlg::OnStartLogViewer(WPARAM, LPARAM)
@@ -194,6 +269,10 @@ void CreelmillDlg::ResetLogViewerLink()
     ZeroMemory(&m_logRecord, sizeof(m_logRecord));
     m_pLogViewerWnd = NULL;
     m_bLogViewerLate = FALSE;
+    m_bLogWrittenHere = FALSE;
+    m_bLogViewerEndedAtClose = FALSE;
+    m_bLogViewerLetGo = FALSE;
+    m_nLogViewerTaken = 0;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
 }
 
@@ -256,15 +335,26 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
     {
         // Only the answer to this line counts (the start-up trace's lines share its level).
         if (m_hLogEndEvent != NULL) ::ResetEvent(m_hLogEndEvent);
-        // The closing line is the viewer's last: a line another thread logs from here on (a worker
-        // that ends beside the close) stays with the log instead of following it.
-        CLog::Instance().WriteLast(this, nLevel, lpszClosingLine);
-        // Only a viewer that received the line confirms it; one that is gone or hung is not waited for.
-        if (m_pLogViewerWnd != NULL)
+        // The closing line is the sink's last: a line another thread logs from here on (a worker
+        // that ends beside the close) stays with the log instead of following it. The lines still
+        // queued go first, waited for while the viewer takes them.
+        BOOL written = CLog::Instance().WriteLast(this, nLevel, lpszClosingLine, kLogViewerCloseBoundMs);
+        if (!written && m_pLogViewerWnd != NULL)
+        {
+            // A viewer that lives but took no line for the bound is ended; once its process has
+            // ended, the log's thread writes what is left, the closing line last, into the file.
+            m_bLogViewerEndedAtClose = TRUE;
+            EndViewer(m_logViewerProcess.hProcess);
+            written = CLog::Instance().WaitForLast(this, kLogViewerCloseBoundMs);
+        }
+        // Only a viewer that took the closing line confirms it.
+        if (written && !m_bLogWrittenHere)
             confirmed = WaitForViewer(m_hLogEndEvent, m_logViewerProcess.hProcess, kLogViewerEndBoundMs);
     }
     // Lines logged from now on are kept by the log; none reaches this window any more (also when
-    // no viewer was started, or the closing line went to another sink).
+    // no viewer was started, or the closing line went to another sink). A line still waiting for
+    // a viewer is left where it is.
+    m_bLogViewerLetGo = TRUE;
     CLog::Instance().UnregisterSink(this);
     if (confirmed)
     {
@@ -281,6 +371,8 @@ void CreelmillDlg::ShutDownLogViewer(int nLevel, LPCTSTR lpszClosingLine)
     }
     m_pLogViewerWnd = NULL;
     m_bLogViewerLate = FALSE;
+    m_bLogWrittenHere = FALSE;
+    m_bLogViewerEndedAtClose = FALSE;
     if (m_logViewerWnd.m_hWnd != NULL) m_logViewerWnd.Detach();
 }
 

@@ -18,13 +18,42 @@
 #include "core/SkinMessageBox.h"
 #include "core/Utilities.h"
 #include "dvd/FoxBurner.h"
+#include "protocol/Bounds.h"
 #include <afxwindowholds.h>
+#include <mutex>
 
 namespace
 {
 // The bound of each wait for a worker of the start before the window shows (the pictures, GDI+'s
 // warm-up); each takes a few hundredths of a second on an idle machine.
 const DWORD kStartWorkerWaitMs = 10000;
+
+// The window the burner's start-up thread works for, while the window is open. The thread may
+// outlive the close's wait for it, so it reaches the window only through here, under the lock,
+// and the close takes the window out before any of it goes.
+std::mutex g_burnerWindowLock;
+CreelmillDlg* g_pBurnerWindow = NULL;
+
+// Makes the open window the burner's notify window; false once the window has begun to close.
+bool NotifyOpenWindow()
+{
+    std::lock_guard<std::mutex> lock(g_burnerWindowLock);
+    if (g_pBurnerWindow == NULL) return false;
+    theBurner.SetNotifyWindow(g_pBurnerWindow);
+    return true;
+}
+
+bool BurnerWindowOpen()
+{
+    std::lock_guard<std::mutex> lock(g_burnerWindowLock);
+    return g_pBurnerWindow != NULL;
+}
+
+void ForgetBurnerWindow(CreelmillDlg* pWindow)
+{
+    std::lock_guard<std::mutex> lock(g_burnerWindowLock);
+    if (g_pBurnerWindow == pWindow) g_pBurnerWindow = NULL;
+}
 } // namespace
 
 CreelmillDlg::CreelmillDlg(CWnd* pParent)
@@ -56,7 +85,17 @@ CreelmillDlg::~CreelmillDlg()
     ShutDownLogViewer(LOG_LEVEL_CLOSING, _T("Abort Normal"));
     DeleteSources();
     EndBurnerThread();
-    theBurner.UninitBurner();
+    if (m_pBurnerThread == NULL)
+    {
+        theBurner.UninitBurner();
+    }
+    else
+    {
+        // Still running: the burning service stays up under it, and the thread frees its own
+        // object when it ends (the window, and so this object, go now).
+        ::InterlockedExchange(reinterpret_cast<volatile LONG*>(&m_pBurnerThread->m_bAutoDelete), TRUE);
+        m_pBurnerThread = NULL;
+    }
     if (m_hLogInitEvent != NULL) ::CloseHandle(m_hLogInitEvent);
     if (m_hLogEndEvent != NULL) ::CloseHandle(m_hLogEndEvent);
     if (m_hLogViewerCancel != NULL) ::CloseHandle(m_hLogViewerCancel);
@@ -289,6 +328,10 @@ void CreelmillDlg::StartBurnerThread()
     m_pBurnerThread = AfxBeginThread(BurnerInitThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pBurnerThread == NULL) return;
     m_pBurnerThread->m_bAutoDelete = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_burnerWindowLock);
+        g_pBurnerWindow = this;
+    }
     m_pBurnerThread->ResumeThread();
 }
 
@@ -300,18 +343,19 @@ UINT BurnerInitThreadProc(LPVOID pParam)
 
 void CreelmillDlg::InitBurner()
 {
-    theBurner.SetNotifyWindow(this);
+    // Run by the start-up thread, which may outlive the window: the window is reached only
+    // through NotifyOpenWindow and BurnerWindowOpen, never through this object.
+    NotifyOpenWindow();
     if (theBurner.InitBurner(5) == 0)
     {
         // Once the window goes, the box is not shown (and one already open is answered by the
         // close): closing does not wait for the user.
-        if (!m_bClosing) AfxMessageBox(_T("Fox burner init Error!"), MB_OK);
+        if (BurnerWindowOpen()) AfxMessageBox(_T("Fox burner init Error!"), MB_OK);
         LogPrintf(LOG_LEVEL_ERROR, _T("Fox burner init Error!\n"));
     }
     // A closing window has saved its settings and wants no writer list.
-    if (m_bClosing) return;
+    if (!NotifyOpenWindow()) return;
     g_appSetting.m_nBurnEngine = 0;
-    theBurner.SetNotifyWindow(this);
     theBurner.SearchDevice();
 }
 
@@ -368,7 +412,11 @@ HCURSOR CreelmillDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); 
 
 void CreelmillDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == REFRESH_TIMER_ID) PostMessage(WM_REFRESH_SOURCES, 0, 0);
+    if (nIDEvent == REFRESH_TIMER_ID)
+    {
+        PostMessage(WM_REFRESH_SOURCES, 0, 0);
+        JudgeConversions();
+    }
     CDialog::OnTimer(nIDEvent);
 }
 
@@ -483,10 +531,6 @@ void CreelmillDlg::OnDestroy()
 
 namespace
 {
-// The bound of each wait for a thread of this window at the close: a last resort, as every thread
-// is asked to end first.
-const DWORD kCloseThreadWaitMs = 3000;
-
 BOOL CALLBACK CancelThreadWindow(HWND hWnd, LPARAM)
 {
     // A message box or a dialog of the thread ends on Cancel.
@@ -498,6 +542,7 @@ BOOL CALLBACK CancelThreadWindow(HWND hWnd, LPARAM)
 void CreelmillDlg::BeginClose()
 {
     ::InterlockedExchange(&m_bClosing, 1);
+    ForgetBurnerWindow(this);
     ::InterlockedExchange(&m_bAddStopping, 1);
     if (m_hUpdateCancel != NULL) ::SetEvent(m_hUpdateCancel);
     if (m_pAddThread != NULL) ::EnumThreadWindows(m_pAddThread->m_nThreadID, CancelThreadWindow, 0);
@@ -511,8 +556,16 @@ void CreelmillDlg::EndBurnerThread()
 {
     if (m_pBurnerThread == NULL) return;
     ::InterlockedExchange(&m_bClosing, 1);
+    ForgetBurnerWindow(this);
     if (m_bBurnerThreadLeft)
     {
+        // Looked at again: the object of a thread that has ended since is freed now.
+        if (::WaitForSingleObject(m_pBurnerThread->m_hThread, 0) == WAIT_OBJECT_0)
+        {
+            delete m_pBurnerThread;
+            m_pBurnerThread = NULL;
+            m_bBurnerThreadLeft = FALSE;
+        }
         if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
         return;
     }
@@ -521,7 +574,8 @@ void CreelmillDlg::EndBurnerThread()
     // A failed start-up shows its box from the thread: the close answers it (again, in case the
     // box came up after the first answer) instead of waiting for the user.
     const ULONGLONG start = ::GetTickCount64();
-    while (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT && ::GetTickCount64() - start < kCloseThreadWaitMs)
+    while (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT &&
+           ::GetTickCount64() - start < WINDOW_CLOSE_THREAD_BOUND_MS)
     {
         ::EnumThreadWindows(threadId, CancelThreadWindow, 0);
         // The box sends its owner messages while it ends: they are let through.
@@ -536,7 +590,10 @@ void CreelmillDlg::EndBurnerThread()
     }
     else
     {
+        // It keeps its object, and no longer reaches this window.
         m_bBurnerThreadLeft = TRUE;
+        LogPrintf(LOG_LEVEL_ERROR, _T("The burner start-up thread had not ended %u ms after the close: left running\n"),
+                  WINDOW_CLOSE_THREAD_BOUND_MS);
     }
     if (theBurner.m_pNotifyWnd == this) theBurner.SetNotifyWindow(NULL);
 }

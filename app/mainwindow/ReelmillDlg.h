@@ -57,14 +57,19 @@ public:
 
     // ---- log viewer link ----
     // Bounds of the waits on the viewer. Its start is generous: a viewer starting on a busy
-    // machine takes seconds, and one given up on leaves the whole run without a log. A line not
-    // taken in time is not waited for longer; two in a row, or a closing line not confirmed, mean
-    // a viewer that is hung or gone.
+    // machine takes seconds, and one given up on leaves the whole run without a log. A line the
+    // viewer is late with is kept and waited for while the viewer lives; the close waits for the
+    // lines still queued while the viewer takes one at least every kLogViewerCloseBoundMs.
     static constexpr DWORD kLogViewerStartBoundMs = LOG_VIEWER_START_BOUND_MS;
     static constexpr DWORD kLogViewerEndBoundMs = LOG_VIEWER_END_BOUND_MS;
     static constexpr UINT kLogViewerSendBoundMs = LOG_VIEWER_SEND_BOUND_MS;
-    // Formats nothing: sends m_logRecord to the viewer window when one is known.
+    static constexpr DWORD kLogViewerCloseBoundMs = LOG_VIEWER_CLOSE_BOUND_MS;
+    // Formats nothing: sends m_logRecord to the viewer window when one is known and waits until
+    // the viewer has taken it; once the viewer's process has ended, appends it to the log file.
     void SendLogRecord();
+    // The viewer's process has ended: from now on this program writes the log file itself, and
+    // the file says so first.
+    void TakeOverLog();
     // Starts "VQLog.exe" hidden, finds its window and then registers this window as the log's sink.
     void StartLogViewer();
     // The parts of the start: forgetting the previous viewer; creating the process (FALSE when it
@@ -136,7 +141,14 @@ public:
     // Written by the log's thread as it sends (it gives up on a viewer that stops answering), read
     // by this window's.
     std::atomic<CWnd*> m_pLogViewerWnd; // &m_logViewerWnd once the viewer's window is found
-    std::atomic<BOOL> m_bLogViewerLate; // the last line sent was not taken in time
+    std::atomic<BOOL> m_bLogViewerLate; // the line under way was not taken within the send bound
+    // Set by the log's thread once the viewer's process has ended: the program writes the file.
+    std::atomic<BOOL> m_bLogWrittenHere{FALSE};
+    // Set by the close before it ends a viewer that took no line for the close's bound.
+    std::atomic<BOOL> m_bLogViewerEndedAtClose{FALSE};
+    // Set by the close before it unregisters the sink: a line still waiting for the viewer is left.
+    std::atomic<BOOL> m_bLogViewerLetGo{FALSE};
+    ULONG_PTR m_nLogViewerTaken = 0; // the records the viewer said it took (the log's thread only)
     CWnd m_logViewerWnd;
     struCLogRecord m_logRecord;
     CString m_strPauseBitmap;
@@ -228,6 +240,8 @@ public:
     // Ends a running add worker before the window goes: closes its open-file dialog and notices,
     // stops it after the current file and waits (bounded) for it.
     void EndAddWorker();
+    // Frees the kept workers whose threads have ended, waiting for them at most `nWaitMs` in all.
+    void FreeEndedAddWorkers(DWORD nWaitMs);
     afx_msg void OnAddFiles();
     afx_msg void OnDropFiles(HDROP hDropInfo);
     // ---- what the window takes in its states (WindowInputs.h) ----
@@ -246,8 +260,10 @@ public:
     // Set while the Start command runs its checks.
     BOOL m_bStarting = FALSE;
     afx_msg LRESULT OnOutputFolderChanged(WPARAM wParam, LPARAM lParam);
-    CStringArray m_droppedFiles;      // paths of the last drop, in drop order
-    CWinThread* m_pAddThread = NULL;  // the running add or drop worker (not auto-deleted)
+    CStringArray m_droppedFiles;     // paths of the last drop, in drop order
+    CWinThread* m_pAddThread = NULL; // the running add or drop worker (not auto-deleted)
+    // Earlier workers whose threads had not ended when a wait for them ended: freed once they have.
+    std::vector<CWinThread*> m_endingAddThreads;
     volatile LONG m_bAddStopping = 0; // set when the window goes: the worker adds no further file
     // Set to 1 by the busy window's Cancel: the probe under way is given up, the add goes on with
     // the next file. The worker sets it to 0 as a probe starts and back to PROBE_NOT_RUNNING as it
@@ -262,8 +278,9 @@ public:
     // later under Wine), so rows the user sees as added can be moved and deleted at once.
     volatile LONG m_bAddingRows = 0;
     // The files of the running add not yet ended: set by the add as it begins, lowered by the
-    // worker for a file that does not become a row and by this window's thread as it appends a row
-    // (so that, seen from this thread, a file counts either as a row or as still being added).
+    // worker for a file that does not become a row (as it is refused, before its notice) and by
+    // this window's thread as it appends a row (so that, seen from this thread, a file counts
+    // either as a row or as still being added).
     volatile LONG m_nAddFilesLeft = 0;
 
     // ---- converting ----
@@ -309,6 +326,12 @@ public:
     // The job's tasks, by row, whose end (completed, failed or stopped) no report has told yet
     // (user-interface thread only).
     std::vector<int> m_unendedJobRows;
+    // The job's tasks whose end has been told: a task ends once, so a later word of its end (a
+    // verdict made on reports that came late, a reply sent again) is not taken.
+    std::vector<int> m_endedJobRows;
+    // The judge of the job's conversions, at each refresh tick: fails the rows of conversions that
+    // made no progress for the bound, or whose process ended while it converted.
+    void JudgeConversions();
     // At the end of a job that was not stopped: the tasks whose end was never told lost their
     // encoder process to something other than the job; their rows fail.
     void FailUnendedJobRows();

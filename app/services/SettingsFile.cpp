@@ -2,6 +2,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 #include "app/services/ProfilePreload.h"
 #include "core/AppSetting.h"
 #include "core/IniSection.h"
@@ -57,21 +58,20 @@ public:
         if (Read(section, key, value)) CopyText(field, value);
     }
 
+    // Whether the file holds the key with a value (an empty one counts as missing, as it does when
+    // read).
+    bool Present(LPCWSTR section, LPCWSTR key) const { return !Section(section).Get(key, L"", 2).empty(); }
+
     // Only a value that differs from the file's is written: a file the user made read-only is no
-    // fault while nothing in it changes.
-    void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value)
+    // fault while nothing in it changes. Nor is a value the file lacks that is still the one the
+    // program took in its place (`bStandIn`): the file lacks nothing it held before, so a value
+    // that cannot be written there is no loss.
+    void Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, bool bStandIn = false)
     {
         if (Holds(section, key, value)) return;
-        if (!::WritePrivateProfileStringW(section, key, value, m_path) && m_failures++ == 0)
+        if (!::WritePrivateProfileStringW(section, key, value, m_path) && !bStandIn && m_failures++ == 0)
             m_firstError = ::GetLastError();
     }
-    void WriteNumber(LPCWSTR section, LPCWSTR key, int number)
-    {
-        CString text;
-        text.Format(_T("%d"), number);
-        Write(section, key, text);
-    }
-    void WriteFlag(LPCWSTR section, LPCWSTR key, int flag) { WriteNumber(section, key, flag != 0); }
     // Values that could not be written, and the system's code for the first of them.
     int Failures() const { return m_failures; }
     DWORD FirstError() const { return m_firstError; }
@@ -145,6 +145,85 @@ const wchar_t kOutput[] = L"Output Setting";
 const wchar_t kId3[] = L"ID3";
 const wchar_t kRecent[] = L"RecentProfile";
 const wchar_t kLanguage[] = L"MultiLanguage";
+
+// One key of the file with the text its value is written as.
+struct StoredValue
+{
+    const wchar_t* section;
+    CString key;
+    CString text;
+};
+
+CString NumberText(int number)
+{
+    CString text;
+    text.Format(_T("%d"), number);
+    return text;
+}
+
+CString FlagText(int flag) { return NumberText(flag != 0); }
+
+// Every key the file stores, in the order they are written, with the values of the record now.
+std::vector<StoredValue> StoredValues()
+{
+    const struCAppSetting& s = g_appSetting;
+    CString date;
+    date.Format(_T("%I64d"), s.m_tLastUpdateCheck);
+    std::vector<StoredValue> values = {
+        {kGeneral, L"Shutdown Computer", FlagText(s.m_bShutdownComputer)},
+        {kGeneral, L"Output Folder", s.OutputFolder()},
+        {kGeneral, L"Preview quality info", FlagText(s.m_bPreviewQualityInfo)},
+        {kGeneral, L"Disable screen saver", FlagText(s.m_bDisableScreenSaver)},
+        {kGeneral, L"Auto Update Last Check Date", date},
+        {kOutput, L"Profiles Index", NumberText(s.m_nProfileIndex)},
+        {kOutput, L"Combine Setting", FlagText(s.m_bCombine)},
+        {kOutput, L"Burn To DVD", FlagText(s.m_bBurnToDvd)},
+        {kOutput, L"Burn Label String", s.m_szBurnLabel},
+        {kOutput, L"Split Option", NumberText(s.m_nSplitOption)},
+        {kOutput, L"Video Aspect", NumberText(s.m_nVideoAspect)},
+        {kOutput, L"Deinterlace", NumberText(s.m_bDeinterlace)},
+        {kOutput, L"MultiTask", NumberText(s.m_nMultiTask)},
+        {kOutput, L"MultiThread", NumberText(s.m_nMultiThread)},
+        {kOutput, L"Encoder Silence Seconds", NumberText(s.m_nEncoderSilenceSeconds)},
+        {kOutput, L"Burn Stall Seconds", NumberText(s.m_nBurnStallSeconds)},
+        {kId3, L"Author", s.m_szId3Author},
+        {kId3, L"Album", s.m_szId3Album},
+        {kId3, L"Genre", s.m_szId3Genre},
+        {kId3, L"GenreIndex", NumberText(s.m_nGenreIndex)},
+        {kId3, L"Year", s.m_szId3Year},
+        {kId3, L"Comment", s.m_szId3Comment},
+        {kId3, L"Track", s.m_szId3Track},
+    };
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        CString key;
+        key.Format(_T("%02d"), slot);
+        values.push_back({kRecent, key, NumberText(g_profileManager.m_recent[slot])});
+    }
+    values.push_back({kLanguage, L"MultiLanguage", g_szLanguageFile});
+    return values;
+}
+
+// The values the last load took in place of keys its file lacked, by section and key, as written;
+// kept with the file's path, as they stand only for that file.
+struct StandIns
+{
+    CString path;
+    std::map<std::wstring, CString> values;
+
+    static std::wstring Name(const StoredValue& value)
+    {
+        return std::wstring(value.section) + L"\n" + static_cast<LPCWSTR>(value.key);
+    }
+    // Whether the value is still the one the load took for a key the file lacked.
+    bool Holds(const CString& filePath, const StoredValue& value) const
+    {
+        if (filePath.CompareNoCase(path) != 0) return false;
+        const auto found = values.find(Name(value));
+        return found != values.end() && found->second == value.text;
+    }
+};
+StandIns g_standIns;
 
 } // namespace
 
@@ -259,12 +338,16 @@ void LoadSettings()
     g_szLanguageFile[0] = 0;
     ::GetPrivateProfileStringW(kLanguage, L"MultiLanguage", L"English.ini", g_szLanguageFile, 256, ini.Path());
     if (g_szLanguageFile[0] == 0) lstrcpyW(g_szLanguageFile, L"English.ini");
+
+    g_standIns = StandIns();
+    g_standIns.path = ini.Path();
+    for (const StoredValue& value : StoredValues())
+        if (!ini.Present(value.section, value.key)) g_standIns.values[StandIns::Name(value)] = value.text;
 }
 
 void SaveSettings()
 {
     SettingsFile ini;
-    const struCAppSetting& s = g_appSetting;
     // Settings are written only here, at exit: a failure is the user's last chance to learn why
     // the next start shows the old values.
     if (!ini.EnsureUnicodeFile())
@@ -275,43 +358,8 @@ void SaveSettings()
         return;
     }
 
-    ini.WriteFlag(kGeneral, L"Shutdown Computer", s.m_bShutdownComputer);
-    ini.Write(kGeneral, L"Output Folder", s.OutputFolder());
-    ini.WriteFlag(kGeneral, L"Preview quality info", s.m_bPreviewQualityInfo);
-    ini.WriteFlag(kGeneral, L"Disable screen saver", s.m_bDisableScreenSaver);
-    CString date;
-    date.Format(_T("%I64d"), s.m_tLastUpdateCheck);
-    ini.Write(kGeneral, L"Auto Update Last Check Date", date);
-
-    ini.WriteNumber(kOutput, L"Profiles Index", s.m_nProfileIndex);
-    ini.WriteFlag(kOutput, L"Combine Setting", s.m_bCombine);
-    ini.WriteFlag(kOutput, L"Burn To DVD", s.m_bBurnToDvd);
-    ini.Write(kOutput, L"Burn Label String", s.m_szBurnLabel);
-    ini.WriteNumber(kOutput, L"Split Option", s.m_nSplitOption);
-    ini.WriteNumber(kOutput, L"Video Aspect", s.m_nVideoAspect);
-    ini.WriteNumber(kOutput, L"Deinterlace", s.m_bDeinterlace);
-    ini.WriteNumber(kOutput, L"MultiTask", s.m_nMultiTask);
-    ini.WriteNumber(kOutput, L"MultiThread", s.m_nMultiThread);
-    ini.WriteNumber(kOutput, L"Encoder Silence Seconds", s.m_nEncoderSilenceSeconds);
-    ini.WriteNumber(kOutput, L"Burn Stall Seconds", s.m_nBurnStallSeconds);
-
-    ini.Write(kId3, L"Author", s.m_szId3Author);
-    ini.Write(kId3, L"Album", s.m_szId3Album);
-    ini.Write(kId3, L"Genre", s.m_szId3Genre);
-    ini.WriteNumber(kId3, L"GenreIndex", s.m_nGenreIndex);
-    ini.Write(kId3, L"Year", s.m_szId3Year);
-    ini.Write(kId3, L"Comment", s.m_szId3Comment);
-    ini.Write(kId3, L"Track", s.m_szId3Track);
-
-    for (int slot = 0; slot < 10; ++slot)
-    {
-        wchar_t key[8];
-        _snwprintf(key, 7, L"%02d", slot);
-        key[7] = 0;
-        ini.WriteNumber(kRecent, key, g_profileManager.m_recent[slot]);
-    }
-
-    ini.Write(kLanguage, L"MultiLanguage", g_szLanguageFile);
+    for (const StoredValue& value : StoredValues())
+        ini.Write(value.section, value.key, value.text, g_standIns.Holds(ini.Path(), value));
     if (ini.Failures() > 0)
     {
         LogPrintf(LOG_LEVEL_ERROR, _T("Settings not saved: %d values could not be written to %s (%s)\n"),

@@ -83,7 +83,6 @@ struct Sdk
     std::thread job;
     bool busy = false;
     std::atomic<bool> abortRequested{false};
-    HANDLE gate = nullptr; // set when the call that started the job returns
 };
 
 Sdk& S()
@@ -349,11 +348,10 @@ struct JobInput
     std::wstring iniPath;
 };
 
-void WaitForGate()
+void WaitForStartingCall()
 {
-    // The starting call sets the gate as its last step and holds the lock until it returns:
-    // no callback precedes its return.
-    WaitForSingleObject(S().gate, 10000);
+    // The call that started the job holds the SDK's lock from before the job's thread starts until
+    // it returns: taking the lock is the wait for that return, and no callback precedes it.
     Guard guard(S().lock);
 }
 
@@ -425,7 +423,7 @@ bool EraseMedium(const JobInput& input, bool reportProgress, std::wstring& error
 
 void EraseJob(JobInput input)
 {
-    WaitForGate();
+    WaitForStartingCall();
     FireInfo(L"Erasing the medium in " + std::wstring(1, input.device.letter) + L":");
     std::wstring error;
     EraseMedium(input, true, error);
@@ -521,7 +519,7 @@ void Verify(const JobInput& input)
 
 void BurnJob(JobInput input)
 {
-    WaitForGate();
+    WaitForStartingCall();
     std::wstring error;
     wchar_t info[256];
     swprintf(info, 256, L"Burning to %lc: (%ls) at %d kB/s.", input.device.letter,
@@ -715,7 +713,6 @@ void StartJob(void (*body)(JobInput), JobInput input)
     if (sdk.job.joinable()) sdk.job.detach(); // only when two callers raced to start; that job has ended its work
     sdk.abortRequested = false;
     sdk.busy = true;
-    ResetEvent(sdk.gate);
     sdk.job = std::thread(body, std::move(input));
 }
 
@@ -793,6 +790,78 @@ void DefaultIso(SISOInfoEx& iso)
     iso.modificationTime = iso.creationTime;
 }
 
+// ---- Work folders left behind ---------------------------------------------------------------------
+
+// "FoxSDK_<process id>_<creation time>": the process, by its number and creation time, which name
+// it for good (a number alone may be given to another process once it has ended). Folders of
+// earlier versions carry a tick count instead of the creation time.
+const wchar_t kWorkPrefix[] = L"FoxSDK_";
+// The files a job writes into the work folder (ShellJob).
+const wchar_t* const kWorkFiles[] = {L"job.sh", L"pid", L"status", L"status.tmp", L"out.txt", L"err.txt"};
+
+bool CreationTimeOf(HANDLE process, unsigned long long& created)
+{
+    FILETIME creation, exit, kernel, user;
+    if (!GetProcessTimes(process, &creation, &exit, &kernel, &user)) return false;
+    created = ((unsigned long long)creation.dwHighDateTime << 32) | creation.dwLowDateTime;
+    return true;
+}
+
+// The process that made the work folder `found` has surely ended: no process of that number runs,
+// the one that does was created at another time (or, for a name with a tick count, after the
+// folder). A process that cannot be looked at is taken as alive: only a folder surely left behind
+// goes, never one for its age.
+bool FolderOwnerGone(const WIN32_FIND_DATAW& found)
+{
+    const wchar_t* idAt = found.cFileName + wcslen(kWorkPrefix);
+    wchar_t* end = nullptr;
+    const unsigned long id = wcstoul(idAt, &end, 10);
+    if (end == idAt || *end != L'_') return false;
+    const wchar_t* numberAt = end + 1;
+    const unsigned long long number = wcstoull(numberAt, &end, 10);
+    if (end == numberAt || *end != 0) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, (DWORD)id);
+    if (process == NULL) return GetLastError() == ERROR_INVALID_PARAMETER;
+    unsigned long long created = 0;
+    // An ended process can still be opened while another holds its handle.
+    bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    if (!gone && CreationTimeOf(process, created))
+    {
+        // A tick count never reaches a creation time (from 1601 in 100 ns).
+        const unsigned long long folderMade =
+            ((unsigned long long)found.ftCreationTime.dwHighDateTime << 32) | found.ftCreationTime.dwLowDateTime;
+        gone = number > 0xFFFFFFFFull ? created != number : created > folderMade;
+    }
+    CloseHandle(process);
+    return gone;
+}
+
+// Removes a work folder of this SDK's: its own files by name, then the folder. What else it holds
+// (a burn's stage of links to the project's files) goes by a Linux removal, which never follows a
+// link: under Wine a Windows deletion of a link to a file removes the file it names. The removal
+// is started and left to itself: nothing waits for it.
+void DeleteWorkFolder(const std::wstring& folder)
+{
+    for (const wchar_t* file : kWorkFiles) DeleteFileW((folder + L"\\" + file).c_str());
+    if (RemoveDirectoryW(folder.c_str())) return;
+    const std::string unixFolder = UnixPath(folder);
+    if (!unixFolder.empty()) StartLinuxProgram(L"/bin/rm -rf -- \"" + FromUtf8(unixFolder) + L"\"");
+}
+
+// The work folders of processes that are surely gone (a process killed before DeInitialize).
+void DeleteFoldersOfGoneProcesses(const std::wstring& temp)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((temp + kWorkPrefix + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && FolderOwnerGone(found))
+            DeleteWorkFolder(temp + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 } // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
@@ -831,11 +900,13 @@ FOXSDK_API int32_t FOXSDK_CALL Initialize(const wchar_t* lpszOwner, int32_t nRes
         if (sdk.devices[i].writer) sdk.selected = (int)i;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    swprintf(buffer, MAX_PATH, L"%lsFoxSDK_%lu_%lu", temp, GetCurrentProcessId(), GetTickCount());
+    DeleteFoldersOfGoneProcesses(temp);
+    unsigned long long created = 0;
+    CreationTimeOf(GetCurrentProcess(), created);
+    swprintf(buffer, MAX_PATH, L"%ls%ls%lu_%llu", temp, kWorkPrefix, GetCurrentProcessId(), created);
     sdk.workFolder = buffer;
     if (!CreateDirectoryW(sdk.workFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return Result(name, BS_SDK_ERROR_FILE_ERROR);
-    if (!sdk.gate) sdk.gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     sdk.texts.clear();
     sdk.project.clear();
     sdk.projectType = -1;
@@ -864,8 +935,7 @@ FOXSDK_API int32_t FOXSDK_CALL DeInitialize()
     Guard guard(sdk.lock);
     // The work folder's own files; a folder of links left by a failed burn keeps it (a Windows
     // deletion could follow the links), and the next burn clears that.
-    for (const wchar_t* file : {L"job.sh", L"pid", L"status", L"out.txt", L"err.txt"})
-        DeleteFileW((sdk.workFolder + L"\\" + file).c_str());
+    for (const wchar_t* file : kWorkFiles) DeleteFileW((sdk.workFolder + L"\\" + file).c_str());
     RemoveDirectoryW(sdk.workFolder.c_str());
     sdk.initialized = false;
     sdk.busy = false;
@@ -1419,9 +1489,7 @@ FOXSDK_API int32_t FOXSDK_CALL Burn()
                     input.imagePath = ImagePath(*device);
                     input.iniPath = sdk.iniPath;
                     StartJob(BurnJob, std::move(input));
-                    Result(name, BS_SDK_ERROR_NO);
-                    SetEvent(sdk.gate);
-                    return BS_SDK_ERROR_NO;
+                    return Result(name, BS_SDK_ERROR_NO);
                 });
 }
 
@@ -1448,9 +1516,7 @@ FOXSDK_API int32_t FOXSDK_CALL Erase(int32_t bFast, int32_t bEjectAfterErase)
                     input.imagePath = ImagePath(*device);
                     input.iniPath = sdk.iniPath;
                     StartJob(EraseJob, std::move(input));
-                    Result(name, BS_SDK_ERROR_NO);
-                    SetEvent(sdk.gate);
-                    return BS_SDK_ERROR_NO;
+                    return Result(name, BS_SDK_ERROR_NO);
                 });
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
+#include <functional>
 #include <thread>
 
 namespace
@@ -16,6 +17,8 @@ namespace
 
 // How often progress is read and reported while the encoder runs.
 const DWORD kProgressIntervalMs = 200;
+// The bound of a step that probes or counts: the probe's own, then the wait for its given-up tool.
+const unsigned kProbeStepBoundMs = TOOL_PROBE_BOUND_MS + TOOL_END_BOUND_MS;
 // An output shorter than expected by more than both of these, from a source that decoded with
 // errors, is a failed conversion.
 const double kShortOutputSeconds = 2.0;
@@ -117,7 +120,7 @@ bool IsShortOutput(double outputSeconds, double expectedSeconds)
 // so does one whose streams cannot be measured.
 double CarriedSeconds(const ProxySettings& settings, const struCEncodeTask& task, const ConvertPlan& plan,
                       const std::vector<std::wstring>& inputs, std::vector<ProbeResult> probes,
-                      const volatile LONG* cancel)
+                      const volatile LONG* cancel, const std::function<void()>& onStep)
 {
     const bool trimmed = plan.itemEnds.size() == 1 && task.dEnd > 0 && task.dLength > 0;
     double total = 0;
@@ -145,7 +148,9 @@ double CarriedSeconds(const ProxySettings& settings, const struCEncodeTask& task
             const ProbeStream* stream = streamOf(index);
             if (stream && stream->duration <= 0 && !counted)
             {
-                counted = CountStreamLengths(settings, inputs[i], probes[i], cancel, kProbeTimeoutMs);
+                counted =
+                    CountStreamLengths(settings, inputs[i], probes[i], cancel, TOOL_PROBE_BOUND_MS, nullptr, onStep);
+                onStep();
                 stream = streamOf(index);
             }
             if (!stream || stream->duration <= 0)
@@ -180,6 +185,35 @@ std::wstring Joined(const std::vector<std::wstring>& args)
     }
     return line;
 }
+
+// Repeats a report while it lives, every kProgressIntervalMs: the program hears from a phase
+// whose steps take a while. Ended before a conversion's last replies, so that none comes after.
+class RepeatedReports
+{
+public:
+    explicit RepeatedReports(std::function<void()> report)
+        : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_thread(
+              [this, report]
+              {
+                  while (WaitForSingleObject(m_done, kProgressIntervalMs) == WAIT_TIMEOUT) report();
+              })
+    {
+    }
+    // Waits for a report under way: one attempt of a reply (ENCODER_REPLY_SEND_BOUND_MS).
+    ~RepeatedReports()
+    {
+        SetEvent(m_done);
+        m_thread.join();
+        CloseHandle(m_done);
+    }
+    RepeatedReports(const RepeatedReports&) = delete;
+    RepeatedReports& operator=(const RepeatedReports&) = delete;
+
+private:
+    HANDLE m_done;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -320,6 +354,12 @@ void CConvertJob::Pause() { m_pauseRequested = true; }
 
 void CConvertJob::SendProgress(int item, int state, int subState, float fraction, int frames)
 {
+    std::lock_guard<std::mutex> hold(m_reportLock);
+    SendProgressLocked(item, state, subState, fraction, frames);
+}
+
+void CConvertJob::SendProgressLocked(int item, int state, int subState, float fraction, int frames)
+{
     std::unique_ptr<struCProxyRecord> reply(new struCProxyRecord);
     memset(reply.get(), 0, sizeof(struCProxyRecord));
     reply->hdr.nType = PROXY_PROGRESS;
@@ -328,7 +368,30 @@ void CConvertJob::SendProgress(int item, int state, int subState, float fraction
     reply->progress.nSubState = subState;
     reply->progress.fFraction = fraction;
     reply->progress.nFrames = frames;
+    reply->progress.nSteps = m_steps;
+    reply->progress.nStepBoundMs = m_stepBoundMs;
     m_service.SendReply(*reply);
+}
+
+void CConvertJob::SetPhase(int item, int subState, float fraction, int frames, unsigned stepBoundMs)
+{
+    std::lock_guard<std::mutex> hold(m_reportLock);
+    m_phase = Phase{item, subState, fraction, frames};
+    m_stepBoundMs = stepBoundMs;
+}
+
+void CConvertJob::ReportPhase()
+{
+    std::lock_guard<std::mutex> hold(m_reportLock);
+    SendProgressLocked(m_phase.item, ENCODER_CONVERTING, m_phase.subState, m_phase.fraction, m_phase.frames);
+}
+
+void CConvertJob::StepDone(unsigned nextBoundMs)
+{
+    std::lock_guard<std::mutex> hold(m_reportLock);
+    ++m_steps;
+    m_stepBoundMs = nextBoundMs;
+    SendProgressLocked(m_phase.item, ENCODER_CONVERTING, m_phase.subState, m_phase.fraction, m_phase.frames);
 }
 
 void CConvertJob::SendItemDone(size_t ordinal)
@@ -354,70 +417,80 @@ void CConvertJob::Run()
         for (const std::wstring& name : made) DeleteFileW(name.c_str());
         made.clear();
     };
+    // Every phase moves, and says so: each step done (an input probed, the tool shell or the tool's
+    // run started, a check of the output, a stretch of a count) is a report whose count of steps
+    // grew, naming the bound of the step it begins when that has one. While a phase without frames
+    // runs, its report is repeated; the repeats end before the conversion's last replies.
+    std::unique_ptr<RepeatedReports> repeating;
     // The line goes before the report that the conversion stopped, as the other endings' lines
     // do: the system takes that report as the end of the task and may end this process soon after.
-    auto finishStopped = [this, combined, &removeMade](float fraction, int frames)
+    auto finishStopped = [this, combined, &removeMade, &repeating](float fraction, int frames)
     {
+        repeating.reset();
         removeMade();
         m_service.Log(L"EncoderProxy: conversion stopped\n");
         SendProgress(combined ? 0 : -1, ENCODER_STOPPED, 0, fraction, frames);
         m_running = false;
         m_service.SendSimpleReply(PROXY_FINISHED);
     };
-    auto fail = [this, &removeMade](const std::wstring& why)
+    auto fail = [this, &removeMade, &repeating](const std::wstring& why)
     {
+        repeating.reset();
         removeMade();
         m_service.Log(L"EncoderProxy: conversion failed: %s\n", why.c_str());
         m_running = false;
         m_service.SendSimpleReply(PROXY_EXCEPTION);
     };
 
-    SendProgress(combined ? 0 : -1, ENCODER_CONVERTING, CONVERT_SEEKING, 0.0f, 0);
+    // The first step: the tool shell's start, where there is one, else the first probe.
+    const bool shell = CToolHost::UnderWine();
+    SetPhase(combined ? 0 : -1, CONVERT_SEEKING, 0.0f, 0, shell ? TOOL_SHELL_START_BOUND_MS : kProbeStepBoundMs);
+    ReportPhase();
     m_service.Log(L"EncoderProxy: converting %d input(s) to %s (format %s, video %s, audio %s)\n",
                   static_cast<int>(inputs.size()), task.szOutputPath, task.szFormat, task.szVideoCodec,
                   task.szAudioCodec);
 
     // Probe every input: lengths for the progress, streams for the mapping. A probe takes
-    // seconds on a busy machine, and the system takes an encoder that says nothing for a while as
-    // dead: the seeking report goes on while the inputs are probed. It ends before any other
-    // report, so that nothing of it comes after the conversion's end.
+    // seconds on a busy machine: each input probed is a step, and so is each stretch of packets
+    // of a long count.
     std::vector<ProbeResult> probes;
     std::wstring probeFailure;
     bool probeStopped = false;
+    repeating.reset(new RepeatedReports([this] { ReportPhase(); }));
+    // The tool shell runs the probes: its start is a step of its own.
+    if (shell)
     {
-        HANDLE probed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::thread seekingReports(
-            [this, probed, combined]
-            {
-                while (WaitForSingleObject(probed, kProgressIntervalMs) == WAIT_TIMEOUT)
-                    SendProgress(combined ? 0 : -1, ENCODER_CONVERTING, CONVERT_SEEKING, 0.0f, 0);
-            });
-        for (const std::wstring& input : inputs)
+        CToolHost::EnsureToolShell();
+        StepDone(kProbeStepBoundMs);
+    }
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const std::wstring& input = inputs[i];
+        if (m_stopRequested)
         {
-            if (m_stopRequested)
-            {
-                probeStopped = true;
-                break;
-            }
-            ProbeResult probe;
-            std::wstring error;
-            if (!ProbeMedia(settings, input, probe, error, &m_stopRequested))
-            {
-                probeStopped = m_stopRequested != 0;
-                probeFailure = L"cannot probe " + input + L": " + error;
-                break;
-            }
-            // The probe's own words say why (a permission refused, a file gone, no media in it).
-            if (!probe.readable)
-            {
-                probeFailure = L"input " + input + L" cannot be read" + (error.empty() ? L"" : L" (" + error + L")");
-                break;
-            }
-            probes.push_back(probe);
+            probeStopped = true;
+            break;
         }
-        SetEvent(probed);
-        seekingReports.join();
-        CloseHandle(probed);
+        ProbeResult probe;
+        std::wstring error;
+        if (!ProbeMedia(settings, input, probe, error, &m_stopRequested, TOOL_PROBE_BOUND_MS,
+                        [this] { StepDone(kProbeStepBoundMs); }))
+        {
+            probeStopped = m_stopRequested != 0;
+            probeFailure = L"cannot probe " + input + L": " + error;
+            break;
+        }
+        // The probe's own words say why (a permission refused, a file gone, no media in it).
+        if (!probe.readable)
+        {
+            probeFailure = L"input " + input + L" cannot be read" + (error.empty() ? L"" : L" (" + error + L")");
+            break;
+        }
+        probes.push_back(probe);
+        // The next step: the next probe; after the last, the tool shell's start before the tool's
+        // run, or (without a shell) the run's start.
+        StepDone(i + 1 < inputs.size() ? kProbeStepBoundMs
+                                       : (shell ? TOOL_SHELL_START_BOUND_MS : TOOL_RUN_START_BOUND_MS));
     }
     if (probeStopped) return finishStopped(0.0f, 0);
     if (!probeFailure.empty()) return fail(probeFailure);
@@ -451,6 +524,14 @@ void CConvertJob::Run()
         DeleteFolderTree(work);
         return fail(L"the unfinished output name " + taken + L" is taken by another file");
     }
+    // The run's start is a step of its own, after the tool shell's (the run goes through it).
+    if (shell)
+    {
+        CToolHost::EnsureToolShell();
+        StepDone(TOOL_RUN_START_BOUND_MS);
+    }
+    // From here the tool's run reports itself.
+    repeating.reset();
     std::unique_ptr<CToolProcess> encoder = CToolHost::Create();
     if (!encoder->Start(settings.ffmpeg, args))
     {
@@ -463,15 +544,24 @@ void CConvertJob::Run()
     size_t itemsDone = 0;
     bool pauseSent = false;
     bool paused = false;
+    bool runStarted = false;
     ULONGLONG lastReport = 0;
     while (!encoder->Finished())
     {
         if (m_stopRequested)
         {
+            // Waited for at most TOOL_END_BOUND_MS as the run goes (its end).
             encoder->Kill();
-            encoder->WaitFor(10000);
+            encoder->WaitFor(TOOL_END_BOUND_MS);
             DeleteFolderTree(work);
             return finishStopped(fraction, frames);
+        }
+        // The run has its tool's process: a step, and no step with a bound of its own is under way.
+        if (!runStarted && encoder->ToolStarted())
+        {
+            runStarted = true;
+            SetPhase(combined ? 0 : -1, CONVERT_SEEKING, 0.0f, 0, 0);
+            StepDone(0);
         }
         if (m_pauseRequested && !pauseSent)
         {
@@ -511,6 +601,10 @@ void CConvertJob::Run()
     ProgressSnapshot last = ReadProgress(progressFile);
     DeleteFolderTree(work);
     if (m_stopRequested) return finishStopped(fraction, frames);
+    // The checks of the output after the tool: each a step, the probes and counts with their bound.
+    SetPhase(combined ? static_cast<int>(itemsDone) : -1, CONVERT_RUNNING, fraction, frames, kProbeStepBoundMs);
+    StepDone(kProbeStepBoundMs);
+    repeating.reset(new RepeatedReports([this] { ReportPhase(); }));
     // A run that ended without its status says what became of it.
     if (code == -1 && !encoder->FailureText().empty()) return fail(L"ffmpeg " + encoder->FailureText());
     if (code != 0 || FileSizeOf(plan.outputPath) <= 0)
@@ -549,10 +643,12 @@ void CConvertJob::Run()
         const OutputFile& file = written[i];
         ProbeResult result;
         std::wstring probeError;
-        if (!ProbeMedia(settings, file.written, result, probeError, &m_stopRequested) || !result.readable ||
-            result.duration <= 0)
+        if (!ProbeMedia(settings, file.written, result, probeError, &m_stopRequested, TOOL_PROBE_BOUND_MS,
+                        [this] { StepDone(kProbeStepBoundMs); }) ||
+            !result.readable || result.duration <= 0)
             measured = false;
         outputSeconds += result.duration;
+        StepDone(kProbeStepBoundMs);
     }
     if (m_stopRequested) return finishStopped(fraction, frames);
     // An output that reached the bound of the planned pieces holds only the start of a source
@@ -574,7 +670,8 @@ void CConvertJob::Run()
     {
         // The inputs' stated lengths may hold streams the output does not carry (a subtitle
         // whose cue lies past the end, a picture that outlasts the sound of an audio output).
-        expectedSeconds = CarriedSeconds(settings, task, plan, inputs, probes, &m_stopRequested);
+        expectedSeconds = CarriedSeconds(settings, task, plan, inputs, probes, &m_stopRequested,
+                                         [this] { StepDone(kProbeStepBoundMs); });
         if (m_stopRequested) return finishStopped(fraction, frames);
         isShort = IsShortOutput(outputSeconds, expectedSeconds);
     }
@@ -591,12 +688,12 @@ void CConvertJob::Run()
                                      : (decodingErrors.empty() ? L"" : L", with decoding errors"));
         return fail(why);
     }
-    if (plan.splitVobs)
-    {
-        SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, last.frames);
-        if (!SplitVobs(plan.outputPath, plan.finalPath, plan.unfinishedNumber, written, made))
-            return fail(L"cannot split " + plan.outputPath);
-    }
+    // The checks are done: a step, and what follows has no bound of its own.
+    if (plan.splitVobs) SetPhase(-1, CONVERT_REMUXING, 1.0f, last.frames, 0);
+    StepDone(0);
+    // Each stretch copied is a step.
+    if (plan.splitVobs && !SplitVobs(plan.outputPath, plan.finalPath, plan.unfinishedNumber, written, made))
+        return fail(L"cannot split " + plan.outputPath);
     if (m_stopRequested) return finishStopped(fraction, frames);
     // Pieces the tool never reached were made for nothing.
     for (const OutputFile& piece : PlannedFiles(plan))
@@ -608,6 +705,7 @@ void CConvertJob::Run()
         if (!nameTaken) return fail(nameError);
         // The conversion is whole: its files stay under their unfinished names for the program,
         // which owns the names, to give them the next free one.
+        repeating.reset();
         m_service.Log(L"EncoderProxy: conversion failed: the converted files are kept under their unfinished "
                       L"names: %s\n",
                       nameError.c_str());
@@ -615,6 +713,7 @@ void CConvertJob::Run()
         m_service.SendSimpleReply(PROXY_EXCEPTION);
         return;
     }
+    repeating.reset();
     while (combined && itemsDone < plan.itemEnds.size())
     {
         SendItemDone(itemsDone++);
@@ -669,11 +768,11 @@ bool CConvertJob::SplitVobs(const std::wstring& path, const std::wstring& finalP
         ULONGLONG lastReport = GetTickCount64();
         while (ok && remaining > 0)
         {
-            // Copying gigabytes takes a while: the program hears from this process meanwhile.
+            // Copying gigabytes takes a while: each stretch copied is a step.
             if (GetTickCount64() - lastReport >= kProgressIntervalMs)
             {
                 lastReport = GetTickCount64();
-                SendProgress(-1, ENCODER_CONVERTING, CONVERT_REMUXING, 1.0f, 0);
+                StepDone(0);
             }
             DWORD want = static_cast<DWORD>(std::min<long long>(remaining, static_cast<long long>(buffer.size())));
             DWORD got = 0, written = 0;

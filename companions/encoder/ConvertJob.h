@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,15 @@ public:
 
 private:
     void Run();
+    // A progress report, with the steps done so far and the bound of the step under way.
     void SendProgress(int item, int state, int subState, float fraction, int frames);
+    void SendProgressLocked(int item, int state, int subState, float fraction, int frames);
+    // The report of a phase without frames (probing, the checks after the tool, a copy), and the
+    // bound of its step under way (0: none of its own).
+    void SetPhase(int item, int subState, float fraction, int frames, unsigned stepBoundMs);
+    void ReportPhase();
+    // A step of the phase is done: reported, with the bound of the step that follows.
+    void StepDone(unsigned nextBoundMs);
     // Tells the program that input `ordinal` of a combined task is in the output.
     void SendItemDone(size_t ordinal);
     // Continues the written file in parts of `finalPath` + ".part1"/".part2", under their
@@ -66,4 +75,18 @@ private:
     std::atomic<bool> m_running{false};
     volatile LONG m_stopRequested = 0;
     std::atomic<bool> m_pauseRequested{false};
+
+    struct Phase
+    {
+        int item = -1;
+        int subState = CONVERT_SEEKING;
+        float fraction = 0.0f;
+        int frames = 0;
+    };
+    // A report's values and its send go together: reports from the repeating thread and the
+    // conversion's own never carry an older count of steps after a newer one.
+    std::mutex m_reportLock;
+    Phase m_phase;
+    int m_steps = 0;
+    unsigned m_stepBoundMs = 0;
 };

@@ -10,7 +10,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     CToolHost::Initialise();
     int exitCode = 0;
     {
-        CProxyService service(LoadProxySettings());
+        const ProxySettings settings = LoadProxySettings();
+        CToolHost::SetToolShellInterpreter(settings.python);
+        CProxyService service(settings);
         if (!service.Create(instance))
         {
             CToolHost::Shutdown();

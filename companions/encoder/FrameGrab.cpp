@@ -1,6 +1,7 @@
 #include "companions/encoder/FrameGrab.h"
 #include "companions/encoder/ProxySettings.h"
 #include "companions/encoder/ToolProcess.h"
+#include "protocol/Bounds.h"
 
 #include <windows.h>
 #include <cstdio>
@@ -8,9 +9,9 @@
 namespace
 {
 
-// One grab, both of its attempts together, answers within this bound: the system gives up on a
-// grab or capture after twice as long, so it never stops waiting just before the answer comes.
-const DWORD kGrabTimeoutMs = 60000;
+// One grab, both of its attempts together, answers within GRAB_BOUND_MS: the program's wait for a
+// request covers it, so it never stops waiting just before the answer comes.
+const DWORD kGrabTimeoutMs = GRAB_BOUND_MS;
 // A second attempt with less time than this left is not started.
 const DWORD kLeastAttemptMs = 2000;
 

@@ -11,6 +11,9 @@
 namespace
 {
 
+// How often a count's listing is looked at for the stretches it has listed.
+const DWORD kStretchLookMs = 500;
+
 // Reads "a/b" or "a:b" as a ratio; 0 when either part is 0 or missing.
 double Ratio(const std::string& text, char separator)
 {
@@ -284,7 +287,7 @@ bool ParseProbeOutput(const std::string& text, ProbeResult& result)
 }
 
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
-                const volatile LONG* cancel, unsigned long timeoutMs)
+                const volatile LONG* cancel, unsigned long timeoutMs, const std::function<void()>& onStretch)
 {
     result = ProbeResult();
     const ULONGLONG started = GetTickCount64();
@@ -301,8 +304,8 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
     }
     if (!process->WaitFor(timeoutMs, cancel))
     {
+        // Waited for at most TOOL_END_BOUND_MS as the run goes (its end).
         process->Kill();
-        process->WaitFor(5000);
         error = L"probe did not finish";
         result.readingUnfinished = cancel == nullptr || *cancel == 0;
         return false;
@@ -330,7 +333,7 @@ bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeRe
         bool outOfTime = spent >= timeoutMs;
         if (!outOfTime)
             CountStreamLengths(settings, file, result, cancel, static_cast<unsigned long>(timeoutMs - spent),
-                               &outOfTime);
+                               &outOfTime, onStretch);
         result.countUnfinished = outOfTime;
     }
     return true;
@@ -423,7 +426,8 @@ std::vector<std::pair<int, PacketSpan>> ParsePacketSpans(const std::string& text
 }
 
 bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file, ProbeResult& result,
-                        const volatile LONG* cancel, unsigned long timeoutMs, bool* pOutOfTime)
+                        const volatile LONG* cancel, unsigned long timeoutMs, bool* pOutOfTime,
+                        const std::function<void()>& onStretch)
 {
     std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
     const std::vector<std::wstring> args = {L"-v",
@@ -434,10 +438,27 @@ bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file,
                                             L"packet=stream_index,pts_time,dts_time,duration_time",
                                             CToolHost::ToolPath(file)};
     if (!process->Start(settings.ffprobe, args)) return false;
-    if (!process->WaitFor(timeoutMs, cancel))
+    // The listing grows a line a packet: each look that finds it grown is a stretch counted.
+    const ULONGLONG started = GetTickCount64();
+    long long listed = 0;
+    bool ended = false;
+    for (ULONGLONG spent = 0; spent < timeoutMs && !(cancel && *cancel); spent = GetTickCount64() - started)
     {
+        if (process->WaitFor(static_cast<DWORD>(std::min<ULONGLONG>(kStretchLookMs, timeoutMs - spent)), cancel))
+        {
+            ended = true;
+            break;
+        }
+        const long long size = process->OutputSize();
+        if (size > listed && onStretch) onStretch();
+        listed = std::max(listed, size);
+    }
+    // What has ended is taken before the verdict.
+    if (!ended && process->Finished()) ended = true;
+    if (!ended)
+    {
+        // Waited for at most TOOL_END_BOUND_MS as the run goes (its end).
         process->Kill();
-        process->WaitFor(5000);
         if (pOutOfTime != nullptr) *pOutOfTime = cancel == nullptr || *cancel == 0;
         return false;
     }

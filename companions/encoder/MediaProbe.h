@@ -1,6 +1,8 @@
 #pragma once
 // Probing a media file with ffprobe and turning the result into the protocol's media record.
+#include "protocol/Bounds.h"
 #include "protocol/EncoderProxyProtocol.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,21 +72,21 @@ std::vector<std::pair<int, PacketSpan>> ParsePacketSpans(const std::string& text
 // Counts the lengths of `file`'s streams from their packets into `result` (each stream's start
 // and length, the file's length from the earliest start to the latest end). False when the tool
 // failed, did not end within `timeoutMs` (then `*pOutOfTime` is set, when given) or listed no
-// packet; `result` is then unchanged.
+// packet; `result` is then unchanged. `onStretch`, when given, is called for each stretch of
+// packets the tool lists (a long count moves meanwhile).
 bool CountStreamLengths(const ProxySettings& settings, const std::wstring& file, ProbeResult& result,
-                        const volatile LONG* cancel, unsigned long timeoutMs, bool* pOutOfTime = nullptr);
-
-// How long a probe may take by default (a file whose reading never ends, such as a pipe, is given
-// up then).
-const unsigned long kProbeTimeoutMs = 60000;
+                        const volatile LONG* cancel, unsigned long timeoutMs, bool* pOutOfTime = nullptr,
+                        const std::function<void()>& onStretch = std::function<void()>());
 
 // Runs ffprobe on `file`. Returns false only when the tool itself could not be run or did not end
 // within `timeoutMs` (then `error` says why); an unreadable file gives true with result.readable
 // false. Where the container states no length, or only an estimate, the lengths are counted from
-// the packets within the same time; when that fails the stated values stay (and
-// result.countUnfinished tells a count that ran out of time).
+// the packets within the same time (`onStretch` as above); when that fails the stated values stay
+// (and result.countUnfinished tells a count that ran out of time). A tool given up is asked to end
+// and waited for at most TOOL_END_BOUND_MS more.
 bool ProbeMedia(const ProxySettings& settings, const std::wstring& file, ProbeResult& result, std::wstring& error,
-                const volatile LONG* cancel = nullptr, unsigned long timeoutMs = kProbeTimeoutMs);
+                const volatile LONG* cancel = nullptr, unsigned long timeoutMs = TOOL_PROBE_BOUND_MS,
+                const std::function<void()>& onStretch = std::function<void()>());
 
 // The container id reported for a format name (the first of ffprobe's comma-separated names).
 int ContainerIdOf(const std::string& formatName);

@@ -113,16 +113,19 @@ bool CPreviewPlayer::StartDecoder(double position)
 
 void CPreviewPlayer::StopDecoder()
 {
+    bool ended = true;
     if (m_decoder)
     {
         if (!m_decoder->Finished())
         {
             m_decoder->Kill();
-            m_decoder->WaitFor(5000);
+            ended = m_decoder->WaitFor(TOOL_END_BOUND_MS);
         }
         m_decoder.reset();
     }
-    if (!m_frames.empty()) DeleteFolderTree(m_frames);
+    // A decoder not seen to end may still write frames there: the folder stays, to go with the
+    // work root.
+    if (!m_frames.empty() && ended) DeleteFolderTree(m_frames);
     m_frames.clear();
 }
 

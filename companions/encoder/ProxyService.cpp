@@ -13,11 +13,24 @@ namespace
 {
 
 const wchar_t kWindowClass[] = L"ReelmillEncoderProxyWindow";
-// Replies wait at most this long for the system's window to take them.
-const UINT kReplyTimeoutMs = 30000;
-// A process that the system never attaches to (it never found the window) ends by itself.
+// A process that the system never attaches to (it never found the window) ends by itself
+// (ENCODER_ATTACH_BOUND_MS).
 const UINT_PTR kAttachTimer = 1;
-const UINT kAttachBoundMs = 120000;
+
+// A reply that ends a conversion or tells what became of it: one the program must take, however
+// late. An interim progress report is not (the next tells more), nor a playback's position.
+bool MustArrive(const struCProxyRecord& record)
+{
+    switch (record.hdr.nType)
+    {
+        case PROXY_FINISHED:
+        case PROXY_EXCEPTION:
+        case PROXY_ITEM_DONE:
+        case PROXY_LOG_TEXT: return true;
+        case PROXY_PROGRESS: return record.progress.nState == ENCODER_STOPPED;
+        default: return false;
+    }
+}
 
 std::wstring EventName(const wchar_t* base, int id)
 {
@@ -55,7 +68,7 @@ bool CProxyService::Create(HINSTANCE instance)
     m_window = CreateWindowExW(0, kWindowClass, ENCODER_PROXY_WINDOW_TEXT, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                CW_USEDEFAULT, 200, 100, nullptr, nullptr, instance, this);
     if (!m_window) return false;
-    SetTimer(m_window, kAttachTimer, kAttachBoundMs, nullptr);
+    SetTimer(m_window, kAttachTimer, ENCODER_ATTACH_BOUND_MS, nullptr);
     // The tool host's notes (a tool shell started again) go to the system's log.
     CToolHost::SetReporter([this](const std::wstring& text) { Log(L"%s", text.c_str()); });
     m_commandThread = std::thread([this] { CommandLoop(); });
@@ -213,13 +226,16 @@ void CProxyService::OnAttach(const struCProxyAttachRecord& attach)
         // The system created the event before starting us; create it should it be missing.
         m_errorEvent = CreateEventW(nullptr, FALSE, FALSE, EventName(ENCODER_PROXY_ERROR_EVENT, m_encoderId).c_str());
     }
-    Log(L"EncoderProxy: attached, encoder id %d, owner process %d\n", attach.nEncoderId, attach.nOwnerProcessId);
     if (!m_ownerWatch.joinable() && attach.nOwnerProcessId)
     {
-        m_ownerProcess = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(attach.nOwnerProcessId));
-        if (m_ownerProcess)
+        // Also what says to a reply that must arrive that no one will take it any more.
+        HANDLE owner = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(attach.nOwnerProcessId));
         {
-            HANDLE owner = m_ownerProcess;
+            std::lock_guard<std::mutex> lock(m_replyLock);
+            m_ownerProcess = owner;
+        }
+        if (owner)
+        {
             HANDLE quit = m_quitEvent;
             HWND window = m_window;
             // The system ends encoder processes by terminating them; should the system itself end
@@ -233,6 +249,7 @@ void CProxyService::OnAttach(const struCProxyAttachRecord& attach)
                 });
         }
     }
+    Log(L"EncoderProxy: attached, encoder id %d, owner process %d\n", attach.nEncoderId, attach.nOwnerProcessId);
 }
 
 void CProxyService::OnCheckMedia(const struCCheckMediaRecord& command)
@@ -310,19 +327,34 @@ void CProxyService::OnGrabImage(const struCGrabImageRecord& command)
 void CProxyService::SendReply(struCProxyRecord& record)
 {
     HWND target;
+    HANDLE owner;
     {
         std::lock_guard<std::mutex> lock(m_replyLock);
         record.hdr.nEncoderId = m_encoderId;
         target = m_replyTo;
+        owner = m_ownerProcess;
     }
-    if (!target || !IsWindow(target)) return;
     COPYDATASTRUCT data = {};
     data.dwData = 0;
     data.cbData = static_cast<DWORD>(sizeof(struCProxyRecord));
     data.lpData = &record;
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window), reinterpret_cast<LPARAM>(&data),
-                        SMTO_NORMAL, kReplyTimeoutMs, &result);
+    const bool mustArrive = MustArrive(record);
+    // Under Wine a send that times out before the window took it is dropped: one that must arrive
+    // is sent again until it is taken, or the window or its process is gone, or this process is
+    // closing. A late program takes a repeated reply for what it is.
+    for (;;)
+    {
+        if (!target || !IsWindow(target)) return;
+        DWORD_PTR result = 0;
+        SetLastError(0);
+        if (SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window),
+                                reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, m_settings.replySeconds * 1000, &result))
+            return;
+        // Anything but a timeout says the window cannot take it at all.
+        if (!mustArrive || GetLastError() != ERROR_TIMEOUT) return;
+        if (owner && WaitForSingleObject(owner, 0) != WAIT_TIMEOUT) return;
+        if (m_quitEvent && WaitForSingleObject(m_quitEvent, 0) != WAIT_TIMEOUT) return;
+    }
 }
 
 void CProxyService::SendSimpleReply(int type)

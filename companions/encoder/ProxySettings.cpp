@@ -31,6 +31,8 @@ ProxySettings LoadProxySettings(const std::wstring& iniPath)
     settings.ffmpeg = value[0] ? value : defaultFfmpeg;
     GetPrivateProfileStringW(L"Tools", L"FFprobe", L"", value, MAX_PATH * 2, iniPath.c_str());
     settings.ffprobe = value[0] ? value : defaultFfprobe;
+    GetPrivateProfileStringW(L"Tools", L"Python", L"", value, MAX_PATH * 2, iniPath.c_str());
+    settings.python = value[0] ? value : L"/usr/bin/python3";
     GetPrivateProfileStringW(L"Limits", L"VobSplitBytes", L"", value, MAX_PATH * 2, iniPath.c_str());
     long long split = value[0] ? _wtoi64(value) : 0;
     settings.vobSplitBytes = split > 0 ? (split / 2048) * 2048 : kDefaultVobSplitBytes;
@@ -38,5 +40,8 @@ ProxySettings LoadProxySettings(const std::wstring& iniPath)
     const UINT probeSeconds = GetPrivateProfileIntW(L"Limits", L"ProbeSeconds", PROBE_BOUND_SECONDS, iniPath.c_str());
     settings.probeSeconds =
         probeSeconds >= 1 && probeSeconds <= PROBE_BOUND_SECONDS ? probeSeconds : PROBE_BOUND_SECONDS;
+    const unsigned replyBound = ENCODER_REPLY_SEND_BOUND_MS / 1000;
+    const UINT replySeconds = GetPrivateProfileIntW(L"Limits", L"ReplySeconds", replyBound, iniPath.c_str());
+    settings.replySeconds = replySeconds >= 1 && replySeconds <= replyBound ? replySeconds : replyBound;
     return settings;
 }

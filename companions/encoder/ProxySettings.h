@@ -6,12 +6,17 @@ struct ProxySettings
 {
     std::wstring ffmpeg;  // [Tools] FFmpeg
     std::wstring ffprobe; // [Tools] FFprobe
+    // [Tools] Python: the program that runs the tool shell under Wine ("/usr/bin/python3").
+    std::wstring python;
     // [Limits] VobSplitBytes: size at which a DVD stream continues in ".part1"/".part2" files
     // (just under 4 GiB, the most a FAT volume can hold in one file, by default).
     long long vobSplitBytes = 0;
     // [Limits] ProbeSeconds: how long a probe may take, its length count included. Shorter than the
     // shared bound only (tests shorten it): the program's wait covers no longer one.
     unsigned probeSeconds = 0;
+    // [Limits] ReplySeconds: how long one attempt of a reply waits for the program's window to take
+    // it. Shorter than the shared bound only (tests shorten it).
+    unsigned replySeconds = 0;
 };
 
 // The folder of this executable, with a trailing backslash.

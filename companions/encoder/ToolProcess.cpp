@@ -1,3 +1,5 @@
+// Winsock's header goes before windows.h, which the tool host's header includes.
+#include <winsock2.h>
 #include "companions/encoder/ToolProcess.h"
 #include "protocol/Bounds.h"
 
@@ -49,19 +51,30 @@ bool RootOwnerGone(const std::wstring& name)
     return gone;
 }
 
+bool StartLinuxCommand(const std::wstring& commandLine, HANDLE input = nullptr);
+
 // Work roots left behind by encoder processes that ended without removing them (a crash of the
-// whole system). Judged by their process, never by the age of their files: a live process can be
-// stopped for any time, and its work must stay.
+// whole system, or a tool shell ended with its encoder). Judged by their process, never by the age
+// of their files: a live process can be stopped for any time, and its work must stay. What Windows
+// cannot remove (the tool shell's named pipes, which Wine does not show) goes by a Linux removal,
+// started and left to itself: nothing waits for it.
 void DeleteRootsOfGoneProcesses(const std::wstring& tempFolder)
 {
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW((tempFolder + kRootPrefix + L"*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
+    std::wstring left;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (RootOwnerGone(found.cFileName)) DeleteFolderTree(tempFolder + found.cFileName + L"\\");
+        const std::wstring root = tempFolder + found.cFileName + L"\\";
+        if (RootOwnerGone(found.cFileName) && !DeleteFolderTree(root) && CToolHost::UnderWine())
+            left += L" \"" + CToolHost::ToolPath(root) + L"\"";
+        // A command line holds at most 32,767 characters.
+        if (left.size() > 8000) StartLinuxCommand(L"/bin/rm -rf --" + left);
+        if (left.size() > 8000) left.clear();
     } while (FindNextFileW(find, &found));
     FindClose(find);
+    if (!left.empty()) StartLinuxCommand(L"/bin/rm -rf --" + left);
 }
 
 // Quotes one argument for /bin/sh.
@@ -88,19 +101,81 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
     return ok && written == bytes.size();
 }
 
-// Starts a Linux command line through Wine; there is nothing to wait on afterwards.
-bool StartLinuxCommand(const std::wstring& commandLine)
+// Starts a Linux command line through Wine; there is nothing to wait on afterwards. `input`, when
+// given, becomes the program's standard input: Wine hands a Linux program the descriptor of a
+// socket (not of a pipe) as such, and only to a program started without CREATE_NO_WINDOW, which
+// makes Wine start it without standard handles.
+bool StartLinuxCommand(const std::wstring& commandLine, HANDLE input)
 {
     std::wstring mutableLine = commandLine;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
+    if (input)
+    {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = INVALID_HANDLE_VALUE;
+        startup.hStdError = INVALID_HANDLE_VALUE;
+    }
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info))
+    if (!CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, input ? TRUE : FALSE,
+                        input ? DETACHED_PROCESS : CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
         return false;
     if (info.hThread) CloseHandle(info.hThread);
     if (info.hProcess) CloseHandle(info.hProcess);
     return true;
+}
+
+// A connected pair of loopback sockets: `held` stays with this process (not inherited), `handed`
+// goes to the tool shell. When this process ends, Wine's server closes `held` with it and the
+// shell's end reads as ended. Made in this process alone: nothing here waits on another.
+bool MakeOwnerSockets(SOCKET& held, SOCKET& handed, std::wstring& error)
+{
+    static const bool started = []
+    {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    held = handed = INVALID_SOCKET;
+    if (!started)
+    {
+        error = L"no sockets for the tool shell";
+        return false;
+    }
+    SOCKET listener = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof(address);
+    bool made = listener != INVALID_SOCKET &&
+                bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                listen(listener, 1) == 0 && getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (made)
+    {
+        handed = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+        made = handed != INVALID_SOCKET &&
+               connect(handed, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    // The loopback connection is made by the time connect returns: the accept takes it at once.
+    if (made) held = accept(listener, nullptr, nullptr);
+    if (listener != INVALID_SOCKET) closesocket(listener);
+    // Another process could have connected first: the pair is this process's own only when each
+    // end is the other's peer.
+    sockaddr_in mine = {}, peer = {};
+    int mineLength = sizeof(mine), peerLength = sizeof(peer);
+    made = made && held != INVALID_SOCKET &&
+           getsockname(handed, reinterpret_cast<sockaddr*>(&mine), &mineLength) == 0 &&
+           getpeername(held, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && mine.sin_port == peer.sin_port &&
+           mine.sin_addr.s_addr == peer.sin_addr.s_addr &&
+           SetHandleInformation(reinterpret_cast<HANDLE>(held), HANDLE_FLAG_INHERIT, 0) &&
+           SetHandleInformation(reinterpret_cast<HANDLE>(handed), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (made) return true;
+    error = L"cannot make the sockets by which the tool shell sees this process end (error " +
+            std::to_wstring(WSAGetLastError()) + L")";
+    if (held != INVALID_SOCKET) closesocket(held);
+    if (handed != INVALID_SOCKET) closesocket(handed);
+    held = handed = INVALID_SOCKET;
+    return false;
 }
 
 // The Windows path of a Linux path (under Wine), empty when there is none.
@@ -118,25 +193,7 @@ std::wstring DosPathOf(const std::string& unixPath)
 }
 
 // The tool shell's program after its three paths (see ToolShellScript).
-const char kToolShellBody[] = R"PY(import errno, os, select, shlex, shutil, signal, subprocess, sys, time
-
-os.chdir(FOLDER)
-os.mkfifo('requests')
-os.mkfifo('notices')
-# Opened for reading and writing: a read never sees an end of file, and the encoder's writes
-# never wait for this reader.
-requests = os.open('requests', os.O_RDWR | os.O_NONBLOCK)
-notices = os.open('notices', os.O_RDWR | os.O_NONBLOCK)
-# Given up on before it was ready (see the encoder's start).
-if os.path.exists('abandoned'):
-    sys.exit(0)
-
-# A finished child wakes the wait below at once.
-woken, waker = os.pipe()
-os.set_blocking(woken, False)
-os.set_blocking(waker, False)
-signal.set_wakeup_fd(waker)
-signal.signal(signal.SIGCHLD, lambda number, frame: None)
+const char kToolShellBody[] = R"PY(import errno, os, select, shlex, shutil, signal, stat, subprocess, sys, time
 
 
 def write_file(path, text):
@@ -146,6 +203,46 @@ def write_file(path, text):
             f.write(text)
     except OSError:
         pass
+
+
+os.chdir(FOLDER)
+# The encoder's end reaches this shell through its standard input, one end of a connected pair of
+# sockets that the encoder made before it started this shell; the encoder holds the other end for
+# as long as it lives. When the encoder process ends, however it ends and even before this shell
+# ran a line, Wine's server closes that end with it and this one reads as ended. Only that says
+# the encoder is gone: a stopped encoder (a starved machine) can be silent for any time, and its
+# tools and work stay. A shell without that end could not tell, so it does not serve.
+try:
+    owned = stat.S_ISSOCK(os.fstat(0).st_mode)
+except OSError:
+    owned = False
+if not owned:
+    write_file('unowned', 'its standard input is not the encoder\'s socket\n')
+    sys.exit(0)
+os.set_blocking(0, False)
+try:
+    # Apart from the encoder's process group, as a program started without a console is.
+    os.setsid()
+except OSError:
+    pass
+os.mkfifo('requests')
+os.mkfifo('notices')
+# Opened for reading and writing: a read never sees an end of file, and the encoder's writes
+# never wait for this reader.
+requests = os.open('requests', os.O_RDWR | os.O_NONBLOCK)
+notices = os.open('notices', os.O_RDWR | os.O_NONBLOCK)
+# Given up on before it was ready (see the encoder's start). Its pipes go with it: the encoder
+# cannot remove them (Wine does not show a named pipe's file).
+if os.path.exists('abandoned'):
+    shutil.rmtree(FOLDER, ignore_errors=True)
+    sys.exit(0)
+
+# A finished child wakes the wait below at once.
+woken, waker = os.pipe()
+os.set_blocking(woken, False)
+os.set_blocking(waker, False)
+signal.set_wakeup_fd(waker)
+signal.signal(signal.SIGCHLD, lambda number, frame: None)
 
 
 tools = {}    # process number -> (process, run folder) of the runs whose status this shell writes
@@ -237,15 +334,8 @@ def end_tools_of_runs():
             continue
 
 
-# The encoder process holds the writing end of this pipe open (it writes nothing): when the
-# process ends, however it ends, the pipe reads as ended at once (Wine's server holds that end
-# for the process's handle and closes it with the process; the Linux programs that the encoder
-# starts do not get it). Only that says the encoder is gone: a stopped encoder (a starved
-# machine) can be silent for any time, and its tools and work stay.
-os.mkfifo('owner')
-owner = os.open('owner', os.O_RDONLY | os.O_NONBLOCK)
-owned = False  # the encoder has opened its end (it does so once it has seen 'ready')
-gone = False
+owner = 0   # the encoder's socket (above)
+gone = False  # the encoder has ended, or is ending ('end'): its tools and work root go
 
 write_file('ready', '%d\n' % os.getpid())
 pending = {requests: b'', notices: b''}
@@ -289,15 +379,21 @@ while running:
                     start_script(text[4:])
             elif text == 'quit':
                 running = False
+            elif text == 'end':
+                running = False
+                gone = True
             elif text.startswith('drop '):
                 drops.append(text[5:])
                 if len(drops) >= 12:
                     flush_drops()
+    # Read only while no quit came first: the encoder closes its end on purpose only after one.
     if running and owner in readable:
         try:
             ended = os.read(owner, 512) == b''
         except BlockingIOError:
             ended = False
+        except OSError:
+            ended = True
         if ended:
             gone = True
             break
@@ -311,6 +407,9 @@ if gone:
     # The ended tools' last writes land before their folders go.
     time.sleep(0.1)
     shutil.rmtree(ROOT, ignore_errors=True)
+else:
+    # Its own folder, with the pipes that the encoder cannot remove.
+    shutil.rmtree(FOLDER, ignore_errors=True)
 )PY";
 
 // A Python bytes literal of `text`, every byte escaped, for a path of any characters.
@@ -357,11 +456,13 @@ void Report(const std::wstring& text)
 //   folder's run.sh is run instead, which writes them itself: for a command that cannot pass on
 //   one line).
 // - "notices": "drop <folder>" (a finished run's folder, removed with others a dozen at a time or
-//   once a second) and "quit".
-// The tool shell ends on "quit", or when this process has ended (its end of the "owner" pipe
-// closes, however it ended), then ending the tools of every run of the work root still running
-// (the runs of scripts this process started itself too) and removing the work root. It is started
-// before any run of this process, so that no tool runs unwatched.
+//   once a second), "quit" (the shell ends and removes its folder) and "end" (this process ends).
+// The tool shell's standard input is one end of a pair of loopback sockets made before it starts;
+// this process holds the other end. On "end", or when this process has ended (its end of the
+// sockets closes with it, however it ended), the shell ends the tools of every run of the work
+// root still running (the runs of scripts this process started itself too) and removes the work
+// root. It is started before any run of this process, so that no tool runs unwatched. This process
+// closes its end on purpose only after "quit" or "end".
 
 class CToolWorker
 {
@@ -446,14 +547,13 @@ public:
         return generation == m_generation && m_requests != INVALID_HANDLE_VALUE && AliveLocked();
     }
 
-    // Ends the worker (this process is shutting down, or another interpreter is set).
-    void Stop()
+    // Ends the worker: another interpreter is set, or (`processEnds`) this process is shutting down,
+    // when the shell ends the tools of unfinished runs and removes the work root.
+    void Stop(bool processEnds = false)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_requests == INVALID_HANDLE_VALUE) return;
-        DWORD written = 0;
-        WriteFile(m_notices, "quit\n", 5, &written, nullptr);
-        CloseLocked();
+        CloseLocked(processEnds ? "end\n" : "quit\n");
     }
 
     // Longest request line: one write of at most this many bytes reaches a pipe's reader whole.
@@ -472,6 +572,14 @@ private:
             error = L"no work folder for the tool shell";
             return false;
         }
+        // The end the shell is handed: held by this process only until the shell has started.
+        SOCKET handed = INVALID_SOCKET;
+        if (!MakeOwnerSockets(m_owner, handed, error)) return false;
+        struct HandedGuard
+        {
+            SOCKET s;
+            ~HandedGuard() { closesocket(s); }
+        } handedGuard{handed};
         const std::string dir = WideToUtf8(CToolHost::ToolPath(m_folder));
         const std::string root = WideToUtf8(CToolHost::ToolPath(CToolHost::WorkRoot()));
         const std::string script = ToolShellScript(dir, root);
@@ -489,14 +597,17 @@ private:
         if (!WriteWholeFile(m_folder + kShellProgram, script))
         {
             error = L"cannot write the tool shell's program";
+            CloseOwner();
             return false;
         }
         // Isolated (no user site, no PYTHON* variables) and without the site module: nothing of
         // the user's set-up changes it, and it starts sooner.
-        if (!StartLinuxCommand(m_interpreter + L" -I -S \"" + CToolHost::ToolPath(m_folder + kShellProgram) + L"\""))
+        if (!StartLinuxCommand(m_interpreter + L" -I -S \"" + CToolHost::ToolPath(m_folder + kShellProgram) + L"\"",
+                               reinterpret_cast<HANDLE>(handed)))
         {
             error = L"cannot start " + m_interpreter + L" for the tool shell (error " +
                     std::to_wstring(GetLastError()) + L")";
+            CloseOwner();
             return false;
         }
         const ULONGLONG start = GetTickCount64();
@@ -507,6 +618,14 @@ private:
             {
                 m_pid = atoi(text.c_str());
                 break;
+            }
+            // A shell that cannot see this process end does not serve (it has ended).
+            if (ReadWholeFile(m_folder + L"unowned", text) && text.find('\n') != std::string::npos)
+            {
+                text.pop_back();
+                error = L"the tool shell could not watch this process: " + Utf8ToWide(text);
+                CloseOwner();
+                return false;
             }
             const ULONGLONG waited = GetTickCount64() - start;
             if (waited >= kStartBoundMs)
@@ -523,6 +642,9 @@ private:
                     WriteFile(late, "quit\n", 5, &written, nullptr);
                     CloseHandle(late);
                 }
+                // After the marker and the quit: the shell never takes this end's close for this
+                // process's end.
+                CloseOwner();
                 return false;
             }
             const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(50, kStartBoundMs - waited));
@@ -539,14 +661,9 @@ private:
         {
             error = L"cannot open the tool shell's pipes (error " + std::to_wstring(GetLastError()) + L")";
             // Whichever opened ends the shell.
-            DWORD written = 0;
-            if (m_notices != INVALID_HANDLE_VALUE) WriteFile(m_notices, "quit\n", 5, &written, nullptr);
-            CloseLocked();
+            CloseLocked("quit\n");
             return false;
         }
-        // Held open, never written: its end (this process's end, however it comes) ends the shell.
-        m_owner = CreateFileW((m_folder + L"owner").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
         m_procEntry = DosPathOf("/proc/" + std::to_string(m_pid) + "/cmdline");
         m_scriptPath = WideToUtf8(CToolHost::ToolPath(m_folder + kShellProgram));
         return true;
@@ -562,14 +679,26 @@ private:
         return commandLine.find(m_scriptPath) != std::string::npos;
     }
 
-    void CloseLocked()
+    // Tells the shell `last` ("quit" or "end"; a shell that has ended takes nothing), then lets it
+    // go. The end of the sockets closes after that line: a shell that still runs reads both in the
+    // same look, and the line decides.
+    void CloseLocked(const char* last = "quit\n")
     {
+        DWORD written = 0;
+        if (m_notices != INVALID_HANDLE_VALUE)
+            WriteFile(m_notices, last, static_cast<DWORD>(strlen(last)), &written, nullptr);
         if (m_requests != INVALID_HANDLE_VALUE) CloseHandle(m_requests);
         if (m_notices != INVALID_HANDLE_VALUE) CloseHandle(m_notices);
-        if (m_owner != INVALID_HANDLE_VALUE) CloseHandle(m_owner);
-        m_requests = m_notices = m_owner = INVALID_HANDLE_VALUE;
+        m_requests = m_notices = INVALID_HANDLE_VALUE;
+        CloseOwner();
         m_pid = 0;
         m_procEntry.clear();
+    }
+
+    void CloseOwner()
+    {
+        if (m_owner != INVALID_SOCKET) closesocket(m_owner);
+        m_owner = INVALID_SOCKET;
     }
 
     std::mutex m_lock;
@@ -577,7 +706,7 @@ private:
     bool m_startFailed = false;
     HANDLE m_requests = INVALID_HANDLE_VALUE;
     HANDLE m_notices = INVALID_HANDLE_VALUE;
-    HANDLE m_owner = INVALID_HANDLE_VALUE;
+    SOCKET m_owner = INVALID_SOCKET; // this process's end of the sockets the shell watches
     int m_pid = 0;
     int m_generation = 0;
     std::wstring m_folder;
@@ -596,13 +725,16 @@ public:
 
     ~CShellToolProcess() override
     {
+        bool ended = true;
         if (m_started && !Finished())
         {
             Kill();
-            WaitFor(5000);
+            ended = WaitFor(TOOL_END_BOUND_MS);
         }
         if (m_change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_change);
-        if (m_folder.empty()) return;
+        // A tool not yet seen to end keeps its folder: its kill script, its process number (by which
+        // the tool shell ends it should this process end first) and its status are there.
+        if (m_folder.empty() || !ended) return;
         // A short run's folder goes through the worker: removing it here would hold up the
         // caller's answer (a probe's reply) by a handful of file operations under Wine.
         if (m_signalScripts == 0 && m_viaWorker && Finished() && CToolWorker::Instance().Drop(m_folder)) return;
@@ -713,6 +845,11 @@ public:
 
     int ExitCode() override { return m_exitCode == kRunning ? -1 : m_exitCode; }
     std::wstring FailureText() override { return m_failure; }
+    bool ToolStarted() override { return m_started && (m_exitCode != kRunning || Pid() > 0); }
+    long long OutputSize() override
+    {
+        return std::max(0LL, static_cast<long long>(FileSizeOf(m_folder + L"output.txt")));
+    }
 
     std::string Output() override
     {
@@ -730,12 +867,20 @@ public:
     }
     bool Suspended() override
     {
+        const bool stopped = PathExists(m_folder + L"stopped");
+        // A watch that ended without seeing the tool stop (TOOL_STOP_SHOWN_BOUND_MS) is sent again.
+        if (!stopped && m_stopWatch > 0 && !m_killWanted && PathExists(m_folder + SignalDoneName(m_stopWatch)))
+        {
+            m_stopWatch = 0;
+            m_stopWanted = true;
+        }
         SendWantedStop();
-        return PathExists(m_folder + L"stopped");
+        return stopped;
     }
     void Resume() override
     {
         m_stopWanted = false;
+        m_stopWatch = 0;
         ::DeleteFileW((m_folder + L"stopped").c_str());
         Signal("kill -CONT");
     }
@@ -818,19 +963,21 @@ private:
     // that has not been read yet. The scripts are separate processes that may start in any order,
     // so each waits until the one before it is done: a stop overtaking the continue sent after it
     // would hold the tool for good.
-    void RunSignalScript(const wchar_t* kind, const std::string& script)
+    // The number of the script.
+    int RunSignalScript(const wchar_t* kind, const std::string& script)
     {
         const int number = ++m_signalScripts;
         const std::wstring name = kind + std::to_wstring(number) + L".sh";
         std::string text = "#!/bin/sh\n";
         if (number > 1)
-            text += "step=0\nwhile ! [ -e " + SignalDone(number - 1) +
-                    " ] && [ $step -lt 600 ]; do sleep 0.05; step=$((step + 1)); done\n";
+            text += "step=0\nwhile ! [ -e " + SignalDone(number - 1) + " ] && [ $step -lt " +
+                    std::to_string(TOOL_SIGNAL_ORDER_BOUND_MS / 50) + " ]; do sleep 0.05; step=$((step + 1)); done\n";
         text += "(\n" + script + ")\n{ : >" + SignalDone(number) + "; } 2>/dev/null\n"; // the run may be gone
         if (WriteWholeFile(m_folder + name, text) &&
             StartLinuxCommand(L"/bin/sh \"" + CToolHost::ToolPath(m_folder + name) + L"\""))
-            return;
+            return number;
         WriteWholeFile(m_folder + SignalDoneName(number), std::string()); // nothing to wait for
+        return number;
     }
     static std::wstring SignalDoneName(int number) { return L"signal" + std::to_wstring(number) + L".done"; }
     std::string SignalDone(int number) const
@@ -849,27 +996,29 @@ private:
         const int pid = Pid();
         if (pid <= 0) return;
         m_stopWanted = false;
-        // Once the kernel shows the tool stopped ("T"), a marker file says so (bounded: 5 s).
+        // Once the kernel shows the tool stopped ("T"), a marker file says so; a watch that does not
+        // see it within its bound is sent again (Suspended).
         const std::string p = std::to_string(pid);
         const std::string marker = ShellQuote(WideToUtf8(CToolHost::ToolPath(m_folder + L"stopped")));
         std::string script = WhileRunning("kill -STOP " + p + " 2>/dev/null") + " || exit 0\n";
         script += "step=0\n";
-        script += "while [ $step -lt 100 ]; do\n";
+        script += "while [ $step -lt " + std::to_string(TOOL_STOP_SHOWN_BOUND_MS / 50) + " ]; do\n";
         script += "  [ \"$(sed 's/.*) //' /proc/" + p + "/stat 2>/dev/null | cut -d' ' -f1)\" = T ] && { : >" + marker +
                   "; exit 0; }\n";
         script += "  sleep 0.05; step=$((step + 1))\n";
         script += "done\n";
-        RunSignalScript(L"signal", script);
+        m_stopWatch = RunSignalScript(L"signal", script);
     }
     void SendKill(int pid)
     {
         m_killSent = true;
         const std::string p = std::to_string(pid);
-        // TERM first; KILL only if the tool is still running 3 s later.
+        // TERM first; KILL only if the tool is still running after its grace.
         std::string script = WhileRunning("kill -CONT " + p + " 2>/dev/null") + "\n";
         script += WhileRunning("kill -TERM " + p + " 2>/dev/null") + "\n";
         script += "step=0\n";
-        script += "while [ $step -lt 30 ] && " + WhileRunning("true") + "; do sleep 0.1; step=$((step + 1)); done\n";
+        script += "while [ $step -lt " + std::to_string(TOOL_TERM_GRACE_MS / 100) + " ] && " + WhileRunning("true") +
+                  "; do sleep 0.1; step=$((step + 1)); done\n";
         script += WhileRunning("kill -KILL " + p + " 2>/dev/null") + "\n";
         RunSignalScript(L"kill", script);
     }
@@ -889,6 +1038,7 @@ private:
     bool m_killWanted = false;
     bool m_killSent = false;
     int m_signalScripts = 0;
+    int m_stopWatch = 0; // the script that watches for the tool to show stopped
 };
 
 // --------------------------------------------------------------------------------------------
@@ -901,15 +1051,21 @@ class CPipeToolProcess : public CToolProcess
 public:
     ~CPipeToolProcess() override
     {
-        if (m_info.hProcess)
+        bool ended = true;
+        if (m_info.hProcess && !Finished())
         {
-            if (!Finished())
-            {
-                TerminateProcess(m_info.hProcess, 255);
-                WaitForSingleObject(m_info.hProcess, 5000);
-            }
+            TerminateProcess(m_info.hProcess, 255);
+            ended = WaitForSingleObject(m_info.hProcess, TOOL_END_BOUND_MS) == WAIT_OBJECT_0;
         }
-        if (m_reader.joinable()) m_reader.join();
+        // The reader ends with the tool's output pipe. A tool not seen to end (the system was told
+        // to end it) may still hold that pipe: its reader is let go with what it shares.
+        if (m_reader.joinable())
+        {
+            if (ended)
+                m_reader.join();
+            else
+                m_reader.detach();
+        }
         if (m_info.hProcess) CloseHandle(m_info.hProcess);
         if (m_info.hThread) CloseHandle(m_info.hThread);
     }
@@ -942,15 +1098,16 @@ public:
             m_info = PROCESS_INFORMATION();
             return false;
         }
+        std::shared_ptr<Collected> output = m_output;
         m_reader = std::thread(
-            [this, readEnd]
+            [output, readEnd]
             {
                 char buffer[4096];
                 DWORD got = 0;
                 while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got)
                 {
-                    std::lock_guard<std::mutex> lock(m_outputLock);
-                    m_output.append(buffer, got);
+                    std::lock_guard<std::mutex> lock(output->lock);
+                    output->text.append(buffer, got);
                 }
                 CloseHandle(readEnd);
             });
@@ -966,8 +1123,14 @@ public:
     }
     std::string Output() override
     {
-        std::lock_guard<std::mutex> lock(m_outputLock);
-        return m_output;
+        std::lock_guard<std::mutex> lock(m_output->lock);
+        return m_output->text;
+    }
+    bool ToolStarted() override { return m_info.hProcess != nullptr; }
+    long long OutputSize() override
+    {
+        std::lock_guard<std::mutex> lock(m_output->lock);
+        return static_cast<long long>(m_output->text.size());
     }
     void Suspend() override { m_suspended = CallNt("NtSuspendProcess"); }
     bool Suspended() override { return m_suspended; }
@@ -1024,9 +1187,14 @@ private:
 
     PROCESS_INFORMATION m_info = {};
     bool m_suspended = false;
+    // What the reader collects, shared with it: a reader let go keeps it.
+    struct Collected
+    {
+        std::mutex lock;
+        std::string text;
+    };
+    std::shared_ptr<Collected> m_output = std::make_shared<Collected>();
     std::thread m_reader;
-    std::mutex m_outputLock;
-    std::string m_output;
 };
 
 } // namespace
@@ -1069,9 +1237,12 @@ bool CToolHost::Initialise()
 
 void CToolHost::Shutdown()
 {
-    CToolWorker::Instance().Stop();
+    // The tool shell removes what Windows cannot (its pipes) with the rest of the root.
+    CToolWorker::Instance().Stop(true);
     if (!g_workRoot.empty()) DeleteFolderTree(g_workRoot);
 }
+
+bool CToolHost::EnsureToolShell() { return UnderWine() && CToolWorker::Instance().Available(); }
 
 const std::wstring& CToolHost::WorkRoot() { return g_workRoot; }
 
@@ -1139,7 +1310,7 @@ bool CToolHost::RunToEnd(const std::wstring& tool, const std::vector<std::wstrin
     if (!ended)
     {
         process->Kill();
-        process->WaitFor(5000);
+        process->WaitFor(TOOL_END_BOUND_MS);
     }
     if (output) *output = process->Output();
     return ended && process->ExitCode() == 0;

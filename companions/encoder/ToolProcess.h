@@ -7,10 +7,11 @@
 //   whose output, process id and exit status land in files of its own work folder, watched here.
 //   Short runs (probes) go instead to one long-lived shell of this process, whose runner (started
 //   ahead) starts each tool itself: a Linux program started from Wine costs far more than the
-//   tool's own start. That shell runs before any run starts and holds a pipe whose other end this
-//   process holds: when this process ends, however it ends, the shell ends the tools of every run
-//   still going and removes the work root. Nothing else takes this process for gone; a run whose
-//   tool and shell are gone without a status is reported ended.
+//   tool's own start. That shell runs before any run starts; its standard input is a socket whose
+//   other end this process held before the shell started: when this process ends, however it
+//   ends, the shell ends the tools of every run still going and removes the work root. Nothing
+//   else takes this process for gone; a run whose tool and shell are gone without a status is
+//   reported ended.
 // - On Windows the tool is an ordinary executable started with pipes for its output.
 #include <windows.h>
 #include <functional>
@@ -32,8 +33,12 @@ public:
     virtual int ExitCode() = 0;
     // Why the tool could not be started or never ran (empty when nothing is known).
     virtual std::wstring FailureText() { return std::wstring(); }
+    // The tool's own process has started (its run reported it), or the run has ended.
+    virtual bool ToolStarted() = 0;
     // Everything the tool wrote to its standard output and error so far.
     virtual std::string Output() = 0;
+    // How many bytes of output that is (cheaper than reading it).
+    virtual long long OutputSize() = 0;
     // Suspend asks the tool to stop where it is; under Wine the stop lands a moment later, so
     // Suspended() says when it has (the tool writes nothing more from then on).
     virtual void Suspend() = 0;
@@ -43,6 +48,7 @@ public:
     virtual void Kill() = 0;
 
     // Polls until the tool ends, at most `timeoutMs`; `cancel` (when given) ends the wait early.
+    // False when the tool has not ended: the wait ends, the tool is not judged by it.
     bool WaitFor(DWORD timeoutMs, const volatile LONG* cancel = nullptr);
 
 protected:
@@ -58,6 +64,9 @@ public:
     static bool Initialise();
     // Ends the tool shell and deletes the work root.
     static void Shutdown();
+    // Under Wine, starts the tool shell when none runs (within TOOL_SHELL_START_BOUND_MS); true when
+    // one runs. Create and CreateShortRun start it too; this lets a caller make its start a step.
+    static bool EnsureToolShell();
 
     static bool UnderWine();
     // A fresh, empty folder for one run or one job inside the work root (Windows path, with a

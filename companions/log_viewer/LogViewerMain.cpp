@@ -1,13 +1,12 @@
 // VQLog.exe: the log viewer. A hidden window titled "VQLogAPP" receives log records by WM_COPYDATA
-// and appends each one as a line to "Log\VQLog.txt" beside this executable:
-//     <level>\t<local time yyyy-mm-dd hh:mm:ss.mmm>\t<text>\r\n      (UTF-8, no byte-order mark)
-// Trailing line breaks of the text are dropped, inner carriage returns removed and inner line
-// feeds written as the two characters "\n", so every record is exactly one line.
+// and appends each one as a line to "Log\VQLog.txt" beside this executable, in the form of
+// protocol/LogFileLine.h. It answers LOG_VIEWER_TAKEN_QUERY with the number of records it has taken.
 // It signals "VQLogAppInitEvent" once its window exists and "VQLogAppVQVideoConvertEndEvent"
 // after it has written a level-2 (closing) record; it ends when the program it serves is gone.
 #include <windows.h>
 #include <tlhelp32.h>
 #include <string>
+#include "protocol/LogFileLine.h"
 #include "protocol/LogRecord.h"
 
 namespace
@@ -16,7 +15,8 @@ namespace
 const wchar_t kWindowClass[] = L"ReelmillLogViewer";
 
 std::wstring g_logFolder;
-std::wstring g_logFile;
+// Records of the right shape taken so far, written or not.
+ULONG_PTR g_taken = 0;
 HANDLE g_programProcess = nullptr;
 DWORD g_programProcessId = 0;
 
@@ -68,47 +68,6 @@ void SignalEvent(const wchar_t* name)
     }
 }
 
-std::string LineFor(int level, const wchar_t* text)
-{
-    std::wstring body(text);
-    while (!body.empty() && (body.back() == L'\n' || body.back() == L'\r')) body.pop_back();
-    std::wstring escaped;
-    escaped.reserve(body.size());
-    for (wchar_t c : body)
-    {
-        if (c == L'\r') continue;
-        if (c == L'\n')
-            escaped += L"\\n";
-        else
-            escaped += c;
-    }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t head[64];
-    _snwprintf(head, 63, L"%d\t%04u-%02u-%02u %02u:%02u:%02u.%03u\t", level, now.wYear, now.wMonth, now.wDay, now.wHour,
-               now.wMinute, now.wSecond, now.wMilliseconds);
-    head[63] = 0;
-    std::wstring line = head + escaped + L"\r\n";
-    int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &utf8[0], bytes, nullptr, nullptr);
-    return utf8;
-}
-
-bool AppendLine(const std::string& line)
-{
-    CreateDirectoryW(g_logFolder.c_str(), nullptr);
-    HANDLE file = CreateFileW(g_logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == line.size();
-}
-
 LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data)
 {
     if (!data || data->dwData != 0 || data->cbData != sizeof(struCLogRecord) || !data->lpData) return FALSE;
@@ -119,7 +78,10 @@ LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data)
     DWORD senderProcess = 0;
     if (sender && GetWindowThreadProcessId(sender, &senderProcess)) WatchProgram(senderProcess);
 
-    bool written = AppendLine(LineFor(record.m_nLevel, record.m_szText));
+    ++g_taken;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    bool written = AppendLogFileLine(g_logFolder, LogFileLine(record.m_nLevel, record.m_szText, now));
     if (record.m_nLevel == LOG_LEVEL_CLOSING) SignalEvent(LOG_VIEWER_END_EVENT);
     return written ? TRUE : FALSE;
 }
@@ -130,6 +92,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     {
         case WM_COPYDATA:
             return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        case LOG_VIEWER_TAKEN_QUERY: return static_cast<LRESULT>(g_taken);
         case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -139,8 +102,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    g_logFolder = ExecutableFolder() + L"Log";
-    g_logFile = g_logFolder + L"\\VQLog.txt";
+    g_logFolder = ExecutableFolder() + LOG_FILE_FOLDER;
 
     // The program that started us; when it ends, so do we.
     WatchProgram(ParentProcessId());

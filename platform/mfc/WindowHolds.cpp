@@ -250,13 +250,18 @@ void AfxMarkModelessWindow(HWND hWnd)
 HWND AfxGetBoxOwner()
 {
     HWND hWnd = CWnd::GetSafeOwner_(NULL, NULL);
+    const DWORD thread = ::GetCurrentThreadId();
     // A modeless window of the framework is closed by its own work, and would take the box with
     // it. The mark is read from the window, not from the calling thread's map of its own windows:
-    // a box of a worker passes over the window thread's busy window too.
+    // a box of a worker passes over the window thread's busy window too. A box or dialog of another
+    // thread is answered there, not here: the box would hold it disabled until the box itself is
+    // answered, and go with it when the other thread closes it.
     while (hWnd != NULL)
     {
         HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
-        if (hOwner == NULL || ::GetPropW(hWnd, kModelessProperty) == NULL) break;
+        if (hOwner == NULL) break;
+        const bool modeless = ::GetPropW(hWnd, kModelessProperty) != NULL;
+        if (!modeless && ::GetWindowThreadProcessId(hWnd, NULL) == thread) break;
         hWnd = hOwner;
     }
     return hWnd;

@@ -61,7 +61,8 @@ public:
 
 // The owner of a box the framework shows for the application (AfxMessageBox): the last active
 // popup of the main window, passing over modeless windows (a busy or progress window, which their
-// own work closes) to their owners, so that the box stays until the user answers it. From any
+// own work closes) and over the boxes and dialogs of other threads to their owners, so that the box
+// stays until the user answers it and holds disabled no box that another thread waits on. From any
 // thread.
 HWND AfxGetBoxOwner();
 // Marks a window as modeless for AfxGetBoxOwner (the framework's modeless dialogs are marked as

@@ -24,7 +24,8 @@ struct ListWatchParams
 };
 
 // Watches the folder the list shows: the list tells it of a new folder with the new-folder event
-// and answers its request for the folder's path.
+// and answers its request for the folder's path. The events are the thread's own copies and its
+// object frees itself: the thread may outlive the list's wait for it, and the list's next thread.
 UINT AFX_CDECL ShellListWatchThread(LPVOID pParam)
 {
     std::unique_ptr<ListWatchParams> params(static_cast<ListWatchParams*>(pParam));
@@ -33,11 +34,18 @@ UINT AFX_CDECL ShellListWatchThread(LPVOID pParam)
     const std::shared_ptr<std::atomic<BYTE>> pRefreshEnabled = params->pRefreshEnabled;
     params.reset();
 
+    // The list writes its answer here. A request not answered in time is still answered later,
+    // into this buffer: it is never freed while such an answer may come (at the thread's end it
+    // is left to the list then), and the next request waits behind the earlier one.
+    wchar_t* pszAnswer = new wchar_t[MAX_PATH];
+    pszAnswer[0] = 0;
+    bool bAnswerPending = false;
     HANDLE hChange = INVALID_HANDLE_VALUE;
     CString sWatched;
     for (;;)
     {
-        HANDLE handles[3] = {hNewFolder, hStop, hChange};
+        // The stop first: it wins over a new folder and a change that come with it.
+        HANDLE handles[3] = {hStop, hNewFolder, hChange};
         const DWORD nHandles = hChange != INVALID_HANDLE_VALUE ? 3 : 2;
         const DWORD dwWait = ::WaitForMultipleObjects(nHandles, handles, FALSE, CIEShellListCtrl::kWatchSliceMs);
         if (dwWait == WAIT_TIMEOUT)
@@ -46,21 +54,31 @@ UINT AFX_CDECL ShellListWatchThread(LPVOID pParam)
             if (!::IsWindow(hList)) break;
             continue;
         }
-        if (dwWait == WAIT_OBJECT_0)
+        if (dwWait == WAIT_OBJECT_0 + 1)
         {
-            wchar_t szPath[MAX_PATH] = {};
+            // The list may still be writing a late answer: then it is not touched.
+            if (!bAnswerPending) pszAnswer[0] = 0;
             DWORD_PTR result = 0;
-            if (!::SendMessageTimeoutW(hList, WM_SHELL_LIST_GET_FOLDER, reinterpret_cast<WPARAM>(szPath), 0,
+            if (!::SendMessageTimeoutW(hList, WM_SHELL_LIST_GET_FOLDER, reinterpret_cast<WPARAM>(pszAnswer), 0,
                                        SMTO_NORMAL, CIEShellListCtrl::kFolderRequestMs, &result))
-                szPath[0] = 0;
+            {
+                // A list busy past the bound has not changed its folder for that: what is watched
+                // stays watched, and the list is asked again (after a look at the stop).
+                if (!::IsWindow(hList)) break;
+                bAnswerPending = true;
+                ::SetEvent(hNewFolder);
+                continue;
+            }
+            bAnswerPending = false;
+            const CString sPath(pszAnswer);
             // Every fill signals; the watch of a folder that is still shown goes on, so that no
             // change falls between two watches.
-            if (hChange != INVALID_HANDLE_VALUE && sWatched == szPath) continue;
+            if (hChange != INVALID_HANDLE_VALUE && sWatched == sPath) continue;
             if (hChange != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(hChange);
             hChange = INVALID_HANDLE_VALUE;
-            sWatched = szPath;
-            if (szPath[0] != 0)
-                hChange = ::FindFirstChangeNotificationW(szPath, FALSE,
+            sWatched = sPath;
+            if (!sPath.IsEmpty())
+                hChange = ::FindFirstChangeNotificationW(sPath, FALSE,
                                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
                                                              FILE_NOTIFY_CHANGE_LAST_WRITE);
             // What changed between the fill and the start of the watch would go unseen: one
@@ -81,6 +99,7 @@ UINT AFX_CDECL ShellListWatchThread(LPVOID pParam)
         break; // the stop event, or a handle that went
     }
     if (hChange != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(hChange);
+    if (!bAnswerPending) delete[] pszAnswer;
     ::CloseHandle(hStop);
     ::CloseHandle(hNewFolder);
     return 0;
@@ -110,9 +129,10 @@ END_MESSAGE_MAP()
 
 CIEShellListCtrl::CIEShellListCtrl(BOOL bDragDrop)
     : CUIODListCtrl(bDragDrop), m_psfFolder(NULL), m_pidlInternet(NULL), m_pMalloc(NULL), m_hWatchThread(NULL),
-      m_pWatchThread(NULL), m_pShellDragDrop(new CIEShellDragDrop), m_sDefaultHeadings(kDefaultHeadings),
-      m_nWatchCount(0), m_bCallBack(1), m_bHideExt(0), m_pRefreshEnabled(std::make_shared<std::atomic<BYTE>>(1)),
-      m_bFilling(0), m_bInitialised(0), m_bNotifyAfterRefresh(0)
+      m_hStopEvent(NULL), m_hNewFolderEvent(NULL), m_pShellDragDrop(new CIEShellDragDrop),
+      m_sDefaultHeadings(kDefaultHeadings), m_nWatchCount(0), m_bCallBack(1), m_bHideExt(0),
+      m_pRefreshEnabled(std::make_shared<std::atomic<BYTE>>(1)), m_bFilling(0), m_bInitialised(0),
+      m_bNotifyAfterRefresh(0)
 {
     ZeroMemory(&m_FolderRecord, sizeof(m_FolderRecord));
     ::SHGetSpecialFolderLocation(NULL, CSIDL_INTERNET, &m_pidlInternet);
@@ -422,7 +442,7 @@ void CIEShellListCtrl::BeginFill()
 {
     m_bFilling = 1;
     DeleteAllItems();
-    m_NewFolderEvent.SetEvent();
+    if (m_hNewFolderEvent != NULL) ::SetEvent(m_hNewFolderEvent);
     if (m_sFileSpec.IsEmpty() || m_sFileSpec == L"*.*" || m_sFileSpec == L"*") return;
     m_MatchingPaths.RemoveAll();
     CString sFolder;
@@ -714,33 +734,46 @@ BOOL CIEShellListCtrl::IsWatchThreadRunning() const
 
 void CIEShellListCtrl::StartWatching()
 {
-    if (m_pWatchThread != NULL || m_hWnd == NULL) return;
-    m_StopEvent.ResetEvent();
-    // The thread owns copies of the events: it may outlive a list whose wait for it ran out.
-    ListWatchParams* pParams = new ListWatchParams{Duplicate(m_StopEvent.m_hObject),
-                                                   Duplicate(m_NewFolderEvent.m_hObject), m_hWnd, m_pRefreshEnabled};
+    if (m_nWatchCount != 0 || m_hWnd == NULL) return;
+    // Events of this thread's own: a thread that outlived the stop's wait still has its stop
+    // set, and takes no new folder meant for its successor.
+    m_hStopEvent = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    m_hNewFolderEvent = ::CreateEventW(NULL, FALSE, FALSE, NULL);
+    ListWatchParams* pParams =
+        new ListWatchParams{Duplicate(m_hStopEvent), Duplicate(m_hNewFolderEvent), m_hWnd, m_pRefreshEnabled};
     CWinThread* pThread =
-        AfxBeginThread(ShellListWatchThread, pParams, THREAD_PRIORITY_IDLE, 0, CREATE_SUSPENDED, NULL);
-    if (pThread == NULL)
+        pParams->hStop != NULL && pParams->hNewFolder != NULL
+            ? AfxBeginThread(ShellListWatchThread, pParams, THREAD_PRIORITY_IDLE, 0, CREATE_SUSPENDED, NULL)
+            : NULL;
+    // The thread frees its own object when it ends; the list waits on a handle of its own.
+    m_hWatchThread = pThread != NULL ? Duplicate(pThread->m_hThread) : NULL;
+    if (m_hWatchThread == NULL)
     {
-        ::CloseHandle(pParams->hStop);
-        ::CloseHandle(pParams->hNewFolder);
-        delete pParams;
+        if (pThread != NULL)
+        {
+            // Without a handle to wait on, the thread is not started: it ends at once.
+            ::SetEvent(pParams->hStop);
+            pThread->ResumeThread();
+        }
+        else
+        {
+            if (pParams->hStop != NULL) ::CloseHandle(pParams->hStop);
+            if (pParams->hNewFolder != NULL) ::CloseHandle(pParams->hNewFolder);
+            delete pParams;
+        }
+        CloseWatchEvents();
         return;
     }
-    pThread->m_bAutoDelete = FALSE;
-    m_pWatchThread = pThread;
-    m_hWatchThread = pThread->m_hThread;
     m_nWatchCount = 1;
     pThread->ResumeThread();
     // A folder shown before the thread ran is watched from now on.
-    if (m_FolderRecord.pidlFQ != NULL) m_NewFolderEvent.SetEvent();
+    if (m_FolderRecord.pidlFQ != NULL) ::SetEvent(m_hNewFolderEvent);
 }
 
 void CIEShellListCtrl::StopWatching()
 {
-    if (m_pWatchThread == NULL) return;
-    m_StopEvent.SetEvent();
+    if (m_nWatchCount == 0) return;
+    ::SetEvent(m_hStopEvent);
     // The thread may be waiting for this thread to answer its folder request: sent messages are
     // answered while waiting.
     const DWORD dwStart = ::GetTickCount();
@@ -754,11 +787,22 @@ void CIEShellListCtrl::StopWatching()
         MSG msg;
         ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    // A thread still running keeps its object; it holds nothing of the list.
-    if (::WaitForSingleObject(m_hWatchThread, 0) == WAIT_OBJECT_0) delete m_pWatchThread;
-    m_pWatchThread = NULL;
+    // A thread still running holds nothing of the list: it ends on its own stop event, frees its
+    // own object and closes its own events.
+    ::CloseHandle(m_hWatchThread);
     m_hWatchThread = NULL;
+    CloseWatchEvents();
     m_nWatchCount = 0;
+}
+
+void CIEShellListCtrl::CloseWatchEvents()
+{
+    HANDLE* events[] = {&m_hStopEvent, &m_hNewFolderEvent};
+    for (HANDLE* phEvent : events)
+    {
+        if (*phEvent != NULL) ::CloseHandle(*phEvent);
+        *phEvent = NULL;
+    }
 }
 
 LRESULT CIEShellListCtrl::OnGetFolder(WPARAM wParam, LPARAM)

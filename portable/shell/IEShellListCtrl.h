@@ -14,6 +14,7 @@
 #include "portable/shell/ShellPidl.h"
 #include "portable/shell/ShellUtilities.h"
 #include "portable/shell/UIODListCtrl.h"
+#include "protocol/Bounds.h"
 
 #define WM_SHELL_LIST_CHANGED (WM_APP + 5001)
 #define WM_SHELL_LIST_GET_FOLDER (WM_APP + 5002)
@@ -49,9 +50,11 @@ public:
         kCompressedColour = 0xFF0000,
         kRowAttributes = 0xA20FC000, // SFGAO_HASSUBFOLDER, SFGAO_FOLDER, SFGAO_REMOVABLE, display attributes
         // How long closing the list waits for its watch thread (answering the thread's folder
-        // request meanwhile), and how long the thread waits for that answer.
-        kStopWaitMs = 10000,
-        kFolderRequestMs = 10000,
+        // request meanwhile), and how long the thread waits for that answer (protocol/Bounds.h).
+        kStopWaitMs = SHELL_WATCH_STOP_BOUND_MS,
+        kFolderRequestMs = SHELL_LIST_FOLDER_REQUEST_BOUND_MS,
+        // How often the watch thread looks whether the list's window is still there: it judges
+        // by the window, never by the time, so this bounds no wait on another.
         kWatchSliceMs = 1000
     };
 
@@ -83,6 +86,7 @@ public:
     virtual void GetColumnText(CShellListTextCache* pCache, NMLVDISPINFO* pDispInfo, CShellListRowRecord* pRecord);
     virtual void GetSizeAndDate(LPCITEMIDLIST pidlFQ, CString& sSize, CString& sDate);
     virtual void StartWatching();
+    void CloseWatchEvents();
     virtual void ReleaseFolder();
     virtual void ReleaseInterface(IUnknown* pUnknown);
     virtual BOOL HasShellDetails() const;
@@ -163,10 +167,11 @@ protected:
     LPITEMIDLIST m_pidlInternet;
     IMalloc* m_pMalloc;
     CShellPidl m_ShellPidl;
+    // The watch thread (its object frees itself when it ends) by a handle of the list's own, and
+    // the thread's stop and new-folder events, made for each thread.
     HANDLE m_hWatchThread;
-    CWinThread* m_pWatchThread;
-    CEvent m_StopEvent;
-    CEvent m_NewFolderEvent;
+    HANDLE m_hStopEvent;
+    HANDLE m_hNewFolderEvent;
     CString m_sRefreshText;
     std::unique_ptr<CIEShellDragDrop> m_pShellDragDrop;
     CShellDetails m_ShellDetails;

@@ -18,7 +18,8 @@ struct TreeWatchParams
     CString sPath;
 };
 
-// Watches one drive for folders made, removed or renamed anywhere below its root.
+// Watches one drive for folders made, removed or renamed anywhere below its root. Its stop event
+// is its own copy and its object frees itself: the thread may outlive the tree's wait for it.
 UINT AFX_CDECL ShellTreeWatchThread(LPVOID pParam)
 {
     std::unique_ptr<TreeWatchParams> params(static_cast<TreeWatchParams*>(pParam));
@@ -30,7 +31,11 @@ UINT AFX_CDECL ShellTreeWatchThread(LPVOID pParam)
     params.reset();
 
     HANDLE hChange = ::FindFirstChangeNotificationW(szPath, TRUE, FILE_NOTIFY_CHANGE_DIR_NAME);
-    if (hChange == INVALID_HANDLE_VALUE) return 1;
+    if (hChange == INVALID_HANDLE_VALUE)
+    {
+        ::CloseHandle(hStop);
+        return 1;
+    }
     // What changed before the watch started would go unseen: one refresh now that it runs.
     if (pRefreshEnabled->load() != 0) ::PostMessageW(hTree, WM_SHELL_TREE_CHANGED, 0, 0);
     const HANDLE handles[2] = {hChange, hStop};
@@ -51,7 +56,15 @@ UINT AFX_CDECL ShellTreeWatchThread(LPVOID pParam)
             pRefreshEnabled->store(1); // the tree's own change: swallowed
     }
     ::FindCloseChangeNotification(hChange);
+    ::CloseHandle(hStop);
     return 0;
+}
+
+HANDLE Duplicate(HANDLE h)
+{
+    HANDLE hCopy = NULL;
+    ::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &hCopy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    return hCopy;
 }
 
 } // namespace
@@ -74,7 +87,7 @@ CIEShellTreeCtrl::CIEShellTreeCtrl()
       m_bNotifyAfterRefresh(0), m_pShellDragDrop(new CIEShellDragDrop), m_hListWnd(NULL), m_hSecondWnd(NULL)
 {
     ZeroMemory(m_hThreads, sizeof(m_hThreads));
-    ZeroMemory(m_pThreads, sizeof(m_pThreads));
+    ZeroMemory(m_hStopEvents, sizeof(m_hStopEvents));
 }
 
 CIEShellTreeCtrl::~CIEShellTreeCtrl()
@@ -323,20 +336,34 @@ BOOL CIEShellTreeCtrl::StartWatch(LPCTSTR pszPath)
 {
     if (m_nWatchCount >= kMaxWatches || pszPath == NULL) return FALSE;
     const int nSlot = m_nWatchCount;
-    m_StopEvents[nSlot].ResetEvent();
-    TreeWatchParams* pParams = new TreeWatchParams{m_StopEvents[nSlot].m_hObject, m_hWnd, m_pRefreshEnabled, pszPath};
-    // Started suspended: a thread that ends at once must not delete its object before the
-    // tree has taken it over.
-    CWinThread* pThread =
-        AfxBeginThread(ShellTreeWatchThread, pParams, THREAD_PRIORITY_IDLE, 0, CREATE_SUSPENDED, NULL);
-    if (pThread == NULL)
+    // An event of this thread's own: a thread of this slot that outlived the stop's wait keeps
+    // its stop set.
+    const HANDLE hStop = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (hStop == NULL) return FALSE;
+    TreeWatchParams* pParams = new TreeWatchParams{Duplicate(hStop), m_hWnd, m_pRefreshEnabled, pszPath};
+    // Started suspended: its handle is taken before the thread can end and free its object.
+    CWinThread* pThread = pParams->hStop != NULL ? AfxBeginThread(ShellTreeWatchThread, pParams, THREAD_PRIORITY_IDLE,
+                                                                  0, CREATE_SUSPENDED, NULL)
+                                                 : NULL;
+    const HANDLE hThread = pThread != NULL ? Duplicate(pThread->m_hThread) : NULL;
+    if (hThread == NULL)
     {
-        delete pParams;
+        if (pThread != NULL)
+        {
+            // Without a handle to wait on, the thread is not started: it ends at once.
+            ::SetEvent(hStop);
+            pThread->ResumeThread();
+        }
+        else
+        {
+            if (pParams->hStop != NULL) ::CloseHandle(pParams->hStop);
+            delete pParams;
+        }
+        ::CloseHandle(hStop);
         return FALSE;
     }
-    pThread->m_bAutoDelete = FALSE;
-    m_pThreads[nSlot] = pThread;
-    m_hThreads[nSlot] = pThread->m_hThread;
+    m_hStopEvents[nSlot] = hStop;
+    m_hThreads[nSlot] = hThread;
     ++m_nWatchCount;
     pThread->ResumeThread();
     return TRUE;
@@ -345,14 +372,16 @@ BOOL CIEShellTreeCtrl::StartWatch(LPCTSTR pszPath)
 void CIEShellTreeCtrl::StopWatching()
 {
     if (m_nWatchCount == 0) return;
-    for (int i = 0; i < m_nWatchCount; ++i) m_StopEvents[i].SetEvent();
+    for (int i = 0; i < m_nWatchCount; ++i) ::SetEvent(m_hStopEvents[i]);
     ::WaitForMultipleObjects(static_cast<DWORD>(m_nWatchCount), m_hThreads, TRUE, kStopWaitMs);
     for (int i = 0; i < m_nWatchCount; ++i)
     {
-        // A thread still running keeps its object; it holds nothing of the tree.
-        if (::WaitForSingleObject(m_hThreads[i], 0) == WAIT_OBJECT_0) delete m_pThreads[i];
-        m_pThreads[i] = NULL;
+        // A thread still running holds nothing of the tree: it ends on its own stop event and
+        // frees its own object.
+        ::CloseHandle(m_hThreads[i]);
+        ::CloseHandle(m_hStopEvents[i]);
         m_hThreads[i] = NULL;
+        m_hStopEvents[i] = NULL;
     }
     m_nWatchCount = 0;
 }

@@ -10,6 +10,7 @@
 
 #include "portable/shell/IEFolderTreeCtrl.h"
 #include "portable/shell/IEShellDragDrop.h"
+#include "protocol/Bounds.h"
 
 #define WM_SHELL_SELECT_PATH (WM_APP + 1005)
 #define WM_SHELL_FOLDER_SELECTED (WM_APP + 1006)
@@ -38,9 +39,11 @@ public:
     enum
     {
         kMaxWatches = 32,
-        // How long closing the tree waits for its watch threads, which end as soon as they are told.
-        kStopWaitMs = 10000,
-        // The watch threads look at their stop event at least this often.
+        // How long closing the tree waits for its watch threads, which end as soon as they are
+        // told (protocol/Bounds.h).
+        kStopWaitMs = SHELL_WATCH_STOP_BOUND_MS,
+        // How often a watch thread looks whether the tree's window is still there: it judges by
+        // the window, never by the time, so this bounds no wait on another.
         kWatchSliceMs = 1000
     };
 
@@ -115,9 +118,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CShellFolderRecord* m_pContextRecord;
+    // The watch threads (each object frees itself when its thread ends) by handles of the tree's
+    // own, and their stop events, made for each thread.
     HANDLE m_hThreads[kMaxWatches];
-    CWinThread* m_pThreads[kMaxWatches];
-    CEvent m_StopEvents[kMaxWatches];
+    HANDLE m_hStopEvents[kMaxWatches];
     int m_nWatchCount;
     // Shared with the watch threads, which may outlive a tree whose wait for them ran out.
     std::shared_ptr<std::atomic<BYTE>> m_pRefreshEnabled;

@@ -1,7 +1,9 @@
 // The log object: lines kept until a sink registers and handed over in order, the bound on kept
-// lines with its note, sinks that come and go, many threads, a sink that logs, and LogPrintf.
+// lines with its note, sinks that come and go, many threads, a sink that logs, a slow sink and its
+// closing line, and LogPrintf.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -224,6 +226,11 @@ TEST(LogObject, TheClosingLineIsTheSinksLastAndLaterLinesWaitForTheNextSink)
 namespace
 {
 
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // A sink on the log's thread that holds the line it is given until the test lets it go, and
 // tells when it has one. Each wait is the harness's patience: a wait that ends there fails.
 struct HoldingSink : LogRecorder
@@ -300,53 +307,116 @@ TEST(LogObject, OnTheLogsThreadWritersQueueWithoutWaitingAndWaitForRoomWhenTheQu
     EXPECT_EQ(0, sink.timedOut.load());
 }
 
-// A sink on the log's thread that takes no line for the stall bound is not waited for: writers
-// that find no room drop the oldest waiting lines (the sink is told how many once it takes lines
-// again), and a closing line gives up on it and stays kept for the next sink. Unregistering waits
-// until the sink has left the line it holds.
-TEST(LogObject, OnTheLogsThreadASinkThatTakesNothingIsNotWaitedForPastTheBound)
+// A sink on the log's thread that takes no line for the stall bound is not waited for: a writer
+// that finds no room drops the oldest waiting line (the sink is told how many once it takes lines
+// again), and the writers after it drop theirs without a wait, until the sink takes a line again:
+// each would otherwise wait the whole bound for a sink that still takes none. Once it has taken
+// one, a writer that finds no room waits for it again.
+TEST(LogObject, OnTheLogsThreadWritersWaitForRoomOnlyUntilAWaitEndsWithoutTheSinkTakingALine)
+{
+    const DWORD kStallMs = 1000;
+    const double kStallSeconds = kStallMs / 1000.0;
+    const int kLater = 10;
+    CLog log(2, kStallMs);
+    HoldingSink sink(log);
+    HANDLE holdingAgain = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE releaseAgain = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    sink.onLine = [&](const std::wstring& text)
+    {
+        if (text != L"held again") return;
+        ::SetEvent(holdingAgain);
+        if (::WaitForSingleObject(releaseAgain, kHarnessTimeoutMs) != WAIT_OBJECT_0) ++sink.timedOut;
+    };
+    log.Write(LOG_LEVEL_INFO, L"held");
+    ASSERT_TRUE(sink.WaitUntilHolding());
+    // Two lines fill the queue; the third waits the bound, then the oldest is dropped.
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 3; ++i) log.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+    EXPECT_GE(SecondsSince(start), kStallSeconds - 0.05);
+    EXPECT_EQ(1u, log.DroppedCount());
+    start = std::chrono::steady_clock::now();
+    for (int i = 4; i < 4 + kLater; ++i) log.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
+    // Waiting again, they would take kLater bounds.
+    EXPECT_LT(SecondsSince(start), kLater * kStallSeconds / 2) << "writers waited again for a sink that took nothing";
+    EXPECT_EQ(static_cast<size_t>(1 + kLater), log.DroppedCount());
+    sink.Release();
+    ASSERT_TRUE(PumpUntil([&] { return sink.Lines().size() == 4; }));
+
+    // The sink takes lines again: a writer that finds no room waits the bound for it again.
+    log.Write(LOG_LEVEL_INFO, L"held again");
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(holdingAgain, kHarnessTimeoutMs));
+    log.Write(LOG_LEVEL_INFO, L"a");
+    log.Write(LOG_LEVEL_INFO, L"b");
+    start = std::chrono::steady_clock::now();
+    log.Write(LOG_LEVEL_INFO, L"c");
+    EXPECT_GE(SecondsSince(start), kStallSeconds - 0.05);
+    ::SetEvent(releaseAgain);
+    // All of it written before the closing line comes, which would otherwise find no room.
+    ASSERT_TRUE(PumpUntil([&] { return sink.Lines().size() == 8; }));
+    EXPECT_TRUE(log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal"));
+
+    const std::vector<LoggedLine> expected = {
+        {LOG_LEVEL_INFO, L"held"},
+        {LOG_LEVEL_ERROR, L"[Log] 11 lines were dropped: the log viewer took no line for 1000 ms while 2 lines "
+                          L"waited for it.\n"},
+        {LOG_LEVEL_INFO, Numbered(kLater + 2)},
+        {LOG_LEVEL_INFO, Numbered(kLater + 3)},
+        {LOG_LEVEL_INFO, L"held again"},
+        {LOG_LEVEL_ERROR, L"[Log] 1 lines were dropped: the log viewer took no line for 1000 ms while 2 lines "
+                          L"waited for it.\n"},
+        {LOG_LEVEL_INFO, L"b"},
+        {LOG_LEVEL_INFO, L"c"},
+        {LOG_LEVEL_CLOSING, L"Abort Normal"},
+    };
+    EXPECT_EQ(expected, sink.Lines());
+    EXPECT_EQ(0, sink.timedOut.load());
+    ::CloseHandle(holdingAgain);
+    ::CloseHandle(releaseAgain);
+}
+
+// A closing line that a sink on the log's thread does not take within the bound is not waited for
+// longer: WriteLast says so, and the sink stays, due to write it as its last, so that a second wait
+// sees it written once the sink takes lines again (the main window's close ends a viewer that took
+// nothing and then writes the rest itself). Lines logged after the closing line stay for the next
+// sink. Unregistering instead waits until the sink has left the line it holds, and keeps the rest.
+TEST(LogObject, OnTheLogsThreadAClosingLineNotTakenInTimeStaysTheSinksLast)
 {
     const DWORD kStallMs = 50;
     {
-        CLog log(2, kStallMs);
+        CLog log(4, kStallMs);
         HoldingSink sink(log);
         log.Write(LOG_LEVEL_INFO, L"held");
         ASSERT_TRUE(sink.WaitUntilHolding());
-        for (int i = 1; i <= 5; ++i) log.Write(LOG_LEVEL_INFO, Numbered(i).c_str());
-        EXPECT_EQ(3u, log.DroppedCount());
+        EXPECT_FALSE(log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal"));
+        EXPECT_TRUE(log.HasSink());
+        log.Write(LOG_LEVEL_ERROR, L"after the closing line");
         sink.Release();
-        // All of it written before the closing line comes, which would otherwise find no room.
-        ASSERT_TRUE(PumpUntil([&] { return sink.Lines().size() == 4; }));
-        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
-        const std::vector<LoggedLine> expected = {
-            {LOG_LEVEL_INFO, L"held"},
-            {LOG_LEVEL_ERROR, L"[Log] 3 lines were dropped: the log viewer took no line for 50 ms while 2 lines "
-                              L"waited for it.\n"},
-            {LOG_LEVEL_INFO, Numbered(4)},
-            {LOG_LEVEL_INFO, Numbered(5)},
-            {LOG_LEVEL_CLOSING, L"Abort Normal"},
-        };
-        EXPECT_EQ(expected, sink.Lines());
+        EXPECT_TRUE(log.WaitForLast(&sink, kHarnessTimeoutMs));
+        EXPECT_FALSE(log.HasSink());
+        EXPECT_EQ((std::vector<LoggedLine>{{LOG_LEVEL_INFO, L"held"}, {LOG_LEVEL_CLOSING, L"Abort Normal"}}),
+                  sink.Lines());
+        EXPECT_FALSE(log.WaitForLast(nullptr, kStallMs));
+        LogRecorder next(log);
+        EXPECT_EQ((std::vector<LoggedLine>{{LOG_LEVEL_ERROR, L"after the closing line"}}), next.Lines());
     }
     {
         CLog log(4, kStallMs);
         HoldingSink sink(log);
         log.Write(LOG_LEVEL_INFO, L"held");
         ASSERT_TRUE(sink.WaitUntilHolding());
-        log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal");
-        EXPECT_FALSE(log.HasSink());
-        EXPECT_EQ(1u, log.PendingCount());
+        EXPECT_FALSE(log.WriteLast(&sink, LOG_LEVEL_CLOSING, L"Abort Normal"));
 
-        std::atomic<bool> insideWhenUnregistered{true};
-        std::thread unregister(
+        // Let go once the sink is unregistered, while unregistering waits for it.
+        std::thread releaser(
             [&]
             {
-                log.UnregisterSink(&sink);
-                insideWhenUnregistered = sink.inside.load();
+                PumpUntil([&] { return !log.HasSink(); });
+                sink.Release();
             });
-        sink.Release();
-        unregister.join();
-        EXPECT_FALSE(insideWhenUnregistered.load());
+        EXPECT_TRUE(log.UnregisterSink(&sink));
+        EXPECT_FALSE(sink.inside.load());
+        releaser.join();
+        EXPECT_FALSE(log.WaitForLast(&sink, kStallMs));
         EXPECT_EQ((std::vector<LoggedLine>{{LOG_LEVEL_INFO, L"held"}}), sink.Lines());
         LogRecorder next(log);
         EXPECT_EQ((std::vector<LoggedLine>{{LOG_LEVEL_CLOSING, L"Abort Normal"}}), next.Lines());

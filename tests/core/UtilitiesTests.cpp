@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include "core/Utilities.h"
+#include "support/Patience.h"
 #include "support/ProgramFolder.h"
 
 using namespace testsupport;
@@ -56,6 +57,55 @@ TEST(Utilities, CreateFolderPathMakesEveryMissingParentWithoutChangingTheCurrent
     wchar_t after[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, after);
     EXPECT_STREQ(before, after);
+    DeleteFolder(base);
+}
+
+// A drive letter no drive has here; empty when every letter is taken.
+std::wstring UnusedDrive()
+{
+    const DWORD drives = ::GetLogicalDrives();
+    for (int letter = 'Q'; letter <= 'Y'; ++letter)
+        if (!(drives & (1u << (letter - 'A')))) return std::wstring(1, static_cast<wchar_t>(letter)) + L":";
+    return std::wstring();
+}
+
+// Before: a share's server was taken for a folder to make, so a share that could not be reached
+// was reported as "\\server", and a long path's prefix likewise.
+TEST(Utilities, CreateFolderPathNamesTheFirstFolderItCouldNotMake)
+{
+    const std::wstring base = MakeTempFolder(L"mkpath-named");
+    ASSERT_TRUE(WriteFileBytes(base + L"\\file", "x"));
+    const std::wstring drive = UnusedDrive();
+    ASSERT_FALSE(drive.empty());
+    struct Case
+    {
+        std::wstring path;
+        int result;
+        std::wstring named; // empty: nothing failed
+    } cases[] = {
+        {base + L"\\a\\b\\", 0, L""},
+        {base + L"\\a\\b", -1, L""},
+        // A file where a folder of the path should be: that folder fails, and the ones below are
+        // not tried.
+        {base + L"\\file\\sub\\deeper", -1, base + L"\\file"},
+        {drive + L"\\out\\video", -1, drive + L"\\"},
+        {L"\\\\reelmill-no-server\\share\\out\\video", -1, L"\\\\reelmill-no-server\\share"},
+        {L"\\\\reelmill-no-server\\share", -1, L"\\\\reelmill-no-server\\share"},
+        {L"\\\\?\\UNC\\reelmill-no-server\\share\\out", -1, L"\\\\?\\UNC\\reelmill-no-server\\share"},
+        {L"\\\\?\\" + base + L"\\long\\path", 0, L""},
+        {L"\\\\?\\" + base + L"\\file\\sub", -1, L"\\\\?\\" + base + L"\\file"},
+        {L"\\\\?\\" + drive + L"\\out", -1, L"\\\\?\\" + drive + L"\\"},
+    };
+    for (const Case& c : cases)
+    {
+        CString named;
+        DWORD error = ERROR_SUCCESS;
+        EXPECT_EQ(c.result, CreateFolderPath(c.path.c_str(), &named, &error)) << ::testing::PrintToString(c.path);
+        EXPECT_EQ(c.named, std::wstring(named)) << ::testing::PrintToString(c.path);
+        EXPECT_EQ(c.named.empty(), error == ERROR_SUCCESS) << ::testing::PrintToString(c.path) << " " << error;
+    }
+    EXPECT_TRUE(FileExists(base + L"\\long\\path"));
+    EXPECT_FALSE(FileExists(base + L"\\file\\sub"));
     DeleteFolder(base);
 }
 
@@ -159,14 +209,15 @@ TEST(JoinThreadTest, ClosesTheHandleOnlyOnceTheThreadHasEnded)
     HANDLE release = ::CreateEventW(NULL, TRUE, FALSE, NULL);
     ASSERT_TRUE(release != NULL);
     HANDLE thread = ::CreateThread(
-        NULL, 0, [](LPVOID event) -> DWORD { return ::WaitForSingleObject(static_cast<HANDLE>(event), 60000); },
+        NULL, 0,
+        [](LPVOID event) -> DWORD { return ::WaitForSingleObject(static_cast<HANDLE>(event), kHarnessTimeoutMs); },
         release, 0, NULL);
     ASSERT_TRUE(thread != NULL);
     const HANDLE original = thread;
     EXPECT_FALSE(JoinThread(thread, 0));
     EXPECT_EQ(original, thread) << "a running thread keeps its handle";
     ::SetEvent(release);
-    EXPECT_TRUE(JoinThread(thread, 60000));
+    EXPECT_TRUE(JoinThread(thread, kHarnessTimeoutMs));
     EXPECT_EQ(NULL, thread);
     ::CloseHandle(release);
 }

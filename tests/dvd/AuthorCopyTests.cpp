@@ -7,6 +7,7 @@
 #include "AuthorTestSupport.h"
 #include "dvd/AuthorCopyPipeline.h"
 #include "dvd/AuthorFile.h"
+#include "support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,7 @@ struct StalledPipe
                 if (!::ConnectNamedPipe(pipe, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
                 DWORD done = 0;
                 if (!bytes.empty()) ::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-                ::WaitForSingleObject(release, 60000);
+                ::WaitForSingleObject(release, testsupport::kHarnessTimeoutMs);
                 ::DisconnectNamedPipe(pipe);
             });
     }

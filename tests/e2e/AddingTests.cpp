@@ -184,7 +184,7 @@ struct AddingFixture : ::testing::Test
                        ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) &&
                        CountLog("Add files ended") > addsEnded;
             },
-            120000);
+            kAddPatienceMs);
         EXPECT_TRUE(ended) << "the add did not end; encoders: " << EncodersOf(program.Id()).size();
         addsEnded = CountLog("Add files ended");
         return notices;
@@ -226,7 +226,7 @@ TEST_F(AddingFixture, AddButtonOpenDialogAddsEachSupportedFileOnce)
             list = FindDescendant(open, L"SysListView32");
             return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 3;
         },
-        30000))
+        kHarnessTimeoutMs))
         << "the dialog did not show the media folder";
     const std::wstring names = L"\"two tracks \u00e9t\u00e9.mp4\" \"notes.avi\" \"audio only.mp4\"";
     ::SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
@@ -270,7 +270,8 @@ TEST_F(AddingFixture, ADropOfThreeFilesAddsThemASecondDropWaitsForThemAndAddIsRe
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kAddButton, BN_CLICKED), 0);
     bool busyWithNotice = false, openSeen = false;
     // The late file is added by the second add; then that add ends too.
-    ASSERT_TRUE(PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, 120000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return CountLog("Add File:" + WideToUtf8(late) + " Successful") == 1; }, kAddPatienceMs));
     EXPECT_TRUE(WaitForAddEnd(busyWithNotice, openSeen).empty());
     EXPECT_TRUE(PumpUntil([&] { return CountLog("Add files ended") == 2; }));
     EXPECT_FALSE(openSeen) << "Add while adding opened the open-file dialog";

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <set>
 #include <sstream>
@@ -29,7 +30,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const int kAddButton = 1001;
 const int kFileNameCombo = 0x47C; // the open-file dialog's file name box
 
@@ -45,6 +46,21 @@ struct BadInputFixture : ::testing::Test
 
     size_t CountLines(const std::string& text) const { return app.CountLogLines(text); }
     std::string LogText() const { return app.Log(); }
+
+    // Closes the program, which saves its settings: no box shows and the log says nothing of them.
+    void ExpectACloseThatSaysNothingOfTheSettings(HWND main)
+    {
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(
+            PumpUntil([&] { return !app.program.Running() || !FindMessageBoxes(app.program.Id()).empty(); }))
+            << LogText();
+        const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(app.program.Id());
+        for (const MessageBoxInfo& box : boxes) DismissMessageBox(box, IDOK);
+        EXPECT_TRUE(boxes.empty()) << WideToUtf8(boxes[0].text);
+        EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
+        EXPECT_EQ(0u, app.program.ExitCode());
+        EXPECT_EQ(0u, CountLines("Settings not saved")) << LogText();
+    }
 
     // Presses Add and waits for the open-file dialog.
     HWND OpenAddDialog(HWND main)
@@ -74,7 +90,7 @@ struct BadInputFixture : ::testing::Test
     }
     bool WaitForWriting(const std::wstring& path)
     {
-        return PumpUntil([&] { return Written(path); }, 60000);
+        return PumpUntil([&] { return Written(path); }, kHarnessTimeoutMs);
     }
 
     // The window answers messages again within `timeoutMs`; how long it took in `tookMs`.
@@ -222,7 +238,7 @@ TEST_P(ConversionFaultTest, FailsTheFileWithItsReasonAndLeavesNoPartialOutput)
                                          WideToUtf8(unfinished)))
         << LogText();
     EXPECT_TRUE(encodertest::RunningEncoderChildren(app.program.Id()).empty());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     EXPECT_TRUE(app.OutputFiles().empty());
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
@@ -600,7 +616,7 @@ TEST_F(BadInputFixture, AProgramEndedMidJobLeavesNoFileAndTheNextJobWritesBeside
             }
             return true;
         }));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     EXPECT_FALSE(FileExists(output)) << "an unfinished conversion under the final name";
     // The encoder stopped as its program went, and removed what its conversion had made.
     EXPECT_TRUE(app.OutputFiles().empty()) << LogText();
@@ -701,7 +717,7 @@ bool ProbeOfRuns(const std::wstring& path)
         pattern += c;
     }
     std::string output;
-    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, 20000, &output);
+    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, kToolRunPatienceMs, &output);
 }
 
 TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
@@ -731,7 +747,7 @@ TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
         << LogText();
     const ULONGLONG pressedAt = ::GetTickCount64();
     PostKey(busy, VK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; }, kHarnessTimeoutMs))
         << "the add went on after Cancel\n"
         << LogText();
     fprintf(stderr, "the add ended %llu ms after Cancel\n", ::GetTickCount64() - pressedAt);
@@ -746,7 +762,7 @@ TEST_F(BadInputFixture, AProbeThatNeverEndsIsCancelledFromTheBusyWindow)
     EXPECT_TRUE(FindMessageBoxes(app.program.Id()).empty()) << "no notice after a Cancel";
     EXPECT_TRUE(Answers(main, kHarnessTimeoutMs));
     EXPECT_TRUE(::IsWindowEnabled(main));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), kHarnessTimeoutMs));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
@@ -793,6 +809,17 @@ TEST_F(BadInputFixture, AnOutputFolderThatCannotBeMadeIsRefusedNamingTheFolderNo
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
+namespace
+{
+// The local day of a time, as the update check compares them.
+int LocalDay(std::time_t time)
+{
+    std::tm local = {};
+    localtime_s(&local, &time);
+    return (local.tm_year + 1900) * 400 + local.tm_yday;
+}
+} // namespace
+
 // Before: with a Settings.ini that could not be written, every close said that the settings could
 // not be saved, though nothing in them had changed since the last save.
 TEST_F(BadInputFixture, ASettingsFileThatCannotBeWrittenIsNoFaultWhileNothingInItChanges)
@@ -818,15 +845,37 @@ TEST_F(BadInputFixture, ASettingsFileThatCannotBeWrittenIsNoFaultWhileNothingInI
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     const std::string before = ReadFileBytes(ini);
-    ::PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !app.program.Running() || !FindMessageBoxes(app.program.Id()).empty(); }))
-        << LogText();
-    const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(app.program.Id());
-    for (const MessageBoxInfo& box : boxes) DismissMessageBox(box, IDOK);
-    EXPECT_TRUE(boxes.empty()) << WideToUtf8(boxes[0].text);
-    EXPECT_TRUE(app.program.WaitForExit(kHarnessTimeoutMs));
-    EXPECT_EQ(0u, app.program.ExitCode());
-    EXPECT_EQ(0u, CountLines("Settings not saved")) << LogText();
+    ExpectACloseThatSaysNothingOfTheSettings(main);
+    ::CloseHandle(holder);
+    EXPECT_EQ(before, ReadFileBytes(ini));
+}
+
+// Before: a Settings.ini that lacked keys and could not be written said "29 values could not be
+// written" at every close though nothing had changed: each key it lacked counted as a change.
+TEST_F(BadInputFixture, ASettingsFileThatLacksKeysAndCannotBeWrittenIsNoFaultWhileNothingChanges)
+{
+    app.WriteSettings(kMp4ProfileId, 1);
+    const std::wstring ini = app.folder.File(L"Settings.ini");
+    // Checked for an update today: the start makes no check, which would set the date it saves.
+    const std::time_t now = std::time(nullptr);
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"General Setting", L"Auto Update Last Check Date",
+                                             std::to_wstring(static_cast<long long>(now)).c_str(), ini.c_str()));
+    ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
+    // Another program holds the file and lets others only read it.
+    HANDLE holder = ::CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    const std::string before = ReadFileBytes(ini);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    if (LocalDay(now) != LocalDay(std::time(nullptr)))
+    {
+        ::CloseHandle(holder);
+        GTEST_SKIP() << "the day changed while the program read its settings";
+    }
+    // Start-up ends with the writer search, which sets values the close saves.
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("[CFoxBurner] End Get DVD Writer Info.") == 1; })) << LogText();
+    ExpectACloseThatSaysNothingOfTheSettings(main);
     ::CloseHandle(holder);
     EXPECT_EQ(before, ReadFileBytes(ini));
 }

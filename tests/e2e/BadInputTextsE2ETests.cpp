@@ -23,7 +23,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 120000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 
 struct BadInputTextsFixture : ::testing::Test
 {
@@ -71,7 +71,7 @@ bool ProbeOfRuns(const std::wstring& path)
         pattern += c;
     }
     std::string output;
-    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, 20000, &output);
+    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, kToolRunPatienceMs, &output);
 }
 
 // The rectangle `inner` lies wholly inside `outer`.
@@ -122,7 +122,7 @@ TEST_F(BadInputTextsFixture, TheBusyWindowsCancelButtonGivesUpANeverEndingProbeA
     ASSERT_TRUE(
         ClickOnWindow(cancel, {(buttonRect.left + buttonRect.right) / 2, (buttonRect.top + buttonRect.bottom) / 2}));
     // The pipe is given up, the clip after it is still probed and added.
-    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return CountLines("Add files ended") == 1; }, kAddPatienceMs))
         << "the add did not end after Cancel\n"
         << LogText();
     fprintf(stderr, "the add ended %llu ms after Cancel\n", ::GetTickCount64() - clickedAt);
@@ -140,7 +140,7 @@ TEST_F(BadInputTextsFixture, TheBusyWindowsCancelButtonGivesUpANeverEndingProbeA
     EXPECT_FALSE(::IsWindow(busy));
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(main, IDC_FILE_GRID))) << "the clip's row shows";
     EXPECT_TRUE(::IsWindowEnabled(main));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), kHarnessTimeoutMs));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

@@ -190,7 +190,8 @@ TEST_F(CloseFromOutside, AClosingDuringABurnIsRefusedAndAStoppedBurnIsToldAsCanc
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     app.PressStart(main);
     HWND progress = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (progress = BurningProgressWindow(app.program.Id())) != nullptr; }, 180000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return (progress = BurningProgressWindow(app.program.Id())) != nullptr; }, kJobPatienceMs))
         << LogText();
 
     // The close box while the disc is burned: refused, everything stays on screen.

@@ -22,7 +22,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const int kClipSeconds = 2;
 const wchar_t kTokyo[] = L"\u6771\u4eac";
 

@@ -395,7 +395,7 @@ TEST_F(EditorFirstMeeting, PlayShowsTheMovingClipPauseHoldsItAndStopLeavesAStill
                 now.reset(new ScreenArea(WindowRectOf(preview)));
                 return now->copied && !(*now == unlike) && colours(*now) >= kLeastPictureColours;
             },
-            30000))
+            kHarnessTimeoutMs))
             << (now ? colours(*now) : 0) << " colours on the screen\n"
             << LogText();
         return now;
@@ -432,8 +432,8 @@ TEST_F(EditorFirstMeeting, PlayShowsTheMovingClipPauseHoldsItAndStopLeavesAStill
     // and the still set, when the call returns.
     DWORD_PTR result = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(editor, WM_COMMAND, MAKEWPARAM(kEditorStop, BN_CLICKED),
-                                      reinterpret_cast<LPARAM>(::GetDlgItem(editor, kEditorStop)), SMTO_NORMAL, 90000,
-                                      &result))
+                                      reinterpret_cast<LPARAM>(::GetDlgItem(editor, kEditorStop)), SMTO_NORMAL,
+                                      kCommandPatienceMs, &result))
         << LogText();
     EXPECT_TRUE(PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).empty(); }));
     // The window repaints after the call has returned: until then the screen shows the held frame,

@@ -2,8 +2,10 @@
 // file whose task cannot be sent, last of the job, lets the conversion under way complete before
 // the job ends (that conversion is held at its start by a gate in front of the tool until the test
 // has seen the refusal and dropped a file, so every step lands where the test wants it however
-// fast the machine converts); and outputs in a folder too deep to give two files unfinished names
-// of their own are refused at Start, naming the file, before anything is written.
+// fast the machine converts); outputs in a folder too deep to give two files unfinished names of
+// their own are refused at Start, naming the file, before anything is written; and the end box
+// counts the files dropped meanwhile that are still being added, and stands beside the notice of
+// one that was refused.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -169,6 +171,52 @@ TEST_F(JobEndFixture, TheEndBoxCountsTheDroppedFilesStillBeingAddedBesideTheirRo
         },
         kJobTimeoutMs))
         << LogText();
+    EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+// Before: a file dropped during the job and refused (an empty .mp4) was still counted while its
+// notice stood ("Files dropped during the job, still being added: 1" about a second after the
+// refusal), and the end box took that notice of the add's thread as its owner: the notice stayed
+// disabled until the end box was answered.
+TEST_F(JobEndFixture, AFileRefusedDuringTheJobIsNotCountedAndItsNoticeStaysAnswerableUnderTheEndBox)
+{
+    const std::wstring job = MakeClips(L"refusedjob", 1, 2, L"160x120")[0];
+    const std::wstring empty = app.folder.File(L"empty.mp4");
+    ASSERT_TRUE(WriteFileBytes(empty, ""));
+    app.WriteSettings(kMp4ProfileId, 1, {L"Burn To DVD=0"});
+    ASSERT_TRUE(PutConversionGate(app.folder.Path(), L"refusedjob"));
+    main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, {job})) << LogText();
+    app.PressStart(main);
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kJobTimeoutMs)) << LogText();
+
+    ASSERT_TRUE(PostFileDropToProcess(main, {empty}));
+    const MessageBoxInfo notice = WaitForMessageBox(app.program.Id(), kJobTimeoutMs);
+    ASSERT_NE(nullptr, notice.window) << LogText();
+    EXPECT_EQ(0u, notice.text.find(L"Cannot open file:\n" + empty + L"\n")) << WideToUtf8(notice.text);
+
+    // The job ends while the notice stands.
+    ASSERT_TRUE(OpenConversionGate(app.folder.Path()));
+    MessageBoxInfo end;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const MessageBoxInfo& box : FindMessageBoxes(app.program.Id()))
+                if (box.window != notice.window) end = box;
+            return end.window != nullptr;
+        },
+        kJobTimeoutMs))
+        << LogText();
+    EXPECT_EQ(L"Mission accomplished!", end.text);
+    EXPECT_EQ(main, ::GetWindow(end.window, GW_OWNER));
+    EXPECT_TRUE(::IsWindowEnabled(notice.window)) << "the notice waits for the end box";
+
+    // The notice is answered first: the add ends under the end box.
+    ASSERT_TRUE(DismissMessageBox(notice, IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return app.CountLogLines("Add files ended") == 2; }, kJobTimeoutMs)) << LogText();
+    ASSERT_TRUE(DismissMessageBox(end, IDOK));
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

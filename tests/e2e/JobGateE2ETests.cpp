@@ -26,7 +26,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const int kProgressStatus = 1059;
 const int kLoadingText = 1058;
 

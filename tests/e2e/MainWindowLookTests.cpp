@@ -34,7 +34,7 @@ struct MainWindowLook : ::testing::Test
         ASSERT_NE(nullptr, window);
         // The window has drawn itself once its thread answers.
         DWORD_PTR result = 0;
-        ASSERT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result));
+        ASSERT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result));
     }
     void TearDown() override
     {

@@ -1,13 +1,16 @@
 // The movie editor from outside Reelmill.exe, as a user drives it: a clip is added, its row chosen
 // and Edit pressed; the marks are set on the timeline, a text overlay is placed, styled in the text
 // editor and saved with OK; the converted file then has the trimmed length and the yellow text
-// where it was placed, and the clip's own colour everywhere else.
+// where it was placed, and the clip's own colour everywhere else. A row the editor makes taller
+// leaves the file list's bar drawn, with a range that reaches the list's end.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "support/LogFile.h"
 #include "support/MessagePump.h"
+#include "support/PixelCapture.h"
 #include "support/ProgramFolder.h"
 #include "support/WindowDriver.h"
 #include "tests/companions/encoder/EncoderTestMedia.h"
@@ -17,7 +20,7 @@ using namespace testsupport;
 
 namespace
 {
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 // Controls of the main window, the editor, its pages and the text editor.
 const int kEditorSlider = 1089, kEditorMarkIn = 1162, kEditorMarkOut = 1163, kEditorTabs = 1236, kEditorPanel = 1247,
           kEditorOk = 1086;
@@ -122,7 +125,8 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     HWND editor = app.OpenMovieEditorOnFirstRow(main);
     ASSERT_NE(nullptr, editor) << LogText();
     HWND ok = ::GetDlgItem(editor, kEditorOk);
-    ASSERT_TRUE(PumpUntil([&] { return LogHas("EncoderProxy: frame at 5.000 s of ") && ::IsWindowEnabled(ok); }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("EncoderProxy: frame at 5.000 s of ") && ::IsWindowEnabled(ok); },
+                          kHarnessTimeoutMs))
         << LogText();
 
     // Marks at 2 s and 6 s from the timeline.
@@ -238,5 +242,69 @@ TEST_F(MovieEditorFromOutside, MarksAndAYellowTextReachTheConvertedFile)
     EXPECT_GT(yellow, 200) << "box " << left << "," << top << " - " << right << "," << bottom;
     EXPECT_EQ(0, strayYellow);
     EXPECT_EQ(0, notGrey);
+    EXPECT_TRUE(app.Close(main)) << LogText();
+}
+
+namespace
+{
+const int kFileGrid = 1000, kGridVScroll = 6;
+
+// Whether the screen shows the bar: its top arrow button holds the arrow's dark pixels (a bar left
+// blank is one light colour).
+bool BarShows(HWND bar)
+{
+    RECT rect;
+    if (!::IsWindowVisible(bar) || !::GetWindowRect(bar, &rect) || rect.right - rect.left < 8) return false;
+    const int side = rect.right - rect.left;
+    rect.bottom = rect.top + side;
+    testsupport::MemoryCanvas canvas(side, side);
+    if (!testsupport::CaptureScreen(rect, canvas)) return false;
+    int dark = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            const COLORREF pixel = canvas.Pixel(x, y);
+            if (GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 100) ++dark;
+        }
+    return dark >= 3;
+}
+} // namespace
+
+// The file list after the editor's OK made a row four lines tall: the vertical bar shows, drawn
+// again with the range the rows' heights give, and its end is past the list's top. Before: the
+// bar stayed blank where the editor had covered it, and the last row's second line was out of
+// reach but by the wheel.
+TEST_F(MovieEditorFromOutside, TheListsBarShowsAfterTheEditorMadeARowTaller)
+{
+    ASSERT_TRUE(app.folder.Valid());
+    // Four rows of three lines: more than the list shows.
+    const std::vector<std::wstring> clips = MakeClips(L"tallrow", 4, 4, L"640x480");
+    app.WriteSettings(kMp4ProfileId, 1);
+    HWND main = app.Start();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
+    HWND bar = ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridVScroll);
+    ASSERT_TRUE(PumpUntil([&] { return BarShows(bar); })) << "the rows do not fit: the bar shows";
+
+    // Trimmed, the first row's media text takes a fourth line.
+    HWND editor = app.OpenMovieEditorOnFirstRow(main);
+    ASSERT_NE(nullptr, editor) << LogText();
+    HWND ok = ::GetDlgItem(editor, kEditorOk);
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(ok) != FALSE; }, kHarnessTimeoutMs)) << LogText();
+    HWND slider = ::GetDlgItem(editor, kEditorSlider);
+    const double in = DragPositionMarker(slider, 0.0, 20.0);
+    SendClicked(editor, kEditorMarkIn);
+    DragPositionMarker(slider, in, 60.0);
+    SendClicked(editor, kEditorMarkOut);
+    PressButton(ok);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); })) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("MovieEdit Complete edit"); })) << LogText();
+
+    EXPECT_TRUE(PumpUntil([&] { return BarShows(bar); })) << "the bar is blank";
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(bar, SB_CTL, &info));
+    EXPECT_GT(info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0), info.nMin) << "a range the bar cannot move in";
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

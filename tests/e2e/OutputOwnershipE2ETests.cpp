@@ -130,15 +130,17 @@ TEST_F(OwnershipFixture, AFileThatTakesTheOutputNameWhileTheSourceConvertsIsKept
         [&]
         {
             std::string found;
-            return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*taken/taken\\.mkv"}, 20000, &found);
+            return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*taken/taken\\.mkv"}, kToolRunPatienceMs,
+                                       &found);
         },
         kHarnessTimeoutMs))
         << LogText();
     const std::wstring output = app.OutputFor(source, L"mp4");
     ASSERT_TRUE(WriteFileBytes(output, "the user's own file"));
     // The clip through the pipe, once for the probe and once for the conversion.
-    const std::string feed =
-        "timeout 120 dd bs=65536 if=" + encodertest::ShellQuoted(encodertest::LinuxPath(clip)) + " of=" + pipe;
+    const std::string feed = "timeout " + std::to_string(kJobTimeoutMs / 1000) +
+                             " dd bs=65536 if=" + encodertest::ShellQuoted(encodertest::LinuxPath(clip)) +
+                             " of=" + pipe;
     ASSERT_TRUE(encodertest::RunShell("(" + feed + "; " + feed + ") </dev/null >/dev/null 2>&1 &"));
 
     // The conversion is kept under the next free name, as Start would have chosen it, and the

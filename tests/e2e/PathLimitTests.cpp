@@ -24,7 +24,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const size_t kRecordPathChars = 259;
 
 std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }

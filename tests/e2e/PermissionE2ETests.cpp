@@ -23,7 +23,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 
 // Sets a file's or folder's permission bits; the previous ones come back when the guard goes, so
 // the test's folders can be removed.
@@ -140,7 +140,7 @@ TEST_F(PermissionFixture, AnOutputFolderThatStopsTakingFilesFailsTheRestAsNotWri
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     const std::wstring first = app.OutputFor(clips[0], L"reelmill-unfinished.mp4");
     app.PressStart(main);
-    ASSERT_TRUE(PumpUntil([&] { return SizeAbove(first, 4096); }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return SizeAbove(first, 4096); }, kHarnessTimeoutMs)) << LogText();
     ModeGuard readOnly(app.outputFolder, "555");
     ASSERT_TRUE(readOnly.Set());
     EXPECT_EQ(L"Files that could not be converted: 2\nclosing1.avi: output folder not writable\nclosing2.avi: output "
@@ -176,7 +176,7 @@ TEST_F(PermissionFixture, AFullDiskFailsTheFileAsDiskFullAndLeavesNothingOfIt)
     // The encoder that reported the failure removed what it made; the program has nothing to remove.
     EXPECT_EQ(0u, CountLines("Removed the unfinished output")) << LogText();
     EXPECT_TRUE(app.OutputFiles().empty()) << "the partial output is removed";
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 

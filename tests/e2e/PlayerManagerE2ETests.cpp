@@ -274,11 +274,13 @@ TEST_F(PlayerManagerFromOutside, CopiesBothWaysKeepEveryFileAndTheBarShowsTheDri
     ASSERT_TRUE(PumpUntil([&] { return ReadFileBytes(out + L"player.mp4") == playerClip; }));
     EXPECT_EQ(clip, ReadFileBytes(out + L"computer.mp4"));
 
-    // Closing ends the dialog within the watch threads' bound and leaves none of them.
+    // Closing ends the dialog within the watch threads' bound and leaves none of them (a bound on
+    // the program, not the harness's patience).
+    const DWORD kClosingMs = 15000;
     const DWORD closing = ::GetTickCount();
     ::PostMessageW(dlg, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dlg); }, 15000));
-    EXPECT_LT(::GetTickCount() - closing, 15000u);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dlg); }, kClosingMs));
+    EXPECT_LT(::GetTickCount() - closing, kClosingMs);
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount(driver.program.Id()) <= threadsBefore; }))
         << ThreadCount(driver.program.Id()) << " threads, " << threadsBefore << " before";
 }

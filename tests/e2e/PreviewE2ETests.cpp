@@ -71,7 +71,7 @@ ScreenArea CaptureScreen(const RECT& rect)
     _snwprintf(geometry, 63, L"%ldx%ld+%ld+%ld", rect.right - rect.left, rect.bottom - rect.top, rect.left, rect.top);
     if (!CToolHost::RunToEnd(L"/usr/bin/import",
                              {L"-window", L"root", L"-crop", geometry, L"-depth", L"8", L"ppm:" + LinuxPath(file)},
-                             60000))
+                             kHarnessTimeoutMs))
         return area;
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) return area;
@@ -121,7 +121,8 @@ void KeepScreenshot(HWND window, const std::wstring& name)
     wchar_t geometry[64];
     _snwprintf(geometry, 63, L"%ldx%ld+%ld+%ld", rect.right - rect.left, rect.bottom - rect.top, rect.left, rect.top);
     ASSERT_TRUE(CToolHost::RunToEnd(L"/usr/bin/import",
-                                    {L"-window", L"root", L"-crop", geometry, L"png:" + LinuxPath(partial)}, 60000));
+                                    {L"-window", L"root", L"-crop", geometry, L"png:" + LinuxPath(partial)},
+                                    kHarnessTimeoutMs));
     EXPECT_TRUE(::MoveFileExW(partial.c_str(), (folder + name).c_str(), MOVEFILE_REPLACE_EXISTING)) << ::GetLastError();
 }
 
@@ -202,7 +203,7 @@ struct PreviewProgram : ::testing::Test
     void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         DWORD_PTR result = 0;
-        EXPECT_TRUE(::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 90000, &result))
+        EXPECT_TRUE(::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kCommandPatienceMs, &result))
             << "message " << message << " not handled";
     }
     void Click(int id) { Send(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)Control(id)); }
@@ -210,7 +211,7 @@ struct PreviewProgram : ::testing::Test
     int SliderPos() const
     {
         DWORD_PTR pos = 0;
-        ::SendMessageTimeoutW(Control(IDC_PREVIEW_POSITION), TBM_GETPOS, 0, 0, SMTO_NORMAL, 10000, &pos);
+        ::SendMessageTimeoutW(Control(IDC_PREVIEW_POSITION), TBM_GETPOS, 0, 0, SMTO_NORMAL, kHarnessTimeoutMs, &pos);
         return static_cast<int>(pos);
     }
     std::wstring TimeText() const { return WindowText(Control(IDC_TIME_EDIT)); }
@@ -295,7 +296,8 @@ struct PreviewProgram : ::testing::Test
         PressButton(FindControl(dialog, IDOK));
         // The row is there when the list shows instead of its empty picture, and the add is over
         // when its probing process has gone.
-        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Control(IDC_FILE_GRID)) != FALSE; }, 60000)) << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Control(IDC_FILE_GRID)) != FALSE; }, kAddPatienceMs))
+            << LogText();
         ASSERT_TRUE(PumpUntil([&] { return Encoders().empty(); }));
     }
     // A click on the first row of the file list.
@@ -519,7 +521,7 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
     ASSERT_TRUE(PumpUntil([&] { return SliderPos() >= 10; })) << LogText();
 
     PostClick(IDC_SNAPSHOT);
-    MessageBoxInfo box = WaitForMessageBox(program.Id(), 90000);
+    MessageBoxInfo box = WaitForMessageBox(program.Id(), kCommandPatienceMs);
     ASSERT_TRUE(box.window) << LogText();
     const std::wstring prefix = L"Capture complete, saved as ";
     ASSERT_EQ(0u, box.text.find(prefix)) << WideToUtf8(box.text);
@@ -542,7 +544,7 @@ TEST_F(PreviewProgram, ASnapshotIsARealImageAndAKilledEncoderGivesAFailureWithin
     EXPECT_TRUE(PumpUntil([&] { return Preview() == still; })) << ColoursOf(Preview()) << " colours";
     const ULONGLONG start = ::GetTickCount64();
     PostClick(IDC_SNAPSHOT);
-    box = WaitForMessageBox(program.Id(), 60000);
+    box = WaitForMessageBox(program.Id(), kHarnessTimeoutMs);
     ASSERT_TRUE(box.window) << LogText();
     EXPECT_EQ(L"Capture failed, no image was saved.", box.text);
     EXPECT_LT(::GetTickCount64() - start, 30000u);

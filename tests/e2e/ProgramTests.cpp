@@ -82,7 +82,9 @@ TEST_F(ProgramFixture, StartsShowsTheMainDialogAndClosesWithExitCodeZero)
 {
     HWND mainWindow = Start();
     ASSERT_TRUE(mainWindow);
-    CloseAndExpectCleanExit(mainWindow, 10000);
+    // What this test holds a plain close to: a bound on the program, not the harness's patience.
+    const DWORD kPlainCloseMs = 10000;
+    CloseAndExpectCleanExit(mainWindow, kPlainCloseMs);
 }
 
 TEST_F(ProgramFixture, LogEndsWithAbortNormalAndSettingsAreSaved)

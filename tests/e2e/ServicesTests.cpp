@@ -216,7 +216,9 @@ TEST_F(ServicesFixture, SilentServerDoesNotDelayClosing)
     ASSERT_TRUE(mainWindow);
     ASSERT_TRUE(PumpUntil([&] { return server.Requests() == 1; }, kStartTimeoutMs));
     // The worker now waits for an answer that never comes (its time-out is 20 s).
+    // The close is held to less than that: a bound on the program, not the harness's patience.
+    const DWORD kCloseMs = 15000;
     const DWORD started = ::GetTickCount();
-    CloseAndWait(mainWindow, 15000);
-    EXPECT_LT(::GetTickCount() - started, 15000u);
+    CloseAndWait(mainWindow, kCloseMs);
+    EXPECT_LT(::GetTickCount() - started, kCloseMs);
 }

@@ -20,7 +20,8 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 240000;
+// A job, and within it a conversion that waits out a bound of the program's before it goes on.
+const DWORD kJobTimeoutMs = kJobPatienceMs + kHarnessTimeoutMs;
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -69,9 +70,10 @@ TEST_F(SlowEncoderFixture, ATaskTheFrozenSpareDidNotTakeGoesToAnotherEncoderAndE
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     app.PressStart(main);
-    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return ConversionGateArrivals(app.folder.Path()) == 1; }, kHarnessTimeoutMs))
+        << LogText();
     // The converting process and the spare, both started.
-    ASSERT_TRUE(PumpUntil([&] { return EncodersStarted(2); }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return EncodersStarted(2); }, kHarnessTimeoutMs)) << LogText();
     // Every encoder but the converting one (the oldest) stops, as a starved machine stops it.
     const std::string stopped = encodertest::SignalPrefixProcesses("STOP", L"EncoderProxy.exe", true);
     ASSERT_GE(Count(stopped, "signalled "), 1u) << stopped;
@@ -117,7 +119,7 @@ TEST_F(SlowEncoderFixture, AConverterThatMakesNoProgressFailsItsRowAsStalledAndT
     const std::wstring going = app.OutputFor(clips[1], L"reelmill-unfinished.mp4");
     app.PressStart(main);
     // Both tools write; then the first one stops.
-    ASSERT_TRUE(PumpUntil([&] { return FileExists(stalled) && FileExists(going); }, 60000)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return FileExists(stalled) && FileExists(going); }, kHarnessTimeoutMs)) << LogText();
     const std::string hit = encodertest::SignalPrefixProcesses("STOP", encodertest::LinuxPath(stalled));
     ASSERT_GE(Count(hit, "signalled "), 1u) << hit;
 
@@ -129,6 +131,6 @@ TEST_F(SlowEncoderFixture, AConverterThatMakesNoProgressFailsItsRowAsStalledAndT
     // The stopped tool goes with the test (its encoder was ended; the tools' watchdog would end it later).
     encodertest::SignalPrefixProcesses("KILL", encodertest::LinuxPath(stalled));
     EXPECT_EQ(std::vector<std::wstring>{L"stall2.mp4"}, app.OutputFiles());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(app.outputFolder), kHarnessTimeoutMs));
     EXPECT_TRUE(app.Close(main)) << LogText();
 }

@@ -22,7 +22,7 @@ using namespace testsupport;
 namespace
 {
 
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 const int kAboutButton = 1006;
 const int kOutputFolderField = 1028;
 

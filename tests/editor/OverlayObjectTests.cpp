@@ -393,7 +393,8 @@ std::wstring MessageBoxDuring(const std::function<void()>& act)
     {
         testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 0);
         if (box.window == nullptr) continue;
-        if (box.text.empty()) box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 5000); // its text
+        if (box.text.empty())
+            box = testsupport::WaitForMessageBox(GetCurrentProcessId(), testsupport::kHarnessTimeoutMs); // its text
         text = box.text;
         testsupport::DismissMessageBox(box);
     }

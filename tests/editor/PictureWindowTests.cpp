@@ -151,8 +151,8 @@ TEST_F(PictureWindows, TheEditorsWorkerMaySetTheImage)
             window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
             return WaitForSingleObject(done, 0) == WAIT_OBJECT_0;
         },
-        10000));
-    WaitForSingleObject(worker, 10000);
+        testsupport::kHarnessTimeoutMs));
+    WaitForSingleObject(worker, testsupport::kHarnessTimeoutMs);
     CloseHandle(worker);
     CloseHandle(done);
     MemoryCanvas shown(kWidth, kHeight);
@@ -186,7 +186,8 @@ template <class Window> std::wstring SetImageFromAWorker(Window& window, const s
     {
         testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 0);
         if (box.window == nullptr) continue;
-        if (box.text.empty()) box = testsupport::WaitForMessageBox(GetCurrentProcessId(), 5000);
+        if (box.text.empty())
+            box = testsupport::WaitForMessageBox(GetCurrentProcessId(), testsupport::kHarnessTimeoutMs);
         text = box.text.empty() ? L"(a message box)" : box.text;
         testsupport::DismissMessageBox(box);
     }
@@ -295,7 +296,7 @@ struct StandInWriter
     {
         if (info.hProcess == nullptr) return;
         TerminateProcess(info.hProcess, 0);
-        WaitForSingleObject(info.hProcess, 10000);
+        WaitForSingleObject(info.hProcess, testsupport::kHarnessTimeoutMs);
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
         info = {};
@@ -394,7 +395,7 @@ TEST_F(PictureWindows, HandedOverFramesShowHeldWholeAndGoWithTheirWriter)
             Paint(window, now);
             return now.Pixel(70, 50) == kStill;
         },
-        10000));
+        testsupport::kHarnessTimeoutMs));
     EXPECT_EQ(0, window.GetShownFrameNumber());
     // A notice that outlived its writer changes nothing.
     writer.Notify(second + 1);

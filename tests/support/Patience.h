@@ -33,6 +33,17 @@ inline const DWORD kAddPatienceMs = 2 * kHarnessTimeoutMs;
 // A job of real conversions of short clips, to its end box: the tools run at the machine's pace.
 inline const DWORD kJobPatienceMs = 3 * kHarnessTimeoutMs;
 
+// One real conversion of a short clip by an encoder process the test drives itself, to its last
+// reply: the encoder's probes, its tool shell's and its tool's starts, then the tool at the
+// machine's pace. Also the test's own ffmpeg making a clip, and a DVD authored from such an output.
+inline const DWORD kConversionPatienceMs = 2 * kHarnessTimeoutMs;
+
+// A command given to a program's window, to its return or to the box that answers it: its handling
+// may start an encoder process and wait for its answers (Play, Stop, a snapshot of a preview), each
+// within the program's own bounds, of which an encoder's start alone may take 90 s
+// (protocol/Bounds.h).
+inline const DWORD kCommandPatienceMs = 2 * kHarnessTimeoutMs;
+
 // A gate in front of a tool (LinuxTools.h) lets a held run through by the clock after this: only a
 // test that never opens its gate, or has it opened by arrivals that never come, reaches it, and the
 // gate then leaves a mark that the test checks.

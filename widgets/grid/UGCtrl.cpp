@@ -529,6 +529,8 @@ int CUGCtrl::SetDefColWidth(int width)
 int CUGCtrl::SetDefRowHeight(int height)
 {
     if (height < 1) return 1;
+    // Rows without a height of their own take it.
+    if (height != m_GI->m_defRowHeight) ++m_GI->m_rowHeightChanges;
     m_GI->m_defRowHeight = height;
     return 0;
 }

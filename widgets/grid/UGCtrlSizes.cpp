@@ -50,6 +50,7 @@ int CUGCtrl::SetRowHeight(long row, int height)
         OnRowSized(row, &height);
     }
     height = std::max(height, 0);
+    if (height != g->RowHeight(row)) ++g->m_rowHeightChanges;
     if (g->m_uniformRowHeightFlag || !g->m_rowHeights)
         g->m_defRowHeight = height;
     else

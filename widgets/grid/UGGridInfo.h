@@ -48,6 +48,8 @@ public:
     int* m_rowHeights = nullptr;
     int m_defRowHeight = 20;
     BOOL m_uniformRowHeightFlag = 0;
+    // Counts the changes of row heights: the vertical bar re-ranges at its next update after one.
+    long m_rowHeightChanges = 0;
     long m_bottomRow = 0;
     long m_lastBottomRow = 0;
     long m_dragRow = -1;

@@ -93,9 +93,15 @@ void CUGVScroll::Update()
     CUGGridInfo* g = m_GI;
     if (!m_hWnd || !g || !g->m_paintMode) return;
     bool rangeSet = false;
-    if (g->m_maxTopRow != m_lastMaxTopRow || g->m_vScrollMode != m_lastMode || g->m_numLockRows != m_lastLockedRows)
+    // A row's height that changed may leave the largest top row as it was while what the view
+    // shows at the end changed: the range is set again, and the bar drawn again with it.
+    if (g->m_maxTopRow != m_lastMaxTopRow || g->m_numberRows != m_lastRows ||
+        g->m_rowHeightChanges != m_lastRowHeightChanges || g->m_vScrollMode != m_lastMode ||
+        g->m_numLockRows != m_lastLockedRows)
     {
         m_lastMaxTopRow = g->m_maxTopRow;
+        m_lastRows = g->m_numberRows;
+        m_lastRowHeightChanges = g->m_rowHeightChanges;
         m_lastMode = g->m_vScrollMode;
         m_lastLockedRows = g->m_numLockRows;
         rangeSet = true;
@@ -131,11 +137,13 @@ void CUGVScroll::Update()
             }
             else
             {
-                if (g->m_defRowHeight < 1) g->m_defRowHeight = 1;
+                // The rows from the largest top row on are what the view shows at the end, each
+                // at its own height.
+                const long page = std::max(1L, g->m_numberRows - g->m_maxTopRow);
                 info.fMask = SIF_RANGE | SIF_PAGE;
-                info.nPage = g->m_gridHeight / g->m_defRowHeight;
+                info.nPage = static_cast<UINT>(page);
                 info.nMin = g->m_numLockRows;
-                info.nMax = g->m_maxTopRow + info.nPage - 1;
+                info.nMax = static_cast<int>(g->m_maxTopRow + page - 1);
             }
             SetScrollInfo(&info, FALSE);
             Invalidate();

@@ -26,8 +26,9 @@ class CUGVScroll : public CUGScrollBarBase
 public:
     CUGVScroll();
     BOOL CreateSection(CWnd* parent);
-    // Range and position from the sheet's rows and top row; above 1000 scrolling rows the bar
-    // works in thousandths of the row range.
+    // Range and position from the sheet's rows, their heights and the top row: the page is the
+    // rows the view shows at the range's end, so that the end is the largest top row. Above 1000
+    // scrolling rows the bar works in thousandths of the row range.
     void Update();
     void OnScroll(UINT code, UINT pos);
 
@@ -35,6 +36,8 @@ private:
     double m_scale = 1.0;        // rows to bar positions
     double m_inverseScale = 1.0; // bar positions to rows
     long m_lastMaxTopRow = -2;
+    long m_lastRows = -2;
+    long m_lastRowHeightChanges = -1;
     int m_lastMode = -2;
     long m_lastLockedRows = -2;
     long m_trackedRow = 0;

@@ -98,7 +98,7 @@ public:
                   if (before) before();
                   for (int button : buttons)
                   {
-                      const MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), 30000);
+                      const MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), kHarnessTimeoutMs);
                       if (box.window == nullptr) return;
                       m_texts.push_back(box.text);
                       if (!DismissMessageBox(box, button)) return;
@@ -831,7 +831,7 @@ std::vector<double> ImageTitleLengths(const std::wstring& image)
     std::vector<double> lengths;
     std::string output;
     encodertest::EnsureToolHost();
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(image)}, 60000, &output);
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-v", encodertest::LinuxPath(image)}, kHarnessTimeoutMs, &output);
     for (size_t at = output.find("\nTitle: "); at != std::string::npos; at = output.find("\nTitle: ", at + 1))
     {
         const size_t length = output.find("Length: ", at);

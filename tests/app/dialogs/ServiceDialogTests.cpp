@@ -139,7 +139,7 @@ TEST_F(DialogFixture, AboutBoxWithoutLinkIniSaysSoForEachValue)
             // The version and the three links: one message each, then the box itself.
             for (int i = 0; i < 4; ++i)
             {
-                MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), 10000);
+                MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), kHarnessTimeoutMs);
                 if (!box.window) return;
                 ++boxes;
                 DismissMessageBox(box);

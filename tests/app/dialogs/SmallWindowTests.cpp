@@ -12,6 +12,7 @@
 #include "core/PrivateMessages.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "companions/skin/SkinMagic.h"
+#include "support/ControlFit.h"
 #include "support/HostWindow.h"
 #include "support/Keyboard.h"
 #include "support/MessagePump.h"
@@ -182,6 +183,45 @@ TEST_F(SmallWindowFixture, EachQuestionSwitchesSkinningOffAndRestoresGenDialog)
     ASSERT_NE(std::string::npos, first) << calls;
     EXPECT_NE(std::string::npos, calls.find(expected, first + 1)) << calls;
     (void)progress;
+}
+
+// The status shows whole where it fits, and otherwise on one line with what the step has done (the
+// percent) kept whole at its end: measured with the control's font against the control. Before:
+// the burn's status wrapped, and its percent went to a second line the control is too low to show
+// ("... Elapsed Time: 00:00:50;" and no "Finished: 50.17%").
+TEST_F(SmallWindowFixture, TheStatusAlwaysShowsWhatTheStepHasDone)
+{
+    const struct
+    {
+        int mode;
+        std::wstring text;
+        std::wstring done; // the end the status must show
+    } cases[] = {
+        {PROGRESS_MODE_AUTHORING, L"Generating DVD movie...42%", L"Generating DVD movie...42%"},
+        {PROGRESS_MODE_BURNING, L"Writing Data / Total time: 00:01:40; Elapsed Time: 00:00:50; Finished: 50.17%",
+         L"; Finished: 50.17%"},
+        {PROGRESS_MODE_ERASING, L"Erase DiscTotal Time: 00:00:20; Elapsed Time: 00:00:10; Finished: 50.00%",
+         L"; Finished: 50.00%"},
+        // A language whose words are longer.
+        {PROGRESS_MODE_BURNING,
+         L"Daten werden geschrieben / Gesamtdauer: 01:12:40; Verstrichene Zeit: 00:36:20; Abgeschlossen: 50.17%",
+         L"; Abgeschlossen: 50.17%"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        CProgressDlg* progress = StartProgress(c.mode);
+        progress->SetProgress(50, c.text.c_str());
+        const HWND status = ::GetDlgItem(progress->GetSafeHwnd(), IDC_PROGRESS_STATUS);
+        const std::wstring shown = WindowText(status);
+        ASSERT_GE(shown.size(), c.done.size());
+        EXPECT_EQ(c.done, shown.substr(shown.size() - c.done.size())) << ::testing::PrintToString(shown);
+        const TextRoom room = MeasureControlText(status);
+        ASSERT_TRUE(room.measured);
+        EXPECT_LE(room.text.cx, room.room.cx) << ::testing::PrintToString(shown);
+        EXPECT_LE(room.text.cy, room.room.cy) << ::testing::PrintToString(shown);
+        progress->Finish();
+    }
 }
 
 TEST_F(SmallWindowFixture, MinimisingTheProgressWindowMinimisesTheMainWindow)

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 #include "core/AppSetting.h"
 #include "app/encoder/EncoderProxyPool.h"
 #include "protocol/PreviewFrames.h"
@@ -118,7 +120,8 @@ protected:
         EncoderProxyClient::s_nRequestTimeoutMs = m_oldRequest;
         EncoderProxyClient::s_nSendTimeoutMs = m_oldSend;
         ::SetCurrentDirectoryW(m_oldDirectory);
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000)) << "an encoder process was left running";
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), testsupport::kHarnessTimeoutMs))
+            << "an encoder process was left running";
     }
 
     static HANDLE KeepHandle(HANDLE process)
@@ -263,7 +266,7 @@ TEST_F(EncoderPoolTest, KillingTheProcessDuringAProbeFailsWithinTheBound)
     std::thread killer(
         [process, &probeRan]
         {
-            const ULONGLONG until = ::GetTickCount64() + 60000;
+            const ULONGLONG until = ::GetTickCount64() + testsupport::kHarnessTimeoutMs;
             while (!(probeRan = BlockingPipeProbeRuns()) && ::GetTickCount64() < until) ::Sleep(100);
             ::TerminateProcess(process, 1);
         });
@@ -370,7 +373,8 @@ TEST_F(EncoderPoolTest, ConversionReportsRiseToTheEndAndTheProcessIsReplaced)
         if (info.nState == ENCODER_FINISHED) replaced = pool.OnEncoderFinished(info.nEncoderId) != FALSE;
     };
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; }, 120000));
+        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; },
+        testsupport::kConversionPatienceMs));
     float last = -1.0f;
     int running = 0;
     for (const struCProgressInfo& info : owner.progress)
@@ -419,7 +423,7 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
                 if (info.nSubState == CONVERT_RUNNING) return true;
             return false;
         },
-        60000));
+        testsupport::kHarnessTimeoutMs));
     const size_t reportsBeforePause = owner.progress.size();
     EXPECT_TRUE(pool.PauseAllEncoders());
     // The pause request waits for its answer with messages pumped: a report the process sent
@@ -439,7 +443,7 @@ TEST_F(EncoderPoolTest, PauseThenStopEndsTheConversionAsStopped)
             return owner.progress.size() >= 2 && owner.progress.back().nState == ENCODER_STOPPED &&
                    owner.progress.back().nSubState == 0 && owner.progress.back().fPercent == 0.0f;
         },
-        30000));
+        testsupport::kHarnessTimeoutMs));
     testsupport::PumpFor(500); // a late report that must not change the state would come within this
     EXPECT_EQ(ENCODER_STOPPED, owner.progress.back().nState);
     EXPECT_EQ(ENCODER_STOPPED, client->GetState());
@@ -548,7 +552,7 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
             return owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
                    owner.playerReports.back().dPosition > held + kLoggedSecond;
         },
-        20000))
+        testsupport::kHarnessTimeoutMs))
         << LoggedText(log);
 
     pool.SendPlayerControl(PLAYER_SEEK, 28.0f);
@@ -561,7 +565,7 @@ TEST_F(EncoderPoolTest, PreviewPlaysIntoTheWindowWithPauseSeekCaptureAndEnd)
                    owner.playerReports.back().nResult == PLAYER_REPORT_POSITION &&
                    owner.playerReports.back().dPosition >= 28.0;
         },
-        20000));
+        testsupport::kHarnessTimeoutMs));
     // Playback runs to its end.
     ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; },
                                        testsupport::kHarnessTimeoutMs));
@@ -628,7 +632,7 @@ TEST_F(EncoderPoolTest, ACaptureAfterPlaybackEndedSavesTheLastFrame)
     pool.StartPreviewPlayback(2, ShortClip().c_str(), owner.Handle(), MediaFolder().c_str(), 1, 1, "mpeg4", -1);
     ASSERT_TRUE(testsupport::PumpUntil(
         [&] { return !owner.playerReports.empty() && owner.playerReports.back().nResult == PLAYER_REPORT_ENDED; },
-        30000))
+        testsupport::kHarnessTimeoutMs))
         << LoggedText(log);
     // The pool still counts the process as its player (the main window removes it on the report).
     EXPECT_EQ(ENCODER_PLAYING, pool.GetPlayerState());
@@ -650,7 +654,7 @@ TEST_F(EncoderPoolTest, ACaptureAfterPlaybackEndedSavesTheLastFrame)
                 if (line.text.find(L"after the end of playback ignored") != std::wstring::npos) return true;
             return false;
         },
-        20000));
+        testsupport::kHarnessTimeoutMs));
     EXPECT_EQ(PLAYER_REPORT_SNAPSHOT, owner.playerReports.back().nResult);
     ::DeleteFileW(snapshot);
     owner.pool = nullptr;
@@ -804,7 +808,7 @@ TEST_F(EncoderPoolTest, RemovingClientsWhileAnotherThreadProbesIsSafe)
             result = pool.CheckMediaFile(pipe.c_str(), L"", &info) ? 1 : 0;
         });
     // The worker waits on its client once the probe runs.
-    ASSERT_TRUE(testsupport::PumpUntil([] { return BlockingPipeProbeRuns(); }, 60000));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return BlockingPipeProbeRuns(); }, testsupport::kHarnessTimeoutMs));
     ULONGLONG start = ::GetTickCount64();
     // The user-interface thread empties the pool while the worker waits on its client.
     pool.RemoveAllEncoders();
@@ -844,7 +848,7 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded)
     ::CreateDirectoryW(empty.c_str(), nullptr);
     ::SetCurrentDirectoryW(empty.c_str());
     CEncoderProxyPool pool(owner.Wnd());
-    testsupport::MessageBoxAnswer answer(IDOK, 20000);
+    testsupport::MessageBoxAnswer answer(IDOK, testsupport::kHarnessTimeoutMs);
     EXPECT_FALSE(pool.AddEncoderProxy());
     EXPECT_TRUE(answer.Wait());
     EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", answer.Text());
@@ -852,7 +856,7 @@ TEST_F(EncoderPoolTest, AProcessThatCannotStartIsReportedAndNotAdded)
     EXPECT_TRUE(pool.SetEncoderCount(0));
 
     // A job's start that cannot create its processes says so the same way, and keeps none.
-    testsupport::MessageBoxAnswer again(IDOK, 20000);
+    testsupport::MessageBoxAnswer again(IDOK, testsupport::kHarnessTimeoutMs);
     EXPECT_FALSE(pool.SetEncoderCount(2, FALSE));
     EXPECT_TRUE(again.Wait());
     EXPECT_EQ(L"Encoder Proxy setup error!,\nPlease reinstalled this software, or contact Support.", again.Text());
@@ -870,7 +874,8 @@ std::vector<int> ClientIds(CEncoderProxyPool& pool)
 }
 
 // Polls the starting processes (as the job's dispatcher does) until the condition holds.
-bool PollUntil(CEncoderProxyPool& pool, const std::function<bool()>& condition, DWORD timeoutMs = 60000)
+bool PollUntil(CEncoderProxyPool& pool, const std::function<bool()>& condition,
+               DWORD timeoutMs = testsupport::kHarnessTimeoutMs)
 {
     return testsupport::PumpUntil(
         [&]
@@ -921,7 +926,7 @@ TEST_F(EncoderPoolTest, AJobsProcessesStartSideBySideAndJoinInTheOrderTheyWereCr
             return logged(L"EncoderProxy: attached, encoder id 0,") &&
                    logged(L"EncoderProxy: attached, encoder id 1,") && logged(L"EncoderProxy: attached, encoder id 2,");
         },
-        20000));
+        testsupport::kHarnessTimeoutMs));
     EXPECT_FALSE(logged(L"Get Bad encoder proxy info"));
     owner.pool = nullptr;
 }
@@ -1003,7 +1008,8 @@ bool SignalTools(const wchar_t* signal, const std::wstring& marker)
         if (wcschr(L"\\.^$*+?()[]{}|", c) != nullptr) pattern += L'\\';
         pattern += c;
     }
-    return CToolHost::RunToEnd(L"/usr/bin/pkill", {std::wstring(L"-") + signal, L"-f", pattern}, 20000);
+    return CToolHost::RunToEnd(L"/usr/bin/pkill", {std::wstring(L"-") + signal, L"-f", pattern},
+                               testsupport::kToolRunPatienceMs);
 }
 
 // A conversion whose tool stands still while its encoder goes on answering (a report of the same
@@ -1034,7 +1040,7 @@ TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughIts
                 if (info.nSubState == CONVERT_RUNNING && info.nFrames > 0) return true;
             return false;
         },
-        60000));
+        testsupport::kHarnessTimeoutMs));
     // Long enough that an answering encoder's reports, seconds late on a loaded machine, still come
     // within its last half (an encoder quiet for that long counts as silent).
     const ULONGLONG boundMs = 10000;
@@ -1047,7 +1053,7 @@ TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughIts
             ended = pool.EndStalledConversions(boundMs);
             return !ended.empty();
         },
-        60000));
+        testsupport::kHarnessTimeoutMs));
     // The encoder went on answering meanwhile: a bound on its replies would not have fired.
     EXPECT_GT(owner.progress.size(), reportsAtStop);
     ASSERT_EQ(1u, ended.size());
@@ -1055,7 +1061,8 @@ TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughIts
     EXPECT_EQ(id, ended[0].nEncoderId);
     EXPECT_FALSE(ended[0].bSilent);
     EXPECT_EQ(ENCODER_CRASHED, client->GetState());
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 30000)) << "the stalled conversion's encoder still runs";
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, testsupport::kHarnessTimeoutMs))
+        << "the stalled conversion's encoder still runs";
     ::CloseHandle(process);
     size_t named = 0;
     for (const testsupport::LoggedLine& line : log.Lines())
@@ -1066,6 +1073,171 @@ TEST_F(EncoderPoolTest, AConversionThatMakesNoProgressIsEndedByTheBoundThoughIts
     // The stopped tool goes with the test (the tools' own watchdog would end it later).
     SignalTools(L"KILL", MediaFolder() + L"pool_stall");
     owner.pool = nullptr;
+}
+
+// Before: the judge counted the time since the last progress it had taken on the clock, so a judge
+// that slept (the program stopped, its window's thread held) while the encoder went on reporting
+// found the conversion stalled at its next look, before it had taken a single one of the reports
+// that waited for it. Only time in which the judge ran counts.
+TEST_F(EncoderPoolTest, TimeInWhichTheJudgeSleptIsNotCountedAgainstAConversion)
+{
+    testsupport::LogRecorder log;
+    ASSERT_TRUE(testsupport::PutRealTimeConversions(folder.Path()));
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    ASSERT_TRUE(pool.SetEncoderCount(1));
+    EncoderProxyClient* client = nullptr;
+    ASSERT_TRUE(pool.GetIdleEncoder(&client));
+    {
+        CSingleLock lock(&pool.GetClientLock(), TRUE);
+        BuildTask(client, LongClip(), MediaFolder() + L"pool_judge_slept.mp4", 4);
+        ASSERT_TRUE(client->SendRecord());
+    }
+    const ULONGLONG boundMs = 10000;
+    // The judge looks as it does while the conversion runs, taking every report before each look.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&]
+        {
+            EXPECT_TRUE(pool.EndStalledConversions(boundMs).empty());
+            for (const struCProgressInfo& info : owner.progress)
+                if (info.nSubState == CONVERT_RUNNING && info.nFrames > 0) return true;
+            return false;
+        }));
+    // Then it sleeps past the bound, taking nothing, while the conversion goes on.
+    ::Sleep(static_cast<DWORD>(boundMs + 5000));
+    EXPECT_TRUE(pool.EndStalledConversions(boundMs).empty());
+    EXPECT_EQ(ENCODER_CONVERTING, client->GetState());
+    EXPECT_LE(client->AwakeMsWithoutProgress(), boundMs / 2);
+    size_t slept = 0;
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.find(L"counted (the judge tick bound), the rest it slept") != std::wstring::npos) ++slept;
+    EXPECT_EQ(1u, slept);
+    // Awake again, it takes the reports that waited: the conversion moves on.
+    const size_t reports = owner.progress.size();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.progress.size() > reports + 2; }));
+    EXPECT_TRUE(pool.EndStalledConversions(boundMs).empty());
+    EXPECT_EQ(ENCODER_CONVERTING, client->GetState());
+    pool.RemoveAllEncoders();
+    owner.pool = nullptr;
+}
+
+// Before: a Stop went to each encoder in turn, each send waiting out its bound under the pool's
+// lock on the window's thread, so with frozen encoders the last heard it the sum of their bounds
+// late (and, under Wine, a record not taken in time is dropped: the frozen ones never heard it).
+// Now it goes to every encoder at once, the window's thread waits for none, and one that does not
+// take it within the bound is ended, which stops it as surely.
+TEST_F(EncoderPoolTest, AStopReachesEveryEncoderAtOnceAndOneThatCannotTakeItIsEnded)
+{
+    testsupport::LogRecorder log;
+    EncoderProxyClient::s_nSendTimeoutMs = 4000;
+    CEncoderProxyPool pool(owner.Wnd());
+    owner.pool = &pool;
+    const int kEncoders = 3;
+    ASSERT_TRUE(pool.SetEncoderCount(kEncoders));
+    std::vector<HANDLE> processes, threads;
+    for (int k = 0; k < kEncoders; ++k)
+    {
+        EncoderProxyClient* client = pool.GetAt(k);
+        ASSERT_NE(nullptr, client);
+        // Converting, as far as the pool knows; each window thread frozen as a starved machine can.
+        client->SetState(ENCODER_CONVERTING);
+        processes.push_back(KeepHandle(client->GetProcessHandle()));
+        HANDLE thread =
+            ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(client->GetProxyWindow(), nullptr));
+        ASSERT_NE(nullptr, thread);
+        ASSERT_NE(static_cast<DWORD>(-1), ::SuspendThread(thread));
+        threads.push_back(thread);
+    }
+    const ULONGLONG tStop = ::GetTickCount64();
+    pool.StopAllEncoders();
+    // The caller waited for none of the sends: not even one send's bound has passed.
+    EXPECT_LT(::GetTickCount64() - tStop, static_cast<ULONGLONG>(EncoderProxyClient::s_nSendTimeoutMs));
+    for (int k = 0; k < kEncoders; ++k) EXPECT_EQ(ENCODER_STOPPED, pool.GetAt(k)->GetState());
+    EXPECT_FALSE(pool.IsAnyConverting());
+    // Each frozen encoder is ended by its own delivery.
+    for (HANDLE process : processes)
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, testsupport::kHarnessTimeoutMs));
+    for (HANDLE thread : threads)
+    {
+        ::ResumeThread(thread);
+        ::CloseHandle(thread);
+    }
+    for (HANDLE process : processes) ::CloseHandle(process);
+    size_t ended = 0;
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.find(L"did not take the stop within 4000 ms (the record send bound): it is ended") !=
+            std::wstring::npos)
+            ++ended;
+    EXPECT_EQ(static_cast<size_t>(kEncoders), ended);
+    pool.RemoveAllEncoders();
+    owner.pool = nullptr;
+}
+
+// A step's movement is progress though the fraction and frames stand still (an input probed, the
+// tool's start), a repeated report is not, and a report's step bound is what the judge goes by.
+TEST_F(EncoderPoolTest, AReportIsProgressWhenItsStepsGrewAndCarriesItsStepsBound)
+{
+    EncoderProxyClient client(owner.Wnd(), 9);
+    client.SetTaskId(2);
+    client.SetState(ENCODER_CONVERTING);
+    struct Report
+    {
+        int subState;
+        float fraction;
+        int frames;
+        int steps;
+        unsigned stepBoundMs;
+        bool progress;
+    } reports[] = {
+        {CONVERT_SEEKING, 0.0f, 0, 1, 45000, true},  // the first report
+        {CONVERT_SEEKING, 0.0f, 0, 1, 45000, false}, // repeated while the probe runs
+        {CONVERT_SEEKING, 0.0f, 0, 2, 45000, true},  // the next input probed
+        {CONVERT_SEEKING, 0.0f, 0, 3, 20000, true},  // the tool shell's start under way
+        {CONVERT_SEEKING, 0.0f, 0, 3, 0, false},     // same step, its bound over: not movement
+        {CONVERT_RUNNING, 0.0f, 0, 4, 0, true},      // the tool runs
+        {CONVERT_RUNNING, 0.1f, 12, 4, 0, true},     // frames
+        {CONVERT_RUNNING, 0.1f, 12, 4, 0, false},    // repeated
+    };
+    for (const Report& r : reports)
+    {
+        client.CountJudgedTime(1000);
+        std::unique_ptr<struCProxyRecord> record(new struCProxyRecord);
+        memset(record.get(), 0, sizeof(struCProxyRecord));
+        record->hdr.nType = PROXY_PROGRESS;
+        record->progress.nItem = -1;
+        record->progress.nState = ENCODER_CONVERTING;
+        record->progress.nSubState = r.subState;
+        record->progress.fFraction = r.fraction;
+        record->progress.nFrames = r.frames;
+        record->progress.nSteps = r.steps;
+        record->progress.nStepBoundMs = r.stepBoundMs;
+        const ULONGLONG before = client.AwakeMsWithoutProgress();
+        OnProxyReply(&client, record.get());
+        EXPECT_EQ(r.progress ? 0u : before, client.AwakeMsWithoutProgress()) << r.steps << " " << r.frames;
+        EXPECT_EQ(0u, client.AwakeMsWithoutReport());
+        EXPECT_EQ(r.stepBoundMs, client.GetStepBoundMs());
+    }
+}
+
+// An encoder sends the reply that ends its conversion again when it was not taken in time; under
+// Wine the first may have been taken all the same. The conversion ends once: the owner is told once.
+TEST_F(EncoderPoolTest, TheEndOfAConversionToldAgainIsTakenOnce)
+{
+    for (const int type : {PROXY_FINISHED, PROXY_EXCEPTION})
+    {
+        owner.progress.clear();
+        EncoderProxyClient client(owner.Wnd(), 11);
+        client.SetTaskId(5);
+        client.SetState(ENCODER_CONVERTING);
+        std::unique_ptr<struCProxyRecord> record(new struCProxyRecord);
+        memset(record.get(), 0, sizeof(struCProxyRecord));
+        record->hdr.nType = type;
+        OnProxyReply(&client, record.get());
+        OnProxyReply(&client, record.get());
+        ASSERT_EQ(1u, owner.progress.size()) << type;
+        EXPECT_EQ(type == PROXY_FINISHED ? ENCODER_FINISHED : ENCODER_CRASHED, owner.progress[0].nState);
+        EXPECT_EQ(5, owner.progress[0].nRow);
+    }
 }
 
 // A process that does not take a task within the send bound never gets to start it: the pool ends
@@ -1118,7 +1290,8 @@ TEST_F(EncoderPoolTest, ATaskNotTakenInTimeIsNeverLeftToItsProcessAndAReplacemen
         if (info.nState == ENCODER_FINISHED) pool.OnEncoderFinished(info.nEncoderId, FALSE);
     };
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; }, 120000));
+        [&] { return !owner.progress.empty() && owner.progress.back().nState == ENCODER_FINISHED; },
+        testsupport::kConversionPatienceMs));
     for (const struCProgressInfo& info : owner.progress) EXPECT_EQ(replacement, info.nEncoderId);
     ProbeResult result;
     EXPECT_TRUE(encodertest::Probe(output, result));

@@ -72,8 +72,8 @@ TEST(JobFailure, ASourceThatIsGoneIsNamedAsGoneWhateverTheEncoderMadeOfIt)
 
 // Before: a tool ended from outside (ffmpeg's status when it is told to quit by a signal) was told
 // as "conversion error", and a killed one as "encoder stopped", though the encoder had said how it
-// ended.
-TEST(JobFailure, AConverterEndedFromOutsideIsToldAsSuch)
+// ended; so was a tool whose processes went without leaving the status of its run.
+TEST(JobFailure, HowTheConverterEndedIsToldAsSuch)
 {
     struct Case
     {
@@ -85,6 +85,10 @@ TEST(JobFailure, AConverterEndedFromOutsideIsToldAsSuch)
         {L"EncoderProxy: conversion failed: ffmpeg ended with status 1\n", L"conversion error"},
         // A killed tool: the encoder itself goes on and takes its next task.
         {L"EncoderProxy: conversion failed: ffmpeg was ended by signal 9\n", L"the converter ended unexpectedly"},
+        // Its processes went and no status says how its run ended.
+        {L"EncoderProxy: conversion failed: ffmpeg ended without leaving its status: its process (4711) and the "
+         L"shell that ran it (4702) are gone (ended from outside, or its run folder was removed)\n",
+         L"the converter ended without reporting its result"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.told), JobFailureReasonText(ClassifyEncoderFailure(c.words)))

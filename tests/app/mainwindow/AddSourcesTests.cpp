@@ -3,8 +3,10 @@
 // that ignores a second one, the open-file dialog cancelled, output names kept apart on disk and
 // among the rows, and the two notice dialogs themselves.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,7 +144,7 @@ struct AddSourcesFixture : ::testing::Test
                 }
                 return WorkerDone();
             },
-            120000);
+            kAddPatienceMs);
         EXPECT_TRUE(done) << "the add worker did not end";
         EXPECT_FALSE(sawOpenDialog);
         return notices;
@@ -220,7 +222,7 @@ TEST_F(AddSourcesFixture, DroppedFilesBecomeRowsWithTheProbedValues)
     // The busy window has gone, the drop list is empty and no encoder process is left.
     EXPECT_EQ(nullptr, dlg->m_pLoadingDlg.get());
     EXPECT_EQ(0, dlg->m_droppedFiles.GetSize());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
 
     int supported = 0, refused = 0;
     for (const LoggedLine& line : log.Lines())
@@ -254,7 +256,7 @@ TEST_F(AddSourcesFixture, ADropWhileAddingWaitsForTheAddAndAnAddIsRefused)
     EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
     EXPECT_EQ(second, (LPCTSTR)dlg->m_sources[1]->m_strSourcePath);
     EXPECT_EQ(0, dlg->m_deferredDrops.GetSize());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
 }
 
 namespace
@@ -308,7 +310,7 @@ TEST_F(AddSourcesFixture, RowsMoveAndGoAsSoonAsTheBusyWindowHasGone)
     // after that (held there by the test), and the rows it has finished with are the user's again.
     HoldWorkerAfterBusyWindow hold(window, dlg->m_encoderPool.GetClientLock());
     ASSERT_TRUE(PostFileDrop(window, {first, second}));
-    ASSERT_TRUE(PumpUntil([&] { return hold.held; }, 120000));
+    ASSERT_TRUE(PumpUntil([&] { return hold.held; }, kAddPatienceMs));
     ASSERT_EQ(nullptr, dlg->m_pLoadingDlg.get());
     ASSERT_EQ(2, dlg->m_sources.GetSize());
     dlg->m_fileGrid.GotoRow(1);
@@ -321,7 +323,7 @@ TEST_F(AddSourcesFixture, RowsMoveAndGoAsSoonAsTheBusyWindowHasGone)
     EXPECT_EQ(1, dlg->m_fileGrid.GetRowCount());
     hold.Release();
     EXPECT_TRUE(FinishAdd().empty());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
 }
 
 namespace
@@ -472,7 +474,7 @@ TEST_F(AddSourcesFixture, ACancelWhileNoProbeRunsGivesUpNoFile)
     EXPECT_EQ(first, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
     EXPECT_EQ(second, (LPCTSTR)dlg->m_sources[1]->m_strSourcePath);
     EXPECT_FALSE(log.Contains(LOG_LEVEL_INFO, L"Probe of the current file cancelled in the busy window\n"));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
 }
 
 TEST_F(AddSourcesFixture, SameNamedSourcesNeverShareAnOutputFile)
@@ -562,7 +564,7 @@ TEST_F(AddSourcesFixture, APathOutsideTheCodePageWithoutAShortNameGetsANoticeAnd
         ~Restore() { SetShortPathFunction(pfn); }
     } restore{previous};
     LogRecorder log;
-    MessageBoxAnswer answer(IDOK, 60000);
+    MessageBoxAnswer answer(IDOK, kAddPatienceMs);
     ASSERT_TRUE(PostFileDrop(window, {odd, plain}));
     EXPECT_TRUE(FinishAdd().empty());
     ASSERT_TRUE(answer.Wait());
@@ -597,7 +599,7 @@ TEST_F(AddSourcesFixture, AFileThatCannotBeOpenedIsNamedAsSuchNotSentForADecoder
     {
         SCOPED_TRACE(std::string(CStringA(c.path.c_str())));
         std::unique_ptr<MessageBoxAnswer> answer;
-        if (!c.opens) answer.reset(new MessageBoxAnswer(IDOK, 60000));
+        if (!c.opens) answer.reset(new MessageBoxAnswer(IDOK, kAddPatienceMs));
         ASSERT_TRUE(PostFileDrop(window, {c.path}));
         const std::vector<Notice> notices = FinishAdd();
         if (!c.opens)
@@ -650,7 +652,7 @@ TEST_F(AddSourcesFixture, AProbeThatDoesNotFinishInTheBoundIsNamedAsSuchAndTheNe
     LogRecorder log;
     ASSERT_TRUE(PostFileDrop(window, {pipe, clip}));
     // The worker waits in the notice: the clip after the pipe is probed with the usual bound.
-    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), 60000);
+    const MessageBoxInfo notice = WaitForMessageBox(::GetCurrentProcessId(), kHarnessTimeoutMs);
     EncoderProxyClient::s_nRequestTimeoutMs = bound;
     ASSERT_NE(nullptr, notice.window);
     EXPECT_EQ(L"The probe of this file did not finish within 3 seconds:\n" + pipe +
@@ -665,7 +667,7 @@ TEST_F(AddSourcesFixture, AProbeThatDoesNotFinishInTheBoundIsNamedAsSuchAndTheNe
     ASSERT_EQ(1, dlg->m_sources.GetSize());
     EXPECT_EQ(clip, (LPCTSTR)dlg->m_sources[0]->m_strSourcePath);
     EXPECT_TRUE(log.Contains(LOG_LEVEL_ERROR, L"Add File:" + pipe + L" Failed the probe did not finish\n"));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(pipe), kHarnessTimeoutMs));
 }
 
 TEST_F(AddSourcesFixture, AProbeTheEncoderGivesUpWithinItsBoundIsNamedWithItsReason)
@@ -711,17 +713,17 @@ TEST_F(AddSourcesFixture, CancellingTheOpenFileDialogLeavesNoRowAndNoEncoder)
             open = found.empty() ? nullptr : found[0];
             return open != nullptr;
         },
-        60000));
+        kHarnessTimeoutMs));
     // Owned by the main window, on the worker's thread; an encoder process waits meanwhile.
     EXPECT_EQ(window, ::GetWindow(open, GW_OWNER));
     EXPECT_NE(::GetCurrentThreadId(), ::GetWindowThreadProcessId(open, nullptr));
     EXPECT_EQ(1u, encodertest::RunningEncoderChildren().size());
     EXPECT_TRUE(dlg->m_bAddBusy);
     ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(PumpUntil([&] { return WorkerDone(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return WorkerDone(); }, kHarnessTimeoutMs));
     EXPECT_EQ(0, dlg->m_sources.GetSize());
     EXPECT_EQ(nullptr, dlg->m_pLoadingDlg.get());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
 }
 
 TEST_F(AddSourcesFixture, ClosingTheWindowEndsAnOpenFileDialogOfTheWorker)
@@ -736,10 +738,10 @@ TEST_F(AddSourcesFixture, ClosingTheWindowEndsAnOpenFileDialogOfTheWorker)
             query.visibleOnly = true;
             return !FindTopWindows(query).empty();
         },
-        60000));
+        kHarnessTimeoutMs));
     dlg->DestroyWindow();
     EXPECT_EQ(nullptr, dlg->m_pAddThread);
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
 }
 
 // ---- the two notices ------------------------------------------------------------------------------
@@ -909,7 +911,7 @@ TEST_F(ProbedFileTextsFixture, AFileThatCannotBeReadIsNamedDamagedOrNoMediaByWha
     {
         SCOPED_TRACE(std::string(CStringA(c.path.c_str())));
         LogRecorder log;
-        MessageBoxAnswer answer(IDOK, 60000);
+        MessageBoxAnswer answer(IDOK, kAddPatienceMs);
         ASSERT_TRUE(PostFileDrop(window, {c.path}));
         const std::vector<Notice> notices = FinishAdd();
         ASSERT_TRUE(answer.Wait());
@@ -963,5 +965,74 @@ TEST_F(AddSourcesFixture, FilesStillWaitingWhenTheWindowClosesAreNamedInTheLog)
     for (const LoggedLine& line : log.Lines())
         if (line.text == L"Drop of 2 file(s) not added: the window closed before it could take them\n") ++named;
     EXPECT_EQ(1u, named);
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", 15000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(L"", kHarnessTimeoutMs));
+}
+
+namespace
+{
+// Workers that clear their flags at once, as a worker does before its last lines: one ends, the
+// other runs on until the test lets it go.
+HANDLE g_lingerRelease = NULL;
+
+UINT ClearAddFlags(LPVOID pParam)
+{
+    CreelmillDlg* dlg = static_cast<CreelmillDlg*>(pParam);
+    ::InterlockedExchange(&dlg->m_bAddingRows, 0);
+    dlg->m_bAddBusy = 0;
+    return 0;
+}
+
+UINT LingeringWorker(LPVOID pParam)
+{
+    ClearAddFlags(pParam);
+    ::WaitForSingleObject(g_lingerRelease, kHarnessTimeoutMs);
+    return 0;
+}
+} // namespace
+
+// A worker still running when the wait for it ends keeps its thread object: the next add's start
+// and the close each wait their bound, say so, and free the object only once its thread has ended.
+// Before: the next add's start deleted the object after 5 s whether or not its thread still ran.
+TEST_F(AddSourcesFixture, AWorkerRunningPastTheWaitForItKeepsItsThreadObjectUntilItHasEnded)
+{
+    struct Case
+    {
+        const char* name;
+        std::wstring said;
+        std::function<void()> wait;
+    } cases[] = {
+        {"the next add's start",
+         L"The previous add worker had not ended within " + std::to_wstring(ADD_WORKER_START_WAIT_BOUND_MS / 1000) +
+             L" s (the add worker's start wait)",
+         [&] { EXPECT_TRUE(dlg->StartAddWorker(ClearAddFlags)); }},
+        {"the close",
+         L"The add worker had not ended within " + std::to_wstring(ADD_WORKER_CLOSE_WAIT_BOUND_MS / 1000) +
+             L" s of the close (the add worker's close wait)",
+         [&] { dlg->EndAddWorker(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_lingerRelease = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+        ASSERT_NE(nullptr, g_lingerRelease);
+        LogRecorder log;
+        ASSERT_TRUE(dlg->StartAddWorker(LingeringWorker));
+        CWinThread* lingering = dlg->m_pAddThread;
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->m_bAddBusy; }));
+        c.wait();
+        size_t said = 0;
+        for (const LoggedLine& line : log.Lines())
+            if (line.text.find(c.said) == 0) ++said;
+        EXPECT_EQ(1u, said);
+        const bool kept = std::find(dlg->m_endingAddThreads.begin(), dlg->m_endingAddThreads.end(), lingering) !=
+                          dlg->m_endingAddThreads.end();
+        ::SetEvent(g_lingerRelease);
+        ASSERT_TRUE(kept) << "the object of a thread that runs on was freed";
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(lingering->m_hThread, kHarnessTimeoutMs));
+        // The next look frees it.
+        dlg->EndAddWorker();
+        EXPECT_TRUE(dlg->m_endingAddThreads.empty());
+        ::CloseHandle(g_lingerRelease);
+        g_lingerRelease = NULL;
+    }
 }

@@ -112,7 +112,7 @@ struct JobEndingFixture : ::testing::Test
         if (dlg != nullptr && g_appSetting.m_bConverting)
         {
             dlg->OnStopAll();
-            PumpUntil([&] { return !g_appSetting.m_bConverting && !dlg->IsJobRunning(); }, 60000);
+            PumpUntil([&] { return !g_appSetting.m_bConverting && !dlg->IsJobRunning(); }, kJobPatienceMs);
         }
         for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
             ADD_FAILURE() << "a message box is open: " << WideToUtf8(box.text);
@@ -169,7 +169,7 @@ struct JobEndingFixture : ::testing::Test
     {
         dlg->OnStartStop();
         if (!g_appSetting.m_bConverting) return false;
-        return PumpUntil([&] { return Lines(L"EncoderProxy: ffmpeg ") > 0; }, 60000);
+        return PumpUntil([&] { return Lines(L"EncoderProxy: ffmpeg ") > 0; }, kHarnessTimeoutMs);
     }
     // True once the job's end has restored the window.
     bool WaitForTheEnd()
@@ -180,7 +180,7 @@ struct JobEndingFixture : ::testing::Test
                 return !g_appSetting.m_bConverting && !dlg->IsJobRunning() &&
                        ::IsWindowEnabled(::GetDlgItem(window, IDC_ADD_FILES));
             },
-            120000);
+            kJobPatienceMs);
     }
     size_t Lines(const std::wstring& part) const
     {
@@ -216,7 +216,8 @@ TEST_F(JobEndingFixture, TheStopOfThePreviewLeavesARunningJobsEncoderProcesses)
     EXPECT_TRUE(g_appSetting.m_bConverting);
 
     // The job goes on until the user stops it.
-    ASSERT_TRUE(PumpUntil([&] { return Status(0).find(L"Converting") != std::wstring::npos; }, 60000)) << Logged();
+    ASSERT_TRUE(PumpUntil([&] { return Status(0).find(L"Converting") != std::wstring::npos; }, kHarnessTimeoutMs))
+        << Logged();
     dlg->OnStartStop();
     ASSERT_TRUE(WaitForTheEnd()) << Logged();
     EXPECT_EQ(L"Stopped", Status(0));
@@ -252,7 +253,7 @@ TEST_F(JobEndingFixture, EncoderProcessesTakenFromUnderAJobFailTheirRowsAndTheEn
         EXPECT_EQ(0u, Lines(L"Begin DVD Author"));
         EXPECT_TRUE(dlg->m_bAuthorOk);
         // Nothing is left under the output's name.
-        EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+        EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), kHarnessTimeoutMs));
         EXPECT_FALSE(Exists(scope.File(L"out\\") + output));
     }
 }

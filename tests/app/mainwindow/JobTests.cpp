@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -220,7 +221,7 @@ struct JobFixture : ::testing::Test
     }
     // Start pressed; returns when the end of the job has restored the window. The workstation
     // counts as locked, so the end shows no box and opens no folder: the test reads the result.
-    bool RunJob(DWORD timeoutMs = 170000)
+    bool RunJob(DWORD timeoutMs = kJobPatienceMs)
     {
         dlg->m_nSessionState = 7;
         dlg->OnStartStop();
@@ -979,7 +980,7 @@ struct RunFixture : JobFixture
         if (g_appSetting.m_bConverting)
         {
             dlg->OnStopAll();
-            PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000);
+            PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, kJobPatienceMs);
         }
         for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
             ADD_FAILURE() << "a message box is open: " << std::string(box.text.begin(), box.text.end());
@@ -1035,10 +1036,12 @@ TEST_F(RunFixture, StopEndsTheJobAndTheRowsNotStartedKeepTheirStatus)
     dlg->m_nSessionState = 7;
     dlg->OnStartStop();
     ASSERT_TRUE(g_appSetting.m_bConverting);
-    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, kHarnessTimeoutMs))
+        << Joined(*log);
     dlg->OnStartStop();
     dlg->OnStartStop(); // a second press sends nothing more
-    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000)) << Joined(*log);
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, kJobPatienceMs))
+        << Joined(*log);
     EXPECT_EQ(L"Stopped", Status(0));
     EXPECT_EQ(L"Ready", Status(1));
     EXPECT_EQ(L"Ready", Status(2));
@@ -1053,7 +1056,81 @@ TEST_F(RunFixture, StopEndsTheJobAndTheRowsNotStartedKeepTheirStatus)
     EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
     EXPECT_EQ(1u, CountLines(*log, L"Begin convert file:"));
     EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), kHarnessTimeoutMs));
+}
+
+// A recorder that also acts on a line at the moment it is logged, on the thread that logs it.
+class ActingRecorder : public LogRecorder
+{
+public:
+    std::function<void(const std::wstring&)> act;
+    ~ActingRecorder() { Unregister(); }
+    void WriteLogLine(int nLevel, LPCTSTR lpszText) override
+    {
+        LogRecorder::WriteLogLine(nLevel, lpszText);
+        if (act) act(lpszText);
+    }
+};
+
+// Before: after a task its process did not take in time, the task was sent again without a look
+// at the stop: a Stop that landed while the process was ended and replaced had the task sent after
+// every encoder was told to stop (the job then waited for the whole conversion), or had its row
+// fail as "no encoder could take the task". Now the task goes to no one and the row keeps its
+// status, as any row the stop kept from going out.
+TEST_F(RunFixture, AStopWhileAnUntakenTaskWaitsForAnotherEncoderSendsItToNoOne)
+{
+    g_profileManager.SelectProfileByID(0);
+    g_appSetting.m_nMultiTask = 1;
+    const DWORD sendBound = EncoderProxyClient::s_nSendTimeoutMs;
+    AddProbedSource(encodertest::ClipAvi(), L"untaken.mp4");
+    HANDLE frozen = nullptr;
+    const HWND window = dlg->GetSafeHwnd();
+    // The log has one recorder at a time: this one takes the test's place.
+    log.reset();
+    ActingRecorder* acting = new ActingRecorder;
+    log.reset(acting);
+    // The recorder outlives this test's frame: it stops acting, and the send bound is restored,
+    // whatever way the test leaves.
+    struct StopActing
+    {
+        ActingRecorder* recorder;
+        DWORD sendBound;
+        ~StopActing()
+        {
+            recorder->act = nullptr;
+            EncoderProxyClient::s_nSendTimeoutMs = sendBound;
+        }
+    } stopActing{acting, sendBound};
+    EncoderProxyClient::s_nSendTimeoutMs = 2000;
+    acting->act = [&](const std::wstring& line)
+    {
+        // On the dispatcher's thread, holding the pool's lock, just before the task is sent: the
+        // encoder's window thread freezes, as a starved machine can freeze it.
+        if (frozen == nullptr && line.find(L"Begin convert file:") != std::wstring::npos)
+        {
+            EncoderProxyClient* client = dlg->m_encoderPool.GetAt(0);
+            if (client == nullptr) return;
+            frozen = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE,
+                                  ::GetWindowThreadProcessId(client->GetProxyWindow(), nullptr));
+            if (frozen != nullptr) ::SuspendThread(frozen);
+        }
+        // The user presses Stop while the process is ended and another starts for the task.
+        if (line.find(L"did not take the task of") != std::wstring::npos)
+            ::PostMessageW(window, WM_CANCEL_CONVERT, 0, 0);
+    };
+    dlg->m_nSessionState = 7; // a locked workstation: the end shows no box
+    dlg->OnStartStop();
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); })) << Joined(*log);
+    ASSERT_NE(nullptr, frozen);
+    ::ResumeThread(frozen);
+    ::CloseHandle(frozen);
+    EXPECT_EQ(L"Ready", Status(0)) << Joined(*log);
+    EXPECT_EQ(1u, CountLines(*log, L"Begin convert file:")) << Joined(*log);
+    EXPECT_EQ(1u, CountLines(*log, L"was not sent: the job was stopped")) << Joined(*log);
+    EXPECT_EQ(0u, CountLines(*log, L"convert failed")) << Joined(*log);
+    EXPECT_EQ(0u, CountLines(*log, L"No encoder took the task")) << Joined(*log);
+    EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(dlg->m_sources[0]->m_strOutputPath));
 }
 
 // The window never sees the encoders' reports that a stop took effect, as when the job ends
@@ -1086,18 +1163,19 @@ TEST_F(RunFixture, ARowWhoseEncoderHadNotReportedTheStopIsStoppedWhenTheJobEnds)
     dlg->m_nSessionState = 7; // locked: the job's end shows no box
     dlg->OnStartStop();
     ASSERT_TRUE(g_appSetting.m_bConverting);
-    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, kHarnessTimeoutMs))
+        << Joined(*log);
     g_windowProcBeforeSwallowing = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowStopReports)));
     dlg->OnStartStop();
-    const bool ended = PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 60000);
+    const bool ended = PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, kJobPatienceMs);
     ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProcBeforeSwallowing));
     ASSERT_TRUE(ended) << Joined(*log);
     EXPECT_EQ(L"Stopped", Status(0));
     EXPECT_EQ(L"Ready", Status(1));
     EXPECT_EQ(1u, CountLines(*log, L"had not reported its stop, row 0 marked stopped")) << Joined(*log);
     EXPECT_EQ(1u, CountLines(*log, L"stop code:1"));
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), kHarnessTimeoutMs));
 }
 
 namespace
@@ -1165,7 +1243,8 @@ TEST_F(RunFixture, ManyFilesDroppedDuringAJobOfThreeProcessesBecomeRowsAndLeaveS
     ASSERT_TRUE(g_appSetting.m_bConverting);
     // Posted before this thread has handled any report of the job, so handled while it runs.
     ASSERT_TRUE(PostFileDrop(window, std::vector<std::wstring>(droppedRows, dropped)));
-    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled() && !dlg->m_bAddBusy; }, 170000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled() && !dlg->m_bAddBusy; }, kJobPatienceMs))
         << Joined(*log);
 
     ASSERT_EQ(1, hook.drops);
@@ -1188,7 +1267,7 @@ TEST_F(RunFixture, ManyFilesDroppedDuringAJobOfThreeProcessesBecomeRowsAndLeaveS
     EXPECT_EQ(L"Mission accomplished!", std::wstring(dlg->FormatJobResultText()));
     EXPECT_TRUE(::IsWindowEnabled(window));
     ASSERT_TRUE(dlg->m_pAddThread != nullptr);
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(dlg->m_pAddThread->m_hThread, 15000));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(dlg->m_pAddThread->m_hThread, kHarnessTimeoutMs));
     ::DeleteFileW(dropped.c_str());
 }
 
@@ -1212,7 +1291,7 @@ TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
                     return true;
             return false;
         },
-        60000))
+        kHarnessTimeoutMs))
         << Joined(*log);
     DWORD oldest = 0;
     ULONGLONG oldestStart = ~0ull;
@@ -1237,7 +1316,8 @@ TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
     ::TerminateProcess(victim, 9);
     ::CloseHandle(victim);
 
-    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 120000)) << Joined(*log);
+    ASSERT_TRUE(PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, kJobPatienceMs))
+        << Joined(*log);
     EXPECT_EQ(L"Failed", Status(0)) << Joined(*log);
     EXPECT_EQ(L"Completed", Status(1));
     EXPECT_EQ(L"Completed", Status(2));
@@ -1245,7 +1325,7 @@ TEST_F(RunFixture, AKilledEncoderFailsOnlyItsRowAndTheJobGoesOn)
               std::wstring(dlg->FormatJobResultText()));
     EXPECT_EQ(1u, CountLines(*log, L"ended while converting"));
     EXPECT_TRUE(encodertest::RunningEncoderChildren().empty());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), kHarnessTimeoutMs));
 }
 
 struct DvdRunFixture : RunFixture
@@ -1650,7 +1730,7 @@ LRESULT CALLBACK PutAStrangerBeforeTheEnd(HWND hWnd, UINT message, WPARAM wParam
     {
         struCSourceInfo* source = g_strangerDlg->m_sources[0];
         // The report of the stop is a message from the encoder: the window takes it meanwhile.
-        if (PumpUntil([&] { return source->m_strStatus == L"Stopped"; }, 60000))
+        if (PumpUntil([&] { return source->m_strStatus == L"Stopped"; }, kHarnessTimeoutMs))
         {
             g_strangerFile = static_cast<LPCTSTR>(
                 TaskUnfinishedOutputFiles(source->m_taskOutputs, source->m_nUnfinishedNumber).front());
@@ -1674,11 +1754,12 @@ TEST_F(RunFixture, AStopTheEncoderReportedLeavesAFileItDidNotMake)
     g_strangerFile.clear();
     dlg->OnStartStop();
     ASSERT_TRUE(g_appSetting.m_bConverting);
-    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, 60000)) << Joined(*log);
+    ASSERT_TRUE(PumpUntil([&] { return CountLines(*log, L"EncoderProxy: ffmpeg ") > 0; }, kHarnessTimeoutMs))
+        << Joined(*log);
     g_windowProcBeforeStranger = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PutAStrangerBeforeTheEnd)));
     dlg->OnStartStop();
-    const bool ended = PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, 90000);
+    const bool ended = PumpUntil([&] { return !g_appSetting.m_bConverting && StartEnabled(); }, kJobPatienceMs);
     ::SetWindowLongPtrW(dlg->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProcBeforeStranger));
     ASSERT_TRUE(ended) << Joined(*log);
     ASSERT_FALSE(g_strangerFile.empty()) << "the stop was not reported\n" << Joined(*log);
@@ -1687,7 +1768,7 @@ TEST_F(RunFixture, AStopTheEncoderReportedLeavesAFileItDidNotMake)
     EXPECT_TRUE(Exists(g_strangerFile)) << Joined(*log);
     EXPECT_EQ(0u, CountLines(*log, L"Removed the unfinished output")) << Joined(*log);
     ::DeleteFileW(g_strangerFile.c_str());
-    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), 30000));
+    EXPECT_TRUE(encodertest::WaitNoEncoderLeft(encodertest::LinuxPath(scope.File(L"out")), kHarnessTimeoutMs));
 }
 
 // Before: rows dropped during the job stayed ticked and "Ready" after its end, which did not say

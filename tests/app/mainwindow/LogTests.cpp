@@ -1,5 +1,6 @@
 // LogPrintf through the main window to the real log viewer: lines kept until the viewer is found,
-// cut lines, whole lines from many threads, a missing, dying or hung viewer.
+// cut lines, whole lines from many threads, a missing, dying, late or hung viewer, and one that
+// ends mid-run, after which the program writes the log file itself.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@ namespace
 const double kStartBound = CreelmillDlg::kLogViewerStartBoundMs / 1000.0;
 const double kEndBound = CreelmillDlg::kLogViewerEndBoundMs / 1000.0;
 const double kSendBound = CreelmillDlg::kLogViewerSendBoundMs / 1000.0;
+const double kCloseBound = CreelmillDlg::kLogViewerCloseBoundMs / 1000.0;
 const double kBoundEarly = 0.2;
 const double kSchedulingSlack = 10.0;
 
@@ -142,9 +144,11 @@ TEST_F(LogFixture, MissingViewerIsReportedOnceAndLinesStayInTheLog)
     EXPECT_FALSE(FileExists(LogFile()));
 }
 
-TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
+// A window whose thread stops pumping stands in for a hung viewer, without a process of its own,
+// so nothing says it is gone: its lines wait on the log's thread, not on the threads that log, it
+// stays the viewer past the send bound, and the close lets go of the line under way.
+TEST_F(LogFixture, HungViewerDoesNotHoldTheLoggerAndTheCloseLetsItGo)
 {
-    // A window whose thread stops pumping stands in for a hung viewer.
     HWND hung = nullptr;
     HANDLE created = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -154,25 +158,27 @@ TEST_F(LogFixture, HungViewerDoesNotHoldTheLogger)
             hung = ::CreateWindowExW(0, L"STATIC", LOG_VIEWER_WINDOW_TEXT, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                      nullptr, nullptr);
             ::SetEvent(created);
-            ::WaitForSingleObject(release, 30000);
+            ::WaitForSingleObject(release, kHarnessTimeoutMs);
             ::DestroyWindow(hung);
         });
-    ::WaitForSingleObject(created, 10000);
+    ::WaitForSingleObject(created, kHarnessTimeoutMs);
     ASSERT_TRUE(hung);
     dlg->m_logViewerWnd.Attach(hung);
     dlg->m_pLogViewerWnd = &dlg->m_logViewerWnd;
     CLog::Instance().RegisterSink(dlg, CLog::SINK_ON_LOG_THREAD);
 
-    // The line waits on the log's thread; unregistering waits for that send to end.
-    auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"nobody takes this\n");
-    CLog::Instance().UnregisterSink(dlg);
-    double seconds = SecondsSince(start);
-    EXPECT_LT(seconds, kSendBound + kSchedulingSlack);
+    LogPrintf(LOG_LEVEL_INFO, L"nor this\n");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_bLogViewerLate.load() != FALSE; }));
+    EXPECT_TRUE(dlg->HasLogViewerWindow()) << "a late viewer is still the viewer";
+    EXPECT_TRUE(CLog::Instance().HasSink());
 
-    CLog::Instance().UnregisterSink(dlg);
-    dlg->m_pLogViewerWnd = nullptr;
-    dlg->m_logViewerWnd.Detach();
+    auto start = std::chrono::steady_clock::now();
+    dlg->CloseLogViewer();
+    EXPECT_LT(SecondsSince(start), kSendBound + kSchedulingSlack);
+    EXPECT_FALSE(CLog::Instance().HasSink());
+    EXPECT_FALSE(dlg->HasLogViewerWindow());
+
     ::SetEvent(release);
     viewer.join();
     ::CloseHandle(created);
@@ -202,7 +208,7 @@ struct HungViewer
         watcher = std::thread(
             [this]
             {
-                if (::WaitForSingleObject(started, 10000) != WAIT_OBJECT_0) return;
+                if (::WaitForSingleObject(started, kHarnessTimeoutMs) != WAIT_OBJECT_0) return;
                 DWORD* pid = static_cast<DWORD*>(::MapViewOfFile(pidMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD)));
                 if (pid == nullptr) return;
                 process =
@@ -322,83 +328,119 @@ TEST_F(LogFixture, ViewerWithoutWindowIsEndedAfterTheStartBound)
     EXPECT_LT(SecondsSince(start), kEndBound); // nothing is left to wait for
 }
 
-// A viewer held up on one line (a loaded machine) misses that line only: logging goes on with it,
-// and it confirms the close.
-TEST_F(LogFixture, ViewerLateWithOneLineKeepsTakingTheNext)
+// A viewer held up for several send bounds (a loaded machine, a process stopped for a while) is
+// waited for: the line it was late with and the lines logged meanwhile reach it once it takes lines
+// again, each once and in order, and it confirms the close.
+TEST_F(LogFixture, ViewerLateForSeveralSendBoundsGetsEveryLineOnce)
 {
     HungViewer viewer(scope, L"late");
     dlg->StartLogViewer();
     ASSERT_TRUE(dlg->HasLogViewerWindow());
 
-    // The log's thread sends the line and gives up on it after the send bound.
     auto start = std::chrono::steady_clock::now();
     LogPrintf(LOG_LEVEL_INFO, L"the viewer takes this line late\n");
+    LogPrintf(LOG_LEVEL_INFO, L"this one waits behind it\n");
     ASSERT_TRUE(PumpUntil([&] { return dlg->m_bLogViewerLate.load() != FALSE; }));
-    double first = SecondsSince(start);
-    EXPECT_GE(first, kSendBound - kBoundEarly);
-    EXPECT_LT(first, kSendBound + kSchedulingSlack);
+    EXPECT_GE(SecondsSince(start), kSendBound - kBoundEarly);
+    // The viewer stays held for three send bounds in all.
+    ASSERT_TRUE(PumpUntil([&] { return SecondsSince(start) >= 3 * kSendBound; }));
+    LogPrintf(LOG_LEVEL_INFO, L"and this one too\n");
     EXPECT_TRUE(dlg->HasLogViewerWindow());
     EXPECT_TRUE(CLog::Instance().HasSink());
 
-    // Once the viewer is back at its messages, the next line reaches it in time.
     viewer.Release();
-    DWORD_PTR answer = 0;
-    ASSERT_TRUE(::SendMessageTimeoutW(dlg->m_logViewerWnd.GetSafeHwnd(), WM_NULL, 0, 0, SMTO_BLOCK, kHarnessTimeoutMs,
-                                      &answer));
-    LogPrintf(LOG_LEVEL_INFO, L"later lines reach it\n");
-    EXPECT_TRUE(dlg->HasLogViewerWindow());
     dlg->CloseLogViewer();
     EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
     EXPECT_EQ(0, viewer.EndedWith()); // it took the closing line and ended by itself
+    const std::vector<std::string> expected = {
+        "0|the viewer takes this line late",
+        "0|this one waits behind it",
+        "0|and this one too",
+        "2|Abort By Unknow Error",
+    };
+    EXPECT_EQ(expected, ReadLogLevelsAndTexts(LogFile()));
 }
 
-// A viewer that blocks inside WM_COPYDATA: the line waits one send bound, the next one another
-// (the viewer has stopped answering), later lines and the close wait for nothing more, and the
-// viewer is ended.
-TEST_F(LogFixture, ViewerBlockedInALineIsGivenUpAndEnded)
+// A viewer that takes no line any more (blocked inside one) is waited for at the close as long as
+// the close's bound, then ended: the program writes what is left itself, after a line that says so
+// and names the bound, the line the viewer was blocked in first and the closing line last. Once
+// with the closing line the first one the viewer blocks in, once with lines before it.
+TEST_F(LogFixture, ViewerThatTakesNoLineIsEndedAtTheCloseAndTheProgramWritesTheRest)
 {
-    HungViewer viewer(scope, L"copydata");
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"the viewer hangs on this line", "and this one waits behind it"},
+    };
+    for (const std::vector<std::string>& lines : rows)
+    {
+        SCOPED_TRACE(lines.size());
+        ::DeleteFileW(LogFile().c_str());
+        HungViewer viewer(scope, L"copydata");
+        dlg->StartLogViewer();
+        ASSERT_TRUE(dlg->HasLogViewerWindow());
+        for (const std::string& line : lines)
+            LogPrintf(LOG_LEVEL_INFO, L"%s\n", std::wstring(line.begin(), line.end()).c_str());
+
+        auto start = std::chrono::steady_clock::now();
+        dlg->CloseLogViewer();
+        const double seconds = SecondsSince(start);
+        EXPECT_GE(seconds, kCloseBound - kBoundEarly);
+        EXPECT_LT(seconds, kCloseBound + kSendBound + kSchedulingSlack);
+        EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+        EXPECT_TRUE(viewer.RanAndEnded());
+
+        std::vector<std::string> expected = {
+            "1|[Log] The log viewer (VQLog.exe) took no line for 20000 ms at the close (the log viewer close "
+            "bound) and was ended: the program writes the rest of this log itself."};
+        for (const std::string& line : lines) expected.push_back("0|" + line);
+        expected.push_back("2|Abort By Unknow Error");
+        EXPECT_EQ(expected, ReadLogLevelsAndTexts(LogFile()));
+    }
+}
+
+// A viewer whose process ends while the program runs (killed): the program writes the log file
+// itself from the next line on, after a line that says so, in the viewer's form; the close waits
+// for no confirmation.
+TEST_F(LogFixture, ViewerThatEndsMidRunLeavesTheLogToTheProgram)
+{
     dlg->StartLogViewer();
     ASSERT_TRUE(dlg->HasLogViewerWindow());
-    ASSERT_TRUE(CLog::Instance().HasSink());
+    LogPrintf(LOG_LEVEL_INFO, L"before the end\n");
+    ASSERT_TRUE(PumpUntil([&] { return ReadLogLevelsAndTexts(LogFile()).size() == 1; }));
+    // The viewer has answered that line (it handles this message after it), so it is not sent again.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(dlg->m_logViewerWnd.GetSafeHwnd(), WM_NULL, 0, 0, SMTO_BLOCK, kHarnessTimeoutMs,
+                                      &answer));
+    ASSERT_TRUE(::TerminateProcess(dlg->m_logViewerProcess.hProcess, 9));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(dlg->m_logViewerProcess.hProcess, kHarnessTimeoutMs));
 
-    auto start = std::chrono::steady_clock::now();
-    LogPrintf(LOG_LEVEL_INFO, L"the viewer hangs on this line\n");
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_bLogViewerLate.load() != FALSE; }));
-    double first = SecondsSince(start);
-    EXPECT_GE(first, kSendBound - kBoundEarly);
-    EXPECT_LT(first, kSendBound + kSchedulingSlack);
-    EXPECT_TRUE(dlg->HasLogViewerWindow()); // one late line may be a slow viewer
-
-    start = std::chrono::steady_clock::now();
-    LogPrintf(LOG_LEVEL_INFO, L"and does not take this one either\n");
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->HasLogViewerWindow(); }));
-    double second = SecondsSince(start);
-    EXPECT_GE(second, kSendBound - kBoundEarly);
-    EXPECT_LT(second, kSendBound + kSchedulingSlack);
+    LogPrintf(LOG_LEVEL_INFO, L"after the end\n");
+    LogPrintf(LOG_LEVEL_ENCODER, L"%s", L"first\r\nsecond \u00e9");
+    const std::wstring longText(6000, L'z');
+    LogPrintf(LOG_LEVEL_INFO, L"%s", longText.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return ReadLogLevelsAndTexts(LogFile()).size() == 5; }));
     EXPECT_FALSE(dlg->HasLogViewerWindow());
-
-    start = std::chrono::steady_clock::now();
-    LogPrintf(LOG_LEVEL_INFO, L"later lines do not wait\n");
-    dlg->CloseLogViewer();
-    EXPECT_LT(SecondsSince(start), kSendBound); // neither the line nor the close waits a bound
-    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
-    EXPECT_TRUE(viewer.RanAndEnded());
-}
-
-// Closing straight away with a viewer that blocks on the closing line: the line takes one send
-// bound, and a viewer late with it may still confirm it within the close's bound.
-TEST_F(LogFixture, CloseWithAViewerBlockedInTheClosingLineEndsIt)
-{
-    HungViewer viewer(scope, L"copydata");
-    dlg->StartLogViewer();
-    ASSERT_TRUE(dlg->HasLogViewerWindow());
     auto start = std::chrono::steady_clock::now();
     dlg->CloseLogViewer();
-    double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, kSendBound + kEndBound - kBoundEarly);
-    EXPECT_LT(seconds, kSendBound + kEndBound + kSchedulingSlack);
-    EXPECT_TRUE(viewer.RanAndEnded());
+    EXPECT_LT(SecondsSince(start), kEndBound);
+    EXPECT_EQ(nullptr, dlg->m_logViewerProcess.hProcess);
+
+    const std::vector<LogLine> lines = ReadLog(LogFile());
+    std::vector<std::string> texts;
+    for (const LogLine& line : lines)
+    {
+        EXPECT_TRUE(line.wellFormed) << line.raw;
+        texts.push_back(line.LevelAndText());
+    }
+    const std::vector<std::string> expected = {
+        "0|before the end",
+        "1|[Log] The log viewer (VQLog.exe) has ended: the program writes this log itself from here on.",
+        "0|after the end",
+        "3|first\\nsecond \xc3\xa9",
+        "0|" + std::string(LOG_TEXT_MAX_LENGTH, 'z'),
+        "2|Abort By Unknow Error",
+    };
+    EXPECT_EQ(expected, texts);
 }
 
 // A viewer that takes the closing line but never confirms it is waited for up to the bound.

@@ -69,7 +69,8 @@ struct LongOutputFolderFixture : ::testing::Test
         g_appSetting = saved;
         GetMainWindowDialogs().showPlayerManager = savedPlayerManager;
         g_bSliderFollowsPlayer = 1;
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000)) << "an encoder process was left running";
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), kHarnessTimeoutMs))
+            << "an encoder process was left running";
     }
     // The window reads its settings as it starts: "Settings.ini" of the program folder names the
     // output folder.

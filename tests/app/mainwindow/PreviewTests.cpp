@@ -65,7 +65,8 @@ struct PreviewFixture : ::testing::Test
         TestApp().m_pMainWnd = nullptr;
         wcscpy(g_appSetting.m_szOutputFolder, oldOutputFolder);
         g_bSliderFollowsPlayer = 1;
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000)) << "an encoder process was left running";
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), kHarnessTimeoutMs))
+            << "an encoder process was left running";
     }
 
     HWND Control(int id) const { return ::GetDlgItem(window, id); }
@@ -198,7 +199,7 @@ TEST_F(PreviewFixture, PlayReplacesThePoolWithOneFreshProcessAndTheEndResetsTheW
     EXPECT_EQ(2, player->GetEncoderId()) << "a fresh process, not one of the two before";
     EXPECT_EQ(0, player->GetTaskId());
     EXPECT_EQ(1, player->GetPlayerParam());
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old0, 10000)) << "the earlier processes are ended";
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old0, kHarnessTimeoutMs)) << "the earlier processes are ended";
     ::CloseHandle(old0);
     EXPECT_EQ(ENCODER_PLAYING, dlg->m_encoderPool.GetPlayerState());
     EXPECT_EQ(300, dlg->m_nPreviewLength);
@@ -365,7 +366,7 @@ TEST_F(PreviewFixture, ASnapshotWritesTheFrameAtTheClipsSizeAndSaysWhere)
     Press(IDC_PLAY); // paused: the snapshot plays on
     std::wstring text;
     {
-        MessageBoxAnswer answer(IDOK, 120000);
+        MessageBoxAnswer answer(IDOK, kHarnessTimeoutMs);
         Press(IDC_SNAPSHOT);
         EXPECT_EQ(ENCODER_PLAYING, dlg->m_encoderPool.GetPlayerState());
         EXPECT_TRUE(ShowsPauseLook());
@@ -391,12 +392,12 @@ TEST_F(PreviewFixture, ASnapshotAfterTheEncoderWasKilledFailsWithinTheBoundAndTh
     HANDLE process = PlayerProcess();
     ASSERT_TRUE(process);
     ::TerminateProcess(process, 9);
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, kHarnessTimeoutMs));
     ::CloseHandle(process);
     const ULONGLONG start = ::GetTickCount64();
     std::wstring text;
     {
-        MessageBoxAnswer answer(IDOK, 60000);
+        MessageBoxAnswer answer(IDOK, kHarnessTimeoutMs);
         Press(IDC_SNAPSHOT);
         ASSERT_TRUE(PumpUntilIdle());
         text = answer.Text();
@@ -441,10 +442,10 @@ TEST_F(PreviewFixture, AnEncoderThatCannotStartLeavesThePreviewStopped)
         {
             for (int i = 0; i < 2; ++i)
             {
-                MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), 20000);
+                MessageBoxInfo box = WaitForMessageBox(::GetCurrentProcessId(), kHarnessTimeoutMs);
                 if (!box.window) return;
                 texts.push_back(box.text);
-                DismissMessageBox(box, IDOK, 10000);
+                DismissMessageBox(box, IDOK, kHarnessTimeoutMs);
             }
         });
     Press(IDC_PLAY);
@@ -465,6 +466,6 @@ TEST_F(PreviewFixture, ClosingTheWindowWhilePlayingEndsTheEncoderProcess)
     HANDLE process = PlayerProcess();
     ASSERT_TRUE(process);
     dlg->DestroyWindow();
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, kHarnessTimeoutMs));
     ::CloseHandle(process);
 }

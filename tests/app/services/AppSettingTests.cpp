@@ -455,3 +455,83 @@ TEST_F(SettingsFixture, AFolderLongerThanItsFieldIsKeptWholeAndSavedBackAsItWasR
         EXPECT_EQ(L"E:\\Other\\", StoredValue(SettingsPath(), L"General Setting", L"Output Folder"));
     }
 }
+
+namespace
+{
+// What a save said: the "Settings not saved" lines of the log and the texts of the boxes, each
+// box answered as it shows (the save runs on a worker, so that a box is seen here).
+struct SaveOutcome
+{
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> boxes;
+};
+
+SaveOutcome SaveAnsweringBoxes()
+{
+    SaveOutcome outcome;
+    testsupport::LogRecorder log;
+    std::atomic<bool> saved(false);
+    std::thread saver(
+        [&]
+        {
+            SaveSettings();
+            saved = true;
+        });
+    const bool ended = PumpUntil(
+        [&]
+        {
+            for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+                if (DismissMessageBox(box, IDOK)) outcome.boxes.push_back(box.text);
+            return saved.load();
+        });
+    EXPECT_TRUE(ended) << "the save did not end";
+    saver.join();
+    for (const testsupport::LoggedLine& line : log.Lines())
+        if (line.text.find(L"Settings not saved") != std::wstring::npos) outcome.lines.push_back(line.text);
+    return outcome;
+}
+} // namespace
+
+// A Settings.ini that lacks keys and cannot be written is no fault at a save that changes nothing:
+// a value the program took in place of a missing key, and still holds, is no change. A value set
+// since, of a missing key or of one the file holds, is, and the user is told of that one alone.
+// Where the file can be written, it takes the keys it lacked with the rest. Before: every missing
+// key counted as a value that could not be written, at every save.
+TEST_F(SettingsFixture, KeysTheFileLacksAreNoChangeWhileTheirValuesStay)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        size_t told;
+    } cases[] = {
+        {"nothing set", [] {}, 0},
+        {"a missing key's value set", [] { g_appSetting.m_bShutdownComputer = !g_appSetting.m_bShutdownComputer; }, 1},
+        {"a held key's value set", [] { g_appSetting.m_nMultiTask = 3; }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_appSetting = struCAppSetting();
+        ASSERT_NO_FATAL_FAILURE(Load(L"[Output Setting]\r\nMultiTask=2\r\n"));
+        ASSERT_EQ(2, g_appSetting.m_nMultiTask);
+        c.change();
+        // Another program's handle that lets others only read.
+        HANDLE holder =
+            ::CreateFileW(SettingsPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+        const SaveOutcome outcome = SaveAnsweringBoxes();
+        ::CloseHandle(holder);
+        EXPECT_EQ(c.told, outcome.boxes.size());
+        ASSERT_EQ(c.told, outcome.lines.size());
+        if (c.told > 0)
+        {
+            EXPECT_EQ(0u, outcome.lines[0].find(L"Settings not saved: 1 values could not be written to " + SettingsPath()))
+                << outcome.lines[0];
+        }
+    }
+    SaveSettings();
+    EXPECT_EQ(std::to_wstring(g_appSetting.m_bShutdownComputer != 0),
+              StoredValue(SettingsPath(), L"General Setting", L"Shutdown Computer"));
+    EXPECT_EQ(L"3", StoredValue(SettingsPath(), L"Output Setting", L"MultiTask"));
+}

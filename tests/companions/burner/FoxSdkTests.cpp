@@ -2,6 +2,7 @@
 #include "BurnTestFixture.h"
 #include "support/MessagePump.h"
 #include "companions/burner/FoxSDK.h"
+#include "companions/burner/ShellJob.h"
 #include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ protected:
         return AddDir(dir);
     }
 
-    bool WaitDone(DWORD ms = 60000)
+    bool WaitDone(DWORD ms = testsupport::kHarnessTimeoutMs)
     {
         return testsupport::PumpUntil([&] { return m_events.jobDone.load(); }, ms);
     }
@@ -315,10 +316,10 @@ TEST_F(FoxSdkTest, AbortStopsTheBurnAndReportsThroughBurnDone)
             std::lock_guard<std::mutex> guard(m_events.lock);
             return !m_events.percents.empty() && m_events.percents.back() > 1.0f;
         },
-        20000));
+        testsupport::kHarnessTimeoutMs));
     EXPECT_EQ(BS_SDK_ERROR_BUSY, Burn());
     ASSERT_EQ(BS_SDK_ERROR_NO, Abort());
-    ASSERT_TRUE(WaitDone(20000));
+    ASSERT_TRUE(WaitDone(testsupport::kHarnessTimeoutMs));
     EXPECT_LT(m_events.percents.back(), 100.0f);
     EXPECT_EQ(L"Aborted by the user.", m_events.doneError);
     std::vector<std::wstring> expected = {L"burn done", L"job done"};
@@ -441,6 +442,52 @@ TEST_F(FoxSdkTest, AnImageLargerThanTheMediumIsRefused)
     ASSERT_EQ(BS_SDK_ERROR_NO, Burn());
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(L"Not enough space on the medium.", m_events.doneError);
+}
+
+// The work folders of processes that ended without letting the SDK go (killed) are removed at the
+// next start, judged by their process, never by their age: a live process's folder stays. A link
+// in a removed folder (a burn's stage links the project's files) goes without the file it names.
+TEST_F(FoxSdkTest, AStartRemovesOnlyTheWorkFoldersOfProcessesThatAreGone)
+{
+    wchar_t tempPath[MAX_PATH] = {};
+    ASSERT_GT(::GetTempPathW(MAX_PATH, tempPath), 0u);
+    const std::wstring temp = tempPath;
+    const std::wstring own = std::to_wstring(::GetCurrentProcessId());
+    // A process number that none has, by name and tick count (as earlier versions named them) and
+    // by name and creation time; this process's number with another creation time (the number
+    // taken again by a later process).
+    const std::wstring gone[] = {temp + L"FoxSDK_4294967292_131000000000000000", temp + L"FoxSDK_4294967292_4242",
+                                 temp + L"FoxSDK_" + own + L"_131000000000000000"};
+    // This process's number with a tick count: it was made by this process or one before it, and
+    // this one lives.
+    const std::wstring live = temp + L"FoxSDK_" + own + L"_4242";
+    for (const std::wstring& folder : gone) ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(live.c_str(), nullptr));
+    // A killed burn's files, with its stage of links.
+    for (const wchar_t* file : {L"\\job.sh", L"\\out.txt", L"\\err.txt"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(gone[0] + file, "x"));
+    ASSERT_TRUE(::CreateDirectoryW((gone[0] + L"\\stage").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW((gone[0] + L"\\stage\\VIDEO_TS").c_str(), nullptr));
+    const std::wstring users = m_work + L"\\VTS_01_1.VOB";
+    ASSERT_TRUE(testsupport::WriteFileBytes(users, "the user's file"));
+    const std::wstring link = gone[0] + L"\\stage\\VIDEO_TS\\VTS_01_1.VOB";
+    ASSERT_TRUE(foxsdk::StartLinuxProgram(L"/bin/ln -s \"" + foxsdk::FromUtf8(foxsdk::UnixPath(users)) + L"\" \"" +
+                                          foxsdk::FromUtf8(foxsdk::UnixPath(gone[0])) +
+                                          L"/stage/VIDEO_TS/VTS_01_1.VOB\""));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return testsupport::FileExists(link); })) << "no link made";
+
+    m_config.Write({kWriterE});
+    ASSERT_EQ(BS_SDK_ERROR_NO, Initialize(L"tests", 0, 1));
+    // Decided at the start: a folder kept then is never removed after it.
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(live.c_str()));
+    // What holds links goes by a Linux removal that the start does not wait for.
+    for (const std::wstring& folder : gone)
+        EXPECT_TRUE(
+            testsupport::PumpUntil([&] { return ::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES; }))
+            << std::string(folder.begin(), folder.end());
+    EXPECT_EQ("the user's file", ReadText(users));
+    ::RemoveDirectoryW(live.c_str());
+    for (const std::wstring& folder : gone) testsupport::DeleteFolder(folder);
 }
 
 TEST_F(FoxSdkTest, TheProgramFolderShipsTwoVirtualWriters)

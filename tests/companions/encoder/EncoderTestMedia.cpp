@@ -220,7 +220,8 @@ std::wstring BlockingPipe()
 {
     EnsureToolHost();
     std::wstring path = MediaFolder() + L"pipe.avi";
-    if (!testsupport::FileExists(path)) CToolHost::RunToEnd(L"/usr/bin/mkfifo", {CToolHost::ToolPath(path)}, 20000);
+    if (!testsupport::FileExists(path))
+        CToolHost::RunToEnd(L"/usr/bin/mkfifo", {CToolHost::ToolPath(path)}, testsupport::kToolRunPatienceMs);
     return path;
 }
 
@@ -234,7 +235,7 @@ bool BlockingPipeProbeRuns()
         pattern += c;
     }
     std::string output;
-    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, 20000, &output);
+    return CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", pattern}, testsupport::kToolRunPatienceMs, &output);
 }
 
 bool RunShell(const std::string& script, std::string* output, DWORD timeoutMs)
@@ -370,8 +371,10 @@ bool WaitNoEncoderLeft(const std::wstring& marker, DWORD timeoutMs)
         {
             std::string output;
             // pgrep exits with 0 when some process matches.
-            tools = CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffmpeg.*" + marker}, 20000, &output) ||
-                    CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*" + marker}, 20000, &output);
+            tools = CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffmpeg.*" + marker},
+                                        testsupport::kToolRunPatienceMs, &output) ||
+                    CToolHost::RunToEnd(L"/usr/bin/pgrep", {L"-f", L"ffprobe.*" + marker},
+                                        testsupport::kToolRunPatienceMs, &output);
         }
         if (!encoders && !tools) return true;
         if (::GetTickCount64() - start > timeoutMs) return false;

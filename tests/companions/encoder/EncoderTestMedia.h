@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "companions/encoder/MediaProbe.h"
+#include "support/Patience.h"
 
 namespace encodertest
 {
@@ -40,7 +41,7 @@ std::wstring PictureNamedMkv();
 // container states a length of `statedSeconds` (all its length fields rewritten).
 std::wstring LengthMisstatedMkv(double statedSeconds);
 // Runs ffmpeg with `args`; true on success.
-bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = 120000);
+bool RunFfmpeg(const std::vector<std::wstring>& args, DWORD timeoutMs = testsupport::kConversionPatienceMs);
 // ffprobe of a file.
 bool Probe(const std::wstring& path, ProbeResult& result);
 
@@ -67,7 +68,8 @@ std::string DescribePrefixProcesses();
 
 // Runs a command line of the Linux shell to its end (bounded by `timeoutMs`); true when it ended
 // with status 0. Its output, when asked for, in `output`.
-bool RunShell(const std::string& script, std::string* output = nullptr, DWORD timeoutMs = 60000);
+bool RunShell(const std::string& script, std::string* output = nullptr,
+              DWORD timeoutMs = testsupport::kHarnessTimeoutMs);
 // `text` as one word of a shell command line (single-quoted, UTF-8).
 std::string ShellQuoted(const std::wstring& text);
 

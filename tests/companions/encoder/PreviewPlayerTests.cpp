@@ -92,12 +92,12 @@ protected:
         EnsureToolHost();
         ASSERT_NE(nullptr, render.Handle());
         ASSERT_TRUE(harness.Start());
-        ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+        ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
     }
     void TearDown() override
     {
         harness.Process().Terminate();
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), testsupport::kHarnessTimeoutMs));
     }
     void Control(int code, float seconds)
     {
@@ -122,7 +122,7 @@ protected:
                 const struCPreviewSection* section = render.Section();
                 return section != nullptr && ReadLatestPreviewFrame(*section, frame) && frame.number >= number;
             },
-            30000))
+            testsupport::kHarnessTimeoutMs))
             << LogText();
         return frame;
     }
@@ -144,7 +144,8 @@ TEST_F(PreviewPlayback, FramesReachTheWindowScaledMovingHeldWhilePausedAndFromTh
     play->play.nAudioTrackId = -1;
     harness.Send(*play);
 
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return render.Notices().size() >= 3; }, 60000)) << LogText();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return render.Notices().size() >= 3; }, testsupport::kHarnessTimeoutMs))
+        << LogText();
     EXPECT_EQ(harness.Process().Id(), render.Notices()[0].first);
     EXPECT_LT(render.Notices()[0].second, render.Notices()[1].second);
     const PreviewFrame early = FrameFrom(render.Notices()[1].second);

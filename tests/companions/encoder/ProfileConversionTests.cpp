@@ -29,7 +29,7 @@ using namespace encodertest;
 namespace
 {
 
-const DWORD kConversionTimeoutMs = 120000;
+const DWORD kConversionTimeoutMs = testsupport::kConversionPatienceMs;
 // How far an output's length may be from its source's.
 const double kLengthTolerance = 0.5;
 
@@ -262,7 +262,7 @@ protected:
         TestApp().m_pMainWnd = nullptr;
         delete s_scope;
         s_scope = nullptr;
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), testsupport::kHarnessTimeoutMs));
     }
 
     static void ClearSources()

@@ -90,7 +90,7 @@ bool ProxyHarness::Start()
             ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&data));
             return data.found != nullptr;
         },
-        30000);
+        testsupport::kHarnessTimeoutMs);
     if (!found) return false;
     m_proxyWindow = data.found;
     auto attach = NewRecord(PROXY_ATTACH);
@@ -115,7 +115,7 @@ void ProxyHarness::Send(const struCProxyRecord& record)
     data.lpData = const_cast<struCProxyRecord*>(&record);
     DWORD_PTR result = 0;
     ::SendMessageTimeoutW(m_proxyWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window),
-                          reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 10000, &result);
+                          reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, testsupport::kHarnessTimeoutMs, &result);
 }
 
 void ProxyHarness::SendSimple(int type) { Send(*NewRecord(type)); }

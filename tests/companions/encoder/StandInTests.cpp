@@ -75,12 +75,12 @@ protected:
     {
         EnsureToolHost();
         ASSERT_TRUE(harness.Start());
-        ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+        ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
     }
     void TearDown() override
     {
         harness.Process().Terminate();
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), 20000));
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(MediaFolder()), testsupport::kHarnessTimeoutMs));
     }
 
     std::unique_ptr<struCProxyRecord> Probe(const std::wstring& path)
@@ -89,7 +89,7 @@ protected:
         SetRecordText(command->checkMedia.szMediaFile, path.c_str());
         size_t from = harness.Replies().size();
         harness.Send(*command);
-        int index = harness.WaitReply(PROXY_MEDIA_INFO, 60000, from);
+        int index = harness.WaitReply(PROXY_MEDIA_INFO, testsupport::kHarnessTimeoutMs, from);
         if (index < 0) return nullptr;
         std::unique_ptr<struCProxyRecord> copy(new struCProxyRecord);
         memcpy(copy.get(), harness.Replies()[index].get(), sizeof(struCProxyRecord));
@@ -218,7 +218,7 @@ TEST_F(StandInTest, GrabWritesARealFrameAsA24BitBitmap)
     SetRecordText(command->grab.szTempFolder, MediaFolder().c_str());
     command->grab.dTime = 1.5;
     harness.Send(*command);
-    ASSERT_GE(harness.WaitReply(PROXY_GRAB_DONE, 60000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_GRAB_DONE, testsupport::kHarnessTimeoutMs), 0);
     int width = 0, height = 0;
     ASSERT_TRUE(ReadBitmapSize(image, width, height));
     EXPECT_EQ(160, width);
@@ -234,7 +234,7 @@ TEST_F(StandInTest, AGrabPastTheEndTakesAFrameOfTheLastSecond)
     SetRecordText(command->grab.szImageFile, image.c_str());
     command->grab.dTime = 100.0;
     harness.Send(*command);
-    ASSERT_GE(harness.WaitReply(PROXY_GRAB_DONE, 60000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_GRAB_DONE, testsupport::kHarnessTimeoutMs), 0) << Narrow(harness.LogText());
     int width = 0, height = 0;
     EXPECT_TRUE(ReadBitmapSize(image, width, height));
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"one of the last second was taken"));
@@ -248,7 +248,7 @@ TEST_F(StandInTest, AGrabThatFailsSetsTheErrorEvent)
     SetRecordText(command->grab.szImageFile, (MediaFolder() + L"never.bmp").c_str());
     command->grab.dTime = 1.0;
     harness.Send(*command);
-    EXPECT_TRUE(harness.WaitErrorEvent(60000));
+    EXPECT_TRUE(harness.WaitErrorEvent(testsupport::kHarnessTimeoutMs));
     EXPECT_TRUE(harness.RepliesOf(PROXY_GRAB_DONE).empty());
     EXPECT_FALSE(testsupport::FileExists(MediaFolder() + L"never.bmp"));
 }
@@ -257,7 +257,7 @@ TEST_F(StandInTest, ConversionReportsRisingProgressAndFinishesWithARealFile)
 {
     std::wstring output = MediaFolder() + L"out_" + std::to_wstring(harness.Id()) + L".mp4";
     harness.Send(*Task(ClipAvi(), output, L"mp4", L"h264", L"320x240", L"aac"));
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
     auto progress = harness.RepliesOf(PROXY_PROGRESS);
     ASSERT_GE(progress.size(), 2u);
@@ -311,7 +311,7 @@ TEST_F(StandInTest, TrimCropVolumeAndOverlayReachTheOutput)
     SetRecordText(task.szOverlayFile, overlay.c_str());
     task.nOverlayHeight = height;
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     ProbeResult result;
     ASSERT_TRUE(encodertest::Probe(output, result));
     ASSERT_TRUE(result.Video());
@@ -347,7 +347,7 @@ TEST_F(StandInTest, CombinedTaskReportsEachInputDone)
     std::string second(ClipMp4().begin(), ClipMp4().end());
     strncpy(record->task.InputSlot(1), second.c_str(), 259);
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     auto done = harness.RepliesOf(PROXY_ITEM_DONE);
     ASSERT_EQ(2u, done.size());
     EXPECT_EQ(0, done[0]->itemDone.nOrdinal);
@@ -369,7 +369,7 @@ TEST_F(StandInTest, AValueThatCannotBeMappedFailsWithALogLineAndNoFinish)
 {
     std::wstring output = MediaFolder() + L"never_" + std::to_wstring(harness.Id()) + L".mp4";
     harness.Send(*Task(ClipAvi(), output, L"mp4", L"cinepak9", L"320x240", L"aac"));
-    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 60000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, testsupport::kHarnessTimeoutMs), 0);
     harness.SendSimple(PROXY_STOP);
     testsupport::PumpFor(500); // a finish that must not come would come within this
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
@@ -383,7 +383,7 @@ TEST_F(StandInTest, AnEncoderFailureAnswersExceptionNeverFinished)
     std::wstring blocker = MediaFolder() + L"blocker_" + std::to_wstring(harness.Id());
     testsupport::WriteFileBytes(blocker, "x");
     harness.Send(*Task(ClipAvi(), blocker + L"\\out.mp4", L"mp4", L"h264", L"320x240", L"aac"));
-    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, testsupport::kConversionPatienceMs), 0);
     testsupport::PumpFor(300); // a finish that must not come would come within this
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"ffmpeg ended with status"));
@@ -396,7 +396,7 @@ TEST_F(StandInTest, AFileThatBearsTheTasksUnfinishedNameIsNeverWrittenOver)
     const std::wstring users = UnfinishedOutputPath(output);
     ASSERT_TRUE(testsupport::WriteFileBytes(users, "the user's own"));
     harness.Send(*Task(ClipAvi(), output, L"mp4", L"h264", L"320x240", L"aac"));
-    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
     EXPECT_NE(std::wstring::npos,
               harness.LogText().find(L"the unfinished output name " + users + L" is taken by another file"))
@@ -413,7 +413,7 @@ TEST_F(StandInTest, SplitByLengthWritesNumberedParts)
     record->task.bSplit = 1;
     record->task.nSplitSeconds = 600;
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     std::wstring first = MediaFolder() + L"parts_" + std::to_wstring(harness.Id()) + L"_1.mp4";
     ProbeResult result;
     ASSERT_TRUE(encodertest::Probe(first, result));
@@ -433,7 +433,7 @@ TEST_F(StandInTest, SubtitlesAreBurnedInWithTheirStyle)
     SetRecordText(record->task.szSubtitleSize, L"10");
     SetRecordText(record->task.szSubtitleColor, L"0000ff00"); // blue
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     std::wstring log = harness.LogText();
     EXPECT_NE(std::wstring::npos, log.find(L"subtitles=filename=")) << Narrow(log);
     EXPECT_NE(std::wstring::npos, log.find(L"Fontsize=10,PrimaryColour=&HFF0000&,MarginV=20")) << Narrow(log);
@@ -456,7 +456,7 @@ TEST_F(StandInTest, StopEndsTheConversionAsStopped)
                 if (report->progress.nSubState == CONVERT_RUNNING && report->progress.fFraction > 0.0f) return true;
             return false;
         },
-        60000))
+        testsupport::kHarnessTimeoutMs))
         << Narrow(harness.LogText());
     harness.SendSimple(PROXY_STOP);
     ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kHarnessTimeoutMs), 0);
@@ -480,7 +480,7 @@ TEST_F(StandInTest, PauseHoldsTheEncoderAndAStopThenEndsIt)
                 if (report->progress.nSubState == CONVERT_RUNNING) return true;
             return false;
         },
-        60000));
+        testsupport::kHarnessTimeoutMs));
     harness.SendSimple(PROXY_PAUSE);
     // Paused reports come, and the fraction stands still.
     ASSERT_TRUE(testsupport::PumpUntil(
@@ -530,7 +530,7 @@ TEST_F(StandInTest, EveryPieceNameIsTheConversionsWhileItRunsAndAStopLeavesNoneO
                 if (report->progress.nSubState == CONVERT_RUNNING) return true;
             return false;
         },
-        60000));
+        testsupport::kHarnessTimeoutMs));
     harness.SendSimple(PROXY_PAUSE);
     ASSERT_TRUE(testsupport::PumpUntil(
         [&] { return harness.RepliesOf(PROXY_PROGRESS).back()->progress.nState == ENCODER_PAUSED; },
@@ -578,15 +578,16 @@ TEST(StandInEnd, AnEncoderEndedDuringAConversionTakesItsToolAndItsWorkWithIt)
                     if (report->progress.nSubState == CONVERT_RUNNING) return true;
                 return false;
             },
-            60000));
+            testsupport::kHarnessTimeoutMs));
         const std::wstring root = EncoderRoot(harness.Process().Id());
         ASSERT_FALSE(root.empty());
         if (c.terminated)
             harness.Process().Terminate();
         else
             ASSERT_TRUE(SignalLinuxProcesses(EncoderLinuxProcesses(), "KILL"));
-        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), 20000));
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(root); }, 20000)) << Narrow(root);
+        EXPECT_TRUE(WaitNoEncoderLeft(LinuxPath(LongClip()), testsupport::kHarnessTimeoutMs));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(root); }, testsupport::kHarnessTimeoutMs))
+            << Narrow(root);
         harness.Process().Terminate();
         ::DeleteFileW(output.c_str());
         ::DeleteFileW(UnfinishedOutputPath(output).c_str());
@@ -736,7 +737,7 @@ TEST(StandInRoots, AnEncoderStartRemovesOnlyTheRootsOfProcessesThatAreGone)
     EnsureToolHost();
     ProxyHarness live;
     ASSERT_TRUE(live.Start());
-    ASSERT_GE(live.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    ASSERT_GE(live.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
     const std::wstring liveRoot = EncoderRoot(live.Process().Id());
     ASSERT_FALSE(liveRoot.empty());
     // Roots that no live process made: a process number that none has, and the live encoder's own
@@ -749,6 +750,10 @@ TEST(StandInRoots, AnEncoderStartRemovesOnlyTheRootsOfProcessesThatAreGone)
         ASSERT_TRUE(::CreateDirectoryW(gone.c_str(), nullptr));
         ASSERT_TRUE(::CreateDirectoryW((gone + L"run1").c_str(), nullptr));
     }
+    // A tool shell's folder whose shell ended with its encoder: its named pipes, which Windows
+    // cannot remove (Wine does not show them).
+    const std::string shellFolder = ShellQuoted(LinuxPath(goneRoots[0] + L"shell1"));
+    ASSERT_TRUE(RunShell("mkdir " + shellFolder + " && cd " + shellFolder + " && mkfifo requests notices owner"));
     const std::vector<int> frozen = EncoderLinuxProcesses();
     ASSERT_EQ(1u, frozen.size());
     ASSERT_TRUE(SignalLinuxProcesses(frozen, "STOP"));
@@ -757,20 +762,106 @@ TEST(StandInRoots, AnEncoderStartRemovesOnlyTheRootsOfProcessesThatAreGone)
     for (const std::wstring& gone : goneRoots) touch += " " + ShellQuoted(LinuxPath(gone));
     const bool aged = RunShell(touch + " -exec touch -h -d '2 hours ago' {} +");
     ProxyHarness next;
-    const bool started = next.Start() && next.WaitReply(PROXY_LOG_TEXT, 20000) >= 0;
+    const bool started = next.Start() && next.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs) >= 0;
     ASSERT_TRUE(SignalLinuxProcesses(frozen, "CONT"));
     ASSERT_TRUE(aged);
     ASSERT_TRUE(started);
+    // Decided at the start: a root kept then is never removed after it.
     EXPECT_TRUE(PathExists(liveRoot)) << Narrow(liveRoot);
-    for (const std::wstring& gone : goneRoots) EXPECT_FALSE(PathExists(gone)) << Narrow(gone);
+    // What Windows cannot remove goes by a Linux removal that the start does not wait for.
+    for (const std::wstring& gone : goneRoots)
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(gone); })) << Narrow(gone);
     // The stopped encoder goes on with its work.
     auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     live.Send(*command);
-    EXPECT_GE(live.WaitReply(PROXY_MEDIA_INFO, 60000), 0);
+    EXPECT_GE(live.WaitReply(PROXY_MEDIA_INFO, testsupport::kHarnessTimeoutMs), 0);
     for (const std::wstring& gone : goneRoots) testsupport::DeleteFolder(gone);
     next.Process().Terminate();
     live.Process().Terminate();
+}
+
+// Puts an ffprobe in front of the real one for the encoder of the program folder `folder`: its
+// first reading of `file` states no length (the lengths are taken out), so that the length is
+// counted from the packets, and that count lists its packets a hundredth of a second apart, so that
+// it takes seconds however fast the machine. Every other run is the real tool's.
+bool PutSlowCount(const std::wstring& folder, const std::wstring& file)
+{
+    const std::wstring script = folder + L"\\slow_count.sh";
+    const std::string text =
+        "#!/bin/sh\n"
+        "for last; do :; done\n"
+        "[ \"$last\" = " +
+        ShellQuoted(LinuxPath(file)) +
+        " ] || exec /usr/bin/ffprobe \"$@\"\n"
+        "case \"$*\" in\n"
+        "*show_entries*) /usr/bin/ffprobe \"$@\" | while IFS= read -r line; do printf '%s\\n' \"$line\"; "
+        "sleep 0.01; done ;;\n"
+        "*) /usr/bin/ffprobe \"$@\" | grep -v 'duration=' ;;\n"
+        "esac\n";
+    HANDLE handle = ::CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok =
+        ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    ::CloseHandle(handle);
+    return ok && RunShell("chmod +x " + ShellQuoted(LinuxPath(script))) &&
+           ::WritePrivateProfileStringW(L"Tools", L"FFprobe", LinuxPath(script).c_str(),
+                                        (folder + L"\\EncoderProxy.ini").c_str());
+}
+
+// Every phase of a conversion moves, and says so: before the tool's first frame, the tool shell's
+// start, each input's probe and each stretch of a long count of packets, and the tool run's start
+// are steps, each reported with the bound of the step it begins; frames carry no bound; after the
+// tool, its end and each check of its output are steps, the probes with their bound.
+TEST(StandInSteps, EveryPhaseOfAConversionReportsItsSteps)
+{
+    EnsureToolHost();
+    ProxyHarness harness;
+    ASSERT_TRUE(PutSlowCount(harness.Folder(), ClipAvi()));
+    ASSERT_TRUE(harness.Start());
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
+    const std::wstring output = MediaFolder() + L"steps_" + std::to_wstring(harness.Id()) + L".mp4";
+    auto record = StandInTest::Task(ClipAvi(), output, L"mp4", L"mpeg4", L"320x240", L"aac");
+    const std::string second(ClipMp4().begin(), ClipMp4().end());
+    strncpy(record->task.InputSlot(1), second.c_str(), 259);
+    harness.Send(*record);
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
+    EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty()) << Narrow(harness.LogText());
+    const std::vector<const struCProxyRecord*> progress = harness.RepliesOf(PROXY_PROGRESS);
+    const unsigned probeBound = TOOL_PROBE_BOUND_MS + TOOL_END_BOUND_MS;
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i]->progress.nSteps, progress[i - 1]->progress.nSteps) << "report " << i;
+
+    size_t firstFrame = 0;
+    while (firstFrame < progress.size() && progress[firstFrame]->progress.nFrames == 0) ++firstFrame;
+    ASSERT_LT(firstFrame, progress.size()) << "no frames reported";
+    std::set<int> probing;
+    bool shellStart = false, runStart = false;
+    for (size_t i = 0; i < firstFrame; ++i)
+    {
+        const struCProgressRecord& report = progress[i]->progress;
+        if (report.nStepBoundMs == probeBound) probing.insert(report.nSteps);
+        shellStart = shellStart || report.nStepBoundMs == TOOL_SHELL_START_BOUND_MS;
+        runStart = runStart || report.nStepBoundMs == TOOL_RUN_START_BOUND_MS;
+    }
+    EXPECT_EQ(CToolHost::UnderWine(), shellStart);
+    EXPECT_TRUE(runStart);
+    // The two probes, and the first one's count moving meanwhile.
+    EXPECT_GE(probing.size(), 3u);
+
+    // The tool's run: its frames, with no bound; then its end begins the checks of its output.
+    size_t checks = firstFrame;
+    while (checks < progress.size() && progress[checks]->progress.nStepBoundMs == 0) ++checks;
+    ASSERT_LT(checks, progress.size()) << "no check of the output reported";
+    EXPECT_EQ(probeBound, progress[checks]->progress.nStepBoundMs);
+    EXPECT_GT(progress[checks]->progress.nSteps, progress[checks - 1]->progress.nSteps);
+    // The output probed, then the checks done.
+    EXPECT_GE(progress.back()->progress.nSteps, progress[checks]->progress.nSteps + 2);
+    EXPECT_EQ(0u, progress.back()->progress.nStepBoundMs);
+    EXPECT_FLOAT_EQ(1.0f, progress.back()->progress.fFraction);
+    harness.Process().Terminate();
+    ::DeleteFileW(output.c_str());
 }
 
 TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess)
@@ -784,7 +875,7 @@ TEST(StandInSettings, TheToolsComeFromTheIniBesideTheProcess)
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     harness.Send(*command);
     // A probe that cannot run at all is a failed request, not an unreadable file.
-    EXPECT_TRUE(harness.WaitErrorEvent(60000));
+    EXPECT_TRUE(harness.WaitErrorEvent(testsupport::kHarnessTimeoutMs));
     EXPECT_TRUE(harness.RepliesOf(PROXY_MEDIA_INFO).empty());
     EXPECT_NE(std::wstring::npos, harness.LogText().find(L"/nonexistent/ffprobe"));
     harness.Process().Terminate();
@@ -882,15 +973,15 @@ TEST(StandInDvd, TheDvdStreamAuthorsIntoAFolderThatLsdvdReads)
     task.nProfileId = 10;
     task.nAudioTrackId = -1;
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
 
     std::wstring dvdFolder = MediaFolder() + L"DVD_" + std::to_wstring(harness.Id());
     testsupport::ExternalProcess author;
     ASSERT_TRUE(author.Start(tool, L"author \"" + dvdFolder + L"\" \"" + output + L":3\""));
-    ASSERT_TRUE(author.WaitForExit(120000));
+    ASSERT_TRUE(author.WaitForExit(testsupport::kConversionPatienceMs));
     ASSERT_EQ(0u, author.ExitCode());
     std::string listing;
-    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-x", LinuxPath(dvdFolder)}, 60000, &listing);
+    CToolHost::RunToEnd(L"/usr/bin/lsdvd", {L"-x", LinuxPath(dvdFolder)}, testsupport::kHarnessTimeoutMs, &listing);
     EXPECT_NE(std::string::npos, listing.find("Title: 01")) << listing;
     EXPECT_NE(std::string::npos, listing.find("Format: PAL")) << listing;
     EXPECT_NE(std::string::npos, listing.find("Width: 720")) << listing;
@@ -936,7 +1027,8 @@ TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles)
         ASSERT_TRUE(harness.Start());
         std::wstring output = MediaFolder() + L"whole_" + std::to_wstring(harness.Id()) + L".mpg";
         harness.Send(*dvdTask(output));
-        ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+        ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0)
+            << Narrow(harness.LogText());
         std::string bytes = testsupport::ReadFileBytes(output);
         whole = static_cast<LONGLONG>(bytes.size());
         ASSERT_GT(whole, 3 * 2048);
@@ -954,7 +1046,7 @@ TEST(StandInVobSplit, ALongDvdStreamContinuesInPartFiles)
     ASSERT_TRUE(harness.Start());
     std::wstring output = MediaFolder() + L"split_" + std::to_wstring(harness.Id()) + L".mpg";
     harness.Send(*dvdTask(output));
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     bool remuxed = false;
     for (const struCProxyRecord* report : harness.RepliesOf(PROXY_PROGRESS))
         remuxed = remuxed || report->progress.nSubState == CONVERT_REMUXING;
@@ -1114,7 +1206,7 @@ TEST_F(StandInPieces, ASourceRunningPastItsStatedLengthNeverMakesTheToolWriteAPi
     record->task.bSplit = 1;
     record->task.nSplitSeconds = 1;
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_EXCEPTION, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     EXPECT_TRUE(harness.RepliesOf(PROXY_FINISHED).empty());
     EXPECT_NE(std::wstring::npos,
               harness.LogText().find(L"conversion failed: the source runs past the length its container states "
@@ -1137,7 +1229,7 @@ TEST_F(StandInPieces, ASourceRunningALittlePastItsStatedLengthIsConvertedWholeIn
     record->task.bSplit = 1;
     record->task.nSplitSeconds = 2;
     harness.Send(*record);
-    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, 120000), 0) << Narrow(harness.LogText());
+    ASSERT_GE(harness.WaitReply(PROXY_FINISHED, testsupport::kConversionPatienceMs), 0) << Narrow(harness.LogText());
     EXPECT_TRUE(harness.RepliesOf(PROXY_EXCEPTION).empty());
     const std::vector<std::wstring> files = FilesBeginningWith(MediaFolder(), base);
     double seconds = 0;

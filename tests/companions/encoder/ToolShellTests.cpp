@@ -40,7 +40,7 @@ std::vector<ScriptProcess> ScriptProcessesUnder(const std::wstring& root)
     const std::regex scriptPath(pattern);
 
     std::string output;
-    CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"pid=,ppid=,args="}, 20000, &output);
+    CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"pid=,ppid=,args="}, testsupport::kToolRunPatienceMs, &output);
     std::vector<ScriptProcess> found;
     for (size_t at = 0; at < output.size();)
     {
@@ -79,7 +79,8 @@ bool OnlyTheShellRuns()
     const std::vector<ScriptProcess> found = ScriptProcessesUnder(LinuxPath(CToolHost::WorkRoot()));
     if (found.size() != 1) return false;
     std::string output;
-    CToolHost::RunToEnd(L"/bin/ps", {L"-o", L"pid=", L"--ppid", std::to_wstring(found[0].id)}, 20000, &output);
+    CToolHost::RunToEnd(L"/bin/ps", {L"-o", L"pid=", L"--ppid", std::to_wstring(found[0].id)},
+                        testsupport::kToolRunPatienceMs, &output);
     return output.find_first_of("0123456789") == std::string::npos;
 }
 
@@ -102,6 +103,34 @@ std::wstring TempFolder()
     std::wstring root = CToolHost::WorkRoot();
     root.pop_back();
     return FolderOf(root);
+}
+
+// The work root of the encoder process `id` (with a trailing backslash; empty when it has none).
+std::wstring WorkRootOf(DWORD id)
+{
+    WIN32_FIND_DATAW found;
+    const std::wstring folder = TempFolder();
+    HANDLE find = ::FindFirstFileW((folder + L"EncoderProxy_" + std::to_wstring(id) + L"_*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return std::wstring();
+    ::FindClose(find);
+    return folder + found.cFileName + L"\\";
+}
+
+// The Linux pattern of the work roots of the encoder process `id` (for ShellsUnder).
+std::wstring WorkRootsOf(DWORD id)
+{
+    return LinuxPath(TempFolder()) + L"EncoderProxy_" + std::to_wstring(id) + L"_[0-9]*/";
+}
+
+bool WriteText(const std::wstring& path, const std::string& text)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok =
+        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    ::CloseHandle(file);
+    return ok;
 }
 
 // Keeps the tool host's notes while it lives.
@@ -171,7 +200,7 @@ TEST_F(ToolShellTest, EachShortRunKeepsItsOwnOutputAndStatus)
     for (size_t i = 0; i < runs.size(); ++i)
     {
         SCOPED_TRACE(cases[i].name);
-        ASSERT_TRUE(runs[i]->WaitFor(30000));
+        ASSERT_TRUE(runs[i]->WaitFor(testsupport::kToolRunPatienceMs));
         EXPECT_EQ(cases[i].exitCode, runs[i]->ExitCode());
         EXPECT_NE(std::string::npos, runs[i]->Output().find(cases[i].output)) << runs[i]->Output();
         EXPECT_TRUE(runs[i]->FailureText().empty());
@@ -219,7 +248,7 @@ TEST_F(ToolShellTest, ARunIsSuspendedAtOnceOrOnceItRunsResumedAndKilled)
         EXPECT_TRUE(testsupport::PumpUntil(ran)) << run->Output();
         EXPECT_FALSE(run->Finished());
         run->Kill();
-        ASSERT_TRUE(run->WaitFor(20000)) << "the killed tool did not end";
+        ASSERT_TRUE(run->WaitFor(testsupport::kHarnessTimeoutMs)) << "the killed tool did not end";
         EXPECT_NE(0, run->ExitCode());
     }
 }
@@ -230,10 +259,11 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
 
     std::unique_ptr<CToolProcess> first = CToolHost::CreateShortRun();
     ASSERT_TRUE(first->Start(L"/bin/true", {}));
-    ASSERT_TRUE(first->WaitFor(30000));
+    ASSERT_TRUE(first->WaitFor(testsupport::kToolRunPatienceMs));
     const std::vector<int> before = OwnShells();
     ASSERT_EQ(1u, before.size());
-    ASSERT_TRUE(CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, 30000));
+    ASSERT_TRUE(
+        CToolHost::RunToEnd(L"/bin/kill", {L"-KILL", std::to_wstring(before[0])}, testsupport::kToolRunPatienceMs));
     // Nothing of it is left (the next run of any kind starts a new one: this look's own run of ps too).
     ASSERT_TRUE(testsupport::PumpUntil(
         [&]
@@ -245,7 +275,7 @@ TEST_F(ToolShellTest, AShellThatDiedIsReplacedAndSaysSo)
 
     std::unique_ptr<CToolProcess> next = CToolHost::CreateShortRun();
     ASSERT_TRUE(next->Start(L"/bin/echo", {L"again"}));
-    ASSERT_TRUE(next->WaitFor(30000));
+    ASSERT_TRUE(next->WaitFor(testsupport::kToolRunPatienceMs));
     EXPECT_EQ(0, next->ExitCode());
     EXPECT_NE(std::string::npos, next->Output().find("again"));
     const std::vector<int> after = OwnShells();
@@ -260,11 +290,11 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
 {
     ProxyHarness harness;
     ASSERT_TRUE(harness.Start());
-    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
     auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     harness.Send(*command);
-    ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, 60000), 0);
+    ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, testsupport::kHarnessTimeoutMs), 0);
     // Its log line follows the reply.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return harness.LogText().find(L"probed in") != std::wstring::npos; }))
         << harness.LogText();
@@ -277,6 +307,66 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
     // The shell sees the encoder end.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots).empty(); }));
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ScriptProcessesUnder(roots).empty(); }));
+}
+
+// An encoder that ends after its tool shell was started and before the shell was ready (the
+// shell's start held at a gate in front of its interpreter meanwhile) leaves no shell behind: the
+// shell learns at its first look that its encoder is gone, and takes the work root with it.
+TEST_F(ToolShellTest, AnEncoderEndedBeforeItsToolShellWasReadyLeavesNoShellBehind)
+{
+    ProxyHarness harness;
+    const std::wstring gate = harness.Folder() + L"\\shell_gate.sh";
+    const std::wstring arrived = harness.Folder() + L"\\shell_arrived";
+    const std::wstring open = harness.Folder() + L"\\shell_open";
+    // Bounded by the clock, so that nothing outlives a broken test for long.
+    ASSERT_TRUE(WriteText(gate, "#!/bin/sh\n: >" + ShellQuoted(LinuxPath(arrived)) + "\nstep=0\nwhile ! [ -e " +
+                                    ShellQuoted(LinuxPath(open)) + " ] && [ $step -lt " +
+                                    std::to_string(testsupport::kGateHoldSeconds * 20) +
+                                    " ]; do sleep 0.05; step=$((step + 1)); done\nexec /usr/bin/python3 \"$@\"\n"));
+    ::WritePrivateProfileStringW(L"Tools", L"Python", (L"/bin/sh \"" + LinuxPath(gate) + L"\"").c_str(),
+                                 (harness.Folder() + L"\\EncoderProxy.ini").c_str());
+    ASSERT_TRUE(harness.Start());
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
+    auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+    SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
+    harness.Send(*command);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return PathExists(arrived); })) << "the tool shell's start was not held";
+    const std::wstring root = WorkRootOf(harness.Process().Id());
+    ASSERT_FALSE(root.empty());
+    const std::wstring roots = WorkRootsOf(harness.Process().Id());
+    ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the held start of the tool shell";
+
+    harness.Process().Terminate();
+    ASSERT_TRUE(harness.Process().WaitForExit(testsupport::kHarnessTimeoutMs));
+    // The shell runs its first line only now, its encoder gone.
+    ASSERT_TRUE(WriteText(open, std::string()));
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return ShellsUnder(roots).empty() && ScriptProcessesUnder(roots).empty(); }))
+        << "the tool shell was left";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(root); })) << "the work root was left";
+}
+
+// An encoder that closes (as when its program has ended) leaves no work root: its tool shell takes
+// the root with it, its named pipes too, which Windows cannot remove.
+TEST_F(ToolShellTest, AnEncoderThatClosesLeavesNoWorkRootBehind)
+{
+    ProxyHarness harness;
+    ASSERT_TRUE(harness.Start());
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
+    auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
+    SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
+    harness.Send(*command);
+    ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, testsupport::kHarnessTimeoutMs), 0);
+    const std::wstring root = WorkRootOf(harness.Process().Id());
+    ASSERT_FALSE(root.empty());
+    const std::wstring roots = WorkRootsOf(harness.Process().Id());
+    ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the probe went to the encoder's tool shell";
+
+    // What the encoder's watch of its program posts when the program has ended.
+    ::PostMessageW(harness.ProxyWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(harness.Process().WaitForExit(testsupport::kHarnessTimeoutMs));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ShellsUnder(roots).empty(); })) << "the tool shell was left";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !PathExists(root); })) << "the work root was left";
 }
 
 TEST_F(ToolShellTest, WithoutAToolShellShortRunsStillRunAndTheReasonIsSaidOnce)
@@ -293,7 +383,7 @@ TEST_F(ToolShellTest, WithoutAToolShellShortRunsStillRunAndTheReasonIsSaidOnce)
         SCOPED_TRACE(run);
         std::unique_ptr<CToolProcess> process = CToolHost::CreateShortRun();
         ASSERT_TRUE(process->Start(L"/bin/sh", {L"-c", L"echo without a shell; exit 4"}));
-        ASSERT_TRUE(process->WaitFor(30000));
+        ASSERT_TRUE(process->WaitFor(testsupport::kToolRunPatienceMs));
         EXPECT_EQ(4, process->ExitCode());
         EXPECT_NE(std::string::npos, process->Output().find("without a shell")) << process->Output();
     }
@@ -310,7 +400,7 @@ TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
     const std::wstring pipe = TempFolder() + L"endless_" + std::to_wstring(::GetCurrentProcessId()) + L".avi";
     const std::wstring pipeOnLinux = LinuxPath(pipe);
     ::DeleteFileW(pipe.c_str());
-    ASSERT_TRUE(CToolHost::RunToEnd(L"/usr/bin/mkfifo", {pipeOnLinux}, 20000));
+    ASSERT_TRUE(CToolHost::RunToEnd(L"/usr/bin/mkfifo", {pipeOnLinux}, testsupport::kToolRunPatienceMs));
     struct PipeRemover
     {
         std::wstring path;
@@ -319,7 +409,7 @@ TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
     const auto probesOfThePipe = [&]
     {
         std::string output;
-        CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"args="}, 20000, &output);
+        CToolHost::RunToEnd(L"/bin/ps", {L"-eo", L"args="}, testsupport::kToolRunPatienceMs, &output);
         const std::string name = "ffprobe";
         const std::string path(pipeOnLinux.begin(), pipeOnLinux.end());
         int count = 0;
@@ -335,7 +425,7 @@ TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
 
     ProxyHarness harness;
     ASSERT_TRUE(harness.Start());
-    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, 20000), 0) << "no reply to the attach";
+    ASSERT_GE(harness.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
     auto command = ProxyHarness::NewRecord(PROXY_CHECK_MEDIA);
     SetRecordText(command->checkMedia.szMediaFile, pipe.c_str());
     harness.Send(*command);

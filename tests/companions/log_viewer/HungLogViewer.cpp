@@ -7,42 +7,66 @@
 //   "slow":      shows its window and signals start-up only after REELMILL_HUNG_VIEWER_DELAY_MS
 //                milliseconds (a process started on a loaded machine), then takes lines;
 //   "late":      takes its first line only once the test sets the named event
-//                "ReelmillHungViewerRelease" (at most 60 s; a viewer held up on a loaded
-//                machine), then takes lines;
+//                "ReelmillHungViewerRelease" (at most the harness's patience; a viewer held up
+//                on a loaded machine), then takes lines;
 //   "dies":      ends without a window or a signal, once the test holds its process (the named
-//                event "ReelmillHungViewerWatched", at most 10 s), so that its end can be timed.
-// Taking lines is the real viewer's part without its writing: after the closing line (level 2) it
-// signals the end event and ends by itself (exit code 0).
+//                event "ReelmillHungViewerWatched", at most the harness's patience), so that its
+//                end can be timed.
+// Taking lines is the real viewer's part: each is appended to "Log\VQLog.txt" beside the stand-in
+// in the real viewer's form, the records taken are counted for LOG_VIEWER_TAKEN_QUERY, and after
+// the closing line (level 2) it signals the end event (except "no-end") and ends by itself (exit
+// code 0).
 // It announces itself by writing its process id into the named file mapping
 // "ReelmillHungViewerPid" and setting the named event "ReelmillHungViewerStarted", both made by
 // the test, so the test can watch the process end.
 #include <windows.h>
 #include <cwchar>
+#include <string>
+#include "protocol/LogFileLine.h"
 #include "protocol/LogRecord.h"
+#include "support/Patience.h"
 
 namespace
 {
+ULONG_PTR g_taken = 0;
+
+// The stand-in's own folder's "Log" folder, where the real viewer writes.
+std::wstring LogFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + LOG_FILE_FOLDER;
+}
+
 LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == LOG_VIEWER_TAKEN_QUERY) return static_cast<LRESULT>(g_taken);
     if (message == WM_COPYDATA)
     {
         wchar_t mode[32] = L"";
         ::GetEnvironmentVariableW(L"REELMILL_HUNG_VIEWER", mode, 32);
         if (std::wcscmp(mode, L"copydata") == 0) ::Sleep(INFINITE);
-        if (std::wcscmp(mode, L"no-end") == 0) return TRUE;
         static bool s_firstLine = true;
         if (std::wcscmp(mode, L"late") == 0 && s_firstLine)
         {
             HANDLE release = ::OpenEventW(SYNCHRONIZE, FALSE, L"ReelmillHungViewerRelease");
             if (release != nullptr)
             {
-                ::WaitForSingleObject(release, 60000);
+                ::WaitForSingleObject(release, testsupport::kHarnessTimeoutMs);
                 ::CloseHandle(release);
             }
         }
         s_firstLine = false;
         const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (data->cbData >= sizeof(int) && *static_cast<const int*>(data->lpData) == LOG_LEVEL_CLOSING)
+        if (data->cbData != sizeof(struCLogRecord)) return FALSE;
+        const struCLogRecord* record = static_cast<const struCLogRecord*>(data->lpData);
+        ++g_taken;
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        AppendLogFileLine(LogFolder(), LogFileLine(record->m_nLevel, record->m_szText, now));
+        if (std::wcscmp(mode, L"no-end") == 0) return TRUE;
+        if (record->m_nLevel == LOG_LEVEL_CLOSING)
         {
             HANDLE endEvent = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, LOG_VIEWER_END_EVENT);
             if (endEvent != nullptr)
@@ -94,7 +118,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         HANDLE watched = ::OpenEventW(SYNCHRONIZE, FALSE, L"ReelmillHungViewerWatched");
         if (watched != nullptr)
         {
-            ::WaitForSingleObject(watched, 10000);
+            ::WaitForSingleObject(watched, testsupport::kHarnessTimeoutMs);
             ::CloseHandle(watched);
         }
         return 3;

@@ -37,7 +37,7 @@ struct ViewerFixture : ::testing::Test
     void StartViewer()
     {
         ASSERT_TRUE(viewer.Start(folder.File(L"VQLog.exe")));
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, 10000)) << "no init signal";
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, kHarnessTimeoutMs)) << "no init signal";
         WindowQuery query;
         query.processId = viewer.Id();
         query.title = LOG_VIEWER_WINDOW_TEXT;
@@ -54,8 +54,17 @@ struct ViewerFixture : ::testing::Test
         wcsncpy(record.m_szText, text.c_str(), LOG_TEXT_MAX_LENGTH);
         COPYDATASTRUCT data = {tag, bytes, &record};
         DWORD_PTR result = 0;
-        SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &result);
+        SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                            kHarnessTimeoutMs, &result);
         return static_cast<LRESULT>(result);
+    }
+    // The viewer's answer to LOG_VIEWER_TAKEN_QUERY; -1 when it gives none.
+    LONG_PTR Taken()
+    {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(window, LOG_VIEWER_TAKEN_QUERY, 0, 0, SMTO_BLOCK, kHarnessTimeoutMs, &result))
+            return -1;
+        return static_cast<LONG_PTR>(result);
     }
 };
 
@@ -70,7 +79,7 @@ TEST_F(ViewerFixture, WritesOneLinePerRecordAndConfirmsTheClosingLine)
     EXPECT_EQ(TRUE, Send(LOG_LEVEL_ENCODER, L"first\r\nsecond \u00e9\u4e2d"));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(endEvent, 0)) << "only a closing line signals the end";
     EXPECT_EQ(TRUE, Send(LOG_LEVEL_CLOSING, L"Abort Normal"));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(endEvent, 5000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(endEvent, kHarnessTimeoutMs));
 
     std::vector<LogLine> lines = ReadLog(folder.File(L"Log\\VQLog.txt"));
     struct Expected
@@ -93,15 +102,21 @@ TEST_F(ViewerFixture, WritesOneLinePerRecordAndConfirmsTheClosingLine)
     }
 }
 
-TEST_F(ViewerFixture, RefusesRecordsOfAnotherShape)
+// Records of another shape are refused, and not counted among the records it took, which it tells
+// the program that asks.
+TEST_F(ViewerFixture, RefusesRecordsOfAnotherShapeAndCountsOnlyThoseItTook)
 {
     StartViewer();
     ASSERT_TRUE(window);
+    EXPECT_EQ(0, Taken());
     EXPECT_EQ(FALSE, Send(LOG_LEVEL_INFO, L"short", 100));
     EXPECT_EQ(FALSE, Send(LOG_LEVEL_INFO, L"tagged", sizeof(struCLogRecord), 7));
     EXPECT_EQ(TRUE, Send(LOG_LEVEL_INFO, L"kept"));
+    EXPECT_EQ(1, Taken());
+    EXPECT_EQ(TRUE, Send(LOG_LEVEL_ERROR, L"kept too"));
+    EXPECT_EQ(2, Taken());
     std::vector<std::string> lines = ReadLogLevelsAndTexts(folder.File(L"Log\\VQLog.txt"));
-    EXPECT_EQ(std::vector<std::string>{"0|kept"}, lines);
+    EXPECT_EQ((std::vector<std::string>{"0|kept", "1|kept too"}), lines);
 }
 
 TEST_F(ViewerFixture, LongestTextArrivesWhole)
@@ -123,7 +138,7 @@ TEST_F(ViewerFixture, EndsWhenTheProgramThatStartedItIsGone)
     GetSystemDirectoryW(system, MAX_PATH);
     ExternalProcess shell;
     ASSERT_TRUE(shell.Start(std::wstring(system) + L"\\cmd.exe", L"/c start VQLog.exe", folder.Path()));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initEvent, kHarnessTimeoutMs));
     ASSERT_TRUE(shell.WaitForExit(kHarnessTimeoutMs));
     // Find our viewer: the window titled "VQLogAPP" whose process runs from the temporary folder.
     WindowQuery query;
@@ -147,7 +162,7 @@ TEST_F(ViewerFixture, EndsWhenTheProgramThatStartedItIsGone)
     }
     if (!process) // it may already have ended
         return;
-    DWORD wait = WaitForSingleObject(process, 10000);
+    DWORD wait = WaitForSingleObject(process, kHarnessTimeoutMs);
     if (wait != WAIT_OBJECT_0) TerminateProcess(process, 1);
     CloseHandle(process);
     EXPECT_EQ(WAIT_OBJECT_0, wait);

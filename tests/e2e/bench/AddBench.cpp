@@ -85,9 +85,9 @@ int wmain(int argc, wchar_t** argv)
         fwprintf(stderr, L"cannot start %ls\n", exe.c_str());
         return 1;
     }
-    HWND main = WaitForMainWindow(program.Id(), L"Reelmill", 60000);
+    HWND main = WaitForMainWindow(program.Id(), L"Reelmill", kHarnessTimeoutMs);
     DWORD_PTR result = 0;
-    if (!main || !::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 60000, &result))
+    if (!main || !::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result))
     {
         fwprintf(stderr, L"no responsive main window\n");
         return 1;
@@ -236,6 +236,6 @@ int wmain(int argc, wchar_t** argv)
         wprintf(L"\n");
     }
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    if (!program.WaitForExit(60000)) program.Terminate();
+    if (!program.WaitForExit(kProgramEndPatienceMs)) program.Terminate();
     return 0;
 }

@@ -25,7 +25,7 @@ namespace
 {
 
 const int kFileGrid = 1000, kGridCells = 1, kEditButton = 1005, kPlayButton = 1044, kStopPlayButton = 1045;
-const DWORD kJobTimeoutMs = 180000;
+const DWORD kJobTimeoutMs = kJobPatienceMs;
 
 double Now()
 {
@@ -118,7 +118,7 @@ bool Prepare(ConvertingProgram& app, const std::string& state, HWND& main)
     main = app.Start();
     if (main == nullptr) return false;
     // Idle: the start-up has ended, its log viewer included (it has written the first lines).
-    if (!PumpUntil([&] { return !app.Log().empty(); }, 60000)) return false;
+    if (!PumpUntil([&] { return !app.Log().empty(); }, kHarnessTimeoutMs)) return false;
     if (state == "untouched") return true;
     // A disc needs a DVD folder of some size: three clips, as the converting tests burn.
     const std::vector<std::wstring> clips = state == "stopped" ? MakeClips(L"closelong", 1, 60, L"640x360")
@@ -128,24 +128,25 @@ bool Prepare(ConvertingProgram& app, const std::string& state, HWND& main)
     {
         ClickFirstRow(main);
         Click(main, kPlayButton);
-        if (!PumpUntil([&] { return LogHas(app, "EncoderProxy: frame at "); }, 60000)) return false;
+        if (!PumpUntil([&] { return LogHas(app, "EncoderProxy: frame at "); }, kHarnessTimeoutMs)) return false;
         Click(main, kStopPlayButton);
-        return PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).empty(); }, 30000);
+        return PumpUntil([&] { return encodertest::RunningEncoderChildren(app.program.Id()).empty(); },
+                         kHarnessTimeoutMs);
     }
     if (state == "editor")
     {
         ClickFirstRow(main);
         Click(main, kEditButton);
-        HWND editor = WaitForProgramWindow(app, L"Movie Editor", 60000);
+        HWND editor = WaitForProgramWindow(app, L"Movie Editor", kHarnessTimeoutMs);
         if (editor == nullptr) return false;
-        if (!PumpUntil([&] { return LogHas(app, "EncoderProxy: frame at "); }, 60000)) return false;
+        if (!PumpUntil([&] { return LogHas(app, "EncoderProxy: frame at "); }, kHarnessTimeoutMs)) return false;
         ::PostMessageW(editor, WM_CLOSE, 0, 0);
-        return PumpUntil([&] { return !::IsWindow(editor); }, 30000);
+        return PumpUntil([&] { return !::IsWindow(editor); }, kHarnessTimeoutMs);
     }
     app.PressStart(main);
     if (state == "stopped")
     {
-        if (!PumpUntil([&] { return LogHas(app, "EncoderProxy: ffmpeg "); }, 60000)) return false;
+        if (!PumpUntil([&] { return LogHas(app, "EncoderProxy: ffmpeg "); }, kHarnessTimeoutMs)) return false;
         app.PressStart(main);
         return EndJob(app, L"Mission Stopped", L"");
     }
@@ -165,7 +166,7 @@ bool MeasureClose(ConvertingProgram& app, HWND main, Result& result)
     std::map<DWORD, std::wstring> companions = Descendants(app.program.Id());
     const double start = Now();
     ::PostMessageW(main, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(app.program.Handle(), 60000) != WAIT_OBJECT_0) return false;
+    if (::WaitForSingleObject(app.program.Handle(), kProgramEndPatienceMs) != WAIT_OBJECT_0) return false;
     result.closeMs = Now() - start;
     // Companions started during the close count as well.
     for (const auto& late : Descendants(app.program.Id())) companions.insert(late);

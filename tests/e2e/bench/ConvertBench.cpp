@@ -21,6 +21,10 @@ using namespace testsupport;
 namespace
 {
 
+// A run of the benchmark's eight minute-long clips, by the program or directly: the bench's own
+// allowance, far past any run it measured.
+const DWORD kRunAllowanceMs = 1800000;
+
 double Seconds(ULONGLONG from) { return (::GetTickCount64() - from) / 1000.0; }
 
 std::wstring Wide(const std::string& text)
@@ -82,7 +86,7 @@ ProgramRun RunThroughProgram(const std::vector<std::wstring>& sources, int paral
     }
     const ULONGLONG programStart = ::GetTickCount64();
     app.PressStart(main);
-    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), 1800000);
+    const MessageBoxInfo end = WaitForMessageBox(app.program.Id(), kRunAllowanceMs);
     run.seconds = Seconds(programStart);
     if (end.window == nullptr || end.text != L"Mission accomplished!")
     {
@@ -135,7 +139,7 @@ double RunDirectly(const std::vector<std::vector<std::wstring>>& programCommands
                 for (int i = next++; i < count; i = next++)
                 {
                     std::string output;
-                    if (CToolHost::RunToEnd(ffmpeg, commands[i], 1800000, &output)) continue;
+                    if (CToolHost::RunToEnd(ffmpeg, commands[i], kRunAllowanceMs, &output)) continue;
                     ++failed;
                     std::printf("direct run %d failed:\n%s\n", i, output.c_str());
                 }

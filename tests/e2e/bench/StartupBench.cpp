@@ -33,12 +33,13 @@ double TimeOneStart(const Program& program)
     ::QueryPerformanceFrequency(&frequency);
     ::QueryPerformanceCounter(&start);
     if (!process.Start(program.path)) return -1;
-    HWND window = WaitForMainWindow(process.Id(), program.title, 60000);
+    HWND window = WaitForMainWindow(process.Id(), program.title, kHarnessTimeoutMs);
     DWORD_PTR result = 0;
-    if (window == NULL || !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 60000, &result)) return -1;
+    if (window == NULL || !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHarnessTimeoutMs, &result))
+        return -1;
     ::QueryPerformanceCounter(&end);
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    if (!process.WaitForExit(60000)) process.Terminate();
+    if (!process.WaitForExit(kProgramEndPatienceMs)) process.Terminate();
     return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 

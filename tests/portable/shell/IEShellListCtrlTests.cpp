@@ -73,6 +73,16 @@ public:
         return operationAnswer;
     }
 
+    // A handle of the test's own to the watch thread; NULL when it has none.
+    HANDLE DuplicateWatchThread() const
+    {
+        HANDLE copy = NULL;
+        if (m_hWatchThread != NULL)
+            ::DuplicateHandle(::GetCurrentProcess(), m_hWatchThread, ::GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS);
+        return copy;
+    }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -353,6 +363,52 @@ TEST_F(ShellList, ClosingRightAfterAFillWhileTheFolderChangesEndsWithinTheBound)
     }
     stop = true;
     writer.join();
+}
+
+// Before: the next watch thread of the list reset the stop event that a thread left running by
+// the stop's wait had not seen yet, so that thread ran on beside the new one (and could take the
+// new folders meant for it).
+TEST_F(ShellList, AWatchThreadTheStopLeftRunningEndsAllTheSameOnceTheListWatchesAgain)
+{
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    // Once it watches the folder, the thread only waits.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return list.changed == 1; }));
+    const HANDLE left = list.DuplicateWatchThread();
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(static_cast<DWORD>(-1), ::SuspendThread(left));
+    list.StopWatching(); // ends by its bound
+    EXPECT_EQ(0, list.GetWatchCount());
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(left, 0));
+
+    list.EnableWatching(TRUE);
+    ASSERT_EQ(1, list.GetWatchCount());
+    ASSERT_EQ(1u, ::ResumeThread(left));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ::WaitForSingleObject(left, 0) == WAIT_OBJECT_0; }));
+    ::CloseHandle(left);
+    // The new thread watches the folder.
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"\\after.mp4", "a"));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return RowOf(L"after.mp4") != -1; }));
+}
+
+// Before: a folder request that the list answered after the thread's bound ended the watch of
+// the folder the list still showed: no change of it showed any more.
+TEST_F(ShellList, AFolderRequestAnsweredLateKeepsTheFolderWatched)
+{
+    ASSERT_TRUE(list.LoadFolderFromPath(folder.c_str()));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return list.changed == 1; }));
+    // A fill tells the thread of a folder again; its request waits unanswered past its bound.
+    list.Refresh();
+    const DWORD start = ::GetTickCount();
+    while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE))
+    {
+        ASSERT_LT(::GetTickCount() - start, testsupport::kHarnessTimeoutMs) << "the thread never asked";
+        ::Sleep(10);
+    }
+    ::Sleep(CIEShellListCtrl::kFolderRequestMs + 1000);
+
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"\\late.mp4", "l"));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return RowOf(L"late.mp4") != -1; }));
 }
 
 TEST_F(ShellList, CommandsOnTheSelectedRows)

@@ -43,6 +43,15 @@ public:
     }
     SHELLEXECUTEINFOW lastExecute = {};
     int changed = 0; // change notices of the watch threads
+    // A handle of the test's own to the watch thread of a slot; NULL when it has none.
+    HANDLE DuplicateWatchThread(int slot) const
+    {
+        HANDLE copy = NULL;
+        if (m_hThreads[slot] != NULL)
+            ::DuplicateHandle(::GetCurrentProcess(), m_hThreads[slot], ::GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS);
+        return copy;
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -232,6 +241,29 @@ TEST_F(ShellTree, AWatchedFolderRefreshesTheTreeOnceRefreshIsEnabled)
         }
     }
 
+    tree.StopWatching();
+    EXPECT_EQ(0, tree.GetWatchCount());
+}
+
+// Before: the next watch of the slot reset the stop event that a thread left running by the stop's
+// wait had not seen yet, so that thread ran on beside the new one.
+TEST_F(ShellTree, AWatchThreadTheStopLeftRunningEndsAllTheSameOnceItsSlotWatchesAgain)
+{
+    tree.changed = 0;
+    ASSERT_TRUE(tree.StartWatch(folder.c_str()));
+    // Once it watches the folder, the thread only waits.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tree.changed == 1; }));
+    const HANDLE left = tree.DuplicateWatchThread(0);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(static_cast<DWORD>(-1), ::SuspendThread(left));
+    tree.StopWatching(); // ends by its bound
+    EXPECT_EQ(0, tree.GetWatchCount());
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(left, 0));
+
+    ASSERT_TRUE(tree.StartWatch(folder.c_str()));
+    ASSERT_EQ(1u, ::ResumeThread(left));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ::WaitForSingleObject(left, 0) == WAIT_OBJECT_0; }));
+    ::CloseHandle(left);
     tree.StopWatching();
     EXPECT_EQ(0, tree.GetWatchCount());
 }

@@ -192,7 +192,7 @@ TEST(GridEdit, TwoGridsThatBothRejectDoNotPassTheFocusToAndFro)
     host.BringToFront();
     ASSERT_EQ(0, b.StartEdit(0, 0, 0));
     ASSERT_EQ(0, a.StartEdit(1, 1, 0)); // takes the focus from b's editor, which rejects
-    EXPECT_TRUE(testsupport::PumpUntilIdle(3000));
+    EXPECT_TRUE(testsupport::PumpUntilIdle());
     EXPECT_LE(a.editDoneCalls + b.editDoneCalls, 3);
     const HWND focus = ::GetFocus();
     EXPECT_TRUE(focus == a.m_editCtrl.m_hWnd || focus == b.m_editCtrl.m_hWnd);

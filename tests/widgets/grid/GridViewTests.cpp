@@ -2,6 +2,7 @@
 #include "GridTestSupport.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,6 +208,61 @@ TEST(GridCellArea, AHeldDragLeftOfTheAreaScrollsUntilAReleaseElsewhereOrALostCap
         // A capture's release makes a mouse move of its own (Wine's, for whoever missed one), which
         // is taken here rather than by the next drag.
         ::ReleaseCapture();
+        testsupport::PumpPending();
+    }
+}
+
+// The vertical bar's range follows the rows' heights: its end is the largest top row, where the
+// last row shows whole, and a height that changes sets the range again and draws the bar again,
+// also when the largest top row stays. Rows take the default height of the last one written, as
+// the file list gives them. Before: the page was the view's height in rows of the default height,
+// so a default taller than the view gave a range the bar could not move in (the rows below out of
+// reach but by the wheel), and a row made taller left the bar as it was drawn (after a window
+// had covered it, blank).
+TEST(GridScrollBars, TheVerticalRangeFollowsTheRowsHeights)
+{
+    HostWindow host;
+    ViewGrid grid;
+    Create(grid, host, 1, 4, 150, 100);
+    const HWND bar = grid.m_CUGVScroll.GetSafeHwnd();
+    const struct
+    {
+        const char* name;
+        long row;
+        int height;
+        long largestTop;
+    } steps[] = {
+        {"a row taller than the view", 0, 150, 1},
+        {"the last row made taller", 3, 70, 2},
+        {"a row made taller, the end as it was", 1, 30, 2},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ::ValidateRect(bar, NULL);
+        grid.SetDefRowHeight(step.height);
+        grid.SetRowHeight(step.row, step.height);
+        grid.AdjustLayout();
+        ASSERT_EQ(step.largestTop, grid.m_GI->m_maxTopRow);
+        RECT pending = {};
+        EXPECT_TRUE(::GetUpdateRect(bar, &pending, FALSE)) << "the bar is not drawn again";
+        RECT barRect;
+        ::GetWindowRect(bar, &barRect);
+        ASSERT_TRUE(::IsWindowVisible(bar) && barRect.right > barRect.left) << "no bar";
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        ASSERT_TRUE(grid.m_CUGVScroll.GetScrollInfo(&info));
+        EXPECT_EQ(4 - step.largestTop, static_cast<long>(info.nPage)) << "the rows shown at the end";
+        const int end = info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
+        EXPECT_EQ(step.largestTop, end);
+        grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, end), reinterpret_cast<LPARAM>(bar));
+        testsupport::PumpPending();
+        EXPECT_EQ(step.largestTop, grid.GetTopRow());
+        RECT last = {};
+        grid.GetCellRect(0, 3, &last);
+        EXPECT_LE(last.bottom, grid.m_GI->m_gridHeight) << "the last row is cut off at the end of the range";
+        grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(bar));
         testsupport::PumpPending();
     }
 }

@@ -87,7 +87,7 @@ public:
         std::function<void()> act;
     };
 
-    ModalScript(COXCalendarPopup& popup, std::vector<Step> steps, DWORD timeoutMs = 20000)
+    ModalScript(COXCalendarPopup& popup, std::vector<Step> steps, DWORD timeoutMs = testsupport::kHarnessTimeoutMs)
         : m_popup(popup), m_steps(std::move(steps)), m_timeout(timeoutMs), m_start(::GetTickCount())
     {
         s_current = this;

@@ -46,7 +46,7 @@ struct CoolButtonFixture : public cooltest::CoolControlFixture
     void Repaint(CWnd& window)
     {
         window.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        testsupport::PumpUntilIdle(5000);
+        testsupport::PumpUntilIdle();
     }
 };
 
@@ -185,7 +185,7 @@ TEST_F(CoolButtonFixture, UncheckedRadioButtonRepaintsAtOnce)
     ASSERT_TRUE(Make(check, BS_AUTOCHECKBOX | WS_GROUP, CRect(10, 150, 150, 176), L"Two"));
     radio.SetCheck(BST_CHECKED);
     check.SetCheck(BST_CHECKED);
-    testsupport::PumpUntilIdle(5000);
+    testsupport::PumpUntilIdle();
 
     // A radio button unchecked by a sibling is redrawn before the message returns.
     const int radioPaints = radio.paints;

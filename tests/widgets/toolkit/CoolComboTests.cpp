@@ -61,7 +61,7 @@ TEST_F(CoolComboFixture, ParentSeesTheDropDownButNeverTheCloseUp)
     combo.ShowDropDown(TRUE);
     ASSERT_TRUE(PumpUntil([&] { return combo.GetDroppedState() != FALSE; }));
     combo.ShowDropDown(FALSE);
-    testsupport::PumpUntilIdle(5000);
+    testsupport::PumpUntilIdle();
     const auto& seen = host->messages;
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), (UINT)CBN_DROPDOWN));
     EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), (UINT)CBN_CLOSEUP));

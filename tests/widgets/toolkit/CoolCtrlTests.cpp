@@ -73,7 +73,7 @@ struct CoolEditFixture : public ::testing::Test
         other.SetFocus();
         ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, L"Edit", L"cool", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 150,
                                   26, host->m_hWnd, (HMENU)(UINT_PTR)kEditId));
-        testsupport::PumpUntilIdle(5000);
+        testsupport::PumpUntilIdle();
     }
     void TearDown() override
     {

@@ -315,7 +315,7 @@ TEST(DropEditTest, HeldPressFollowsTheCursorAndAReleaseOffTheButtonDoesNothing)
                 if (cursor.x != placedAt.x || cursor.y != placedAt.y) placeButton(underCursor);
                 return (drop.IsButtonDrawnPressed() != FALSE) == underCursor;
             },
-            3000);
+            testsupport::kHarnessTimeoutMs);
     };
     {
         HeldKeys mouseButton({VK_LBUTTON});

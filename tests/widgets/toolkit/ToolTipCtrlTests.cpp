@@ -857,7 +857,7 @@ TEST_F(ToolTipCtrlTest, TipDisappearsAfterTheTenthCheckUnlessTheCursorIsOnIt)
     ASSERT_TRUE(ShowTipOver(toolA));
     // Looked at after every single message: on a busy machine two checks can wait in the queue
     // together, and a look after each batch would miss the state between them.
-    const ULONGLONG deadline = ::GetTickCount64() + 5000;
+    const ULONGLONG deadline = ::GetTickCount64() + testsupport::kHarnessTimeoutMs;
     while (TipVisible() && ::GetTickCount64() < deadline)
     {
         MSG msg;

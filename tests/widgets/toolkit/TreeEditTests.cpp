@@ -20,7 +20,7 @@ namespace
 
 // Dispatches this thread's messages through the framework's pre-translation, as the program's
 // message loop does (the editors take Enter and Escape there), until `done` holds.
-bool PumpTranslatedUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
+bool PumpTranslatedUntil(const std::function<bool()>& done, DWORD timeoutMs = testsupport::kHarnessTimeoutMs)
 {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
     for (;;)

@@ -107,7 +107,8 @@ TEST(RuntimeClass, DownCasts)
 testsupport::MessageBoxInfo ReportOnAnotherThread(CException* e, UINT nMessageID, int* result)
 {
     std::thread reporter([=] { *result = e->ReportError(MB_OK, nMessageID); });
-    testsupport::MessageBoxInfo box = testsupport::WaitForMessageBox(::GetCurrentProcessId(), 10000);
+    testsupport::MessageBoxInfo box =
+        testsupport::WaitForMessageBox(::GetCurrentProcessId(), testsupport::kHarnessTimeoutMs);
     if (box.window != NULL) testsupport::DismissMessageBox(box, IDOK);
     reporter.join();
     return box;

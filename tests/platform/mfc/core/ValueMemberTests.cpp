@@ -5,6 +5,7 @@
 #include "afxmt.h"
 #include "atltypes.h"
 
+#include "support/Patience.h"
 #include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -187,11 +188,11 @@ TEST(ValueMembers, PulsedEventReleasesAWaiterAndStaysUnsignalled)
     std::thread waiter(
         [&]
         {
-            waited = ::WaitForSingleObject(event.m_hObject, 10000);
+            waited = ::WaitForSingleObject(event.m_hObject, testsupport::kHarnessTimeoutMs);
             released.SetEvent();
         });
     // The waiter may not be waiting yet when a pulse comes: pulse until it is released (bounded).
-    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    const ULONGLONG deadline = ::GetTickCount64() + testsupport::kHarnessTimeoutMs;
     while (::WaitForSingleObject(released.m_hObject, 5) == WAIT_TIMEOUT && ::GetTickCount64() < deadline)
         event.PulseEvent();
     waiter.join();

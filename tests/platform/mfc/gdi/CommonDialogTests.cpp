@@ -173,7 +173,7 @@ public:
                         ::EnumThreadWindows(m_ownerThread, FindDialog, (LPARAM)&dialog);
                         return dialog != NULL;
                     },
-                    10000);
+                    testsupport::kHarnessTimeoutMs);
                 m_found = dialog != NULL;
                 if (dialog != NULL && FinishedStartUp(dialog)) act(dialog);
                 // Never leave a modal dialog behind: cancel whatever is still open after the bound.
@@ -209,8 +209,8 @@ private:
                 return ::SendMessageTimeoutW(cancel, BM_GETSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &state) &&
                        (state & BST_PUSHED) != 0;
             },
-            10000);
-        ::SendMessageTimeoutW(cancel, BM_SETSTATE, FALSE, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+            testsupport::kHarnessTimeoutMs);
+        ::SendMessageTimeoutW(cancel, BM_SETSTATE, FALSE, 0, SMTO_ABORTIFHUNG, testsupport::kHarnessTimeoutMs, nullptr);
         return handled;
     }
 

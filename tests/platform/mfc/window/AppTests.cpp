@@ -183,7 +183,7 @@ TEST(WndThreads, WorkerThreadRunsItsFunctionAndSeesTheMainWindow)
     pThread->m_bAutoDelete = FALSE;
     EXPECT_EQ(0u, params.threadId); // still suspended
     pThread->ResumeThread();
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, testsupport::kHarnessTimeoutMs));
     DWORD exitCode = 0;
     ::GetExitCodeThread(pThread->m_hThread, &exitCode);
     EXPECT_EQ(1234u, exitCode);
@@ -267,7 +267,7 @@ TEST(WndThreads, UserInterfaceThreadRunsAMessageLoopWithThreadMessagesAndPreTran
 
     // Closing its main window ends the thread's loop.
     ::PostMessageW(g_threadWindow, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, testsupport::kHarnessTimeoutMs));
     EXPECT_EQ(0, g_exitCode.load());
     delete pThread;
 }

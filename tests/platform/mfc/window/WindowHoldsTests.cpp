@@ -6,6 +6,7 @@
 #include <afxwindowholds.h>
 #include "support/HostWindow.h"
 #include "support/MessagePump.h"
+#include "support/WindowDriver.h"
 
 using namespace testsupport;
 
@@ -48,4 +49,83 @@ TEST(WindowHolds, TwoBoxesOfAWorkerWhileTheWindowsThreadIsBusyLeaveTheWindowToTh
     // Every posted change is taken once this thread is idle.
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(::IsWindowEnabled(hWnd));
+}
+
+namespace
+{
+
+class CHoldsTestApp : public CWinApp
+{
+};
+
+// The message box of this process that says `text`, once it shows; null when none does.
+HWND WaitForBoxSaying(const std::wstring& text)
+{
+    HWND found = nullptr;
+    PumpUntil(
+        [&]
+        {
+            for (const MessageBoxInfo& box : FindMessageBoxes(::GetCurrentProcessId()))
+                if (box.text == text) found = box.window;
+            return found != nullptr;
+        });
+    return found;
+}
+
+} // namespace
+
+// A box of the window's thread, shown while a box of a worker stands over the main window (its
+// last active popup), is owned by the main window: the worker's box stays enabled and can be
+// answered on its own thread while this one stands. Before: the box took the worker's box as its
+// owner and held it disabled until the box itself was answered (a job's end box over the notice of
+// a file the add refused).
+TEST(WindowHolds, ABoxOfTheWindowsThreadPassesOverTheBoxOfAWorker)
+{
+    CHoldsTestApp app;
+    HostWindow main(HostOptions().Visible().At(10, 10, 300, 200).Title(L"main"));
+    const HWND hMain = main.GetSafeHwnd();
+    app.m_pMainWnd = &main;
+    std::atomic<int> noticeAnswer(0);
+    std::thread worker(
+        [&]
+        {
+            CWindowBoxHold hold(hMain);
+            noticeAnswer = ::MessageBoxW(hMain, L"the worker's notice", L"notice", MB_OK);
+        });
+    const HWND notice = WaitForBoxSaying(L"the worker's notice");
+    EXPECT_NE(nullptr, notice);
+    EXPECT_TRUE(PumpUntil([&] { return ::GetLastActivePopup(hMain) == notice; }))
+        << "the notice is the popup a box would go to";
+
+    struct Seen
+    {
+        HWND owner = nullptr;
+        BOOL noticeEnabled = FALSE;
+        bool answered = false;
+    } seen;
+    std::thread user(
+        [&]
+        {
+            MessageBoxInfo box;
+            box.window = WaitForBoxSaying(L"the window's box");
+            if (box.window == nullptr) return;
+            seen.owner = ::GetWindow(box.window, GW_OWNER);
+            seen.noticeEnabled = ::IsWindowEnabled(notice);
+            seen.answered = DismissMessageBox(box, IDOK);
+        });
+    EXPECT_EQ(IDOK, AfxMessageBox(L"the window's box", MB_OK));
+    user.join();
+    EXPECT_TRUE(seen.answered);
+    EXPECT_EQ(hMain, seen.owner);
+    EXPECT_TRUE(seen.noticeEnabled);
+
+    MessageBoxInfo noticeBox;
+    noticeBox.window = notice;
+    EXPECT_TRUE(DismissMessageBox(noticeBox, IDOK));
+    EXPECT_TRUE(PumpUntil([&] { return noticeAnswer.load() != 0; }));
+    worker.join();
+    EXPECT_EQ(IDOK, noticeAnswer.load());
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(hMain) != FALSE; }));
+    EXPECT_EQ(0, WindowHoldCount(hMain));
+    app.m_pMainWnd = nullptr;
 }
