@@ -42,13 +42,13 @@ CString StatusLine(HWND hControl, const CString& text)
         if (kept == std::wstring::npos) kept = whole.rfind(L' ');
         if (kept == std::wstring::npos) kept = whole.size();
         const std::wstring done = whole.substr(kept);
-        size_t chars = kept;
-        do
+        for (size_t chars = kept;; --chars)
         {
             std::wstring head = whole.substr(0, chars);
             while (!head.empty() && head.back() == L' ') head.pop_back();
             line = head + L"..." + done;
-        } while (chars-- > 0 && !fits(line));
+            if (chars == 0 || fits(line)) break;
+        }
     }
     if (oldFont != NULL) ::SelectObject(dc, oldFont);
     ::ReleaseDC(hControl, dc);

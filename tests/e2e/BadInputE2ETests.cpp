@@ -51,8 +51,7 @@ struct BadInputFixture : ::testing::Test
     void ExpectACloseThatSaysNothingOfTheSettings(HWND main)
     {
         ::PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(
-            PumpUntil([&] { return !app.program.Running() || !FindMessageBoxes(app.program.Id()).empty(); }))
+        ASSERT_TRUE(PumpUntil([&] { return !app.program.Running() || !FindMessageBoxes(app.program.Id()).empty(); }))
             << LogText();
         const std::vector<MessageBoxInfo> boxes = FindMessageBoxes(app.program.Id());
         for (const MessageBoxInfo& box : boxes) DismissMessageBox(box, IDOK);

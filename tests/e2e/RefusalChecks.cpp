@@ -46,6 +46,14 @@ void ExpectOutputFolderRefusedAtStart(ConvertingProgram& app, HWND main, const s
 void ExpectSettingsNotSavedAtClose(ConvertingProgram& app, HWND main, const std::wstring& ini,
                                    const std::string& before)
 {
+    // The user chooses another output folder: the folder field shows it and tells the window, as it
+    // does once the folder browser has given one. A value the file lacks and no one set is no
+    // change, and no fault when the file cannot be written; this one is.
+    const int kOutputFolderField = 1028;
+    const UINT kOutputFolderChanged = 0x8090;
+    const std::wstring chosen = app.folder.File(L"chosen\\");
+    ::SendMessageW(::GetDlgItem(main, kOutputFolderField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    ::SendMessageW(main, kOutputFolderChanged, 0, 0);
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     const MessageBoxInfo notice = WaitForMessageBox(app.program.Id());
     ASSERT_NE(nullptr, notice.window) << app.Log();

@@ -13,8 +13,9 @@ namespace e2echeck
 void ExpectOutputFolderRefusedAtStart(ConvertingProgram& app, HWND main, const std::wstring& folder,
                                       const std::string& reason);
 
-// Closes the window and expects, once, the notice that the settings could not be saved to `ini`
-// (dismissed); the process ends normally and leaves the file as `before`.
+// Chooses another output folder in the window, closes it and expects, once, the notice that the
+// settings could not be saved to `ini` (dismissed); the process ends normally and leaves the file
+// as `before`.
 void ExpectSettingsNotSavedAtClose(ConvertingProgram& app, HWND main, const std::wstring& ini,
                                    const std::string& before);
 

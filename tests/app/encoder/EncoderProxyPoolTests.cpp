@@ -198,7 +198,8 @@ TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses)
             EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(pool.GetAt(i)->GetProcessHandle(), 0));
             ids.push_back(pool.GetAt(i)->GetProcessId());
         }
-        for (HANDLE old : oldProcesses) EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old, 5000));
+        for (HANDLE old : oldProcesses)
+            EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old, testsupport::kHarnessTimeoutMs));
         std::vector<DWORD> running = RunningEncoderChildren();
         std::sort(running.begin(), running.end());
         std::sort(ids.begin(), ids.end());
@@ -215,7 +216,7 @@ TEST_F(EncoderPoolTest, SetEncoderCountLeavesExactlyTheWantedFreshProcesses)
         EXPECT_EQ(1, pool.GetAt(3)->GetEncoderId());
         owner.pool = nullptr;
     }
-    EXPECT_TRUE(RunningEncoderChildren().empty() || WaitNoEncoderLeft(L"", 5000));
+    EXPECT_TRUE(RunningEncoderChildren().empty() || WaitNoEncoderLeft(L"", testsupport::kHarnessTimeoutMs));
     for (HANDLE old : oldProcesses) ::CloseHandle(old);
 }
 
@@ -948,7 +949,7 @@ TEST_F(EncoderPoolTest, AFinishedProcessIsReplacedBySpareAtOnceOrInTheBackground
     ASSERT_TRUE(pool.OnEncoderFinished(0, FALSE));
     EXPECT_EQ((std::vector<int>{1, 2}), ClientIds(pool));
     EXPECT_EQ(ENCODER_IDLE, pool.GetAt(1)->GetState());
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(finished, 5000));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(finished, testsupport::kHarnessTimeoutMs));
     ::CloseHandle(finished);
     // ... and the next spare starts.
     ASSERT_TRUE(PollUntil(pool, [&] { return RunningEncoderChildren().size() == 3 && !pool.IsStartingEncoder(); }));

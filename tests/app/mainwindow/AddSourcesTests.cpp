@@ -1004,11 +1004,17 @@ TEST_F(AddSourcesFixture, AWorkerRunningPastTheWaitForItKeepsItsThreadObjectUnti
         {"the next add's start",
          L"The previous add worker had not ended within " + std::to_wstring(ADD_WORKER_START_WAIT_BOUND_MS / 1000) +
              L" s (the add worker's start wait)",
-         [&] { EXPECT_TRUE(dlg->StartAddWorker(ClearAddFlags)); }},
+         [&]
+         {
+             EXPECT_TRUE(dlg->StartAddWorker(ClearAddFlags));
+         }},
         {"the close",
          L"The add worker had not ended within " + std::to_wstring(ADD_WORKER_CLOSE_WAIT_BOUND_MS / 1000) +
              L" s of the close (the add worker's close wait)",
-         [&] { dlg->EndAddWorker(); }},
+         [&]
+         {
+             dlg->EndAddWorker();
+         }},
     };
     for (const Case& c : cases)
     {

@@ -526,7 +526,8 @@ TEST_F(SettingsFixture, KeysTheFileLacksAreNoChangeWhileTheirValuesStay)
         ASSERT_EQ(c.told, outcome.lines.size());
         if (c.told > 0)
         {
-            EXPECT_EQ(0u, outcome.lines[0].find(L"Settings not saved: 1 values could not be written to " + SettingsPath()))
+            EXPECT_EQ(0u,
+                      outcome.lines[0].find(L"Settings not saved: 1 values could not be written to " + SettingsPath()))
                 << outcome.lines[0];
         }
     }
