@@ -84,6 +84,9 @@ void CreelmillDlg::OnEditMovie()
     GetMainWindowDialogs().runMovieEditor(m_sources[row], this, &m_pMovieEditor);
     m_pMovieEditor = NULL;
     RefreshSourceRow();
+    // The editor covered the list: its scroll bars are drawn again with it, which the uncovering
+    // alone left blank.
+    m_fileGrid.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
 void CreelmillDlg::ReadCheckBoxes()

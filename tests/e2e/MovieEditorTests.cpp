@@ -23,7 +23,7 @@ namespace
 const DWORD kJobTimeoutMs = kJobPatienceMs;
 // Controls of the main window, the editor, its pages and the text editor.
 const int kEditorSlider = 1089, kEditorMarkIn = 1162, kEditorMarkOut = 1163, kEditorTabs = 1236, kEditorPanel = 1247,
-          kEditorOk = 1086;
+          kEditorOk = 1086, kEditorCancel = 1075;
 const int kTrimEnable = 1244, kTrimStart = 1092, kTrimEnd = 1093, kTrimLength = 1165;
 const int kWatermarkEnable = 1245, kWatermarkAddText = 1236;
 const int kTextSize = 1254, kTextColour = 1255, kTextBox = 1258;
@@ -285,6 +285,15 @@ TEST_F(MovieEditorFromOutside, TheListsBarShowsAfterTheEditorMadeARowTaller)
     ASSERT_TRUE(app.DropFiles(main, clips)) << LogText();
     HWND bar = ::GetDlgItem(::GetDlgItem(main, kFileGrid), kGridVScroll);
     ASSERT_TRUE(PumpUntil([&] { return BarShows(bar); })) << "the rows do not fit: the bar shows";
+
+    // Cancelled, the editor changes no row: the bar it covered shows again all the same.
+    HWND cancelled = app.OpenMovieEditorOnFirstRow(main);
+    ASSERT_NE(nullptr, cancelled) << LogText();
+    HWND cancel = ::GetDlgItem(cancelled, kEditorCancel);
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(cancel) != FALSE; }, kHarnessTimeoutMs)) << LogText();
+    PressButton(cancel);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(cancelled); })) << LogText();
+    EXPECT_TRUE(PumpUntil([&] { return BarShows(bar); })) << "the bar is blank after a Cancel";
 
     // Trimmed, the first row's media text takes a fourth line.
     HWND editor = app.OpenMovieEditorOnFirstRow(main);
