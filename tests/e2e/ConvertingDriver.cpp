@@ -420,11 +420,11 @@ void ConvertingProgram::ReportProgramWindows(HWND main) const
 
 std::string ConvertingProgram::Log() const { return ReadFileBytes(folder.File(L"Log\\VQLog.txt")); }
 
-size_t ConvertingProgram::CountLogLines(const std::string& text) const
+size_t ConvertingProgram::CountLogLines(const std::string& text, const std::string& alsoHolding) const
 {
     size_t n = 0;
     for (const LogLine& line : ReadLog(folder.File(L"Log\\VQLog.txt")))
-        if (line.text.find(text) != std::string::npos) ++n;
+        if (line.text.find(text) != std::string::npos && line.text.find(alsoHolding) != std::string::npos) ++n;
     return n;
 }
 

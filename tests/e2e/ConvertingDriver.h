@@ -74,8 +74,8 @@ public:
     std::string Log() const;
     // The names of the files (not folders) in the output folder.
     std::vector<std::wstring> OutputFiles() const;
-    // How many lines of "Log\VQLog.txt" hold `text`.
-    size_t CountLogLines(const std::string& text) const;
+    // How many lines of "Log\VQLog.txt" hold `text` (and `alsoHolding`).
+    size_t CountLogLines(const std::string& text, const std::string& alsoHolding = std::string()) const;
 
     testsupport::TempProgramFolder folder;
     // How many of the jobs' ends in the log DismissJobEnd has seen.

@@ -150,7 +150,9 @@ TEST_F(OwnershipFixture, AFileThatTakesTheOutputNameWhileTheSourceConvertsIsKept
               JobEndText())
         << LogText();
     EXPECT_TRUE(app.CloseOpenedFolder(app.outputFolder));
-    EXPECT_EQ(1u, app.CountLogLines("the output name " + WideToUtf8(output) + " is taken by another file"))
+    // The encoder says so once (the program's line on its report quotes it).
+    EXPECT_EQ(
+        1u, app.CountLogLines("EncoderProxy: ", "the output name " + WideToUtf8(output) + " is taken by another file"))
         << LogText();
     const std::wstring kept = output.substr(0, output.size() - 4) + L"_0.mp4";
     EXPECT_EQ(1u, app.CountLogLines("was taken by another file while it converted, kept as " + WideToUtf8(kept)))

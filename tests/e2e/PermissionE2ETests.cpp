@@ -127,18 +127,8 @@ TEST_F(PermissionFixture, ASourceTheUserMayNoLongerReadFailsAsCannotBeReadAndThe
     EXPECT_FALSE(FileExists(app.OutputFor(clips[1], L"mp4")));
     // The tool's own reason, relayed once by its encoder (the program's line on the failure may
     // quote it again).
-    size_t relayed = 0;
-    const std::string log = LogText();
-    for (size_t at = 0; at < log.size();)
-    {
-        size_t end = log.find('\n', at);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(at, end - at);
-        if (line.find("EncoderProxy: ") != std::string::npos && line.find("Permission denied") != std::string::npos)
-            ++relayed;
-        at = end + 1;
-    }
-    EXPECT_EQ(1u, relayed) << "the tool's own reason is logged\n" << log;
+    EXPECT_EQ(1u, app.CountLogLines("EncoderProxy: ", "Permission denied")) << "the tool's own reason is logged\n"
+                                                                            << LogText();
     EXPECT_TRUE(app.Close(main)) << LogText();
 }
 
