@@ -9,14 +9,11 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#include "EncoderTestMedia.h"
 #include "companions/encoder/ProxyService.h"
 #include "companions/encoder/ProxySettings.h"
 #include "support/ExternalProcess.h"
 #include "support/MessagePump.h"
 #include "support/ProgramFolder.h"
-
-using namespace encodertest;
 
 namespace
 {
