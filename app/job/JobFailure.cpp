@@ -35,6 +35,7 @@ JobFailureReason ClassifyEncoderFailure(const CString& strEncoderText)
     // The tool's processes are gone and no status says how its run ended: the output, if any, is
     // not to be trusted, and the user may have ended it, or removed its files, from outside.
     if (Says(strEncoderText, _T("ended without leaving its status"))) return JOB_FAILURE_CONVERTER_NO_RESULT;
+    if (Says(strEncoderText, _T("ffmpeg did not start"))) return JOB_FAILURE_CONVERTER_NOT_STARTED;
     if (Says(strEncoderText, _T("Invalid data found when processing input"))) return JOB_FAILURE_DAMAGED_SOURCE;
     return JOB_FAILURE_UNKNOWN;
 }
@@ -55,6 +56,7 @@ CString JobFailureReasonText(JobFailureReason reason)
         case JOB_FAILURE_NO_ENCODER: return GetLangString(4831, _T("no encoder could take the task"));
         case JOB_FAILURE_CONVERTER_NO_RESULT:
             return GetLangString(4832, _T("the converter ended without reporting its result"));
+        case JOB_FAILURE_CONVERTER_NOT_STARTED: return GetLangString(4833, _T("the converter could not be started"));
         default: return GetLangString(4669, _T("conversion error"));
     }
 }

@@ -812,7 +812,7 @@ public:
             {
                 m_exitCode = -1; // the script never ran
                 if (m_failure.empty())
-                    m_failure = L"the tool did not start within " + std::to_wstring(kStartBoundMs / 1000) + L" s";
+                    m_failure = L"did not start within " + std::to_wstring(kStartBoundMs / 1000) + L" s";
                 return true;
             }
             // A tool shell that ended before it started the tool never will: said at once, and
@@ -820,7 +820,7 @@ public:
             if (m_viaWorker && waited > kWorkerCheckMs && !CToolWorker::Instance().Alive(m_generation) && Pid() <= 0)
             {
                 m_exitCode = -1;
-                m_failure = L"the tool shell ended before it started the tool";
+                m_failure = L"did not start: the tool shell ended before it started it";
                 return true;
             }
         }

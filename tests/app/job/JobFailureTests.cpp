@@ -89,6 +89,10 @@ TEST(JobFailure, HowTheConverterEndedIsToldAsSuch)
         {L"EncoderProxy: conversion failed: ffmpeg ended without leaving its status: its process (4711) and the "
          L"shell that ran it (4702) are gone (ended from outside, or its run folder was removed)\n",
          L"the converter ended without reporting its result"},
+        // Its run never started, whatever held it.
+        {L"EncoderProxy: conversion failed: ffmpeg did not start within 30 s\n", L"the converter could not be started"},
+        {L"EncoderProxy: conversion failed: ffmpeg did not start: the tool shell ended before it started it\n",
+         L"the converter could not be started"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.told), JobFailureReasonText(ClassifyEncoderFailure(c.words)))
