@@ -260,6 +260,23 @@ static std::string ForEachPrefixProcess(const std::string& body)
            body + "; done";
 }
 
+std::wstring EncoderTempFolder()
+{
+    std::wstring root = CToolHost::WorkRoot();
+    root.pop_back();
+    return FolderOf(root);
+}
+
+std::wstring EncoderWorkRoot(DWORD id)
+{
+    WIN32_FIND_DATAW found;
+    const std::wstring folder = EncoderTempFolder();
+    HANDLE find = ::FindFirstFileW((folder + L"EncoderProxy_" + std::to_wstring(id) + L"_*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return std::wstring();
+    ::FindClose(find);
+    return folder + found.cFileName + L"\\";
+}
+
 std::vector<int> EncoderLinuxProcesses()
 {
     // A program starts its encoders by their bare name: they are told apart by the Wine prefix they

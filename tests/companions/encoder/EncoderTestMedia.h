@@ -11,6 +11,10 @@ namespace encodertest
 
 // Starts the tool host of this test process once (its work folder).
 void EnsureToolHost();
+// The temporary folder that holds every encoder process's work root (with a trailing backslash).
+std::wstring EncoderTempFolder();
+// The work root of the encoder process `id` (with a trailing backslash; empty when it has none).
+std::wstring EncoderWorkRoot(DWORD id);
 // A private folder of this test process for generated media (with a trailing backslash).
 const std::wstring& MediaFolder();
 

@@ -24,25 +24,6 @@ namespace
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// The temporary folder that holds every encoder process's work root (with a trailing backslash).
-std::wstring TempFolder()
-{
-    std::wstring root = CToolHost::WorkRoot();
-    root.pop_back();
-    return FolderOf(root);
-}
-
-// The work root of the encoder process `id` (empty when it has none).
-std::wstring EncoderRoot(DWORD id)
-{
-    WIN32_FIND_DATAW found;
-    const std::wstring folder = TempFolder();
-    HANDLE find = ::FindFirstFileW((folder + L"EncoderProxy_" + std::to_wstring(id) + L"_*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return std::wstring();
-    ::FindClose(find);
-    return folder + found.cFileName + L"\\";
-}
-
 // The two process numbers of a run folder's "pid" file: its tool, then the shell that waits for it.
 bool RunProcesses(const std::wstring& runFolder, int& tool, int& shell)
 {
@@ -579,7 +560,7 @@ TEST(StandInEnd, AnEncoderEndedDuringAConversionTakesItsToolAndItsWorkWithIt)
                 return false;
             },
             testsupport::kHarnessTimeoutMs));
-        const std::wstring root = EncoderRoot(harness.Process().Id());
+        const std::wstring root = EncoderWorkRoot(harness.Process().Id());
         ASSERT_FALSE(root.empty());
         if (c.terminated)
             harness.Process().Terminate();
@@ -658,7 +639,7 @@ TEST_F(StandInHeld, AnEncoderStoppedForLongIsNotTakenForGone)
     const std::wstring output = Output(L"held_frozen");
     const size_t from = Convert(output);
     ASSERT_TRUE(Arrived(1)) << Narrow(harness.LogText());
-    const std::wstring root = EncoderRoot(harness.Process().Id());
+    const std::wstring root = EncoderWorkRoot(harness.Process().Id());
     const std::wstring run = HeldRunFolder(root);
     ASSERT_FALSE(run.empty()) << Narrow(root);
     int tool = 0, shell = 0;
@@ -703,7 +684,7 @@ TEST_F(StandInHeld, AToolEndedFromOutsideEndsItsConversionWithTheReasonAndTheNex
         const std::wstring output = Output(L"held_" + std::to_wstring(arrivals));
         const size_t from = Convert(output);
         ASSERT_TRUE(Arrived(++arrivals)) << Narrow(harness.LogText());
-        const std::wstring root = EncoderRoot(harness.Process().Id());
+        const std::wstring root = EncoderWorkRoot(harness.Process().Id());
         const std::wstring run = HeldRunFolder(root);
         int tool = 0, shell = 0;
         ASSERT_TRUE(RunProcesses(run, tool, shell)) << Narrow(run);
@@ -738,11 +719,11 @@ TEST(StandInRoots, AnEncoderStartRemovesOnlyTheRootsOfProcessesThatAreGone)
     ProxyHarness live;
     ASSERT_TRUE(live.Start());
     ASSERT_GE(live.WaitReply(PROXY_LOG_TEXT, testsupport::kHarnessTimeoutMs), 0) << "no reply to the attach";
-    const std::wstring liveRoot = EncoderRoot(live.Process().Id());
+    const std::wstring liveRoot = EncoderWorkRoot(live.Process().Id());
     ASSERT_FALSE(liveRoot.empty());
     // Roots that no live process made: a process number that none has, and the live encoder's own
     // number with another creation time (its number taken again by a later process).
-    const std::wstring temp = TempFolder();
+    const std::wstring temp = EncoderTempFolder();
     const std::wstring goneRoots[] = {temp + L"EncoderProxy_4294967292_1\\",
                                       temp + L"EncoderProxy_" + std::to_wstring(live.Process().Id()) + L"_1\\"};
     for (const std::wstring& gone : goneRoots)

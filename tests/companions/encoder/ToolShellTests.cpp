@@ -97,29 +97,10 @@ int RunFolderCount()
     return count;
 }
 
-// The temporary folder that holds every process's work root.
-std::wstring TempFolder()
-{
-    std::wstring root = CToolHost::WorkRoot();
-    root.pop_back();
-    return FolderOf(root);
-}
-
-// The work root of the encoder process `id` (with a trailing backslash; empty when it has none).
-std::wstring WorkRootOf(DWORD id)
-{
-    WIN32_FIND_DATAW found;
-    const std::wstring folder = TempFolder();
-    HANDLE find = ::FindFirstFileW((folder + L"EncoderProxy_" + std::to_wstring(id) + L"_*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return std::wstring();
-    ::FindClose(find);
-    return folder + found.cFileName + L"\\";
-}
-
 // The Linux pattern of the work roots of the encoder process `id` (for ShellsUnder).
 std::wstring WorkRootsOf(DWORD id)
 {
-    return LinuxPath(TempFolder()) + L"EncoderProxy_" + std::to_wstring(id) + L"_[0-9]*/";
+    return LinuxPath(EncoderTempFolder()) + L"EncoderProxy_" + std::to_wstring(id) + L"_[0-9]*/";
 }
 
 bool WriteText(const std::wstring& path, const std::string& text)
@@ -301,7 +282,7 @@ TEST_F(ToolShellTest, TheShellOfATerminatedEncoderEndsWithIt)
 
     // The encoder's work root is named after its process number.
     const std::wstring roots =
-        LinuxPath(TempFolder()) + L"EncoderProxy_" + std::to_wstring(harness.Process().Id()) + L"_[0-9]*/";
+        LinuxPath(EncoderTempFolder()) + L"EncoderProxy_" + std::to_wstring(harness.Process().Id()) + L"_[0-9]*/";
     ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the probe went to the encoder's tool shell";
     harness.Process().Terminate();
     // The shell sees the encoder end.
@@ -331,7 +312,7 @@ TEST_F(ToolShellTest, AnEncoderEndedBeforeItsToolShellWasReadyLeavesNoShellBehin
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     harness.Send(*command);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return PathExists(arrived); })) << "the tool shell's start was not held";
-    const std::wstring root = WorkRootOf(harness.Process().Id());
+    const std::wstring root = EncoderWorkRoot(harness.Process().Id());
     ASSERT_FALSE(root.empty());
     const std::wstring roots = WorkRootsOf(harness.Process().Id());
     ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the held start of the tool shell";
@@ -357,7 +338,7 @@ TEST_F(ToolShellTest, AnEncoderThatClosesLeavesNoWorkRootBehind)
     SetRecordText(command->checkMedia.szMediaFile, ClipAvi().c_str());
     harness.Send(*command);
     ASSERT_GE(harness.WaitReply(PROXY_MEDIA_INFO, testsupport::kHarnessTimeoutMs), 0);
-    const std::wstring root = WorkRootOf(harness.Process().Id());
+    const std::wstring root = EncoderWorkRoot(harness.Process().Id());
     ASSERT_FALSE(root.empty());
     const std::wstring roots = WorkRootsOf(harness.Process().Id());
     ASSERT_EQ(1u, ShellsUnder(roots).size()) << "the probe went to the encoder's tool shell";
@@ -397,7 +378,7 @@ TEST_F(ToolShellTest, WithoutAToolShellShortRunsStillRunAndTheReasonIsSaidOnce)
 TEST_F(ToolShellTest, AToolStillRunningWhenItsEncoderIsTerminatedIsEnded)
 {
     // A named pipe without a writer: the probe's ffprobe waits in its open for ever.
-    const std::wstring pipe = TempFolder() + L"endless_" + std::to_wstring(::GetCurrentProcessId()) + L".avi";
+    const std::wstring pipe = EncoderTempFolder() + L"endless_" + std::to_wstring(::GetCurrentProcessId()) + L".avi";
     const std::wstring pipeOnLinux = LinuxPath(pipe);
     ::DeleteFileW(pipe.c_str());
     ASSERT_TRUE(CToolHost::RunToEnd(L"/usr/bin/mkfifo", {pipeOnLinux}, testsupport::kToolRunPatienceMs));
